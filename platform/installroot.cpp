@@ -1,0 +1,136 @@
+#include "platform/installroot.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QUuid>
+
+namespace installroot {
+namespace {
+
+bool copyTree(const QString& from, const QString& to, QString* error)
+{
+    if (!QDir().mkpath(to)) {
+        if (error)
+            *error = QStringLiteral("无法建立文件夹：%1").arg(to);
+        return false;
+    }
+    const QDir source(from);
+    const QFileInfoList entries =
+        source.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::NoSymLinks);
+    for (const QFileInfo& entry : entries) {
+        const QString target = to + QLatin1Char('/') + entry.fileName();
+        if (entry.isDir()) {
+            if (!copyTree(entry.filePath(), target, error))
+                return false;
+        } else if (!QFile::copy(entry.filePath(), target)) {
+            if (error)
+                *error = QStringLiteral("无法复制文件：%1").arg(entry.filePath());
+            return false;
+        } else {
+            // Shipped files may be read-only in the source tree; the user's copies are the user's own.
+            QFile::setPermissions(target, QFile::permissions(target) | QFileDevice::WriteOwner);
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+QString root()
+{
+    const QString fromEnvironment = qEnvironmentVariable("MIRT_ROOT");
+    if (!fromEnvironment.isEmpty())
+        return QDir::cleanPath(fromEnvironment);
+    return QDir::homePath() + QStringLiteral("/MIRT");
+}
+
+QString findCaseInsensitive(const QString& folder, const QString& name)
+{
+    const QString exact = folder + QLatin1Char('/') + name;
+    if (name.isEmpty() || QFileInfo::exists(exact))
+        return exact;
+    const QDir dir(folder);
+    const QStringList entries = dir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    for (const QString& entry : entries)
+        if (entry.compare(name, Qt::CaseInsensitive) == 0)
+            return folder + QLatin1Char('/') + entry;
+    return exact;
+}
+
+QString path(QStringView windowsPath)
+{
+    QString p = windowsPath.toString();
+    p.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    const bool trailingSlash = p.endsWith(QLatin1Char('/'));
+
+    static const QString myDocuments = QStringLiteral("c:/my documents");
+    if (p.startsWith(myDocuments, Qt::CaseInsensitive)
+        && (p.size() == myDocuments.size() || p[myDocuments.size()] == QLatin1Char('/'))) {
+        QString rest = p.mid(myDocuments.size());
+        return QDir::homePath() + rest;
+    }
+
+    static const QString mirt = QStringLiteral("c:/mirt");
+    if (!p.startsWith(mirt, Qt::CaseInsensitive)
+        || (p.size() > mirt.size() && p[mirt.size()] != QLatin1Char('/')))
+        return p;
+
+    QString resolved = root();
+    const QStringList parts = p.mid(mirt.size()).split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    for (const QString& part : parts)
+        resolved = findCaseInsensitive(resolved, part);
+    if (trailingSlash)
+        resolved += QLatin1Char('/');
+    return resolved;
+}
+
+QString seedFolder()
+{
+    // An installed program keeps its data beside it; a program run from the build tree uses the source tree.
+    const QString installed = QCoreApplication::applicationDirPath() + QStringLiteral("/../share/mirt/data");
+    if (QCoreApplication::instance() && QFileInfo(installed).isDir())
+        return QDir::cleanPath(installed);
+#ifdef MIRT_DATA_SOURCE_DIR
+    return QStringLiteral(MIRT_DATA_SOURCE_DIR);
+#else
+    return QString();
+#endif
+}
+
+bool ensure(const QString& seed, QString* error)
+{
+    const QString r = root();
+    if (!QFileInfo::exists(r)) {
+        if (!QFileInfo(seed).isDir()) {
+            if (error)
+                *error = QStringLiteral("找不到程序数据文件夹：%1").arg(seed);
+            return false;
+        }
+        // Copy beside the root and rename, so an interrupted copy never passes for a complete root.
+        const QString staging = r + QStringLiteral(".new-") + QUuid::createUuid().toString(QUuid::Id128);
+        if (!copyTree(seed, staging, error)) {
+            QDir(staging).removeRecursively();
+            return false;
+        }
+        QFile::remove(staging + QStringLiteral("/README.md")); // the seed's own description, not program data
+        if (!QDir().rename(staging, r)) {
+            QDir(staging).removeRecursively();
+            if (error)
+                *error = QStringLiteral("无法建立程序数据文件夹：%1").arg(r);
+            return false;
+        }
+    }
+    // The section cache is never shipped with content.
+    const QString cache = path(u"c:\\MIRT\\Quorvane\\gcrtf");
+    if (!QDir().mkpath(cache)) {
+        if (error)
+            *error = QStringLiteral("无法建立文件夹：%1").arg(cache);
+        return false;
+    }
+    return true;
+}
+
+} // namespace installroot

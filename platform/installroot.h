@@ -1,0 +1,30 @@
+#pragma once
+// The install root: every fixed path of the program ("c:\MIRT\...") lives below one folder, $MIRT_ROOT when it
+// is set, else ~/MIRT. A missing root is created from the shipped data tree; an existing one is never overwritten.
+
+#include <QString>
+#include <QStringView>
+
+namespace installroot {
+
+// The root folder, without a trailing slash.
+QString root();
+
+// Maps a path in the original's notation ("c:\MIRT\Quorvane\gcrtf\", "c:\MIRT\gcwz.txt") to the real path
+// below the root; a trailing backslash stays a trailing slash. Components are matched without regard to letter
+// case when the exact name does not exist, so "NEW输入新孔.rtf" and "new输入新孔.rtf" name one file.
+// "c:\my documents\" maps to the home folder. Any other text is returned with "\" turned into "/".
+QString path(QStringView windowsPath);
+
+// The existing entry of `folder` whose name equals `name` ignoring letter case (the exact name first);
+// folder + "/" + name when there is none.
+QString findCaseInsensitive(const QString& folder, const QString& name);
+
+// The shipped data tree that seeds a new root.
+QString seedFolder();
+
+// Creates the root from `seed` when it is missing (copying the whole tree). An existing root is left as it is,
+// but folders the program needs (the section cache) are added when missing. False with `error` on failure.
+bool ensure(const QString& seed = seedFolder(), QString* error = nullptr);
+
+} // namespace installroot

@@ -1,0 +1,316 @@
+#include "platform/runtimerules.h"
+
+#include <charconv>
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace runtime {
+namespace {
+
+bool isBlank(QChar c)
+{
+    return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n' || c == QChar(0x3000);
+}
+
+bool isDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+// A number written out as decimal digits: value = 0.d1d2d3... x 10^pointPos, with the sign apart.
+struct Decimal {
+    bool negative = false;
+    std::vector<int> digits; // most significant first, no leading zeros unless the value is 0
+    int pointPos = 0;        // how many of the digits stand before the decimal point (may be <= 0 or > size)
+
+    bool isZero() const
+    {
+        for (int d : digits)
+            if (d != 0)
+                return false;
+        return true;
+    }
+};
+
+// The value rounded to `significant` digits, as the original runtime turned numbers into text.
+Decimal toDecimal(double value, int significant)
+{
+    Decimal d;
+    if (value == 0 || !std::isfinite(value)) {
+        d.digits = {0};
+        d.pointPos = 1;
+        return d;
+    }
+    d.negative = value < 0;
+    // 'e' with precision significant-1 gives d.ddd...e+XX, correctly rounded.
+    const QString s = QString::number(std::fabs(value), 'e', significant - 1);
+    const int e = s.indexOf(u'e');
+    for (int i = 0; i < e; ++i)
+        if (isDigit(s[i]))
+            d.digits.push_back(s[i].unicode() - u'0');
+    d.pointPos = s.mid(e + 1).toInt() + 1;
+    return d;
+}
+
+// Rounds half away from zero so that at most `decimals` digits stand after the point.
+void roundAt(Decimal& d, int decimals)
+{
+    const int keep = d.pointPos + decimals; // digits that stay
+    if (keep >= int(d.digits.size()))
+        return;
+    if (keep < 0) {
+        d.digits = {0};
+        d.pointPos = 1;
+        return;
+    }
+    const bool up = d.digits[keep] >= 5;
+    d.digits.resize(keep);
+    if (up) {
+        int i = keep - 1;
+        while (i >= 0 && d.digits[i] == 9) {
+            d.digits[i] = 0;
+            --i;
+        }
+        if (i >= 0) {
+            ++d.digits[i];
+        } else {
+            d.digits.insert(d.digits.begin(), 1);
+            ++d.pointPos;
+        }
+    }
+    if (d.digits.empty()) {
+        d.digits = {0};
+        d.pointPos = 1;
+    }
+}
+
+int digitAt(const Decimal& d, int placeFromPoint)
+{
+    // placeFromPoint: 0 = first digit before the point, -1 the one before it...; 1 = first decimal.
+    const int index = d.pointPos + placeFromPoint - 1;
+    if (index < 0 || index >= int(d.digits.size()))
+        return 0;
+    return d.digits[index];
+}
+
+QString formatDecimal(Decimal d, QStringView mask)
+{
+    const int point = mask.indexOf(u'.');
+    const QStringView intPart = point < 0 ? mask : mask.left(point);
+    const QStringView fracPart = point < 0 ? QStringView() : mask.mid(point + 1);
+    const int minIntDigits = int(intPart.count(u'0'));
+    const int requiredDecimals = int(fracPart.count(u'0'));
+    const int maxDecimals = int(fracPart.count(u'0') + fracPart.count(u'#'));
+
+    roundAt(d, maxDecimals);
+
+    QString out;
+    int intDigits = std::max(d.pointPos, 0);
+    // Leading zeros of the integer part are not digits of the value.
+    int firstSignificant = 0;
+    while (firstSignificant < intDigits && digitAt(d, firstSignificant - intDigits + 1) == 0)
+        ++firstSignificant;
+    const int shown = std::max(intDigits - firstSignificant, minIntDigits);
+    for (int i = shown; i >= 1; --i)
+        out += QChar(u'0' + digitAt(d, 1 - i));
+
+    int decimals = maxDecimals;
+    while (decimals > requiredDecimals && digitAt(d, decimals) == 0)
+        --decimals;
+    if (point >= 0) {
+        out += u'.';
+        for (int i = 1; i <= decimals; ++i)
+            out += QChar(u'0' + digitAt(d, i));
+    }
+    if (d.negative && !d.isZero())
+        out.prepend(u'-');
+    return out;
+}
+
+QString generalDecimal(Decimal d, int significant)
+{
+    // Trailing zeros are no digits of the general form.
+    while (d.digits.size() > 1 && d.digits.back() == 0)
+        d.digits.pop_back();
+    if (d.isZero())
+        return QStringLiteral("0");
+    QString out = d.negative ? QStringLiteral("-") : QString();
+    const int exponent = d.pointPos - 1;
+    if (exponent >= significant || exponent < -4) {
+        out += QChar(u'0' + d.digits[0]);
+        if (d.digits.size() > 1) {
+            out += u'.';
+            for (size_t i = 1; i < d.digits.size(); ++i)
+                out += QChar(u'0' + d.digits[i]);
+        }
+        out += exponent < 0 ? QStringLiteral("E-") : QStringLiteral("E+");
+        out += QString::number(std::abs(exponent)).rightJustified(2, u'0');
+        return out;
+    }
+    if (d.pointPos <= 0) {
+        out += QStringLiteral("0.");
+        out += QString(-d.pointPos, u'0');
+        for (int digit : d.digits)
+            out += QChar(u'0' + digit);
+        return out;
+    }
+    for (int i = 0; i < std::max<int>(d.pointPos, int(d.digits.size())); ++i) {
+        if (i == d.pointPos)
+            out += u'.';
+        out += QChar(u'0' + (i < int(d.digits.size()) ? d.digits[i] : 0));
+    }
+    return out;
+}
+
+// The longest leading number of the text as plain ASCII (sign, digits, point, exponent), blanks left out.
+// `whole` tells whether that number was all the text held apart from blanks at its ends.
+std::string leadingNumber(QStringView text, bool* whole)
+{
+    std::string s;
+    int i = 0;
+    const int n = int(text.size());
+    auto skipBlanks = [&] {
+        while (i < n && isBlank(text[i]))
+            ++i;
+    };
+    skipBlanks();
+    if (i < n && (text[i] == u'-' || text[i] == u'+')) {
+        if (text[i] == u'-')
+            s += '-';
+        ++i;
+        skipBlanks();
+    }
+    bool digits = false;
+    bool point = false;
+    while (i < n) {
+        const QChar c = text[i];
+        if (isDigit(c)) {
+            s += char(c.unicode());
+            digits = true;
+        } else if (c == u'.' && !point) {
+            s += '.';
+            point = true;
+        } else if (!isBlank(c)) {
+            break;
+        }
+        ++i;
+    }
+    if (digits && i < n && (text[i] == u'e' || text[i] == u'E' || text[i] == u'd' || text[i] == u'D')) {
+        int j = i + 1;
+        std::string exponent = "e";
+        while (j < n && isBlank(text[j]))
+            ++j;
+        if (j < n && (text[j] == u'-' || text[j] == u'+'))
+            exponent += char(text[j++].unicode());
+        bool expDigits = false;
+        while (j < n && (isDigit(text[j]) || isBlank(text[j]))) {
+            if (isDigit(text[j])) {
+                exponent += char(text[j].unicode());
+                expDigits = true;
+            }
+            ++j;
+        }
+        if (expDigits) {
+            s += exponent;
+            i = j;
+        }
+    }
+    skipBlanks();
+    if (whole)
+        *whole = digits && i == n;
+    if (!digits)
+        return {};
+    return s;
+}
+
+double parse(const std::string& s)
+{
+    if (s.empty())
+        return 0;
+    double value = 0;
+    const char* begin = s.data();
+    if (*begin == '-')
+        ++begin; // from_chars takes no plus and we want -0 to read as 0 below
+    auto result = std::from_chars(begin, s.data() + s.size(), value);
+    if (result.ec == std::errc::result_out_of_range)
+        value = HUGE_VAL;
+    if (s[0] == '-')
+        value = -value;
+    return value == 0 ? 0.0 : value;
+}
+
+} // namespace
+
+double val(QStringView text)
+{
+    return parse(leadingNumber(text, nullptr));
+}
+
+bool isNumeric(QStringView text)
+{
+    bool whole = false;
+    leadingNumber(text, &whole);
+    // Blanks inside a number are the reader's tolerance, not part of a number as written.
+    if (whole) {
+        const QStringView trimmed = text.trimmed();
+        for (QChar c : trimmed)
+            if (isBlank(c))
+                return false;
+    }
+    return whole;
+}
+
+QString format(double value, QStringView mask)
+{
+    return formatDecimal(toDecimal(value, 15), mask);
+}
+
+QString format(float value, QStringView mask)
+{
+    return formatDecimal(toDecimal(double(value), 7), mask);
+}
+
+QString generalText(double value)
+{
+    return generalDecimal(toDecimal(value, 15), 15);
+}
+
+QString generalText(float value)
+{
+    return generalDecimal(toDecimal(double(value), 7), 7);
+}
+
+double roundHalfEven(double value)
+{
+    return std::nearbyint(value); // the default rounding mode rounds halves to even
+}
+
+std::optional<int> toInteger(double value, int minimum, int maximum)
+{
+    if (!std::isfinite(value))
+        return std::nullopt;
+    const double r = roundHalfEven(value);
+    if (r < minimum || r > maximum)
+        return std::nullopt;
+    return int(r);
+}
+
+std::optional<int> toInteger(QStringView text, int minimum, int maximum)
+{
+    if (!isNumeric(text))
+        return std::nullopt;
+    return toInteger(val(text), minimum, maximum);
+}
+
+int instr(int start, QStringView text, QStringView find)
+{
+    if (start < 1 || start > text.size() + 1)
+        return 0;
+    if (find.isEmpty())
+        return start;
+    const qsizetype at = text.indexOf(find, start - 1);
+    return at < 0 ? 0 : int(at) + 1;
+}
+
+} // namespace runtime

@@ -1,0 +1,90 @@
+#include "platform/installroot.h"
+#include "platform/textfile.h"
+#include "tests/testsupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+void makeSeed(const QString& seed)
+{
+    QDir().mkpath(seed + QStringLiteral("/Quorvane/计算参数表"));
+    textfile::write(seed + QStringLiteral("/Quorvane/NEW输入新孔.rtf"), QStringLiteral("{\\rtf1}"));
+    textfile::write(seed + QStringLiteral("/Quorvane/计算参数表/bgjzxs.txt"), QStringLiteral("8\r\n"));
+    textfile::write(seed + QStringLiteral("/README.md"), QStringLiteral("about the seed"));
+}
+
+} // namespace
+
+TEST(InstallRoot, MapsTheOriginalPathsBelowTheRoot)
+{
+    TemporaryRoot root;
+    EXPECT_EQ(installroot::root(), root.path());
+    EXPECT_EQ(installroot::path(u"c:\\MIRT\\gcwz.txt"), root.file(QStringLiteral("gcwz.txt")));
+    EXPECT_EQ(installroot::path(u"C:\\mirt\\Quorvane\\gcrtf\\"), root.file(QStringLiteral("Quorvane/gcrtf/")));
+    EXPECT_EQ(installroot::path(u"c:\\MIRT"), root.path());
+    EXPECT_EQ(installroot::path(u"c:\\my documents\\"), QDir::homePath() + QStringLiteral("/"));
+    EXPECT_EQ(installroot::path(u"c:\\MIRTX\\a.txt"), QStringLiteral("c:/MIRTX/a.txt"));
+}
+
+TEST(InstallRoot, FallsBackToHomeWithoutTheVariable)
+{
+    const QByteArray old = qgetenv("MIRT_ROOT");
+    qunsetenv("MIRT_ROOT");
+    EXPECT_EQ(installroot::root(), QDir::homePath() + QStringLiteral("/MIRT"));
+    if (!old.isEmpty())
+        qputenv("MIRT_ROOT", old);
+}
+
+TEST(InstallRoot, CreatesAMissingRootFromTheSeedAndNeverOverwrites)
+{
+    TemporaryRoot root;
+    QTemporaryDir seedDir;
+    makeSeed(seedDir.path());
+    QString error;
+    ASSERT_TRUE(installroot::ensure(seedDir.path(), &error)) << error.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(root.file(QStringLiteral("Quorvane/NEW输入新孔.rtf"))));
+    EXPECT_TRUE(QFileInfo::exists(root.file(QStringLiteral("Quorvane/计算参数表/bgjzxs.txt"))));
+    EXPECT_TRUE(QFileInfo(root.file(QStringLiteral("Quorvane/gcrtf"))).isDir());
+    EXPECT_FALSE(QFileInfo::exists(root.file(QStringLiteral("README.md"))));
+
+    // The user's edits survive the next start.
+    ASSERT_TRUE(textfile::write(root.file(QStringLiteral("Quorvane/计算参数表/bgjzxs.txt")), QStringLiteral("9\r\n")));
+    ASSERT_TRUE(installroot::ensure(seedDir.path(), &error));
+    EXPECT_EQ(textfile::read(root.file(QStringLiteral("Quorvane/计算参数表/bgjzxs.txt"))), QStringLiteral("9\r\n"));
+    EXPECT_EQ(QDir(QFileInfo(root.path()).path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("MIRT")});
+}
+
+TEST(InstallRoot, MissingSeedIsReported)
+{
+    TemporaryRoot root;
+    QString error;
+    EXPECT_FALSE(installroot::ensure(root.file(QStringLiteral("../no-such-seed")), &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(root.path()));
+}
+
+TEST(InstallRoot, ResolvesNamesWithoutRegardToLetterCase)
+{
+    TemporaryRoot root;
+    QTemporaryDir seedDir;
+    makeSeed(seedDir.path());
+    ASSERT_TRUE(installroot::ensure(seedDir.path()));
+    const QString expected = root.file(QStringLiteral("Quorvane/NEW输入新孔.rtf"));
+    EXPECT_EQ(installroot::path(u"c:\\MIRT\\Quorvane\\new输入新孔.rtf"), expected);
+    EXPECT_EQ(installroot::path(u"c:\\MIRT\\quorvane\\New输入新孔.RTF"), expected);
+    EXPECT_EQ(installroot::findCaseInsensitive(root.file(QStringLiteral("Quorvane")), QStringLiteral("absent.rtf")),
+              root.file(QStringLiteral("Quorvane/absent.rtf")));
+}
+
+TEST(InstallRoot, ShippedDataTreeSeedsARoot)
+{
+    TemporaryRoot root;
+    ASSERT_TRUE(installroot::ensure(QStringLiteral(MIRT_DATA_SOURCE_DIR)));
+    EXPECT_TRUE(QFileInfo(root.file(QStringLiteral("Quorvane/gcrtf"))).isDir());
+}

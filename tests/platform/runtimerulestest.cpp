@@ -1,0 +1,134 @@
+#include "platform/runtimerules.h"
+#include "tests/testsupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace runtime;
+
+TEST(Val, ReadsTheLeadingNumber)
+{
+    const struct {
+        const char16_t* text;
+        double expected;
+    } cases[] = {
+        {u" 12.5m", 12.5}, {u"abc", 0}, {u"", 0}, {u"1:500", 1}, {u"-3.25", -3.25}, {u"+4", 4},
+        {u".5", 0.5},      {u"5.", 5},  {u"1 2", 12}, {u"\t7", 7}, {u"1.2.3", 1.2}, {u"2e3", 2000},
+        {u"2E-1x", 0.2},   {u"2e", 2},  {u"2ex", 2}, {u"-", 0},   {u"12/10", 12}, {u"0003.0", 3},
+        {u"8，12", 8},      {u"3.5米", 3.5}, {u"1D2", 100},
+    };
+    for (const auto& c : cases)
+        EXPECT_DOUBLE_EQ(val(QStringView(c.text)), c.expected) << QString::fromUtf16(c.text).toStdString();
+}
+
+TEST(IsNumeric, WholeTextMustBeANumber)
+{
+    const struct {
+        const char16_t* text;
+        bool expected;
+    } cases[] = {
+        {u" 12 ", true}, {u"", false},  {u"  ", false},  {u"12/10", false}, {u"-1.5", true}, {u"1e3", true},
+        {u"12m", false}, {u".", false}, {u"1 2", false}, {u"abc", false},   {u"+.5", true},  {u"3.", true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(isNumeric(QStringView(c.text)), c.expected) << QString::fromUtf16(c.text).toStdString();
+}
+
+TEST(Format, MasksRoundInDecimalAsTheOriginal)
+{
+    const struct {
+        double value;
+        const char16_t* mask;
+        const char16_t* expected;
+    } cases[] = {
+        {12.3451, u"###0.00", u"12.35"},
+        {99.995, u"###0.00", u"100.00"},
+        {2.675, u"###0.00", u"2.68"}, // the binary value lies below, the decimal form does not
+        {7.5, u"###0.00", u"7.50"},
+        {0.5, u"###0.00", u"0.50"},
+        {-1.234, u"###0.00", u"-1.23"},
+        {-0.001, u"###0.00", u"0.00"},
+        {1234567.891, u"####0.00", u"1234567.89"},
+        {3.04, u"###0.0", u"3.0"},
+        {3.05, u"####0.0", u"3.1"},
+        {0.1235, u"###0.000", u"0.124"},
+        {0.0004, u"0.000", u"0.000"},
+        {0.0005, u"0.000", u"0.001"},
+        {12.6, u"####", u"13"},
+        {0.4, u"####", u""},
+        {3, u"0000.0##########", u"0003.0"},
+        {3.1, u"0000.0##########", u"0003.1"},
+        {12.25, u"0000.0##########", u"0012.25"},
+        {0.5, u"0000.0##########", u"0000.5"},
+        {3, u"###0.###", u"3."},
+        {3.14159, u"###0.###", u"3.142"},
+        {2.5, u"0", u"3"},
+        {0.006, u"###0.00", u"0.01"},
+        {0.0096, u"##0.00", u"0.01"},
+        {999.96, u"##0.0", u"1000.0"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(format(c.value, QStringView(c.mask)), QString::fromUtf16(c.expected))
+            << c.value << " " << QString::fromUtf16(c.mask).toStdString();
+}
+
+TEST(Format, SinglesRoundAtSevenDigits)
+{
+    const float blows = 20.0f * 0.96f;
+    EXPECT_EQ(format(blows, u"####0.0"), u"19.2");
+    EXPECT_EQ(format(20.0f * 0.92f, u"####0.0"), u"18.4");
+    EXPECT_EQ(format(20.0f * 0.86f, u"####0.0"), u"17.2");
+    // 0.15f lies below 0.15 in binary; at seven digits it is 0.15 and rounds up.
+    EXPECT_EQ(format(0.15f, u"0.0"), u"0.2");
+}
+
+TEST(GeneralText, DoubleKeepsFifteenDigits)
+{
+    const struct {
+        double value;
+        const char16_t* expected;
+    } cases[] = {
+        {120, u"120"},          {137.5, u"137.5"}, {0.25, u"0.25"},          {-3, u"-3"},
+        {0.1 + 0.2, u"0.3"},    {1.0 / 3, u"0.333333333333333"},            {0, u"0"},
+        {12.345 + 0.005, u"12.35"}, {100.005, u"100.005"}, {1e15, u"1E+15"}, {123456789012345.0, u"123456789012345"},
+        {0.0001, u"0.0001"},    {0.00001, u"1E-05"}, {1.5e-7, u"1.5E-07"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(generalText(c.value), QString::fromUtf16(c.expected)) << c.value;
+}
+
+TEST(GeneralText, SingleKeepsSevenDigits)
+{
+    EXPECT_EQ(generalText(0.92f), u"0.92");
+    EXPECT_EQ(generalText(20.0f * 0.96f), u"19.2");
+    EXPECT_EQ(generalText(1.0f / 3), u"0.3333333");
+    EXPECT_EQ(generalText(1234567.0f), u"1234567");
+    EXPECT_EQ(generalText(12345678.0f), u"1.234568E+07");
+}
+
+TEST(ToInteger, RoundsHalfToEvenAndRefusesWhatItCannotHold)
+{
+    const struct {
+        const char16_t* text;
+        std::optional<int> expected;
+    } cases[] = {
+        {u"2.5", 2}, {u"3.5", 4}, {u"-2.5", -2}, {u" 7 ", 7}, {u"abc", std::nullopt}, {u"", std::nullopt},
+        {u"40000", std::nullopt}, {u"-32768", -32768}, {u"32767.4", 32767}, {u"1e2", 100},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(toInteger(QStringView(c.text)), c.expected) << QString::fromUtf16(c.text).toStdString();
+    EXPECT_EQ(toInteger(40000.0, 0, 100000), 40000);
+    EXPECT_EQ(toInteger(std::nan(""), 0, 10), std::nullopt);
+}
+
+TEST(Instr, CountsFromOneAndReturnsZeroWhenMissing)
+{
+    EXPECT_EQ(instr(u"钻孔编号：ZK1", u"ZK"), 6);
+    EXPECT_EQ(instr(u"abcabc", u"c"), 3);
+    EXPECT_EQ(instr(4, u"abcabc", u"c"), 6);
+    EXPECT_EQ(instr(u"abc", u"x"), 0);
+    EXPECT_EQ(instr(u"abc", u""), 1);
+    EXPECT_EQ(instr(5, u"abc", u"a"), 0);
+    EXPECT_EQ(instr(0, u"abc", u"a"), 0);
+}

@@ -1,0 +1,31 @@
+#include "tests/testsupport.h"
+
+TemporaryRoot::TemporaryRoot()
+{
+    m_hadRoot = qEnvironmentVariableIsSet("MIRT_ROOT");
+    m_oldRoot = qgetenv("MIRT_ROOT");
+    qputenv("MIRT_ROOT", path().toLocal8Bit());
+}
+
+TemporaryRoot::~TemporaryRoot()
+{
+    if (m_hadRoot)
+        qputenv("MIRT_ROOT", m_oldRoot);
+    else
+        qunsetenv("MIRT_ROOT");
+}
+
+QString TemporaryRoot::path() const
+{
+    return m_dir.path() + QStringLiteral("/MIRT");
+}
+
+QString TemporaryRoot::file(const QString& relative) const
+{
+    return path() + QLatin1Char('/') + relative;
+}
+
+QString fixturePath(const QString& name, const char* fixturesDir)
+{
+    return QString::fromUtf8(fixturesDir) + QLatin1Char('/') + name;
+}
