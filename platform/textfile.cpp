@@ -63,13 +63,9 @@ std::optional<QString> read(const QString& path, QString* error)
     return decode(file.readAll());
 }
 
-std::optional<QStringList> readLines(const QString& path, QString* error)
+QStringList splitLines(const QString& t)
 {
-    std::optional<QString> text = read(path, error);
-    if (!text)
-        return std::nullopt;
     QStringList lines;
-    const QString& t = *text;
     qsizetype start = 0;
     for (qsizetype i = 0; i < t.size(); ++i) {
         const QChar c = t[i];
@@ -83,6 +79,14 @@ std::optional<QStringList> readLines(const QString& path, QString* error)
     if (start < t.size())
         lines.append(t.mid(start));
     return lines;
+}
+
+std::optional<QStringList> readLines(const QString& path, QString* error)
+{
+    std::optional<QString> text = read(path, error);
+    if (!text)
+        return std::nullopt;
+    return splitLines(*text);
 }
 
 bool writeBytes(const QString& path, const QByteArray& bytes, QString* error)

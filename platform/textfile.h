@@ -18,6 +18,10 @@ std::optional<QByteArray> encode(const QString& text, QString* error = nullptr);
 // The whole file as text, line ends kept as stored. Nothing when the file cannot be read (`error` says why).
 std::optional<QString> read(const QString& path, QString* error = nullptr);
 
+// The lines of a text, split at CR LF (a lone LF or CR also ends a line). A text that ends with a line break
+// has no empty last entry for it.
+QStringList splitLines(const QString& text);
+
 // The lines of a file, split at CR LF (a lone LF or CR also ends a line). A file that ends with a line break has
 // no empty last entry for it.
 std::optional<QStringList> readLines(const QString& path, QString* error = nullptr);

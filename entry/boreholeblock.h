@@ -1,0 +1,126 @@
+#pragma once
+// One borehole as the project file keeps it: the record that opens with "**" and the borehole number, runs through
+// the fixed lines 1 to 17 and the lists "---1" to "---15", and ends with "---16". The commit of a borehole part
+// fills a BoreholeBlock from the editor document and writes it with text(); every reader of a record (loader,
+// index, extraction, report, drawing) reads the same layout, which fromText() parses.
+//
+// The record carries values as typed: nothing is trimmed, padded or reformatted except the borehole number
+// (trimmed), the collar elevation ("0" when its leading number is 0) and the log scale ("100" when its leading
+// number is 0). The corrected blow count of a test is computed by the commit from the rod-length tables; the record
+// only carries it.
+//
+// The format has no escape: a value line that begins with "**" would be read as the head of a block, one equal to
+// a list marker would make the readers lose step, and a borehole numbered like a block head ("end") or like a fixed
+// part would collide with it. isReservedNumber() and breaksLineFormat() let the committing code refuse such input
+// before it reaches a record.
+
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <optional>
+
+struct BoreholeSample {
+    QString number; // sample number, never blank in a record
+    QString depth1;
+    QString depth2;
+    bool operator==(const BoreholeSample&) const = default;
+};
+
+// A standard penetration (SPT) or heavy dynamic penetration (重Ⅱ) test.
+struct BoreholeTest {
+    QString blows;      // blow count(s) as typed; 重Ⅱ counts may be separated by "," or "，"
+    QString depth1;
+    QString depth2;
+    QString rodLength;  // as typed; empty when the test has no rod-length line in the document
+    QString corrected;  // the rod-length corrected blow count(s), computed at commit time
+    bool operator==(const BoreholeTest&) const = default;
+};
+
+// A continuous dynamic penetration series: one blow count per reading, the k-th reading (k = 0, 1, ...) at
+// start depth + k × penetration / 100; the depths are not stored.
+struct PenetrationSeries {
+    QString type;        // penetration test type, as typed
+    QString secondValue; // the value under the series' second label
+    QString penetration; // penetration of one reading in cm
+    QString startDepth;  // in m
+    QStringList blows;   // blank readings between counts stay blank lines
+    bool operator==(const PenetrationSeries&) const = default;
+};
+
+class BoreholeBlock {
+public:
+    // Header values 1 to 13: record lines 5 to 17.
+    enum HeaderField {
+        CollarX,
+        CollarY,
+        CollarElevation,
+        StartYear,
+        StartMonth,
+        StartDay,
+        EndYear,
+        EndMonth,
+        EndDay,
+        LogScale,
+        GroundwaterDepth,
+        BoreholeType,
+        ThirteenthValue,
+        HeaderFieldCount
+    };
+    // Per-layer lists "---2" to "---8", one line per layer.
+    enum LayerField {
+        Lithology,
+        LayerNumber,
+        Genesis,
+        StateDensity,
+        WaterContent,
+        AllowableBearing,
+        SideFriction,
+        LayerFieldCount
+    };
+
+    QString number;      // as typed; text() trims it
+    QString projectName; // record line 3
+    std::array<QString, HeaderFieldCount> header;
+    QStringList depths;  // "---1": boundary depths, the first the top of layer 1, the last the hole depth
+    std::array<QStringList, LayerFieldCount> layers;
+    QList<BoreholeSample> undisturbedSamples; // "---9"
+    QList<BoreholeSample> disturbedSamples;   // "---10"
+    QList<BoreholeTest> sptTests;             // "---11"
+    QList<BoreholeTest> heavyTests;           // "---12"
+    QList<BoreholeSample> rockSamples;        // "---13"
+    QList<PenetrationSeries> series;          // "---14"
+    QString curveScale;                       // "---15": blows per centimetre of the penetration curve
+
+    bool operator==(const BoreholeBlock&) const = default;
+
+    // Number of layers: one less than the boundary depths.
+    qsizetype layerCount() const { return depths.isEmpty() ? 0 : depths.size() - 1; }
+
+    // The record text, every line ended by CR LF ("---16" included). Per-layer lists are written with exactly one
+    // line per layer (missing lines empty); samples and tests whose first line is blank, blank readings after the
+    // last count of a series and series without any count are left out, as the commit leaves them out.
+    QString text() const;
+    QStringList lines() const;
+
+    // Parses a record from its lines (line 1 the head "**" + number). A record that ends after "---13", the older
+    // layout, is accepted with no series and an empty curve scale. Nothing when the fixed lines or a list marker
+    // are missing; `error` then names what is missing. Partly filled samples or tests at the end of a list are
+    // taken with their missing lines empty.
+    static std::optional<BoreholeBlock> fromLines(const QStringList& lines, QString* error = nullptr);
+    // The same from a text whose lines end with CR LF (a lone LF or CR also ends a line).
+    static std::optional<BoreholeBlock> fromText(const QString& text, QString* error = nullptr);
+
+    // The record's marker lines: "---0" to "---16".
+    static QString listMarker(int list);
+    // The line that opens each series inside "---14".
+    static QString seriesLabel();
+
+    // A borehole number the project cannot hold: equal, trimmed and ignoring letter case, to a fixed part name
+    // ("输入新孔", "工程概况", "新建工程概况", "工程地质剖面", "新建工程地质剖面") or to a block name ("gcgk",
+    // "zzt", "pmt", "end"), or holding a path separator or a control character. The empty number is not
+    // reserved (it is refused as missing).
+    static bool isReservedNumber(const QString& number);
+    // A value line the project file cannot hold: it begins with "**" (a block head), equals a record or block
+    // marker ("---0" ... "---16", "---pmt", "---zzt") once blanks around it are removed, or holds a line break.
+    static bool breaksLineFormat(const QString& line);
+};

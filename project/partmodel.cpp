@@ -1,0 +1,227 @@
+#include "project/partmodel.h"
+
+#include "project/projectdocument.h"
+#include "shell/appstate.h"
+
+QString PartModel::overviewPartName() { return QStringLiteral("工程概况"); }
+QString PartModel::sectionsPartName() { return QStringLiteral("工程地质剖面"); }
+QString PartModel::newBoreholePartName() { return QStringLiteral("输入新孔"); }
+QString PartModel::newOverviewCaption() { return QStringLiteral("新建工程概况"); }
+QString PartModel::newSectionsCaption() { return QStringLiteral("新建工程地质剖面"); }
+
+PartModel::PartModel(AppState& state, QObject* parent)
+    : QObject(parent), m_state(state)
+{
+    resetForNewProject();
+}
+
+QString PartModel::itemText(int index) const
+{
+    return isItem(index) ? m_items[index].text : QString();
+}
+
+void PartModel::setItemText(int index, const QString& text)
+{
+    if (!isItem(index) || m_items[index].text == text)
+        return;
+    m_items[index].text = text;
+    emit itemTextChanged(index);
+}
+
+int PartModel::itemData(int index) const
+{
+    return isItem(index) ? m_items[index].slot : 0;
+}
+
+void PartModel::setItemData(int index, int slot)
+{
+    if (isItem(index))
+        m_items[index].slot = slot;
+}
+
+QString PartModel::partName(int index) const
+{
+    switch (index) {
+    case overviewIndex: return overviewPartName();
+    case sectionsIndex: return sectionsPartName();
+    case newBoreholeIndex: return newBoreholePartName();
+    default: return itemText(index);
+    }
+}
+
+QStringList PartModel::boreholeNumbers() const
+{
+    QStringList numbers;
+    for (int i = firstBoreholeIndex; i < m_items.size(); ++i)
+        numbers.append(m_items[i].text);
+    return numbers;
+}
+
+int PartModel::findBorehole(const QString& number) const
+{
+    for (int i = firstBoreholeIndex; i < m_items.size(); ++i)
+        if (m_items[i].text == number)
+            return i;
+    return -1;
+}
+
+int PartModel::findBoreholeIgnoringCase(const QString& number) const
+{
+    const QString wanted = number.trimmed();
+    for (int i = firstBoreholeIndex; i < m_items.size(); ++i)
+        if (m_items[i].text.trimmed().compare(wanted, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+int PartModel::appendBorehole(const QString& number)
+{
+    m_items.append({number, 0});
+    const int index = int(m_items.size()) - 1;
+    emit itemAppended(index);
+    return index;
+}
+
+void PartModel::removeBorehole(int index)
+{
+    if (!isBorehole(index))
+        return;
+    m_items.removeAt(index);
+    emit itemRemoved(index);
+}
+
+void PartModel::swapBoreholes(int first, int second)
+{
+    if (!isBorehole(first) || !isBorehole(second) || first == second)
+        return;
+    m_items.swapItemsAt(first, second);
+    emit itemsSwapped(first, second);
+}
+
+int PartModel::openIndex() const
+{
+    return m_state.combo1listindex;
+}
+
+QString PartModel::openPartName() const
+{
+    return m_state.savertfname;
+}
+
+void PartModel::setOpenPart(int index)
+{
+    m_state.combo1listindex = index;
+    m_state.savertfname = partName(index);
+}
+
+QString PartModel::blockText(int slot) const
+{
+    return slot >= 0 && slot < m_blocktexts.size() ? m_blocktexts[slot] : QString();
+}
+
+void PartModel::setBlockText(int slot, const QString& text)
+{
+    if (slot < 0)
+        return;
+    while (m_blocktexts.size() <= slot)
+        m_blocktexts.append(QString());
+    m_blocktexts[slot] = text;
+}
+
+std::optional<QString> PartModel::committedText(int index) const
+{
+    const int slot = itemData(index);
+    if (slot == 0)
+        return std::nullopt;
+    return blockText(slot);
+}
+
+int PartModel::storeCommittedText(int index, const QString& text)
+{
+    if (!isItem(index))
+        return 0;
+    int slot = m_items[index].slot;
+    if (slot == 0) {
+        slot = ++m_blockslotcount;
+        m_items[index].slot = slot;
+    }
+    setBlockText(slot, text);
+    return slot;
+}
+
+int PartModel::storeCommittedText(const QString& text)
+{
+    return storeCommittedText(openIndex(), text);
+}
+
+PartModel::SlotSnapshot PartModel::slotSnapshot() const
+{
+    SlotSnapshot s;
+    s.blockslotcount = m_blockslotcount;
+    for (const Item& item : m_items)
+        s.itemData.append(item.slot);
+    return s;
+}
+
+void PartModel::restoreSlots(const SlotSnapshot& snapshot)
+{
+    for (int i = 0; i < m_items.size() && i < snapshot.itemData.size(); ++i)
+        m_items[i].slot = snapshot.itemData[i];
+    m_blockslotcount = snapshot.blockslotcount;
+}
+
+int PartModel::giveNewSlot(int index)
+{
+    if (!isItem(index))
+        return 0;
+    const int slot = ++m_blockslotcount;
+    m_items[index].slot = slot;
+    setBlockText(slot, QString());
+    return slot;
+}
+
+bool PartModel::isDptProject() const
+{
+    return m_projectkind == ProjectDocument::dptProjectKind();
+}
+
+QString PartModel::templateFileName(EditorTemplate which) const
+{
+    const QString variant = isDptProject() ? QStringLiteral("动探") : QString();
+    switch (which) {
+    case EditorTemplate::NewOverview: return variant + QStringLiteral("新建工程概况.rtf");
+    case EditorTemplate::Sections: return QStringLiteral("新建工程地质剖面.rtf");
+    case EditorTemplate::EmptySections: return QStringLiteral("NEW新建工程地质剖面.rtf");
+    case EditorTemplate::BoreholeLoader: return variant + QStringLiteral("OPENZKTORTF输入新孔.rtf");
+    case EditorTemplate::NewBorehole: return variant + QStringLiteral("输入新孔.rtf");
+    case EditorTemplate::LineTemplates: return QStringLiteral("NEW输入新孔.rtf");
+    }
+    return QString();
+}
+
+void PartModel::resetItems(const QStringList& texts)
+{
+    m_items.clear();
+    for (const QString& t : texts)
+        m_items.append({t, 0});
+    setOpenPart(overviewIndex);
+    emit itemsReset();
+}
+
+BoreholeIndex::Report PartModel::resetForOpening(const ProjectDocument& document)
+{
+    m_blockslotcount = 0;
+    m_blocktexts = QStringList{QString()};
+    m_projectkind = document.projectkind();
+    resetItems(QStringList{overviewPartName(), sectionsPartName(), newBoreholePartName()}
+               + document.boreholeNumbers());
+    BoreholeIndex index(m_state);
+    index.clear();
+    return index.fill(document);
+}
+
+void PartModel::resetForNewProject(const QString& kind)
+{
+    m_projectkind = kind;
+    resetItems(QStringList{newOverviewCaption(), newSectionsCaption(), newBoreholePartName()});
+}

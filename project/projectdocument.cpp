@@ -1,0 +1,270 @@
+#include "project/projectdocument.h"
+
+#include "entry/boreholeblock.h"
+#include "platform/textfile.h"
+
+#include <QSet>
+
+namespace {
+
+const QString crlf = QStringLiteral("\r\n");
+const QString headPrefix = QStringLiteral("**");
+
+} // namespace
+
+QString ProjectDocument::overviewHead() { return QStringLiteral("**gcgk"); }
+QString ProjectDocument::logSheetsHead() { return QStringLiteral("**zzt"); }
+QString ProjectDocument::sectionsHead() { return QStringLiteral("**pmt"); }
+QString ProjectDocument::endHead() { return QStringLiteral("**end"); }
+QString ProjectDocument::logSheetMarker() { return QStringLiteral("---zzt"); }
+QString ProjectDocument::sectionMarker() { return QStringLiteral("---pmt"); }
+QString ProjectDocument::projectKindMarker() { return QStringLiteral("+++动探工程+++"); }
+QString ProjectDocument::dptProjectKind() { return QStringLiteral("动探工程"); }
+
+QString ProjectDocument::Block::text() const
+{
+    QString out;
+    for (const QString& line : lines) {
+        out += line;
+        out += crlf;
+    }
+    return out;
+}
+
+std::optional<ProjectDocument> ProjectDocument::read(const QString& path, QString* error)
+{
+    const std::optional<QString> text = textfile::read(path, error);
+    if (!text)
+        return std::nullopt;
+    return fromText(*text);
+}
+
+ProjectDocument ProjectDocument::fromText(const QString& text)
+{
+    ProjectDocument doc;
+    const QStringList lines = textfile::splitLines(text);
+    Block* current = nullptr;
+    for (const QString& line : lines) {
+        if (line.startsWith(headPrefix)) {
+            if (line == endHead()) {
+                doc.m_hasEnd = true;
+                break;
+            }
+            Block block;
+            if (line == overviewHead())
+                block.kind = BlockKind::Overview;
+            else if (line == logSheetsHead())
+                block.kind = BlockKind::LogSheets;
+            else if (line == sectionsHead())
+                block.kind = BlockKind::Sections;
+            else
+                block.number = line.mid(headPrefix.size());
+            block.lines.append(line);
+            doc.m_blocks.append(block);
+            current = &doc.m_blocks.last();
+        } else if (current) {
+            current->lines.append(line);
+        }
+    }
+    return doc;
+}
+
+QStringList ProjectDocument::cutComposedText(const QString& text)
+{
+    QStringList pieces;
+    const QString cut = crlf + headPrefix;
+    qsizetype start = 0;
+    qsizetype at = text.indexOf(cut);
+    while (at >= 0) {
+        const qsizetype end = at + crlf.size();
+        pieces.append(text.mid(start, end - start));
+        start = end;
+        at = text.indexOf(cut, start);
+    }
+    if (start < text.size())
+        pieces.append(text.mid(start));
+    return pieces;
+}
+
+const ProjectDocument::Block* ProjectDocument::first(BlockKind kind) const
+{
+    for (const Block& b : m_blocks)
+        if (b.kind == kind)
+            return &b;
+    return nullptr;
+}
+
+QList<const ProjectDocument::Block*> ProjectDocument::records() const
+{
+    QList<const Block*> result;
+    for (const Block& b : m_blocks)
+        if (b.kind == BlockKind::Borehole)
+            result.append(&b);
+    return result;
+}
+
+QStringList ProjectDocument::recordNumbers() const
+{
+    QStringList result;
+    for (const Block* b : records())
+        result.append(b->number);
+    return result;
+}
+
+const ProjectDocument::Block* ProjectDocument::findRecord(const QString& number) const
+{
+    for (const Block& b : m_blocks)
+        if (b.kind == BlockKind::Borehole && b.number == number)
+            return &b;
+    return nullptr;
+}
+
+QStringList ProjectDocument::overviewValues() const
+{
+    const Block* b = overview();
+    if (!b)
+        return {};
+    QStringList values = b->lines.mid(1);
+    if (!values.isEmpty() && values.first().startsWith(projectKindMarker()))
+        values.first().remove(0, projectKindMarker().size());
+    return values;
+}
+
+QString ProjectDocument::projectkind() const
+{
+    const Block* b = overview();
+    if (b && b->lines.size() > 1 && b->lines[1].startsWith(projectKindMarker()))
+        return dptProjectKind();
+    return QString();
+}
+
+QString ProjectDocument::projectName() const
+{
+    const QStringList values = overviewValues();
+    // Blanks only: a full-width space is part of the name, as the overview commit keeps it.
+    QString name = values.isEmpty() ? QString() : values.first();
+    qsizetype from = 0;
+    while (from < name.size() && name[from] == u' ')
+        ++from;
+    qsizetype to = name.size();
+    while (to > from && name[to - 1] == u' ')
+        --to;
+    return name.mid(from, to - from);
+}
+
+QList<QStringList> ProjectDocument::logSheetGroups() const
+{
+    QList<QStringList> groups;
+    const Block* b = logSheets();
+    if (!b)
+        return groups;
+    QStringList group;
+    for (const QString& line : b->lines.mid(1)) {
+        if (line == logSheetMarker()) {
+            if (!group.isEmpty())
+                groups.append(group);
+            group.clear();
+        } else if (!line.trimmed().isEmpty()) {
+            // An empty line is no borehole; a file the program wrote has none.
+            group.append(line);
+        }
+    }
+    if (!group.isEmpty())
+        groups.append(group);
+    return groups;
+}
+
+QStringList ProjectDocument::boreholeNumbers() const
+{
+    QStringList numbers;
+    for (const QStringList& group : logSheetGroups())
+        numbers += group;
+    return numbers;
+}
+
+QList<ProjectDocument::Section> ProjectDocument::sectionList() const
+{
+    QList<Section> sections;
+    const Block* b = this->sections();
+    if (!b)
+        return sections;
+    const QStringList lines = b->lines.mid(1);
+    const QString marker = sectionMarker();
+    qsizetype i = 0;
+    while (i < lines.size() && lines[i] != marker)
+        ++i;
+    // i stands on a "---pmt": either the closing one (nothing after it) or the opening of a section.
+    while (i < lines.size() && i + 1 < lines.size()) {
+        Section s;
+        qsizetype at = i + 1;
+        QString* headLines[] = {&s.number, &s.horizontalScale, &s.verticalScale};
+        for (QString* field : headLines) {
+            if (at < lines.size() && lines[at] != marker)
+                *field = lines[at++];
+            else
+                s.complete = false;
+        }
+        while (at < lines.size() && lines[at] != marker) {
+            SectionHole hole;
+            hole.number = lines[at++];
+            QString* rest[] = {&hole.spacing, &hole.elevation};
+            for (QString* field : rest) {
+                if (at < lines.size() && lines[at] != marker)
+                    *field = lines[at++];
+                else
+                    s.complete = false;
+            }
+            s.holes.append(hole);
+        }
+        if (at >= lines.size())
+            s.complete = false;
+        sections.append(s);
+        i = at;
+    }
+    return sections;
+}
+
+QList<ProjectDocument::Problem> ProjectDocument::problems() const
+{
+    QList<Problem> result;
+    if (!overview())
+        result.append({Problem::MissingOverview, {}, {}});
+    if (!logSheets())
+        result.append({Problem::MissingLogSheets, {}, {}});
+    if (!sections())
+        result.append({Problem::MissingSections, {}, {}});
+    if (!m_hasEnd)
+        result.append({Problem::MissingEnd, {}, {}});
+
+    const QStringList listed = boreholeNumbers();
+    QSet<QString> listedFolded;
+    QSet<QString> listedExact;
+    for (const QString& number : listed) {
+        const QString folded = number.toLower();
+        if (listedFolded.contains(folded))
+            result.append({Problem::DuplicateListed, number, {}});
+        listedFolded.insert(folded);
+        listedExact.insert(number);
+        if (BoreholeBlock::isReservedNumber(number))
+            result.append({Problem::ReservedNumber, number, {}});
+        if (!findRecord(number))
+            result.append({Problem::ListedWithoutRecord, number, {}});
+    }
+
+    QSet<QString> recordsFolded;
+    for (const Block* record : records()) {
+        const QString folded = record->number.toLower();
+        if (recordsFolded.contains(folded))
+            result.append({Problem::DuplicateRecord, record->number, {}});
+        recordsFolded.insert(folded);
+        if (!listedExact.contains(record->number)) {
+            result.append({Problem::RecordNotListed, record->number, {}});
+            if (BoreholeBlock::isReservedNumber(record->number))
+                result.append({Problem::ReservedNumber, record->number, {}});
+        }
+        QString why;
+        if (!BoreholeBlock::fromLines(record->lines, &why))
+            result.append({Problem::MalformedRecord, record->number, why});
+    }
+    return result;
+}

@@ -1,0 +1,70 @@
+#pragma once
+// The state every part of the program shares through the main window. Each field keeps the name the program's
+// users and its other modules know it by; the module that sets a field tells its meaning in detail.
+
+#include "project/keyedtexts.h"
+
+#include <QString>
+
+struct AppState {
+    // Project and open part.
+    int saveprompt = 0;              // 100: the project-file writer may write; 0: it may not
+    bool richtextbox1change = false; // the project changed since it was loaded or saved
+    bool richtextbox1change00 = false; // the change flag put aside while code reloads the editor
+    QString lineoftext;
+    QString alltext;                 // the whole project text composed by the last save
+    int filenum = 0;
+    QString gcmc;                    // the project name, the overview's "工程名称：" value
+    QString savertfname;             // name of the open part; also its section-cache file's base name
+    int combo1listindex = 0;         // part-selector index of the open part
+    QString gctxtstr;                // the committed text being built
+    bool isnumericprompt = false;    // false after a commit refused a value
+    bool exitsubval = false;         // the running command is to stop
+
+    // The borehole index: collar X, collar Y, collar elevation, log scale and hole depth by borehole number.
+    KeyedTexts xcollection;
+    KeyedTexts ycollection;
+    KeyedTexts gcollection;
+    KeyedTexts bcollection;
+    KeyedTexts scollection;
+
+    // Borehole entry.
+    QString fcfhprompt;  // the field label nearest before the editor's caret
+    int fcfhwz = 0;      // position of that label in the editor's text
+    int fcinsert = 0;
+    int fcdel = 0;
+    bool newzk = false;
+    bool newzkpmt = false;
+    bool newfcks = false;
+    bool zkcopy = false;
+    QString copycombo1text;
+    int nonewzkval = 0;
+    bool addnewzk = false; // a part-selector change made by code is pending
+    bool dontcopy = false; // the next part switch skips committing the editor
+    float pmtblh = 0;
+    float pmtblv = 0;
+
+    // Side panel.
+    bool RICHTEXTBOX5protect = false;
+    bool RICHTEXTBOX5load = false;
+    int RICHTEXTBOX5selstart = 0;
+    int RICHTEXTBOX5num = 0;
+    QString RICHTEXTBOX5numstr;
+    bool RICHTEXTBOX5copy = false;
+    bool RICHTEXTBOX5gotfocus = false;
+    int gckcmouseup = 0;
+
+    // Editor shell.
+    QString movetext;
+    bool zkupdown = false; // a borehole-list change made by code is pending
+    int picindex = 0;
+    bool richtextbox1gotfocus = false;
+    QString clipboardstr;  // the Edit menu's own clipboard
+
+    // External programs.
+    qint64 ReturnValue = 0; // process id of a CAD program started by the program
+    bool autocadexit = false;
+    QString combo4text;
+    // The program paths `acaddir`, `worddir` and `exceldir` are kept once, in the settings record the main
+    // window owns, since that is where they are read from and written to.
+};
