@@ -1,0 +1,159 @@
+#include "platform/rtfcharsets.h"
+
+#include <QHash>
+#include <QTextCodec>
+#include <array>
+#include <memory>
+
+namespace rtf::detail {
+namespace {
+
+QTextCodec* named(const char* name)
+{
+    QTextCodec* codec = QTextCodec::codecForName(name);
+    return codec ? codec : QTextCodec::codecForName("windows-1252");
+}
+
+QTextCodec* gbkCodec()
+{
+    // Windows code page 936 as Windows maps it (0x80 is the euro sign), which is what RTF writers mean by it.
+    static QTextCodec* const codec = named("GBK");
+    return codec;
+}
+
+struct GbkTables {
+    std::array<std::uint16_t, 0x10000> encode{};
+    // Two-byte codes: lead 0x81..0xFE, trail 0x40..0xFE.
+    std::array<char16_t, 126 * 191> decode{};
+    char16_t decode80 = 0;
+};
+
+const GbkTables& gbkTables()
+{
+    static const std::unique_ptr<GbkTables> tables = [] {
+        auto t = std::make_unique<GbkTables>();
+        QTextCodec* codec = gbkCodec();
+        std::unique_ptr<QTextEncoder> encoder(codec->makeEncoder());
+        std::unique_ptr<QTextDecoder> decoder(codec->makeDecoder());
+        for (char32_t u = 0x80; u < 0x10000; ++u) {
+            if (u >= 0xD800 && u < 0xE000)
+                continue;
+            const QChar ch(static_cast<char16_t>(u));
+            const QByteArray bytes = encoder->fromUnicode(QStringView(&ch, 1));
+            if (bytes.isEmpty() || bytes.size() > 2 || static_cast<unsigned char>(bytes[0]) < 0x80)
+                continue;
+            const QString back = decoder->toUnicode(bytes);
+            if (back.size() != 1 || back[0] != ch)
+                continue;
+            const auto lead = static_cast<unsigned char>(bytes[0]);
+            if (bytes.size() == 1) {
+                t->encode[u] = lead;
+                if (lead == 0x80)
+                    t->decode80 = static_cast<char16_t>(u);
+                continue;
+            }
+            const auto trail = static_cast<unsigned char>(bytes[1]);
+            if (lead < 0x81 || lead > 0xFE || trail < 0x40 || trail > 0xFE)
+                continue;
+            t->encode[u] = static_cast<std::uint16_t>(lead << 8 | trail);
+            t->decode[(lead - 0x81) * 191 + (trail - 0x40)] = static_cast<char16_t>(u);
+        }
+        return t;
+    }();
+    return *tables;
+}
+
+} // namespace
+
+QTextCodec* codecForCodePage(int codePage)
+{
+    // Looking a codec up by name is slow (the converter library compares alias names), so each is found once.
+    static const QHash<int, QTextCodec*> codecs = [] {
+        const std::pair<int, const char*> names[] = {
+            {54936, "GB18030"},     {950, "Big5"},          {932, "windows-31j"},
+            {949, "windows-949"},   {874, "windows-874"},   {437, "IBM437"},        {850, "IBM850"},
+            {866, "IBM866"},        {1250, "windows-1250"}, {1251, "windows-1251"}, {1252, "windows-1252"},
+            {1253, "windows-1253"}, {1254, "windows-1254"}, {1255, "windows-1255"}, {1256, "windows-1256"},
+            {1257, "windows-1257"}, {1258, "windows-1258"}, {10000, "macintosh"},   {65001, "UTF-8"},
+        };
+        QHash<int, QTextCodec*> map;
+        for (const auto& [page, name] : names)
+            map.insert(page, named(name));
+        map.insert(936, gbkCodec()); // the one whose table decode() uses
+        return map;
+    }();
+    static QTextCodec* const fallback = named("windows-1252");
+    return codecs.value(codePage, fallback);
+}
+
+QTextCodec* codecForCharset(int charset)
+{
+    switch (charset) {
+    case 0: return codecForCodePage(1252);
+    case 2: {
+        static QTextCodec* const latin1 = named("ISO-8859-1"); // symbol fonts: the byte is the glyph index
+        return latin1;
+    }
+    case 77: return codecForCodePage(10000);
+    case 128: return codecForCodePage(932);
+    case 129: return codecForCodePage(949);
+    case 134: return codecForCodePage(936);
+    case 136: return codecForCodePage(950);
+    case 161: return codecForCodePage(1253);
+    case 162: return codecForCodePage(1254);
+    case 163: return codecForCodePage(1258);
+    case 177: return codecForCodePage(1255);
+    case 178: return codecForCodePage(1256);
+    case 186: return codecForCodePage(1257);
+    case 204: return codecForCodePage(1251);
+    case 222: return codecForCodePage(874);
+    case 238: return codecForCodePage(1250);
+    case 255: return codecForCodePage(437);
+    default: return nullptr;
+    }
+}
+
+std::uint16_t gbkCode(char16_t c)
+{
+    return gbkTables().encode[c];
+}
+
+QString decode(QTextCodec* codec, const char* bytes, qsizetype size)
+{
+    const auto* b = reinterpret_cast<const unsigned char*>(bytes);
+    bool ascii = true;
+    for (qsizetype i = 0; i < size && ascii; ++i)
+        ascii = b[i] < 0x80;
+    if (ascii)
+        return QString::fromLatin1(bytes, size);
+    if (codec == gbkCodec()) {
+        const GbkTables& t = gbkTables();
+        QString out;
+        out.reserve(size);
+        qsizetype i = 0;
+        for (; i < size; ++i) {
+            const unsigned char lead = b[i];
+            if (lead < 0x80) {
+                out.append(QChar(lead));
+                continue;
+            }
+            char16_t u = 0;
+            if (lead == 0x80) {
+                u = t.decode80;
+            } else if (lead < 0xFF && i + 1 < size && b[i + 1] >= 0x40 && b[i + 1] < 0xFF) {
+                u = t.decode[(lead - 0x81) * 191 + (b[i + 1] - 0x40)];
+                if (u)
+                    ++i;
+            }
+            if (!u)
+                break; // not in the table: the codec decides the rest
+            out.append(QChar(u));
+        }
+        if (i == size)
+            return out;
+        return out + codec->toUnicode(bytes + i, static_cast<int>(size - i));
+    }
+    return codec->toUnicode(bytes, static_cast<int>(size));
+}
+
+} // namespace rtf::detail

@@ -1,0 +1,27 @@
+#pragma once
+// Code pages of the RTF reader and writer: which codec decodes the \'hh bytes of a font's character set, and the
+// per-character table with which the writer puts a character as code page 936 bytes.
+
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+
+class QTextCodec;
+
+namespace rtf::detail {
+
+// The codec of a Windows code page (\ansicpgN, \cpgN); windows-1252 for one this system does not know.
+QTextCodec* codecForCodePage(int codePage);
+// The codec of a font's \fcharsetN; nullptr for DEFAULT_CHARSET (1) and unknown values, which mean the
+// document's \ansicpg.
+QTextCodec* codecForCharset(int charset);
+
+// The code page 936 bytes of one UTF-16 unit: 0 when GBK cannot hold it (surrogates included), a value up to
+// 0xFF for a single byte, otherwise lead byte << 8 | trail byte. Only characters that decode back to themselves
+// through the reader's codec are listed, so every \'hh the writer puts reads back unchanged.
+std::uint16_t gbkCode(char16_t c);
+
+// Decodes bytes in `codec`; plain ASCII, and code page 936 through the table above, without a converter.
+QString decode(QTextCodec* codec, const char* bytes, qsizetype size);
+
+} // namespace rtf::detail
