@@ -1,7 +1,7 @@
 #include "project/boreholeindex.h"
 
 #include "project/projectdocument.h"
-#include "shell/appstate.h"
+#include "core/appstate.h"
 
 namespace {
 

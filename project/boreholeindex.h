@@ -9,7 +9,7 @@
 // line 14 and the hole depth the last line of the depth list "---1". Values are kept as they stand in the file,
 // not trimmed; readers take their numeric value.
 
-#include "project/keyedtexts.h"
+#include "core/keyedtexts.h"
 
 #include <QString>
 #include <QStringList>

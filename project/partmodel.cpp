@@ -1,7 +1,7 @@
 #include "project/partmodel.h"
 
 #include "project/projectdocument.h"
-#include "shell/appstate.h"
+#include "core/appstate.h"
 
 QString PartModel::overviewPartName() { return QStringLiteral("工程概况"); }
 QString PartModel::sectionsPartName() { return QStringLiteral("工程地质剖面"); }

@@ -7,7 +7,7 @@
 #include "platform/textfile.h"
 #include "project/partmodel.h"
 #include "project/projectdocument.h"
-#include "shell/appstate.h"
+#include "core/appstate.h"
 #include "tables/rodcorrection.h"
 #include "tests/testsupport.h"
 

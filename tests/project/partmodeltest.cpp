@@ -1,7 +1,7 @@
 #include "entry/boreholeblock.h"
 #include "project/partmodel.h"
 #include "project/projectdocument.h"
-#include "shell/appstate.h"
+#include "core/appstate.h"
 #include "tests/testsupport.h"
 
 #include <QSignalSpy>

@@ -1,4 +1,4 @@
-#include "project/keyedtexts.h"
+#include "core/keyedtexts.h"
 #include "tests/testsupport.h"
 
 #include <gtest/gtest.h>

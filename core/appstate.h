@@ -2,7 +2,7 @@
 // The state every part of the program shares through the main window. Each field keeps the name the program's
 // users and its other modules know it by; the module that sets a field tells its meaning in detail.
 
-#include "project/keyedtexts.h"
+#include "core/keyedtexts.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "project/keyedtexts.h"
+#include "core/keyedtexts.h"
 
 bool KeyedTexts::add(const QString& key, const QString& value)
 {
