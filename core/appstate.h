@@ -68,3 +68,13 @@ struct AppState {
     // The program paths `acaddir`, `worddir` and `exceldir` are kept once, in the settings record the main
     // window owns, since that is where they are read from and written to.
 };
+
+// The remembered values of the continuous penetration entry: penetration per reading and start depth of the series
+// being entered, and of the last one. The main window's load sets them to 10, 0, 0 and 10.
+struct DptSeriesMemory {
+    float dptpenetration = 0;
+    float dptstartdepth = 0;
+    float dptlastpenetration = 0;
+    float dptlaststartdepth = 0;
+};
+

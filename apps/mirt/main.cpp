@@ -1,8 +1,11 @@
 #include "platform/dialogs.h"
 #include "platform/installroot.h"
+#include "shell/mainwindow.h"
+#include "shell/splashwindow.h"
 
 #include <QApplication>
-#include <QMainWindow>
+
+#include <memory>
 
 int main(int argc, char** argv)
 {
@@ -11,12 +14,21 @@ int main(int argc, char** argv)
     dialogs::setApplicationTitle(QStringLiteral("MIRT"));
 
     QString error;
-    if (!installroot::ensure(installroot::seedFolder(), &error))
+    if (!installroot::ensure(installroot::seedFolder(), &error)) {
         dialogs::message(error, dialogs::Buttons::Ok, {}, dialogs::Icon::Critical);
+        return 1;
+    }
 
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("MIRT"));
-    window.resize(1024, 720);
-    window.show();
+    std::unique_ptr<MainWindow> mainWindow;
+    auto* splash = new SplashWindow;
+    splash->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(splash, &SplashWindow::handedOver, [&](MainWindow*) {
+        mainWindow = splash->takeMainWindow();
+        if (mainWindow)
+            QObject::connect(mainWindow.get(), &MainWindow::programEnding, &app, &QApplication::quit);
+    });
+    splash->show();
+    // The main window decides when the program ends; closing it runs its close handling first.
+    QApplication::setQuitOnLastWindowClosed(false);
     return app.exec();
 }

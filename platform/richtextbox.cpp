@@ -1,0 +1,844 @@
+#include "platform/richtextbox.h"
+
+#include "platform/richtextedit.h"
+#include "platform/rtf.h"
+#include "platform/textfile.h"
+
+#include <QFile>
+#include <QScopedValueRollback>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextDocumentFragment>
+#include <functional>
+#include <algorithm>
+
+namespace {
+
+const QColor labelRed(255, 0, 0);
+
+QColor colourOf(const QTextCharFormat& format)
+{
+    const QBrush brush = format.foreground();
+    if (brush.style() == Qt::NoBrush)
+        return QColor(0, 0, 0);
+    const QColor c = brush.color();
+    return QColor(c.red(), c.green(), c.blue());
+}
+
+bool isRed(const QTextCharFormat& format)
+{
+    return colourOf(format) == labelRed;
+}
+
+// Text typed next to an image or another object takes the character format without the object.
+QTextCharFormat withoutObject(QTextCharFormat format)
+{
+    format.setObjectType(QTextFormat::NoObject);
+    format.clearProperty(QTextFormat::ObjectIndex);
+    format.clearProperty(QTextFormat::ImageName);
+    format.clearProperty(QTextFormat::ImageWidth);
+    format.clearProperty(QTextFormat::ImageHeight);
+    return format;
+}
+
+Qt::Alignment horizontal(Qt::Alignment a)
+{
+    a &= Qt::AlignHorizontal_Mask;
+    if (a & Qt::AlignHCenter)
+        return Qt::AlignHCenter;
+    if (a & Qt::AlignJustify)
+        return Qt::AlignJustify;
+    if (a & Qt::AlignRight)
+        return Qt::AlignRight;
+    return Qt::AlignLeft;
+}
+
+// Every format of the characters [qtStart, qtEnd), line separators included, in document order, until `visit`
+// returns false.
+template <typename Visit>
+void forEachFormat(const QTextDocument& document, int qtStart, int qtEnd, Visit visit,
+                   const std::function<QTextCharFormat(int)>& separatorFormat)
+{
+    for (QTextBlock block = document.findBlock(qtStart); block.isValid() && block.position() < qtEnd;
+         block = block.next()) {
+        for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (fragment.position() + fragment.length() <= qtStart)
+                continue;
+            if (fragment.position() >= qtEnd)
+                break;
+            if (!visit(fragment.charFormat()))
+                return;
+        }
+        const int separator = block.position() + block.length() - 1;
+        if (separator >= qtStart && separator < qtEnd && !visit(separatorFormat(separator)))
+            return;
+    }
+}
+
+} // namespace
+
+// Groups the document changes of one operation: the Change event is raised once, after it, and only when the text
+// changed (format changes raise none).
+class RichTextBox::EditScope {
+public:
+    explicit EditScope(RichTextBox& box) : m_box(box) { ++m_box.m_operationDepth; }
+    ~EditScope()
+    {
+        if (--m_box.m_operationDepth == 0 && m_box.m_textEdited) {
+            m_box.m_textEdited = false;
+            emit m_box.change();
+        }
+    }
+    EditScope(const EditScope&) = delete;
+    EditScope& operator=(const EditScope&) = delete;
+
+private:
+    RichTextBox& m_box;
+};
+
+RichTextBox::RichTextBox(QObject* parent) : QObject(parent), m_document(new QTextDocument(this))
+{
+    // The program's own keys (Ctrl+Z, Ctrl+Y) mean other things; nothing is ever undone.
+    m_document->setUndoRedoEnabled(false);
+    m_cursor = QTextCursor(m_document);
+    // contentsChanged, not contentsChange: a document without a layout (a hidden box) raises only the former.
+    connect(m_document, &QTextDocument::contentsChanged, this, &RichTextBox::onContentsChanged);
+}
+
+RichTextBox::~RichTextBox()
+{
+    if (m_view) {
+        m_view->m_box = nullptr;
+        m_view->setDocument(new QTextDocument(m_view));
+    }
+}
+
+void RichTextBox::onContentsChanged()
+{
+    ++m_generation;
+    m_textValid = false;
+    // Edits that did not come through the box (none expected from the view) still count as changes.
+    if (m_operationDepth == 0)
+        emit change();
+}
+
+QTextCursor RichTextBox::cursor() const
+{
+    return m_view ? m_view->textCursor() : m_cursor;
+}
+
+void RichTextBox::setCursor(const QTextCursor& cursor)
+{
+    if (m_view) {
+        const QScopedValueRollback<bool> placing(m_placingCursor, true);
+        m_view->setTextCursor(cursor);
+    } else {
+        m_cursor = cursor;
+    }
+}
+
+void RichTextBox::onViewCursorMoved()
+{
+    // A caret the user placed forgets the selection as code set it and the format waiting at the old caret, even
+    // when it lands on the same place.
+    if (m_placingCursor)
+        return;
+    m_set = SetSelection{};
+    m_pending.reset();
+}
+
+void RichTextBox::attachView(RichTextEdit* view)
+{
+    if (m_view && m_view != view) {
+        RichTextEdit* old = m_view;
+        detachView(old);
+        old->m_box = nullptr;
+        old->setDocument(new QTextDocument(old));
+    }
+    m_view = view;
+    setCursor(m_cursor);
+    connect(view, &QTextEdit::cursorPositionChanged, this, &RichTextBox::onViewCursorMoved);
+    view->setEnabled(m_enabled);
+    if (!m_visible)
+        view->setVisible(false);
+}
+
+void RichTextBox::detachView(RichTextEdit* view)
+{
+    if (m_view != view)
+        return;
+    m_cursor = view->textCursor();
+    disconnect(view, nullptr, this, nullptr);
+    m_view = nullptr;
+}
+
+// --- Positions ----------------------------------------------------------------------------------------------
+
+int RichTextBox::toQtPosition(int position) const
+{
+    if (position <= 0)
+        return 0;
+    const int last = m_document->characterCount() - 1;
+    // The block holding `position` is the last one whose text starts (position + block number) at or before it.
+    QTextBlock block = m_document->findBlock(std::min(position, last));
+    if (block.position() + block.blockNumber() > position) {
+        int low = 0;
+        int high = block.blockNumber() - 1;
+        while (low < high) {
+            const int middle = (low + high + 1) / 2;
+            if (m_document->findBlockByNumber(middle).position() + middle <= position)
+                low = middle;
+            else
+                high = middle - 1;
+        }
+        block = m_document->findBlockByNumber(low);
+    }
+    const int offset = position - (block.position() + block.blockNumber());
+    // Past the line's text lies its CR (offset = length) and LF (length + 1): both stand before the separator.
+    return block.position() + std::min(offset, block.length() - 1);
+}
+
+int RichTextBox::fromQtPosition(int qtPosition) const
+{
+    const int q = std::clamp(qtPosition, 0, m_document->characterCount() - 1);
+    return q + m_document->findBlock(q).blockNumber();
+}
+
+// --- Text ---------------------------------------------------------------------------------------------------
+
+QString RichTextBox::text() const
+{
+    if (!m_textValid) {
+        // One pass over the raw text, whose block separators (paragraph and frame marks) become CR LF; the
+        // document's last mark is not in it.
+        const QString raw = m_document->toRawText();
+        QString text(raw.size() + m_document->blockCount() - 1, Qt::Uninitialized);
+        QChar* out = text.data();
+        for (const QChar ch : raw) {
+            const char16_t u = ch.unicode();
+            if (u == QChar::ParagraphSeparator || u == 0xFDD0 || u == 0xFDD1) { // QTextBeginning/EndOfFrame
+                *out++ = u'\r';
+                *out++ = u'\n';
+            } else {
+                *out++ = ch;
+            }
+        }
+        text.truncate(out - text.constData());
+        m_textCache = text;
+        m_textValid = true;
+    }
+    return m_textCache;
+}
+
+void RichTextBox::setText(const QString& text)
+{
+    EditScope scope(*this);
+    const QTextCursor current = cursor();
+    QTextCharFormat format = withoutObject(formatOfCharacter(0));
+    if (const auto pending = pendingFormat(current))
+        format.merge(*pending);
+    QTextCursor c(m_document);
+    c.beginEditBlock();
+    c.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+    c.removeSelectedText();
+    // An empty box keeps the format for what is inserted into it next.
+    c.setBlockCharFormat(format);
+    c.insertText(text, format);
+    c.endEditBlock();
+    m_textEdited = true;
+    placeCaret(0);
+}
+
+int RichTextBox::textLength() const
+{
+    return m_document->characterCount() - 1 + m_document->blockCount() - 1;
+}
+
+int RichTextBox::lineCount() const
+{
+    return m_document->blockCount();
+}
+
+int RichTextBox::find(QStringView what, int start, Qt::CaseSensitivity cs) const
+{
+    if (start < 0)
+        throw PositionError("find: negative start");
+    const QString t = text();
+    if (start > t.size())
+        return -1;
+    return int(QStringView(t).indexOf(what, start, cs));
+}
+
+// --- Selection ----------------------------------------------------------------------------------------------
+
+bool RichTextBox::setSelectionValid(const QTextCursor& c) const
+{
+    return m_set.generation == m_generation && c.anchor() == m_set.qtAnchor && c.position() == m_set.qtPosition;
+}
+
+void RichTextBox::rememberSelection(const QTextCursor& c, int start, int length)
+{
+    m_set = {c.anchor(), c.position(), start, length, m_generation};
+}
+
+int RichTextBox::selStart() const
+{
+    const QTextCursor c = cursor();
+    if (setSelectionValid(c))
+        return m_set.start;
+    return fromQtPosition(c.selectionStart());
+}
+
+void RichTextBox::setSelStart(int position)
+{
+    if (position < 0)
+        throw PositionError("setSelStart: negative position");
+    position = std::min(position, textLength());
+    QTextCursor c = cursor();
+    c.setPosition(toQtPosition(position));
+    setCursor(c);
+    rememberSelection(c, position, 0);
+    m_pending.reset();
+}
+
+int RichTextBox::selLength() const
+{
+    const QTextCursor c = cursor();
+    if (setSelectionValid(c))
+        return m_set.length;
+    return fromQtPosition(c.selectionEnd()) - fromQtPosition(c.selectionStart());
+}
+
+void RichTextBox::setSelLength(int length)
+{
+    if (length < 0)
+        throw PositionError("setSelLength: negative length");
+    const int start = selStart();
+    const int end = int(std::min<qint64>(qint64(start) + length, textLength()));
+    QTextCursor c = cursor();
+    c.setPosition(toQtPosition(start));
+    c.setPosition(toQtPosition(end), QTextCursor::KeepAnchor);
+    setCursor(c);
+    rememberSelection(c, start, end - start);
+    m_pending.reset();
+}
+
+void RichTextBox::select(int start, int length)
+{
+    setSelStart(start);
+    setSelLength(length);
+}
+
+QString RichTextBox::selText() const
+{
+    const QTextCursor c = cursor();
+    const int qtStart = c.selectionStart();
+    const int qtEnd = c.selectionEnd();
+    QString selected;
+    for (QTextBlock block = m_document->findBlock(qtStart); block.isValid() && block.position() < qtEnd;
+         block = block.next()) {
+        const int from = std::max(qtStart, block.position()) - block.position();
+        const int separator = block.length() - 1;
+        const int to = std::min(qtEnd - block.position(), separator);
+        selected += block.text().mid(from, to - from);
+        if (block.position() + separator < qtEnd)
+            selected += QLatin1String("\r\n");
+    }
+    return selected;
+}
+
+void RichTextBox::placeCaret(int qtPosition)
+{
+    QTextCursor c = cursor();
+    c.setPosition(qtPosition);
+    setCursor(c);
+    m_pending.reset();
+}
+
+void RichTextBox::replaceRange(QTextCursor& c, const QString& text, const QTextCharFormat& format)
+{
+    const bool removes = c.hasSelection();
+    c.beginEditBlock();
+    if (removes)
+        c.removeSelectedText();
+    if (!text.isEmpty())
+        c.insertText(text, format);
+    c.endEditBlock();
+    if (removes || !text.isEmpty())
+        m_textEdited = true;
+}
+
+void RichTextBox::setSelText(const QString& text)
+{
+    EditScope scope(*this);
+    QTextCursor c = cursor();
+    const QTextCharFormat format = insertionFormat(c);
+    replaceRange(c, text, format);
+    setCursor(c);
+    m_pending.reset();
+}
+
+// --- Formats ------------------------------------------------------------------------------------------------
+
+QTextCharFormat RichTextBox::formatOfCharacter(int qtPosition) const
+{
+    const QTextBlock block = m_document->findBlock(qtPosition);
+    if (!block.isValid())
+        return m_document->lastBlock().charFormat();
+    const int separator = block.position() + block.length() - 1;
+    if (qtPosition >= separator) {
+        // A line break's format is what the next line reports as its block character format. The document's last
+        // paragraph mark has none of its own that Qt shows: the last line's is taken.
+        const QTextBlock next = block.next();
+        return next.isValid() ? next.charFormat() : block.charFormat();
+    }
+    QTextCursor c(m_document);
+    c.setPosition(qtPosition + 1);
+    return c.charFormat();
+}
+
+std::optional<QTextCharFormat> RichTextBox::pendingFormat(const QTextCursor& c) const
+{
+    if (m_pending && m_pending->generation == m_generation && !c.hasSelection()
+        && c.position() == m_pending->qtPosition)
+        return m_pending->format;
+    return std::nullopt;
+}
+
+QTextCharFormat RichTextBox::insertionFormat(const QTextCursor& c) const
+{
+    if (c.hasSelection())
+        return withoutObject(formatOfCharacter(c.selectionStart()));
+    const int q = c.position();
+    const QTextBlock block = m_document->findBlock(q);
+    QTextCharFormat format = withoutObject(formatOfCharacter(q == block.position() ? q : q - 1));
+    if (const auto pending = pendingFormat(c))
+        format.merge(*pending);
+    return format;
+}
+
+template <typename Key>
+auto RichTextBox::commonValue(Key key) const -> std::optional<decltype(key(QTextCharFormat()))>
+{
+    using Value = decltype(key(QTextCharFormat()));
+    const QTextCursor c = cursor();
+    if (!c.hasSelection())
+        return key(insertionFormat(c));
+    std::optional<Value> common;
+    bool mixed = false;
+    forEachFormat(
+        *m_document, c.selectionStart(), c.selectionEnd(),
+        [&](const QTextCharFormat& format) {
+            const Value v = key(format);
+            if (!common)
+                common = v;
+            else if (!(*common == v))
+                mixed = true;
+            return !mixed;
+        },
+        [this](int q) { return formatOfCharacter(q); });
+    if (mixed)
+        return std::nullopt;
+    return common;
+}
+
+bool RichTextBox::rangeHasRed(int qtStart, int qtEnd) const
+{
+    bool red = false;
+    forEachFormat(
+        *m_document, qtStart, qtEnd,
+        [&](const QTextCharFormat& format) {
+            red = isRed(format);
+            return !red;
+        },
+        [this](int q) { return formatOfCharacter(q); });
+    return red;
+}
+
+void RichTextBox::mergeSelectionFormat(const QTextCharFormat& format)
+{
+    QTextCursor c = cursor();
+    if (c.hasSelection()) {
+        EditScope scope(*this);
+        c.mergeCharFormat(format);
+        return;
+    }
+    if (const auto pending = pendingFormat(c)) {
+        m_pending->format.merge(format);
+        return;
+    }
+    m_pending = PendingFormat{format, c.position(), m_generation};
+}
+
+QString RichTextBox::effectiveFamily(const QTextCharFormat& format) const
+{
+    const QStringList families = format.fontFamilies().toStringList();
+    if (!families.isEmpty())
+        return families.first();
+    if (format.hasProperty(QTextFormat::FontFamily))
+        return format.stringProperty(QTextFormat::FontFamily);
+    return m_document->defaultFont().family();
+}
+
+double RichTextBox::effectiveSize(const QTextCharFormat& format) const
+{
+    if (format.hasProperty(QTextFormat::FontPointSize))
+        return format.fontPointSize();
+    return m_document->defaultFont().pointSizeF();
+}
+
+std::optional<QColor> RichTextBox::selColor() const
+{
+    const auto rgb = commonValue([](const QTextCharFormat& f) { return colourOf(f).rgb(); });
+    if (!rgb)
+        return std::nullopt;
+    return QColor::fromRgb(*rgb);
+}
+
+void RichTextBox::setSelColor(const QColor& color)
+{
+    QTextCharFormat format;
+    format.setForeground(QColor(color.red(), color.green(), color.blue()));
+    mergeSelectionFormat(format);
+}
+
+std::optional<QString> RichTextBox::selFontName() const
+{
+    return commonValue([this](const QTextCharFormat& f) { return effectiveFamily(f); });
+}
+
+void RichTextBox::setSelFontName(const QString& family)
+{
+    QTextCharFormat format;
+    // Both properties, so that neither a family list nor a single family set by a reader wins over the new one.
+    format.setFontFamilies(QStringList{family});
+    format.setProperty(QTextFormat::FontFamily, family);
+    mergeSelectionFormat(format);
+}
+
+std::optional<double> RichTextBox::selFontSize() const
+{
+    return commonValue([this](const QTextCharFormat& f) { return effectiveSize(f); });
+}
+
+void RichTextBox::setSelFontSize(double points)
+{
+    QTextCharFormat format;
+    format.setFontPointSize(points);
+    mergeSelectionFormat(format);
+}
+
+std::optional<bool> RichTextBox::selBold() const
+{
+    return commonValue([](const QTextCharFormat& f) { return f.fontWeight() >= QFont::Bold; });
+}
+
+void RichTextBox::setSelBold(bool bold)
+{
+    QTextCharFormat format;
+    format.setFontWeight(bold ? QFont::Bold : QFont::Normal);
+    mergeSelectionFormat(format);
+}
+
+std::optional<Qt::Alignment> RichTextBox::selAlignment() const
+{
+    const QTextCursor c = cursor();
+    const QTextBlock last = m_document->findBlock(c.selectionEnd());
+    std::optional<Qt::Alignment> common;
+    for (QTextBlock block = m_document->findBlock(c.selectionStart()); block.isValid(); block = block.next()) {
+        const Qt::Alignment a = horizontal(block.blockFormat().alignment());
+        if (common && *common != a)
+            return std::nullopt;
+        common = a;
+        if (block == last)
+            break;
+    }
+    return common;
+}
+
+void RichTextBox::setSelAlignment(Qt::Alignment alignment)
+{
+    EditScope scope(*this);
+    QTextBlockFormat format;
+    format.setAlignment(horizontal(alignment));
+    QTextCursor c = cursor();
+    c.mergeBlockFormat(format);
+}
+
+// --- Caret moves --------------------------------------------------------------------------------------------
+
+void RichTextBox::upTo(QStringView charset, Direction direction, Match match)
+{
+    const QString t = text();
+    const auto stops = [&](QChar ch) { return charset.contains(ch) == (match == Match::InSet); };
+    int i = std::min(selStart(), int(t.size()));
+    if (direction == Direction::Forward) {
+        while (i < t.size() && !stops(t.at(i)))
+            ++i;
+    } else {
+        while (i > 0 && !stops(t.at(i - 1)))
+            --i;
+    }
+    setSelStart(i);
+}
+
+void RichTextBox::span(QStringView charset, Direction direction, Match match)
+{
+    const QString t = text();
+    const auto spans = [&](QChar ch) { return charset.contains(ch) == (match == Match::InSet); };
+    const int start = selStart();
+    const int end = std::min(start + selLength(), int(t.size()));
+    if (direction == Direction::Forward) {
+        int i = end;
+        while (i < t.size() && spans(t.at(i)))
+            ++i;
+        select(start, i - start);
+    } else {
+        int i = start;
+        while (i > 0 && spans(t.at(i - 1)))
+            --i;
+        select(i, end - i);
+    }
+}
+
+// --- RTF ----------------------------------------------------------------------------------------------------
+
+QByteArray RichTextBox::textRtf() const
+{
+    return rtf::write(*m_document);
+}
+
+bool RichTextBox::setTextRtf(const QByteArray& data, QString* error)
+{
+    EditScope scope(*this);
+    const bool ok = rtf::read(*m_document, data, error);
+    m_textEdited = true;
+    placeCaret(0);
+    return ok;
+}
+
+QByteArray RichTextBox::selRtf() const
+{
+    const QTextCursor c = cursor();
+    return rtf::write(*m_document, c.selectionStart(), c.selectionEnd());
+}
+
+bool RichTextBox::setSelRtf(const QByteArray& data, QString* error)
+{
+    EditScope scope(*this);
+    QTextCursor c = cursor();
+    c.beginEditBlock();
+    const bool ok = rtf::insert(c, data, error);
+    c.endEditBlock();
+    m_textEdited = true;
+    c.clearSelection();
+    setCursor(c);
+    m_pending.reset();
+    return ok;
+}
+
+bool RichTextBox::loadFile(const QString& path, QString* error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = QStringLiteral("无法读取文件：%1").arg(path);
+        return false;
+    }
+    return setTextRtf(file.readAll(), error);
+}
+
+bool RichTextBox::saveFile(const QString& path, QString* error) const
+{
+    return textfile::writeBytes(path, textRtf(), error);
+}
+
+// --- Control state ------------------------------------------------------------------------------------------
+
+bool RichTextBox::isVisible() const
+{
+    return m_visible;
+}
+
+void RichTextBox::setVisible(bool visible)
+{
+    m_visible = visible;
+    if (m_view)
+        m_view->setVisible(visible);
+}
+
+bool RichTextBox::isEnabled() const
+{
+    return m_enabled;
+}
+
+void RichTextBox::setEnabled(bool enabled)
+{
+    m_enabled = enabled;
+    if (m_view)
+        m_view->setEnabled(enabled);
+}
+
+void RichTextBox::setFocus()
+{
+    if (m_view)
+        m_view->setFocus(Qt::OtherFocusReason);
+}
+
+bool RichTextBox::hasFocus() const
+{
+    return m_view && m_view->hasFocus();
+}
+
+// --- Edits made by the user ---------------------------------------------------------------------------------
+
+bool RichTextBox::refuse()
+{
+    emit editRefused();
+    return false;
+}
+
+bool RichTextBox::userMayEdit() const
+{
+    return !m_locked && m_enabled;
+}
+
+bool RichTextBox::userInsert(const QString& text)
+{
+    if (!userMayEdit())
+        return refuse();
+    QTextCursor c = cursor();
+    const QTextCharFormat format = insertionFormat(c);
+    if (m_protectLabels) {
+        // Text that would come out red would become part of a label.
+        if (c.hasSelection() ? rangeHasRed(c.selectionStart(), c.selectionEnd()) : isRed(format))
+            return refuse();
+    }
+    EditScope scope(*this);
+    replaceRange(c, text, format);
+    setCursor(c);
+    m_pending.reset();
+    return true;
+}
+
+namespace {
+
+// One character before or after a Qt position, a surrogate pair counting as one.
+int previousCharacter(const QTextDocument& document, int q)
+{
+    if (q >= 2 && document.characterAt(q - 1).isLowSurrogate() && document.characterAt(q - 2).isHighSurrogate())
+        return q - 2;
+    return q - 1;
+}
+
+int nextCharacter(const QTextDocument& document, int q)
+{
+    if (document.characterAt(q).isHighSurrogate() && document.characterAt(q + 1).isLowSurrogate())
+        return q + 2;
+    return q + 1;
+}
+
+} // namespace
+
+bool RichTextBox::userBackspace()
+{
+    if (!userMayEdit())
+        return refuse();
+    const QTextCursor c = cursor();
+    if (c.hasSelection())
+        return userRemoveSelection();
+    if (c.position() == 0)
+        return true;
+    return userRemove(fromQtPosition(previousCharacter(*m_document, c.position())),
+                      fromQtPosition(c.position()) - fromQtPosition(previousCharacter(*m_document, c.position())));
+}
+
+bool RichTextBox::userDelete()
+{
+    if (!userMayEdit())
+        return refuse();
+    const QTextCursor c = cursor();
+    if (c.hasSelection())
+        return userRemoveSelection();
+    const int q = c.position();
+    if (q >= m_document->characterCount() - 1)
+        return true;
+    const int next = nextCharacter(*m_document, q);
+    return userRemove(fromQtPosition(q), fromQtPosition(next) - fromQtPosition(q));
+}
+
+bool RichTextBox::userRemoveSelection()
+{
+    const QTextCursor c = cursor();
+    const int start = fromQtPosition(c.selectionStart());
+    return userRemove(start, fromQtPosition(c.selectionEnd()) - start);
+}
+
+bool RichTextBox::userRemove(int start, int length)
+{
+    if (!userMayEdit())
+        return refuse();
+    if (start < 0 || length < 0)
+        throw PositionError("userRemove: negative position");
+    const int qtStart = toQtPosition(start);
+    const int qtEnd = toQtPosition(int(std::min<qint64>(qint64(start) + length, textLength())));
+    if (qtStart >= qtEnd)
+        return true;
+    if (m_protectLabels && rangeHasRed(qtStart, qtEnd))
+        return refuse();
+    EditScope scope(*this);
+    QTextCursor c = cursor();
+    c.setPosition(qtStart);
+    c.setPosition(qtEnd, QTextCursor::KeepAnchor);
+    replaceRange(c, QString(), QTextCharFormat());
+    setCursor(c);
+    m_pending.reset();
+    return true;
+}
+
+bool RichTextBox::userMoveSelection(int target)
+{
+    if (!userMayEdit())
+        return refuse();
+    if (target < 0)
+        throw PositionError("userMoveSelection: negative target");
+    const QTextCursor selection = cursor();
+    if (!selection.hasSelection())
+        return true;
+    const int from = selection.selectionStart();
+    const int to = selection.selectionEnd();
+    const int at = toQtPosition(target);
+    if (at >= from && at <= to)
+        return true;
+    QTextCursor drop(m_document);
+    drop.setPosition(at);
+    if (m_protectLabels && (rangeHasRed(from, to) || isRed(insertionFormat(drop))))
+        return refuse();
+
+    const quint64 before = m_generation;
+    placeCaret(at);
+    emit oleSetData();
+    if (m_generation != before) // the handler changed the text: the drop no longer fits it
+        return false;
+
+    EditScope scope(*this);
+    QTextCursor source(m_document);
+    source.setPosition(from);
+    source.setPosition(to, QTextCursor::KeepAnchor);
+    const QTextDocumentFragment fragment(source);
+    source.beginEditBlock();
+    source.removeSelectedText();
+    const int insertAt = at > to ? at - (to - from) : at;
+    QTextCursor insert(m_document);
+    insert.setPosition(insertAt);
+    insert.insertFragment(fragment);
+    source.endEditBlock();
+    m_textEdited = true;
+    QTextCursor dropped(m_document);
+    dropped.setPosition(insertAt);
+    dropped.setPosition(insert.position(), QTextCursor::KeepAnchor);
+    setCursor(dropped);
+    m_pending.reset();
+    return true;
+}

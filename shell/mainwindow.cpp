@@ -1,0 +1,454 @@
+#include "shell/mainwindow.h"
+
+#include "platform/dialogs.h"
+#include "platform/installroot.h"
+#include "platform/richtextedit.h"
+#include "project/sectioncache.h"
+#include "shell/layoutrule.h"
+#include "shell/menutable.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QSignalBlocker>
+#include <QToolBar>
+
+#include <algorithm>
+
+namespace {
+
+const QString captionPrefix = QStringLiteral("MIRT Ramblet—");
+
+const char16_t* const fieldLabels[] = {
+    u"钻孔编号：", u"分层孔深：", u"岩性描述：", u"分层号：", u"成因符号：", u"状态密度：",
+    u"含水量：", u"容许承载力：", u"极限摩阻力：", u"原状样样品编号及取样深度：",
+    u"扰动样样品编号及取样深度：", u"岩样样品编号及取样深度：", u"标贯击数、测试深度及杆长：",
+    u"重Ⅱ击数、测试深度及杆长：", u"连续动力触探类型：", u"连续动探阵击击数：", u"工程名称：",
+};
+
+const char16_t* const fieldNames[] = {
+    u"钻孔概况", u"分层孔深", u"岩性描述", u"分层号", u"成因符号", u"状态密度", u"含水量", u"容许承载力",
+    u"极限摩阻力", u"原状样", u"扰动样", u"岩样", u"标贯测试", u"重Ⅱ测试", u"连续动探阵击击数",
+};
+
+QListWidget* hiddenList(QWidget* parent, const char* name)
+{
+    auto* list = new QListWidget(parent);
+    list->setObjectName(QString::fromLatin1(name));
+    list->hide();
+    return list;
+}
+
+} // namespace
+
+MainWindow::MainWindow(QWidget* parent)
+    : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("Form1"));
+    buildControls();
+    buildMenus();
+    buildTimers();
+    fillWorkspace();
+    Form_Load();
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::buildControls()
+{
+    m_surface = new QWidget(this);
+    m_surface->setObjectName(QStringLiteral("Form1Surface"));
+    m_surface->installEventFilter(this);
+    setCentralWidget(m_surface);
+
+    auto place = [this](QWidget* w, const char* name) {
+        w->setObjectName(QString::fromLatin1(name));
+        m_placed.insert(QString::fromLatin1(name), w);
+    };
+
+    Toolbar1 = new QToolBar(m_surface);
+    place(Toolbar1, "Toolbar1");
+    Toolbar2 = new QToolBar(m_surface);
+    place(Toolbar2, "Toolbar2");
+
+    Combo1 = new QComboBox(m_surface);
+    place(Combo1, "Combo1");
+    Combo2 = new QComboBox(m_surface);
+    place(Combo2, "Combo2");
+    Combo2->hide();
+    Combo3 = new QComboBox(m_surface);
+    place(Combo3, "Combo3");
+    Combo3->setEditable(true);
+    for (const char16_t* name : fieldNames)
+        Combo3->addItem(QString::fromUtf16(name));
+    Combo3->setEditText(QStringLiteral("工程概况"));
+    Combo4 = new QComboBox(m_surface);
+    place(Combo4, "Combo4");
+    Combo4->setEditable(true);
+    Combo4->addItems({QStringLiteral("辅助输入数据显示"), QStringLiteral("辅助输入数据编辑"),
+                      QStringLiteral("辅助输入数据保存")});
+
+    Text1 = new QPlainTextEdit(m_surface);
+    place(Text1, "Text1");
+    Text1->setReadOnly(true);
+    List4 = new QListWidget(m_surface);
+    place(List4, "List4");
+    List4->hide();
+
+    editorView = new RichTextEdit(RichTextBox1, m_surface);
+    place(editorView, "RichTextBox1");
+    panelView = new RichTextEdit(RichTextBox5, m_surface);
+    place(panelView, "RichTextBox5");
+    connect(&RichTextBox1, &RichTextBox::change, this, &MainWindow::RichTextBox1_Change);
+
+    Image1 = new QLabel(m_surface);
+    place(Image1, "Image1");
+    Image1->setScaledContents(true);
+    Image1->lower();
+
+    list5 = new QListWidget(m_surface);
+    place(list5, "list5");
+    list5->hide();
+    List6 = new QListWidget(m_surface);
+    place(List6, "List6");
+    List6->hide();
+    List3 = hiddenList(this, "List3");
+    chlist = hiddenList(this, "chlist");
+    chlist->setSortingEnabled(true);
+    sjlist = hiddenList(this, "sjlist");
+    ytmclist = hiddenList(this, "ytmclist");
+    dtmdlist = hiddenList(this, "dtmdlist");
+    dgzkytmclist = hiddenList(this, "dgzkytmclist");
+
+    const struct {
+        QPushButton** button;
+        const char* name;
+        const char16_t* caption;
+    } buttons[] = {
+        {&Command1, "Command1", u"前进"}, {&Command2, "Command2", u"后退"}, {&Command3, "Command3", u"退出"},
+        {&Command4, "Command4", u"前进"}, {&Command5, "Command5", u"后退"}, {&Command6, "Command6", u"退出"},
+        {&Command7, "Command7", u"删 除"}, {&Command8, "Command8", u"退 出"},
+    };
+    for (const auto& b : buttons) {
+        *b.button = new QPushButton(QString::fromUtf16(b.caption), m_surface);
+        place(*b.button, b.name);
+        (*b.button)->hide();
+    }
+
+    Label1 = new QLabel(QStringLiteral("运行状态"), m_surface);
+    place(Label1, "Label1");
+    ProgressBar1 = new QProgressBar(m_surface);
+    place(ProgressBar1, "ProgressBar1");
+    ProgressBar1->setTextVisible(false);
+    ProgressBar1->setValue(0);
+
+    m_places = layoutrule::designedPlaces();
+    // The window was designed for a client area of 11880 x 6570 twips.
+    const double perPixel = layoutrule::twipsPerPixel(logicalDpiX());
+    resize(int(11880 / perPixel), int(6570 / perPixel) + menuBar()->sizeHint().height());
+}
+
+void MainWindow::buildMenus()
+{
+    QHash<QString, QMenu*> menus;
+    for (const MenuEntry& entry : mainMenuTable()) {
+        const QString name = QString::fromLatin1(entry.name);
+        const QString caption = QString::fromUtf16(entry.caption);
+        if (!entry.parent) {
+            QMenu* menu = menuBar()->addMenu(caption);
+            menu->setObjectName(name);
+            menus.insert(name, menu);
+            m_menuItems.insert(name, menu->menuAction());
+            continue;
+        }
+        QMenu* parentMenu = menus.value(QString::fromLatin1(entry.parent));
+        if (name == QLatin1String("-")) {
+            parentMenu->addSeparator();
+            continue;
+        }
+        // An item that heads a submenu is a menu of its own.
+        const bool headsSubmenu = std::any_of(mainMenuTable().begin(), mainMenuTable().end(), [&](const MenuEntry& e) {
+            return e.parent && name == QLatin1String(e.parent);
+        });
+        QAction* action = nullptr;
+        if (headsSubmenu) {
+            QMenu* submenu = parentMenu->addMenu(caption);
+            submenu->setObjectName(name);
+            menus.insert(name, submenu);
+            action = submenu->menuAction();
+        } else {
+            action = parentMenu->addAction(caption);
+            if (*entry.shortcut) {
+                action->setShortcut(QKeySequence(QString::fromLatin1(entry.shortcut)));
+                // The editor hands these keys to the window before it acts on them itself.
+                action->setShortcutContext(Qt::WindowShortcut);
+            }
+            action->setCheckable(entry.checkable);
+            // Commands arrive one by one as the program grows; until then an item is shown but not offered.
+            action->setEnabled(false);
+        }
+        action->setObjectName(name);
+        m_menuItems.insert(name, action);
+    }
+
+    // The drawing-option switches and the mark-only items of the automatic-function menu.
+    for (const cad::FlagMirror& mirror : cad::flagMirrors()) {
+        if (QAction* a = menuItem(QString::fromLatin1(mirror.menuItem))) {
+            a->setEnabled(true);
+            connect(a, &QAction::triggered, this, [this, name = a->objectName()] { onMenuSwitch(name); });
+        }
+    }
+    for (const char* name : {"mnuautodpm", "mnuautopmbzt", "mnuautoczl", "mnuautomzl", "mnuautozzt", "mnuautofc",
+                             "mnuautopmt"}) {
+        QAction* a = menuItem(QString::fromLatin1(name));
+        a->setEnabled(true);
+        a->setChecked(true);
+    }
+    menuItem(QStringLiteral("mnuautooption"))->setEnabled(true);
+    // The check marks as laid out; start-up then sets them from the settings.
+    for (const cad::FlagMirror& mirror : cad::flagMirrors())
+        if (QAction* a = menuItem(QString::fromLatin1(mirror.menuItem)))
+            a->setChecked(QLatin1String(mirror.menuItem) != QLatin1String("pmlx"));
+}
+
+void MainWindow::fillWorkspace()
+{
+    Workspace& w = workspace;
+    w.state = &state;
+    w.dpt = &dpt;
+    w.parts = &parts;
+    w.settings = &settings;
+    w.correctionTables = &correctionTables;
+    w.window = this;
+    w.RichTextBox1 = &RichTextBox1;
+    w.RichTextBox2 = &RichTextBox2;
+    w.RichTextBox3 = &RichTextBox3;
+    w.RichTextBox4 = &RichTextBox4;
+    w.RichTextBox5 = &RichTextBox5;
+    w.Combo1 = Combo1;
+    w.Combo2 = Combo2;
+    w.Combo3 = Combo3;
+    w.Combo4 = Combo4;
+    w.Text1 = Text1;
+    w.List3 = List3;
+    w.List4 = List4;
+    w.list5 = list5;
+    w.ProgressBar1 = ProgressBar1;
+    QTimer* timers[] = {&Timer1, &Timer2, &Timer3, &Timer4, &Timer5, &Timer6,
+                        &Timer7, &Timer8, &Timer9, &Timer10, &Timer11, &Timer12};
+    QTimer** targets[] = {&w.Timer1, &w.Timer2, &w.Timer3, &w.Timer4, &w.Timer5, &w.Timer6,
+                        &w.Timer7, &w.Timer8, &w.Timer9, &w.Timer10, &w.Timer11, &w.Timer12};
+    for (int i = 0; i < 12; ++i)
+        *targets[i] = timers[i];
+    w.projectPath = &projectPath;
+}
+
+void MainWindow::buildTimers()
+{
+    const struct {
+        QTimer* timer;
+        int interval;
+        const char* name;
+    } timers[] = {
+        {&Timer1, 1, "Timer1"},     {&Timer2, 10, "Timer2"},     {&Timer3, 10, "Timer3"},
+        {&Timer4, 10, "Timer4"},    {&Timer5, 1000, "Timer5"},   {&Timer6, 10, "Timer6"},
+        {&Timer7, 10, "Timer7"},    {&Timer8, 10, "Timer8"},     {&Timer9, 100, "Timer9"},
+        {&Timer10, 100, "Timer10"}, {&Timer11, 10, "Timer11"},   {&Timer12, 10, "Timer12"},
+    };
+    for (const auto& t : timers) {
+        t.timer->setObjectName(QString::fromLatin1(t.name));
+        t.timer->setInterval(t.interval);
+        t.timer->setSingleShot(true); // each timer switches itself off when it fires
+    }
+    connect(&Timer1, &QTimer::timeout, this, &MainWindow::Timer1_Timer);
+}
+
+void MainWindow::Form_Load()
+{
+    // The recent-project items come after the File menu's last separator once projects are remembered.
+    dpt.dptpenetration = 10.0f;
+    dpt.dptstartdepth = 0;
+    dpt.dptlastpenetration = 0;
+    dpt.dptlaststartdepth = 10.0f;
+
+    Timer1.start();
+
+    menuItem(QStringLiteral("mnueditlist"))->setChecked(false);
+    List4->show();
+
+    List3->clear();
+    for (const char16_t* label : fieldLabels)
+        List3->addItem(QString::fromUtf16(label));
+
+    {
+        const QSignalBlocker blocker(Combo1);
+        Combo1->addItem(QStringLiteral("新建工程概况"), 0);
+        Combo1->addItem(QStringLiteral("新建工程地质剖面"), 0);
+        Combo1->addItem(QStringLiteral("输入新孔"), 0);
+    }
+
+    RichTextBox1.loadFile(installroot::path(u"c:\\MIRT\\Quorvane\\新建工程概况.rtf"));
+    RichTextBox4.loadFile(installroot::path(u"c:\\MIRT\\Quorvane\\NEW输入新孔.rtf"));
+
+    setWindowTitle(captionPrefix + QStringLiteral("新工程（未命名）"));
+    state.savertfname = QStringLiteral("工程概况");
+    state.richtextbox1change = false;
+
+    writeWelcomeText();
+
+    state.RICHTEXTBOX5protect = true;
+    state.RICHTEXTBOX5load = true;
+    RichTextBox5.setLocked(true);
+
+    Combo4->setEditText(QStringLiteral("辅助输入数据显示"));
+
+    // Part switching does nothing while the open part is the one selected, so the selection is made quietly.
+    const QSignalBlocker blocker(Combo1);
+    Combo1->setCurrentIndex(0);
+}
+
+void MainWindow::writeWelcomeText()
+{
+    RichTextBox& panel = RichTextBox5;
+    const QColor red(255, 0, 0);
+    panel.select(0, panel.textLength());
+    panel.setSelAlignment(Qt::AlignHCenter);
+    panel.setSelFontSize(15);
+    panel.setSelFontName(QStringLiteral("黑体"));
+    panel.setSelColor(red);
+    panel.setSelText(QStringLiteral("\r\n\r\n\r\n\r\n欢 迎 使 用\r\n\r\n\r\n"));
+    panel.setSelStart(panel.textLength());
+    panel.setSelFontName(QStringLiteral("黑体"));
+    panel.setSelFontSize(15);
+    panel.setSelColor(QColor(255, 0, 255));
+    panel.setSelText(QStringLiteral("\r\n"));
+    panel.setSelFontName(QStringLiteral("黑体"));
+    panel.setSelFontSize(15);
+    panel.setSelColor(red);
+    panel.setSelText(QStringLiteral(" MIRTRamblet\r\n\r\n\r\n"));
+    panel.select(0, panel.textLength());
+    panel.setSelAlignment(Qt::AlignHCenter);
+    panel.setSelStart(panel.textLength());
+}
+
+void MainWindow::Timer1_Timer()
+{
+    Timer1.stop();
+    RichTextBox1.setSelStart(11);
+    state.richtextbox1change = false;
+}
+
+void MainWindow::RichTextBox1_Change()
+{
+    state.richtextbox1change = true;
+}
+
+void MainWindow::mirrorDrawingOptions()
+{
+    for (const cad::MenuItemState& item : cad::menuStates(settings.options)) {
+        if (QAction* a = menuItem(QString::fromLatin1(item.menuItem))) {
+            a->setChecked(item.checked);
+            a->setEnabled(item.enabled);
+        }
+    }
+}
+
+void MainWindow::onMenuSwitch(const QString& name)
+{
+    // The item has already turned its mark over; the flag follows the mark.
+    QAction* a = menuItem(name);
+    cad::setFlagFromMenu(settings.options, name, a->isChecked());
+    mirrorDrawingOptions();
+}
+
+QSize MainWindow::outerSizeInTwips() const
+{
+    const double perPixel = layoutrule::twipsPerPixel(logicalDpiX());
+    const QSize outer = frameGeometry().size();
+    return QSize(int(outer.width() * perPixel), int(outer.height() * perPixel));
+}
+
+void MainWindow::Form_Resize()
+{
+    const QSize twips = outerSizeInTwips();
+    layoutrule::apply(m_places, twips.width(), twips.height());
+    placeControls();
+}
+
+void MainWindow::placeControls()
+{
+    const double perPixel = layoutrule::twipsPerPixel(logicalDpiX());
+    for (auto it = m_placed.constBegin(); it != m_placed.constEnd(); ++it) {
+        const QRect t = m_places.value(it.key());
+        if (t.isNull())
+            continue;
+        it.value()->setGeometry(int(t.left() / perPixel), int(t.top() / perPixel), int(t.width() / perPixel),
+                                int(t.height() / perPixel));
+    }
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    Form_Resize();
+}
+
+bool MainWindow::Form_Unload()
+{
+    if (state.richtextbox1change) {
+        const dialogs::Answer answer =
+            dialogs::message(windowTitle() + QStringLiteral("文件已改变，是否保存？"), dialogs::Buttons::YesNoCancel,
+                             QStringLiteral("退出工程提示"));
+        // A "Yes" whose save did not complete keeps the window: closing would lose the changes the user wanted
+        // kept.
+        const bool saved = answer == dialogs::Answer::Yes && saveproject && saveproject();
+        if (answer == dialogs::Answer::Cancel || (answer == dialogs::Answer::Yes && !saved)) {
+            RichTextBox1.setFocus();
+            return false;
+        }
+    }
+    {
+        const dialogs::WaitCursor busy;
+        SectionCache::clear();
+        // A correction workbook saved while the program ran is in force at the next start; nothing to write now.
+    }
+    return true;
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    if (!Form_Unload()) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    emit programEnding();
+}
+
+void MainWindow::Form_DblClick()
+{
+    if (!state.RICHTEXTBOX5copy)
+        return;
+    QString text = RichTextBox5.selText();
+    const int lineBreak = text.indexOf(QStringLiteral("\r\n"));
+    if (lineBreak >= 0)
+        text.truncate(lineBreak);
+    RichTextBox1.setSelFontName(QStringLiteral("宋体"));
+    RichTextBox1.setSelText(text);
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_surface && event->type() == QEvent::MouseButtonDblClick)
+        Form_DblClick();
+    return QMainWindow::eventFilter(watched, event);
+}

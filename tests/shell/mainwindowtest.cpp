@@ -1,0 +1,233 @@
+#include "platform/installroot.h"
+#include "platform/scripteddialogs.h"
+#include "platform/textfile.h"
+#include "shell/mainwindow.h"
+#include "shell/menutable.h"
+#include "shell/splashwindow.h"
+#include "tests/testsupport.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QComboBox>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QListWidget>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace {
+
+// Every file below the root with its size and modification time, to tell whether anything was written.
+std::map<QString, std::pair<qint64, QDateTime>> snapshot(const QString& root)
+{
+    std::map<QString, std::pair<qint64, QDateTime>> files;
+    QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo info(it.next());
+        files[info.filePath()] = {info.size(), info.lastModified()};
+    }
+    return files;
+}
+
+// Runs the start-up as the timers would, without waiting for them.
+struct StartedProgram {
+    TemporaryRoot root;
+    dialogs::ScriptedDialogs dialogs;
+    std::unique_ptr<SplashWindow> splash;
+    std::map<QString, std::pair<qint64, QDateTime>> before;
+
+    explicit StartedProgram(const QString& settingsText = {})
+    {
+        EXPECT_TRUE(installroot::ensure(QStringLiteral(MIRT_DATA_SOURCE_DIR)));
+        if (!settingsText.isNull()) {
+            EXPECT_TRUE(textfile::write(root.file(QStringLiteral("gcwz.txt")), settingsText));
+        }
+        before = snapshot(root.path());
+        splash = std::make_unique<SplashWindow>();
+        splash->Timer2_Timer();
+        QTest::qWait(20); // the main window's own one-shot timer
+        splash->Timer1_Timer();
+    }
+    MainWindow& main() { return *splash->mainWindow(); }
+};
+
+} // namespace
+
+TEST(StartUp, ShowsTheEmptyOverviewAndWritesNothing)
+{
+    StartedProgram program;
+    MainWindow& main = program.main();
+    EXPECT_TRUE(main.isVisible());
+    EXPECT_EQ(main.windowTitle(), QStringLiteral("MIRT Ramblet—新工程（未命名）"));
+    ASSERT_EQ(main.Combo1->count(), 3);
+    EXPECT_EQ(main.Combo1->itemText(0), QStringLiteral("新建工程概况"));
+    EXPECT_EQ(main.Combo1->itemText(1), QStringLiteral("新建工程地质剖面"));
+    EXPECT_EQ(main.Combo1->itemText(2), QStringLiteral("输入新孔"));
+    EXPECT_EQ(main.Combo1->currentIndex(), 0);
+    EXPECT_TRUE(main.RichTextBox1.text().startsWith(QStringLiteral("\r\n工程名称：")));
+    EXPECT_EQ(main.RichTextBox1.selStart(), 11);
+    EXPECT_FALSE(main.state.richtextbox1change);
+    EXPECT_EQ(main.state.savertfname, QStringLiteral("工程概况"));
+    EXPECT_TRUE(main.state.RICHTEXTBOX5protect);
+    EXPECT_TRUE(main.state.RICHTEXTBOX5load);
+    EXPECT_TRUE(main.RichTextBox5.isLocked());
+    EXPECT_TRUE(main.RichTextBox5.text().contains(QStringLiteral("欢 迎 使 用")));
+    EXPECT_TRUE(main.RichTextBox5.text().contains(QStringLiteral(" MIRTRamblet")));
+    EXPECT_FALSE(main.RichTextBox4.text().isEmpty());
+    EXPECT_EQ(main.List3->count(), 17);
+    EXPECT_EQ(main.List3->item(16)->text(), QStringLiteral("工程名称："));
+    EXPECT_TRUE(main.List4->isVisible());
+    EXPECT_FALSE(main.menuItem(QStringLiteral("mnueditlist"))->isChecked());
+    EXPECT_EQ(snapshot(program.root.path()), program.before);
+    EXPECT_TRUE(program.dialogs.asked().isEmpty());
+}
+
+TEST(StartUp, MirrorsTheSettingsInTheMenus)
+{
+    {
+        StartedProgram program; // no settings file
+        MainWindow& main = program.main();
+        EXPECT_TRUE(main.menuItem(QStringLiteral("mnuzztyzy"))->isChecked());
+        EXPECT_TRUE(main.menuItem(QStringLiteral("pmlx"))->isChecked());
+        EXPECT_TRUE(main.menuItem(QStringLiteral("fhsl"))->isChecked());
+        EXPECT_FALSE(main.menuItem(QStringLiteral("mnuzztsingle"))->isChecked());
+        EXPECT_TRUE(main.menuItem(QStringLiteral("mnuzztsingle"))->isEnabled());
+    }
+    {
+        QStringList lines(38, QStringLiteral("1"));
+        lines[0] = QStringLiteral("/home/user/a.txt");
+        lines[7] = QStringLiteral("4");  // a single-hole log sheet style
+        lines[24] = QStringLiteral("0"); // single-hole output off as stored
+        lines[1] = QStringLiteral("2");  // only 1 shows a mark
+        StartedProgram program(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+        MainWindow& main = program.main();
+        EXPECT_TRUE(main.menuItem(QStringLiteral("mnuzztsingle"))->isChecked());
+        EXPECT_FALSE(main.menuItem(QStringLiteral("mnuzztsingle"))->isEnabled());
+        EXPECT_FALSE(main.menuItem(QStringLiteral("mnuzztyzy"))->isChecked());
+        EXPECT_EQ(main.settings.options.optlogsinglehole, 1);
+    }
+}
+
+TEST(MainWindow, MenusCarryTheirShortcutsAndNamesOnce)
+{
+    StartedProgram program;
+    MainWindow& main = program.main();
+    const struct {
+        const char* item;
+        const char* shortcut;
+    } shortcuts[] = {
+        {"mnueditcut", "Ctrl+X"},     {"mnueditcopy", "Ctrl+C"},    {"mnueditpaste", "Ctrl+Y"},
+        {"mnueditlist", "Ctrl+L"},    {"mnuoptionnewzk", "F11"},    {"mnuoptiongk", "Ctrl+G"},
+        {"mnuoptionppt", "Ctrl+P"},   {"mnuoptioncopy", "F12"},     {"mnuoptionzkgk", "Ctrl+R"},
+        {"mnuoptionks", "F1"},        {"mnuoptionyxms", "F2"},      {"mnuoptionfch", "Ctrl+H"},
+        {"mnuoptioncyfh", "Ctrl+Z"},  {"mnuoptionztmd", "F3"},      {"mnuoptionhsl", "F4"},
+        {"mnuoptionczl", "F5"},       {"mnuoptionmzl", "F6"},       {"mnuoptionyzy", "F7"},
+        {"mnuoptionldy", "F8"},       {"mnuoptionbg", "Ctrl+B"},    {"lsdt", "F9"},
+        {"mnumodifyinsert", "Ctrl+I"}, {"mnumodifydelete", "Ctrl+D"}, {"rock", ""},
+        {"mnuoptionze", ""},
+    };
+    for (const auto& s : shortcuts) {
+        QAction* a = main.menuItem(QString::fromLatin1(s.item));
+        ASSERT_NE(a, nullptr) << s.item;
+        EXPECT_EQ(a->shortcut(), QKeySequence(QString::fromLatin1(s.shortcut))) << s.item;
+    }
+    QSet<QString> names;
+    for (const MenuEntry& e : mainMenuTable()) {
+        if (QLatin1String(e.name) == QLatin1String("-"))
+            continue;
+        EXPECT_FALSE(names.contains(QString::fromLatin1(e.name))) << e.name;
+        names.insert(QString::fromLatin1(e.name));
+        EXPECT_NE(main.menuItem(QString::fromLatin1(e.name)), nullptr) << e.name;
+    }
+    EXPECT_EQ(main.menuItem(QStringLiteral("mnuoptionks"))->text(), QStringLiteral("分层孔深(&k)"));
+    EXPECT_EQ(main.menuItem(QStringLiteral("A4REPORT"))->text(), QStringLiteral("A4格式"));
+}
+
+TEST(MainWindow, DrawingSwitchesTurnTheirFlagsOverAndBack)
+{
+    StartedProgram program;
+    MainWindow& main = program.main();
+    QAction* item = main.menuItem(QStringLiteral("mnupmtbg"));
+    item->trigger();
+    EXPECT_FALSE(item->isChecked());
+    EXPECT_EQ(main.settings.options.optsectionspt, 0);
+    item->trigger();
+    EXPECT_TRUE(item->isChecked());
+    EXPECT_EQ(main.settings.options.optsectionspt, 1);
+}
+
+TEST(MainWindow, ClosingAnUnchangedProjectEmptiesOnlyTheSectionCache)
+{
+    StartedProgram program;
+    MainWindow& main = program.main();
+    const QString cache = program.root.file(QStringLiteral("Quorvane/gcrtf/"));
+    ASSERT_TRUE(textfile::write(cache + QStringLiteral("ZK1.rtf"), QStringLiteral("{\\rtf1}")));
+    const auto others = snapshot(program.root.path());
+    EXPECT_TRUE(main.close());
+    EXPECT_FALSE(QFileInfo::exists(cache + QStringLiteral("ZK1.rtf")));
+    auto after = snapshot(program.root.path());
+    auto expected = others;
+    expected.erase(cache + QStringLiteral("ZK1.rtf"));
+    EXPECT_EQ(after, expected);
+    EXPECT_TRUE(program.dialogs.asked().isEmpty());
+}
+
+TEST(MainWindow, ClosingAChangedProjectAsksAndKeepsItUnlessSavedOrDiscarded)
+{
+    const struct {
+        dialogs::Answer answer;
+        bool saveSucceeds;
+        bool closes;
+    } cases[] = {
+        {dialogs::Answer::Cancel, false, false},
+        {dialogs::Answer::No, false, true},
+        {dialogs::Answer::Yes, true, true},
+        // A save that did not complete keeps the window, so the changes are not lost.
+        {dialogs::Answer::Yes, false, false},
+    };
+    for (const auto& c : cases) {
+        StartedProgram program;
+        MainWindow& main = program.main();
+        int saves = 0;
+        main.saveproject = [&] { ++saves; return c.saveSucceeds; };
+        main.RichTextBox1.setSelText(QStringLiteral("X"));
+        ASSERT_TRUE(main.state.richtextbox1change);
+        program.dialogs.answer(c.answer);
+        EXPECT_EQ(main.close(), c.closes);
+        ASSERT_EQ(program.dialogs.asked().size(), 1);
+        EXPECT_EQ(program.dialogs.asked()[0].text,
+                  QStringLiteral("MIRT Ramblet—新工程（未命名）文件已改变，是否保存？"));
+        EXPECT_EQ(program.dialogs.asked()[0].title, QStringLiteral("退出工程提示"));
+        EXPECT_EQ(saves, c.answer == dialogs::Answer::Yes ? 1 : 0);
+    }
+}
+
+TEST(MainWindow, DoubleClickCopiesTheFirstLineOfThePanelSelection)
+{
+    StartedProgram program;
+    MainWindow& main = program.main();
+    main.RichTextBox5.setText(QStringLiteral("粉质黏土\r\n可塑"));
+    main.RichTextBox5.select(0, main.RichTextBox5.textLength());
+    main.state.RICHTEXTBOX5copy = true;
+    main.RichTextBox1.setSelStart(11);
+    main.Form_DblClick();
+    EXPECT_EQ(main.RichTextBox1.text().mid(11, 4), QStringLiteral("粉质黏土"));
+    EXPECT_EQ(main.RichTextBox1.selFontName(), QStringLiteral("宋体"));
+}
+
+TEST(MainWindow, ResizingLeavesTheClipboardAlone)
+{
+    StartedProgram program;
+    MainWindow& main = program.main();
+    QGuiApplication::clipboard()->setText(QStringLiteral("copied elsewhere"));
+    main.resize(900, 700);
+    QTest::qWait(10);
+    main.Form_Resize();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("copied elsewhere"));
+    // The layout rule has run for the new size.
+    const QSize twips = main.outerSizeInTwips();
+    EXPECT_EQ(main.placesInTwips()[QStringLiteral("Combo3")].left(), qRound(twips.width() * 0.38));
+}
