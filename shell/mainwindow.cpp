@@ -19,6 +19,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QToolBar>
 
@@ -393,6 +394,16 @@ void MainWindow::placeControls()
             continue;
         it.value()->setGeometry(int(t.left() / perPixel), int(t.top() / perPixel), int(t.width() / perPixel),
                                 int(t.height() / perPixel));
+    }
+}
+
+void MainWindow::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    // The editor is laid out only now; a fresh document is shown from its beginning.
+    if (!m_shownOnce) {
+        m_shownOnce = true;
+        QTimer::singleShot(0, this, [this] { editorView->verticalScrollBar()->setValue(0); });
     }
 }
 

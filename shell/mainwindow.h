@@ -114,6 +114,7 @@ signals:
     void programEnding();
 
 protected:
+    void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -132,4 +133,5 @@ private:
     QHash<QString, QWidget*> m_placed;
     QHash<QString, QRect> m_places;
     QWidget* m_surface = nullptr;
+    bool m_shownOnce = false;
 };
