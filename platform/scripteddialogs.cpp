@@ -63,9 +63,9 @@ std::optional<QString> ScriptedDialogs::input(const QString& prompt, const QStri
     return answer;
 }
 
-std::optional<QString> ScriptedDialogs::openFile(const QString& title, const QString& filter, const QString&)
+std::optional<QString> ScriptedDialogs::fileAnswer(Kind kind, const QString& title, const QString& filter)
 {
-    Asked a{Kind::OpenFile, title, title, Buttons::OkCancel, filter, true};
+    Asked a{kind, title, title, Buttons::OkCancel, filter, true};
     std::optional<QString> answer;
     if (!m_files.empty()) {
         answer = m_files.front();
@@ -77,19 +77,15 @@ std::optional<QString> ScriptedDialogs::openFile(const QString& title, const QSt
     return answer;
 }
 
+std::optional<QString> ScriptedDialogs::openFile(const QString& title, const QString& filter, const QString&)
+{
+    return fileAnswer(Kind::OpenFile, title, filter);
+}
+
 std::optional<QString> ScriptedDialogs::saveFile(const QString& title, const QString& filter, const QString&,
                                                  const QString&)
 {
-    Asked a{Kind::SaveFile, title, title, Buttons::OkCancel, filter, true};
-    std::optional<QString> answer;
-    if (!m_files.empty()) {
-        answer = m_files.front();
-        m_files.pop_front();
-    } else {
-        a.answered = false;
-    }
-    m_asked.append(a);
-    return answer;
+    return fileAnswer(Kind::SaveFile, title, filter);
 }
 
 void ScriptedDialogs::setWaitCursor(bool on)

@@ -42,6 +42,8 @@ public:
     void setWaitCursor(bool on) override;
 
 private:
+    std::optional<QString> fileAnswer(Kind kind, const QString& title, const QString& filter);
+
     std::deque<Answer> m_answers;
     std::deque<std::optional<QString>> m_inputs;
     std::deque<std::optional<QString>> m_files;
