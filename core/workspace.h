@@ -6,6 +6,7 @@
 
 #include "core/appstate.h"
 
+#include <QStringList>
 #include <functional>
 
 class QComboBox;
@@ -65,4 +66,11 @@ struct Workspace {
     // Operations of higher subsystems, wired by the main window. Each may be empty in a test that does not need it.
     std::function<void()> commitcurrentblock;
     std::function<void()> combo3click;
+    // Settles a pending borehole copy before another part is opened (borehole entry).
+    std::function<void()> commitnewborehole;
+
+    // The recent-project list: the captions of the File menu's recent items, newest first ("1、" + path).
+    QStringList* recentfiles = nullptr;
+    // Runs after the project was written: the main window shows the new recent list and the option marks.
+    std::function<void()> projectsaved;
 };

@@ -1,8 +1,8 @@
 #include "entry/boreholeblock.h"
 
-#include "platform/textfile.h"
-
+#include "entry/documentlines.h"
 #include "platform/runtimerules.h"
+#include "platform/textfile.h"
 
 namespace {
 
@@ -12,9 +12,10 @@ constexpr int lastList = 16;
 constexpr int sampleLines = 3;
 constexpr int testLines = 5;
 
+// Blank as the commit judges it: nothing but the space character. A tab or a full-width space is typed text.
 bool isBlank(const QString& text)
 {
-    return text.trimmed().isEmpty();
+    return isBlankLine(text);
 }
 
 void appendSamples(QStringList& out, const QList<BoreholeSample>& samples)
@@ -93,7 +94,8 @@ QString BoreholeBlock::seriesLabel()
 
 QStringList BoreholeBlock::lines() const
 {
-    const QString id = number.trimmed();
+    // Trimmed of blanks only, as the commit reads the number and the part list keeps it.
+    const QString id = trimBlanks(number);
     QStringList out;
     out << headPrefix + id << listMarker(0) << projectName << id;
     for (int k = 0; k < HeaderFieldCount; ++k) {

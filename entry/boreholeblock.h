@@ -5,8 +5,8 @@
 // index, extraction, report, drawing) reads the same layout, which fromText() parses.
 //
 // The record carries values as typed: nothing is trimmed, padded or reformatted except the borehole number
-// (trimmed), the collar elevation ("0" when its leading number is 0) and the log scale ("100" when its leading
-// number is 0). The corrected blow count of a test is computed by the commit from the rod-length tables; the record
+// (trimmed of blanks), the collar elevation ("0" when its leading number is 0) and the log scale ("100" when its
+// leading number is 0). The corrected blow count of a test is computed by the commit from the rod-length tables; the record
 // only carries it.
 //
 // The format has no escape: a value line that begins with "**" would be read as the head of a block, one equal to

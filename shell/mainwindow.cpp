@@ -3,9 +3,11 @@
 #include "platform/dialogs.h"
 #include "platform/installroot.h"
 #include "platform/richtextedit.h"
+#include "project/committing.h"
 #include "project/sectioncache.h"
 #include "shell/layoutrule.h"
 #include "shell/menutable.h"
+#include "shell/symbolpalette.h"
 
 #include <QAction>
 #include <QApplication>
@@ -59,7 +61,9 @@ MainWindow::MainWindow(QWidget* parent)
     buildMenus();
     buildTimers();
     fillWorkspace();
+    wireFileCommands();
     Form_Load();
+    setupPartSwitching();
 }
 
 MainWindow::~MainWindow() = default;
@@ -215,6 +219,7 @@ void MainWindow::buildMenus()
         a->setChecked(true);
     }
     menuItem(QStringLiteral("mnuautooption"))->setEnabled(true);
+    wireEditMenu();
     // The check marks as laid out; start-up then sets them from the settings.
     for (const cad::FlagMirror& mirror : cad::flagMirrors())
         if (QAction* a = menuItem(QString::fromLatin1(mirror.menuItem)))
@@ -251,6 +256,7 @@ void MainWindow::fillWorkspace()
     for (int i = 0; i < 12; ++i)
         *targets[i] = timers[i];
     w.projectPath = &projectPath;
+    w.commitcurrentblock = [this] { commitcurrentblock(workspace); };
 }
 
 void MainWindow::buildTimers()
@@ -275,7 +281,7 @@ void MainWindow::buildTimers()
 
 void MainWindow::Form_Load()
 {
-    // The recent-project items come after the File menu's last separator once projects are remembered.
+    loadrecentfiles();
     dpt.dptpenetration = 10.0f;
     dpt.dptstartdepth = 0;
     dpt.dptlastpenetration = 0;
@@ -311,6 +317,12 @@ void MainWindow::Form_Load()
     RichTextBox5.setLocked(true);
 
     Combo4->setEditText(QStringLiteral("辅助输入数据显示"));
+
+    Form13 = new SymbolPalette(RichTextBox1, this);
+    connect(Form13, &SymbolPalette::unloaded, this, [this] {
+        menuItem(QStringLiteral("fhsl"))->setChecked(false);
+        settings.options.optsymbolpalette = 0;
+    });
 
     // Part switching does nothing while the open part is the one selected, so the selection is made quietly.
     const QSignalBlocker blocker(Combo1);
@@ -353,6 +365,30 @@ void MainWindow::RichTextBox1_Change()
     state.richtextbox1change = true;
 }
 
+void MainWindow::showsymbolpalette()
+{
+    // Beside the editor's top right corner, 600 twips down, as the palette has always appeared.
+    const double perPixel = layoutrule::twipsPerPixel(logicalDpiX());
+    const QRect editor = editorView->geometry();
+    Form13->adjustSize();
+    const QPoint topRight = m_surface->mapToGlobal(QPoint(editor.right(), editor.top()));
+    Form13->move(topRight.x() - Form13->width() - int(250 / perPixel), topRight.y() + int(600 / perPixel));
+    Form13->show();
+}
+
+void MainWindow::fhsl_Click()
+{
+    QAction* item = menuItem(QStringLiteral("fhsl"));
+    if (item->isChecked()) {
+        showsymbolpalette();
+        settings.options.optsymbolpalette = 1;
+    } else {
+        Form13->hide();
+        settings.options.optsymbolpalette = 0;
+    }
+    activateWindow();
+}
+
 void MainWindow::mirrorDrawingOptions()
 {
     for (const cad::MenuItemState& item : cad::menuStates(settings.options)) {
@@ -366,6 +402,10 @@ void MainWindow::mirrorDrawingOptions()
 void MainWindow::onMenuSwitch(const QString& name)
 {
     // The item has already turned its mark over; the flag follows the mark.
+    if (name == QLatin1String("fhsl")) {
+        fhsl_Click();
+        return;
+    }
     QAction* a = menuItem(name);
     cad::setFlagFromMenu(settings.options, name, a->isChecked());
     mirrorDrawingOptions();

@@ -26,6 +26,7 @@ class QProgressBar;
 class QPushButton;
 class QToolBar;
 class RichTextEdit;
+class SymbolPalette;
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
@@ -76,6 +77,19 @@ public:
     QLabel* Label1 = nullptr;
     QProgressBar* ProgressBar1 = nullptr;
     QTimer Timer1, Timer2, Timer3, Timer4, Timer5, Timer6, Timer7, Timer8, Timer9, Timer10, Timer11, Timer12;
+    SymbolPalette* Form13 = nullptr; // the symbol palette, hidden until shown
+
+    // The Edit menu (shell/editmenu.cpp): it moves text through the program's own clipboard `clipboardstr`, never
+    // through the system's, serving the editor or the side panel as the focus flags say.
+    void mnueditcopy_Click();
+    void mnueditcut_Click();
+    void mnueditdelete_Click();
+    void mnueditpaste_Click();
+    void mnueditlist_Click();
+
+    // The symbol palette's menu item: shows or closes the palette; `showsymbolpalette` shows it as start-up does.
+    void fhsl_Click();
+    void showsymbolpalette();
 
     // The menu item of that name (nullptr for an unknown name).
     QAction* menuItem(const QString& name) const { return m_menuItems.value(name); }
@@ -100,14 +114,42 @@ public:
     void Form_DblClick();
     void Timer1_Timer();
 
+    // Part switching (shell/partswitching.cpp). Choosing a part in the part selector, or assigning its index from
+    // code, runs Combo1_Click at once; the borehole list is a second way to choose a borehole. The timers give the
+    // field selector and the focus back once the event that armed them has finished.
+    void Combo1_Click();
+    void List4_Click();
+    void List4_MouseUp();
+    void Timer4_Timer();
+    void Timer6_Timer();
+    void Timer7_Timer();
+    void Timer12_Timer();
+
     // Where each control stands now, in twips, as the layout rule left it.
     const QHash<QString, QRect>& placesInTwips() const { return m_places; }
     // The window's outer size in twips, as the layout rule measures it.
     QSize outerSizeInTwips() const;
 
-    // Saves the project before the window closes; false when the save did not complete. Until project saving is
-    // wired in, there is nothing that could save, and a "Yes" keeps the window open.
+    // Saves the project before the window closes; false when the save did not complete.
     std::function<bool()> saveproject;
+
+    // The File menu's project commands (shell/filecommands.cpp).
+    void mnufileopen_Click();
+    void mnufilesave_Click();
+    void mnufilesaveas_Click();
+    // A recent project of the File menu, by its place in the list (0 the newest).
+    void runfilename_Click(int index);
+    // Asks `question` (Yes, No, Cancel; `title` empty for the application's) when the project has changed, and
+    // saves on Yes. True when the asking command may go on: "No", or "Yes" and the project was saved. Cancel, and a
+    // Yes whose save did not complete, keep the project as it is.
+    bool savechangesfirst(const QString& question, const QString& title = {});
+    // Reads the recent-project list into the File menu (the window's load does it first).
+    void loadrecentfiles();
+    // Shows `recentfiles` as the recent items `runfilename` after the separator `runsep`.
+    void showrecentfiles();
+    // The recent-project list, newest first: the captions of the items `runfilename` ("1、" + path).
+    QStringList recentfiles;
+    QList<QAction*> runfilename;
 
 signals:
     // The close handling has run to its end: the program is to end now.
@@ -127,7 +169,15 @@ private:
     void writeWelcomeText();
     void placeControls();
     void onMenuSwitch(const QString& name);
+    void wireEditMenu();
     void RichTextBox1_Change();
+    // Part switching's connections, the selectors' mirror of the part list and their key handling.
+    void setupPartSwitching();
+    void mirrorPartList();
+    void showOpenPartInSelectors();
+    // The File menu's project commands, the recent-project list and the save the close handling runs.
+    void wireFileCommands();
+    QAction* m_runsep = nullptr;
 
     QHash<QString, QAction*> m_menuItems;
     QHash<QString, QWidget*> m_placed;

@@ -18,6 +18,9 @@ const std::vector<MenuEntry>& mainMenuTable()
         {"mnufileexit", "mnufile", u"退出(&X)", "", false},
 
         {"mnuedit", nullptr, u"编辑(&E)", "", false},
+        {"mnueditundo", "mnuedit", u"撤消(&U)", "", false},
+        {"mnueditredo", "mnuedit", u"重复(&R)", "", false},
+        {"-", "mnuedit", u"", "", false},
         {"mnueditdelete", "mnuedit", u"删除(&D)", "", false},
         {"mnueditcut", "mnuedit", u"剪切(&X)", "Ctrl+X", false},
         {"mnueditcopy", "mnuedit", u"复制(&C)", "Ctrl+C", false},

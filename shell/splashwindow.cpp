@@ -59,6 +59,8 @@ void SplashWindow::Timer2_Timer()
 
     main.settings = cad::loadsettingsrecord();
     main.mirrorDrawingOptions();
+    if (main.settings.options.optsymbolpalette == 1)
+        main.showsymbolpalette();
 
     dialogs::service().setWaitCursor(false);
 }

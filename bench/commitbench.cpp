@@ -1,0 +1,142 @@
+// Committing a large borehole part: 60 layers, 200 samples and tests, a penetration series of 50 readings, on the
+// loader template as a loaded part shows it. The commit runs whenever the user leaves the part or saves.
+
+#include "entry/boreholecommit.h"
+#include "project/committing.h"
+#include "project/partmodel.h"
+#include "cad/settingsrecord.h"
+#include "core/workspace.h"
+#include "platform/installroot.h"
+#include "platform/scripteddialogs.h"
+#include "tables/rodcorrection.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+// The repository's data tree, beside this file's folder.
+QByteArray dataSourceDir()
+{
+    const QByteArray file(__FILE__);
+    return file.left(file.lastIndexOf("/bench/")) + "/data";
+}
+
+} // namespace
+
+#define MIRT_DATA_SOURCE_DIR (dataSourceDir().constData())
+#include "tests/entry/editortemplatefiller.h"
+
+namespace {
+
+BoreholeBlock largeBorehole()
+{
+    BoreholeBlock b;
+    b.number = QStringLiteral("ZK60");
+    b.header[BoreholeBlock::CollarElevation] = QStringLiteral("102.35");
+    b.header[BoreholeBlock::LogScale] = QStringLiteral("200");
+    b.header[BoreholeBlock::GroundwaterDepth] = QStringLiteral("3.5");
+    for (int k = 0; k <= 60; ++k)
+        b.depths << runtime::format(k * 1.25, u"###0.00");
+    for (int f = 0; f < BoreholeBlock::LayerFieldCount; ++f)
+        for (int k = 1; k <= 60; ++k)
+            b.layers[f] << (f == BoreholeBlock::LayerNumber ? QString::number(k)
+                                                             : QStringLiteral("第%1层的描述，含砾石与黏土").arg(k));
+    auto depth = [](int k) { return runtime::format(0.5 + k * 0.35, u"###0.00"); };
+    for (int k = 0; k < 60; ++k)
+        b.undisturbedSamples.append({QStringLiteral("Y%1").arg(k + 1), depth(k), depth(k) + QStringLiteral("5")});
+    for (int k = 0; k < 40; ++k)
+        b.disturbedSamples.append({QStringLiteral("R%1").arg(k + 1), depth(k), QString()});
+    for (int k = 0; k < 20; ++k)
+        b.rockSamples.append({QStringLiteral("S%1").arg(k + 1), depth(k + 100), QString()});
+    for (int k = 0; k < 50; ++k)
+        b.sptTests.append({QString::number(5 + k % 30), depth(k), depth(k + 1), k % 3 ? QString() : QStringLiteral("9.5"),
+                           QString()});
+    for (int k = 0; k < 30; ++k)
+        b.heavyTests.append({QStringLiteral("%1，%2").arg(4 + k % 20).arg(6 + k % 20), depth(k), depth(k + 1), QString(),
+                             QString()});
+    PenetrationSeries s{QStringLiteral("重型"), QStringLiteral("10"), QStringLiteral("10"), QStringLiteral("2.00"), {}};
+    for (int k = 0; k < 50; ++k)
+        s.blows << QString::number(3 + k % 17);
+    b.series = {s};
+    b.curveScale = QStringLiteral("10");
+    return b;
+}
+
+struct Fixture {
+    QTemporaryDir dir;
+    dialogs::ScriptedDialogs dialogs;
+    AppState state;
+    PartModel parts{state};
+    cad::SettingsRecord settings;
+    tables::RodCorrectionTables tables;
+    RichTextBox editor;
+    Workspace ws;
+
+    Fixture()
+    {
+        qputenv("MIRT_ROOT", (dir.path() + QStringLiteral("/MIRT")).toLocal8Bit());
+        installroot::ensure(QString::fromUtf8(dataSourceDir()));
+        tables.loadTextCopies();
+        ws.state = &state;
+        ws.parts = &parts;
+        ws.settings = &settings;
+        ws.correctionTables = &tables;
+        ws.RichTextBox1 = &editor;
+        state.gcmc = QStringLiteral("某某工程");
+        testdoc::fillLoaderTemplate(editor, largeBorehole());
+        parts.setOpenPart(parts.appendBorehole(QStringLiteral("ZK60")));
+    }
+};
+
+Fixture& fixture()
+{
+    static Fixture* f = new Fixture;
+    return *f;
+}
+
+void BM_CommitBorehole(benchmark::State& run)
+{
+    Fixture& f = fixture();
+    for (auto _ : run) {
+        f.state.isnumericprompt = true;
+        f.state.exitsubval = false;
+        if (!commitborehole(f.ws)) {
+            run.SkipWithError("the commit refused the document");
+            break;
+        }
+        benchmark::DoNotOptimize(f.state.gctxtstr);
+    }
+    run.counters["record lines"] = double(f.state.gctxtstr.count(QStringLiteral("\r\n")));
+    run.counters["document chars"] = f.editor.textLength();
+}
+BENCHMARK(BM_CommitBorehole)->Unit(benchmark::kMillisecond);
+
+// The whole dispatcher: number, borehole index, record and slot.
+void BM_CommitCurrentBlock(benchmark::State& run)
+{
+    Fixture& f = fixture();
+    for (auto _ : run) {
+        f.state.isnumericprompt = true;
+        f.state.exitsubval = false;
+        commitcurrentblock(f.ws);
+        if (f.state.exitsubval) {
+            run.SkipWithError("the commit was refused");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_CommitCurrentBlock)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

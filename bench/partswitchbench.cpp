@@ -1,0 +1,133 @@
+// Switching between two boreholes of 60 layers each in the main window: the commit of the part being left, its
+// cache page written, the other part's page loaded into the editor. The first visit of a borehole builds its
+// document from the record instead; that loader is timed on its own.
+#include "core/workspace.h"
+#include "entry/boreholeblock.h"
+#include "platform/installroot.h"
+#include "platform/scripteddialogs.h"
+#include "platform/textfile.h"
+#include "project/committing.h"
+#include "project/loading.h"
+#include "project/opening.h"
+#include "project/projectdocument.h"
+#include "shell/mainwindow.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+BoreholeBlock boreholeOf60Layers(const QString& number, double x)
+{
+    BoreholeBlock b;
+    b.number = number;
+    b.projectName = QStringLiteral("江城市滨江新区第二实验小学");
+    b.header = {QString::number(x, 'f', 2), QStringLiteral("5125.40"), QStringLiteral("35.86"),
+                QStringLiteral("2024"), QStringLiteral("3"), QStringLiteral("11"), QStringLiteral("2024"),
+                QStringLiteral("3"), QStringLiteral("12"), QStringLiteral("200"), QStringLiteral("1.50"),
+                QStringLiteral("控制性取土孔"), QStringLiteral("XY-100")};
+    for (int d = 0; d <= 60; ++d)
+        b.depths << QString::number(d * 1.5, 'f', 2);
+    for (int l = 1; l <= 60; ++l) {
+        b.layers[BoreholeBlock::Lithology] << QStringLiteral("粉质黏土：褐黄色，可塑，含铁锰质结核，第%1层").arg(l);
+        b.layers[BoreholeBlock::LayerNumber] << QString::number(l);
+        b.layers[BoreholeBlock::Genesis] << QStringLiteral("Q4al");
+        b.layers[BoreholeBlock::StateDensity] << QStringLiteral("可塑");
+        b.layers[BoreholeBlock::WaterContent] << QStringLiteral("湿");
+        b.layers[BoreholeBlock::AllowableBearing] << QStringLiteral("160");
+        b.layers[BoreholeBlock::SideFriction] << QStringLiteral("50");
+    }
+    for (int s = 1; s <= 10; ++s)
+        b.undisturbedSamples.append({number + QStringLiteral("-%1").arg(s), QString::number(s * 3.0 + 0.2, 'f', 2),
+                                     QString::number(s * 3.0 + 0.4, 'f', 2)});
+    return b;
+}
+
+struct Program {
+    QTemporaryDir root;
+    dialogs::ScriptedDialogs dialogs;
+    std::unique_ptr<MainWindow> main;
+    int first = 0;
+    int second = 0;
+
+    Program()
+    {
+        qputenv("MIRT_ROOT", (root.path() + QStringLiteral("/MIRT")).toLocal8Bit());
+        installroot::ensure(QStringLiteral(MIRT_DATA_SOURCE_DIR));
+        QStringList lines = {QStringLiteral("**gcgk")};
+        for (int i = 0; i < 27; ++i)
+            lines << QStringLiteral("值%1").arg(i);
+        lines << "**zzt" << "---zzt" << "ZKA" << "ZKB" << "---zzt" << "**pmt" << "---pmt";
+        const QString text = lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")
+                             + boreholeOf60Layers(QStringLiteral("ZKA"), 3250.12).text()
+                             + boreholeOf60Layers(QStringLiteral("ZKB"), 3270.12).text()
+                             + QStringLiteral("**end\r\n");
+        const QString path = root.path() + QStringLiteral("/bench.txt");
+        textfile::write(path, text);
+
+        main = std::make_unique<MainWindow>();
+        if (!main->workspace.commitcurrentblock)
+            main->workspace.commitcurrentblock = [this] { commitcurrentblock(main->workspace); };
+        openproject(main->workspace, path);
+        first = main->Combo1->findText(QStringLiteral("ZKA"));
+        second = main->Combo1->findText(QStringLiteral("ZKB"));
+        // Both boreholes visited once, so that every later switch is the one from cache page to cache page.
+        main->Combo1->setCurrentIndex(first);
+        main->Combo1->setCurrentIndex(second);
+    }
+};
+
+// Made on first use and ended before the application, whose fonts the window's controls still use.
+std::unique_ptr<Program> theProgram;
+
+Program& program()
+{
+    if (!theProgram)
+        theProgram = std::make_unique<Program>();
+    return *theProgram;
+}
+
+void SwitchBetweenTwo60LayerBoreholes(benchmark::State& state)
+{
+    Program& p = program();
+    bool toFirst = true;
+    for (auto _ : state) {
+        p.main->Combo1->setCurrentIndex(toFirst ? p.first : p.second);
+        toFirst = !toFirst;
+        if (p.main->state.exitsubval)
+            state.SkipWithError("the switch was refused");
+    }
+}
+BENCHMARK(SwitchBetweenTwo60LayerBoreholes)->Unit(benchmark::kMillisecond);
+
+void Load60LayerBoreholeFromItsRecord(benchmark::State& state)
+{
+    Program& p = program();
+    const QStringList record = textfile::splitLines(boreholeOf60Layers(QStringLiteral("ZKA"), 3250.12).text());
+    for (auto _ : state) {
+        QString error;
+        if (!loading::loadboreholeblock(p.main->workspace, QStringLiteral("ZKA"), record, &error))
+            state.SkipWithError(error.toStdString().c_str());
+    }
+}
+BENCHMARK(Load60LayerBoreholeFromItsRecord)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    theProgram.reset();
+    return 0;
+}

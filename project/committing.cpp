@@ -1,0 +1,508 @@
+#include "project/committing.h"
+
+#include "project/boreholeindex.h"
+#include "project/partmodel.h"
+#include "project/projectdocument.h"
+#include "entry/boreholeblock.h"
+#include "entry/boreholecommit.h"
+#include "entry/boreholedocument.h"
+#include "entry/commitprogress.h"
+#include "entry/documentlines.h"
+#include "entry/sectionscales.h"
+#include "core/workspace.h"
+#include "platform/dialogs.h"
+#include "platform/richtextbox.h"
+#include "platform/runtimerules.h"
+
+#include <QComboBox>
+#include <QListWidget>
+#include <QSignalBlocker>
+#include <QTimer>
+
+#include <exception>
+
+namespace {
+
+const QString crlf = QStringLiteral("\r\n");
+
+// Messages.
+const QString copyPending = QStringLiteral("钻孔复制未完成，按确定继续复制，按取消则取消复制！");
+const QString layersUnfinished = QStringLiteral("岩性分层未完整输入！");
+const QString layersMissing = QStringLiteral("岩土层未划分！！\r\n按确定，重新输入\r\n按取消，则取消该孔数据！");
+const QString numberMissing = QStringLiteral("钻孔编号未输入！！\r\n请重新输入");
+const QString numberUsed = QStringLiteral("输入新孔编号与已有钻孔编号重复，请重新输入新的编号！");
+const QString sectionNumberMissing = QStringLiteral(
+    "工程地质剖面编号未输，请更正！\r\n按确定，重新输入剖面编号！\r\n按取消，该剖面的数据将被取消！！");
+const QString sectionBoreholeMissing = QStringLiteral(
+    "钻孔数据未输入，请更正！\r\n如未输入，请按取消，在退出前输入钻孔数据，否则，剖面数据将丢失！！\r\n"
+    "如编号输错，请按确定，重新更正！");
+const QString commitFailure = QStringLiteral("提交数据时出错，该部分未能保存，请检查后重试！");
+
+QString lineFormatMessage(const QString& field)
+{
+    return QStringLiteral("%1——不能以“**”开头，也不能与“---1”等记录标记相同，请予更改！").arg(field);
+}
+
+QString reservedNumberMessage(const QString& number)
+{
+    return QStringLiteral("钻孔编号——“%1”为工程保留的名称，不能用作钻孔编号，请重新输入！").arg(number);
+}
+
+// The overview's field names, in document and block order.
+const char16_t* const overviewFields[] = {
+    u"工程名称", u"委托单位", u"勘察单位", u"基点X座标", u"基点Y座标", u"基点文字描述", u"基线X1座标",
+    u"基线Y1座标", u"基线X2座标", u"基线Y2座标", u"基线方位", u"基线文字描述", u"平面图比例尺", u"平面图图表号",
+    u"剖面图图表号", u"柱状图图表号", u"勘察区范围", u"工程概况", u"技术要求", u"工作方法", u"测量方法",
+    u"地形地貌", u"地质简况", u"场地稳定性", u"水文地质条件", u"基础持力层", u"基础型式"};
+
+QString labelName(const QString& labelLine)
+{
+    QString name = trimBlanks(labelLine);
+    if (name.endsWith(u'：'))
+        name.chop(1);
+    return name;
+}
+
+void selectLine(RichTextBox& editor, const DocumentLines& document, int line, int shift = 0)
+{
+    editor.select(document.start(line) - shift, document.length(line));
+}
+
+void setFieldSelector(Workspace& ws, const QString& text)
+{
+    if (ws.Combo3)
+        ws.Combo3->setCurrentText(text);
+}
+
+void startTimer(QTimer* timer)
+{
+    if (timer)
+        timer->start();
+}
+
+// Puts the part selector and the borehole list back on the open part; a selection made by the program, so the
+// part switching it would otherwise raise does not run.
+void reselectOpenPart(Workspace& ws)
+{
+    const int index = ws.state->combo1listindex;
+    if (ws.Combo1 && index < ws.Combo1->count()) {
+        const QSignalBlocker blocker(ws.Combo1);
+        ws.Combo1->setCurrentIndex(index);
+    }
+    if (ws.List4 && index - PartModel::firstBoreholeIndex < ws.List4->count()) {
+        const QSignalBlocker blocker(ws.List4);
+        ws.List4->setCurrentRow(index - PartModel::firstBoreholeIndex);
+    }
+}
+
+// The part list's widgets show the model; where nothing mirrors them for us, the commit keeps them in step.
+void showItemText(Workspace& ws, int index, const QString& text)
+{
+    ws.parts->setItemText(index, text);
+    if (ws.Combo1 && index < ws.Combo1->count())
+        ws.Combo1->setItemText(index, text);
+    const int row = index - PartModel::firstBoreholeIndex;
+    for (QListWidget* list : {ws.List4, ws.list5})
+        if (list && row >= 0 && row < list->count())
+            list->item(row)->setText(text);
+}
+
+void showItemData(Workspace& ws, int index, int slot)
+{
+    if (ws.Combo1 && index < ws.Combo1->count())
+        ws.Combo1->setItemData(index, slot);
+}
+
+// A refusal of the borehole's number: the message, the number's line selected in the visible editor, the
+// selectors back on the part.
+void refuseNumber(Workspace& ws, const QString& message, bool refocusLater)
+{
+    ws.RichTextBox1->setVisible(true);
+    dialogs::message(message, dialogs::Buttons::Ok);
+    ws.RichTextBox1->setFocus();
+    if (refocusLater)
+        startTimer(ws.Timer4);
+    ws.state->exitsubval = true;
+    reselectOpenPart(ws);
+}
+
+// Step of the dispatcher for a borehole part: its number, its name in the part list and its borehole-index
+// entries, all settled before the record is validated. False when the number is refused.
+bool settleBoreholePart(Workspace& ws, CommitProgress& progress)
+{
+    AppState& state = *ws.state;
+    RichTextBox& editor = *ws.RichTextBox1;
+    const int index = state.combo1listindex;
+
+    DocumentLines document(editor);
+    const int numberLine = document.findLabel(BoreholeDocument::numberLabel()) + 1;
+    const QString number = numberLine > 0 ? trimBlanks(document.text(numberLine)) : QString();
+    if (numberLine > 0)
+        selectLine(editor, document, numberLine);
+    state.copycombo1text = number;
+
+    if (number.isEmpty()) {
+        refuseNumber(ws, numberMissing, false);
+        return false;
+    }
+    if (BoreholeBlock::isReservedNumber(number)) {
+        refuseNumber(ws, reservedNumberMessage(number), true);
+        return false;
+    }
+    if (BoreholeBlock::breaksLineFormat(number)) {
+        refuseNumber(ws, lineFormatMessage(QStringLiteral("钻孔编号")), true);
+        return false;
+    }
+    // Another borehole with this number, letter case aside. The search runs from the last item down and stops at
+    // the first match, so the part's own item is a match too when only the letter case was changed.
+    const QString lower = number.toLower();
+    int hit = -1;
+    for (int i = ws.parts->count() - 1; i >= PartModel::newBoreholeIndex; --i)
+        if (ws.parts->itemText(i).toLower() == lower) {
+            hit = i;
+            break;
+        }
+    if (hit > PartModel::newBoreholeIndex && number != state.savertfname) {
+        refuseNumber(ws, numberUsed, true);
+        return false;
+    }
+
+    showItemText(ws, index, number);
+    state.savertfname = number;
+
+    // Collar X, Y and elevation: the values under "孔口X座标：" and the two header values after it.
+    const int xLine = document.findLabel(BoreholeDocument::headerLabels().first().label, numberLine) + 1;
+    const QString fields[] = {QStringLiteral("孔口X座标"), QStringLiteral("孔口Y座标"), QStringLiteral("孔口高程")};
+    for (int k = 0; k < 3; ++k) {
+        const int line = xLine + 2 * k;
+        // What the index keeps, the sections block and the save write out: it must not break the file.
+        if (xLine > 0 && BoreholeBlock::breaksLineFormat(document.text(line))) {
+            selectLine(editor, document, line);
+            refuseNumber(ws, lineFormatMessage(fields[k]), true);
+            return false;
+        }
+    }
+    BoreholeIndex::Entry entry;
+    entry.number = number;
+    if (xLine > 0) {
+        entry.x = document.text(xLine);
+        entry.y = document.text(xLine + 2);
+        entry.elevation = document.text(xLine + 4);
+        if (runtime::val(entry.elevation) == 0) {
+            // An elevation of 0 is shown as "0.00" and kept as "0", as the record writes it.
+            selectLine(editor, document, xLine + 4);
+            editor.setSelText(QStringLiteral("0.00"));
+            entry.elevation = QStringLiteral("0");
+            document = DocumentLines(editor);
+        }
+    }
+    progress.advance();
+
+    const int scaleLine = document.findLabel(QStringLiteral("柱状图比例："), numberLine) + 1;
+    entry.scale = scaleLine > 0 ? document.text(scaleLine) : QString();
+    // A log scale of 0 counts as 100, as the committed record writes it.
+    if (runtime::val(entry.scale) == 0)
+        entry.scale = QStringLiteral("100");
+    progress.advance();
+
+    // The hole depth: the last line of the depth list, which ends at the first line of label text.
+    const int depthLabel = document.findLabel(BoreholeDocument::depthLabel(), numberLine);
+    if (depthLabel >= 0) {
+        int line = depthLabel + 1;
+        entry.depth = document.text(line);
+        while (document.isLine(line + 1) && !document.startsRed(line + 1))
+            entry.depth = document.text(++line);
+    }
+    progress.advance();
+
+    BoreholeIndex(state).replace(entry);
+    return true;
+}
+
+} // namespace
+
+bool commitoverview(Workspace& ws)
+{
+    AppState& state = *ws.state;
+    RichTextBox& editor = *ws.RichTextBox1;
+    CommitProgress progress(ws.ProgressBar1, 160);
+
+    const DocumentLines document(editor);
+    auto refuse = [&](const QString& message, int line) {
+        state.gctxtstr.clear();
+        if (line >= 0)
+            selectLine(editor, document, line);
+        editor.setVisible(true);
+        dialogs::message(message, dialogs::Buttons::Ok);
+        state.isnumericprompt = false;
+        state.exitsubval = true;
+        progress.reset();
+        return false;
+    };
+
+    const int label = document.findLabel(u"工程名称：");
+    if (label < 0)
+        return refuse(QStringLiteral("工程概况缺少“工程名称：”栏，无法提交，请检查！"), -1);
+
+    // The name starts 9 characters after the label: behind the label, its line break and the two layout
+    // characters of the value line.
+    const int nameAt = document.start(label) + 9;
+    int line = document.lineAt(nameAt);
+    const QString name = document.text(line).mid(std::min(nameAt - document.start(line), document.length(line)));
+    if (name.startsWith(QStringLiteral("**")))
+        return refuse(lineFormatMessage(QString::fromUtf16(overviewFields[0])), line);
+
+    state.gcmc = trimBlanks(name);
+    const bool dpt = ws.parts && ws.parts->projectkind() == ProjectDocument::dptProjectKind();
+    QString block = QStringLiteral("**gcgk") + crlf;
+    if (dpt)
+        block += ProjectDocument::projectKindMarker();
+    block += name + crlf;
+    progress.advance();
+
+    // Every further value is the whole line after the next label line, for as long as the document holds one.
+    int field = 1;
+    while (document.isLine(line + 2)) {
+        line += 2;
+        const QString value = document.text(line);
+        const QString fieldName = field < int(std::size(overviewFields)) ? QString::fromUtf16(overviewFields[field])
+                                                                         : labelName(document.text(line - 1));
+        if (value.startsWith(QStringLiteral("**")))
+            return refuse(lineFormatMessage(fieldName), line);
+        block += value + crlf;
+        ++field;
+        if (field <= 16)
+            progress.advance();
+    }
+    selectLine(editor, document, line);
+    state.gctxtstr = block;
+    progress.reset();
+    return true;
+}
+
+void commitsections(Workspace& ws)
+{
+    AppState& state = *ws.state;
+    RichTextBox& editor = *ws.RichTextBox1;
+    fitsectionscales(ws);
+
+    const DocumentLines document(editor);
+    const SectionsLayout layout(document);
+    QString block = QStringLiteral("**pmt") + crlf;
+    // Whatever ends the commit, the block is closed, so no reader ever runs past it into the records.
+    auto finish = [&] { state.gctxtstr = block + QStringLiteral("---pmt") + crlf; };
+
+    int removed = 0; // characters removed from the document before the section being read
+    int ordinal = 0; // the section's place in the document, by which its default scales were fitted
+    for (const SectionsLayout::Section& section : layout.sections()) {
+        ++ordinal;
+        auto removeSection = [&] {
+            const int from = document.start(section.labelLine) - removed;
+            const int to = document.start(section.endLine) - removed;
+            editor.select(from, to - from);
+            editor.setSelText(QString());
+            removed += to - from;
+        };
+        auto ask = [&](const QString& message, int line) {
+            selectLine(editor, document, line, removed);
+            editor.setVisible(true);
+            return dialogs::message(message, dialogs::Buttons::OkCancel);
+        };
+        auto refuse = [&](const QString& message, int line) {
+            selectLine(editor, document, line, removed);
+            editor.setVisible(true);
+            dialogs::message(message, dialogs::Buttons::Ok);
+            state.exitsubval = true;
+            finish();
+        };
+
+        const QString number = trimBlanks(layout.text(section, section.numberLine()));
+
+        // Too short to hold boreholes (at most one group) and nothing typed: an untouched copy of the template.
+        // A section loaded with one borehole has the same size, and stays.
+        const int lineBreaks = section.endLine < document.count() ? section.endLine - section.labelLine
+                                                                   : document.count() - 1 - section.labelLine;
+        bool untouched = number.isEmpty() && lineBreaks + 1 < 13;
+        for (int k = 0; untouched && k < section.groupCount(); ++k)
+            untouched = isBlankLine(layout.text(section, section.boreholeLine(k)))
+                        && isBlankLine(layout.text(section, section.spacingLine(k)));
+        if (untouched) {
+            removeSection();
+            continue;
+        }
+
+        if (number.isEmpty()) {
+            if (ask(sectionNumberMissing, section.numberLine()) == dialogs::Answer::Ok) {
+                state.exitsubval = true;
+                finish();
+                return;
+            }
+            removeSection();
+            continue;
+        }
+        if (BoreholeBlock::breaksLineFormat(number)) {
+            refuse(lineFormatMessage(QStringLiteral("工程地质剖面编号")), section.numberLine());
+            return;
+        }
+
+        block += QStringLiteral("---pmt") + crlf + number + crlf;
+        const QString horizontal = layout.text(section, section.horizontalLine());
+        const QString vertical = layout.text(section, section.verticalLine());
+        block += (runtime::val(horizontal) > 10 ? trimBlanks(horizontal) : sectionhscales().value(ordinal)) + crlf;
+        block += (runtime::val(vertical) > 10 ? trimBlanks(vertical) : sectionvscales().value(ordinal)) + crlf;
+
+        for (int k = 0; k < section.groupCount(); ++k) {
+            const int numberLine = section.boreholeLine(k);
+            QString borehole = trimBlanks(layout.text(section, numberLine));
+            // An empty number ends the section's boreholes.
+            if (borehole.isEmpty())
+                break;
+            const QString spacing = trimBlanks(layout.text(section, section.spacingLine(k)));
+            if (BoreholeBlock::breaksLineFormat(borehole)) {
+                refuse(lineFormatMessage(QStringLiteral("钻孔编号")), numberLine);
+                return;
+            }
+            if (BoreholeBlock::breaksLineFormat(spacing)) {
+                refuse(lineFormatMessage(QStringLiteral("钻孔间距")), section.spacingLine(k));
+                return;
+            }
+
+            // The save keeps a section's borehole only under its part-list spelling: write it so, and count a
+            // number the part list does not have as missing, as the save would drop it.
+            const int item = ws.parts ? ws.parts->findBoreholeIgnoringCase(borehole) : -1;
+            if (item >= 0)
+                borehole = ws.parts->itemText(item);
+            const bool known = state.gcollection.contains(borehole) && (!ws.parts || item >= 0);
+            if (!known) {
+                if (ask(sectionBoreholeMissing, numberLine) == dialogs::Answer::Ok) {
+                    state.exitsubval = true;
+                    finish();
+                    return;
+                }
+                // Kept without an elevation: entered before the next save it is written whole, otherwise the
+                // save drops it. The rest of the sections are committed as they stand.
+                block += borehole + crlf + spacing + crlf + crlf;
+                continue;
+            }
+            block += borehole + crlf + spacing + crlf + state.gcollection.text(borehole) + crlf;
+        }
+    }
+    finish();
+}
+
+void commitcurrentblock(Workspace& ws)
+{
+    AppState& state = *ws.state;
+    RichTextBox& editor = *ws.RichTextBox1;
+    auto focusEditor = [&] {
+        editor.setVisible(true);
+        editor.setFocus();
+    };
+
+    if (state.zkcopy) {
+        editor.setVisible(true);
+        if (dialogs::message(copyPending, dialogs::Buttons::OkCancel) == dialogs::Answer::Ok) {
+            editor.setFocus();
+            state.exitsubval = true;
+            return;
+        }
+        state.zkcopy = false;
+        editor.setVisible(false);
+    }
+
+    if (state.newfcks) {
+        const DocumentLines document(editor);
+        const int lithology = document.findLabel(BoreholeDocument::layerAreas().first().label);
+        // The end of the line above the lithology label: the last depth typed.
+        editor.setSelStart(std::max(0, (lithology >= 0 ? document.start(lithology) : editor.textLength()) - 2));
+        startTimer(ws.Timer6);
+        editor.setVisible(true);
+        dialogs::message(layersUnfinished, dialogs::Buttons::Ok);
+        editor.setFocus();
+        state.exitsubval = true;
+        return;
+    }
+    editor.setVisible(false);
+
+    if (state.savertfname == PartModel::newBoreholePartName()) {
+        if (!state.newzkpmt)
+            return; // nothing was typed: nothing to commit
+        // Registering the typed borehole is borehole entry's; without it there is nothing to commit the part as.
+        if (!ws.commitnewborehole)
+            return;
+        ws.commitnewborehole();
+        if (state.newfcks) {
+            CommitProgress(ws.ProgressBar1, 50).reset();
+            editor.setVisible(true);
+            if (dialogs::message(layersMissing, dialogs::Buttons::OkCancel) == dialogs::Answer::Ok) {
+                editor.setFocus();
+                setFieldSelector(ws, QStringLiteral("分层孔深"));
+                state.exitsubval = true;
+                return;
+            }
+            state.newzk = false;
+            state.newfcks = false;
+            return;
+        }
+        if (state.newzk) {
+            editor.setVisible(true);
+            if (state.nonewzkval == 1) {
+                editor.setFocus();
+                setFieldSelector(ws, QStringLiteral("钻孔概况"));
+                state.exitsubval = true;
+                state.nonewzkval = 0;
+                state.newzk = false;
+                return;
+            }
+            state.newzk = false;
+            state.newfcks = false;
+            state.nonewzkval = 0;
+            return;
+        }
+        // Registered: the new borehole is now the open part and is committed like any other.
+    }
+
+    CommitProgress progress(ws.ProgressBar1, 50);
+    try {
+        if (state.combo1listindex >= PartModel::firstBoreholeIndex && !settleBoreholePart(ws, progress)) {
+            progress.reset();
+            return;
+        }
+        progress.advance();
+
+        switch (state.combo1listindex) {
+        case PartModel::overviewIndex:
+            if (!commitoverview(ws)) {
+                focusEditor();
+                return;
+            }
+            break;
+        case PartModel::sectionsIndex:
+            if (!state.newzkpmt) {
+                progress.reset();
+                return; // not edited since shown: its earlier text stands
+            }
+            // Stored whatever the answers were: the block is complete in every case.
+            commitsections(ws);
+            break;
+        default:
+            if (!commitborehole(ws) || !state.isnumericprompt) {
+                focusEditor();
+                return;
+            }
+            break;
+        }
+
+        const int index = state.combo1listindex;
+        const int slot = ws.parts->storeCommittedText(index, state.gctxtstr);
+        showItemData(ws, index, slot);
+        progress.reset();
+    } catch (const std::exception&) {
+        // Whatever failed, nothing half-built is stored and the part stays in the editor.
+        progress.reset();
+        focusEditor();
+        dialogs::message(commitFailure, dialogs::Buttons::Ok);
+        state.isnumericprompt = false;
+        state.exitsubval = true;
+    }
+}

@@ -1,0 +1,33 @@
+#pragma once
+// Committing the part in the editor: the single gate through which edited text reaches the project. Part
+// switching, saving and the borehole commands call `commitcurrentblock`; it settles what must be settled before a
+// part may be left, has the part's committer turn the document into its block text (`gctxtstr`), and stores that
+// text in the part's slot.
+//
+// Calling protocol: the caller sets `exitsubval` False and `isnumericprompt` True, calls, and abandons its
+// command when `exitsubval` is True afterwards. The refusing code has then shown its message, made the editor
+// visible and placed the caret on what is to be corrected. On success the editor is left hidden for the caller
+// to show.
+
+struct Workspace;
+
+// The overview ("**gcgk" block): the 27 value lines, the first behind the two layout characters of its line, in
+// a continuous dynamic penetration project preceded by "+++动探工程+++"; `gcmc` is the project name without
+// blanks around it. A value that begins with "**" would be read back as the head of a block: it is refused with
+// a message naming the field (`exitsubval` True, nothing left in `gctxtstr`), and the result is then false.
+bool commitoverview(Workspace& ws);
+
+// The sections ("**pmt" block). Fits the default scales first (fitsectionscales). A section is removed from the
+// document only when it is too short to hold boreholes and its number and every line of its borehole groups are
+// blank (an untouched template copy); a missing section number is asked for (OK: stay and type it; Cancel: the
+// section is removed). Each section takes its typed scales when their leading number exceeds 10 and otherwise
+// the defaults fitted for its own place in the document. A borehole is written in the part list's spelling with
+// the collar elevation the borehole index holds; one the project does not have is asked for (OK: stay and
+// correct it; Cancel: it is written without an elevation, for the save to drop unless it is entered by then, and
+// the commit goes on). Whatever the answers, `gctxtstr` ends up a complete block closed by "---pmt".
+void commitsections(Workspace& ws);
+
+// The dispatcher: pending copy, unfinished layer division, the new-borehole part, a borehole's number (missing,
+// reserved or used by another borehole), its renaming in the part list and its borehole-index entries, then the
+// part's committer and the slot store.
+void commitcurrentblock(Workspace& ws);

@@ -1,0 +1,260 @@
+#include "project/opening.h"
+
+#include "core/appstate.h"
+#include "core/workspace.h"
+#include "platform/dialogs.h"
+#include "platform/installroot.h"
+#include "platform/richtextbox.h"
+#include "project/partmodel.h"
+#include "project/sectioncache.h"
+
+#include <QComboBox>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QSignalBlocker>
+#include <QWidget>
+
+#include <algorithm>
+#include <optional>
+
+namespace {
+
+const QString openedCaptionPrefix = QStringLiteral("MIRT Ramblet—");
+const QString crlf = QStringLiteral("\r\n");
+
+// The template has room for this many overview values at most.
+constexpr int overviewValueAreas = 30;
+// The first value area begins behind the label line and the two layout characters of the first value line.
+constexpr int firstValueArea = 11;
+
+void progress(Workspace& ws, int value, int maximum = -1)
+{
+    if (!ws.ProgressBar1)
+        return;
+    if (maximum >= 0)
+        ws.ProgressBar1->setMaximum(maximum);
+    ws.ProgressBar1->setValue(value);
+    ws.ProgressBar1->repaint();
+}
+
+void stepProgress(Workspace& ws, int by)
+{
+    if (ws.ProgressBar1)
+        progress(ws, std::min(ws.ProgressBar1->value() + by, ws.ProgressBar1->maximum()));
+}
+
+// The part selector and the two borehole lists show the part model; filling them is no user's choice, so their
+// handlers are not run.
+void mirrorPartList(Workspace& ws)
+{
+    const PartModel& parts = *ws.parts;
+    if (ws.Combo1) {
+        const QSignalBlocker blocker(ws.Combo1);
+        ws.Combo1->clear();
+        for (const PartModel::Item& item : parts.items())
+            ws.Combo1->addItem(item.text, item.slot);
+    }
+    for (QListWidget* list : {ws.List4, ws.list5}) {
+        if (!list)
+            continue;
+        const QSignalBlocker blocker(list);
+        list->clear();
+        list->addItems(parts.boreholeNumbers());
+    }
+}
+
+// Selects the line that begins at `position` up to its end.
+void selectLine(RichTextBox& box, int position)
+{
+    box.setSelStart(position);
+    box.span(u"\r\n", RichTextBox::Direction::Forward, RichTextBox::Match::NotInSet);
+}
+
+} // namespace
+
+QString problemText(const ProjectDocument::Problem& problem)
+{
+    using P = ProjectDocument::Problem;
+    const QString& n = problem.number;
+    switch (problem.kind) {
+    case P::MissingOverview: return QStringLiteral("缺少工程概况（**gcgk）");
+    case P::MissingLogSheets: return QStringLiteral("缺少柱状图分组（**zzt）");
+    case P::MissingSections: return QStringLiteral("缺少工程地质剖面（**pmt）");
+    case P::MissingEnd: return QStringLiteral("缺少结束标记（**end），文件不完整");
+    case P::DuplicateListed: return QStringLiteral("钻孔编号重复：%1").arg(n);
+    case P::ListedWithoutRecord: return QStringLiteral("钻孔%1没有钻孔数据").arg(n);
+    case P::DuplicateRecord: return QStringLiteral("钻孔%1的数据出现多次，只取第一份").arg(n);
+    case P::RecordNotListed: return QStringLiteral("钻孔%1不在钻孔列表中，保存工程时将被删除").arg(n);
+    case P::ReservedNumber: return QStringLiteral("钻孔编号%1不能使用，请更改").arg(n);
+    case P::MalformedRecord: return QStringLiteral("钻孔%1的数据格式有误：%2").arg(n, problem.detail);
+    }
+    return QString();
+}
+
+bool preventsOpening(ProjectDocument::Problem::Kind kind)
+{
+    using P = ProjectDocument::Problem;
+    switch (kind) {
+    case P::MissingOverview:
+    case P::MissingLogSheets:
+    case P::MissingSections:
+    case P::MissingEnd:
+    case P::DuplicateListed:
+    case P::ListedWithoutRecord:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool filloverviewdocument(RichTextBox& box, const QStringList& values)
+{
+    const QColor black(0, 0, 0);
+    if (box.textLength() < firstValueArea)
+        return false;
+    selectLine(box, firstValueArea);
+
+    qsizetype next = 0;
+    int placed = 0;
+    bool moreAreas = true;
+    while (next < values.size() && placed < overviewValueAreas) {
+        box.setSelText(values[next++]);
+        ++placed;
+        if (next >= values.size())
+            break;
+        // The next value area is the line after the next line: twice, find the line break at or after the
+        // character before the caret and go past it.
+        int at = box.selStart();
+        for (int k = 0; k < 2 && at >= 0; ++k) {
+            const int lineBreak = box.find(crlf, std::max(0, at - 1));
+            at = lineBreak < 0 ? -1 : lineBreak + 2;
+        }
+        if (at < 0) {
+            moreAreas = false;
+            break;
+        }
+        selectLine(box, at);
+        const std::optional<QColor> color = box.selColor();
+        if (!color || *color != black) {
+            moreAreas = false;
+            break;
+        }
+    }
+    // A template whose areas were all used takes the remaining values as lines of their own; otherwise the values
+    // beyond its areas are not shown.
+    if (moreAreas && placed == overviewValueAreas)
+        while (next < values.size())
+            box.setSelText(values[next++] + crlf);
+    return true;
+}
+
+bool openprojectoverview(Workspace& ws, const ProjectDocument& document, BoreholeIndex::Report* report,
+                         QString* error)
+{
+    progress(ws, 0, 30);
+    RichTextBox& work = *ws.RichTextBox2;
+    const QString variant = document.projectkind() == ProjectDocument::dptProjectKind() ? QStringLiteral("动探")
+                                                                                         : QString();
+    const QString templatePath =
+        installroot::path(QStringLiteral("c:\\MIRT\\Quorvane\\") + variant + QStringLiteral("新建工程概况.rtf"));
+    if (!work.loadFile(templatePath, error) || !filloverviewdocument(work, document.overviewValues())) {
+        if (error && error->isEmpty())
+            *error = QStringLiteral("工程概况模板有误：%1").arg(templatePath);
+        progress(ws, 0);
+        return false;
+    }
+    stepProgress(ws, 10);
+
+    // From here on the open project is replaced.
+    const BoreholeIndex::Report indexed = ws.parts->resetForOpening(document);
+    if (report)
+        *report = indexed;
+    mirrorPartList(ws);
+    stepProgress(ws, 10);
+
+    RichTextBox& editor = *ws.RichTextBox1;
+    editor.setText(QString());
+    const QString page = SectionCache::filePath(PartModel::overviewPartName());
+    const bool cached = SectionCache::ensureFolder() && work.saveFile(page) && editor.loadFile(page);
+    // A cache folder that cannot be written does not keep the overview out of the editor; the part switch writes
+    // the page again when the overview is left.
+    if (!cached)
+        editor.setTextRtf(work.textRtf());
+    stepProgress(ws, 10);
+    progress(ws, 0);
+    return true;
+}
+
+bool openproject(Workspace& ws, const QString& path)
+{
+    if (path.isEmpty())
+        return false;
+    AppState& st = *ws.state;
+
+    QString error;
+    std::optional<ProjectDocument> document;
+    {
+        const dialogs::WaitCursor busy;
+        document = ProjectDocument::read(path, &error);
+    }
+    if (!document) {
+        dialogs::message(QStringLiteral("工程文件无法读取！\n%1").arg(error));
+        return false;
+    }
+    QStringList refusing;
+    QStringList noted;
+    for (const ProjectDocument::Problem& problem : document->problems())
+        (preventsOpening(problem.kind) ? refusing : noted).append(problemText(problem));
+    if (!refusing.isEmpty()) {
+        dialogs::message(QStringLiteral("工程文件有误，不能打开！\n%1\n\n%2").arg(path, refusing.join(u'\n')));
+        return false;
+    }
+
+    {
+        const dialogs::WaitCursor busy;
+        BoreholeIndex::Report report;
+        if (!openprojectoverview(ws, *document, &report, &error)) {
+            dialogs::message(QStringLiteral("工程不能打开！\n%1").arg(error));
+            return false;
+        }
+        // Of records whose numbers differ only in letter case the listed one is the borehole's: the save takes
+        // that one too.
+        BoreholeIndex index(st);
+        for (const QString& number : report.duplicates) {
+            const int item = ws.parts->findBoreholeIgnoringCase(number);
+            const ProjectDocument::Block* record = item < 0 ? nullptr : document->findRecord(ws.parts->itemText(item));
+            if (record)
+                index.replace(BoreholeIndex::entryFromRecord(record->lines));
+        }
+
+        *ws.projectPath = path;
+        st.saveprompt = 100;
+        // Records copied by a save carry the project name; it is this project's from now on, even before its
+        // overview is committed.
+        st.gcmc = document->projectName();
+        if (ws.window)
+            ws.window->setWindowTitle(openedCaptionPrefix + path);
+
+        // The caret at the start of the third line, behind the project name's label line.
+        RichTextBox& editor = *ws.RichTextBox1;
+        const int lineBreak = editor.find(crlf, 6);
+        editor.setSelStart(lineBreak < 0 ? editor.textLength() : lineBreak + 2);
+    }
+
+    if (ws.Combo3) {
+        if (ws.Combo3->isEditable())
+            ws.Combo3->setEditText(PartModel::overviewPartName());
+        else
+            ws.Combo3->setCurrentText(PartModel::overviewPartName());
+    }
+    ws.RichTextBox1->setFocus();
+    st.richtextbox1change = false;
+    if (ws.list5)
+        ws.list5->hide();
+    if (ws.Combo1)
+        ws.Combo1->setCurrentIndex(PartModel::overviewIndex);
+
+    if (!noted.isEmpty())
+        dialogs::message(QStringLiteral("工程已打开，但文件中有以下问题：\n%1").arg(noted.join(u'\n')));
+    return true;
+}

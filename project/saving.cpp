@@ -1,0 +1,410 @@
+#include "project/saving.h"
+
+#include "cad/settingsrecord.h"
+#include "core/appstate.h"
+#include "core/workspace.h"
+#include "platform/dialogs.h"
+#include "platform/richtextbox.h"
+#include "platform/runtimerules.h"
+#include "platform/textfile.h"
+#include "project/partmodel.h"
+#include "project/recentprojects.h"
+
+#include <QFileInfo>
+#include <QHash>
+#include <QTimer>
+#include <QWidget>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+namespace {
+
+const QString crlf = QStringLiteral("\r\n");
+const QString fileFilter = QStringLiteral("文本文件(*.txt)");
+
+// The caption a successful write leaves (two dashes, unlike the caption of an open).
+const QString savedCaptionPrefix = QStringLiteral("MIRT Ramblet——");
+
+// A piece of the composed text must end with its line break, or the next head would be glued to its last line.
+QString ended(const QString& piece)
+{
+    return piece.isEmpty() || piece.endsWith(crlf) ? piece : piece + crlf;
+}
+
+// The folder of a path with its closing separator; empty when the path names no folder.
+QString folderOf(const QString& path)
+{
+    const qsizetype at = std::max(path.lastIndexOf(u'/'), path.lastIndexOf(u'\\'));
+    return at < 0 ? QString() : path.left(at + 1);
+}
+
+} // namespace
+
+// --- What a save computes -----------------------------------------------------------------------------------
+
+QString spacingText(double distance)
+{
+    const QString general = runtime::generalText(distance + 0.005);
+    const qsizetype point = general.indexOf(u'.');
+    // An exponent form (a distance no site has) has no decimals to cut.
+    if (point < 0 || general.contains(u'E'))
+        return general;
+    return general.left(point + 3);
+}
+
+double depthRatio(const QString& depth, const QString& scale)
+{
+    double denominator = runtime::val(scale);
+    if (!(denominator > 0))
+        denominator = 100;
+    return runtime::val(depth) / denominator;
+}
+
+QString logsheetgroups(const QList<LogSheetHole>& holes, bool singleHole)
+{
+    const QString close = ProjectDocument::logSheetMarker() + crlf;
+    QString out;
+    for (qsizetype i = 0; i < holes.size(); ++i) {
+        out += holes[i].number + crlf;
+        if (!singleHole && i + 1 < holes.size() && depthRatio(holes[i].depth, holes[i].scale) <= 0.21
+            && depthRatio(holes[i + 1].depth, holes[i + 1].scale) <= 0.21) {
+            ++i;
+            out += holes[i].number + crlf;
+        }
+        out += close;
+    }
+    return out;
+}
+
+QString refreshedsections(const QList<ProjectDocument::Section>& sections, const QSet<QString>& boreholes,
+                          const std::function<BoreholeIndex::Entry(const QString&)>& collar)
+{
+    const QString marker = ProjectDocument::sectionMarker() + crlf;
+    QString out = ProjectDocument::sectionsHead() + crlf;
+    for (const ProjectDocument::Section& section : sections) {
+        // A "---pmt" repeated where the block ends opens no section.
+        if (!section.complete && section.number.isEmpty() && section.horizontalScale.isEmpty()
+            && section.verticalScale.isEmpty() && section.holes.isEmpty())
+            continue;
+        out += marker + section.number + crlf + section.horizontalScale + crlf + section.verticalScale + crlf;
+        std::optional<BoreholeIndex::Entry> previous;
+        for (const ProjectDocument::SectionHole& hole : section.holes) {
+            if (!boreholes.contains(hole.number))
+                continue;
+            const BoreholeIndex::Entry here = collar(hole.number);
+            QString spacing = hole.spacing;
+            if (!previous) {
+                spacing = QStringLiteral("0");
+            } else if (!here.x.isEmpty() && !here.y.isEmpty() && !previous->x.isEmpty() && !previous->y.isEmpty()) {
+                const double dx = runtime::val(here.x) - runtime::val(previous->x);
+                const double dy = runtime::val(here.y) - runtime::val(previous->y);
+                spacing = spacingText(std::sqrt(dx * dx + dy * dy));
+            }
+            out += hole.number + crlf + spacing + crlf + here.elevation + crlf;
+            previous = here;
+        }
+    }
+    return out + marker;
+}
+
+QString composeproject(PartModel& parts, AppState& state, const ProjectDocument* oldFile, SaveKind kind,
+                       bool singleHole)
+{
+    // The boreholes of the part list, each found by its exact text from item 3 on, so that a borehole numbered like
+    // a fixed part is still found.
+    QHash<QString, int> itemOf;
+    QSet<QString> boreholes;
+    for (int i = PartModel::firstBoreholeIndex; i < parts.count(); ++i) {
+        const QString number = parts.itemText(i);
+        if (!itemOf.contains(number))
+            itemOf.insert(number, i);
+        boreholes.insert(number);
+    }
+
+    // Collar, log scale and depth of a borehole from the index; a borehole the index lacks is read from its own
+    // text, so no lookup falls back to empty values while the record is at hand.
+    auto collar = [&](const QString& number) -> BoreholeIndex::Entry {
+        if (state.xcollection.contains(number)) {
+            return {number, state.xcollection.text(number), state.ycollection.text(number),
+                    state.gcollection.text(number), state.bcollection.text(number), state.scollection.text(number)};
+        }
+        const int item = itemOf.value(number, -1);
+        if (const std::optional<QString> text = parts.committedText(item); text && !text->isEmpty())
+            return BoreholeIndex::entryFromRecord(textfile::splitLines(*text));
+        if (const ProjectDocument::Block* record = oldFile ? oldFile->findRecord(number) : nullptr)
+            return BoreholeIndex::entryFromRecord(record->lines);
+        return {number, {}, {}, {}, {}, {}};
+    };
+
+    if (oldFile) {
+        if (parts.itemData(PartModel::overviewIndex) == 0 && oldFile->overview()) {
+            const int slot = parts.giveNewSlot(PartModel::overviewIndex);
+            parts.setBlockText(slot, oldFile->overview()->text());
+        }
+        const int sectionsSlot = parts.itemData(PartModel::sectionsIndex);
+        if (sectionsSlot == 0 && oldFile->sections()) {
+            const int slot = parts.giveNewSlot(PartModel::sectionsIndex);
+            parts.setBlockText(slot, kind == SaveKind::Save
+                                         ? refreshedsections(oldFile->sectionList(), boreholes, collar)
+                                         : oldFile->sections()->text());
+        } else if (sectionsSlot != 0 && kind == SaveKind::Save) {
+            // The committed sections are rebuilt for good: later saves start from the refreshed text.
+            const ProjectDocument committed = ProjectDocument::fromText(parts.blockText(sectionsSlot));
+            if (committed.sections())
+                parts.setBlockText(sectionsSlot, refreshedsections(committed.sectionList(), boreholes, collar));
+        }
+        for (const ProjectDocument::Block* record : oldFile->records()) {
+            // A deleted or renumbered borehole has no item; an edited one has its committed text; of two records
+            // with one number the first is taken.
+            const int item = itemOf.value(record->number, -1);
+            if (item < 0 || parts.itemData(item) != 0)
+                continue;
+            QStringList lines = record->lines;
+            if (kind == SaveKind::Save && lines.size() >= 3)
+                lines[2] = state.gcmc;
+            const int slot = parts.giveNewSlot(item);
+            parts.setBlockText(slot, lines.join(crlf) + crlf);
+        }
+    }
+
+    QString records;
+    QList<LogSheetHole> holes;
+    for (int i = PartModel::firstBoreholeIndex; i < parts.count(); ++i) {
+        const QString text = parts.committedText(i).value_or(QString());
+        if (text.isEmpty())
+            continue;
+        records += ended(text);
+        const QString number = parts.itemText(i);
+        const BoreholeIndex::Entry values = collar(number);
+        holes.append({number, values.depth, values.scale});
+    }
+
+    QString all;
+    const QString overview = parts.committedText(PartModel::overviewIndex).value_or(QString());
+    // Without any overview text the head still stands, so the file keeps every block an open looks for.
+    all += overview.isEmpty() ? ProjectDocument::overviewHead() + crlf : ended(overview);
+    all += ProjectDocument::logSheetsHead() + crlf + ProjectDocument::logSheetMarker() + crlf;
+    all += logsheetgroups(holes, kind == SaveKind::Save && singleHole);
+    const QString sections = parts.committedText(PartModel::sectionsIndex).value_or(QString());
+    all += sections.isEmpty() ? ProjectDocument::sectionsHead() + crlf + ProjectDocument::sectionMarker() + crlf
+                              : ended(sections);
+    all += records;
+    all += ProjectDocument::endHead() + crlf;
+    return all;
+}
+
+// --- The commands -------------------------------------------------------------------------------------------
+
+namespace {
+
+enum class Choice { Chosen, DialogCancelled, QuestionCancelled };
+
+struct ChosenFile {
+    Choice choice;
+    QString path;
+};
+
+// The save dialog and the program's own overwrite question, which is asked only for a file that has content.
+ChosenFile chooseprojectfile(Workspace& ws, const QString& title, const QString& proposed)
+{
+    const QFileInfo proposedInfo(proposed);
+    const QString folder = !proposed.isEmpty() ? proposedInfo.absolutePath()
+                           : ws.settings        ? ws.settings->lastprojectfolder
+                                                : QString();
+    const QString name = proposed.isEmpty() ? QString() : proposedInfo.fileName();
+    for (;;) {
+        ws.state->saveprompt = 100;
+        const std::optional<QString> path = dialogs::service().saveFile(title, fileFilter, folder, name);
+        if (!path || path->isEmpty())
+            return {Choice::DialogCancelled, {}};
+        const QFileInfo chosen(*path);
+        if (!chosen.exists() || chosen.size() == 0)
+            return {Choice::Chosen, *path};
+        switch (dialogs::message(QStringLiteral("该文件已存在,是否覆盖该文件?"), dialogs::Buttons::YesNoCancel,
+                                 QStringLiteral("文件保存提示"))) {
+        case dialogs::Answer::Yes: return {Choice::Chosen, *path};
+        case dialogs::Answer::No: continue;
+        default: return {Choice::QuestionCancelled, {}};
+        }
+    }
+}
+
+void showEditor(Workspace& ws, bool visible)
+{
+    if (ws.RichTextBox1)
+        ws.RichTextBox1->setVisible(visible);
+}
+
+// Commits the part in the editor. A refusal has shown its message and placed the caret; the editor comes back
+// and gets the focus once the current event is over.
+bool commitopenpart(Workspace& ws, int* caret)
+{
+    AppState& st = *ws.state;
+    st.exitsubval = false;
+    st.isnumericprompt = true;
+    *caret = ws.RichTextBox1 ? ws.RichTextBox1->selStart() : 0;
+    showEditor(ws, false);
+    {
+        const dialogs::WaitCursor busy;
+        if (ws.commitcurrentblock)
+            ws.commitcurrentblock();
+    }
+    if (!st.exitsubval)
+        return true;
+    if (ws.Timer4)
+        ws.Timer4->start();
+    showEditor(ws, true);
+    st.autocadexit = true;
+    return false;
+}
+
+// Whether a part is still to be taken from the old file.
+bool needsOldFile(const PartModel& parts)
+{
+    for (int i = 0; i < parts.count(); ++i)
+        if (i != PartModel::newBoreholeIndex && parts.itemData(i) == 0)
+            return true;
+    return false;
+}
+
+// Nothing was written: the command that asked for the save must not go on.
+bool notSaved(Workspace& ws)
+{
+    ws.state->exitsubval = true;
+    ws.state->autocadexit = true;
+    return false;
+}
+
+void placeEditor(Workspace& ws, int caret)
+{
+    if (!ws.RichTextBox1)
+        return;
+    ws.RichTextBox1->setSelStart(std::min(caret, ws.RichTextBox1->textLength()));
+    ws.RichTextBox1->setVisible(true);
+}
+
+bool runsave(Workspace& ws, SaveKind kind, const QString& target, const QString& oldPath)
+{
+    AppState& st = *ws.state;
+    PartModel& parts = *ws.parts;
+
+    int caret = 0;
+    if (!commitopenpart(ws, &caret))
+        return false;
+
+    std::optional<ProjectDocument> oldFile;
+    if (!oldPath.isEmpty()) {
+        QString error;
+        oldFile = ProjectDocument::read(oldPath, &error);
+        if (!oldFile && needsOldFile(parts)) {
+            placeEditor(ws, caret);
+            // Saving anyway would leave out every part not edited since the project was opened.
+            if (dialogs::message(QStringLiteral("原工程文件无法读取，未修改过的部分将不能保存！\n%1\n是否仍然保存？")
+                                     .arg(error),
+                                 dialogs::Buttons::YesNo, QStringLiteral("文件保存提示"))
+                != dialogs::Answer::Yes)
+                return notSaved(ws);
+        }
+    }
+
+    QString error;
+    bool written = false;
+    {
+        const dialogs::WaitCursor busy;
+        const PartModel::SlotSnapshot snapshot = parts.slotSnapshot();
+        const bool singleHole = ws.settings && ws.settings->options.optlogsinglehole == 1;
+        st.alltext = composeproject(parts, st, oldFile ? &*oldFile : nullptr, kind, singleHole);
+        parts.restoreSlots(snapshot);
+
+        placeEditor(ws, caret);
+        written = writeprojecttext(ws, target, &error);
+    }
+    if (ws.RichTextBox1)
+        ws.RichTextBox1->setFocus();
+    if (!written) {
+        dialogs::message(QStringLiteral("工程保存失败！原文件未改变。\n%1").arg(error), dialogs::Buttons::Ok,
+                         QStringLiteral("文件保存提示"));
+        return notSaved(ws);
+    }
+    st.exitsubval = false;
+
+    if (ws.settings) {
+        ws.settings->lastprojectpath = target;
+        if (kind == SaveKind::Save)
+            ws.settings->lastprojectfolder = folderOf(target);
+        QString settingsError;
+        if (!cad::writesettingsrecord(*ws.settings, target, &settingsError))
+            dialogs::message(QStringLiteral("工程已保存，但设置文件无法写入！\n%1").arg(settingsError));
+    }
+
+    // Projects on the floppy drives are not remembered (the first two characters compared exactly).
+    if (!target.startsWith(QStringLiteral("A:")) && !target.startsWith(QStringLiteral("B:"))) {
+        QStringList recent = ws.recentfiles ? *ws.recentfiles : recentprojects::loadrecentfiles();
+        recent = recentprojects::updaterecentfiles(recent, target);
+        // The list is a convenience: a list file that cannot be written leaves the menu updated for this run.
+        recentprojects::saverecentfiles(recent);
+        if (ws.recentfiles)
+            *ws.recentfiles = recent;
+    }
+
+    if (ws.projectsaved)
+        ws.projectsaved();
+    return true;
+}
+
+} // namespace
+
+bool writeprojecttext(Workspace& ws, const QString& path, QString* error)
+{
+    AppState& st = *ws.state;
+    if (path.isEmpty() || st.saveprompt != 100) {
+        if (error)
+            *error = QStringLiteral("工程未取名。");
+        return false;
+    }
+    if (!textfile::write(path, st.alltext + crlf, error))
+        return false;
+    if (ws.projectPath)
+        *ws.projectPath = path;
+    if (ws.window)
+        ws.window->setWindowTitle(savedCaptionPrefix + path);
+    st.richtextbox1change = false;
+    return true;
+}
+
+bool saveproject(Workspace& ws)
+{
+    AppState& st = *ws.state;
+    const QString oldPath = ws.projectPath ? *ws.projectPath : QString();
+    QString target = oldPath;
+    if (target.isEmpty()) {
+        const ChosenFile chosen = chooseprojectfile(ws, QStringLiteral("保存工程"), QString());
+        if (chosen.choice == Choice::QuestionCancelled)
+            st.saveprompt = 0;
+        if (chosen.choice != Choice::Chosen) {
+            st.exitsubval = true;
+            return false;
+        }
+        target = chosen.path;
+    }
+    if (ws.settings)
+        cad::applySingleHoleRule(ws.settings->options);
+    return runsave(ws, SaveKind::Save, target, oldPath);
+}
+
+bool saveprojectas(Workspace& ws)
+{
+    AppState& st = *ws.state;
+    const QString oldPath = ws.projectPath ? *ws.projectPath : QString();
+    const ChosenFile chosen = chooseprojectfile(ws, QStringLiteral("工程另存为"), oldPath);
+    if (chosen.choice != Choice::Chosen) {
+        // The project keeps its file: an unnamed project would lose every unedited part at its next save.
+        if (chosen.choice == Choice::QuestionCancelled && oldPath.isEmpty())
+            st.saveprompt = 0;
+        st.exitsubval = true;
+        return false;
+    }
+    return runsave(ws, SaveKind::SaveAs, chosen.path, oldPath);
+}

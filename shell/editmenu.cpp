@@ -1,0 +1,125 @@
+// The Edit menu and the program's own clipboard.
+
+#include "shell/mainwindow.h"
+
+#include "platform/richtextedit.h"
+
+#include <QAction>
+#include <QListWidget>
+
+void MainWindow::wireEditMenu()
+{
+    const struct {
+        const char* item;
+        void (MainWindow::*handler)();
+    } commands[] = {
+        {"mnueditcopy", &MainWindow::mnueditcopy_Click},     {"mnueditcut", &MainWindow::mnueditcut_Click},
+        {"mnueditdelete", &MainWindow::mnueditdelete_Click}, {"mnueditpaste", &MainWindow::mnueditpaste_Click},
+        {"mnueditlist", &MainWindow::mnueditlist_Click},
+    };
+    for (const auto& c : commands) {
+        QAction* a = menuItem(QString::fromLatin1(c.item));
+        a->setEnabled(true);
+        connect(a, &QAction::triggered, this, c.handler);
+    }
+    // Undo and redo are offered and do nothing, as users of the program know them.
+    menuItem(QStringLiteral("mnueditundo"))->setEnabled(true);
+    menuItem(QStringLiteral("mnueditredo"))->setEnabled(true);
+
+    // Ctrl+V becomes Ctrl+Y in the editor, so the system clipboard never reaches a part; pasting is the Edit menu's.
+    connect(&RichTextBox1, &RichTextBox::keyDown, this, [](RichTextBox::KeyEvent& e) {
+        if (e.keyCode == 'V' && e.shift == vbkey::CtrlMask)
+            e.keyCode = 'Y';
+    });
+
+    // The focus and selection flags that route the commands.
+    connect(&RichTextBox1, &RichTextBox::gotFocus, this, [this] {
+        state.richtextbox1gotfocus = true;
+        state.RICHTEXTBOX5copy = false;
+    });
+    connect(&RichTextBox1, &RichTextBox::lostFocus, this, [this] { state.richtextbox1gotfocus = false; });
+    connect(&RichTextBox1, &RichTextBox::mouseUp, this, [this](const RichTextBox::MouseEvent& e) {
+        if (e.button != vbkey::LeftButton)
+            return;
+        QAction* copy = menuItem(QStringLiteral("mnueditcopy"));
+        const bool selected = RichTextBox1.selLength() > 0;
+        if (!copy->isEnabled() && selected) {
+            for (const char* name : {"mnueditcopy", "mnueditcut", "mnueditdelete"})
+                menuItem(QString::fromLatin1(name))->setEnabled(true);
+        } else if (copy->isEnabled() && !selected) {
+            copy->setEnabled(false);
+            menuItem(QStringLiteral("mnueditcut"))->setEnabled(false);
+        }
+    });
+    connect(&RichTextBox5, &RichTextBox::gotFocus, this, [this] { state.RICHTEXTBOX5gotfocus = true; });
+    connect(&RichTextBox5, &RichTextBox::lostFocus, this, [this] {
+        state.RICHTEXTBOX5gotfocus = false;
+        state.RICHTEXTBOX5copy = false;
+    });
+    auto panelSelection = [this] {
+        if (RichTextBox5.selLength() <= 0)
+            return;
+        state.RICHTEXTBOX5copy = true;
+        menuItem(QStringLiteral("mnueditcopy"))->setEnabled(true);
+        menuItem(QStringLiteral("mnueditcut"))->setEnabled(!state.RICHTEXTBOX5protect);
+        menuItem(QStringLiteral("mnueditdelete"))->setEnabled(!state.RICHTEXTBOX5protect);
+    };
+    connect(&RichTextBox5, &RichTextBox::mouseUp, this, panelSelection);
+    connect(&RichTextBox5, &RichTextBox::keyUp, this, panelSelection);
+}
+
+void MainWindow::mnueditcopy_Click()
+{
+    if (state.richtextbox1gotfocus)
+        state.clipboardstr = RichTextBox1.selText();
+    if (state.RICHTEXTBOX5copy)
+        state.clipboardstr = RichTextBox5.selText();
+    menuItem(QStringLiteral("mnueditpaste"))->setEnabled(true);
+}
+
+// The editor's text is changed here as the user's own edit, so a selection that reaches into a field label is
+// refused as typing over it would be: losing a label would leave the part impossible to commit.
+void MainWindow::mnueditcut_Click()
+{
+    if (state.richtextbox1gotfocus) {
+        const QString selected = RichTextBox1.selText();
+        if (RichTextBox1.selLength() == 0 || RichTextBox1.userRemoveSelection())
+            state.clipboardstr = selected;
+    }
+    if (!state.RICHTEXTBOX5protect && state.RICHTEXTBOX5copy) {
+        state.clipboardstr = RichTextBox5.selText();
+        RichTextBox5.setSelText(QString());
+    }
+    menuItem(QStringLiteral("mnueditpaste"))->setEnabled(true);
+    menuItem(QStringLiteral("mnueditcopy"))->setEnabled(false);
+    menuItem(QStringLiteral("mnueditcut"))->setEnabled(false);
+}
+
+void MainWindow::mnueditdelete_Click()
+{
+    if (state.richtextbox1gotfocus && RichTextBox1.selLength() > 0)
+        RichTextBox1.userRemoveSelection();
+    if (!state.RICHTEXTBOX5protect && state.RICHTEXTBOX5copy)
+        RichTextBox5.setSelText(QString());
+    menuItem(QStringLiteral("mnueditcopy"))->setEnabled(false);
+    menuItem(QStringLiteral("mnueditcut"))->setEnabled(false);
+}
+
+void MainWindow::mnueditpaste_Click()
+{
+    const int lineBreak = state.clipboardstr.indexOf(QStringLiteral("\r\n"));
+    if (lineBreak >= 0)
+        state.clipboardstr.truncate(lineBreak);
+    if (state.richtextbox1gotfocus) {
+        RichTextBox1.setSelFontName(QStringLiteral("宋体"));
+        RichTextBox1.userInsert(state.clipboardstr);
+    }
+    if (!state.RICHTEXTBOX5protect && state.RICHTEXTBOX5gotfocus)
+        RichTextBox5.setSelText(state.clipboardstr);
+}
+
+void MainWindow::mnueditlist_Click()
+{
+    // The item has already turned its mark over: the mark is on exactly while the list is hidden.
+    List4->setVisible(!menuItem(QStringLiteral("mnueditlist"))->isChecked());
+}

@@ -1,0 +1,130 @@
+// The File menu's project commands: open, save, save as and the recent projects at the bottom of the menu.
+#include "shell/mainwindow.h"
+
+#include "platform/dialogs.h"
+#include "project/opening.h"
+#include "project/recentprojects.h"
+#include "project/saving.h"
+
+#include <QAction>
+#include <QFileInfo>
+#include <QMenu>
+
+namespace {
+
+const QString changedQuestion = QStringLiteral("文件已改变,是否保存");
+const QString fileFilter = QStringLiteral("文本文件(*.txt)");
+
+} // namespace
+
+void MainWindow::wireFileCommands()
+{
+    const struct {
+        const char* name;
+        void (MainWindow::*handler)();
+    } commands[] = {
+        {"mnufileopen", &MainWindow::mnufileopen_Click},
+        {"mnufilesave", &MainWindow::mnufilesave_Click},
+        {"mnufilesaveas", &MainWindow::mnufilesaveas_Click},
+    };
+    for (const auto& command : commands) {
+        QAction* item = menuItem(QString::fromLatin1(command.name));
+        item->setEnabled(true);
+        connect(item, &QAction::triggered, this, command.handler);
+    }
+
+    // The recent projects follow a separator of their own at the end of the File menu.
+    m_runsep = menuItem(QStringLiteral("mnufile"))->menu()->addSeparator();
+    m_runsep->setObjectName(QStringLiteral("runsep"));
+    m_runsep->setVisible(false);
+
+    workspace.recentfiles = &recentfiles;
+    workspace.projectsaved = [this] {
+        showrecentfiles();
+        mirrorDrawingOptions();
+    };
+    saveproject = [this] { return ::saveproject(workspace); };
+}
+
+bool MainWindow::savechangesfirst(const QString& question, const QString& title)
+{
+    if (!state.richtextbox1change)
+        return true;
+    const dialogs::Answer answer = dialogs::message(question, dialogs::Buttons::YesNoCancel, title);
+    if (answer == dialogs::Answer::No)
+        return true;
+    // A "Yes" whose save did not complete is a Cancel: going on would discard the changes the user wanted kept.
+    if (answer == dialogs::Answer::Yes && ::saveproject(workspace))
+        return true;
+    RichTextBox1.setFocus();
+    return false;
+}
+
+void MainWindow::mnufileopen_Click()
+{
+    if (!savechangesfirst(changedQuestion))
+        return;
+    const QString remembered = projectPath;
+    const QString folder = remembered.isEmpty() ? settings.lastprojectfolder : QFileInfo(remembered).absolutePath();
+    const std::optional<QString> chosen = dialogs::service().openFile(QStringLiteral("打开工程"), fileFilter, folder);
+    if (!chosen || chosen->isEmpty() || *chosen == remembered)
+        return;
+    openproject(workspace, *chosen);
+}
+
+void MainWindow::mnufilesave_Click()
+{
+    ::saveproject(workspace);
+}
+
+void MainWindow::mnufilesaveas_Click()
+{
+    saveprojectas(workspace);
+}
+
+void MainWindow::runfilename_Click(int index)
+{
+    if (index < 0 || index >= recentfiles.size())
+        return;
+    const QString path = recentprojects::pathOfCaption(recentfiles[index]);
+    if (path.isEmpty() || !QFileInfo(path).isFile()) {
+        dialogs::message(QStringLiteral("工程不存在！"));
+        return;
+    }
+    if (path == projectPath)
+        return;
+    if (!savechangesfirst(changedQuestion))
+        return;
+    openproject(workspace, path);
+}
+
+void MainWindow::loadrecentfiles()
+{
+    recentfiles = recentprojects::loadrecentfiles();
+    showrecentfiles();
+}
+
+void MainWindow::showrecentfiles()
+{
+    QMenu* fileMenu = menuItem(QStringLiteral("mnufile"))->menu();
+    for (QAction* item : std::as_const(runfilename)) {
+        fileMenu->removeAction(item);
+        item->deleteLater();
+    }
+    runfilename.clear();
+
+    bool anyShown = false;
+    for (int i = 0; i < recentfiles.size(); ++i) {
+        QString caption = recentfiles[i];
+        // A path may hold "&", which a menu would take for a mnemonic.
+        QAction* item = fileMenu->addAction(caption.replace(QLatin1Char('&'), QStringLiteral("&&")));
+        item->setObjectName(QStringLiteral("runfilename"));
+        item->setData(i);
+        // Item 0 is always there; without a listed project it has no caption and is not shown.
+        item->setVisible(!recentfiles[i].isEmpty());
+        anyShown = anyShown || item->isVisible();
+        connect(item, &QAction::triggered, this, [this, i] { runfilename_Click(i); });
+        runfilename.append(item);
+    }
+    m_runsep->setVisible(anyShown);
+}

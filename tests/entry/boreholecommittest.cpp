@@ -1,0 +1,447 @@
+// The borehole commit on documents built from the shipped templates: the record it writes, the values it refuses
+// (message, flags and the selection left on the bad value), the corrected blow counts and the penetration series.
+
+#include "entry/boreholecommit.h"
+#include "entry/documentlines.h"
+#include "cad/settingsrecord.h"
+#include "core/workspace.h"
+#include "platform/installroot.h"
+#include "platform/scripteddialogs.h"
+#include "tables/rodcorrection.h"
+#include "tests/entry/editortemplatefiller.h"
+#include "tests/testsupport.h"
+
+#include <QProgressBar>
+
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+using testdoc::crlf;
+
+// Depths 0 / 1.2 / 3.4, an empty collar elevation and a log scale of "0", as typed into a loaded borehole.
+BoreholeBlock twoLayers()
+{
+    BoreholeBlock b;
+    b.number = QStringLiteral(" ZK1 ");
+    b.header[BoreholeBlock::CollarX] = QStringLiteral("1000.5");
+    b.header[BoreholeBlock::CollarY] = QStringLiteral("2000.5");
+    b.header[BoreholeBlock::LogScale] = QStringLiteral("0");
+    b.header[BoreholeBlock::GroundwaterDepth] = QStringLiteral("3.0");
+    b.depths = {QStringLiteral("0"), QStringLiteral("1.2"), QStringLiteral("3.4")};
+    for (int f = 0; f < BoreholeBlock::LayerFieldCount; ++f)
+        b.layers[f] = QStringList{QStringLiteral("a%1").arg(f), QStringLiteral("b%1").arg(f)};
+    b.layers[BoreholeBlock::LayerNumber] = QStringList{QStringLiteral("1"), QStringLiteral("2")};
+    return b;
+}
+
+class BoreholeCommit : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(installroot::ensure(QStringLiteral(MIRT_DATA_SOURCE_DIR)));
+        tables.loadTextCopies();
+        state.gcmc = QStringLiteral("某某工程");
+        ws.state = &state;
+        ws.RichTextBox1 = &editor;
+        ws.correctionTables = &tables;
+        ws.settings = &settings;
+        ws.ProgressBar1 = &progress;
+    }
+
+    bool fill(const BoreholeBlock& block)
+    {
+        return testdoc::fillLoaderTemplate(editor, block);
+    }
+
+    // The commit as the dispatcher calls it.
+    bool commit()
+    {
+        state.isnumericprompt = true;
+        state.exitsubval = false;
+        return commitborehole(ws);
+    }
+
+    QStringList record() const
+    {
+        QStringList lines = state.gctxtstr.split(crlf);
+        if (!lines.isEmpty() && lines.last().isEmpty())
+            lines.removeLast();
+        return lines;
+    }
+
+    // The lines of record list "---m", up to the next marker.
+    QStringList list(int m) const
+    {
+        const QStringList lines = record();
+        const qsizetype at = lines.indexOf(BoreholeBlock::listMarker(m));
+        if (at < 0)
+            return {QStringLiteral("<no list>")};
+        qsizetype end = at + 1;
+        while (end < lines.size() && !lines[end].startsWith(QStringLiteral("---")))
+            ++end;
+        return lines.mid(at + 1, end - at - 1);
+    }
+
+    int line(const QString& prefix, int nth = 0) const { return testdoc::lineOf(editor, prefix, nth); }
+    void setLine(int index, const QString& text) { testdoc::setLineText(editor, index, text); }
+
+    TemporaryRoot root;
+    dialogs::ScriptedDialogs dialogs;
+    tables::RodCorrectionTables tables;
+    cad::SettingsRecord settings;
+    AppState state;
+    RichTextBox editor;
+    QProgressBar progress;
+    Workspace ws;
+};
+
+} // namespace
+
+TEST_F(BoreholeCommit, WritesTheRecordOfALoadedBorehole)
+{
+    ASSERT_TRUE(fill(twoLayers()));
+    ASSERT_TRUE(commit());
+
+    EXPECT_TRUE(state.isnumericprompt);
+    EXPECT_FALSE(state.exitsubval);
+    EXPECT_TRUE(dialogs.messages().isEmpty());
+    const QStringList r = record();
+    ASSERT_GE(r.size(), 17);
+    EXPECT_EQ(r[0], QStringLiteral("**ZK1"));
+    EXPECT_EQ(r[1], QStringLiteral("---0"));
+    EXPECT_EQ(r[2], QStringLiteral("某某工程"));
+    EXPECT_EQ(r[3], QStringLiteral("ZK1"));
+    EXPECT_EQ(r[4], QStringLiteral("1000.5"));
+    EXPECT_EQ(r[6], QStringLiteral("0"));   // empty elevation
+    EXPECT_EQ(r[13], QStringLiteral("100")); // log scale "0"
+    EXPECT_EQ(list(1), (QStringList{"0", "1.2", "3.4"}));
+    for (int m = 2; m <= 8; ++m)
+        EXPECT_EQ(list(m).size(), 2) << m;
+    EXPECT_EQ(list(2), (QStringList{"a0", "b0"}));
+    EXPECT_EQ(list(3), (QStringList{"1", "2"}));
+    for (int m = 9; m <= 14; ++m)
+        EXPECT_TRUE(list(m).isEmpty()) << m;
+    EXPECT_EQ(list(15), QStringList{QString()});
+    EXPECT_EQ(r.last(), QStringLiteral("---16"));
+    EXPECT_TRUE(state.gctxtstr.endsWith(QStringLiteral("---16\r\n")));
+
+    // The editor is left hidden for the caller, the curve-scale value line selected, the progress bar at 0.
+    EXPECT_FALSE(editor.isVisible());
+    EXPECT_EQ(editor.selStart(), editor.text().indexOf(BoreholeDocument::curveScaleLabel()) + 17);
+    EXPECT_EQ(progress.value(), 0);
+    EXPECT_EQ(progress.maximum(), 150);
+}
+
+TEST_F(BoreholeCommit, ReadsBackTheRecordItWasLoadedFrom)
+{
+    BoreholeBlock b = twoLayers();
+    b.number = QStringLiteral("ZK7");
+    b.header[BoreholeBlock::CollarElevation] = QStringLiteral("102.35");
+    b.header[BoreholeBlock::LogScale] = QStringLiteral("200");
+    b.header[BoreholeBlock::BoreholeType] = QStringLiteral(" 技术孔 ");
+    b.layers[BoreholeBlock::LayerNumber] = QStringList{QString(), QStringLiteral("3.1")};
+    b.undisturbedSamples = {{"ZK7-1", "1.00", "1.20"}, {"ZK7-2", "", ""}};
+    b.disturbedSamples = {{"ZK7-3", "2.00", "2.20"}};
+    b.rockSamples = {{"R1", "3.00", "3.10"}};
+    b.sptTests = {{"12", "1.50", "1.80", "", ""}, {"15", "2.50", "2.80", "12.0", ""}};
+    b.heavyTests = {{"8", "3.00", "3.10", "", ""}};
+    b.series = {{"重型", "10", "10", "4.00", {"5", "", "7"}}, {"轻型", "10", "30", "6.00", {"9"}}};
+    b.curveScale = QStringLiteral("10");
+    ASSERT_TRUE(fill(b));
+    ASSERT_TRUE(commit()) << dialogs.messages().join(QStringLiteral(" / ")).toStdString();
+
+    const std::optional<BoreholeBlock> read = BoreholeBlock::fromText(state.gctxtstr);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->number, b.number);
+    EXPECT_EQ(read->header, b.header);
+    EXPECT_EQ(read->depths, b.depths);
+    EXPECT_EQ(read->layers, b.layers);
+    EXPECT_EQ(read->undisturbedSamples, b.undisturbedSamples);
+    EXPECT_EQ(read->disturbedSamples, b.disturbedSamples);
+    EXPECT_EQ(read->rockSamples, b.rockSamples);
+    ASSERT_EQ(read->sptTests.size(), 2);
+    EXPECT_EQ(read->sptTests[1].rodLength, QStringLiteral("12.0"));
+    ASSERT_EQ(read->heavyTests.size(), 1);
+    EXPECT_EQ(read->series, b.series);
+    EXPECT_EQ(read->curveScale, b.curveScale);
+}
+
+// Each row spoils one value of a good document; the commit refuses it with its message, the bad value selected.
+TEST_F(BoreholeCommit, RefusesABadValueWithItsMessageAndLeavesItSelected)
+{
+    struct Case {
+        const char* name;
+        std::function<void(BoreholeBlock&)> spoil;
+        QString message;
+        QString selected;
+    };
+    const std::vector<Case> cases = {
+        {"depth not a number", [](BoreholeBlock& b) { b.depths[1] = "abc"; },
+         "分层孔深——必须输有效的数字值，请予更改！", "abc"},
+        {"equal depths", [](BoreholeBlock& b) { b.depths[2] = "1.20"; },
+         "分层孔深必须大于上一岩土层，请予更改！", "1.20"},
+        {"first depth -1", [](BoreholeBlock& b) { b.depths[0] = "-1"; },
+         "分层孔深必须大于上一岩土层，请予更改！", "-1"},
+        {"layer number 3a", [](BoreholeBlock& b) { b.layers[BoreholeBlock::LayerNumber][1] = "3a"; },
+         "分层号——必须输入数字值，夹层则加小数点，如3.1,请予更改！", "3a"},
+        {"undisturbed depth x", [](BoreholeBlock& b) { b.undisturbedSamples = {{"Y1", "x", "1.2"}}; },
+         "原状样取样位置——必须输入数字值,请予更改！", "x"},
+        {"disturbed depth 2 x", [](BoreholeBlock& b) { b.disturbedSamples = {{"D1", "1", "1.2m"}}; },
+         "扰动样取样位置——必须输入数字值,请予更改！", "1.2m"},
+        {"rock depth", [](BoreholeBlock& b) { b.rockSamples = {{"R1", "深", ""}}; },
+         "岩样取样位置——必须输入数字值,请予更改！", "深"},
+        {"SPT depth", [](BoreholeBlock& b) { b.sptTests = {{"7", "2.5?", "", "", ""}}; },
+         "标贯测试位置——必须输入数字值,请予更改！", "2.5?"},
+        {"重Ⅱ depth", [](BoreholeBlock& b) { b.heavyTests = {{"7", "", "三米", "", ""}}; },
+         "重（Ⅱ）测试位置——必须输入数字值,请予更改！", "三米"},
+        {"lithology equal to a marker", [](BoreholeBlock& b) { b.layers[BoreholeBlock::Lithology][0] = "---5"; },
+         "岩性描述——不能以“**”开头，也不能与“---1”等记录标记相同，请予更改！", "---5"},
+        {"header value beginning with **", [](BoreholeBlock& b) { b.header[BoreholeBlock::EndDay] = "**9"; },
+         "终孔日期——不能以“**”开头，也不能与“---1”等记录标记相同，请予更改！", "**9"},
+        {"SPT blows closing the sections", [](BoreholeBlock& b) { b.sptTests = {{"---pmt", "1", "", "", ""}}; },
+         "标贯测试——不能以“**”开头，也不能与“---1”等记录标记相同，请予更改！", "---pmt"},
+        {"reserved number", [](BoreholeBlock& b) { b.number = " end "; },
+         "钻孔编号——“end”为工程保留的名称，不能用作钻孔编号，请重新输入！", " end "},
+        {"empty number", [](BoreholeBlock& b) { b.number = "  "; }, "钻孔编号未输入！！\r\n请重新输入", "  "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BoreholeBlock b = twoLayers();
+        c.spoil(b);
+        ASSERT_TRUE(fill(b));
+        dialogs.clear();
+        state.gctxtstr = QStringLiteral("earlier text");
+        editor.setVisible(false);
+
+        EXPECT_FALSE(commit());
+        EXPECT_EQ(dialogs.messages(), QStringList{c.message});
+        EXPECT_FALSE(state.isnumericprompt);
+        EXPECT_TRUE(state.exitsubval);
+        EXPECT_TRUE(state.gctxtstr.isEmpty());
+        EXPECT_TRUE(editor.isVisible());
+        EXPECT_EQ(editor.selText(), c.selected);
+        EXPECT_EQ(progress.value(), 0);
+    }
+}
+
+TEST_F(BoreholeCommit, AcceptsWhatTheDepthAndLayerNumberRulesAllow)
+{
+    struct Case {
+        const char* name;
+        QStringList depths;
+        QStringList layerNumbers;
+    };
+    const std::vector<Case> cases = {
+        {"first depth 0", {"0", "1.2", "3.4"}, {"1", "2"}},
+        {"first depth below 0", {"-0.5", "1.2", "3.4"}, {"1", "2"}},
+        {"blanks around values", {" 0 ", "1.2 ", " 3.4"}, {" 1", "2 "}},
+        {"blank and sub-layer numbers", {"0", "1.2", "3.4"}, {"  ", "3.1"}},
+        {"one boundary depth", {"5"}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BoreholeBlock b = twoLayers();
+        b.depths = c.depths;
+        for (auto& values : b.layers)
+            values = values.mid(0, c.layerNumbers.size());
+        b.layers[BoreholeBlock::LayerNumber] = c.layerNumbers;
+        ASSERT_TRUE(fill(b));
+        dialogs.clear();
+        ASSERT_TRUE(commit()) << dialogs.messages().join(QStringLiteral(" / ")).toStdString();
+        EXPECT_EQ(list(1), c.depths);
+        EXPECT_EQ(list(3), c.layerNumbers);
+    }
+}
+
+// A blank depth line in the middle of the list is a depth that is not a number.
+TEST_F(BoreholeCommit, RefusesABlankDepthLine)
+{
+    ASSERT_TRUE(fill(twoLayers()));
+    setLine(line(BoreholeDocument::depthLabel()) + 2, QStringLiteral("  "));
+    EXPECT_FALSE(commit());
+    EXPECT_EQ(dialogs.messages(), QStringList{QStringLiteral("分层孔深——必须输有效的数字值，请予更改！")});
+    EXPECT_EQ(editor.selText(), QStringLiteral("  "));
+}
+
+// Labels are red text at a line start: a value that holds a label's text is still a value.
+TEST_F(BoreholeCommit, TakesNoValueForALabel)
+{
+    BoreholeBlock b = twoLayers();
+    b.layers[BoreholeBlock::Lithology][0] = QStringLiteral("含水量：很高");
+    b.header[BoreholeBlock::BoreholeType] = QStringLiteral("分层孔深：5");
+    b.undisturbedSamples = {{"连续动力触探类型：", "1.0", "1.2"}};
+    ASSERT_TRUE(fill(b));
+    ASSERT_TRUE(commit()) << dialogs.messages().join(QStringLiteral(" / ")).toStdString();
+    EXPECT_EQ(record()[15], QStringLiteral("分层孔深：5"));
+    EXPECT_EQ(list(1), (QStringList{"0", "1.2", "3.4"}));
+    EXPECT_EQ(list(2), (QStringList{"含水量：很高", "b0"}));
+    EXPECT_EQ(list(3), (QStringList{"1", "2"}));
+    EXPECT_EQ(list(6), (QStringList{"a4", "b4"}));
+    EXPECT_EQ(list(9), (QStringList{"连续动力触探类型：", "1.0", "1.2"}));
+    EXPECT_TRUE(list(14).isEmpty());
+}
+
+// A per-layer area must hold one separator per depth and one value between each two; otherwise the layers of
+// one area would be read into another's.
+TEST_F(BoreholeCommit, RefusesAPerLayerAreaThatDoesNotMatchTheDepths)
+{
+    struct Case {
+        const char* name;
+        std::function<void(RichTextBox&)> spoil;
+        QString selected;
+    };
+    const std::vector<Case> cases = {
+        {"value line removed",
+         [](RichTextBox& editor) {
+             editor.select(editor.text().indexOf(QStringLiteral("\r\na2\r\n")) + 2, 4);
+             editor.setSelText(QString());
+         },
+         BoreholeDocument::separatorRun()},
+        {"value typed after the last separator",
+         [](RichTextBox& editor) {
+             const int next = testdoc::lineOf(editor, QStringLiteral("含水量："));
+             const int at = testdoc::TextLines(editor.text()).start(next);
+             editor.setSelStart(at);
+             editor.setSelText(QStringLiteral("多余\r\n"));
+             editor.select(at, 2);
+             editor.setSelColor(QColor(0, 0, 0)); // typed text is black
+         },
+         QStringLiteral("多余")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(fill(twoLayers()));
+        dialogs.clear();
+        c.spoil(editor);
+        EXPECT_FALSE(commit());
+        EXPECT_EQ(dialogs.messages(), QStringList{QStringLiteral("岩性分层未完整输入！")});
+        EXPECT_TRUE(editor.selText().startsWith(c.selected)) << editor.selText().toStdString();
+        EXPECT_TRUE(state.exitsubval);
+    }
+}
+
+// The document Enter lays out for a new borehole keeps the per-layer label's own empty line after the last
+// separator: that is no value and no layer.
+TEST_F(BoreholeCommit, CommitsANewBoreholeLaidOutFromTheTemplateHolder)
+{
+    ASSERT_TRUE(testdoc::layOutNewBorehole(editor, QStringLiteral("ZK9"), {"0", "2.5", "6.0"}));
+    const testdoc::TextLines t(editor.text());
+    const int lithology = t.find(QStringLiteral("岩性描述："));
+    ASSERT_TRUE(t.lines[lithology + 1].contains(QStringLiteral("------------------")));
+    EXPECT_TRUE(t.lines[lithology + 5].contains(QStringLiteral("------------------")));
+    EXPECT_EQ(t.lines[lithology + 6], QString());
+    setLine(lithology + 2, QStringLiteral("粉质黏土"));
+    setLine(lithology + 4, QStringLiteral("中砂"));
+
+    ASSERT_TRUE(commit()) << dialogs.messages().join(QStringLiteral(" / ")).toStdString();
+    EXPECT_EQ(record()[0], QStringLiteral("**ZK9"));
+    EXPECT_EQ(list(1), (QStringList{"0", "2.5", "6.0"}));
+    EXPECT_EQ(list(2), (QStringList{"粉质黏土", "中砂"}));
+    EXPECT_EQ(list(8), (QStringList{"", ""}));
+}
+
+// Every entry whose first line is filled is read, also one typed into a list's closing entry; an entry whose
+// first line is blank is skipped without looking at its depths.
+TEST_F(BoreholeCommit, ReadsEveryFilledEntryTheClosingOneIncluded)
+{
+    BoreholeBlock b = twoLayers();
+    b.undisturbedSamples = {{"Y1", "1.0", "1.2"}, {"  ", "x", "y"}, {"Y3", "3.0", "3.2"}};
+    b.sptTests = {{"9", "1.5", "1.8", "", ""}};
+    ASSERT_TRUE(fill(b));
+    // Typed into the closing entries, after the last filled entry of each list.
+    setLine(line(QStringLiteral("原状样样品编号及取样深度："), 3) + 1, QStringLiteral("Y4"));
+    setLine(line(QStringLiteral("标贯击数、测试深度及杆长："), 1) + 1, QStringLiteral("11"));
+
+    ASSERT_TRUE(commit()) << dialogs.messages().join(QStringLiteral(" / ")).toStdString();
+    EXPECT_EQ(list(9), (QStringList{"Y1", "1.0", "1.2", "Y3", "3.0", "3.2", "Y4", "", ""}));
+    const QStringList spt = list(11);
+    ASSERT_EQ(spt.size(), 10);
+    EXPECT_EQ(spt.mid(5, 4), (QStringList{"11", "", "", ""}));
+}
+
+// The corrected blow count of an SPT test: rod length typed, or depth 1 + 2.0 m; table rod lengths 3, 6, ... with
+// coefficients 1, 0.92, ...
+TEST_F(BoreholeCommit, CorrectsSptBlowCountsForTheRodLength)
+{
+    struct Case {
+        const char* name;
+        BoreholeTest test;
+        QString corrected;
+    };
+    const std::vector<Case> cases = {
+        {"empty rod: depth 1 + 2.0 = 4.5 m", {"20", "2.5", "2.8", "", ""}, "19.2"},
+        {"typed rod 4.5 m", {"20", "9.0", "9.3", "4.5", ""}, "19.2"},
+        {"rod as text: depth 1 + 2.0", {"20", "2.5", "2.8", "约5米", ""}, "19.2"},
+        {"rod shorter than the table", {"20", "0.5", "0.8", "", ""}, "20"},
+        {"blow count not a number", {"20/10", "2.5", "2.8", "", ""}, "20/10"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BoreholeBlock b = twoLayers();
+        b.sptTests = {c.test};
+        ASSERT_TRUE(fill(b));
+        ASSERT_TRUE(commit());
+        const QStringList spt = list(11);
+        ASSERT_EQ(spt.size(), 5);
+        EXPECT_EQ(spt[0], c.test.blows);
+        EXPECT_EQ(spt[3], c.test.rodLength);
+        EXPECT_EQ(spt[4], c.corrected);
+    }
+}
+
+// 重Ⅱ "5，7" at depth 3.0 (rod 3.0 + 1.5 = 4.5 m): α 0.9525 and 0.9465; under the groundwater rule α × 1.1 × N + 1.
+TEST_F(BoreholeCommit, CorrectsHeavyBlowCountsWithTheGroundwaterRule)
+{
+    struct Case {
+        const char* name;
+        QString groundwater;
+        int waterOption;
+        QString corrected;
+    };
+    const std::vector<Case> cases = {
+        {"test at the groundwater depth", "3.0", 1, "6.2,8.3"},
+        {"test above the groundwater", "3.1", 1, "4.8,6.6"},
+        {"groundwater depth in words counts as 1000 m", "未见", 1, "4.8,6.6"},
+        {"groundwater correction off", "2.0", 0, "4.8,6.6"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BoreholeBlock b = twoLayers();
+        b.header[BoreholeBlock::GroundwaterDepth] = c.groundwater;
+        b.heavyTests = {{"5，7", "3.0", "3.1", "", ""}};
+        settings.options.optheavydptwatercorrection = std::int16_t(c.waterOption);
+        ASSERT_TRUE(fill(b));
+        ASSERT_TRUE(commit());
+        EXPECT_EQ(list(12), (QStringList{"5，7", "3.0", "3.1", "", c.corrected}));
+        EXPECT_EQ(record()[14], c.groundwater);
+    }
+}
+
+TEST_F(BoreholeCommit, TrimsAndDropsPenetrationSeries)
+{
+    BoreholeBlock b = twoLayers();
+    b.series = {{"重型", "10", "10", "4.00", {"5", "", "7", "", ""}},
+                {"重型", "10", "10", "6.00", {"", "  "}},
+                {"超重型", "10", "10", "8.00", {"12"}}};
+    b.curveScale = QStringLiteral("10");
+    ASSERT_TRUE(fill(b));
+    ASSERT_TRUE(commit());
+    EXPECT_EQ(list(14), (QStringList{"连续动力触探类型：", "重型", "10", "10", "4.00", "5", "", "7",
+                                     "连续动力触探类型：", "超重型", "10", "10", "8.00", "12"}));
+    EXPECT_EQ(list(15), QStringList{"10"});
+}
+
+TEST_F(BoreholeCommit, RefusesADocumentWithoutItsLabels)
+{
+    ASSERT_TRUE(fill(twoLayers()));
+    const int depthLabel = line(BoreholeDocument::depthLabel());
+    editor.select(testdoc::TextLines(editor.text()).start(depthLabel), 5);
+    editor.setSelColor(QColor(0, 0, 0)); // no longer label text
+
+    EXPECT_FALSE(commit());
+    EXPECT_EQ(dialogs.messages(), QStringList{QStringLiteral("钻孔数据缺少“分层孔深：”栏，无法提交，请检查！")});
+    EXPECT_TRUE(state.gctxtstr.isEmpty());
+    EXPECT_FALSE(state.isnumericprompt);
+}

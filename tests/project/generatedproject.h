@@ -1,0 +1,88 @@
+#pragma once
+// A generated project of any number of boreholes, written as a save writes it: the overview with its 27 values,
+// the log-sheet groups by the depth / log scale rule, one section per ten boreholes with the spacings and
+// elevations a save computes, and one record per borehole (four layers, a sample and an SPT test). Opening and
+// saving it unedited gives the same text back. Used by the scale test and by the open and save benchmark.
+
+#include "entry/boreholeblock.h"
+#include "platform/runtimerules.h"
+#include "project/saving.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <cmath>
+
+inline QString generatedProject(int boreholes)
+{
+    const QString crlf = QStringLiteral("\r\n");
+    const QString name = QStringLiteral("生成的试验工程");
+
+    QString text = QStringLiteral("**gcgk") + crlf + name + crlf;
+    for (int k = 2; k <= 27; ++k)
+        text += QStringLiteral("概况第%1项：用于检验大工程的打开与保存。").arg(k) + crlf;
+
+    struct Collar {
+        QString number;
+        QString x;
+        QString y;
+        QString elevation;
+    };
+    QList<Collar> collars;
+    QList<LogSheetHole> holes;
+    QString records;
+    for (int i = 1; i <= boreholes; ++i) {
+        BoreholeBlock b;
+        b.number = QStringLiteral("ZK%1").arg(i);
+        b.projectName = name;
+        b.header[BoreholeBlock::CollarX] = runtime::format(3000.0 + 17.3 * (i % 37) + 0.61 * i, u"###0.00");
+        b.header[BoreholeBlock::CollarY] = runtime::format(5000.0 + 11.9 * (i % 23), u"###0.00");
+        b.header[BoreholeBlock::CollarElevation] = runtime::format(30.0 + 0.13 * (i % 50), u"###0.00");
+        b.header[BoreholeBlock::StartYear] = QStringLiteral("2024");
+        b.header[BoreholeBlock::StartMonth] = QStringLiteral("3");
+        b.header[BoreholeBlock::StartDay] = QStringLiteral("11");
+        b.header[BoreholeBlock::EndYear] = QStringLiteral("2024");
+        b.header[BoreholeBlock::EndMonth] = QStringLiteral("3");
+        b.header[BoreholeBlock::EndDay] = QStringLiteral("12");
+        b.header[BoreholeBlock::LogScale] = i % 7 == 0 ? QStringLiteral("200") : QStringLiteral("100");
+        b.header[BoreholeBlock::GroundwaterDepth] = QStringLiteral("1.50");
+        b.header[BoreholeBlock::BoreholeType] = QStringLiteral("一般性钻孔");
+        b.header[BoreholeBlock::ThirteenthValue] = QStringLiteral("XY-100");
+        const double bottom = 15.0 + 1.5 * (i % 13);
+        b.depths = {QStringLiteral("0.00"), QStringLiteral("1.20"), QStringLiteral("4.50"), QStringLiteral("9.80"),
+                    runtime::format(bottom, u"###0.00")};
+        b.layers[BoreholeBlock::Lithology] = {QStringLiteral("素填土：杂色，松散。"), QStringLiteral("粉质黏土：褐黄色，可塑。"),
+                                              QStringLiteral("粉土：灰色，稍密。"), QStringLiteral("中砂：灰黄色，中密。")};
+        b.layers[BoreholeBlock::LayerNumber] = {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
+                                                QStringLiteral("4")};
+        b.layers[BoreholeBlock::Genesis] = {QStringLiteral("Q4ml"), QStringLiteral("Q4al"), QStringLiteral("Q4al"),
+                                            QStringLiteral("Q3al")};
+        b.undisturbedSamples = {{QStringLiteral("1-1"), QStringLiteral("2.00"), QStringLiteral("2.20")}};
+        b.sptTests = {{QStringLiteral("12"), QStringLiteral("6.00"), QStringLiteral("6.30"), QString(),
+                       QStringLiteral("11.2")}};
+        b.curveScale = QString();
+        records += b.text();
+        holes.append({b.number, b.depths.last(), b.header[BoreholeBlock::LogScale]});
+        collars.append({b.number, b.header[BoreholeBlock::CollarX], b.header[BoreholeBlock::CollarY],
+                        b.header[BoreholeBlock::CollarElevation]});
+    }
+
+    text += QStringLiteral("**zzt") + crlf + QStringLiteral("---zzt") + crlf + logsheetgroups(holes, false);
+    text += QStringLiteral("**pmt") + crlf;
+    for (qsizetype first = 0; first < collars.size(); first += 10) {
+        const qsizetype section = first / 10 + 1;
+        text += QStringLiteral("---pmt") + crlf + QStringLiteral("%1-%1'").arg(section) + crlf + QStringLiteral("200")
+                + crlf + QStringLiteral("100") + crlf;
+        for (qsizetype k = first; k < std::min(first + 10, collars.size()); ++k) {
+            QString spacing = QStringLiteral("0");
+            if (k > first) {
+                const double dx = runtime::val(collars[k].x) - runtime::val(collars[k - 1].x);
+                const double dy = runtime::val(collars[k].y) - runtime::val(collars[k - 1].y);
+                spacing = spacingText(std::sqrt(dx * dx + dy * dy));
+            }
+            text += collars[k].number + crlf + spacing + crlf + collars[k].elevation + crlf;
+        }
+    }
+    text += QStringLiteral("---pmt") + crlf;
+    return text + records + QStringLiteral("**end") + crlf + crlf;
+}

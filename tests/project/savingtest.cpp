@@ -1,0 +1,497 @@
+// Saving and save as: the spacing and grouping rules, the sections refresh, and whole saves of the example projects
+// through a workspace of stand-alone controls.
+
+#include "project/opening.h"
+#include "project/recentprojects.h"
+#include "project/saving.h"
+#include "tests/project/generatedproject.h"
+#include "tests/project/projectworkspace.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <unistd.h>
+
+namespace {
+
+const QString crlf = QStringLiteral("\r\n");
+
+QString joined(const QStringList& lines)
+{
+    return lines.join(crlf) + crlf;
+}
+
+// Replaces whole lines of a project text.
+QString withLines(const QString& text, const QHash<QString, QString>& replacements)
+{
+    QStringList lines = textLines(text);
+    for (QString& line : lines)
+        line = replacements.value(line, line);
+    return joined(lines);
+}
+
+QString exampleText(const QString& name)
+{
+    return textfile::read(QStringLiteral(MIRT_DATA_SOURCE_DIR "/../examples/") + name).value_or(QString());
+}
+
+QList<LogSheetHole> holesOfRatios(const QList<double>& ratios)
+{
+    QList<LogSheetHole> holes;
+    for (qsizetype i = 0; i < ratios.size(); ++i)
+        holes.append({QString::number(i + 1), runtime::generalText(ratios[i] * 100), QStringLiteral("100")});
+    return holes;
+}
+
+QString groupsOf(const QList<QStringList>& groups)
+{
+    QString out;
+    for (const QStringList& g : groups)
+        out += joined(g + QStringList{QStringLiteral("---zzt")});
+    return out;
+}
+
+// Runs `body` without root's rights, so that a folder's permissions hold as they do for any user.
+void asUnprivileged(const std::function<void()>& body)
+{
+    if (geteuid() != 0) {
+        body();
+        return;
+    }
+    ASSERT_EQ(seteuid(65534), 0);
+    body();
+    ASSERT_EQ(seteuid(0), 0);
+}
+
+} // namespace
+
+TEST(SpacingText, CutsAfterTwoDecimals)
+{
+    const struct {
+        double distance;
+        const char* text;
+    } cases[] = {
+        {12.3449, "12.34"}, {12.3451, "12.35"}, {7.5, "7.50"},  {99.995, "100"},
+        {100, "100.00"},    {0, "0.00"},        {20.0, "20.00"},
+        // 12.345 is a hair below in binary; the 15-digit form of the sum is 12.35 before the cut.
+        {12.345, "12.35"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(spacingText(c.distance), QString::fromUtf8(c.text)) << c.distance;
+}
+
+TEST(LogSheetGroups, PairsShallowNeighbours)
+{
+    const struct Case {
+        const char* what;
+        QList<LogSheetHole> holes;
+        bool singleHole;
+        QList<QStringList> groups;
+    } cases[] = {
+        {"0.18, 0.20, 0.30, 0.19", holesOfRatios({0.18, 0.20, 0.30, 0.19}), false, {{"1", "2"}, {"3"}, {"4"}}},
+        {"single-hole output: one borehole per sheet", holesOfRatios({0.18, 0.20, 0.30, 0.19}), true,
+         {{"1"}, {"2"}, {"3"}, {"4"}}},
+        {"0.21 itself shares a sheet", holesOfRatios({0.21, 0.21}), false, {{"1", "2"}}},
+        {"pairs never overlap", holesOfRatios({0.1, 0.1, 0.1}), false, {{"1", "2"}, {"3"}}},
+        {"a log scale of 0 or empty counts as 100",
+         {{"A", "20", "0"}, {"B", "20", ""}, {"C", "30", "0"}}, false, {{"A", "B"}, {"C"}}},
+        {"a log scale of 200 halves the ratio", {{"A", "40", "200"}, {"B", "40", "100"}}, false, {{"A"}, {"B"}}},
+        {"no borehole, no group", {}, false, {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(logsheetgroups(c.holes, c.singleHole), groupsOf(c.groups)) << c.what;
+}
+
+TEST(RefreshedSections, KeepsListedBoreholesWithFreshSpacingsAndElevations)
+{
+    const QHash<QString, BoreholeIndex::Entry> index = {
+        {"A", {"A", "0", "0", "10.5", "", ""}},
+        {"C", {"C", "3", "4", "11.0", "", ""}},
+        {"D", {"D", "", "4", "12.0", "", ""}},
+        {"E", {"E", "6", "8", "13.0", "", ""}},
+    };
+    const auto collar = [&](const QString& n) { return index.value(n, BoreholeIndex::Entry{n, {}, {}, {}, {}, {}}); };
+    const QSet<QString> listed = {"A", "C", "D", "E"};
+    const struct Case {
+        const char* what;
+        QStringList block;
+        QStringList refreshed;
+    } cases[] = {
+        {"a deleted borehole goes, the next one measures from the one before it",
+         {"**pmt", "---pmt", "1-1'", "200", "100", "A", "0", "9", "B", "4", "9", "C", "7", "9", "---pmt"},
+         {"**pmt", "---pmt", "1-1'", "200", "100", "A", "0", "10.5", "C", "5.00", "11.0", "---pmt"}},
+        {"an empty collar X keeps the spacing lines as they were",
+         {"**pmt", "---pmt", "1-1'", "200", "100", "A", "0", "", "D", "7.77", "", "E", "8.88", "", "---pmt"},
+         {"**pmt", "---pmt", "1-1'", "200", "100", "A", "0", "10.5", "D", "7.77", "12.0", "E", "8.88", "13.0",
+          "---pmt"}},
+        {"the first kept borehole of each section is 0",
+         {"**pmt", "---pmt", "1", "200", "100", "B", "0", "", "C", "5", "", "---pmt", "2", "500", "100", "E", "3",
+          "", "---pmt"},
+         {"**pmt", "---pmt", "1", "200", "100", "C", "0", "11.0", "---pmt", "2", "500", "100", "E", "0", "13.0",
+          "---pmt"}},
+        {"a section whose boreholes are all gone keeps its number and scales",
+         {"**pmt", "---pmt", "1", "200", "100", "B", "0", "", "---pmt"}, {"**pmt", "---pmt", "1", "200", "100", "---pmt"}},
+        {"an open tail is completed and closed",
+         {"**pmt", "---pmt", "1", "200", "100", "A", "0", "", "C", "5"},
+         {"**pmt", "---pmt", "1", "200", "100", "A", "0", "10.5", "C", "5.00", "11.0", "---pmt"}},
+        {"no section", {"**pmt", "---pmt"}, {"**pmt", "---pmt"}},
+    };
+    for (const Case& c : cases) {
+        const ProjectDocument doc = ProjectDocument::fromText(joined(c.block));
+        EXPECT_EQ(textLines(refreshedsections(doc.sectionList(), listed, collar)), c.refreshed) << c.what;
+    }
+}
+
+// --- Whole saves ---------------------------------------------------------------------------------------------
+
+class SaveProject : public ::testing::Test {
+protected:
+    ProjectWorkspace w;
+
+    QString open(const QString& exampleName)
+    {
+        const QString path = w.example(exampleName);
+        EXPECT_TRUE(openproject(w.ws, path)) << w.dialogs.messages().join(u'\n').toStdString();
+        return path;
+    }
+};
+
+TEST_F(SaveProject, UnchangedExamplesAreWrittenBackByteForByte)
+{
+    for (const char* name : {"example-project.txt", "example-dpt-project.txt"}) {
+        const QString path = open(QString::fromUtf8(name));
+        const QByteArray original = fileBytes(path);
+        ASSERT_TRUE(saveproject(w.ws)) << name;
+        EXPECT_EQ(fileBytes(path), original) << name;
+        ASSERT_TRUE(saveproject(w.ws)) << name;
+        EXPECT_EQ(fileBytes(path), original) << name << ": the second save";
+        EXPECT_EQ(w.state.alltext + crlf, textfile::read(path).value_or(QString())) << name;
+        EXPECT_EQ(w.window.windowTitle(), QStringLiteral("MIRT Ramblet——") + path);
+        EXPECT_FALSE(w.state.exitsubval);
+        EXPECT_FALSE(w.state.richtextbox1change);
+    }
+    EXPECT_TRUE(w.dialogs.messages().isEmpty()) << w.dialogs.messages().join(u'\n').toStdString();
+}
+
+TEST_F(SaveProject, SettingsFileAndRecentListFollowTheSave)
+{
+    const QString path = open(QStringLiteral("example-project.txt"));
+    ASSERT_TRUE(saveproject(w.ws));
+    const std::optional<QStringList> settings = textfile::readLines(cad::settingsRecordPath());
+    ASSERT_TRUE(settings);
+    EXPECT_EQ(settings->size(), 38);
+    EXPECT_EQ(settings->value(0), path);
+    EXPECT_EQ(settings->value(30), QFileInfo(path).absolutePath() + QLatin1Char('/'));
+    EXPECT_EQ(w.recentfiles, QStringList{QStringLiteral("1、") + path});
+    EXPECT_EQ(recentprojects::loadrecentfiles(), w.recentfiles);
+}
+
+TEST_F(SaveProject, RecordsGetTheProjectName)
+{
+    const QString path = open(QStringLiteral("example-project.txt"));
+    w.state.gcmc = QStringLiteral("改名后的工程");
+    ASSERT_TRUE(saveproject(w.ws));
+    const ProjectDocument saved = ProjectDocument::fromText(textfile::read(path).value_or(QString()));
+    ASSERT_EQ(saved.records().size(), 10);
+    for (const ProjectDocument::Block* record : saved.records())
+        EXPECT_EQ(record->lines.value(2), QStringLiteral("改名后的工程")) << record->number.toStdString();
+}
+
+TEST_F(SaveProject, DeletedBoreholeLosesItsRecordAndSectionLines)
+{
+    const QString path = open(QStringLiteral("example-project.txt"));
+    w.parts.removeBorehole(w.parts.findBorehole(QStringLiteral("ZK2")));
+    ASSERT_TRUE(saveproject(w.ws));
+    const QString text = textfile::read(path).value_or(QString());
+    const ProjectDocument saved = ProjectDocument::fromText(text);
+    EXPECT_FALSE(saved.findRecord(QStringLiteral("ZK2")));
+    EXPECT_FALSE(saved.boreholeNumbers().contains(QStringLiteral("ZK2")));
+    const ProjectDocument::Section first = saved.sectionList().value(0);
+    QStringList numbers;
+    for (const ProjectDocument::SectionHole& hole : first.holes)
+        numbers.append(hole.number);
+    EXPECT_EQ(numbers, (QStringList{"ZK1", "ZK3", "ZK4", "ZK5"}));
+    // ZK3 now measures from ZK1: collars (3250.12, 5125.40) and those of ZK3 in its record.
+    const BoreholeIndex::Entry zk1 = BoreholeIndex::entryFromRecord(saved.findRecord(QStringLiteral("ZK1"))->lines);
+    const BoreholeIndex::Entry zk3 = BoreholeIndex::entryFromRecord(saved.findRecord(QStringLiteral("ZK3"))->lines);
+    const double d = std::hypot(runtime::val(zk3.x) - runtime::val(zk1.x), runtime::val(zk3.y) - runtime::val(zk1.y));
+    EXPECT_EQ(first.holes.value(1).spacing, spacingText(d));
+    EXPECT_TRUE(saved.problems().isEmpty());
+}
+
+TEST_F(SaveProject, ItemDataAndSlotCounterAreTheSameAfterASave)
+{
+    open(QStringLiteral("example-project.txt"));
+    // Two boreholes edited: ZK4 committed earlier, ZK7 the part in the editor, committed by the save.
+    const ProjectDocument doc = *ProjectDocument::read(w.projectPath);
+    w.parts.storeCommittedText(w.parts.findBorehole(QStringLiteral("ZK4")),
+                               doc.findRecord(QStringLiteral("ZK4"))->text());
+    w.parts.setOpenPart(w.parts.findBorehole(QStringLiteral("ZK7")));
+    w.ws.commitcurrentblock = [&] { w.parts.storeCommittedText(doc.findRecord(QStringLiteral("ZK7"))->text()); };
+    ASSERT_TRUE(saveproject(w.ws));
+    const PartModel::SlotSnapshot after = w.parts.slotSnapshot();
+    EXPECT_EQ(after.blockslotcount, 2);
+    ASSERT_TRUE(saveproject(w.ws));
+    EXPECT_EQ(w.parts.slotSnapshot(), after);
+    for (int i = 0; i < w.parts.count(); ++i) {
+        const QString text = w.parts.itemText(i);
+        EXPECT_EQ(w.parts.itemData(i) != 0, text == QLatin1String("ZK4") || text == QLatin1String("ZK7"))
+            << text.toStdString();
+    }
+}
+
+TEST_F(SaveProject, SingleHoleOptionGivesOneBoreholePerSheet)
+{
+    const QString path = open(QStringLiteral("example-project.txt"));
+    w.settings.options.optlogsinglehole = 1;
+    ASSERT_TRUE(saveproject(w.ws));
+    const ProjectDocument saved = ProjectDocument::fromText(textfile::read(path).value_or(QString()));
+    EXPECT_EQ(saved.logSheetGroups().size(), 10);
+    for (const QStringList& group : saved.logSheetGroups())
+        EXPECT_EQ(group.size(), 1);
+
+    // A single-hole sheet style turns the option on, as the style dialog does.
+    w.settings.options.optlogsinglehole = 0;
+    w.settings.options.logsheetstyle = 4;
+    ASSERT_TRUE(saveproject(w.ws));
+    EXPECT_EQ(w.settings.options.optlogsinglehole, 1);
+}
+
+TEST_F(SaveProject, BoreholeNumberedLikeAFixedPartKeepsItsRecord)
+{
+    // ZK3 renamed "输入新孔" in the file: its record must be found among the boreholes, not at the fixed part.
+    const QString path = w.file(QStringLiteral("fixed.txt"));
+    ASSERT_TRUE(textfile::write(path, withLines(exampleText(QStringLiteral("example-project.txt")),
+                                                {{"ZK3", "输入新孔"}, {"**ZK3", "**输入新孔"}})));
+    ASSERT_TRUE(openproject(w.ws, path));
+    ASSERT_TRUE(saveproject(w.ws));
+    const ProjectDocument saved = ProjectDocument::fromText(textfile::read(path).value_or(QString()));
+    EXPECT_TRUE(saved.findRecord(QStringLiteral("输入新孔")));
+    EXPECT_TRUE(saved.boreholeNumbers().contains(QStringLiteral("输入新孔")));
+    EXPECT_EQ(saved.records().size(), 10);
+}
+
+TEST_F(SaveProject, WriteIntoReadOnlyFolderChangesNothing)
+{
+    // The project in a folder nobody may write to; the data root open to everyone, so that a write there would
+    // succeed and show.
+    const QString folder = w.file(QStringLiteral("locked"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString path = folder + QStringLiteral("/project.txt");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(MIRT_DATA_SOURCE_DIR "/../examples/example-project.txt"), path));
+    ASSERT_TRUE(openproject(w.ws, path));
+    ASSERT_TRUE(textfile::write(cad::settingsRecordPath(), QStringLiteral("原来的设置\r\n")));
+    ASSERT_TRUE(recentprojects::saverecentfiles({QStringLiteral("1、原来的工程")}));
+    const QByteArray settingsBefore = fileBytes(cad::settingsRecordPath());
+    const QByteArray recentBefore = fileBytes(recentprojects::listFilePath());
+    const QByteArray projectBefore = fileBytes(path);
+
+    const auto open = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::WriteGroup
+                      | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+    for (QString dir = w.root.path(); dir != QDir::rootPath() && !dir.isEmpty(); dir = QFileInfo(dir).path()) {
+        if (dir == QDir::tempPath())
+            break;
+        QFile::setPermissions(dir, open);
+    }
+    for (const QString& dir : {w.root.file(QStringLiteral("Quorvane")), w.projects.path()})
+        QFile::setPermissions(dir, open);
+    for (const QString& f : {cad::settingsRecordPath(), recentprojects::listFilePath(), path})
+        QFile::setPermissions(f, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup
+                                     | QFile::ReadOther | QFile::WriteOther);
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup
+                                      | QFile::ReadOther | QFile::ExeOther);
+
+    w.state.richtextbox1change = true;
+    w.state.alltext = QStringLiteral("上次保存的内容");
+    bool saved = true;
+    bool rootWritable = false;
+    asUnprivileged([&] {
+        rootWritable = textfile::write(w.root.file(QStringLiteral("Quorvane/probe.txt")), QStringLiteral("x"));
+        saved = saveproject(w.ws);
+    });
+    ASSERT_TRUE(rootWritable) << "a write to the data root would have succeeded";
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    EXPECT_FALSE(saved);
+    ASSERT_EQ(w.dialogs.messages().size(), 1);
+    EXPECT_TRUE(w.dialogs.messages().first().startsWith(QStringLiteral("工程保存失败！")))
+        << w.dialogs.messages().first().toStdString();
+    EXPECT_EQ(fileBytes(path), projectBefore);
+    EXPECT_EQ(fileBytes(cad::settingsRecordPath()), settingsBefore);
+    EXPECT_EQ(fileBytes(recentprojects::listFilePath()), recentBefore);
+    EXPECT_EQ(w.recentfiles, QStringList{QString()});
+    EXPECT_TRUE(w.state.richtextbox1change);
+    EXPECT_TRUE(w.state.exitsubval);
+    EXPECT_TRUE(w.state.autocadexit);
+    EXPECT_EQ(w.projectPath, path);
+    EXPECT_EQ(w.parts.slotSnapshot().blockslotcount, 0);
+    for (const PartModel::Item& item : w.parts.items())
+        EXPECT_EQ(item.slot, 0);
+}
+
+TEST_F(SaveProject, FirstSaveAsksForTheFile)
+{
+    const QString existing = w.file(QStringLiteral("existing.txt"));
+    const QString empty = w.file(QStringLiteral("empty.txt"));
+    const QString fresh = w.file(QStringLiteral("fresh.txt"));
+    ASSERT_TRUE(textfile::write(existing, QStringLiteral("另一个工程\r\n")));
+    ASSERT_TRUE(textfile::write(empty, QString()));
+    using A = dialogs::Answer;
+    const struct Case {
+        const char* what;
+        QList<std::optional<QString>> files;
+        QList<A> answers;
+        QString written; // empty: nothing written
+        int questions;
+        int saveprompt;
+    } cases[] = {
+        {"the dialog cancelled", {std::nullopt}, {}, {}, 0, 100},
+        {"a new file is taken without a question", {fresh}, {}, fresh, 0, 100},
+        {"an existing empty file is taken without a question", {empty}, {}, empty, 0, 100},
+        {"Yes overwrites", {existing}, {A::Yes}, existing, 1, 100},
+        {"No asks again", {existing, fresh}, {A::No}, fresh, 1, 100},
+        {"Cancel at the question", {existing}, {A::Cancel}, {}, 1, 0},
+    };
+    for (const Case& c : cases) {
+        QFile::remove(fresh);
+        w.parts.resetForNewProject();
+        w.projectPath.clear();
+        w.state.saveprompt = 0;
+        w.state.exitsubval = false;
+        w.dialogs.clear();
+        for (const auto& f : c.files)
+            w.dialogs.answerFile(f);
+        for (A a : c.answers)
+            w.dialogs.answer(a);
+        const QByteArray existingBefore = fileBytes(existing);
+        w.ws.commitcurrentblock = [&] {
+            w.parts.storeCommittedText(QStringLiteral("**gcgk\r\n新工程\r\n"));
+        };
+
+        const bool saved = saveproject(w.ws);
+        EXPECT_EQ(saved, !c.written.isEmpty()) << c.what;
+        EXPECT_EQ(w.projectPath, c.written) << c.what;
+        EXPECT_EQ(w.state.saveprompt, c.saveprompt) << c.what;
+        EXPECT_EQ(w.state.exitsubval, c.written.isEmpty()) << c.what;
+        EXPECT_EQ(w.dialogs.messages().size(), c.questions) << c.what;
+        if (!c.written.isEmpty()) {
+            EXPECT_EQ(textfile::read(c.written), QStringLiteral(
+                "**gcgk\r\n新工程\r\n**zzt\r\n---zzt\r\n**pmt\r\n---pmt\r\n**end\r\n\r\n")) << c.what;
+            ASSERT_TRUE(textfile::write(existing, QStringLiteral("另一个工程\r\n")));
+            ASSERT_TRUE(textfile::write(empty, QString()));
+        } else {
+            EXPECT_EQ(fileBytes(existing), existingBefore) << c.what;
+            EXPECT_FALSE(QFile::exists(fresh)) << c.what;
+        }
+    }
+}
+
+TEST_F(SaveProject, RefusedCommitWritesNothingAndNamesNothing)
+{
+    const QString chosen = w.file(QStringLiteral("chosen.txt"));
+    w.dialogs.answerFile(chosen);
+    w.ws.commitcurrentblock = [&] { w.state.exitsubval = true; };
+    EXPECT_FALSE(saveproject(w.ws));
+    EXPECT_FALSE(QFile::exists(chosen));
+    EXPECT_TRUE(w.projectPath.isEmpty());
+    EXPECT_TRUE(w.state.autocadexit);
+    EXPECT_TRUE(w.Timer4.isActive());
+    EXPECT_TRUE(w.RichTextBox1.isVisible());
+    EXPECT_FALSE(QFile::exists(cad::settingsRecordPath()));
+}
+
+TEST_F(SaveProject, UnreadableOldFileIsAskedAbout)
+{
+    const QString path = open(QStringLiteral("example-project.txt"));
+    ASSERT_TRUE(QFile::remove(path));
+    w.dialogs.answer(dialogs::Answer::No);
+    EXPECT_FALSE(saveproject(w.ws));
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_TRUE(w.state.exitsubval);
+    ASSERT_EQ(w.dialogs.messages().size(), 1);
+    EXPECT_TRUE(w.dialogs.messages().first().startsWith(QStringLiteral("原工程文件无法读取")));
+}
+
+// --- Save as -------------------------------------------------------------------------------------------------
+
+TEST_F(SaveProject, SaveAsCopiesUneditedPartsAsTheyAre)
+{
+    open(QStringLiteral("example-project.txt"));
+    const QString copy = w.file(QStringLiteral("copy.txt"));
+    w.settings.options.optlogsinglehole = 1;
+    w.settings.options.logsheetstyle = 2;
+    w.state.gcmc = QStringLiteral("新名字");
+    const QString folderBefore = w.settings.lastprojectfolder;
+    w.parts.removeBorehole(w.parts.findBorehole(QStringLiteral("ZK2")));
+    w.dialogs.answerFile(copy);
+    ASSERT_TRUE(saveprojectas(w.ws));
+    EXPECT_EQ(w.projectPath, copy);
+    EXPECT_EQ(w.settings.lastprojectfolder, folderBefore);
+    EXPECT_EQ(w.settings.options.optlogsinglehole, 1) << "no style rule, the option as it was";
+
+    const ProjectDocument saved = ProjectDocument::fromText(textfile::read(copy).value_or(QString()));
+    // Pairs wherever the depths allow, single-hole output or not.
+    EXPECT_EQ(saved.logSheetGroups(),
+              (QList<QStringList>{{"ZK1", "ZK3"}, {"ZK4", "ZK5"}, {"ZK6", "ZK7"}, {"ZK8"}, {"ZK9", "ZK10"}}));
+    // The records keep their project name, and the sections still list the deleted borehole.
+    for (const ProjectDocument::Block* record : saved.records())
+        EXPECT_NE(record->lines.value(2), QStringLiteral("新名字"));
+    EXPECT_EQ(saved.sectionList().value(0).holes.size(), 5);
+
+    // A later save replaces the names, drops the borehole from the section and follows the single-hole option.
+    ASSERT_TRUE(saveproject(w.ws));
+    const ProjectDocument resaved = ProjectDocument::fromText(textfile::read(copy).value_or(QString()));
+    EXPECT_EQ(resaved.records().first()->lines.value(2), QStringLiteral("新名字"));
+    EXPECT_EQ(resaved.sectionList().value(0).holes.size(), 4);
+    EXPECT_EQ(resaved.logSheetGroups().size(), 9);
+}
+
+TEST_F(SaveProject, SaveAsCancelledKeepsTheProjectFile)
+{
+    const QString path = open(QStringLiteral("example-project.txt"));
+    const QString other = w.file(QStringLiteral("other.txt"));
+    ASSERT_TRUE(textfile::write(other, QStringLiteral("另一个工程\r\n")));
+    for (const bool atQuestion : {false, true}) {
+        if (atQuestion) {
+            w.dialogs.answerFile(other);
+            w.dialogs.answer(dialogs::Answer::Cancel);
+        } else {
+            w.dialogs.answerFile(std::nullopt);
+        }
+        EXPECT_FALSE(saveprojectas(w.ws));
+        // An unnamed project would lose every unedited part at its next save.
+        EXPECT_EQ(w.projectPath, path);
+        EXPECT_EQ(w.state.saveprompt, 100);
+        EXPECT_EQ(textfile::read(other), QStringLiteral("另一个工程\r\n"));
+    }
+}
+
+TEST_F(SaveProject, SaveAsOntoItsOwnFileWritesWithoutRefreshing)
+{
+    const QString path = open(QStringLiteral("example-project.txt"));
+    w.parts.removeBorehole(w.parts.findBorehole(QStringLiteral("ZK2")));
+    w.dialogs.answerFile(path);
+    w.dialogs.answer(dialogs::Answer::Yes);
+    ASSERT_TRUE(saveprojectas(w.ws));
+    const ProjectDocument saved = ProjectDocument::fromText(textfile::read(path).value_or(QString()));
+    EXPECT_FALSE(saved.findRecord(QStringLiteral("ZK2")));
+    EXPECT_EQ(saved.sectionList().value(0).holes.size(), 5);
+}
+
+// --- Scale ---------------------------------------------------------------------------------------------------
+
+TEST(LargeProject, ThousandBoreholesOpenAndSaveUnchanged)
+{
+    ProjectWorkspace w;
+    const QString path = w.file(QStringLiteral("large.txt"));
+    const QString text = generatedProject(1000);
+    ASSERT_TRUE(textfile::write(path, text));
+    ASSERT_TRUE(openproject(w.ws, path)) << w.dialogs.messages().join(u'\n').toStdString();
+    EXPECT_EQ(w.parts.count(), 1003);
+    EXPECT_EQ(w.state.xcollection.size(), 1000);
+    ASSERT_TRUE(saveproject(w.ws));
+    EXPECT_EQ(textfile::read(path), text);
+    const ProjectDocument saved = ProjectDocument::fromText(text);
+    EXPECT_TRUE(saved.problems().isEmpty());
+    EXPECT_EQ(saved.records().size(), 1000);
+    EXPECT_EQ(saved.sectionList().size(), 100);
+}

@@ -1,0 +1,31 @@
+// The main window hands the editing code below it the dispatcher that commits the open part.
+
+#include "platform/installroot.h"
+#include "platform/scripteddialogs.h"
+#include "shell/mainwindow.h"
+#include "tests/testsupport.h"
+
+#include <gtest/gtest.h>
+
+TEST(CommitWiring, TheWorkspaceCommitsTheOpenPartIntoItsSlot)
+{
+    TemporaryRoot root;
+    dialogs::ScriptedDialogs dialogs;
+    ASSERT_TRUE(installroot::ensure(QStringLiteral(MIRT_DATA_SOURCE_DIR)));
+    MainWindow window;
+    ASSERT_TRUE(window.workspace.commitcurrentblock);
+
+    // The window starts on the empty overview; a name typed at its value position is committed.
+    window.RichTextBox1.setSelStart(11);
+    window.RichTextBox1.setSelText(QStringLiteral("  某工程"));
+    window.state.exitsubval = false;
+    window.state.isnumericprompt = true;
+    window.workspace.commitcurrentblock();
+
+    EXPECT_FALSE(window.state.exitsubval);
+    EXPECT_EQ(window.state.gcmc, QStringLiteral("某工程"));
+    const std::optional<QString> text = window.parts.committedText(PartModel::overviewIndex);
+    ASSERT_TRUE(text);
+    EXPECT_TRUE(text->startsWith(QStringLiteral("**gcgk\r\n  某工程\r\n")));
+    EXPECT_TRUE(dialogs.messages().isEmpty());
+}

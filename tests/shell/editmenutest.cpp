@@ -1,0 +1,128 @@
+#include "platform/installroot.h"
+#include "platform/scripteddialogs.h"
+#include "shell/mainwindow.h"
+#include "shell/splashwindow.h"
+#include "tests/testsupport.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
+#include "platform/richtextedit.h"
+#include <QListWidget>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Program {
+    TemporaryRoot root;
+    dialogs::ScriptedDialogs dialogs;
+    std::unique_ptr<SplashWindow> splash;
+    Program()
+    {
+        EXPECT_TRUE(installroot::ensure(QStringLiteral(MIRT_DATA_SOURCE_DIR)));
+        splash = std::make_unique<SplashWindow>();
+        splash->Timer2_Timer();
+        QTest::qWait(20);
+        splash->Timer1_Timer();
+        main().state.richtextbox1gotfocus = true;
+    }
+    MainWindow& main() { return *splash->mainWindow(); }
+    QAction* item(const char* name) { return main().menuItem(QString::fromLatin1(name)); }
+};
+
+} // namespace
+
+TEST(EditMenu, CopyThenPasteInTheEditorTypesInSongti)
+{
+    Program p;
+    RichTextBox& editor = p.main().RichTextBox1;
+    editor.setSelStart(11);
+    editor.setSelText(QStringLiteral("北区"));
+    editor.select(11, 2);
+    p.item("mnueditcopy")->trigger();
+    EXPECT_EQ(p.main().state.clipboardstr, QStringLiteral("北区"));
+    EXPECT_TRUE(p.item("mnueditpaste")->isEnabled());
+    editor.setSelStart(13);
+    p.item("mnueditpaste")->trigger();
+    EXPECT_EQ(editor.text().mid(11, 4), QStringLiteral("北区北区"));
+    editor.select(13, 2);
+    EXPECT_EQ(editor.selFontName(), QStringLiteral("宋体"));
+}
+
+TEST(EditMenu, PasteKeepsOnlyTheFirstLine)
+{
+    Program p;
+    RichTextBox& editor = p.main().RichTextBox1;
+    p.main().state.clipboardstr = QStringLiteral("第一行\r\n第二行\r\n第三行");
+    editor.setSelStart(11);
+    p.item("mnueditpaste")->trigger();
+    p.item("mnueditpaste")->trigger();
+    EXPECT_EQ(editor.text().mid(11, 6), QStringLiteral("第一行第一行"));
+    EXPECT_EQ(p.main().state.clipboardstr, QStringLiteral("第一行"));
+}
+
+TEST(EditMenu, CutInTheReadOnlyPanelChangesNothingButTheMenu)
+{
+    Program p;
+    MainWindow& main = p.main();
+    main.state.richtextbox1gotfocus = false;
+    main.state.clipboardstr = QStringLiteral("kept");
+    main.RichTextBox5.select(0, 8);
+    main.state.RICHTEXTBOX5copy = true;
+    const QString panel = main.RichTextBox5.text();
+    p.item("mnueditcut")->trigger();
+    EXPECT_EQ(main.RichTextBox5.text(), panel);
+    EXPECT_EQ(main.state.clipboardstr, QStringLiteral("kept"));
+    EXPECT_FALSE(p.item("mnueditcopy")->isEnabled());
+    EXPECT_FALSE(p.item("mnueditcut")->isEnabled());
+    EXPECT_TRUE(p.item("mnueditpaste")->isEnabled());
+    // Copying from the read-only panel is allowed.
+    p.item("mnueditcopy")->setEnabled(true);
+    p.item("mnueditcopy")->trigger();
+    EXPECT_EQ(main.state.clipboardstr, main.RichTextBox5.selText());
+}
+
+TEST(EditMenu, CutAndDeleteNeverTakeAFieldLabel)
+{
+    Program p;
+    RichTextBox& editor = p.main().RichTextBox1;
+    const QString before = editor.text();
+    editor.select(2, 9); // "工程名称：" and what follows
+    p.item("mnueditcut")->trigger();
+    EXPECT_EQ(editor.text(), before);
+    EXPECT_TRUE(p.main().state.clipboardstr.isEmpty());
+    p.item("mnueditdelete")->trigger();
+    EXPECT_EQ(editor.text(), before);
+}
+
+TEST(EditMenu, BoreholeListItemShowsAndHidesTheList)
+{
+    Program p;
+    QAction* item = p.item("mnueditlist");
+    EXPECT_TRUE(p.main().List4->isVisible());
+    item->trigger();
+    EXPECT_FALSE(p.main().List4->isVisible());
+    EXPECT_TRUE(item->isChecked());
+    item->trigger();
+    EXPECT_TRUE(p.main().List4->isVisible());
+    EXPECT_FALSE(item->isChecked());
+}
+
+TEST(EditMenu, CtrlVPastesNothingAndCtrlYPastesTheOwnClipboard)
+{
+    Program p;
+    MainWindow& main = p.main();
+    main.activateWindow();
+    main.editorView->setFocus();
+    QTest::qWait(10);
+    QGuiApplication::clipboard()->setText(QStringLiteral("系统"));
+    main.state.clipboardstr = QStringLiteral("自有");
+    main.RichTextBox1.setSelStart(11);
+    const QString before = main.RichTextBox1.text();
+    QTest::keyClick(main.editorView, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(main.RichTextBox1.text(), before);
+    main.state.richtextbox1gotfocus = true;
+    QTest::keyClick(main.editorView, Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(main.RichTextBox1.text().mid(11, 2), QStringLiteral("自有"));
+}

@@ -1,0 +1,233 @@
+// The File menu's project commands on the main window: open, save, the recent projects and the save question.
+
+#include "platform/installroot.h"
+#include "platform/scripteddialogs.h"
+#include "platform/textfile.h"
+#include "project/recentprojects.h"
+#include "shell/mainwindow.h"
+#include "tests/testsupport.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QFile>
+#include <QListWidget>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+using Kind = dialogs::ScriptedDialogs::Kind;
+
+struct Program {
+    TemporaryRoot root;
+    dialogs::ScriptedDialogs dialogs;
+    QTemporaryDir projects;
+    std::unique_ptr<MainWindow> window;
+
+    explicit Program(const QStringList& recentLines = {})
+    {
+        EXPECT_TRUE(installroot::ensure(QStringLiteral(MIRT_DATA_SOURCE_DIR)));
+        if (!recentLines.isEmpty()) {
+            EXPECT_TRUE(textfile::write(recentprojects::listFilePath(), recentLines.join(QStringLiteral("\r\n"))
+                                                                            + QStringLiteral("\r\n")));
+        }
+        window = std::make_unique<MainWindow>();
+    }
+    MainWindow& main() { return *window; }
+
+    QString example(const QString& name, const QString& as = {})
+    {
+        const QString target = projects.filePath(as.isEmpty() ? name : as);
+        EXPECT_TRUE(QFile::copy(QStringLiteral(MIRT_DATA_SOURCE_DIR "/../examples/") + name, target));
+        QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
+        return target;
+    }
+
+    QList<QAction*> fileMenuActions() { return main().menuItem(QStringLiteral("mnufile"))->menu()->actions(); }
+
+    int asked(Kind kind) const
+    {
+        int n = 0;
+        for (const auto& a : dialogs.asked())
+            n += a.kind == kind;
+        return n;
+    }
+};
+
+} // namespace
+
+TEST(RecentProjectMenu, ItemsFollowTheirSeparatorAtTheEndOfTheFileMenu)
+{
+    QTemporaryDir dir;
+    const QString a = dir.filePath(QStringLiteral("A&B.txt"));
+    const QString c = dir.filePath(QStringLiteral("C.txt"));
+    ASSERT_TRUE(textfile::write(a, QStringLiteral("x")));
+    ASSERT_TRUE(textfile::write(c, QStringLiteral("x")));
+    Program program({QStringLiteral("1、") + a, QStringLiteral("2、") + dir.filePath(QStringLiteral("gone.txt")),
+                     QStringLiteral("3、") + c, QString()});
+    MainWindow& main = program.main();
+    EXPECT_EQ(main.recentfiles, QStringList({QStringLiteral("1、") + a, QStringLiteral("3、") + c}));
+
+    const QList<QAction*> actions = program.fileMenuActions();
+    ASSERT_GE(actions.size(), 3);
+    const QAction* separator = actions[actions.size() - 3];
+    EXPECT_TRUE(separator->isSeparator());
+    EXPECT_TRUE(separator->isVisible());
+    EXPECT_EQ(actions[actions.size() - 4]->objectName(), QStringLiteral("mnufileexit"));
+    EXPECT_EQ(actions[actions.size() - 2]->text(), QStringLiteral("1、") + dir.filePath(QStringLiteral("A&&B.txt")));
+    EXPECT_EQ(actions.last()->text(), QStringLiteral("3、") + c);
+    EXPECT_EQ(main.runfilename.size(), 2);
+}
+
+TEST(RecentProjectMenu, WithoutAListNothingIsShown)
+{
+    Program program;
+    EXPECT_EQ(program.main().recentfiles, QStringList{QString()});
+    for (QAction* item : program.main().runfilename)
+        EXPECT_FALSE(item->isVisible());
+    EXPECT_FALSE(program.fileMenuActions().last()->isVisible());
+}
+
+TEST(FileCommands, OpenSaveAndTheRecentList)
+{
+    Program program;
+    MainWindow& main = program.main();
+    const QString path = program.example(QStringLiteral("example-project.txt"));
+    ASSERT_TRUE(main.menuItem(QStringLiteral("mnufileopen"))->isEnabled());
+    ASSERT_TRUE(main.menuItem(QStringLiteral("mnufilesave"))->isEnabled());
+    ASSERT_TRUE(main.menuItem(QStringLiteral("mnufilesaveas"))->isEnabled());
+
+    program.dialogs.answerFile(path);
+    main.menuItem(QStringLiteral("mnufileopen"))->trigger();
+    EXPECT_EQ(main.windowTitle(), QStringLiteral("MIRT Ramblet—") + path);
+    EXPECT_EQ(main.projectPath, path);
+    EXPECT_EQ(main.Combo1->count(), 13);
+    EXPECT_EQ(main.Combo1->itemText(3), QStringLiteral("ZK1"));
+    EXPECT_EQ(main.List4->count(), 10);
+    EXPECT_FALSE(main.state.richtextbox1change);
+    const QString text = main.RichTextBox1.text();
+    EXPECT_EQ(main.RichTextBox1.selStart(), text.indexOf(QStringLiteral("\r\n"), 6) + 2);
+
+    main.menuItem(QStringLiteral("mnufilesave"))->trigger();
+    EXPECT_FALSE(main.state.exitsubval) << program.dialogs.messages().join(u'\n').toStdString();
+    EXPECT_EQ(main.windowTitle(), QStringLiteral("MIRT Ramblet——") + path);
+    EXPECT_EQ(main.recentfiles, QStringList{QStringLiteral("1、") + path});
+    ASSERT_EQ(main.runfilename.size(), 1);
+    EXPECT_EQ(main.runfilename.first()->text(), QStringLiteral("1、") + path);
+    EXPECT_TRUE(main.runfilename.first()->isVisible());
+    EXPECT_EQ(recentprojects::loadrecentfiles(), main.recentfiles);
+
+    // Save as: the new file becomes the project's and comes first in the list.
+    const QString copy = program.projects.filePath(QStringLiteral("copy.txt"));
+    program.dialogs.answerFile(copy);
+    main.menuItem(QStringLiteral("mnufilesaveas"))->trigger();
+    EXPECT_EQ(main.projectPath, copy);
+    EXPECT_EQ(main.recentfiles, QStringList({QStringLiteral("1、") + copy, QStringLiteral("2、") + path}));
+
+    // The second item reopens the first project; choosing the open one again does nothing.
+    main.runfilename[1]->trigger();
+    EXPECT_EQ(main.projectPath, path);
+    EXPECT_EQ(main.windowTitle(), QStringLiteral("MIRT Ramblet—") + path);
+    program.dialogs.clear();
+    main.runfilename[1]->trigger();
+    EXPECT_TRUE(program.dialogs.asked().isEmpty());
+}
+
+TEST(FileCommands, MissingRecentProjectIsReported)
+{
+    QTemporaryDir dir;
+    const QString gone = dir.filePath(QStringLiteral("gone.txt"));
+    ASSERT_TRUE(textfile::write(gone, QStringLiteral("x")));
+    Program program({QStringLiteral("1、") + gone, QString()});
+    ASSERT_TRUE(QFile::remove(gone));
+    program.main().runfilename.first()->trigger();
+    EXPECT_EQ(program.dialogs.messages(), QStringList{QStringLiteral("工程不存在！")});
+    EXPECT_EQ(program.main().runfilename.size(), 1);
+    EXPECT_TRUE(program.main().projectPath.isEmpty());
+}
+
+TEST(FileCommands, YesWhoseSaveDidNotCompleteCountsAsCancel)
+{
+    using A = dialogs::Answer;
+    const struct Case {
+        const char* what;
+        A answer;
+        bool saveDialogCancelled; // the project has no file yet: Yes shows the save dialog
+        bool opens;
+    } cases[] = {
+        {"Cancel", A::Cancel, false, false},
+        {"Yes and the save dialog cancelled", A::Yes, true, false},
+        {"No", A::No, false, true},
+    };
+    for (const Case& c : cases) {
+        for (const bool fromRecentList : {false, true}) {
+            QTemporaryDir dir;
+            const QString other = dir.filePath(QStringLiteral("other.txt"));
+            ASSERT_TRUE(QFile::copy(QStringLiteral(MIRT_DATA_SOURCE_DIR "/../examples/example-dpt-project.txt"),
+                                    other));
+            Program program({QStringLiteral("1、") + other, QString()});
+            MainWindow& main = program.main();
+            main.state.richtextbox1change = true;
+            const QString caption = main.windowTitle();
+
+            program.dialogs.answer(c.answer);
+            if (c.saveDialogCancelled)
+                program.dialogs.answerFile(std::nullopt);
+            if (fromRecentList) {
+                main.runfilename.first()->trigger();
+            } else {
+                program.dialogs.answerFile(other);
+                main.menuItem(QStringLiteral("mnufileopen"))->trigger();
+            }
+
+            const QString where = QString::fromUtf8(c.what) + (fromRecentList ? " (recent item)" : " (File > Open)");
+            ASSERT_FALSE(program.dialogs.messages().isEmpty()) << where.toStdString();
+            EXPECT_EQ(program.dialogs.messages().first(), QStringLiteral("文件已改变,是否保存")) << where.toStdString();
+            EXPECT_EQ(program.asked(Kind::OpenFile), c.opens && !fromRecentList ? 1 : 0) << where.toStdString();
+            EXPECT_EQ(main.projectPath, c.opens ? other : QString()) << where.toStdString();
+            EXPECT_EQ(main.windowTitle(), c.opens ? QStringLiteral("MIRT Ramblet—") + other : caption)
+                << where.toStdString();
+            EXPECT_EQ(main.state.richtextbox1change, !c.opens) << where.toStdString();
+        }
+    }
+}
+
+TEST(FileCommands, ClosingWithAYesWhoseSaveDidNotCompleteKeepsTheWindow)
+{
+    Program program;
+    MainWindow& main = program.main();
+    main.state.richtextbox1change = true;
+    program.dialogs.answer(dialogs::Answer::Yes);
+    program.dialogs.answerFile(std::nullopt);
+    EXPECT_FALSE(main.Form_Unload());
+    EXPECT_EQ(program.asked(Kind::SaveFile), 1);
+
+    // A save that completes lets it close.
+    program.dialogs.answer(dialogs::Answer::Yes);
+    program.dialogs.answerFile(program.projects.filePath(QStringLiteral("new.txt")));
+    EXPECT_TRUE(main.Form_Unload());
+    EXPECT_TRUE(QFile::exists(program.projects.filePath(QStringLiteral("new.txt"))));
+}
+
+TEST(FileCommands, OpenedExampleSavedFromTheEditorIsUnchanged)
+{
+    for (const char* name : {"example-project.txt", "example-dpt-project.txt"}) {
+        Program program;
+        MainWindow& main = program.main();
+        const QString path = program.example(QString::fromUtf8(name));
+        QFile original(path);
+        ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+        const QByteArray before = original.readAll();
+        original.close();
+        program.dialogs.answerFile(path);
+        main.menuItem(QStringLiteral("mnufileopen"))->trigger();
+        // The save commits the overview the editor shows.
+        main.menuItem(QStringLiteral("mnufilesave"))->trigger();
+        ASSERT_FALSE(main.state.exitsubval) << program.dialogs.messages().join(u'\n').toStdString();
+        EXPECT_NE(main.parts.itemData(0), 0) << name;
+        QFile saved(path);
+        ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+        EXPECT_EQ(saved.readAll(), before) << name;
+    }
+}

@@ -1,0 +1,414 @@
+// Part switching in the main window, offscreen: the example project is opened into the part model, parts are
+// chosen through the part selector and the borehole list, and the editor, the cache pages, the slots and the
+// selectors are checked after each choice, also when the commit is refused or the chosen part cannot be shown.
+
+#include "platform/installroot.h"
+#include "platform/richtextbox.h"
+#include "platform/scripteddialogs.h"
+#include "platform/textfile.h"
+#include "project/committing.h"
+#include "project/loading.h"
+#include "project/opening.h"
+#include "project/sectioncache.h"
+#include "shell/mainwindow.h"
+#include "tests/testsupport.h"
+
+#include <QComboBox>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString crlf = QStringLiteral("\r\n");
+
+class PartSwitching : public ::testing::Test {
+protected:
+    PartSwitching()
+    {
+        EXPECT_TRUE(installroot::ensure(QStringLiteral(MIRT_DATA_SOURCE_DIR)));
+        main = std::make_unique<MainWindow>();
+        // A stand-in commit: the editor's text becomes the part's committed text, or the commit is refused.
+        main->workspace.commitcurrentblock = [this] {
+            ++commits;
+            if (refuse) {
+                main->state.exitsubval = true;
+                main->state.isnumericprompt = false;
+                return;
+            }
+            main->parts.storeCommittedText(main->RichTextBox1.text());
+        };
+    }
+
+    void useRealCommit()
+    {
+        main->workspace.commitcurrentblock = [this] {
+            ++commits;
+            commitcurrentblock(main->workspace);
+        };
+    }
+
+    // An example project copied into the data root, so that nothing under examples/ is ever written.
+    QString example(const QString& name)
+    {
+        const QString target = root.file(name);
+        QFile::remove(target);
+        EXPECT_TRUE(QFile::copy(QStringLiteral(MIRT_DATA_SOURCE_DIR "/../examples/") + name, target));
+        QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
+        return target;
+    }
+    void open(const QString& name)
+    {
+        ASSERT_TRUE(openproject(main->workspace, example(name)));
+        dialogs.clear();
+    }
+
+    // The user picks item k of the part selector.
+    void choose(int k) { main->Combo1->setCurrentIndex(k); }
+    int index(const QString& caption) const { return main->Combo1->findText(caption); }
+
+    // The value line under a header label of the borehole in the editor.
+    void setValueUnder(const QString& labelLine, const QString& value)
+    {
+        RichTextBox& editor = main->RichTextBox1;
+        const int at = editor.find(labelLine + crlf);
+        ASSERT_GE(at, 0) << labelLine.toStdString();
+        const int line = at + int(labelLine.size()) + 2;
+        const int end = editor.find(crlf, line);
+        editor.select(line, end - line);
+        editor.setSelText(value);
+    }
+    QString valueUnder(const QString& labelLine) const
+    {
+        const QString text = main->RichTextBox1.text();
+        const qsizetype at = text.indexOf(labelLine + crlf);
+        if (at < 0)
+            return QStringLiteral("<no label>");
+        const qsizetype line = at + labelLine.size() + 2;
+        return text.mid(line, text.indexOf(crlf, line) - line);
+    }
+
+    // Where the part selector, the borehole list and the state say the open part is.
+    void expectOpen(const QString& name, int k)
+    {
+        EXPECT_EQ(main->state.savertfname, name);
+        EXPECT_EQ(main->state.combo1listindex, k);
+        EXPECT_EQ(main->Combo1->currentIndex(), k);
+        EXPECT_EQ(main->List4->currentRow(), k >= 3 ? k - 3 : -1);
+        EXPECT_TRUE(main->RichTextBox1.isVisible());
+    }
+
+    QString pageText(const QString& part)
+    {
+        RichTextBox box;
+        EXPECT_TRUE(box.loadFile(SectionCache::filePath(part)));
+        return box.text();
+    }
+
+    TemporaryRoot root;
+    dialogs::ScriptedDialogs dialogs;
+    std::unique_ptr<MainWindow> main;
+    int commits = 0;
+    bool refuse = false;
+};
+
+const QString waterLabel = QStringLiteral("水位埋深：  ");
+const QString depthLabel = QStringLiteral("分层孔深：  ");
+
+} // namespace
+
+TEST_F(PartSwitching, EditSurvivesSwitchingAwayAndBackAndRefusalKeepsThePartOpen)
+{
+    useRealCommit();
+    open(QStringLiteral("example-project.txt"));
+    const int zk2 = index(QStringLiteral("ZK2"));
+    const int zk3 = index(QStringLiteral("ZK3"));
+    const int zk5 = index(QStringLiteral("ZK5"));
+
+    choose(zk2);
+    EXPECT_FALSE(main->state.exitsubval);
+    expectOpen(QStringLiteral("ZK2"), zk2);
+    EXPECT_TRUE(main->RichTextBox1.text().startsWith(QStringLiteral("\r\n钻孔编号：  \r\nZK2\r\n")));
+    EXPECT_EQ(main->Combo3->currentText(), QStringLiteral("钻孔概况"));
+    EXPECT_EQ(main->RichTextBox1.selStart(), 11); // the borehole number's line
+    EXPECT_NE(main->parts.itemData(0), 0);        // the overview was committed on the way out
+
+    setValueUnder(waterLabel, QStringLiteral("9.99"));
+    main->List4->setCurrentRow(zk3 - 3); // through the borehole list
+    expectOpen(QStringLiteral("ZK3"), zk3);
+    ASSERT_TRUE(main->parts.committedText(zk2));
+    EXPECT_TRUE(main->parts.committedText(zk2)->contains(QStringLiteral("\r\n9.99\r\n")));
+
+    choose(zk2);
+    expectOpen(QStringLiteral("ZK2"), zk2);
+    EXPECT_EQ(valueUnder(waterLabel), QStringLiteral("9.99"));
+    EXPECT_EQ(main->RichTextBox1.text(), pageText(QStringLiteral("ZK2")));
+
+    // A depth that is not a number: the commit refuses, ZK2 stays open and the selectors stay on it.
+    setValueUnder(depthLabel, QStringLiteral("abc"));
+    dialogs.clear();
+    choose(zk5);
+    EXPECT_TRUE(main->state.exitsubval);
+    expectOpen(QStringLiteral("ZK2"), zk2);
+    EXPECT_EQ(valueUnder(depthLabel), QStringLiteral("abc"));
+    EXPECT_EQ(dialogs.messages().size(), 1);
+    EXPECT_TRUE(main->Timer4.isActive());
+    EXPECT_FALSE(main->state.addnewzk);
+    EXPECT_FALSE(main->state.dontcopy);
+
+    // The user's next choice is not swallowed: it is tried again (and refused again), then honoured once the
+    // value is mended.
+    choose(zk5);
+    EXPECT_EQ(dialogs.messages().size(), 2);
+    expectOpen(QStringLiteral("ZK2"), zk2);
+    setValueUnder(depthLabel, QStringLiteral("0.00"));
+    choose(zk5);
+    EXPECT_FALSE(main->state.exitsubval);
+    expectOpen(QStringLiteral("ZK5"), zk5);
+    EXPECT_TRUE(main->parts.committedText(zk2)->contains(QStringLiteral("\r\n9.99\r\n")));
+}
+
+TEST_F(PartSwitching, ChoosingTheOpenPartDoesNothing)
+{
+    open(QStringLiteral("example-project.txt"));
+    main->Combo1->setCurrentIndex(0);
+    main->List4->setCurrentRow(-1);
+    EXPECT_EQ(commits, 0);
+    expectOpen(QStringLiteral("工程概况"), 0);
+}
+
+TEST_F(PartSwitching, RefusedSwitchLeavesNoFlagThatSwallowsTheNextChoice)
+{
+    open(QStringLiteral("example-project.txt"));
+    choose(index(QStringLiteral("ZK1")));
+    const QString zk1Text = main->RichTextBox1.text();
+
+    refuse = true;
+    for (const QString& target : {QStringLiteral("工程地质剖面"), QStringLiteral("ZK4"), QStringLiteral("ZK4")}) {
+        choose(index(target));
+        expectOpen(QStringLiteral("ZK1"), index(QStringLiteral("ZK1")));
+        EXPECT_EQ(main->RichTextBox1.text(), zk1Text);
+        EXPECT_FALSE(main->state.addnewzk);
+    }
+    EXPECT_EQ(commits, 4);
+    // The field selector showed the target's category; the timer gives the editor the focus back.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !main->Timer4.isActive(); }, 2000));
+
+    refuse = false;
+    choose(index(QStringLiteral("ZK4")));
+    expectOpen(QStringLiteral("ZK4"), index(QStringLiteral("ZK4")));
+}
+
+TEST_F(PartSwitching, PartMissingFromTheFileIsReportedAndTheOpenPartStays)
+{
+    open(QStringLiteral("example-project.txt"));
+    choose(index(QStringLiteral("ZK1")));
+    const int before = commits;
+
+    // The file changed on disk since it was opened: ZK3's record and the sections block are gone.
+    const QString path = main->projectPath;
+    QString text = *textfile::read(path);
+    const qsizetype zk3 = text.indexOf(QStringLiteral("**ZK3\r\n"));
+    text.remove(zk3, text.indexOf(QStringLiteral("**ZK4\r\n")) - zk3);
+    const qsizetype pmt = text.indexOf(QStringLiteral("**pmt\r\n"));
+    text.remove(pmt, text.indexOf(QStringLiteral("**ZK1\r\n")) - pmt);
+    ASSERT_TRUE(textfile::write(path, text));
+
+    const struct {
+        QString target;
+        QString message;
+    } cases[] = {
+        {QStringLiteral("ZK3"), QStringLiteral("工程文件中没有钻孔“ZK3”的数据，无法打开！")},
+        {QStringLiteral("工程地质剖面"), QStringLiteral("工程文件中没有工程地质剖面数据，无法打开！")},
+    };
+    for (const auto& c : cases) {
+        dialogs.clear();
+        choose(index(c.target));
+        EXPECT_EQ(dialogs.messages(), QStringList{c.message});
+        EXPECT_TRUE(main->state.exitsubval);
+        expectOpen(QStringLiteral("ZK1"), index(QStringLiteral("ZK1")));
+        EXPECT_EQ(commits, before); // nothing was committed for a part that cannot be shown
+    }
+    choose(index(QStringLiteral("ZK4")));
+    expectOpen(QStringLiteral("ZK4"), index(QStringLiteral("ZK4")));
+}
+
+TEST_F(PartSwitching, PartThatFailsToLoadLeavesTheOpenPartInTheEditor)
+{
+    // The new-borehole template is missing from the data root.
+    ASSERT_TRUE(QFile::remove(loading::templatePath(QStringLiteral("输入新孔.rtf"))));
+    const QString overview = main->RichTextBox1.text();
+    choose(2);
+    EXPECT_EQ(dialogs.messages().size(), 1);
+    EXPECT_TRUE(main->state.exitsubval);
+    expectOpen(QStringLiteral("工程概况"), 0);
+    EXPECT_EQ(main->RichTextBox1.text(), overview);
+    EXPECT_EQ(main->Combo3->currentText(), QStringLiteral("工程概况"));
+}
+
+TEST_F(PartSwitching, EachPartOpensFromItsTemplateCachePageOrFile)
+{
+    auto templateText = [](const QString& file) {
+        RichTextBox box;
+        EXPECT_TRUE(box.loadFile(loading::templatePath(file)));
+        return box.text();
+    };
+
+    // A new project: the sections and the new borehole come from their templates; the overview, once left, is
+    // "工程概况" and comes back from its cache page.
+    main->RichTextBox1.setSelStart(11);
+    main->RichTextBox1.setSelText(QStringLiteral("江城小学"));
+    choose(1);
+    expectOpen(QStringLiteral("工程地质剖面"), 1);
+    EXPECT_EQ(main->RichTextBox1.text(), templateText(QStringLiteral("NEW新建工程地质剖面.rtf")));
+    EXPECT_EQ(main->Combo1->itemText(0), QStringLiteral("工程概况"));
+    EXPECT_EQ(main->Combo1->itemText(1), QStringLiteral("新建工程地质剖面"));
+    EXPECT_EQ(main->Combo3->currentText(), QStringLiteral("工程地质剖面"));
+
+    choose(2);
+    expectOpen(QStringLiteral("输入新孔"), 2);
+    EXPECT_EQ(main->RichTextBox1.text(), templateText(QStringLiteral("输入新孔.rtf")));
+    EXPECT_EQ(main->Combo1->itemText(1), QStringLiteral("工程地质剖面"));
+
+    choose(0);
+    expectOpen(QStringLiteral("工程概况"), 0);
+    EXPECT_TRUE(main->RichTextBox1.text().contains(QStringLiteral("江城小学")));
+
+    // A penetration project takes its own new-borehole document.
+    main->parts.setProjectkind(QStringLiteral("动探工程"));
+    choose(2);
+    EXPECT_EQ(main->RichTextBox1.text(), templateText(QStringLiteral("动探输入新孔.rtf")));
+}
+
+TEST_F(PartSwitching, SectionsComeFromTheFileThenFromTheirPageAndShortPagesAsTheEmptyDocument)
+{
+    open(QStringLiteral("example-project.txt"));
+    choose(1);
+    expectOpen(QStringLiteral("工程地质剖面"), 1);
+    EXPECT_TRUE(main->RichTextBox1.text().contains(QStringLiteral("工程地质剖面编号：\r\n2-2'\r\n")));
+
+    // Emptied and left: the page is shorter than any section, so it comes back as the empty document.
+    main->RichTextBox1.setText(QStringLiteral("x"));
+    choose(2);
+    EXPECT_EQ(main->Combo1->itemText(1), QStringLiteral("工程地质剖面"));
+    choose(1);
+    expectOpen(QStringLiteral("工程地质剖面"), 1);
+    EXPECT_EQ(main->Combo1->itemText(1), QStringLiteral("新建工程地质剖面"));
+    RichTextBox empty;
+    empty.loadFile(loading::templatePath(QStringLiteral("NEW新建工程地质剖面.rtf")));
+    EXPECT_EQ(main->RichTextBox1.text(), empty.text());
+}
+
+TEST_F(PartSwitching, CommittedBoreholeWithoutItsCachePageIsRebuiltFromItsRecord)
+{
+    useRealCommit();
+    open(QStringLiteral("example-project.txt"));
+    const int zk2 = index(QStringLiteral("ZK2"));
+    choose(zk2);
+    setValueUnder(waterLabel, QStringLiteral("9.99"));
+    choose(index(QStringLiteral("ZK3")));
+    ASSERT_TRUE(QFile::remove(SectionCache::filePath(QStringLiteral("ZK2"))));
+    choose(zk2);
+    expectOpen(QStringLiteral("ZK2"), zk2);
+    EXPECT_EQ(valueUnder(waterLabel), QStringLiteral("9.99"));
+    EXPECT_TRUE(QFileInfo::exists(SectionCache::filePath(QStringLiteral("ZK2"))));
+}
+
+TEST_F(PartSwitching, PendingCopyIsSettledFirstAndItsSkipRequestEndsWithTheSwitch)
+{
+    open(QStringLiteral("example-project.txt"));
+    choose(index(QStringLiteral("ZK1")));
+    const int before = commits;
+
+    // The user goes on typing the copy's number: no switch.
+    main->state.zkcopy = true;
+    main->workspace.commitnewborehole = [this] { main->state.nonewzkval = 1; };
+    choose(index(QStringLiteral("ZK2")));
+    EXPECT_EQ(commits, before);
+    EXPECT_EQ(main->state.savertfname, QStringLiteral("ZK1"));
+
+    // The user cancels the copy: the switch goes on without committing the discarded copy.
+    main->workspace.commitnewborehole = [this] {
+        main->state.nonewzkval = 0;
+        main->state.zkcopy = false;
+        main->state.dontcopy = true;
+        const QSignalBlocker blocker(main->Combo1);
+        main->Combo1->setCurrentIndex(main->state.combo1listindex);
+    };
+    choose(index(QStringLiteral("ZK2")));
+    EXPECT_EQ(commits, before);
+    expectOpen(QStringLiteral("ZK2"), index(QStringLiteral("ZK2")));
+    EXPECT_FALSE(main->state.dontcopy);
+
+    // The next switch commits again.
+    choose(index(QStringLiteral("ZK3")));
+    EXPECT_EQ(commits, before + 1);
+}
+
+TEST_F(PartSwitching, SelectionMadeByCodeWithTheSwallowFlagDoesNotSwitchAndTheFlagEndsWithTheEvent)
+{
+    open(QStringLiteral("example-project.txt"));
+    main->state.addnewzk = true;
+    choose(index(QStringLiteral("ZK1")));
+    EXPECT_FALSE(main->state.addnewzk);
+    EXPECT_EQ(main->state.savertfname, QStringLiteral("工程概况"));
+    EXPECT_EQ(commits, 0);
+
+    // A flag that code set and nothing consumed is gone once the event loop has gone idle, so the user's next
+    // choice is honoured.
+    {
+        const QSignalBlocker blocker(main->Combo1);
+        main->Combo1->setCurrentIndex(0);
+    }
+    main->state.addnewzk = true;
+    QEventLoop loop;
+    QTimer::singleShot(20, &loop, &QEventLoop::quit);
+    loop.exec();
+    EXPECT_FALSE(main->state.addnewzk);
+    choose(index(QStringLiteral("ZK2")));
+    expectOpen(QStringLiteral("ZK2"), index(QStringLiteral("ZK2")));
+}
+
+TEST_F(PartSwitching, TypedKeysNeverReachTheSelectors)
+{
+    open(QStringLiteral("example-project.txt"));
+    QTest::keyClick(main->Combo1, Qt::Key_Z, Qt::NoModifier);
+    QTest::keyClick(main->Combo3->lineEdit(), Qt::Key_A, Qt::NoModifier);
+    EXPECT_EQ(main->Combo1->currentIndex(), 0);
+    EXPECT_EQ(main->Combo3->currentText(), QStringLiteral("工程概况"));
+    EXPECT_EQ(commits, 0);
+}
+
+TEST_F(PartSwitching, OneShotTimersSetTheFieldSelectorAndSwitchThemselvesOff)
+{
+    const struct {
+        const char* name;
+        QTimer MainWindow::*timer;
+        QString openPart;
+        int selector;
+        QString expected;
+    } cases[] = {
+        {"Timer4 on the sections", &MainWindow::Timer4, "工程地质剖面", 1, "工程地质剖面"},
+        {"Timer4 elsewhere leaves the field", &MainWindow::Timer4, "ZK1", 0, "含水量"},
+        {"Timer6", &MainWindow::Timer6, "ZK1", 0, "分层孔深"},
+        {"Timer7 on the sections", &MainWindow::Timer7, "工程概况", 1, "工程地质剖面"},
+        {"Timer7 elsewhere", &MainWindow::Timer7, "工程概况", 0, "工程概况"},
+        {"Timer12", &MainWindow::Timer12, "ZK1", 0, "连续动力触探"},
+    };
+    for (const auto& c : cases) {
+        main->state.savertfname = c.openPart;
+        {
+            const QSignalBlocker blocker(main->Combo1);
+            main->Combo1->setCurrentIndex(c.selector);
+        }
+        main->Combo3->setEditText(QStringLiteral("含水量"));
+        (main.get()->*c.timer).start();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !(main.get()->*c.timer).isActive(); }, 2000)) << c.name;
+        EXPECT_EQ(main->Combo3->currentText(), c.expected) << c.name;
+        EXPECT_FALSE((main.get()->*c.timer).isActive()) << c.name;
+    }
+}

@@ -1,0 +1,96 @@
+#include "platform/installroot.h"
+#include "platform/scripteddialogs.h"
+#include "platform/textfile.h"
+#include "shell/mainwindow.h"
+#include "shell/splashwindow.h"
+#include "shell/symbolpalette.h"
+#include "tests/testsupport.h"
+
+#include <QAction>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Program {
+    TemporaryRoot root;
+    dialogs::ScriptedDialogs dialogs;
+    std::unique_ptr<SplashWindow> splash;
+    explicit Program(const QString& line35 = {})
+    {
+        EXPECT_TRUE(installroot::ensure(QStringLiteral(MIRT_DATA_SOURCE_DIR)));
+        if (!line35.isEmpty()) {
+            QStringList lines(38, QStringLiteral("1"));
+            lines[34] = line35;
+            EXPECT_TRUE(textfile::writeLines(root.file(QStringLiteral("gcwz.txt")), lines));
+        }
+        splash = std::make_unique<SplashWindow>();
+        splash->Timer2_Timer();
+        QTest::qWait(20);
+        splash->Timer1_Timer();
+    }
+    MainWindow& main() { return *splash->mainWindow(); }
+};
+
+} // namespace
+
+TEST(SymbolPalette, ButtonsFollowTheUsersOrder)
+{
+    const struct {
+        int button;
+        const char16_t* symbol;
+    } cases[] = {{1, u"Ⅰ"}, {12, u"Ⅻ"}, {13, u"①"}, {22, u"⑩"}, {23, u"⑾"}, {24, u"⑿"},
+                 {33, u"°"}, {36, u"‰"}, {37, u"α"}, {48, u"ο"}, {56, u"ω"}, {0, u""}, {57, u""}};
+    for (const auto& c : cases)
+        EXPECT_EQ(SymbolPalette::symbol(c.button), QString::fromUtf16(c.symbol)) << c.button;
+}
+
+TEST(SymbolPalette, StartUpShowsItAsTheSettingsSay)
+{
+    {
+        Program program;
+        EXPECT_TRUE(program.main().Form13->isVisible());
+        EXPECT_TRUE(program.main().menuItem(QStringLiteral("fhsl"))->isChecked());
+    }
+    {
+        Program program(QStringLiteral("0"));
+        EXPECT_FALSE(program.main().Form13->isVisible());
+        EXPECT_FALSE(program.main().menuItem(QStringLiteral("fhsl"))->isChecked());
+    }
+}
+
+TEST(SymbolPalette, MenuItemShowsAndClosesItAndItsOwnCloseUnchecks)
+{
+    Program program(QStringLiteral("0"));
+    MainWindow& main = program.main();
+    QAction* fhsl = main.menuItem(QStringLiteral("fhsl"));
+    fhsl->trigger();
+    EXPECT_TRUE(main.Form13->isVisible());
+    EXPECT_TRUE(fhsl->isChecked());
+    EXPECT_EQ(main.settings.options.optsymbolpalette, 1);
+    fhsl->trigger();
+    EXPECT_FALSE(main.Form13->isVisible());
+    EXPECT_FALSE(fhsl->isChecked());
+    EXPECT_EQ(main.settings.options.optsymbolpalette, 0);
+
+    fhsl->trigger();
+    main.Form13->close();
+    EXPECT_FALSE(fhsl->isChecked());
+    EXPECT_EQ(main.settings.options.optsymbolpalette, 0);
+}
+
+TEST(SymbolPalette, ClickReplacesTheEditorsSelection)
+{
+    Program program;
+    MainWindow& main = program.main();
+    main.RichTextBox1.setSelStart(11);
+    main.RichTextBox1.setSelText(QStringLiteral("abc"));
+    main.RichTextBox1.select(11, 3);
+    main.Form13->Toolbar3_ButtonClick(33);
+    EXPECT_EQ(main.RichTextBox1.text().mid(11, 2), QStringLiteral("°") + main.RichTextBox1.text().mid(12, 1));
+    EXPECT_FALSE(main.RichTextBox1.text().contains(QStringLiteral("abc")));
+    main.Form13->Toolbar3_ButtonClick(23);
+    EXPECT_EQ(main.RichTextBox1.text().mid(11, 2), QStringLiteral("°⑾"));
+    EXPECT_EQ(main.RichTextBox1.selStart(), 13);
+    EXPECT_TRUE(main.state.richtextbox1change);
+}
