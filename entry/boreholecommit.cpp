@@ -215,14 +215,5 @@ bool commitborehole(Workspace& ws)
         message = readFailure;
     }
 
-    // The refusal: the offending value selected in the visible editor behind the message.
-    state.gctxtstr.clear();
-    if (selectStart >= 0)
-        editor.select(selectStart, selectLength);
-    editor.setVisible(true);
-    dialogs::message(message, dialogs::Buttons::Ok);
-    state.isnumericprompt = false;
-    state.exitsubval = true;
-    progress.reset();
-    return false;
+    return refusecommit(state, editor, progress, message, selectStart, selectLength);
 }

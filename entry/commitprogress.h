@@ -4,6 +4,10 @@
 // progress bar (a test, a hidden work box) simply has none.
 
 #include <QProgressBar>
+#include <QString>
+
+struct AppState;
+class RichTextBox;
 
 #include <algorithm>
 
@@ -36,3 +40,10 @@ public:
 private:
     QProgressBar* m_bar;
 };
+
+// How every committer refuses a part: the text built so far is dropped, the offending value (when there is one) is
+// left selected in the editor, which is shown again behind the message, and the flags tell the caller to stop.
+// Always false, so a committer can `return refusecommit(...)`.
+bool refusecommit(AppState& state, RichTextBox& editor, CommitProgress& progress, const QString& message,
+                  int selectStart = -1, int selectLength = 0);
+

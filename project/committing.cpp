@@ -229,15 +229,9 @@ bool commitoverview(Workspace& ws)
 
     const DocumentLines document(editor);
     auto refuse = [&](const QString& message, int line) {
-        state.gctxtstr.clear();
-        if (line >= 0)
-            selectLine(editor, document, line);
-        editor.setVisible(true);
-        dialogs::message(message, dialogs::Buttons::Ok);
-        state.isnumericprompt = false;
-        state.exitsubval = true;
-        progress.reset();
-        return false;
+        if (line < 0)
+            return refusecommit(state, editor, progress, message);
+        return refusecommit(state, editor, progress, message, document.start(line), document.length(line));
     };
 
     const int label = document.findLabel(u"工程名称：");
