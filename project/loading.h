@@ -5,9 +5,9 @@
 // fails leaves the editor as it was.
 //
 // Both templates are filled by walking a caret over them at fixed distances from what was written before (the
-// loader templates, generated from tools/editortemplates, leave those distances between their value areas). The walk never
-// writes past an area: where a record has more layers, samples, tests or section boreholes than the template has
-// entries, the area is first grown by a copy of one of its own empty entries.
+// loader templates, generated from tools/editortemplates, leave those distances between their value areas). The
+// walk never writes past an area: where a record has more layers, samples, tests or section boreholes than the
+// template has entries, the area is first grown by a copy of one of its own empty entries.
 //
 // Failures are returned, never thrown: a record or sections block missing from the file, a record whose layout
 // the walk cannot follow, an unreadable template, a cache page that cannot be written. The message is the one to

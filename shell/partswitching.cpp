@@ -289,8 +289,10 @@ void MainWindow::Combo1_Click()
         Combo3->setEditText(QStringLiteral("钻孔概况"));
     }
 
-    if (t == newBoreholeName)
-        RichTextBox4.loadFile(loading::templatePath(parts.templateFileName(PartModel::EditorTemplate::LineTemplates)));
+    if (t == newBoreholeName) {
+        const QString holder = parts.templateFileName(PartModel::EditorTemplate::LineTemplates);
+        RichTextBox4.loadFile(loading::templatePath(holder));
+    }
 
     s.exitsubval = false;
     s.isnumericprompt = true;

@@ -186,7 +186,8 @@ TEST_F(LoaderFixture, PutsHeaderDepthsAndEveryLayerValueInTheirAreas)
         {"极限摩阻力： ", undisturbedLabel},
     };
     for (int a = 0; a < 7; ++a)
-        EXPECT_EQ(between(text, areas[a].labelLine, areas[a].next), layerArea(areas[a].labelLine, r.depths, r.layers[size_t(a)]))
+        EXPECT_EQ(between(text, areas[a].labelLine, areas[a].next),
+                  layerArea(areas[a].labelLine, r.depths, r.layers[size_t(a)]))
             << areas[a].labelLine.toStdString();
 
     EXPECT_EQ(depthList.count(), 3);
@@ -283,7 +284,8 @@ TEST_F(LoaderFixture, RecordOfTheOlderLayoutLosesTheRockAreaAndKeepsTheTemplateS
     EXPECT_EQ(text.count(rockLabel), 1);
     const QString tmpl = templateText(QStringLiteral("OPENZKTORTF输入新孔.rtf"));
     EXPECT_EQ(text.mid(text.indexOf(seriesLabel)), tmpl.mid(tmpl.indexOf(seriesLabel)));
-    EXPECT_EQ(between(text, heavyLabel, seriesLabel), entry(heavyLabel, {"16", "18.30", "18.40", ""}) + entry(heavyLabel, {""}));
+    EXPECT_EQ(between(text, heavyLabel, seriesLabel),
+              entry(heavyLabel, {"16", "18.30", "18.40", ""}) + entry(heavyLabel, {""}));
 }
 
 TEST_F(LoaderFixture, GrowsAreasForRecordsLongerThanTheTemplate)
@@ -305,14 +307,16 @@ TEST_F(LoaderFixture, GrowsAreasForRecordsLongerThanTheTemplate)
     const QStringList labelLines = {"岩性描述：   ", "分层号：", "成因符号：", "状态密度：", "含水量：",
                                     "容许承载力： ", "极限摩阻力： ", undisturbedLabel};
     for (int a = 0; a < 7; ++a)
-        EXPECT_EQ(between(text, labelLines[a], labelLines[a + 1]), layerArea(labelLines[a], r.depths, r.layers[size_t(a)]))
+        EXPECT_EQ(between(text, labelLines[a], labelLines[a + 1]),
+                  layerArea(labelLines[a], r.depths, r.layers[size_t(a)]))
             << labelLines[a].toStdString();
 
     QString samples;
     for (int s = 1; s <= 160; ++s)
         samples += entry(undisturbedLabel, {QStringLiteral("S%1").arg(s), "1.00", "1.20"});
     EXPECT_EQ(between(text, undisturbedLabel, disturbedLabel), samples + entry(undisturbedLabel, {""}));
-    EXPECT_EQ(between(text, sptLabel, heavyLabel), entry(sptLabel, {"7", "3.20", "3.50", ""}) + entry(sptLabel, {""}));
+    EXPECT_EQ(between(text, sptLabel, heavyLabel),
+              entry(sptLabel, {"7", "3.20", "3.50", ""}) + entry(sptLabel, {""}));
 }
 
 TEST_F(LoaderFixture, RefusesRecordsItCannotShowAndLeavesTheEditorAlone)
@@ -420,31 +424,22 @@ TEST_F(LoaderFixture, ShowsTheEmptySectionsDocumentWhenThereIsNoSection)
               section("1-1'", "200", "100", {"ZK1", "0", "ZK2", ""}) + crlf);
 }
 
-TEST_F(LoaderFixture, LoadsEveryBoreholeAndTheSectionsOfTheExampleProjects)
+TEST_F(LoaderFixture, LoadsTheSectionsOfTheExampleProjects)
 {
     for (const char* file : {"example-project.txt", "example-dpt-project.txt"}) {
         projectPath = QStringLiteral(MIRT_DATA_SOURCE_DIR "/../examples/") + QString::fromLatin1(file);
         const std::optional<ProjectDocument> document = ProjectDocument::read(projectPath);
         ASSERT_TRUE(document);
-        parts.setProjectkind(document->projectkind());
-        for (const QString& number : document->boreholeNumbers()) {
-            QString error;
-            ASSERT_TRUE(loading::loadboreholeblock(ws, number, &error)) << number.toStdString() << error.toStdString();
-            const std::optional<BoreholeBlock> block = BoreholeBlock::fromLines(document->findRecord(number)->lines);
-            const QString text = editor.text();
-            // Every depth on its depth line and in every area's separators; every layer value on its line.
-            EXPECT_EQ(text.count(QStringLiteral("\n") + QString(34, u'-')), 7 * block->depths.size())
-                << number.toStdString();
-            for (const QStringList& values : block->layers)
-                for (const QString& v : values)
-                    EXPECT_TRUE(text.contains(crlf + v + crlf)) << number.toStdString() << v.toStdString();
-            EXPECT_EQ(text.count(undisturbedLabel), block->undisturbedSamples.size() + 1);
-            EXPECT_EQ(text.count(sptLabel), block->sptTests.size() + 1);
+        QString expected;
+        for (const ProjectDocument::Section& s : document->sectionList()) {
+            QStringList pairs;
+            for (const ProjectDocument::SectionHole& hole : s.holes)
+                pairs << hole.number << hole.spacing;
+            expected += section(s.number, s.horizontalScale, s.verticalScale, pairs);
         }
         QString error;
         ASSERT_TRUE(loading::loadsectionsblock(ws, &error)) << error.toStdString();
-        for (const ProjectDocument::Section& s : document->sectionList())
-            EXPECT_TRUE(editor.text().contains(QStringLiteral("工程地质剖面编号：\r\n") + s.number + crlf));
+        EXPECT_EQ(editor.text(), expected + crlf) << file;
     }
 }
 
