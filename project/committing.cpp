@@ -95,24 +95,6 @@ void reselectOpenPart(Workspace& ws)
     }
 }
 
-// The part list's widgets show the model; where nothing mirrors them for us, the commit keeps them in step.
-void showItemText(Workspace& ws, int index, const QString& text)
-{
-    ws.parts->setItemText(index, text);
-    if (ws.Combo1 && index < ws.Combo1->count())
-        ws.Combo1->setItemText(index, text);
-    const int row = index - PartModel::firstBoreholeIndex;
-    for (QListWidget* list : {ws.List4, ws.list5})
-        if (list && row >= 0 && row < list->count())
-            list->item(row)->setText(text);
-}
-
-void showItemData(Workspace& ws, int index, int slot)
-{
-    if (ws.Combo1 && index < ws.Combo1->count())
-        ws.Combo1->setItemData(index, slot);
-}
-
 // A refusal of the borehole's number: the message, the number's line selected in the visible editor, the
 // selectors back on the part.
 void refuseNumber(Workspace& ws, const QString& message, bool refocusLater)
@@ -167,7 +149,7 @@ bool settleBoreholePart(Workspace& ws, CommitProgress& progress)
         return false;
     }
 
-    showItemText(ws, index, number);
+    ws.parts->setItemText(index, number);
     state.savertfname = number;
 
     // Collar X, Y and elevation: the values under "孔口X座标：" and the two header values after it.
@@ -488,8 +470,7 @@ void commitcurrentblock(Workspace& ws)
         }
 
         const int index = state.combo1listindex;
-        const int slot = ws.parts->storeCommittedText(index, state.gctxtstr);
-        showItemData(ws, index, slot);
+        ws.parts->storeCommittedText(index, state.gctxtstr);
         progress.reset();
     } catch (const std::exception&) {
         // Whatever failed, nothing half-built is stored and the part stays in the editor.

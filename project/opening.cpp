@@ -1,5 +1,7 @@
 #include "project/opening.h"
 
+#include "project/partlistmirror.h"
+
 #include "core/appstate.h"
 #include "core/workspace.h"
 #include "platform/dialogs.h"
@@ -41,26 +43,6 @@ void stepProgress(Workspace& ws, int by)
 {
     if (ws.ProgressBar1)
         progress(ws, std::min(ws.ProgressBar1->value() + by, ws.ProgressBar1->maximum()));
-}
-
-// The part selector and the two borehole lists show the part model; filling them is no user's choice, so their
-// handlers are not run.
-void mirrorPartList(Workspace& ws)
-{
-    const PartModel& parts = *ws.parts;
-    if (ws.Combo1) {
-        const QSignalBlocker blocker(ws.Combo1);
-        ws.Combo1->clear();
-        for (const PartModel::Item& item : parts.items())
-            ws.Combo1->addItem(item.text, item.slot);
-    }
-    for (QListWidget* list : {ws.List4, ws.list5}) {
-        if (!list)
-            continue;
-        const QSignalBlocker blocker(list);
-        list->clear();
-        list->addItems(parts.boreholeNumbers());
-    }
 }
 
 // Selects the line that begins at `position` up to its end.

@@ -173,7 +173,6 @@ private:
     void RichTextBox1_Change();
     // Part switching's connections, the selectors' mirror of the part list and their key handling.
     void setupPartSwitching();
-    void mirrorPartList();
     void showOpenPartInSelectors();
     // The File menu's project commands, the recent-project list and the save the close handling runs.
     void wireFileCommands();

@@ -9,6 +9,8 @@
 
 #include "shell/mainwindow.h"
 
+#include "project/partlistmirror.h"
+
 #include "platform/dialogs.h"
 #include "platform/installroot.h"
 #include "platform/richtextedit.h"
@@ -109,21 +111,8 @@ void MainWindow::setupPartSwitching()
     // The selectors follow the part list when it is replaced and when items are renamed or swapped; these updates
     // can be repeated by the code that changed the model without harm. Code that adds or removes a part updates
     // the selectors itself.
-    mirrorPartList();
-    connect(&parts, &PartModel::itemsReset, this, &MainWindow::mirrorPartList);
-    auto showItemText = [this](int index) {
-        const QSignalBlocker b1(Combo1), b4(List4), b5(list5);
-        if (index < Combo1->count())
-            Combo1->setItemText(index, parts.itemText(index));
-        for (QListWidget* list : {List4, list5})
-            if (QListWidgetItem* item = list->item(index - PartModel::firstBoreholeIndex))
-                item->setText(parts.itemText(index));
-    };
-    connect(&parts, &PartModel::itemTextChanged, this, showItemText);
-    connect(&parts, &PartModel::itemsSwapped, this, [showItemText](int first, int second) {
-        showItemText(first);
-        showItemText(second);
-    });
+    mirrorPartList(workspace);
+    keepPartListMirrored(workspace);
 
     connect(Combo1, &QComboBox::currentIndexChanged, this, &MainWindow::Combo1_Click);
     connect(List4, &QListWidget::currentRowChanged, this, &MainWindow::List4_Click);
@@ -150,22 +139,6 @@ void MainWindow::setupPartSwitching()
                 state.addnewzk = false;
         });
     }
-}
-
-void MainWindow::mirrorPartList()
-{
-    const QSignalBlocker b1(Combo1), b4(List4), b5(list5);
-    Combo1->clear();
-    List4->clear();
-    list5->clear();
-    for (const PartModel::Item& item : parts.items())
-        Combo1->addItem(item.text, item.slot);
-    const QStringList boreholes = parts.boreholeNumbers();
-    List4->addItems(boreholes);
-    list5->addItems(boreholes);
-    Combo1->setCurrentIndex(parts.openIndex());
-    if (parts.openIndex() >= PartModel::firstBoreholeIndex)
-        List4->setCurrentRow(parts.openIndex() - PartModel::firstBoreholeIndex);
 }
 
 void MainWindow::showOpenPartInSelectors()

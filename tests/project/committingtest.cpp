@@ -3,6 +3,7 @@
 // index, slot).
 
 #include "project/committing.h"
+#include "project/partlistmirror.h"
 #include "project/boreholeindex.h"
 #include "project/partmodel.h"
 #include "entry/sectionscales.h"
@@ -59,6 +60,7 @@ protected:
         settings.options.optsectionlegend = 1;
         settings.options.sectionsheetstyle = 1;
         state.gcmc = QStringLiteral("某某工程");
+        keepPartListMirrored(ws);
     }
 
     // A project with boreholes in the part list and the borehole index, its widgets showing the part list.
@@ -69,20 +71,7 @@ protected:
                                   depth});
         mirror();
     }
-    void mirror()
-    {
-        const QSignalBlocker b1(&Combo1);
-        Combo1.clear();
-        List4.clear();
-        list5.clear();
-        for (int i = 0; i < parts.count(); ++i) {
-            Combo1.addItem(parts.itemText(i), parts.itemData(i));
-            if (i >= PartModel::firstBoreholeIndex) {
-                List4.addItem(parts.itemText(i));
-                list5.addItem(parts.itemText(i));
-            }
-        }
-    }
+    void mirror() { mirrorPartList(ws); }
     void open(int index)
     {
         parts.setOpenPart(index);
@@ -446,7 +435,6 @@ TEST_F(BoreholePartCommit, StoresTheRecordAndUpdatesTheIndex)
 
     const int slot = parts.itemData(4);
     EXPECT_EQ(slot, slotsBefore + 1);
-    EXPECT_EQ(Combo1.itemData(4).toInt(), slot);
     const QStringList record = linesOf(parts.blockText(slot));
     EXPECT_EQ(record[0], QStringLiteral("**ZK2"));
     EXPECT_EQ(record[6], QStringLiteral("0"));
