@@ -73,4 +73,18 @@ struct Workspace {
     QStringList* recentfiles = nullptr;
     // Runs after the project was written: the main window shows the new recent list and the option marks.
     std::function<void()> projectsaved;
+
+    // Borehole entry's calls into the part list and the section cache, wired by the main window.
+    // Appends a registered borehole at the end of the part list (which `Combo1`, `List4` and `list5` show),
+    // selecting nothing; its part index.
+    std::function<int(const QString& number)> appendborehole;
+    // True in a continuous dynamic penetration project ("动探工程"), whose new boreholes start from its own template.
+    std::function<bool()> isdptproject;
+    // Writes the editor's document as the section-cache page of the open part (`savertfname`); false, the failure
+    // reported, when it could not be written.
+    std::function<bool()> savecachepage;
+    // Brings part `index` into the editor as opening it does, without committing anything: the empty new-borehole
+    // document, or a borehole's cache page when it has a committed text and its record otherwise; `savertfname` and
+    // `combo1listindex` then name it. False, the failure reported and the open part unchanged, when it cannot.
+    std::function<bool(int index)> loadpart;
 };

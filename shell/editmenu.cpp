@@ -26,30 +26,11 @@ void MainWindow::wireEditMenu()
     menuItem(QStringLiteral("mnueditundo"))->setEnabled(true);
     menuItem(QStringLiteral("mnueditredo"))->setEnabled(true);
 
-    // Ctrl+V becomes Ctrl+Y in the editor, so the system clipboard never reaches a part; pasting is the Edit menu's.
-    connect(&RichTextBox1, &RichTextBox::keyDown, this, [](RichTextBox::KeyEvent& e) {
-        if (e.keyCode == 'V' && e.shift == vbkey::CtrlMask)
-            e.keyCode = 'Y';
-    });
-
-    // The focus and selection flags that route the commands.
-    connect(&RichTextBox1, &RichTextBox::gotFocus, this, [this] {
-        state.richtextbox1gotfocus = true;
-        state.RICHTEXTBOX5copy = false;
-    });
-    connect(&RichTextBox1, &RichTextBox::lostFocus, this, [this] { state.richtextbox1gotfocus = false; });
+    // The selection flags that route the commands; the editor's focus flag is kept by its key rules
+    // (shell/editorkeyrules.cpp), which also keep Ctrl+V and the other clipboard keys away from the system clipboard.
     connect(&RichTextBox1, &RichTextBox::mouseUp, this, [this](const RichTextBox::MouseEvent& e) {
-        if (e.button != vbkey::LeftButton)
-            return;
-        QAction* copy = menuItem(QStringLiteral("mnueditcopy"));
-        const bool selected = RichTextBox1.selLength() > 0;
-        if (!copy->isEnabled() && selected) {
-            for (const char* name : {"mnueditcopy", "mnueditcut", "mnueditdelete"})
-                menuItem(QString::fromLatin1(name))->setEnabled(true);
-        } else if (copy->isEnabled() && !selected) {
-            copy->setEnabled(false);
-            menuItem(QStringLiteral("mnueditcut"))->setEnabled(false);
-        }
+        if (e.button == vbkey::LeftButton)
+            followEditorSelection();
     });
     connect(&RichTextBox5, &RichTextBox::gotFocus, this, [this] { state.RICHTEXTBOX5gotfocus = true; });
     connect(&RichTextBox5, &RichTextBox::lostFocus, this, [this] {
@@ -66,6 +47,19 @@ void MainWindow::wireEditMenu()
     };
     connect(&RichTextBox5, &RichTextBox::mouseUp, this, panelSelection);
     connect(&RichTextBox5, &RichTextBox::keyUp, this, panelSelection);
+}
+
+void MainWindow::followEditorSelection()
+{
+    QAction* copy = menuItem(QStringLiteral("mnueditcopy"));
+    const bool selected = RichTextBox1.selLength() > 0;
+    if (!copy->isEnabled() && selected) {
+        for (const char* name : {"mnueditcopy", "mnueditcut", "mnueditdelete"})
+            menuItem(QString::fromLatin1(name))->setEnabled(true);
+    } else if (copy->isEnabled() && !selected) {
+        copy->setEnabled(false);
+        menuItem(QStringLiteral("mnueditcut"))->setEnabled(false);
+    }
 }
 
 void MainWindow::mnueditcopy_Click()

@@ -3,6 +3,7 @@
 #include "platform/dialogs.h"
 #include "platform/installroot.h"
 #include "platform/richtextedit.h"
+#include "entry/registration.h"
 #include "project/committing.h"
 #include "project/sectioncache.h"
 #include "shell/layoutrule.h"
@@ -64,6 +65,10 @@ MainWindow::MainWindow(QWidget* parent)
     wireFileCommands();
     Form_Load();
     setupPartSwitching();
+    setupFieldSelector();
+    setupEditorKeyRules();
+    wireNewProject();
+    wireBoreholeEntry();
 }
 
 MainWindow::~MainWindow() = default;
@@ -257,6 +262,8 @@ void MainWindow::fillWorkspace()
         *targets[i] = timers[i];
     w.projectPath = &projectPath;
     w.commitcurrentblock = [this] { commitcurrentblock(workspace); };
+    w.commitnewborehole = [this] { ::commitnewborehole(workspace); };
+    w.combo3click = [this] { combo3click(); };
 }
 
 void MainWindow::buildTimers()
@@ -358,11 +365,6 @@ void MainWindow::Timer1_Timer()
     Timer1.stop();
     RichTextBox1.setSelStart(11);
     state.richtextbox1change = false;
-}
-
-void MainWindow::RichTextBox1_Change()
-{
-    state.richtextbox1change = true;
 }
 
 void MainWindow::showsymbolpalette()

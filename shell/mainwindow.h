@@ -87,6 +87,47 @@ public:
     void mnueditpaste_Click();
     void mnueditlist_Click();
 
+    // The field selector (shell/fieldselector.cpp). Code assigns its text (setEditText or setCurrentText) and, when
+    // the text is a new one, the change handling runs before the assignment returns; the user's pick from its list
+    // runs the field jump instead.
+    void Combo3_Change();
+    void Combo3_Click();
+    // The Input-option menu's part items: the overview and the sections.
+    void mnuoptiongk_Click();
+    void mnuoptionppt_Click();
+
+    // The editor's key rules (shell/editorkeyrules.cpp): labels and lines survive editing, the caret passes over
+    // labels, and no key reaches the system clipboard.
+    void RichTextBox1_GotFocus();
+    void RichTextBox1_LostFocus();
+    void RichTextBox1_KeyDown(RichTextBox::KeyEvent& event);
+    void RichTextBox1_KeyPress(RichTextBox::KeyPressEvent& event);
+    void RichTextBox1_KeyUp(RichTextBox::KeyEvent& event);
+
+    // Procedures of borehole entry that the field selector and the editor's keys run. Each is empty until the
+    // procedure is built (a test may put a spy in); an empty one is passed over.
+    struct EntryProcedures {
+        std::function<void()> renumberdptdepths;
+        std::function<void()> rememberdptparameters;
+        std::function<void()> showauxinputsection;
+        std::function<void()> quickinsertauxitem;
+        std::function<void()> insertlayer;
+        std::function<void()> repeatundisturbedsampleline;
+        std::function<void()> repeatdisturbedsampleline;
+        std::function<void()> repeatrocksampleline;
+        std::function<void()> repeatsptline;
+        std::function<void()> repeatdptblowline;
+        std::function<void()> repeatheavydptline;
+        std::function<void()> repeatsectionholeline;
+    };
+    EntryProcedures entryprocedures;
+
+    // New project and exit (shell/newproject.cpp).
+    void mnufilenew_Click();
+    void mnufiledtgc_Click();
+    void mnufileexit_Click();
+    void exitproject();
+
     // The symbol palette's menu item: shows or closes the palette; `showsymbolpalette` shows it as start-up does.
     void fhsl_Click();
     void showsymbolpalette();
@@ -124,6 +165,38 @@ public:
     void Timer6_Timer();
     void Timer7_Timer();
     void Timer12_Timer();
+
+    // Field navigation (shell/fieldnavigation.cpp): a field picked in the field selector's list or from the
+    // Input-option menu takes the caret to the field's first value line in the open borehole; on the overview or
+    // the sections nothing moves and the selector goes back to the part's name (Timer7). Each single-field item
+    // sets the field selector to its field first; none does anything while the overview or the sections are shown.
+    void combo3click();
+    void mnuoptionzkgk_Click();
+    void mnuoptionks_Click();
+    void mnuoptionyxms_Click();
+    void mnuoptionztmd_Click();
+    void mnuoptionhsl_Click();
+    void mnuoptionczl_Click();
+    void mnuoptionmzl_Click();
+    void mnuoptionfch_Click();
+    void mnuoptioncyfh_Click();
+    void mnuoptionyzy_Click();
+    void mnuoptionldy_Click();
+    void rock_Click();
+    void mnuoptionbg_Click();
+    void mnuoptionze_Click();
+    // The continuous penetration series: its start depth first while that is empty, else its readings.
+    void lsdt_Click();
+
+    // Borehole entry's commands (shell/boreholecommands.cpp): "输入新孔(&N)" opens a fresh new-borehole entry,
+    // settling what was typed in the open one; "整孔复制(&C)" copies the open borehole under a number still to be
+    // typed over its own.
+    void mnuoptionnewzk_Click();
+    void mnuoptioncopy_Click();
+    // Enter in the editor (shell/editorkeys.cpp): it never types a line break; it settles a pending borehole,
+    // runs the entry procedure of the field (a new borehole's depths: enternewborehole) or moves to the next
+    // value, and leaves the value there selected.
+    void RichTextBox1_EnterKey(RichTextBox::KeyPressEvent& event);
 
     // Where each control stands now, in twips, as the layout rule left it.
     const QHash<QString, QRect>& placesInTwips() const { return m_places; }
@@ -174,9 +247,26 @@ private:
     // Part switching's connections, the selectors' mirror of the part list and their key handling.
     void setupPartSwitching();
     void showOpenPartInSelectors();
+    // Borehole entry's hooks in the workspace, its menu items, the field navigation items and the Enter key.
+    void wireBoreholeEntry();
+    void wireFieldNavigation();
+    // Moves the caret down past the lines that begin with label text, as every field jump ends.
+    void skipLabelLines();
     // The File menu's project commands, the recent-project list and the save the close handling runs.
     void wireFileCommands();
     QAction* m_runsep = nullptr;
+    // The field selector's handlers, the side panel's first fill and the editor's key rules.
+    void setupFieldSelector();
+    bool fillsidepanel();
+    void setupEditorKeyRules();
+    // The Edit menu's items follow a selection made with the mouse or the keyboard.
+    void followEditorSelection();
+    // New project of either kind (`kind` "动探工程" or empty) and the File menu's exit.
+    void wireNewProject();
+    void newproject(const QString& kind);
+    // True from a user's input on the field selector until that input is done with (its event over, the list it
+    // opened closed again, or the pick made): the text a pick puts in is no assignment by code.
+    bool m_fieldPicked = false;
 
     QHash<QString, QAction*> m_menuItems;
     QHash<QString, QWidget*> m_placed;

@@ -1,0 +1,31 @@
+#pragma once
+// The field the caret stands in. While a borehole (or the new-borehole entry) is open, the field selector `Combo3`
+// names the field of the editor's caret: the Enter key, the continuous-penetration bookkeeping and the phrase panel
+// all act on its text. The editor's key and mouse release handling keep it in step through updatefieldcontext.
+//
+// The field is that of the label nearest before the caret, counting only each label's first occurrence in the
+// document: a label that repeats on every entry of a sample or test list therefore governs all of its entries up
+// to the next field's label. In the continuous penetration series the readings below a series' blow-count label
+// are the blow field, and the head of every series (type, curve scale, penetration, start depth) is the series
+// type's field. Labels are red text at the start of a line, so a label text typed into a value never counts.
+
+#include <QList>
+#include <QString>
+
+struct Workspace;
+
+// A field label of the borehole documents and the field selector text it stands for.
+struct FieldLabelCategory {
+    QString label;
+    QString category;
+};
+
+// The 17 field labels in the order the hidden list `List3` holds them, each with its field selector text.
+const QList<FieldLabelCategory>& fieldlabelcategories();
+
+// Recomputes the field at the caret: `fcfhprompt` becomes the governing label (it keeps the previous run's label
+// when no label stands before the caret), and the field selector is set to its field when that differs from what
+// it shows, so its change handling runs only for a new field. Nothing happens while the overview or the sections
+// are open. As long as no label has ever governed (a first run with the caret above every label), the field is the
+// borehole's header, "钻孔概况".
+void updatefieldcontext(Workspace& ws);

@@ -1,0 +1,371 @@
+#include "entry/newborehole.h"
+
+#include "core/workspace.h"
+#include "entry/boreholeblock.h"
+#include "entry/boreholedocument.h"
+#include "entry/documentlines.h"
+#include "platform/dialogs.h"
+#include "platform/installroot.h"
+#include "platform/richtextbox.h"
+
+#include <QComboBox>
+#include <QListWidget>
+#include <QSignalBlocker>
+#include <QTimer>
+
+#include <algorithm>
+#include <exception>
+
+namespace boreholeentry {
+
+namespace {
+
+const QString crlf = QStringLiteral("\r\n");
+
+// The template holder begins with layer entries of this many characters: a separator line of 79 characters with
+// its line break, then an empty line. The depth is written from column 36 of the separator.
+constexpr int layerEntryLength = 83;
+constexpr int depthColumn = 36;
+
+// The separators of `depths`, as rich text: fresh copies of the holder's first layer entry, each with its depth
+// written into a cleared depth field, an empty line between every two, the last separator's line break included.
+QByteArray layerseparators(RichTextBox& holder, const QStringList& depths)
+{
+    RichTextBox entry;
+    holder.select(0, layerEntryLength);
+    entry.setSelRtf(holder.selRtf());
+    // Whatever an earlier writer left in the depth field, it is blanks again.
+    const int separatorEnd = entry.find(crlf);
+    if (separatorEnd > depthColumn) {
+        entry.select(depthColumn, separatorEnd - depthColumn);
+        entry.setSelText(QString(separatorEnd - depthColumn, u' '));
+    }
+    entry.select(0, entry.textLength());
+    const QByteArray fresh = entry.selRtf();
+
+    RichTextBox run;
+    for (const QString& depth : depths) {
+        const int base = run.textLength();
+        run.setSelStart(base);
+        run.setSelRtf(fresh);
+        const int end = run.find(crlf, base);
+        const int field = std::max(0, end - base - depthColumn);
+        run.select(base + depthColumn, std::min(int(depth.size()), field));
+        run.setSelText(depth);
+    }
+    run.select(0, std::max(0, run.textLength() - 2));
+    return run.selRtf();
+}
+
+} // namespace
+
+std::optional<QString> selectnumberline(RichTextBox& editor)
+{
+    const DocumentLines document(editor);
+    const int label = document.findLabel(BoreholeDocument::numberLabel());
+    if (label < 0 || !document.isLine(label + 1))
+        return std::nullopt;
+    editor.select(document.start(label + 1), document.length(label + 1));
+    return trimBlanks(document.text(label + 1));
+}
+
+NumberCheck checknumber(const Workspace& ws, const QString& number)
+{
+    if (number.isEmpty())
+        return NumberCheck::Missing;
+    // A fixed part's name would share that part's cache page, a block name would end the project file for its
+    // readers, a path character would leave the cache folder, and a marker line would lose the readers' step.
+    if (BoreholeBlock::isReservedNumber(number) || BoreholeBlock::breaksLineFormat(number))
+        return NumberCheck::Used;
+    if (!ws.Combo1)
+        return NumberCheck::Free;
+    const QString lower = number.toLower();
+    constexpr int newBoreholeItem = 2;
+    for (int i = ws.Combo1->count() - 1; i >= newBoreholeItem; --i)
+        if (ws.Combo1->itemText(i).toLower() == lower)
+            return i > newBoreholeItem ? NumberCheck::Used : NumberCheck::Free;
+    return NumberCheck::Free;
+}
+
+std::optional<DepthList> finddepthlist(const DocumentLines& document, bool closingLineMayBeEmpty)
+{
+    const int label = document.findLabel(BoreholeDocument::depthLabel());
+    if (label < 0)
+        return std::nullopt;
+    const int lithology = document.findLabel(BoreholeDocument::layerAreas().first().label, label + 1);
+    if (lithology < 0)
+        return std::nullopt;
+    DepthList list;
+    list.firstLine = label + 1;
+    list.lithologyLine = lithology;
+    list.closingEmptyLine =
+        closingLineMayBeEmpty && lithology - 1 > label && document.length(lithology - 1) == 0;
+    return list;
+}
+
+QStringList depthtexts(const DocumentLines& document, const DepthList& list)
+{
+    QStringList depths;
+    for (int i = list.firstLine; i < list.firstLine + list.count(); ++i)
+        depths << trimBlanks(document.text(i));
+    return depths;
+}
+
+int registerborehole(Workspace& ws, const QString& number, bool selectInPartSelector)
+{
+    AppState& state = *ws.state;
+    state.savertfname = number;
+    int index = -1;
+    if (ws.appendborehole) {
+        index = ws.appendborehole(number);
+    } else {
+        // Without a part list the selectors are all there is.
+        if (ws.Combo1) {
+            const QSignalBlocker blocker(ws.Combo1);
+            ws.Combo1->addItem(number, 0);
+            index = ws.Combo1->count() - 1;
+        }
+        for (QListWidget* list : {ws.List4, ws.list5})
+            if (list) {
+                const QSignalBlocker blocker(list);
+                list->addItem(number);
+            }
+    }
+    state.combo1listindex = index;
+    if (selectInPartSelector && ws.Combo1) {
+        const QSignalBlocker blocker(ws.Combo1);
+        ws.Combo1->setCurrentIndex(index);
+    }
+    if (ws.List4) {
+        const QSignalBlocker blocker(ws.List4);
+        ws.List4->setCurrentRow(ws.List4->count() - 1);
+    }
+    // The editor holds a borehole of its own now: whatever the user discarded before, its next part switch must
+    // commit it.
+    state.dontcopy = false;
+    return index;
+}
+
+void layoutlayerblocks(Workspace& ws, const DepthList& list, bool recolourFirstDepth)
+{
+    RichTextBox& editor = *ws.RichTextBox1;
+    if (list.closingEmptyLine) {
+        const DocumentLines before(editor);
+        editor.select(before.start(list.lithologyLine - 1), 2);
+        editor.setSelText(QString());
+    }
+    DepthList depths = list;
+    depths.closingEmptyLine = false;
+    depths.lithologyLine -= list.closingEmptyLine ? 1 : 0;
+
+    const DocumentLines document(editor);
+    if (recolourFirstDepth) {
+        editor.select(document.start(depths.firstLine), document.length(depths.firstLine));
+        editor.setSelColor(QColor(0, 0, 0));
+    }
+    const QStringList texts = depthtexts(document, depths);
+    if (ws.Combo2) {
+        const QSignalBlocker blocker(ws.Combo2);
+        ws.Combo2->clear();
+        ws.Combo2->addItems(texts);
+    }
+    if (texts.isEmpty() || !ws.RichTextBox4)
+        return;
+
+    const QByteArray separators = layerseparators(*ws.RichTextBox4, texts);
+    // The line after each block label, each label searched after the one before it; filled from the last block
+    // up, so the positions found stay valid.
+    QList<int> targets;
+    int from = depths.lithologyLine;
+    for (const BoreholeDocument::LayerArea& area : BoreholeDocument::layerAreas()) {
+        const int label = document.findLabel(area.label, from);
+        if (label < 0)
+            break;
+        targets << document.start(label + 1);
+        from = label + 1;
+    }
+    for (auto it = targets.crbegin(); it != targets.crend(); ++it) {
+        editor.setSelStart(*it);
+        editor.setSelRtf(separators);
+    }
+}
+
+bool redatcaret(const RichTextBox& editor)
+{
+    const std::optional<QColor> colour = editor.selColor();
+    return colour && colour->red() == 255 && colour->green() == 0 && colour->blue() == 0;
+}
+
+int nextlinestart(const RichTextBox& editor, int caret)
+{
+    const int end = editor.find(crlf, std::max(caret - 1, 0));
+    return end < 0 ? -1 : end + 2;
+}
+
+void setfieldselector(Workspace& ws, const QString& text)
+{
+    if (ws.Combo3)
+        ws.Combo3->setCurrentText(text);
+}
+
+HiddenEditor::HiddenEditor(RichTextBox& editor) : m_editor(editor)
+{
+    m_editor.setVisible(false);
+}
+
+HiddenEditor::~HiddenEditor()
+{
+    m_editor.setVisible(true);
+}
+
+} // namespace boreholeentry
+
+using namespace boreholeentry;
+
+namespace {
+
+const QString newBoreholePart = QStringLiteral("输入新孔");
+const QString numberMissing =
+    QStringLiteral("钻孔编号未输入，请重新输入新的编号！按确定，重新输入，按取消，取消该孔！");
+const QString numberUsed =
+    QStringLiteral("输入新孔编号与已有钻孔编号重复，请重新输入新的编号！按确定，重新输入，按取消，取消该孔！");
+const QString layersMissing = QStringLiteral("岩土层未划分！");
+
+// Enter in the depth field of a registered borehole: on to the next depth line, past the last one to the first
+// lithology description.
+void nextdepthline(Workspace& ws)
+{
+    RichTextBox& editor = *ws.RichTextBox1;
+    const int next = nextlinestart(editor, editor.selStart());
+    if (next < 0)
+        return;
+    editor.setSelStart(next);
+    if (redatcaret(editor)) {
+        // The lithology label line, then the first separator: the first description is the line after them.
+        for (int k = 0; k < 2; ++k) {
+            const int further = nextlinestart(editor, editor.selStart());
+            if (further < 0)
+                break;
+            editor.setSelStart(further);
+        }
+        setfieldselector(ws, QStringLiteral("岩性描述"));
+    }
+    ws.state->newzk = false;
+}
+
+// The user's answer to a refused number: correct it (the borehole stays pending) or discard the entry, which
+// gives an empty new-borehole document again.
+void answernumberrefusal(Workspace& ws, dialogs::Answer answer)
+{
+    AppState& state = *ws.state;
+    RichTextBox& editor = *ws.RichTextBox1;
+    if (answer == dialogs::Answer::Ok) {
+        setfieldselector(ws, QStringLiteral("钻孔概况"));
+        if (ws.Timer4)
+            ws.Timer4->start();
+        state.newzk = true;
+        state.nonewzkval = 1;
+        return;
+    }
+    state.richtextbox1change00 = state.richtextbox1change;
+    state.nonewzkval = 1;
+    state.newzk = false;
+    setfieldselector(ws, QStringLiteral("钻孔概况"));
+    const bool dpt = ws.isdptproject && ws.isdptproject();
+    editor.loadFile(installroot::path(dpt ? u"c:\\MIRT\\Quorvane\\动探输入新孔.rtf" : u"c:\\MIRT\\Quorvane\\输入新孔.rtf"));
+    const DocumentLines document(editor);
+    editor.setSelStart(document.start(2));
+    editor.setFocus();
+    state.richtextbox1change = state.richtextbox1change00;
+    state.newzkpmt = false;
+}
+
+void completenewborehole(Workspace& ws)
+{
+    AppState& state = *ws.state;
+    RichTextBox& editor = *ws.RichTextBox1;
+
+    const std::optional<QString> number = selectnumberline(editor);
+    if (!number)
+        return;
+    switch (checknumber(ws, *number)) {
+    case NumberCheck::Missing:
+        editor.setVisible(true);
+        answernumberrefusal(ws, dialogs::message(numberMissing, dialogs::Buttons::OkCancel));
+        return;
+    case NumberCheck::Used: {
+        editor.setVisible(true);
+        const dialogs::Answer answer = dialogs::message(numberUsed, dialogs::Buttons::OkCancel);
+        editor.setFocus();
+        answernumberrefusal(ws, answer);
+        return;
+    }
+    case NumberCheck::Free:
+        break;
+    }
+
+    const HiddenEditor hidden(editor);
+    const DocumentLines document(editor);
+    const std::optional<DepthList> list = finddepthlist(document);
+    if (!list)
+        return;
+    editor.setSelStart(document.start(list->lithologyLine - 1));
+    if (list->count() < 2) {
+        editor.setVisible(true);
+        dialogs::message(layersMissing, dialogs::Buttons::Ok);
+        editor.setFocus();
+        setfieldselector(ws, QStringLiteral("分层孔深"));
+        state.newzk = false;
+        state.newfcks = true;
+        return;
+    }
+
+    registerborehole(ws, *number, true);
+    layoutlayerblocks(ws, *list, true);
+
+    // The first layer's description: the second line under the lithology label.
+    const DocumentLines laidOut(editor);
+    const int lithology = laidOut.findLabel(BoreholeDocument::layerAreas().first().label, list->firstLine);
+    editor.setSelStart(laidOut.start(lithology + 2));
+    editor.setVisible(true);
+    editor.setFocus();
+    state.newfcks = false;
+    state.newzk = false;
+}
+
+} // namespace
+
+void enternewborehole(Workspace& ws)
+{
+    AppState& state = *ws.state;
+    RichTextBox& editor = *ws.RichTextBox1;
+    try {
+        if (!ws.Combo1 || ws.Combo1->currentText() != newBoreholePart) {
+            nextdepthline(ws);
+            return;
+        }
+
+        const int caret = editor.selStart();
+        // Too close to the beginning for the empty-line test to look back three characters: nothing to do.
+        if (caret < 3)
+            return;
+        // An empty line: its own line break follows the one before it at once.
+        const int before = editor.find(crlf, caret - 3);
+        const int own = editor.find(crlf, caret - 1);
+        const bool emptyLine = before >= 0 && own == before + 2;
+        if (!emptyLine) {
+            editor.setSelText(crlf);
+            state.newzk = false;
+            return;
+        }
+        const DocumentLines document(editor);
+        if (!document.isLabelLine(document.lineAt(caret) + 1, BoreholeDocument::layerAreas().first().label)) {
+            state.newzk = false;
+            return;
+        }
+        completenewborehole(ws);
+    } catch (const std::exception&) {
+        // A position the document does not have ends the entry where it stands; the editor is shown again.
+        editor.setVisible(true);
+    }
+}

@@ -1,0 +1,95 @@
+#pragma once
+// Entering a new borehole. In the part "输入新孔" the user types the borehole number on the line under
+// "钻孔编号：" and the boundary depths one per line under "分层孔深："; Enter opens a line for the next depth, and
+// Enter on the empty line that ends the list, directly above "岩性描述：", completes the entry: the number is
+// checked and registered as a part of its own, the empty line is removed, and each of the seven per-layer blocks
+// receives one separator per depth (the depth shown in it) with an empty value line between every two.
+//
+// A number is refused when it is missing or already used: used by another borehole (letter case and surrounding
+// blanks aside), or reserved because the project file or the section cache could not tell it from something else
+// (a fixed part's name, a block name, a path character, a value line the file cannot hold). The user then either
+// corrects it (the borehole stays pending, `newzk`, and the next Enter, arrow key or click settles it through
+// commitnewborehole) or discards the entry. Fewer than two depths are refused as undivided layers.
+//
+// The separators are taken from the template holder `RichTextBox4`; each is a fresh copy of its first layer entry
+// with the depth written into a cleared depth field, so no digits of an earlier, longer depth are left behind and
+// the holder itself is never written. A depth longer than the field lengthens its separator line rather than
+// running into the next line.
+//
+// Selections the procedures make in the part selector and the borehole list are made with their signals blocked:
+// registering a borehole never runs a part switch, and no flag is left behind for the selectors' handlers.
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+struct Workspace;
+class DocumentLines;
+class RichTextBox;
+
+// Enter in the layer-depth field. In "输入新孔": a new line after a depth, the completion on the empty line above
+// "岩性描述：", nothing on another empty line. In a registered borehole: the caret goes to the next depth line,
+// and from the last one to the first lithology description (the field selector then reads "岩性描述").
+void enternewborehole(Workspace& ws);
+
+// --- What the new-borehole entry shares with the registration procedures (entry/registration.h) -----------------
+namespace boreholeentry {
+
+// Selects the number line, the line under the label "钻孔编号：", and returns its text without the blanks around
+// it. Nothing when the document has no number label.
+std::optional<QString> selectnumberline(RichTextBox& editor);
+
+enum class NumberCheck { Free, Missing, Used };
+// The number rule. Missing: empty. Used: equal, letter case ignored, to a borehole of the part selector (items from
+// 3 on; the items are searched from the last one down to item 2 and the first equal one decides), or reserved.
+NumberCheck checknumber(const Workspace& ws, const QString& number);
+
+// The depth list of a borehole document: the lines from the one after the "分层孔深：" label line up to the line
+// before the lithology label "岩性描述：". In the new-borehole part the list ends with one empty line directly
+// above that label, which is no depth.
+struct DepthList {
+    int firstLine = 0;
+    int lithologyLine = 0;      // the line of the lithology label
+    bool closingEmptyLine = false;
+    int count() const { return lithologyLine - firstLine - (closingEmptyLine ? 1 : 0); }
+};
+// Nothing when either label is missing. `closingLineMayBeEmpty` false reads every line up to the label as a depth.
+std::optional<DepthList> finddepthlist(const DocumentLines& document, bool closingLineMayBeEmpty = true);
+
+// Makes `number` a borehole part of its own and the open part: appended to the part selector and the two borehole
+// lists (ws.appendborehole), selected in the borehole list and, with `selectInPartSelector`, in the part selector;
+// `savertfname` and `combo1listindex` name it. Returns its part index.
+int registerborehole(Workspace& ws, const QString& number, bool selectInPartSelector);
+
+// Removes the empty line that ends the depth list (when there is one), reads the depths into `Combo2` and lays out
+// the seven per-layer blocks: under each block label, one separator per depth with an empty line between every two.
+// `recolourFirstDepth` makes the first depth line black, as the Enter key leaves it.
+void layoutlayerblocks(Workspace& ws, const DepthList& list, bool recolourFirstDepth);
+
+// The depth lines' texts, each without its surrounding blanks.
+QStringList depthtexts(const DocumentLines& document, const DepthList& list);
+
+// The colour at the caret is the red of a label.
+bool redatcaret(const RichTextBox& editor);
+
+// Position of the start of the line after the caret's line (whose end is the first line break at or after the
+// character before the caret); -1 when no line break follows.
+int nextlinestart(const RichTextBox& editor, int caret);
+
+// The field selector's text set from code (its change handling runs at once).
+void setfieldselector(Workspace& ws, const QString& text);
+
+// Hides the editor while a procedure rewrites it, and shows it again on every way out.
+class HiddenEditor {
+public:
+    explicit HiddenEditor(RichTextBox& editor);
+    ~HiddenEditor();
+    HiddenEditor(const HiddenEditor&) = delete;
+    HiddenEditor& operator=(const HiddenEditor&) = delete;
+
+private:
+    RichTextBox& m_editor;
+};
+
+} // namespace boreholeentry

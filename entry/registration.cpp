@@ -1,0 +1,253 @@
+#include "entry/registration.h"
+
+#include "core/workspace.h"
+#include "entry/documentlines.h"
+#include "entry/newborehole.h"
+#include "platform/dialogs.h"
+#include "platform/installroot.h"
+#include "platform/richtextbox.h"
+
+#include <QComboBox>
+#include <QListWidget>
+#include <QSignalBlocker>
+#include <QTimer>
+
+#include <exception>
+#include <functional>
+
+using namespace boreholeentry;
+
+namespace {
+
+const QString numberMissing = QStringLiteral("钻孔编号未输入！！\r\n按确定，重新输入\r\n按取消，则取消该孔数据！");
+const QString sameNumber = QStringLiteral("请输入新孔号！\r\n按确定，重新输入\r\n按取消，则取消该孔数据！");
+const QString numberUsed = QStringLiteral("输入新孔编号与已有钻孔编号重复！！\r\n按确定，重新输入\r\n");
+const QString cancelCopy = QStringLiteral("按取消，则取消复制！");
+const QString cancelBorehole = QStringLiteral("按取消，则取消该孔数据！");
+const QString layersMissing = QStringLiteral("岩土层未划分！");
+const QString copyNumberMissing = QStringLiteral("未输入复制后的新孔号！");
+const QString copyNumberUnchanged = QStringLiteral("请输入复制后的新孔号！");
+const QString copyNumberUsed = QStringLiteral("输入复制后的新孔编号与已有钻孔编号重复，请重新输入新的编号！");
+
+// The part selector and the borehole list back on the open part, quietly: the program's own selection must not
+// start a part switch.
+void reselectopenpart(Workspace& ws)
+{
+    const int index = ws.state->combo1listindex;
+    if (ws.Combo1) {
+        const QSignalBlocker blocker(ws.Combo1);
+        ws.Combo1->setCurrentIndex(index);
+    }
+    if (ws.List4) {
+        const QSignalBlocker blocker(ws.List4);
+        ws.List4->setCurrentRow(index - 3);
+    }
+}
+
+// After a registration: the caret on the line after the one it stood on, the editor shown and focused, nothing
+// pending any more.
+void finishregistration(Workspace& ws, int keptCaret)
+{
+    AppState& state = *ws.state;
+    RichTextBox& editor = *ws.RichTextBox1;
+    editor.setSelStart(keptCaret);
+    const int next = nextlinestart(editor, keptCaret);
+    if (next >= 0)
+        editor.setSelStart(next);
+    editor.setVisible(true);
+    editor.setFocus();
+    state.newzk = false;
+    state.newfcks = false;
+    state.zkcopy = false;
+}
+
+} // namespace
+
+void commitnewborehole(Workspace& ws)
+{
+    AppState& state = *ws.state;
+    RichTextBox& editor = *ws.RichTextBox1;
+    // The answer of this call's refusal, if there is one; none carried over from an earlier call.
+    state.nonewzkval = 0;
+    try {
+        const int kept = editor.selStart();
+        const HiddenEditor hidden(editor);
+        const std::optional<QString> read = selectnumberline(editor);
+        if (!read)
+            return;
+        const QString number = *read;
+
+        // The user corrects the number (the borehole stays pending) or discards: the number line is emptied, or
+        // given back the copy source's number, and the next part switch leaves the discarded document uncommitted.
+        auto ask = [&](const QString& message) {
+            editor.setVisible(true);
+            return dialogs::message(message, dialogs::Buttons::OkCancel) == dialogs::Answer::Ok;
+        };
+        auto discard = [&] {
+            editor.setSelText(state.zkcopy ? state.savertfname : QString());
+            state.zkcopy = false;
+            state.dontcopy = true;
+        };
+        auto refused = [&](bool correct, const std::function<void()>& onCancel) {
+            state.nonewzkval = correct ? 1 : 0;
+            if (!correct)
+                onCancel();
+            editor.setFocus();
+            reselectopenpart(ws);
+            state.newzk = true;
+        };
+
+        switch (checknumber(ws, number)) {
+        case NumberCheck::Missing:
+            refused(ask(numberMissing), discard);
+            return;
+        case NumberCheck::Used: {
+            const QString shown = ws.Combo1 ? ws.Combo1->currentText() : QString();
+            if (number == shown) {
+                // The copy still carries its source's number.
+                refused(ask(sameNumber), [&] {
+                    if (state.zkcopy) {
+                        editor.setSelText(shown);
+                        state.zkcopy = false;
+                    } else {
+                        discard();
+                    }
+                });
+            } else {
+                refused(ask(numberUsed + (state.zkcopy ? cancelCopy : cancelBorehole)), discard);
+            }
+            return;
+        }
+        case NumberCheck::Free:
+            break;
+        }
+
+        if (state.zkcopy) {
+            registerborehole(ws, number, true);
+        } else {
+            const DocumentLines document(editor);
+            const std::optional<DepthList> list = finddepthlist(document);
+            if (!list)
+                return;
+            // The end of the depth list: the start of its closing empty line, else the end of the last depth.
+            editor.setSelStart(list->closingEmptyLine ? document.start(list->lithologyLine - 1)
+                                                      : std::max(0, document.start(list->lithologyLine) - 2));
+            if (list->count() < 2) {
+                editor.setVisible(true);
+                dialogs::message(layersMissing, dialogs::Buttons::Ok);
+                editor.setFocus();
+                setfieldselector(ws, QStringLiteral("分层孔深"));
+                state.newzk = false;
+                state.newfcks = true;
+                return;
+            }
+            registerborehole(ws, number, true);
+            layoutlayerblocks(ws, *list, false);
+        }
+        finishregistration(ws, kept);
+    } catch (const std::exception&) {
+        editor.setVisible(true);
+    }
+}
+
+void copyborehole(Workspace& ws)
+{
+    AppState& state = *ws.state;
+    RichTextBox& editor = *ws.RichTextBox1;
+    try {
+        const int kept = editor.selStart();
+        const HiddenEditor hidden(editor);
+        const std::optional<QString> read = selectnumberline(editor);
+        if (!read)
+            return;
+        const QString number = *read;
+
+        // The copy stays pending with what the user typed; the focus comes back once the message is gone.
+        auto refuse = [&](const QString& message) {
+            editor.setVisible(true);
+            dialogs::message(message, dialogs::Buttons::Ok);
+            editor.setFocus();
+            if (ws.Timer4)
+                ws.Timer4->start();
+            state.newzk = true;
+            state.zkcopy = true;
+        };
+        switch (checknumber(ws, number)) {
+        case NumberCheck::Missing:
+            refuse(copyNumberMissing);
+            return;
+        case NumberCheck::Used:
+            refuse(number == state.copycombo1text ? copyNumberUnchanged : copyNumberUsed);
+            return;
+        case NumberCheck::Free:
+            break;
+        }
+
+        // The selectors show the copy, which is the open part from now on.
+        registerborehole(ws, number, true);
+        finishregistration(ws, kept);
+        // Off the label lines: at most two of them follow one another here.
+        for (int k = 0; k < 2 && redatcaret(editor); ++k) {
+            const int next = nextlinestart(editor, editor.selStart());
+            if (next < 0)
+                break;
+            editor.setSelStart(next);
+        }
+    } catch (const std::exception&) {
+        editor.setVisible(true);
+    }
+}
+
+void newprojectpart(Workspace& ws)
+{
+    AppState& state = *ws.state;
+    RichTextBox& editor = *ws.RichTextBox1;
+    state.richtextbox1change00 = state.richtextbox1change;
+    state.newzk = false;
+
+    const int selected = ws.Combo1 ? ws.Combo1->currentIndex() : state.combo1listindex;
+    setfieldselector(ws, selected == 0   ? QStringLiteral("工程概况")
+                         : selected == 1 ? QStringLiteral("工程地质剖面")
+                                         : QStringLiteral("钻孔概况"));
+    // A fresh template holder: nothing of an earlier entry is left in it.
+    if (ws.RichTextBox4 && ws.Combo1 && ws.Combo1->currentText() == QStringLiteral("输入新孔"))
+        ws.RichTextBox4->loadFile(installroot::path(u"c:\\MIRT\\Quorvane\\new输入新孔.rtf"));
+
+    state.exitsubval = false;
+    state.isnumericprompt = true;
+    editor.setVisible(false);
+    {
+        const dialogs::WaitCursor busy;
+        if (ws.commitcurrentblock)
+            ws.commitcurrentblock();
+    }
+    if (state.exitsubval) {
+        // The committer has told the user why; the part stays open with the selectors on it.
+        if (ws.Timer4)
+            ws.Timer4->start();
+        editor.setVisible(true);
+        reselectopenpart(ws);
+        return;
+    }
+
+    if (ws.savecachepage && !ws.savecachepage()) {
+        state.exitsubval = true;
+        editor.setVisible(true);
+        editor.setFocus();
+        return;
+    }
+    // The part the selector shows now: the new-borehole entry again, or the borehole the commit registered.
+    const int index = ws.Combo1 ? ws.Combo1->currentIndex() : state.combo1listindex;
+    if (ws.loadpart)
+        ws.loadpart(index);
+
+    editor.setVisible(true);
+    // The start of the line after the first line break at or after offset 6: the new-borehole document's number
+    // line.
+    editor.setSelStart(6);
+    editor.upTo(u"\r\n");
+    editor.setSelStart(editor.selStart() + 2);
+    editor.setFocus();
+    state.richtextbox1change = state.richtextbox1change00;
+    state.newzkpmt = false;
+}

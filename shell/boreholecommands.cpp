@@ -1,0 +1,111 @@
+// Borehole entry in the main window: the part list, cache and loader services borehole entry reaches through the
+// workspace, and the Input-option commands that start a new borehole or copy the open one.
+
+#include "shell/mainwindow.h"
+
+#include "entry/registration.h"
+#include "platform/dialogs.h"
+#include "platform/textfile.h"
+#include "project/loading.h"
+#include "project/sectioncache.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QFileInfo>
+
+void MainWindow::wireBoreholeEntry()
+{
+    Workspace& w = workspace;
+    // The part selector and the borehole lists follow the part model by themselves.
+    w.appendborehole = [this](const QString& number) { return parts.appendBorehole(number); };
+    w.isdptproject = [this] { return parts.isDptProject(); };
+    w.savecachepage = [this] {
+        QString why;
+        const QString page = SectionCache::filePath(state.savertfname);
+        if (SectionCache::ensureFolder(&why) && RichTextBox1.saveFile(page, &why))
+            return true;
+        dialogs::message(QStringLiteral("无法保存文件：%1").arg(page));
+        return false;
+    };
+    w.loadpart = [this](int index) {
+        const QString name = parts.itemText(index);
+        QString error;
+        bool loaded = false;
+        if (index == PartModel::newBoreholeIndex) {
+            const QString file = loading::templatePath(parts.templateFileName(PartModel::EditorTemplate::NewBorehole));
+            loaded = RichTextBox1.loadFile(file, &error);
+            if (!loaded)
+                error = QStringLiteral("无法读取文件：%1").arg(file);
+        } else if (index >= PartModel::firstBoreholeIndex && index < parts.count()) {
+            const int slot = parts.itemData(index);
+            const QString page = SectionCache::filePath(name);
+            if (slot == 0)
+                loaded = loading::loadboreholeblock(workspace, name, &error);
+            else if (QFileInfo(page).isFile())
+                loaded = RichTextBox1.loadFile(page, &error);
+            else // the page is gone: the committed text rebuilds the document
+                loaded = loading::loadboreholeblock(workspace, name, textfile::splitLines(parts.blockText(slot)),
+                                                    &error);
+        } else {
+            error = QStringLiteral("无法打开“%1”！").arg(name);
+        }
+        if (!loaded) {
+            dialogs::message(error);
+            return false;
+        }
+        parts.setOpenPart(index);
+        return true;
+    };
+
+    const struct {
+        const char* item;
+        void (MainWindow::*handler)();
+    } commands[] = {
+        {"mnuoptionnewzk", &MainWindow::mnuoptionnewzk_Click},
+        {"mnuoptioncopy", &MainWindow::mnuoptioncopy_Click},
+    };
+    for (const auto& command : commands) {
+        QAction* item = menuItem(QString::fromLatin1(command.item));
+        item->setEnabled(true);
+        connect(item, &QAction::triggered, this, command.handler);
+    }
+    wireFieldNavigation();
+    // After the key rules' own handling of the key (the typed font), so that Enter is handled last.
+    connect(&RichTextBox1, &RichTextBox::keyPress, this, &MainWindow::RichTextBox1_EnterKey);
+}
+
+void MainWindow::mnuoptionnewzk_Click()
+{
+    if (Combo1->currentText() == PartModel::newBoreholePartName())
+        newprojectpart(workspace);
+    // Opens the new-borehole part through part switching; nothing happens when it is open already.
+    Combo1->setCurrentIndex(PartModel::newBoreholeIndex);
+}
+
+void MainWindow::mnuoptioncopy_Click()
+{
+    AppState& s = state;
+    s.exitsubval = false;
+    if (s.zkcopy)
+        copyborehole(workspace);
+    if (s.combo1listindex < PartModel::firstBoreholeIndex)
+        return;
+
+    s.isnumericprompt = true;
+    if (workspace.commitcurrentblock)
+        workspace.commitcurrentblock();
+    if (s.exitsubval) {
+        RichTextBox1.setVisible(true);
+        dialogs::message(QStringLiteral("原孔编号出错，取消复制！"));
+        RichTextBox1.setFocus();
+        s.zkcopy = false;
+        return;
+    }
+    // The source as committed is on its cache page; the editor keeps its text as the copy's.
+    if (!workspace.savecachepage()) {
+        RichTextBox1.setVisible(true);
+        RichTextBox1.setFocus();
+        return;
+    }
+    copyborehole(workspace);
+}

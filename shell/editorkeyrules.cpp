@@ -1,0 +1,255 @@
+// The editor's key rules. A part is edited as labelled text: red labels that the committers find the values by,
+// and values on the lines between them. The keys never join two lines, never change a label (the editor refuses
+// such edits itself, see platform/richtextbox.h), pass the caret over labels, and never move text through the
+// system clipboard: cut, copy and paste are the Edit menu's, with the program's own clipboard. The Enter key's
+// handling is in shell/editorkeys.cpp.
+
+#include "shell/mainwindow.h"
+
+#include "entry/fieldcontext.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QKeySequence>
+
+namespace {
+
+const QColor red(255, 0, 0);
+
+bool redAtCaret(const RichTextBox& box)
+{
+    const std::optional<QColor> colour = box.selColor();
+    return colour && *colour == red;
+}
+
+// The caret as the view places it: a position between the CR and the LF of a line break stands for the end of
+// that line.
+int effectiveCaret(const RichTextBox& box, const QString& text)
+{
+    const int caret = box.selStart();
+    if (caret > 0 && caret < text.size() && text.at(caret - 1) == u'\r' && text.at(caret) == u'\n')
+        return caret - 1;
+    return caret;
+}
+
+// The Qt key of a key code, for the keys the text view binds to the clipboard; 0 for any other key.
+int qtKeyOf(int code)
+{
+    if (code >= 'A' && code <= 'Z')
+        return Qt::Key_A + code - 'A';
+    if (code >= vbkey::F1 && code < vbkey::F1 + 24)
+        return Qt::Key_F1 + code - vbkey::F1;
+    if (code == vbkey::Insert)
+        return Qt::Key_Insert;
+    if (code == vbkey::Delete)
+        return Qt::Key_Delete;
+    return 0;
+}
+
+// True when the text view would cut, copy or paste through the system clipboard for this key.
+bool isClipboardKey(int code, int shift)
+{
+    const int key = qtKeyOf(code);
+    if (key == 0)
+        return false;
+    Qt::KeyboardModifiers modifiers;
+    if (shift & vbkey::ShiftMask)
+        modifiers |= Qt::ShiftModifier;
+    if (shift & vbkey::CtrlMask)
+        modifiers |= Qt::ControlModifier;
+    if (shift & vbkey::AltMask)
+        modifiers |= Qt::AltModifier;
+    const QKeyCombination pressed(modifiers, Qt::Key(key));
+    for (const auto standard : {QKeySequence::Cut, QKeySequence::Copy, QKeySequence::Paste})
+        for (const QKeySequence& binding : QKeySequence::keyBindings(standard))
+            if (binding.count() == 1 && binding[0] == pressed)
+                return true;
+    return false;
+}
+
+// Characters the keypad's decimal key may type, by keyboard layout and input method.
+bool isKeypadSeparator(QChar c)
+{
+    return c == u',' || c == u'，' || c == u'．' || c == u'。';
+}
+
+// The keys the text view would take to the system clipboard: Shift+Delete deletes as Delete does, and the rest
+// (Shift+Insert, Ctrl+Insert, Ctrl+C, Ctrl+X and Ctrl+V wherever the Edit menu's shortcuts do not take them) do
+// nothing.
+void keepOffTheSystemClipboard(RichTextBox::KeyEvent& e)
+{
+    if (e.keyCode == vbkey::Delete && e.shift == vbkey::ShiftMask)
+        e.shift = 0;
+    else if (e.keyCode != 0 && isClipboardKey(e.keyCode, e.shift))
+        e.cancel();
+}
+
+bool isSelectionKey(int code)
+{
+    switch (code) {
+    case vbkey::Left:
+    case vbkey::Right:
+    case vbkey::Up:
+    case vbkey::Down:
+    case vbkey::Home:
+    case vbkey::End:
+    case vbkey::PageUp:
+    case vbkey::PageDown:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+void MainWindow::setupEditorKeyRules()
+{
+    connect(&RichTextBox1, &RichTextBox::gotFocus, this, &MainWindow::RichTextBox1_GotFocus);
+    connect(&RichTextBox1, &RichTextBox::lostFocus, this, &MainWindow::RichTextBox1_LostFocus);
+    connect(&RichTextBox1, &RichTextBox::keyDown, this, &MainWindow::RichTextBox1_KeyDown);
+    connect(&RichTextBox1, &RichTextBox::keyPress, this, &MainWindow::RichTextBox1_KeyPress);
+    connect(&RichTextBox1, &RichTextBox::keyUp, this, &MainWindow::RichTextBox1_KeyUp);
+    // The side panel moves text through the program's own clipboard too.
+    connect(&RichTextBox5, &RichTextBox::keyDown, this,
+            [](RichTextBox::KeyEvent& e) { keepOffTheSystemClipboard(e); });
+}
+
+void MainWindow::RichTextBox1_Change()
+{
+    state.richtextbox1change = true;
+    const QString part = Combo1->currentText();
+    if (part == QStringLiteral("新建工程地质剖面") || part == QStringLiteral("工程地质剖面")
+        || part == QStringLiteral("输入新孔"))
+        state.newzkpmt = true;
+}
+
+void MainWindow::RichTextBox1_GotFocus()
+{
+    state.richtextbox1gotfocus = true;
+    state.RICHTEXTBOX5copy = false;
+}
+
+void MainWindow::RichTextBox1_LostFocus()
+{
+    // A menu opened over the editor takes the keyboard only while it is open; its command still serves the editor.
+    if (QApplication::activePopupWidget())
+        return;
+    state.richtextbox1gotfocus = false;
+}
+
+void MainWindow::RichTextBox1_KeyDown(RichTextBox::KeyEvent& e)
+{
+    // Ctrl+V becomes Ctrl+Y, so the editor's own paste never runs; pasting is the Edit menu's (its shortcut is the
+    // real Ctrl+Y). Ctrl+Shift+V is left alone.
+    if (e.keyCode == 'V' && e.shift == vbkey::CtrlMask)
+        e.keyCode = 'Y';
+
+    RichTextBox& box = RichTextBox1;
+    try {
+        if (e.keyCode == vbkey::Delete) {
+            const QString selected = box.selText();
+            // Over a selection that holds a line break the selection only collapses.
+            if (selected.contains(u'\r') || selected.contains(u'\n'))
+                e.keyCode = vbkey::Right;
+            const QString text = box.text();
+            const int caret = effectiveCaret(box, text);
+            // Lines are never joined by Delete.
+            if (box.selLength() == 0 && caret < text.size() && text.at(caret) == u'\r')
+                e.keyCode = 0;
+            // Inside a label the caret goes to the end of the line, over the rest of the label.
+            if (redAtCaret(box)) {
+                box.upTo(u"\r\n");
+                e.keyCode = 0;
+            }
+        }
+        if (e.keyCode == vbkey::Back) {
+            const QString selected = box.selText();
+            if (selected.contains(u'\r') || selected.contains(u'\n'))
+                e.keyCode = vbkey::Left;
+            // A line is never joined to the one above by Backspace. Right after the first character there is no
+            // line break to test and the character goes.
+            const QString text = box.text();
+            const int caret = effectiveCaret(box, text);
+            if (box.selLength() == 0 && caret >= 2 && text.at(caret - 2) == u'\r')
+                e.keyCode = 0;
+        }
+    } catch (const RichTextBox::PositionError&) {
+    }
+
+    keepOffTheSystemClipboard(e);
+}
+
+void MainWindow::RichTextBox1_KeyPress(RichTextBox::KeyPressEvent& e)
+{
+    // The at sign is typed as it is: not counted, font unchanged.
+    if (e.key == u'@')
+        return;
+    RichTextBox1.setSelFontName(QStringLiteral("宋体"));
+    if (e.key.unicode() == vbkey::Return)
+        return;
+    // What was typed since the last Enter, control characters included, is what the numbered phrase insertion
+    // reads when Enter comes.
+    state.RICHTEXTBOX5numstr += e.key;
+}
+
+void MainWindow::RichTextBox1_KeyUp(RichTextBox::KeyEvent& e)
+{
+    RichTextBox& box = RichTextBox1;
+    const int key = e.keyCode;
+    if (key == vbkey::Space) {
+        box.setSelLength(0);
+        return;
+    }
+    if (key == vbkey::Decimal && box.selLength() == 0 && box.selStart() > 0) {
+        // Whatever separator the keypad typed becomes a full stop. A key that typed nothing (refused, or over a
+        // selection) leaves the character before the caret alone.
+        const int caret = box.selStart();
+        if (isKeypadSeparator(box.text().at(caret - 1))) {
+            box.select(caret - 1, 1);
+            if (!box.userInsert(QStringLiteral(".")))
+                box.setSelStart(caret);
+        }
+    }
+
+    try {
+        // The caret does not stay on a label: forward keys take it to the next line that does not begin red, and
+        // past the last line the walk goes on once from the top; backward keys take it back two characters at a
+        // time, up to the start of the text.
+        if (key == vbkey::Right || key == vbkey::Down || key == vbkey::PageDown) {
+            bool wrapped = false;
+            while (redAtCaret(box)) {
+                const int caret = box.selStart();
+                const int lineEnd = box.find(u"\r\n", caret > 0 ? caret - 1 : 0);
+                if (lineEnd >= 0) {
+                    box.setSelStart(lineEnd + 2);
+                } else {
+                    if (wrapped)
+                        break;
+                    wrapped = true;
+                    box.setSelStart(1);
+                }
+            }
+        }
+        if (key == vbkey::Left || key == vbkey::Up || key == vbkey::PageUp) {
+            while (redAtCaret(box) && box.selStart() > 0)
+                box.setSelStart(std::max(0, box.selStart() - 2));
+        }
+
+        const bool vertical =
+            key == vbkey::Up || key == vbkey::Down || key == vbkey::PageUp || key == vbkey::PageDown;
+        if (vertical && state.newzk && workspace.commitnewborehole) {
+            workspace.commitnewborehole();
+            if (state.newzk || state.newfcks)
+                return;
+        }
+
+        if (key == vbkey::Return || vertical || key == vbkey::Left || key == vbkey::Right)
+            updatefieldcontext(workspace);
+    } catch (const RichTextBox::PositionError&) {
+    }
+
+    // A selection made with the keyboard offers the Edit menu's commands as one made with the mouse does.
+    if (((e.shift & vbkey::ShiftMask) && isSelectionKey(key)) || (key == 'A' && e.shift == vbkey::CtrlMask))
+        followEditorSelection();
+}

@@ -1,0 +1,158 @@
+// Enter in the editor. It never types a line break: it completes the value the caret is in. A numbered phrase typed
+// before it is put in first, a pending new or copied borehole is settled and a pending layer inserted; then the
+// field selector's field decides: the layer depths run the new-borehole entry, the sample, test, reading and section
+// fields their own entry procedures (MainWindow::entryprocedures, each once it is there), and every other field
+// moves on to the next line that is not label text. Afterwards the caret goes on past label lines to the next
+// value, whose rest of line is selected, and it never ends above the place where Enter was pressed.
+
+#include "shell/mainwindow.h"
+
+#include "entry/newborehole.h"
+#include "entry/registration.h"
+
+#include <QComboBox>
+#include <QScopeGuard>
+
+#include <exception>
+#include <functional>
+#include <utility>
+
+namespace {
+
+const QString crlf = QStringLiteral("\r\n");
+
+// Position (from 1) of the CR that ends the caret's line: the first line break found from the character just
+// before the caret, or from the first character at the very start. 0 when no line break follows.
+int endOfLine(const RichTextBox& box, int caret)
+{
+    const int at = box.find(crlf, std::max(caret - 1, 0));
+    return at < 0 ? 0 : at + 1;
+}
+
+bool isValueColour(const RichTextBox& box)
+{
+    const std::optional<QColor> colour = box.selColor();
+    if (!colour)
+        return false;
+    const QColor black(0, 0, 0);
+    const QColor blue(0, 0, 255);
+    return colour->rgb() == black.rgb() || colour->rgb() == blue.rgb();
+}
+
+} // namespace
+
+void MainWindow::RichTextBox1_EnterKey(RichTextBox::KeyPressEvent& event)
+{
+    if (event.key.unicode() != 13)
+        return;
+    AppState& s = state;
+    RichTextBox& box = RichTextBox1;
+    event.cancel();
+
+    // The answer to a refused number steers this key's caret steps only.
+    s.nonewzkval = 0;
+    const auto answerConsumed = qScopeGuard([&s] { s.nonewzkval = 0; });
+
+    const int m = box.selStart();
+    const QString c = Combo3->currentText();
+    // Never above the place Enter was pressed: back there, at the end of its line, in its field.
+    auto backToWhereEnterWasPressed = [&] {
+        if (m > box.selStart() && m > 0) {
+            const int p = endOfLine(box, m);
+            box.setSelStart(p > 0 ? p - 1 : m);
+            Combo3->setEditText(c);
+        }
+    };
+
+    try {
+        s.gckcmouseup = 0;
+        if (entryprocedures.quickinsertauxitem) {
+            entryprocedures.quickinsertauxitem();
+            backToWhereEnterWasPressed();
+        }
+        s.RICHTEXTBOX5numstr.clear();
+
+        if (s.newzk) {
+            commitnewborehole(workspace);
+            if (s.newzk || s.newfcks) {
+                // The user discarded it: nothing is pending any more.
+                if (s.dontcopy)
+                    s.newzk = false;
+                return;
+            }
+        }
+        if (s.fcinsert != 0 && entryprocedures.insertlayer) {
+            box.setVisible(false);
+            entryprocedures.insertlayer();
+            s.fcinsert = 0;
+        }
+
+        const QString part = Combo1->currentText();
+        if (part == QStringLiteral("新建工程地质剖面") || part == QStringLiteral("工程地质剖面"))
+            Combo3->setEditText(QStringLiteral("工程地质剖面"));
+
+        // The field's own Enter: a new borehole's depths, a new sample, test, reading or section borehole.
+        const QString field = Combo3->currentText();
+        const std::pair<const char16_t*, std::function<void()>*> procedures[] = {
+            {u"原状样", &entryprocedures.repeatundisturbedsampleline},
+            {u"扰动样", &entryprocedures.repeatdisturbedsampleline},
+            {u"岩样", &entryprocedures.repeatrocksampleline},
+            {u"标贯测试", &entryprocedures.repeatsptline},
+            {u"连续动探阵击击数", &entryprocedures.repeatdptblowline},
+            {u"重Ⅱ测试", &entryprocedures.repeatheavydptline},
+            {u"工程地质剖面", &entryprocedures.repeatsectionholeline},
+        };
+        std::function<void()> procedure;
+        if (field == QStringLiteral("分层孔深"))
+            procedure = [this] { enternewborehole(workspace); };
+        for (const auto& [name, slot] : procedures)
+            if (field == QString::fromUtf16(name))
+                procedure = *slot;
+        if (procedure) {
+            procedure();
+        } else {
+            // Any other field: on to the start of the next line that does not begin with label text. Past the last
+            // line the walk goes on from the top, once.
+            int p = endOfLine(box, box.selStart() > 2 ? box.selStart() : 0);
+            bool wrapped = false;
+            for (int guard = box.lineCount() + 2; guard > 0; --guard) {
+                if (p == 0) {
+                    if (wrapped)
+                        break;
+                    wrapped = true;
+                }
+                box.setSelStart(p == 0 ? 1 : p + 1);
+                if (!boreholeentry::redatcaret(box))
+                    break;
+                p = endOfLine(box, box.selStart());
+            }
+        }
+
+        if (s.nonewzkval == 1)
+            return; // the entry was refused and is being typed again: the caret stays
+
+        // The next value: down past lines in neither black nor blue.
+        for (int guard = box.lineCount() + 1; guard > 0 && box.selStart() > 0 && !isValueColour(box); --guard) {
+            const int p = endOfLine(box, box.selStart());
+            if (p < 3) {
+                box.setSelStart(box.textLength());
+                return;
+            }
+            box.setSelStart(p + 1);
+        }
+        // Its rest of line selected.
+        const int caret = box.selStart();
+        if (caret > 0) {
+            const int p = endOfLine(box, caret);
+            if (p > 1 && p - caret - 1 >= 0)
+                box.select(caret, p - caret - 1);
+        } else {
+            const int first = box.find(crlf);
+            if (first >= 0)
+                box.select(0, first);
+        }
+        backToWhereEnterWasPressed();
+    } catch (const std::exception&) {
+        box.setVisible(true);
+    }
+}

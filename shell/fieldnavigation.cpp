@@ -1,0 +1,198 @@
+// Field navigation: the field jump to the first value line of a field of the open borehole, run by a pick in the
+// field selector's list (Combo3_Click), the single-field items of the Input-option menu and the main toolbar.
+//
+// A field is found by its label, red text at the start of a line, so a label text the user typed into a value is
+// never taken for it. The caret is put just after the label's first character and then moved down past every line
+// that begins red: it ends on the value line under the label, or for a per-layer field on the first layer's
+// value line under the block's first separator.
+
+#include "shell/mainwindow.h"
+
+#include "entry/boreholedocument.h"
+#include "entry/documentlines.h"
+#include "entry/newborehole.h"
+#include "platform/runtimerules.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QPlainTextEdit>
+
+#include <exception>
+
+namespace {
+
+const QString overviewName = QStringLiteral("工程概况");
+const QString sectionsName = QStringLiteral("工程地质剖面");
+const QString seriesField = QStringLiteral("连续动探阵击击数");
+const QString seriesHeadField = QStringLiteral("连续动力触探");
+
+// The single-field items of the Input-option menu, the field each selects and the label the jump looks for. The
+// continuous penetration item (lsdt) chooses its label by the start-depth rule below.
+struct FieldItem {
+    const char* item;
+    void (MainWindow::*handler)();
+    const char16_t* field;
+    const char16_t* label;
+};
+const FieldItem fieldItems[] = {
+    {"mnuoptionzkgk", &MainWindow::mnuoptionzkgk_Click, u"钻孔概况", u"钻孔编号："},
+    {"mnuoptionks", &MainWindow::mnuoptionks_Click, u"分层孔深", u"分层孔深："},
+    {"mnuoptionyxms", &MainWindow::mnuoptionyxms_Click, u"岩性描述", u"岩性描述："},
+    {"mnuoptionztmd", &MainWindow::mnuoptionztmd_Click, u"状态密度", u"状态密度："},
+    {"mnuoptionhsl", &MainWindow::mnuoptionhsl_Click, u"含水量", u"含水量："},
+    {"mnuoptionczl", &MainWindow::mnuoptionczl_Click, u"容许承载力", u"容许承载力："},
+    {"mnuoptionmzl", &MainWindow::mnuoptionmzl_Click, u"极限摩阻力", u"极限摩阻力："},
+    {"mnuoptionfch", &MainWindow::mnuoptionfch_Click, u"分层号", u"分层号："},
+    {"mnuoptioncyfh", &MainWindow::mnuoptioncyfh_Click, u"成因符号", u"成因符号："},
+    {"mnuoptionyzy", &MainWindow::mnuoptionyzy_Click, u"原状样", u"原状样样品编号及取样深度："},
+    {"mnuoptionldy", &MainWindow::mnuoptionldy_Click, u"扰动样", u"扰动样样品编号及取样深度："},
+    {"rock", &MainWindow::rock_Click, u"岩样", u"岩样样品编号及取样深度："},
+    {"mnuoptionbg", &MainWindow::mnuoptionbg_Click, u"标贯测试", u"标贯击数、测试深度及杆长："},
+    {"mnuoptionze", &MainWindow::mnuoptionze_Click, u"重Ⅱ测试", u"重Ⅱ击数、测试深度及杆长："},
+};
+
+bool isOverviewOrSectionsPart(const QString& part)
+{
+    return part == overviewName || part == QStringLiteral("新建工程概况") || part == sectionsName
+           || part == QStringLiteral("新建工程地质剖面");
+}
+
+// Position (from 1) of the first label `label` in the box; 0 when there is none.
+int labelPosition(const RichTextBox& box, const QString& label)
+{
+    const DocumentLines document(box);
+    const int line = document.findLabel(label);
+    return line < 0 ? 0 : document.start(line) + 1;
+}
+
+// The start-depth rule of the continuous penetration series: the line after the first start-depth label line is
+// empty, so the series' readings cannot be numbered yet and the start depth is asked for first.
+bool startdepthempty(const RichTextBox& box)
+{
+    const QString text = box.text();
+    const QString crlf = QStringLiteral("\r\n");
+    const int label = labelPosition(box, BoreholeDocument::startDepthLabel());
+    const int labelEnd = runtime::instr(label + 2, text, crlf);
+    const int nextEnd = runtime::instr(labelEnd + 1, text, crlf);
+    return nextEnd == labelEnd + 2;
+}
+
+} // namespace
+
+void MainWindow::skipLabelLines()
+{
+    RichTextBox& box = RichTextBox1;
+    // Down to the start of the next line as long as the caret stands on label text; the end of the text stops it.
+    while (boreholeentry::redatcaret(box)) {
+        const int before = box.selStart();
+        box.upTo(u"\r\n");
+        box.setSelStart(box.selStart() + 2);
+        if (box.selStart() <= before || box.selStart() >= box.textLength())
+            break;
+    }
+}
+
+void MainWindow::combo3click()
+{
+    const QString part = Combo1->currentText();
+    if (part.isEmpty() || isOverviewOrSectionsPart(part)) {
+        // No field of a borehole here: the selector goes back to the part's name once this event is over.
+        Timer7.start();
+        RichTextBox1.setFocus();
+        return;
+    }
+    try {
+        const QString field = Combo3->currentText();
+        Text1->setPlainText(QStringLiteral("        请输入") + field);
+
+        QString label;
+        for (const FieldItem& item : fieldItems)
+            if (field == QString::fromUtf16(item.field))
+                label = QString::fromUtf16(item.label);
+        if (field == seriesField) {
+            if (startdepthempty(RichTextBox1)) {
+                label = BoreholeDocument::startDepthLabel();
+                Timer12.start();
+            } else {
+                label = BoreholeDocument::blowsLabel();
+            }
+        }
+
+        // A selector text that names no field has no label: it counts as found at the first position.
+        const int position = label.isEmpty() ? (RichTextBox1.textLength() > 0 ? 1 : 0)
+                                              : labelPosition(RichTextBox1, label);
+        if (position > 0)
+            RichTextBox1.setSelStart(position);
+        skipLabelLines();
+    } catch (const std::exception&) {
+    }
+    RichTextBox1.setFocus();
+}
+
+void MainWindow::lsdt_Click()
+{
+    const QString field = Combo3->currentText();
+    if (field == overviewName || field == sectionsName)
+        return;
+    try {
+        if (startdepthempty(RichTextBox1)) {
+            Combo3->setEditText(seriesHeadField);
+            const int position = labelPosition(RichTextBox1, BoreholeDocument::startDepthLabel());
+            if (position > 0)
+                RichTextBox1.setSelStart(position);
+            skipLabelLines();
+            RichTextBox1.setFocus();
+            return;
+        }
+    } catch (const std::exception&) {
+        RichTextBox1.setFocus();
+        return;
+    }
+    Combo3->setEditText(seriesField);
+    combo3click();
+}
+
+namespace {
+
+// A single-field item: its field, then the jump; nothing on the overview or the sections.
+void jumpToField(MainWindow& window, const char* item)
+{
+    const QString shown = window.Combo3->currentText();
+    if (shown == overviewName || shown == sectionsName)
+        return;
+    for (const FieldItem& f : fieldItems)
+        if (qstrcmp(f.item, item) == 0) {
+            window.Combo3->setEditText(QString::fromUtf16(f.field));
+            window.combo3click();
+            return;
+        }
+}
+
+} // namespace
+
+void MainWindow::mnuoptionzkgk_Click() { jumpToField(*this, "mnuoptionzkgk"); }
+void MainWindow::mnuoptionks_Click() { jumpToField(*this, "mnuoptionks"); }
+void MainWindow::mnuoptionyxms_Click() { jumpToField(*this, "mnuoptionyxms"); }
+void MainWindow::mnuoptionztmd_Click() { jumpToField(*this, "mnuoptionztmd"); }
+void MainWindow::mnuoptionhsl_Click() { jumpToField(*this, "mnuoptionhsl"); }
+void MainWindow::mnuoptionczl_Click() { jumpToField(*this, "mnuoptionczl"); }
+void MainWindow::mnuoptionmzl_Click() { jumpToField(*this, "mnuoptionmzl"); }
+void MainWindow::mnuoptionfch_Click() { jumpToField(*this, "mnuoptionfch"); }
+void MainWindow::mnuoptioncyfh_Click() { jumpToField(*this, "mnuoptioncyfh"); }
+void MainWindow::mnuoptionyzy_Click() { jumpToField(*this, "mnuoptionyzy"); }
+void MainWindow::mnuoptionldy_Click() { jumpToField(*this, "mnuoptionldy"); }
+void MainWindow::rock_Click() { jumpToField(*this, "rock"); }
+void MainWindow::mnuoptionbg_Click() { jumpToField(*this, "mnuoptionbg"); }
+void MainWindow::mnuoptionze_Click() { jumpToField(*this, "mnuoptionze"); }
+
+void MainWindow::wireFieldNavigation()
+{
+    for (const FieldItem& f : fieldItems) {
+        QAction* action = menuItem(QString::fromLatin1(f.item));
+        action->setEnabled(true);
+        connect(action, &QAction::triggered, this, f.handler);
+    }
+    QAction* series = menuItem(QStringLiteral("lsdt"));
+    series->setEnabled(true);
+    connect(series, &QAction::triggered, this, &MainWindow::lsdt_Click);
+}

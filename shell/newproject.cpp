@@ -1,0 +1,119 @@
+// File > 新建工程, 新建动探工程 and 退出: a new project of either kind in place of the open one, and the end of the
+// program. Both ask first when the project has changed; a "Yes" whose save did not complete keeps the project.
+
+#include "shell/mainwindow.h"
+
+#include "platform/dialogs.h"
+#include "platform/installroot.h"
+#include "project/partmodel.h"
+#include "project/saving.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QListWidget>
+
+namespace {
+
+const QString dptProjectKind = QStringLiteral("动探工程");
+
+} // namespace
+
+void MainWindow::wireNewProject()
+{
+    const struct {
+        const char* name;
+        void (MainWindow::*handler)();
+    } commands[] = {
+        {"mnufilenew", &MainWindow::mnufilenew_Click},
+        {"mnufiledtgc", &MainWindow::mnufiledtgc_Click},
+        {"mnufileexit", &MainWindow::mnufileexit_Click},
+    };
+    for (const auto& command : commands) {
+        QAction* item = menuItem(QString::fromLatin1(command.name));
+        item->setEnabled(true);
+        connect(item, &QAction::triggered, this, command.handler);
+    }
+}
+
+void MainWindow::mnufilenew_Click()
+{
+    newproject(QString());
+}
+
+void MainWindow::mnufiledtgc_Click()
+{
+    newproject(dptProjectKind);
+}
+
+void MainWindow::newproject(const QString& kind)
+{
+    if (!savechangesfirst(windowTitle() + QStringLiteral("文件已改变,是否保存")))
+        return;
+
+    const bool dpt = kind == dptProjectKind;
+    const QString overviewTemplate = installroot::path(dpt ? u"c:\\MIRT\\Quorvane\\动探新建工程概况.rtf"
+                                                           : u"c:\\MIRT\\Quorvane\\新建工程概况.rtf");
+    const QString holderTemplate = installroot::path(u"c:\\MIRT\\Quorvane\\NEW输入新孔.rtf");
+    // A template that cannot be read keeps the open project: a new project without its overview could not be
+    // entered, and the open one would be gone.
+    for (const QString& path : {overviewTemplate, holderTemplate}) {
+        RichTextBox probe;
+        if (!probe.loadFile(path)) {
+            dialogs::message(QStringLiteral("无法读取文件：%1").arg(path));
+            RichTextBox1.setFocus();
+            return;
+        }
+    }
+
+    const QString unnamedCaption = QStringLiteral("MIRT Ramblet—新工程(未命名)");
+    RichTextBox1.setText(QString());
+    setWindowTitle(unnamedCaption);
+    projectPath.clear();
+    state.saveprompt = 0;
+
+    // The part list of a new project; the selector and the borehole lists follow it.
+    parts.resetForNewProject(kind);
+    Combo2->clear();
+
+    RichTextBox1.loadFile(overviewTemplate);
+    RichTextBox4.loadFile(holderTemplate);
+
+    setWindowTitle(dpt ? QStringLiteral("MIRT Ramblet—新工程（未命名）") : unnamedCaption);
+    state.savertfname = PartModel::overviewPartName();
+    state.combo1listindex = PartModel::overviewIndex;
+
+    RichTextBox1.setFocus();
+    state.richtextbox1change = false;
+    // The first value area: behind the two layout blanks of the line under "工程名称：".
+    RichTextBox1.setSelStart(11);
+
+    list5->hide();
+    Combo3->setEditText(PartModel::overviewPartName());
+    // The overview is the open part already, so selecting it switches nothing.
+    Combo1->setCurrentIndex(PartModel::overviewIndex);
+}
+
+void MainWindow::mnufileexit_Click()
+{
+    exitproject();
+}
+
+void MainWindow::exitproject()
+{
+    // The correction workbooks need no conversion here: a workbook saved while the program ran is converted the
+    // next time its table is used, or at the next start (tables/rodcorrection.h).
+    if (state.richtextbox1change) {
+        const dialogs::Answer answer =
+            dialogs::message(windowTitle() + QStringLiteral("文件已改变，是否保存？"), dialogs::Buttons::YesNoCancel,
+                             QStringLiteral("退出工程提示"));
+        // A "Yes" whose save did not complete is a Cancel: ending now would lose what the user wanted kept.
+        if (answer == dialogs::Answer::Cancel || (answer == dialogs::Answer::Yes && !::saveproject(workspace))) {
+            RichTextBox1.setFocus();
+            return;
+        }
+    }
+    // The project is saved or given up: the window's close handling has nothing to ask, empties the section cache
+    // and ends the program.
+    state.richtextbox1change = false;
+    close();
+}

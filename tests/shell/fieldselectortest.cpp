@@ -1,0 +1,243 @@
+// The field selector's change handling on the main window: the prompt, the sections' borehole picker, the
+// continuous penetration bookkeeping and the phrase panel's first fill; and a pick from its list, which jumps
+// instead.
+
+#include "platform/installroot.h"
+#include "platform/richtextedit.h"
+#include "platform/scripteddialogs.h"
+#include "platform/textfile.h"
+#include "shell/mainwindow.h"
+#include "shell/splashwindow.h"
+#include "tests/testsupport.h"
+
+#include <QAbstractItemView>
+#include <QClipboard>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QComboBox>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace {
+
+struct Program {
+    TemporaryRoot root;
+    dialogs::ScriptedDialogs dialogs;
+    std::unique_ptr<SplashWindow> splash;
+    int renumbered = 0;
+    int remembered = 0;
+    int panelPositioned = 0;
+
+    Program()
+    {
+        EXPECT_TRUE(installroot::ensure(QStringLiteral(MIRT_DATA_SOURCE_DIR)));
+        splash = std::make_unique<SplashWindow>();
+        splash->Timer2_Timer();
+        QTest::qWait(20);
+        splash->Timer1_Timer();
+        main().activateWindow();
+        main().editorView->setFocus();
+        MainWindow::EntryProcedures& entry = main().entryprocedures;
+        entry.renumberdptdepths = [this] { ++renumbered; };
+        entry.rememberdptparameters = [this] { ++remembered; };
+        entry.showauxinputsection = [this] { ++panelPositioned; };
+    }
+    MainWindow& main() { return *splash->mainWindow(); }
+    void setField(const QString& text) { main().Combo3->setEditText(text); }
+    QString phraseFile() const { return installroot::path(u"c:\\MIRT\\Quorvane\\directprompt.txt"); }
+    // The user picks item `row` of the field selector's list with the keyboard.
+    void pick(int row)
+    {
+        QComboBox* selector = main().Combo3;
+        selector->showPopup();
+        QAbstractItemView* list = selector->view();
+        list->setCurrentIndex(selector->model()->index(row, 0));
+        QTest::keyClick(list, Qt::Key_Return);
+    }
+};
+
+const QString prompt = QStringLiteral("        请输入");
+
+} // namespace
+
+TEST(FieldSelector, ChangeWritesThePromptAndShowsThePickerOnlyOnTheSections)
+{
+    Program p;
+    MainWindow& main = p.main();
+    const struct {
+        int part;
+        const char16_t* field;
+        bool pickerShown;
+    } cases[] = {
+        {0, u"工程地质剖面", false}, {0, u"岩样", false}, {1, u"岩样", false},
+        {1, u"工程地质剖面", true},   {1, u"钻孔概况", false},
+    };
+    for (const auto& c : cases) {
+        if (main.Combo1->currentIndex() != c.part)
+            main.Combo1->setCurrentIndex(c.part);
+        ASSERT_EQ(main.state.combo1listindex, c.part);
+        const QString field = QString::fromUtf16(c.field);
+        p.setField(field);
+        EXPECT_EQ(main.Text1->toPlainText(), prompt + field);
+        EXPECT_EQ(!main.list5->isHidden(), c.pickerShown) << c.part << " " << field.toStdString();
+    }
+}
+
+TEST(FieldSelector, OnlyANewTextRunsTheChangeHandling)
+{
+    Program p;
+    MainWindow& main = p.main();
+    p.setField(QStringLiteral("岩样"));
+    main.Text1->setPlainText(QStringLiteral("x"));
+    p.setField(QStringLiteral("岩样"));
+    EXPECT_EQ(main.Text1->toPlainText(), QStringLiteral("x"));
+    p.setField(QStringLiteral("扰动样"));
+    EXPECT_EQ(main.Text1->toPlainText(), prompt + QStringLiteral("扰动样"));
+}
+
+TEST(FieldSelector, SeriesFieldsRunTheirBookkeeping)
+{
+    Program p;
+    const struct {
+        const char16_t* field;
+        int renumbered;
+        int remembered;
+    } cases[] = {{u"连续动探阵击击数", 1, 0}, {u"连续动力触探", 0, 1}, {u"重Ⅱ测试", 0, 0}};
+    for (const auto& c : cases) {
+        p.setField(QStringLiteral("钻孔概况"));
+        p.renumbered = p.remembered = 0;
+        p.setField(QString::fromUtf16(c.field));
+        EXPECT_EQ(p.renumbered, c.renumbered) << QString::fromUtf16(c.field).toStdString();
+        EXPECT_EQ(p.remembered, c.remembered) << QString::fromUtf16(c.field).toStdString();
+    }
+}
+
+TEST(FieldSelector, FirstChangeFillsThePanelFromThePhraseFileOnce)
+{
+    Program p;
+    MainWindow& main = p.main();
+    ASSERT_TRUE(textfile::write(p.phraseFile(),
+                                QStringLiteral("***岩土名称：\r\n1 粉质黏土\r\n2 细砂\r\n***状态密度：\r\n1 可塑")));
+    // A failing step before it does not keep the panel from being filled.
+    main.entryprocedures.renumberdptdepths = [] { throw std::out_of_range("no series"); };
+    p.setField(QStringLiteral("连续动探阵击击数"));
+
+    RichTextBox& panel = main.RichTextBox5;
+    EXPECT_EQ(panel.text(), QStringLiteral("***岩土名称：\r\n1 粉质黏土\r\n2 细砂\r\n***状态密度：\r\n1 可塑\r\n"));
+    EXPECT_FALSE(main.state.RICHTEXTBOX5load);
+    EXPECT_EQ(p.panelPositioned, 1);
+    EXPECT_EQ(panel.selStart(), 0);
+    EXPECT_EQ(panel.selLength(), 0);
+    panel.select(0, panel.textLength());
+    EXPECT_EQ(panel.selFontName(), QStringLiteral("宋体"));
+    EXPECT_EQ(panel.selFontSize(), 11.0);
+    EXPECT_EQ(panel.selColor(), QColor(0, 0, 0));
+    EXPECT_EQ(panel.selAlignment(), Qt::AlignLeft);
+    EXPECT_TRUE(panel.isEnabled());
+
+    // Later changes only position the panel.
+    ASSERT_TRUE(textfile::write(p.phraseFile(), QStringLiteral("***岩土名称：\r\n")));
+    const QString filled = panel.text();
+    p.setField(QStringLiteral("岩性描述"));
+    EXPECT_EQ(panel.text(), filled);
+    EXPECT_EQ(p.panelPositioned, 2);
+    EXPECT_TRUE(p.dialogs.asked().isEmpty());
+}
+
+TEST(FieldSelector, WithoutAPhraseFileThePanelKeepsItsWelcomeAndNothingIsAsked)
+{
+    Program p;
+    MainWindow& main = p.main();
+    ASSERT_FALSE(QFileInfo::exists(p.phraseFile()));
+    const QString welcome = main.RichTextBox5.text();
+    for (const char16_t* field : {u"岩性描述", u"状态密度"})
+        p.setField(QString::fromUtf16(field));
+    EXPECT_EQ(main.RichTextBox5.text(), welcome);
+    EXPECT_TRUE(main.state.RICHTEXTBOX5load);
+    EXPECT_EQ(p.panelPositioned, 0);
+    EXPECT_TRUE(p.dialogs.asked().isEmpty());
+}
+
+TEST(FieldSelector, PickFromTheListJumpsWithoutTheChangeHandling)
+{
+    Program p;
+    MainWindow& main = p.main();
+    int jumps = 0;
+    main.workspace.combo3click = [&jumps] { ++jumps; };
+    main.Text1->setPlainText(QStringLiteral("x"));
+    p.pick(11);
+    EXPECT_EQ(jumps, 1);
+    EXPECT_EQ(main.Combo3->currentText(), QStringLiteral("岩样"));
+    EXPECT_EQ(main.Text1->toPlainText(), QStringLiteral("x"));
+
+    // Once the pick's event is over, code's assignments run the change handling again.
+    QTest::qWait(5);
+    p.setField(QStringLiteral("原状样"));
+    EXPECT_EQ(main.Text1->toPlainText(), prompt + QStringLiteral("原状样"));
+    EXPECT_EQ(jumps, 1);
+}
+
+TEST(FieldSelector, PickOnTheOverviewGoesBackToItAfterItsTimer)
+{
+    Program p;
+    MainWindow& main = p.main();
+    main.RichTextBox1.setSelStart(11);
+    p.pick(11);
+    EXPECT_EQ(main.RichTextBox1.selStart(), 11);
+    QTest::qWait(50);
+    EXPECT_EQ(main.Combo3->currentText(), QStringLiteral("工程概况"));
+    EXPECT_EQ(main.Text1->toPlainText(), prompt + QStringLiteral("工程概况"));
+    EXPECT_EQ(main.RichTextBox1.selStart(), 11);
+}
+
+TEST(FieldSelector, SelectorTakesNoTypedOrPastedText)
+{
+    Program p;
+    MainWindow& main = p.main();
+    const QString shown = main.Combo3->currentText();
+    QGuiApplication::clipboard()->setText(QStringLiteral("abc"));
+    QTest::keyClick(main.Combo3->lineEdit(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(main.Combo3->currentText(), shown);
+}
+
+TEST(FieldSelector, PartItemsOpenTheOverviewAndTheSections)
+{
+    Program p;
+    MainWindow& main = p.main();
+    QTest::keyClick(main.editorView, Qt::Key_P, Qt::ControlModifier);
+    EXPECT_EQ(main.state.savertfname, QStringLiteral("工程地质剖面"));
+    EXPECT_EQ(main.Combo3->currentText(), QStringLiteral("工程地质剖面"));
+    EXPECT_FALSE(main.list5->isHidden());
+    QTest::keyClick(main.editorView, Qt::Key_G, Qt::ControlModifier);
+    EXPECT_EQ(main.state.savertfname, QStringLiteral("工程概况"));
+    EXPECT_EQ(main.Combo3->currentText(), QStringLiteral("工程概况"));
+    EXPECT_TRUE(main.list5->isHidden());
+
+    // A refused switch keeps the open part and the field it showed.
+    main.Combo1->setCurrentIndex(2);
+    ASSERT_EQ(main.Combo3->currentText(), QStringLiteral("钻孔概况"));
+    main.workspace.commitcurrentblock = [&main] {
+        main.state.exitsubval = true;
+        main.state.isnumericprompt = false;
+    };
+    QTest::keyClick(main.editorView, Qt::Key_G, Qt::ControlModifier);
+    EXPECT_EQ(main.state.savertfname, QStringLiteral("输入新孔"));
+    EXPECT_EQ(main.Combo3->currentText(), QStringLiteral("钻孔概况"));
+}
+
+TEST(FieldSelector, MenuShortcutPressedOnTheSelectorIsNoPick)
+{
+    Program p;
+    MainWindow& main = p.main();
+    main.Combo1->setCurrentIndex(2);
+    main.Combo3->lineEdit()->setFocus();
+    p.remembered = 0;
+    QTest::keyClick(main.Combo3->lineEdit(), Qt::Key_F9);
+    EXPECT_EQ(main.Combo3->currentText(), QStringLiteral("连续动力触探"));
+    EXPECT_EQ(p.remembered, 1);
+}
