@@ -2,6 +2,7 @@
 #include "platform/scripteddialogs.h"
 #include "shell/mainwindow.h"
 #include "shell/splashwindow.h"
+#include "tests/shell/startedprogram.h"
 #include "tests/testsupport.h"
 
 #include <QAction>
@@ -14,21 +15,9 @@
 
 namespace {
 
-struct Program {
-    TemporaryRoot root;
-    dialogs::ScriptedDialogs dialogs;
-    std::unique_ptr<SplashWindow> splash;
-    Program()
-    {
-        EXPECT_TRUE(installroot::ensure(QStringLiteral(MIRT_DATA_SOURCE_DIR)));
-        splash = std::make_unique<SplashWindow>();
-        splash->Timer2_Timer();
-        QTest::qWait(20);
-        splash->Timer1_Timer();
-        main().state.richtextbox1gotfocus = true;
-    }
-    MainWindow& main() { return *splash->mainWindow(); }
-    QAction* item(const char* name) { return main().menuItem(QString::fromLatin1(name)); }
+// The program started with the editor holding the focus, as when the user works in it.
+struct Program : StartedProgram {
+    Program() { main().state.richtextbox1gotfocus = true; }
 };
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "shell/mainwindow.h"
 #include "shell/menutable.h"
 #include "shell/splashwindow.h"
+#include "tests/shell/startedprogram.h"
 #include "tests/testsupport.h"
 
 #include <QAction>
@@ -32,33 +33,12 @@ std::map<QString, std::pair<qint64, QDateTime>> snapshot(const QString& root)
     return files;
 }
 
-// Runs the start-up as the timers would, without waiting for them.
-struct StartedProgram {
-    TemporaryRoot root;
-    dialogs::ScriptedDialogs dialogs;
-    std::unique_ptr<SplashWindow> splash;
-    std::map<QString, std::pair<qint64, QDateTime>> before;
-
-    explicit StartedProgram(const QString& settingsText = {})
-    {
-        EXPECT_TRUE(installroot::ensure(QStringLiteral(MIRT_DATA_SOURCE_DIR)));
-        if (!settingsText.isNull()) {
-            EXPECT_TRUE(textfile::write(root.file(QStringLiteral("gcwz.txt")), settingsText));
-        }
-        before = snapshot(root.path());
-        splash = std::make_unique<SplashWindow>();
-        splash->Timer2_Timer();
-        QTest::qWait(20); // the main window's own one-shot timer
-        splash->Timer1_Timer();
-    }
-    MainWindow& main() { return *splash->mainWindow(); }
-};
-
 } // namespace
 
 TEST(StartUp, ShowsTheEmptyOverviewAndWritesNothing)
 {
-    StartedProgram program;
+    std::map<QString, std::pair<qint64, QDateTime>> before;
+    StartedProgram program({}, [&](const QString& root) { before = snapshot(root); });
     MainWindow& main = program.main();
     EXPECT_TRUE(main.isVisible());
     EXPECT_EQ(main.windowTitle(), QStringLiteral("MIRT Ramblet—新工程（未命名）"));
@@ -81,7 +61,7 @@ TEST(StartUp, ShowsTheEmptyOverviewAndWritesNothing)
     EXPECT_EQ(main.List3->item(16)->text(), QStringLiteral("工程名称："));
     EXPECT_TRUE(main.List4->isVisible());
     EXPECT_FALSE(main.menuItem(QStringLiteral("mnueditlist"))->isChecked());
-    EXPECT_EQ(snapshot(program.root.path()), program.before);
+    EXPECT_EQ(snapshot(program.root.path()), before);
     EXPECT_TRUE(program.dialogs.asked().isEmpty());
 }
 
@@ -97,12 +77,8 @@ TEST(StartUp, MirrorsTheSettingsInTheMenus)
         EXPECT_TRUE(main.menuItem(QStringLiteral("mnuzztsingle"))->isEnabled());
     }
     {
-        QStringList lines(38, QStringLiteral("1"));
-        lines[0] = QStringLiteral("/home/user/a.txt");
-        lines[7] = QStringLiteral("4");  // a single-hole log sheet style
-        lines[24] = QStringLiteral("0"); // single-hole output off as stored
-        lines[1] = QStringLiteral("2");  // only 1 shows a mark
-        StartedProgram program(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+        // A single-hole log sheet style with single-hole output stored off; only 1 shows a mark.
+        StartedProgram program(StartedProgram::settingsWith({{1, "/home/user/a.txt"}, {8, "4"}, {25, "0"}, {2, "2"}}));
         MainWindow& main = program.main();
         EXPECT_TRUE(main.menuItem(QStringLiteral("mnuzztsingle"))->isChecked());
         EXPECT_FALSE(main.menuItem(QStringLiteral("mnuzztsingle"))->isEnabled());

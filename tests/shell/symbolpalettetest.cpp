@@ -4,6 +4,7 @@
 #include "shell/mainwindow.h"
 #include "shell/splashwindow.h"
 #include "shell/symbolpalette.h"
+#include "tests/shell/startedprogram.h"
 #include "tests/testsupport.h"
 
 #include <QAction>
@@ -12,24 +13,12 @@
 
 namespace {
 
-struct Program {
-    TemporaryRoot root;
-    dialogs::ScriptedDialogs dialogs;
-    std::unique_ptr<SplashWindow> splash;
-    explicit Program(const QString& line35 = {})
+// The program started with the palette setting of line 35 (the default when empty).
+struct Program : StartedProgram {
+    explicit Program(const char* line35 = nullptr)
+        : StartedProgram(line35 ? StartedProgram::settingsWith({{35, line35}}) : QString())
     {
-        EXPECT_TRUE(installroot::ensure(QStringLiteral(MIRT_DATA_SOURCE_DIR)));
-        if (!line35.isEmpty()) {
-            QStringList lines(38, QStringLiteral("1"));
-            lines[34] = line35;
-            EXPECT_TRUE(textfile::writeLines(root.file(QStringLiteral("gcwz.txt")), lines));
-        }
-        splash = std::make_unique<SplashWindow>();
-        splash->Timer2_Timer();
-        QTest::qWait(20);
-        splash->Timer1_Timer();
     }
-    MainWindow& main() { return *splash->mainWindow(); }
 };
 
 } // namespace
@@ -53,7 +42,7 @@ TEST(SymbolPalette, StartUpShowsItAsTheSettingsSay)
         EXPECT_TRUE(program.main().menuItem(QStringLiteral("fhsl"))->isChecked());
     }
     {
-        Program program(QStringLiteral("0"));
+        Program program("0");
         EXPECT_FALSE(program.main().Form13->isVisible());
         EXPECT_FALSE(program.main().menuItem(QStringLiteral("fhsl"))->isChecked());
     }
@@ -61,7 +50,7 @@ TEST(SymbolPalette, StartUpShowsItAsTheSettingsSay)
 
 TEST(SymbolPalette, MenuItemShowsAndClosesItAndItsOwnCloseUnchecks)
 {
-    Program program(QStringLiteral("0"));
+    Program program("0");
     MainWindow& main = program.main();
     QAction* fhsl = main.menuItem(QStringLiteral("fhsl"));
     fhsl->trigger();

@@ -1,0 +1,50 @@
+#pragma once
+// The program as a user meets it: a fresh data root (with an optional settings file), the start-up run as its
+// timers would run it, the main window shown — and every question answered by the test's script.
+
+#include "platform/installroot.h"
+#include "platform/scripteddialogs.h"
+#include "platform/textfile.h"
+#include "shell/mainwindow.h"
+#include "shell/splashwindow.h"
+#include "tests/testsupport.h"
+
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+struct StartedProgram {
+    TemporaryRoot root;
+    dialogs::ScriptedDialogs dialogs;
+    std::unique_ptr<SplashWindow> splash;
+
+    // `settingsText`, when given, is written as gcwz.txt before the start; `beforeStart` runs once the root exists.
+    explicit StartedProgram(const QString& settingsText = {},
+                            const std::function<void(const QString& root)>& beforeStart = {})
+    {
+        EXPECT_TRUE(installroot::ensure(QStringLiteral(MIRT_DATA_SOURCE_DIR)));
+        if (!settingsText.isNull()) {
+            EXPECT_TRUE(textfile::write(root.file(QStringLiteral("gcwz.txt")), settingsText));
+        }
+        if (beforeStart)
+            beforeStart(root.path());
+        splash = std::make_unique<SplashWindow>();
+        splash->Timer2_Timer();
+        QTest::qWait(20); // the main window's own one-shot timer
+        splash->Timer1_Timer();
+    }
+
+    MainWindow& main() { return *splash->mainWindow(); }
+    QAction* item(const char* name) { return main().menuItem(QString::fromLatin1(name)); }
+
+    // A settings file of 38 lines of "1" with the given lines (1-based) replaced.
+    static QString settingsWith(std::initializer_list<std::pair<int, const char*>> lines)
+    {
+        QStringList all(38, QStringLiteral("1"));
+        for (const auto& [line, text] : lines)
+            all[line - 1] = QString::fromUtf8(text);
+        return all.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+    }
+};
