@@ -116,6 +116,23 @@ TEST(NewProject, ReplacesTheOpenProjectAfterTheSaveQuestion)
     EXPECT_TRUE(p.dialogs.asked().isEmpty());
 }
 
+TEST(NewProject, WhatThePreviousProjectLeftPendingIsNotSettledInTheNewOne)
+{
+    Program p;
+    MainWindow& main = p.main();
+    int settled = 0;
+    main.workspace.commitnewborehole = [&settled] { ++settled; };
+    main.state.zkcopy = true;
+    main.state.newzk = true;
+    main.state.fcinsert = 2;
+    p.trigger("mnufilenew");
+    main.Combo1->setCurrentIndex(2);
+    EXPECT_EQ(settled, 0);
+    EXPECT_EQ(main.state.savertfname, QStringLiteral("输入新孔"));
+    EXPECT_FALSE(main.state.zkcopy);
+    EXPECT_EQ(main.state.fcinsert, 0);
+}
+
 TEST(NewProject, YesWhoseSaveWasCancelledKeepsTheProjectAndItsEdits)
 {
     Program p;
