@@ -54,6 +54,17 @@ struct AppState {
     bool RICHTEXTBOX5gotfocus = false;
     int gckcmouseup = 0;
 
+    // A borehole entry, copy or layer insertion left pending belongs to the project being given up: settling it
+    // later would work on the next project's parts.
+    void clearPendingEntry()
+    {
+        newzk = false;
+        newfcks = false;
+        zkcopy = false;
+        newzkpmt = false;
+        fcinsert = 0;
+    }
+
     // Editor shell.
     QString movetext;
     bool zkupdown = false; // a borehole-list change made by code is pending

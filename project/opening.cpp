@@ -148,6 +148,7 @@ bool openprojectoverview(Workspace& ws, const ProjectDocument& document, Borehol
     stepProgress(ws, 10);
 
     // From here on the open project is replaced.
+    ws.state->clearPendingEntry();
     const BoreholeIndex::Report indexed = ws.parts->resetForOpening(document);
     if (report)
         *report = indexed;

@@ -496,7 +496,7 @@ void MainWindow::Form_DblClick()
     if (lineBreak >= 0)
         text.truncate(lineBreak);
     RichTextBox1.setSelFontName(QStringLiteral("宋体"));
-    RichTextBox1.setSelText(text);
+    RichTextBox1.userInsert(text);
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)

@@ -71,13 +71,7 @@ void MainWindow::newproject(const QString& kind)
     projectPath.clear();
     state.saveprompt = 0;
 
-    // A borehole entry, copy or layer insertion left pending belongs to the project given up; settling it later
-    // would work on the new project's parts.
-    state.newzk = false;
-    state.newfcks = false;
-    state.zkcopy = false;
-    state.newzkpmt = false;
-    state.fcinsert = 0;
+    state.clearPendingEntry();
 
     // The part list of a new project; the selector and the borehole lists follow it.
     parts.resetForNewProject(kind);

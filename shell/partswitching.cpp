@@ -277,7 +277,10 @@ void MainWindow::Combo1_Click()
     s.dontcopy = false;
 
     if (s.exitsubval) {
-        // The committer has shown its message and placed the caret; the focus comes back through Timer4.
+        // The committer has shown its message and placed the caret; the focus comes back through Timer4. The field
+        // selector goes back to the open part's field: left on the target's, the next Enter would run the target
+        // field's procedure in this part.
+        Combo3->setEditText(fieldBefore);
         Timer4.start();
         RichTextBox1.setVisible(true);
         busy.reset();

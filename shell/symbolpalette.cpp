@@ -50,7 +50,8 @@ void SymbolPalette::Toolbar3_ButtonClick(int index)
 {
     if (m_owner)
         m_owner->activateWindow();
-    m_editor.setSelText(symbol(index));
+    // A symbol is the user's typing: it never goes into a field label.
+    m_editor.userInsert(symbol(index));
     m_editor.setFocus();
 }
 

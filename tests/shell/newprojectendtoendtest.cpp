@@ -148,8 +148,9 @@ TEST_F(NewProjectFromScratch, TypedFromScratchSavedAndReopenedMatchesTheGoldenFi
 
     // Reopened: the parts are there and a save of the unedited project writes the same bytes.
     dialogs.clear();
-    dialogs.answerFile(path);
     main->state.richtextbox1change = false;
+    main->mnufilenew_Click(); // the open project is the saved one; open it afresh
+    dialogs.answerFile(path);
     main->mnufileopen_Click();
     ASSERT_EQ(main->projectPath, path);
     EXPECT_EQ(main->parts.boreholeNumbers(), (QStringList{QStringLiteral("ZK1"), QStringLiteral("ZK2")}));

@@ -186,6 +186,7 @@ TEST_F(PartSwitching, RefusedSwitchLeavesNoFlagThatSwallowsTheNextChoice)
     open(QStringLiteral("example-project.txt"));
     choose(index(QStringLiteral("ZK1")));
     const QString zk1Text = main->RichTextBox1.text();
+    const QString zk1Field = main->Combo3->currentText();
 
     refuse = true;
     for (const QString& target : {QStringLiteral("工程地质剖面"), QStringLiteral("ZK4"), QStringLiteral("ZK4")}) {
@@ -193,9 +194,12 @@ TEST_F(PartSwitching, RefusedSwitchLeavesNoFlagThatSwallowsTheNextChoice)
         expectOpen(QStringLiteral("ZK1"), index(QStringLiteral("ZK1")));
         EXPECT_EQ(main->RichTextBox1.text(), zk1Text);
         EXPECT_FALSE(main->state.addnewzk);
+        // The field selector is back on the open part's field, so the next Enter works in ZK1's field.
+        EXPECT_EQ(main->Combo3->currentText(), zk1Field);
+        EXPECT_FALSE(main->list5->isVisible());
     }
     EXPECT_EQ(commits, 4);
-    // The field selector showed the target's category; the timer gives the editor the focus back.
+    // The timer gives the editor the focus back.
     EXPECT_TRUE(QTest::qWaitFor([&] { return !main->Timer4.isActive(); }, 2000));
 
     refuse = false;
