@@ -21,6 +21,11 @@ bool copyTree(const QString& from, const QString& to, QString* error)
     const QFileInfoList entries =
         source.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::NoSymLinks);
     for (const QFileInfo& entry : entries) {
+        // The repository's own bookkeeping is no program data.
+        static const QStringList bookkeeping = {QStringLiteral(".gitattributes"), QStringLiteral(".gitignore"),
+                                                QStringLiteral(".keep")};
+        if (bookkeeping.contains(entry.fileName()))
+            continue;
         const QString target = to + QLatin1Char('/') + entry.fileName();
         if (entry.isDir()) {
             if (!copyTree(entry.filePath(), target, error))

@@ -87,4 +87,7 @@ TEST(InstallRoot, ShippedDataTreeSeedsARoot)
     TemporaryRoot root;
     ASSERT_TRUE(installroot::ensure(QStringLiteral(MIRT_DATA_SOURCE_DIR)));
     EXPECT_TRUE(QFileInfo(root.file(QStringLiteral("Quorvane/gcrtf"))).isDir());
+    EXPECT_TRUE(QDir(root.file(QStringLiteral("Quorvane/gcrtf"))).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
+    EXPECT_FALSE(QFileInfo::exists(root.file(QStringLiteral(".gitattributes"))));
+    EXPECT_FALSE(QFileInfo::exists(root.file(QStringLiteral("README.md"))));
 }
