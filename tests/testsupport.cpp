@@ -1,5 +1,7 @@
 #include "tests/testsupport.h"
 
+#include <QFile>
+
 TemporaryRoot::TemporaryRoot()
 {
     m_hadRoot = qEnvironmentVariableIsSet("MIRT_ROOT");
@@ -28,4 +30,10 @@ QString TemporaryRoot::file(const QString& relative) const
 QString fixturePath(const QString& name, const char* fixturesDir)
 {
     return QString::fromUtf8(fixturesDir) + QLatin1Char('/') + name;
+}
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }

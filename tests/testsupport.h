@@ -19,6 +19,9 @@ private:
     bool m_hadRoot = false;
 };
 
+// The whole content of a file; empty when it cannot be read.
+QByteArray fileBytes(const QString& path);
+
 // Fixture files of the calling test folder.
 QString fixturePath(const QString& name, const char* fixturesDir);
 #define MIRT_FIXTURE(name) fixturePath(QStringLiteral(name), MIRT_FIXTURES_DIR)

@@ -119,12 +119,6 @@ QString describe(const QTextDocument& doc)
     return out;
 }
 
-QByteArray fileBytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 QStringList blocks(const QTextDocument& doc)
 {
     QStringList out;

@@ -8,16 +8,6 @@
 
 #include <unistd.h>
 
-namespace {
-
-QByteArray fileBytes(const QString& path)
-{
-    QFile f(path);
-    f.open(QIODevice::ReadOnly);
-    return f.readAll();
-}
-
-} // namespace
 
 TEST(TextFile, WritesCodePage936WithCrLf)
 {

@@ -77,12 +77,6 @@ struct ProjectWorkspace {
     }
 };
 
-inline QByteArray fileBytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 // A project text's lines (CR LF).
 inline QStringList textLines(const QString& text)
 {

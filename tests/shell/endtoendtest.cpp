@@ -9,6 +9,7 @@
 #include "platform/scripteddialogs.h"
 #include "shell/mainwindow.h"
 #include "shell/splashwindow.h"
+#include "tests/shell/keyboard.h"
 #include "tests/testsupport.h"
 
 #include <QApplication>
@@ -43,27 +44,8 @@ protected:
 
     void key(Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::NoModifier) { QTest::keyClick(view(), k, modifiers); }
     void enter() { key(Qt::Key_Return); }
-    // ASCII through key events, Chinese as an input method commits it.
-    void type(const QString& text)
-    {
-        bool ascii = true;
-        for (const QChar c : text)
-            ascii = ascii && c.unicode() < 128;
-        if (ascii) {
-            QTest::keyClicks(view(), text);
-            return;
-        }
-        QInputMethodEvent event;
-        event.setCommitString(text);
-        QApplication::sendEvent(view(), &event);
-    }
-    void typeValues(const QStringList& values)
-    {
-        for (const QString& v : values) {
-            type(v);
-            enter();
-        }
-    }
+    void type(const QString& text) { typeInto(view(), text); }
+    void typeValues(const QStringList& values) { ::typeValues(view(), values); }
     // A File-menu item chosen from the keyboard: Alt+F, then the item's letter.
     void fileMenu(Qt::Key letter)
     {
@@ -95,11 +77,6 @@ protected:
             typeValues({QString::number(layer)});
     }
 
-    static QByteArray bytes(const QString& path)
-    {
-        QFile f(path);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
 
     TemporaryRoot root;
     dialogs::ScriptedDialogs dialogs;
@@ -143,8 +120,8 @@ TEST_F(EndToEnd, NewProjectTypedSavedAndReopenedMatchesTheGoldenFile)
     EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join(u'\n').toStdString();
     ASSERT_EQ(main().projectPath, path);
 
-    const QByteArray saved = bytes(path);
-    const QByteArray golden = bytes(MIRT_FIXTURE("endtoend-golden.txt"));
+    const QByteArray saved = fileBytes(path);
+    const QByteArray golden = fileBytes(MIRT_FIXTURE("endtoend-golden.txt"));
     if (saved != golden) {
         const QString actual = QDir::temp().filePath(QStringLiteral("endtoend-golden.actual.txt"));
         QFile out(actual);
@@ -169,5 +146,5 @@ TEST_F(EndToEnd, NewProjectTypedSavedAndReopenedMatchesTheGoldenFile)
     EXPECT_TRUE(editor().text().contains(QStringLiteral("\r\n粉质黏土：可塑\r\n")));
     fileMenu(Qt::Key_S);
     EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join(u'\n').toStdString();
-    EXPECT_EQ(bytes(path), saved);
+    EXPECT_EQ(fileBytes(path), saved);
 }

@@ -15,6 +15,7 @@
 #include "project/sectioncache.h"
 #include "shell/mainwindow.h"
 #include "tests/entry/editortemplatefiller.h"
+#include "tests/shell/keyboard.h"
 #include "tests/testsupport.h"
 
 #include <QApplication>
@@ -61,20 +62,7 @@ protected:
         ASSERT_EQ(main->state.savertfname, part == QStringLiteral("新建工程概况") ? QStringLiteral("工程概况") : part);
     }
 
-    // Typing: ASCII through key events, other text as an input method commits it.
-    void type(const QString& text)
-    {
-        bool ascii = true;
-        for (const QChar c : text)
-            ascii = ascii && c.unicode() < 128;
-        if (ascii) {
-            QTest::keyClicks(main->editorView, text);
-            return;
-        }
-        QInputMethodEvent event;
-        event.setCommitString(text);
-        QApplication::sendEvent(main->editorView, &event);
-    }
+    void type(const QString& text) { typeInto(main->editorView, text); }
     void enter() { QTest::keyClick(main->editorView, Qt::Key_Return); }
 
     // The number typed on the number line and the depths one per line, each followed by Enter; the caret is left

@@ -9,6 +9,7 @@
 #include "platform/textfile.h"
 #include "shell/mainwindow.h"
 #include "tests/entry/editortemplatefiller.h"
+#include "tests/shell/keyboard.h"
 #include "tests/testsupport.h"
 
 #include <QApplication>
@@ -33,29 +34,9 @@ protected:
     }
 
     QWidget* view() const { return main->editorView; }
-    // Typing: ASCII through key events, Chinese as an input method commits it.
-    void type(const QString& text)
-    {
-        bool ascii = true;
-        for (const QChar c : text)
-            ascii = ascii && c.unicode() < 128;
-        if (ascii) {
-            QTest::keyClicks(view(), text);
-            return;
-        }
-        QInputMethodEvent event;
-        event.setCommitString(text);
-        QApplication::sendEvent(view(), &event);
-    }
+    void type(const QString& text) { typeInto(view(), text); }
     void enter() { QTest::keyClick(view(), Qt::Key_Return); }
-    // Values typed one after another, Enter after each moving on to the next value line.
-    void typeValues(const QStringList& values)
-    {
-        for (const QString& v : values) {
-            type(v);
-            enter();
-        }
-    }
+    void typeValues(const QStringList& values) { ::typeValues(view(), values); }
 
     // The new-borehole part: the number and the collar coordinates from the number line on, the depths from the
     // depth field on (Enter on the empty line after them completes the entry), then the layers' descriptions and
@@ -79,11 +60,6 @@ protected:
         }
     }
 
-    QByteArray bytes(const QString& path) const
-    {
-        QFile f(path);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
 
     TemporaryRoot root;
     dialogs::ScriptedDialogs dialogs;
@@ -136,8 +112,8 @@ TEST_F(NewProjectFromScratch, TypedFromScratchSavedAndReopenedMatchesTheGoldenFi
         EXPECT_NE(asked.kind, dialogs::ScriptedDialogs::Kind::Message) << asked.text.toStdString();
     ASSERT_FALSE(main->state.exitsubval);
 
-    const QByteArray saved = bytes(path);
-    const QByteArray golden = bytes(MIRT_FIXTURE("new-project-golden.txt"));
+    const QByteArray saved = fileBytes(path);
+    const QByteArray golden = fileBytes(MIRT_FIXTURE("new-project-golden.txt"));
     if (saved != golden) {
         const QString actual = QDir::temp().filePath(QStringLiteral("new-project-golden.actual.txt"));
         QFile out(actual);
@@ -160,5 +136,5 @@ TEST_F(NewProjectFromScratch, TypedFromScratchSavedAndReopenedMatchesTheGoldenFi
     main->Combo1->setCurrentIndex(1);
     ASSERT_EQ(main->state.savertfname, QStringLiteral("工程地质剖面"));
     main->mnufilesave_Click();
-    EXPECT_EQ(bytes(path), saved);
+    EXPECT_EQ(fileBytes(path), saved);
 }

@@ -55,13 +55,6 @@ std::optional<RodCorrectionTable> readWorkbook(const QString& path, RodTableKind
     return table;
 }
 
-QByteArray bytesOf(const QString& path)
-{
-    QFile f(path);
-    f.open(QIODevice::ReadOnly);
-    return f.readAll();
-}
-
 QString shippedFile(const QString& name)
 {
     return QStringLiteral(MIRT_DATA_SOURCE_DIR) + QStringLiteral("/Quorvane/计算参数表/") + name;
@@ -263,7 +256,7 @@ TEST(CorrectionTextCopy, LoadingAndSavingAgainIsByteIdentical)
         ASSERT_TRUE(parseCorrectionTextCopy(kind, *lines, table));
         const QString saved = dir.filePath(name);
         ASSERT_TRUE(textfile::writeLines(saved, correctionTextCopy(kind, table)));
-        EXPECT_EQ(bytesOf(saved), bytesOf(shipped)) << name;
+        EXPECT_EQ(fileBytes(saved), fileBytes(shipped)) << name;
     }
 }
 
@@ -441,8 +434,8 @@ TEST_F(RodCorrectionFiles, AFailedConversionKeepsTheOldTableAndTellsTheUserOnce)
     placeWorkbook(RodTableKind::HeavyDpt, "heavy-example.xls", -60);
     RodCorrectionTables tables;
     ASSERT_TRUE(tables.refreshIfWorkbookNewer());
-    const QByteArray sptCopy = bytesOf(textCopy(RodTableKind::Spt));
-    const QByteArray heavyCopy = bytesOf(textCopy(RodTableKind::HeavyDpt));
+    const QByteArray sptCopy = fileBytes(textCopy(RodTableKind::Spt));
+    const QByteArray heavyCopy = fileBytes(textCopy(RodTableKind::HeavyDpt));
 
     struct Case {
         RodTableKind kind;
@@ -469,8 +462,8 @@ TEST_F(RodCorrectionFiles, AFailedConversionKeepsTheOldTableAndTellsTheUserOnce)
         // The old table and text copy stay in force.
         EXPECT_EQ(tables.correctsptblows(4.5f, "20"), QStringLiteral("19.2"));
         EXPECT_FLOAT_EQ(tables.interpolatedptcoefficient(3, 7.5f), 0.925f);
-        EXPECT_EQ(bytesOf(textCopy(RodTableKind::Spt)), sptCopy);
-        EXPECT_EQ(bytesOf(textCopy(RodTableKind::HeavyDpt)), heavyCopy);
+        EXPECT_EQ(fileBytes(textCopy(RodTableKind::Spt)), sptCopy);
+        EXPECT_EQ(fileBytes(textCopy(RodTableKind::HeavyDpt)), heavyCopy);
 
         // The same saved workbook is not reported at every use again.
         EXPECT_FALSE(tables.refreshIfWorkbookNewer());
