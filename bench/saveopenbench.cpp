@@ -13,6 +13,7 @@
 #include "project/partmodel.h"
 #include "project/saving.h"
 #include "tests/project/generatedproject.h"
+#include "tests/project/standaloneworkspace.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -29,23 +30,8 @@ namespace {
 
 constexpr int boreholes = 1000;
 
-struct Project {
+struct Project : StandaloneWorkspace {
     QTemporaryDir dir;
-    AppState state;
-    PartModel parts{state};
-    cad::SettingsRecord settings;
-    QWidget window;
-    RichTextBox editor;
-    RichTextBox work;
-    QComboBox Combo1;
-    QComboBox Combo3;
-    QListWidget List4;
-    QListWidget list5;
-    QProgressBar ProgressBar1;
-    QTimer Timer4;
-    QString projectPath;
-    QStringList recentfiles{QString()};
-    Workspace ws;
     QString path;
 
     Project()
@@ -54,21 +40,6 @@ struct Project {
         const QString seed = QDir::cleanPath(QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/../data"));
         if (!installroot::ensure(seed))
             qFatal("the data root cannot be made");
-        Combo3.setEditable(true);
-        ws.state = &state;
-        ws.parts = &parts;
-        ws.settings = &settings;
-        ws.window = &window;
-        ws.RichTextBox1 = &editor;
-        ws.RichTextBox2 = &work;
-        ws.Combo1 = &Combo1;
-        ws.Combo3 = &Combo3;
-        ws.List4 = &List4;
-        ws.list5 = &list5;
-        ws.ProgressBar1 = &ProgressBar1;
-        ws.Timer4 = &Timer4;
-        ws.projectPath = &projectPath;
-        ws.recentfiles = &recentfiles;
         path = dir.filePath(QStringLiteral("large.txt"));
         if (!textfile::write(path, generatedProject(boreholes)))
             qFatal("the project cannot be written");

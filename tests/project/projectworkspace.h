@@ -11,6 +11,7 @@
 #include "platform/scripteddialogs.h"
 #include "platform/textfile.h"
 #include "project/partmodel.h"
+#include "tests/project/standaloneworkspace.h"
 #include "tests/testsupport.h"
 
 #include <QComboBox>
@@ -22,46 +23,12 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
-struct ProjectWorkspace {
+struct ProjectWorkspace : StandaloneWorkspace {
     TemporaryRoot root;
     dialogs::ScriptedDialogs dialogs;
     QTemporaryDir projects; // where the tests keep their project files
-    AppState state;
-    PartModel parts{state};
-    cad::SettingsRecord settings;
-    QWidget window;
-    RichTextBox RichTextBox1;
-    RichTextBox RichTextBox2;
-    QComboBox Combo1;
-    QComboBox Combo3;
-    QListWidget List4;
-    QListWidget list5;
-    QProgressBar ProgressBar1;
-    QTimer Timer4;
-    QString projectPath;
-    QStringList recentfiles{QString()};
-    Workspace ws;
 
-    ProjectWorkspace()
-    {
-        EXPECT_TRUE(installroot::ensure(QStringLiteral(MIRT_DATA_SOURCE_DIR)));
-        Combo3.setEditable(true);
-        Timer4.setSingleShot(true);
-        ws.state = &state;
-        ws.parts = &parts;
-        ws.settings = &settings;
-        ws.window = &window;
-        ws.RichTextBox1 = &RichTextBox1;
-        ws.RichTextBox2 = &RichTextBox2;
-        ws.Combo1 = &Combo1;
-        ws.Combo3 = &Combo3;
-        ws.List4 = &List4;
-        ws.list5 = &list5;
-        ws.ProgressBar1 = &ProgressBar1;
-        ws.Timer4 = &Timer4;
-        ws.projectPath = &projectPath;
-        ws.recentfiles = &recentfiles;
-    }
+    ProjectWorkspace() { EXPECT_TRUE(installroot::ensure(QStringLiteral(MIRT_DATA_SOURCE_DIR))); }
 
     // A path in the project folder.
     QString file(const QString& name) const { return projects.filePath(name); }
