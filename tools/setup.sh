@@ -8,7 +8,10 @@ packages=(cmake ninja-build g++ pkg-config
           qt6-base-dev qt6-5compat-dev libgl1-mesa-dev
           libzip-dev libpugixml-dev libfreexl-dev
           libgtest-dev libbenchmark-dev
-          fonts-noto-cjk)
+          fonts-noto-cjk
+          qt6-translations-l10n qt6-pdf-dev qt6-svg-dev
+          python3-xlwt
+          libreoffice-writer-nogui libreoffice-calc-nogui)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
