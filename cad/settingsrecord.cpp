@@ -1,6 +1,7 @@
 #include "cad/settingsrecord.h"
 
 #include "platform/installroot.h"
+#include "platform/launcher.h"
 #include "platform/runtimerules.h"
 #include "platform/textfile.h"
 
@@ -129,8 +130,7 @@ bool writesettingsrecord(const SettingsRecord& record, const QString& projectFil
 
 bool isExecutableProgram(const QString& path)
 {
-    const QFileInfo info(path);
-    return !path.isEmpty() && info.isAbsolute() && info.isFile() && info.isExecutable();
+    return launcher::isExecutableProgram(path);
 }
 
 } // namespace cad

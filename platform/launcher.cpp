@@ -1,0 +1,96 @@
+#include "platform/launcher.h"
+
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QProcess>
+#include <QUrl>
+
+namespace launcher {
+namespace {
+
+class ProcessLauncher : public Launcher {
+public:
+    bool startProgram(const QString& program, const QStringList& arguments, const QString& workingDirectory,
+                      QString* error) override
+    {
+        if (!isExecutableProgram(program)) {
+            if (error)
+                *error = QStringLiteral("程序不存在或不可执行：%1").arg(program);
+            return false;
+        }
+        QProcess process;
+        process.setProgram(program);
+        process.setArguments(arguments);
+        if (!workingDirectory.isEmpty())
+            process.setWorkingDirectory(workingDirectory);
+        qint64 pid = 0;
+        if (!process.startDetached(&pid)) {
+            if (error)
+                *error = QStringLiteral("无法启动程序：%1").arg(program);
+            return false;
+        }
+        return true;
+    }
+
+    bool openWithDesktop(const QString& path, QString* error) override
+    {
+        if (QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
+            return true;
+        if (error)
+            *error = QStringLiteral("没有可打开此文件的程序：%1").arg(path);
+        return false;
+    }
+};
+
+ProcessLauncher processLauncher;
+Launcher* installed = nullptr;
+
+} // namespace
+
+Launcher& service()
+{
+    return installed ? *installed : processLauncher;
+}
+
+void install(Launcher* l)
+{
+    installed = l;
+}
+
+bool isExecutableProgram(const QString& path)
+{
+    const QFileInfo info(path);
+    return !path.isEmpty() && info.isAbsolute() && info.isFile() && info.isExecutable();
+}
+
+bool openInProgramOrDesktop(const QString& configuredProgram, const QString& path, QString* error)
+{
+    if (isExecutableProgram(configuredProgram))
+        return service().startProgram(configuredProgram, {path}, {}, error);
+    return service().openWithDesktop(path, error);
+}
+
+bool RecordingLauncher::startProgram(const QString& program, const QStringList& arguments,
+                                     const QString& workingDirectory, QString* error)
+{
+    requests.push_back({Request::Kind::Program, program, arguments, workingDirectory});
+    if (failing.contains(program)) {
+        if (error)
+            *error = QStringLiteral("无法启动程序：%1").arg(program);
+        return false;
+    }
+    return true;
+}
+
+bool RecordingLauncher::openWithDesktop(const QString& path, QString* error)
+{
+    requests.push_back({Request::Kind::DesktopHandler, {}, {path}, {}});
+    if (desktopFails) {
+        if (error)
+            *error = QStringLiteral("没有可打开此文件的程序：%1").arg(path);
+        return false;
+    }
+    return true;
+}
+
+} // namespace launcher

@@ -1,0 +1,64 @@
+#pragma once
+// One way to start the user's other programs (word processor, spreadsheet, CAD program) and to open a file in the
+// desktop's handler. A program is always started with an argument vector — never through a shell — so nothing a
+// user typed into a path or a name can change what runs. The program installs the process implementation; tests
+// install RecordingLauncher, which starts nothing and records what it was asked.
+
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace launcher {
+
+struct Request {
+    enum class Kind { Program, DesktopHandler };
+    Kind kind = Kind::Program;
+    QString program;          // Program: the executable; DesktopHandler: empty
+    QStringList arguments;    // Program: the argument vector; DesktopHandler: the one file to open
+    QString workingDirectory; // empty: the caller's
+};
+
+class Launcher {
+public:
+    virtual ~Launcher() = default;
+    // Starts `program` detached. False, with `error` saying why, when it cannot be started.
+    virtual bool startProgram(const QString& program, const QStringList& arguments, const QString& workingDirectory,
+                              QString* error) = 0;
+    // Opens `path` with the desktop's handler for its type. False, with `error`, when none could be asked.
+    virtual bool openWithDesktop(const QString& path, QString* error) = 0;
+};
+
+// The launcher in use; the process one unless another was installed.
+Launcher& service();
+// Installs `l` (not owned); nullptr goes back to the process one.
+void install(Launcher* l);
+
+// Whether a configured program can be started: an absolute path of an existing executable file, taken literally
+// (no wildcards, no search of PATH).
+bool isExecutableProgram(const QString& path);
+
+// Opens `path` in the configured program when it is an executable file, else in the desktop's handler.
+bool openInProgramOrDesktop(const QString& configuredProgram, const QString& path, QString* error);
+
+// Starts nothing; records every request, and fails those whose program is listed in `failing`.
+class RecordingLauncher : public Launcher {
+public:
+    bool startProgram(const QString& program, const QStringList& arguments, const QString& workingDirectory,
+                      QString* error) override;
+    bool openWithDesktop(const QString& path, QString* error) override;
+
+    std::vector<Request> requests;
+    QStringList failing;
+    bool desktopFails = false;
+};
+
+// Installs a launcher for the lifetime of the guard.
+class ScopedLauncher {
+public:
+    explicit ScopedLauncher(Launcher* l) { install(l); }
+    ~ScopedLauncher() { install(nullptr); }
+    ScopedLauncher(const ScopedLauncher&) = delete;
+    ScopedLauncher& operator=(const ScopedLauncher&) = delete;
+};
+
+} // namespace launcher
