@@ -1,0 +1,101 @@
+#include "labstats/labresults.h"
+
+#include "platform/runtimerules.h"
+
+#include <algorithm>
+
+namespace labstats {
+
+namespace {
+
+QString key(const QString& borehole, const QString& sample)
+{
+    return borehole + QChar(0x1F) + sample;
+}
+
+} // namespace
+
+void MemoryCells::set(int row, int column, const QString& text)
+{
+    m_cells.insert((quint64(quint32(row)) << 32) | quint32(column), text);
+    if (!text.isEmpty())
+        m_lastRow = std::max(m_lastRow, row);
+}
+
+QString MemoryCells::cellText(int row, int column) const
+{
+    return m_cells.value((quint64(quint32(row)) << 32) | quint32(column));
+}
+
+int labIndexColumn(int index)
+{
+    static const int columns[labIndexCount] = {5, 6, 7, 11, 8, 9, 10, 13, 14, 16, 15, 21, 22, 18, 19};
+    return index >= 1 && index <= labIndexCount ? columns[index - 1] : 0;
+}
+
+LabResultsSheet::LabResultsSheet(const CellSource& cells, const QStringList& boreholes)
+    : m_cells(cells), m_boreholes(boreholes)
+{
+    std::stable_sort(m_boreholes.begin(), m_boreholes.end(),
+                     [](const QString& a, const QString& b) { return a.size() > b.size(); });
+    QString run; // the borehole of the last full identification
+    auto add = [this](const QString& borehole, const QString& sample, int row) {
+        if (!borehole.isEmpty() && !sample.isEmpty() && !m_rows.contains(key(borehole, sample)))
+            m_rows.insert(key(borehole, sample), row); // the first matching row counts
+    };
+    for (int row = labFirstDataRow; row <= m_cells.lastRow(); ++row) {
+        const QString id = m_cells.cellText(row, labIdentificationColumn);
+        if (id.isEmpty())
+            continue;
+        const QString borehole = boreholeOf(id);
+        if (!borehole.isEmpty()) {
+            run = borehole;
+            add(borehole, id.mid(borehole.size() + 1), row);
+        }
+        // The sample number alone, or after a dash, inside the run.
+        add(run, id, row);
+        if (id.startsWith(u'-'))
+            add(run, id.mid(1), row);
+    }
+}
+
+QString LabResultsSheet::boreholeOf(const QString& identification) const
+{
+    for (const QString& b : m_boreholes)
+        if (!b.isEmpty() && identification.size() > b.size() + 1 && identification.startsWith(b) &&
+            identification[b.size()] == u'-')
+            return b;
+    const qsizetype dash = identification.indexOf(u'-');
+    return dash > 0 && dash + 1 < identification.size() ? identification.left(dash) : QString();
+}
+
+std::optional<int> LabResultsSheet::sampleRow(const QString& borehole, const QString& sample) const
+{
+    const auto it = m_rows.constFind(key(borehole, sample));
+    if (it == m_rows.cend())
+        return std::nullopt;
+    return *it;
+}
+
+LabIndexSums LabResultsSheet::accumulate(const QList<tables::LayerSample>& samples,
+                                         LabReadingProgress* progress) const
+{
+    LabIndexSums sums{};
+    for (const tables::LayerSample& s : samples) {
+        if (progress)
+            progress->readingSample(s.borehole, s.sample);
+        const std::optional<int> row = sampleRow(s.borehole, s.sample);
+        for (int index = 1; index <= labIndexCount; ++index) {
+            if (row) {
+                const QString text = m_cells.cellText(*row, labIndexColumn(index));
+                if (runtime::isNumeric(text))
+                    sums[index - 1].add(static_cast<float>(runtime::val(text)));
+            }
+            if (progress)
+                progress->indexRead(index);
+        }
+    }
+    return sums;
+}
+
+} // namespace labstats
