@@ -63,6 +63,7 @@ MainWindow::MainWindow(QWidget* parent)
     buildTimers();
     fillWorkspace();
     wireFileCommands();
+    wireDrawingCommands();
     Form_Load();
     setupPartSwitching();
     setupFieldSelector();

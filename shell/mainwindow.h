@@ -210,6 +210,12 @@ public:
     void mnufileopen_Click();
     void mnufilesave_Click();
     void mnufilesaveas_Click();
+    // The commands that hand work to the CAD program (shell/drawingcommands.cpp): the drawing command of the File
+    // menu's preview and print items, and the hatch-pattern preview and edit.
+    void munfilepreview_Click();
+    void nmufileprint_Click();
+    void mnudatahwyl_Click();
+    void mnudatayxms_Click();
     // A recent project of the File menu, by its place in the list (0 the newest).
     void runfilename_Click(int index);
     // Asks `question` (Yes, No, Cancel; `title` empty for the application's) when the project has changed, and
@@ -255,6 +261,8 @@ private:
     // The File menu's project commands, the recent-project list and the save the close handling runs.
     void wireFileCommands();
     QAction* m_runsep = nullptr;
+    // The drawing and hatch-pattern commands' menu items and their timers.
+    void wireDrawingCommands();
     // The field selector's handlers, the side panel's first fill and the editor's key rules.
     void setupFieldSelector();
     bool fillsidepanel();

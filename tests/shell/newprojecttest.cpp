@@ -275,7 +275,7 @@ TEST(ExitCommand, EndsOnlyWhenTheProjectIsSavedOrGivenUp)
     }
 }
 
-TEST(FileMenu, ProjectCommandsAreOfferedAndTheDrawingAndConfigurationItemsWait)
+TEST(FileMenu, ProjectAndDrawingCommandsAreOfferedAndTheConfigurationItemWaits)
 {
     Program p;
     const struct {
@@ -284,7 +284,7 @@ TEST(FileMenu, ProjectCommandsAreOfferedAndTheDrawingAndConfigurationItemsWait)
     } cases[] = {
         {"mnufilenew", true},      {"mnufiledtgc", true},     {"mnufileopen", true},
         {"mnufilesave", true},     {"mnufilesaveas", true},   {"mnufileexit", true},
-        {"munfilepreview", false}, {"nmufileprint", false},  {"mnufilepz", false},
+        {"munfilepreview", true},  {"nmufileprint", true},   {"mnufilepz", false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(p.main().menuItem(QString::fromLatin1(c.item))->isEnabled(), c.enabled) << c.item;

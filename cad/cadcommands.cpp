@@ -1,0 +1,115 @@
+#include "cad/cadcommands.h"
+
+#include "cad/acadrelease.h"
+#include "cad/cadbridge.h"
+#include "cad/settingsrecord.h"
+#include "core/workspace.h"
+#include "platform/dialogs.h"
+#include "platform/richtextbox.h"
+
+#include <QTimer>
+
+namespace cad {
+namespace {
+
+QString commandSequence(const CadCommand& command)
+{
+    return QString::fromLatin1(command.keys) + QLatin1Char(' ');
+}
+
+// Starts the configured program with the command; the timer completes it. False, reported, when it cannot start.
+bool startProgramWith(Workspace& ws, const CadCommand& command, QTimer* timer)
+{
+    QString error;
+    const std::optional<qint64> task = bridge().startProgram(ws.settings->acaddir, commandSequence(command), &error);
+    if (!task) {
+        dialogs::message(QString::fromUtf16(cannotRunCadMessage) + QLatin1Char('\n') + error);
+        return false;
+    }
+    ws.state->ReturnValue = *task;
+    if (timer)
+        timer->start(command.timerInterval);
+    return true;
+}
+
+void timerFired(Workspace& ws, const CadCommand& command, QTimer* timer)
+{
+    if (timer)
+        timer->stop();
+    bridge().completeCommand(ws.state->ReturnValue, commandSequence(command), command.activationRequests);
+}
+
+} // namespace
+
+void startautocad(Workspace& ws, const std::function<bool()>& saveproject)
+{
+    AppState& st = *ws.state;
+    const QString name = ws.projectPath ? ws.projectPath->trimmed() : QString();
+    if (name.isEmpty()) {
+        if (ws.RichTextBox1)
+            ws.RichTextBox1->setVisible(true);
+        dialogs::message(QString::fromUtf16(unnamedProjectMessage));
+        if (ws.RichTextBox1)
+            ws.RichTextBox1->setFocus();
+        st.autocadexit = true;
+        return;
+    }
+    st.autocadexit = false;
+    const dialogs::WaitCursor busy;
+    const bool saved = saveproject ? saveproject() : false;
+    if (!saved)
+        st.autocadexit = true;
+    if (st.autocadexit)
+        return;
+    runacadcommand(ws, drawingCommand, ws.Timer5);
+}
+
+void mnudatahwyl_Click(Workspace& ws)
+{
+    runacadcommand(ws, hatchPreviewCommand, ws.Timer9);
+}
+
+void mnudatayxms_Click(Workspace& ws)
+{
+    runacadcommand(ws, hatchEditCommand, ws.Timer10);
+}
+
+void runacadcommand(Workspace& ws, const CadCommand& command, QTimer* timer)
+{
+    const SettingsRecord& settings = *ws.settings;
+    if (settings.acadstartmode != QLatin1String("VBA")) {
+        startProgramWith(ws, command, timer);
+        return;
+    }
+
+    CadBridge& cad = bridge();
+    if (!cad.attach() && !cad.create()) {
+        dialogs::message(QString::fromUtf16(cannotRunCadMessage));
+        return;
+    }
+    if (iswrongrelease(settings.acaddir, cad.instancePath())) {
+        cad.quit();
+        startProgramWith(ws, command, timer);
+        return;
+    }
+    cad.prepareDrawing();
+    cad.sendKeys(QString::fromLatin1(command.keys));
+    cad.sendKeys(QStringLiteral(" "));
+}
+
+void Timer5_Timer(Workspace& ws)
+{
+    timerFired(ws, drawingCommand, ws.Timer5);
+}
+
+void Timer9_Timer(Workspace& ws)
+{
+    timerFired(ws, hatchPreviewCommand, ws.Timer9);
+}
+
+void Timer10_Timer(Workspace& ws)
+{
+    timerFired(ws, hatchEditCommand, ws.Timer10);
+}
+
+} // namespace cad

@@ -1,0 +1,55 @@
+#pragma once
+// The three commands that hand work to the CAD program: the drawing command (File > 图件预览 and 打印输出), the
+// hatch-pattern preview and the hatch-pattern edit. Each saves what the CAD program needs (the drawing command
+// saves the project, which writes the settings file too) and starts or attaches the CAD program through the bridge
+// with its command. The start mode comes from the settings: exactly "VBA" attaches through automation, anything
+// else starts the configured program, and the command's one-shot timer completes the command once the program had
+// time to come up.
+
+#include <QString>
+
+#include <functional>
+
+class QTimer;
+struct Workspace;
+
+namespace cad {
+
+// One command: the keys it hands over, its timer's interval and how often the timer asks for the program's window.
+struct CadCommand {
+    const char* keys;
+    int timerInterval;
+    int activationRequests;
+};
+
+inline constexpr CadCommand drawingCommand{"G", 1000, 49};     // Timer5
+inline constexpr CadCommand hatchPreviewCommand{"VS", 100, 36}; // Timer9
+inline constexpr CadCommand hatchEditCommand{"E", 100, 42};     // Timer10
+
+inline constexpr char16_t unnamedProjectMessage[] = u"工程未取名保存！";
+inline constexpr char16_t cannotRunCadMessage[] = u"不能运行AutoCAD!";
+
+// The drawing command. A project never saved under a name is refused with "工程未取名保存！" (nothing saved or
+// started); otherwise the project is saved with `saveproject` and, unless the save did not complete (the commit
+// refused a value, or the write failed: `autocadexit`), the CAD program gets "G". The busy pointer shows
+// throughout. `autocadexit` ends True exactly when the CAD program was not reached for one of those reasons.
+void startautocad(Workspace& ws, const std::function<bool()>& saveproject);
+
+// The hatch-pattern preview ("VS", Timer9) and edit ("E", Timer10): no project needed, nothing saved.
+void mnudatahwyl_Click(Workspace& ws);
+void mnudatayxms_Click(Workspace& ws);
+
+// The sequence the three commands share. Program start mode: the program is started with the command and the
+// timer armed; a program that cannot be started is reported ("不能运行AutoCAD!" and why) and arms nothing, so no
+// earlier program is addressed. Automation start mode: attach, else create, else "不能运行AutoCAD!"; an instance
+// of the wrong release (exactly one of it and the configured program is R14) is told to quit and the configured
+// program is started as in the program start mode — it is not attached again at once, as that could reach the
+// instance that is ending; otherwise the instance gets a new drawing and the keys, then the blank.
+void runacadcommand(Workspace& ws, const CadCommand& command, QTimer* timer);
+
+// The timers' handlers: each disarms its timer and completes its command in the program last started.
+void Timer5_Timer(Workspace& ws);
+void Timer9_Timer(Workspace& ws);
+void Timer10_Timer(Workspace& ws);
+
+} // namespace cad

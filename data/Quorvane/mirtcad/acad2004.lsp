@@ -1,0 +1,4 @@
+;;; MIRT start-up LISP: release piece acad2004 (AutoCAD 2004 and the release class it stands for).
+;;; This first line may become part of a comment written before it; it carries nothing else.
+(setq mirt-release "2004")
+(princ)

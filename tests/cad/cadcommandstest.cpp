@@ -1,0 +1,339 @@
+// The commands that hand work to the CAD program, against a stand-in CAD program (a script that records how it was
+// started and what the command script held) and, for the automation start mode's decisions, a scripted bridge.
+
+#include "cad/cadbridge.h"
+#include "cad/cadcommands.h"
+#include "cad/settingsrecord.h"
+#include "core/workspace.h"
+#include "platform/installroot.h"
+#include "platform/launcher.h"
+#include "platform/richtextbox.h"
+#include "platform/scripteddialogs.h"
+#include "tests/cad/standincad.h"
+#include "tests/testsupport.h"
+
+#include <QFile>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using namespace cad;
+
+namespace {
+
+// The platform's bridge, with every completion the timers ask for recorded.
+class RecordingProgramBridge : public ProgramCadBridge {
+public:
+    struct Completion {
+        qint64 task;
+        QString command;
+        int requests;
+    };
+    std::vector<Completion> completions;
+    void completeCommand(qint64 task, const QString& command, int requests) override
+    {
+        completions.push_back({task, command, requests});
+        ProgramCadBridge::completeCommand(task, command, requests);
+    }
+};
+
+// The automation side as a test scripts it: what attach and create give, the running instance's folder, and every
+// call in order.
+class ScriptedAutomationBridge : public CadBridge {
+public:
+    bool attaches = true;
+    bool creates = true;
+    QString folder;
+    QStringList calls;
+    qint64 nextTask = 100;
+
+    std::optional<qint64> startProgram(const QString& program, const QString& command, QString*) override
+    {
+        calls << QStringLiteral("start ") + program + QStringLiteral(" [") + command + QLatin1Char(']');
+        return nextTask++;
+    }
+    void completeCommand(qint64 task, const QString& command, int requests) override
+    {
+        calls << QStringLiteral("complete %1 [%2] %3").arg(task).arg(command).arg(requests);
+    }
+    bool attach() override { calls << QStringLiteral("attach"); return attaches; }
+    bool create() override { calls << QStringLiteral("create"); return creates; }
+    QString instancePath() override { return folder; }
+    void quit() override { calls << QStringLiteral("quit"); }
+    void prepareDrawing() override { calls << QStringLiteral("new drawing"); }
+    void sendKeys(const QString& keys) override { calls << QStringLiteral("keys [") + keys + QLatin1Char(']'); }
+};
+
+struct Commands {
+    TemporaryRoot root;
+    dialogs::ScriptedDialogs dialogs;
+    AppState state;
+    SettingsRecord settings;
+    RichTextBox editor;
+    QTimer timer5, timer9, timer10;
+    QString projectPath;
+    Workspace ws;
+    int saves = 0;
+    // What the save does: true completes it; false is a commit that refused a value.
+    bool saveCompletes = true;
+
+    Commands()
+    {
+        EXPECT_TRUE(installroot::ensure(QStringLiteral(MIRT_DATA_SOURCE_DIR)));
+        for (QTimer* t : {&timer5, &timer9, &timer10})
+            t->setSingleShot(true);
+        ws.state = &state;
+        ws.settings = &settings;
+        ws.RichTextBox1 = &editor;
+        ws.Timer5 = &timer5;
+        ws.Timer9 = &timer9;
+        ws.Timer10 = &timer10;
+        ws.projectPath = &projectPath;
+    }
+
+    std::function<bool()> saveproject()
+    {
+        return [this] {
+            ++saves;
+            if (!saveCompletes)
+                state.autocadexit = true;
+            return saveCompletes;
+        };
+    }
+
+    QTimer* timerOf(const CadCommand& command)
+    {
+        return &command == &drawingCommand ? &timer5 : &command == &hatchPreviewCommand ? &timer9 : &timer10;
+    }
+};
+
+} // namespace
+
+TEST(CadCommands, ProgramStartModeStartsTheProgramWithItsCommandScriptAndTheTimerCompletesIt)
+{
+    const struct {
+        const char* name;
+        const CadCommand* command;
+        const char* startMode;
+        const char* script;
+        int interval;
+        int requests;
+    } cases[] = {
+        {"drawing", &drawingCommand, "", "G ", 1000, 49},
+        {"hatch preview", &hatchPreviewCommand, "vba", "VS ", 100, 36},
+        {"hatch edit", &hatchEditCommand, "Shell", "E ", 100, 42},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Commands t;
+        StandInCad cad;
+        RecordingProgramBridge bridge;
+        ScopedCadBridge installed(&bridge);
+        t.settings.acaddir = cad.program;
+        t.settings.acadstartmode = QString::fromLatin1(c.startMode);
+        t.projectPath = t.root.file(QStringLiteral("p.txt"));
+        t.state.ReturnValue = 0;
+
+        if (c.command == &drawingCommand)
+            startautocad(t.ws, t.saveproject());
+        else if (c.command == &hatchPreviewCommand)
+            mnudatahwyl_Click(t.ws);
+        else
+            mnudatayxms_Click(t.ws);
+
+        // The command is on disk, named on the command line, and the program runs in the data root.
+        EXPECT_EQ(cad.waitForRecord(), QStringList({QStringLiteral("cwd=") + t.root.path(),
+                                                    QStringLiteral("arg=") + cadCommandScriptPath(),
+                                                    QStringLiteral("script=[") + QString::fromLatin1(c.script) + QLatin1Char(']')}));
+        EXPECT_EQ(cadCommandScriptPath(), t.root.file(QStringLiteral("cadcommand.scr")));
+        EXPECT_EQ(t.state.ReturnValue, 1);
+        EXPECT_EQ(t.saves, c.command == &drawingCommand ? 1 : 0);
+        EXPECT_FALSE(t.state.autocadexit);
+        EXPECT_TRUE(t.dialogs.messages().isEmpty());
+
+        QTimer* timer = t.timerOf(*c.command);
+        EXPECT_TRUE(timer->isActive());
+        EXPECT_EQ(timer->interval(), c.interval);
+        for (QTimer* other : {&t.timer5, &t.timer9, &t.timer10})
+            if (other != timer) {
+                EXPECT_FALSE(other->isActive());
+            }
+        EXPECT_TRUE(bridge.completions.empty());
+
+        // The timer switches itself off and completes the command in the task last started.
+        QObject::connect(timer, &QTimer::timeout, [&] {
+            if (timer == &t.timer5)
+                Timer5_Timer(t.ws);
+            else if (timer == &t.timer9)
+                Timer9_Timer(t.ws);
+            else
+                Timer10_Timer(t.ws);
+        });
+        QTest::qWait(c.interval + 200);
+        EXPECT_FALSE(timer->isActive());
+        ASSERT_EQ(bridge.completions.size(), 1u);
+        EXPECT_EQ(bridge.completions[0].task, 1);
+        EXPECT_EQ(bridge.completions[0].command, QString::fromLatin1(c.script));
+        EXPECT_EQ(bridge.completions[0].requests, c.requests);
+    }
+}
+
+TEST(CadCommands, DrawingCommandStopsBeforeTheProgramWhenTheProjectIsNotSaved)
+{
+    const struct {
+        const char* name;
+        const char16_t* projectPath;
+        bool saveCompletes;
+        int saves;
+        const char16_t* message;
+    } cases[] = {
+        // Never saved under a name: refused before any save, no save dialog.
+        {"unnamed", u"", true, 0, u"工程未取名保存！"},
+        {"blank name", u"   ", true, 0, u"工程未取名保存！"},
+        // The commit refused a value during the save: its own message was shown there.
+        {"commit refused", u"p.txt", false, 1, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Commands t;
+        StandInCad cad;
+        launcher::RecordingLauncher recorder;
+        launcher::ScopedLauncher installedLauncher(&recorder);
+        t.settings.acaddir = cad.program;
+        t.projectPath = QString::fromUtf16(c.projectPath);
+        t.saveCompletes = c.saveCompletes;
+        t.state.ReturnValue = 7;
+        t.editor.setVisible(false);
+
+        startautocad(t.ws, t.saveproject());
+
+        EXPECT_TRUE(t.state.autocadexit);
+        EXPECT_EQ(t.saves, c.saves);
+        EXPECT_TRUE(recorder.requests.empty());
+        EXPECT_FALSE(QFile::exists(cadCommandScriptPath()));
+        EXPECT_FALSE(t.timer5.isActive());
+        EXPECT_EQ(t.state.ReturnValue, 7);
+        EXPECT_FALSE(t.dialogs.waitCursorOn());
+        if (c.message) {
+            EXPECT_EQ(t.dialogs.messages(), QStringList{QString::fromUtf16(c.message)});
+            EXPECT_TRUE(t.editor.isVisible());
+        } else {
+            EXPECT_TRUE(t.dialogs.messages().isEmpty());
+        }
+    }
+}
+
+TEST(CadCommands, AProgramThatCannotStartIsReportedAndArmsNoTimer)
+{
+    Commands t;
+    StandInCad cad;
+    const QString notExecutable = cad.dir.filePath(QStringLiteral("plain.txt"));
+    QFile plain(notExecutable);
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    const struct {
+        const char* name;
+        QString program;
+    } cases[] = {
+        {"missing", cad.dir.filePath(QStringLiteral("gone"))},
+        {"not executable", notExecutable},
+        {"a folder", cad.dir.path()},
+        {"relative", QStringLiteral("standin-cad")},
+        {"empty", QString()},
+        {"wildcard", cad.dir.path() + QStringLiteral("/standin-*")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        t.dialogs.clear();
+        t.settings.acaddir = c.program;
+        t.state.ReturnValue = 7;
+        mnudatayxms_Click(t.ws);
+        const QStringList messages = t.dialogs.messages();
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_TRUE(messages[0].startsWith(QStringLiteral("不能运行AutoCAD!\n")));
+        EXPECT_FALSE(t.timer10.isActive());
+        EXPECT_EQ(t.state.ReturnValue, 7);
+        EXPECT_FALSE(QFile::exists(cadCommandScriptPath()));
+    }
+    EXPECT_FALSE(cad.ranWithin(300));
+}
+
+TEST(CadCommands, AutomationStartModeHasNoServerHereAndSaysSo)
+{
+    Commands t;
+    StandInCad cad;
+    t.settings.acaddir = cad.program;
+    t.settings.acadstartmode = QStringLiteral("VBA");
+    t.projectPath = t.root.file(QStringLiteral("p.txt"));
+    startautocad(t.ws, t.saveproject());
+    mnudatahwyl_Click(t.ws);
+    EXPECT_EQ(t.dialogs.messages(), QStringList({QStringLiteral("不能运行AutoCAD!"), QStringLiteral("不能运行AutoCAD!")}));
+    EXPECT_EQ(t.saves, 1);
+    EXPECT_FALSE(t.timer5.isActive());
+    EXPECT_FALSE(t.timer9.isActive());
+    EXPECT_FALSE(cad.ranWithin(300));
+}
+
+TEST(CadCommands, AutomationStartModeDecisions)
+{
+    const QString r14 = QStringLiteral("c:\\program files\\Autocad R14\\acad.exe");
+    const QString a2000 = QStringLiteral("c:\\ACAD2000\\acad.exe");
+    const struct {
+        const char* name;
+        QString configured;
+        bool attaches;
+        bool creates;
+        const char16_t* instance;
+        QStringList calls;
+        bool timerArmed;
+        const char16_t* message;
+    } cases[] = {
+        {"same release: new drawing and the keys at once", a2000, true, true, u"c:\\ACAD2000",
+         {"attach", "new drawing", "keys [G]", "keys [ ]"}, false, nullptr},
+        {"none running: one is created", a2000, false, true, u"c:\\ACAD2000",
+         {"attach", "create", "new drawing", "keys [G]", "keys [ ]"}, false, nullptr},
+        {"configured R14, running 2000: restarted, the timer completes", r14, true, true, u"c:\\ACAD2000",
+         {"attach", "quit", "start " + r14 + " [G ]"}, true, nullptr},
+        {"configured 2000, running R14", a2000, true, true, u"c:\\program files\\Autocad R14",
+         {"attach", "quit", "start " + a2000 + " [G ]"}, true, nullptr},
+        {"neither attached nor created", a2000, false, false, u"", {"attach", "create"}, false, u"不能运行AutoCAD!"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Commands t;
+        ScriptedAutomationBridge bridge;
+        ScopedCadBridge installed(&bridge);
+        bridge.attaches = c.attaches;
+        bridge.creates = c.creates;
+        bridge.folder = QString::fromUtf16(c.instance);
+        t.settings.acaddir = c.configured;
+        t.settings.acadstartmode = QStringLiteral("VBA");
+        t.projectPath = QStringLiteral("p.txt");
+        startautocad(t.ws, t.saveproject());
+        EXPECT_EQ(bridge.calls, c.calls);
+        EXPECT_EQ(t.timer5.isActive(), c.timerArmed);
+        EXPECT_EQ(t.dialogs.messages(), c.message ? QStringList{QString::fromUtf16(c.message)} : QStringList());
+        if (c.timerArmed) {
+            EXPECT_EQ(t.state.ReturnValue, 100);
+            Timer5_Timer(t.ws);
+            EXPECT_EQ(bridge.calls.last(), QStringLiteral("complete 100 [G ] 49"));
+            EXPECT_FALSE(t.timer5.isActive());
+        }
+    }
+}
+
+TEST(CadCommands, TwoStartsBeforeTheTimerFiresAddressTheLatestProgram)
+{
+    Commands t;
+    ScriptedAutomationBridge bridge;
+    ScopedCadBridge installed(&bridge);
+    t.settings.acaddir = QStringLiteral("/usr/bin/librecad");
+    mnudatahwyl_Click(t.ws);
+    mnudatayxms_Click(t.ws);
+    EXPECT_TRUE(t.timer9.isActive());
+    EXPECT_TRUE(t.timer10.isActive());
+    Timer9_Timer(t.ws);
+    Timer10_Timer(t.ws);
+    EXPECT_EQ(bridge.calls,
+              QStringList({"start /usr/bin/librecad [VS ]", "start /usr/bin/librecad [E ]", "complete 101 [VS ] 36",
+                           "complete 101 [E ] 42"}));
+}

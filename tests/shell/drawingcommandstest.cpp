@@ -1,0 +1,134 @@
+// The drawing command from the File menu and the hatch-pattern commands from the system data menu, on the example
+// project offscreen, with a stand-in CAD program that records how it was started and the command it was given.
+
+#include "cad/cadbridge.h"
+#include "platform/installroot.h"
+#include "platform/scripteddialogs.h"
+#include "platform/textfile.h"
+#include "project/opening.h"
+#include "shell/mainwindow.h"
+#include "tests/cad/standincad.h"
+#include "tests/testsupport.h"
+
+#include <QAction>
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Program {
+    TemporaryRoot root;
+    dialogs::ScriptedDialogs dialogs;
+    StandInCad cad;
+    std::unique_ptr<MainWindow> window;
+    QString project;
+
+    Program()
+    {
+        EXPECT_TRUE(installroot::ensure(QStringLiteral(MIRT_DATA_SOURCE_DIR)));
+        window = std::make_unique<MainWindow>();
+        main().settings.acaddir = cad.program;
+    }
+    MainWindow& main() { return *window; }
+
+    void openExample()
+    {
+        project = root.file(QStringLiteral("example-project.txt"));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(MIRT_DATA_SOURCE_DIR "/../examples/example-project.txt"), project));
+        QFile::setPermissions(project, QFile::ReadOwner | QFile::WriteOwner);
+        ASSERT_TRUE(openproject(main().workspace, project));
+        dialogs.clear();
+    }
+
+    void trigger(const char* item) { main().menuItem(QString::fromLatin1(item))->trigger(); }
+
+    QStringList expectedRecord(const char* script) const
+    {
+        return {QStringLiteral("cwd=") + root.path(), QStringLiteral("arg=") + root.file(QStringLiteral("cadcommand.scr")),
+                QStringLiteral("script=[") + QString::fromLatin1(script) + QLatin1Char(']')};
+    }
+};
+
+} // namespace
+
+TEST(DrawingCommands, PreviewAndPrintSaveTheExampleProjectAndStartTheCadProgramWithG)
+{
+    for (const char* item : {"munfilepreview", "nmufileprint"}) {
+        SCOPED_TRACE(item);
+        Program p;
+        p.openExample();
+        p.main().settings.options.sectionsheetstyle = 4;
+        p.trigger(item);
+
+        EXPECT_EQ(p.cad.waitForRecord(), p.expectedRecord("G "));
+        EXPECT_TRUE(p.dialogs.messages().isEmpty());
+        EXPECT_FALSE(p.main().state.autocadexit);
+        // What the CAD program reads was saved before it started: the settings with the project as line 1.
+        const QStringList settings = textfile::read(p.root.file(QStringLiteral("gcwz.txt"))).value_or(QString())
+                                         .split(QStringLiteral("\r\n"));
+        ASSERT_GE(settings.size(), 38);
+        EXPECT_EQ(settings[0], p.project);
+        EXPECT_TRUE(p.main().Timer5.isActive());
+        EXPECT_EQ(p.main().Timer5.interval(), 1000);
+        QTest::qWait(1300);
+        EXPECT_FALSE(p.main().Timer5.isActive());
+    }
+}
+
+TEST(DrawingCommands, NothingStartsForAnUnnamedProjectOrASaveTheCommitRefused)
+{
+    {
+        Program p;
+        p.trigger("munfilepreview");
+        EXPECT_EQ(p.dialogs.messages(), QStringList{QStringLiteral("工程未取名保存！")});
+        EXPECT_TRUE(p.main().state.autocadexit);
+        EXPECT_FALSE(p.main().Timer5.isActive());
+        EXPECT_FALSE(p.cad.ranWithin(300));
+    }
+    {
+        Program p;
+        p.openExample();
+        const QByteArray before = fileBytes(p.project);
+        p.main().state.richtextbox1change = true;
+        // The open part refuses a value as the save commits it.
+        p.main().workspace.commitcurrentblock = [&p] { p.main().state.exitsubval = true; };
+        p.trigger("nmufileprint");
+        EXPECT_TRUE(p.main().state.autocadexit);
+        EXPECT_FALSE(p.main().Timer5.isActive());
+        EXPECT_EQ(fileBytes(p.project), before);
+        EXPECT_FALSE(QFile::exists(p.root.file(QStringLiteral("cadcommand.scr"))));
+        EXPECT_FALSE(p.cad.ranWithin(300));
+    }
+}
+
+TEST(DrawingCommands, HatchPatternCommandsNeedNoProject)
+{
+    const struct {
+        const char* item;
+        const char* script;
+        QTimer MainWindow::*timer;
+    } cases[] = {
+        {"mnudatahwyl", "VS ", &MainWindow::Timer9},
+        {"mnudatayxms", "E ", &MainWindow::Timer10},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.item);
+        Program p;
+        p.trigger(c.item);
+        EXPECT_EQ(p.cad.waitForRecord(), p.expectedRecord(c.script));
+        EXPECT_TRUE((p.main().*c.timer).isActive());
+        EXPECT_EQ((p.main().*c.timer).interval(), 100);
+        EXPECT_TRUE(p.dialogs.messages().isEmpty());
+        EXPECT_FALSE(QFile::exists(p.root.file(QStringLiteral("gcwz.txt"))));
+    }
+}
+
+TEST(DrawingCommands, AutomationStartModeIsReportedAsUnavailable)
+{
+    Program p;
+    p.main().settings.acadstartmode = QStringLiteral("VBA");
+    p.trigger("mnudatayxms");
+    EXPECT_EQ(p.dialogs.messages(), QStringList{QStringLiteral("不能运行AutoCAD!")});
+    EXPECT_FALSE(p.main().Timer10.isActive());
+    EXPECT_FALSE(p.cad.ranWithin(300));
+}
