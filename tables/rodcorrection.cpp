@@ -3,7 +3,7 @@
 #include "platform/dialogs.h"
 #include "platform/installroot.h"
 #include "platform/runtimerules.h"
-#include "platform/spreadsheetreader.h"
+#include "platform/workbook.h"
 #include "platform/textfile.h"
 
 #include <QDir>
@@ -97,14 +97,13 @@ bool RodCorrectionTables::convert(RodTableKind kind, QString* failure)
     s.workbookVersionHandled = modificationTime(workbook);
 
     QString reason;
-    spreadsheet::SpreadsheetReader sheet;
     RodCorrectionTable read{};
-    bool ok = sheet.open(workbook, &reason);
-    if (ok && !readCorrectionWorkbook(sheet, kind, read, &reason)) {
+    const std::optional<workbook::Sheet> sheet = workbook::readSheet(workbook, {}, &reason);
+    bool ok = sheet.has_value();
+    if (ok && !readCorrectionWorkbook(*sheet, kind, read, &reason)) {
         reason = QStringLiteral("%1\n%2").arg(QDir::toNativeSeparators(workbook), reason);
         ok = false;
     }
-    sheet.close();
     if (ok)
         ok = textfile::writeLines(textCopyPath(kind), correctionTextCopy(kind, read), &reason);
     if (!ok) {

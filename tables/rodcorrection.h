@@ -5,7 +5,7 @@
 // borehole commit, which computes the corrected values a borehole record keeps.
 //
 // When a table is read. The user edits a workbook in a spreadsheet program and saves it; the program reads the
-// saved file itself (see spreadsheetreader.h) and never touches the program the user edits in. A workbook is
+// saved file itself (see platform/workbook.h) and never touches the program the user edits in. A workbook is
 // converted (read into the array and written out as its text copy) when it is newer than its text copy, or when
 // the text copy is missing or unusable: at start-up, after the text copies are loaded, and before every use of the
 // corrections (each borehole commit calls refreshIfWorkbookNewer() before it corrects). That rule replaces the

@@ -1,7 +1,7 @@
 #include "tables/rodcorrectiontable.h"
 
 #include "platform/runtimerules.h"
-#include "platform/spreadsheetreader.h"
+#include "platform/workbook.h"
 
 #include <vector>
 
@@ -86,18 +86,18 @@ bool checkTable(RodTableKind kind, const RodCorrectionTable& table, QString* rea
 
 } // namespace
 
-bool readCorrectionWorkbook(const spreadsheet::SpreadsheetReader& sheet, RodTableKind kind,
+bool readCorrectionWorkbook(const workbook::Sheet& sheet, RodTableKind kind,
                             RodCorrectionTable& table, QString* reason)
 {
     table = {};
-    for (int r = 2; !sheet.cellText(r, 1).isEmpty(); ++r) {
+    for (int r = 2; !sheet.text(r, 1).isEmpty(); ++r) {
         if (r > kRodTableLastRow)
             return fail(reason, QStringLiteral("表格超过%1行（工作表第2至%2行）。")
                                     .arg(kRodTableLastRow - 1)
                                     .arg(kRodTableLastRow));
         // The row's first empty cell ends it; a caption or other text is read for its numeric value, 0.
         for (int c = 1;; ++c) {
-            const QString text = sheet.cellText(r, c);
+            const QString text = sheet.text(r, c);
             if (text.isEmpty())
                 break;
             if (c > kRodTableLastColumn)

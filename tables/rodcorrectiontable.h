@@ -23,8 +23,8 @@
 #include <QStringList>
 #include <array>
 
-namespace spreadsheet {
-class SpreadsheetReader;
+namespace workbook {
+class Sheet;
 }
 
 namespace tables {
@@ -37,13 +37,13 @@ using RodCorrectionTable = std::array<std::array<float, 31>, 31>;
 inline constexpr int kRodTableLastRow = 29;
 inline constexpr int kRodTableLastColumn = 29;
 
-// Reads the table from the first worksheet of an opened workbook into `table`, which is cleared first, so rows a
+// Reads the table from the first worksheet of a workbook into `table`, which is cleared first, so rows a
 // user deleted from the workbook do not linger. Each row runs to its first empty cell; a caption or any text that
 // is no number reads as 0. False, with a Chinese `reason`, for a workbook the corrections would misread: more
 // rows or columns than a table holds, rows of different length (a missing or non-numeric coefficient), rod
 // lengths or blow counts that are not positive and rising, or rod lengths without a row of coefficients (SPT)
 // or of blow counts (重Ⅱ). A workbook without any rod length (B2 empty) is an empty table, not a failure.
-bool readCorrectionWorkbook(const spreadsheet::SpreadsheetReader& sheet, RodTableKind kind,
+bool readCorrectionWorkbook(const workbook::Sheet& sheet, RodTableKind kind,
                             RodCorrectionTable& table, QString* reason = nullptr);
 
 // The lines of the text copy of `table`, n first.

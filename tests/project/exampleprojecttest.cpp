@@ -3,7 +3,7 @@
 
 #include "entry/boreholeblock.h"
 #include "platform/runtimerules.h"
-#include "platform/spreadsheetreader.h"
+#include "platform/workbook.h"
 #include "platform/textfile.h"
 #include "project/partmodel.h"
 #include "project/projectdocument.h"
@@ -168,13 +168,12 @@ TEST(ExampleProjects, CorrectedBlowCountsAreTheProgramsCorrection)
     tables::RodCorrectionTables corrections;
     for (const auto& [kind, file] : {std::pair{tables::RodTableKind::Spt, "bgjzxs.xls"},
                                       std::pair{tables::RodTableKind::HeavyDpt, "zejzxs.xls"}}) {
-        spreadsheet::SpreadsheetReader sheet;
         QString error;
-        ASSERT_TRUE(sheet.open(QStringLiteral(MIRT_DATA_SOURCE_DIR "/Quorvane/计算参数表/") + QString::fromUtf8(file),
-                               &error))
-            << error.toStdString();
+        const std::optional<workbook::Sheet> sheet = workbook::readSheet(
+            QStringLiteral(MIRT_DATA_SOURCE_DIR "/Quorvane/计算参数表/") + QString::fromUtf8(file), {}, &error);
+        ASSERT_TRUE(sheet) << error.toStdString();
         tables::RodCorrectionTable table{};
-        ASSERT_TRUE(tables::readCorrectionWorkbook(sheet, kind, table, &error)) << error.toStdString();
+        ASSERT_TRUE(tables::readCorrectionWorkbook(*sheet, kind, table, &error)) << error.toStdString();
         corrections.setTable(kind, table);
     }
     constexpr int groundwaterCorrectionOn = 1; // the setting's default

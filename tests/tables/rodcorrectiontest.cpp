@@ -1,7 +1,7 @@
 #include "tables/rodcorrection.h"
 #include "platform/installroot.h"
 #include "platform/scripteddialogs.h"
-#include "platform/spreadsheetreader.h"
+#include "platform/workbook.h"
 #include "platform/textfile.h"
 #include "tests/testsupport.h"
 
@@ -43,14 +43,14 @@ RodCorrectionTables examples()
 // The table of a workbook as the conversion reads it; `reason` when it is refused.
 std::optional<RodCorrectionTable> readWorkbook(const QString& path, RodTableKind kind, QString* reason = nullptr)
 {
-    spreadsheet::SpreadsheetReader sheet;
     QString error;
-    if (!sheet.open(path, &error)) {
+    const std::optional<workbook::Sheet> sheet = workbook::readSheet(path, {}, &error);
+    if (!sheet) {
         ADD_FAILURE() << error.toStdString();
         return std::nullopt;
     }
     RodCorrectionTable table{};
-    if (!readCorrectionWorkbook(sheet, kind, table, reason ? reason : &error))
+    if (!readCorrectionWorkbook(*sheet, kind, table, reason ? reason : &error))
         return std::nullopt;
     return table;
 }
@@ -447,6 +447,10 @@ TEST_F(RodCorrectionFiles, AFailedConversionKeepsTheOldTableAndTellsTheUserOnce)
         {RodTableKind::Spt, "not-a-workbook.xls", kSptFailure, "bgjzxs.xls"},
         {RodTableKind::Spt, "spt-ragged.xls", kSptFailure, "第3行"},
         {RodTableKind::HeavyDpt, "heavy-too-long.xls", kHeavyFailure, "超过28行"},
+        // Workbooks that crash the parser or make it allocate without end: the reader process ends, the program
+        // goes on with the old table.
+        {RodTableKind::Spt, "../../platform/fixtures/crashes-reader.xls", kSptFailure, "无法读取工作簿："},
+        {RodTableKind::HeavyDpt, "../../platform/fixtures/exhausts-memory.xls", kHeavyFailure, "无法读取工作簿："},
     };
     int seconds = 10;
     for (const Case& c : cases) {
@@ -473,6 +477,33 @@ TEST_F(RodCorrectionFiles, AFailedConversionKeepsTheOldTableAndTellsTheUserOnce)
         setAge(workbook(c.kind), seconds += 10);
         EXPECT_FALSE(tables.refreshIfWorkbookNewer());
         EXPECT_EQ(m_dialogs.messages().size(), 2) << c.fixture;
+    }
+}
+
+TEST_F(RodCorrectionFiles, AtStartUpAnUnreadableWorkbookLeavesTheLoadedTableInForceAndSaysSo)
+{
+    placeWorkbook(RodTableKind::Spt, "spt-example.xls", -120);
+    {
+        RodCorrectionTables previousRun;
+        ASSERT_TRUE(previousRun.refreshIfWorkbookNewer());
+    }
+    const QByteArray sptCopy = fileBytes(textCopy(RodTableKind::Spt));
+    for (const char* fixture : {"../../platform/fixtures/crashes-reader.xls", "not-a-workbook.xls"}) {
+        m_dialogs.clear();
+        placeWorkbook(RodTableKind::Spt, fixture, 30);
+
+        RodCorrectionTables tables;
+        QStringList problems;
+        tables.loadTextCopies(&problems);
+        EXPECT_TRUE(problems.isEmpty());
+        QString failure;
+        EXPECT_FALSE(tables.refreshIfWorkbookNewer(&failure)) << fixture;
+        EXPECT_EQ(m_dialogs.messages(), QStringList{failure}) << fixture;
+        EXPECT_TRUE(failure.startsWith(kSptFailure + QStringLiteral("无法读取工作簿："))) << failure.toStdString();
+        EXPECT_TRUE(failure.contains(QDir::toNativeSeparators(workbook(RodTableKind::Spt))));
+        EXPECT_TRUE(failure.contains(QStringLiteral("仍使用原有的校正系数"))) << failure.toStdString();
+        EXPECT_EQ(tables.correctsptblows(4.5f, "20"), QStringLiteral("19.2"));
+        EXPECT_EQ(fileBytes(textCopy(RodTableKind::Spt)), sptCopy);
     }
 }
 

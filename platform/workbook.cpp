@@ -1,0 +1,323 @@
+#include "platform/workbook.h"
+
+#include "platform/runtimerules.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryFile>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace workbook {
+
+namespace {
+
+// The largest sheet any spreadsheet format holds; a larger size in an answer is malformed.
+constexpr qint64 kMaxRows = 1048576;
+constexpr qint64 kMaxColumns = 16384;
+
+quint64 cellKey(qint64 row, qint64 column)
+{
+    return quint64(row) << 16 | quint64(column);
+}
+
+QString failure(const QString& path, const QString& reason)
+{
+    return QStringLiteral("无法读取工作簿：%1\n%2").arg(QDir::toNativeSeparators(path), reason);
+}
+
+QString reasonText(const QByteArray& word, const QString& sheetName)
+{
+    if (word == "unreadable")
+        return QStringLiteral("文件无法打开（可能被其他程序锁定，或没有读取权限）。");
+    if (word == "memory")
+        return QStringLiteral("读取时内存不足。");
+    if (word == "charset")
+        return QStringLiteral("工作簿的文字编码无法识别。");
+    if (word == "password")
+        return QStringLiteral("工作簿设有密码保护。");
+    if (word == "nosheet")
+        return QStringLiteral("工作簿中没有工作表。");
+    if (word == "nosuchsheet")
+        return QStringLiteral("工作簿中没有名为“%1”的工作表。").arg(sheetName);
+    return QStringLiteral("文件不是可读取的Excel 97-2003工作簿（.xls），或已损坏。");
+}
+
+// Reads the framed answer of the reader process (see apps/xlsreader/main.cpp). Every length and position is
+// checked against what is left of the answer and against the sheet's size, so a reader that went wrong yields no
+// sheet rather than a wrong one.
+class AnswerParser {
+public:
+    explicit AnswerParser(const QByteArray& bytes) : m_bytes(bytes) {}
+
+    // A line without its LF; nothing when no LF is left.
+    std::optional<QByteArray> line()
+    {
+        const qsizetype end = m_bytes.indexOf('\n', m_at);
+        if (end < 0)
+            return std::nullopt;
+        QByteArray l = m_bytes.mid(m_at, end - m_at);
+        m_at = end + 1;
+        return l;
+    }
+
+    // `length` bytes followed by a LF.
+    std::optional<QByteArray> block(qint64 length)
+    {
+        if (length < 0 || length > m_bytes.size() - m_at - 1 || m_bytes.at(m_at + length) != '\n')
+            return std::nullopt;
+        QByteArray b = m_bytes.mid(m_at, length);
+        m_at += length + 1;
+        return b;
+    }
+
+    bool atEnd() const { return m_at == m_bytes.size(); }
+
+private:
+    const QByteArray& m_bytes;
+    qsizetype m_at = 0;
+};
+
+std::optional<qint64> wholeNumber(const QByteArray& field, qint64 minimum, qint64 maximum)
+{
+    if (field.isEmpty() || field.size() > 12)
+        return std::nullopt;
+    for (char c : field)
+        if (c < '0' || c > '9')
+            return std::nullopt;
+    const qint64 n = field.toLongLong();
+    if (n < minimum || n > maximum)
+        return std::nullopt;
+    return n;
+}
+
+enum class Answer { Sheet, Error, Malformed };
+
+} // namespace
+
+class SheetBuilder {
+public:
+    static Answer parse(const QByteArray& bytes, Sheet& sheet, QByteArray& errorWord)
+    {
+        AnswerParser in(bytes);
+        if (in.line() != QByteArray("MIRT-WORKBOOK 1"))
+            return Answer::Malformed;
+        std::optional<QByteArray> l = in.line();
+        if (!l)
+            return Answer::Malformed;
+        if (l->startsWith("ERROR ")) {
+            errorWord = l->mid(6);
+            return in.atEnd() && !errorWord.isEmpty() ? Answer::Error : Answer::Malformed;
+        }
+        QList<QByteArray> f = l->split(' ');
+        std::optional<qint64> length;
+        if (f.size() != 2 || f[0] != "SHEET" || !(length = wholeNumber(f[1], 0, 1024)))
+            return Answer::Malformed;
+        const std::optional<QByteArray> name = in.block(*length);
+        l = in.line();
+        if (!name || !l)
+            return Answer::Malformed;
+        f = l->split(' ');
+        std::optional<qint64> rows, columns;
+        if (f.size() != 3 || f[0] != "SIZE" || !(rows = wholeNumber(f[1], 0, kMaxRows))
+            || !(columns = wholeNumber(f[2], 0, kMaxColumns)))
+            return Answer::Malformed;
+        sheet.m_name = QString::fromUtf8(*name);
+        sheet.m_rows = int(*rows);
+        sheet.m_columns = int(*columns);
+
+        for (;;) {
+            l = in.line();
+            if (!l)
+                return Answer::Malformed;
+            if (*l == "END")
+                return in.atEnd() ? Answer::Sheet : Answer::Malformed;
+            f = l->split(' ');
+            std::optional<qint64> r, c;
+            if (f.size() != 4 || (f[0] != "N" && f[0] != "T") || !(r = wholeNumber(f[1], 1, *rows))
+                || !(c = wholeNumber(f[2], 1, *columns)) || !(length = wholeNumber(f[3], 1, bytes.size())))
+                return Answer::Malformed;
+            const std::optional<QByteArray> value = in.block(*length);
+            if (!value)
+                return Answer::Malformed;
+            QString text;
+            if (f[0] == "N") {
+                bool ok = false;
+                const double number = value->toDouble(&ok);
+                if (!ok || !std::isfinite(number))
+                    return Answer::Malformed;
+                text = runtime::generalText(number);
+            } else {
+                text = QString::fromUtf8(*value);
+            }
+            sheet.m_cells.insert(cellKey(*r, *c), text);
+        }
+    }
+};
+
+QString Sheet::text(int row, int column) const
+{
+    if (row < 1 || column < 1 || row > m_rows || column > m_columns)
+        return QString();
+    return m_cells.value(cellKey(row, column));
+}
+
+QString readerProgram()
+{
+    const QString name = QStringLiteral("mirt-xlsreader");
+    if (QCoreApplication::instance()) {
+        const QFileInfo beside(QDir(QCoreApplication::applicationDirPath()).filePath(name));
+        if (beside.isFile() && beside.isExecutable())
+            return beside.absoluteFilePath();
+    }
+    return QStringLiteral(MIRT_XLSREADER_BUILD_PATH);
+}
+
+std::optional<Sheet> readSheet(const QString& path, const QString& sheetName, QString* error)
+{
+    return readSheetWith(readerProgram(), ReaderLimits{}, path, sheetName, error);
+}
+
+std::optional<Sheet> readSheetWith(const QString& program, const ReaderLimits& limits, const QString& path,
+                                   const QString& sheetName, QString* error)
+{
+    auto fail = [&](const QString& reason) -> std::optional<Sheet> {
+        if (error)
+            *error = failure(path, reason);
+        return std::nullopt;
+    };
+    const QFileInfo info(path);
+    if (!info.exists())
+        return fail(QStringLiteral("文件不存在。"));
+    if (!info.isFile())
+        return fail(QStringLiteral("不是工作簿文件。"));
+
+    QProcess reader;
+    reader.setProgram(program);
+    QStringList arguments{info.absoluteFilePath()};
+    if (!sheetName.isEmpty())
+        arguments.append(sheetName);
+    reader.setArguments(arguments);
+    reader.setStandardInputFile(QProcess::nullDevice());
+    reader.setStandardErrorFile(QProcess::nullDevice());
+    QProcessEnvironment environment;
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
+    reader.setProcessEnvironment(environment);
+    const rlim_t memory = rlim_t(limits.memoryBytes);
+    const rlim_t cpu = rlim_t(limits.cpuSeconds);
+    // Runs in the child between fork and exec: only async-signal-safe calls.
+    reader.setChildProcessModifier([memory, cpu] {
+        const rlimit none{0, 0};
+        const rlimit address{memory, memory};
+        const rlimit time{cpu, cpu};
+        setrlimit(RLIMIT_CORE, &none);
+        setrlimit(RLIMIT_FSIZE, &none);
+        setrlimit(RLIMIT_AS, &address);
+        setrlimit(RLIMIT_CPU, &time);
+    });
+
+    QElapsedTimer clock;
+    clock.start();
+    reader.start(QIODevice::ReadOnly);
+    if (!reader.waitForStarted(limits.wallMilliseconds))
+        return fail(QStringLiteral("无法启动读取工作簿的程序：%1").arg(QDir::toNativeSeparators(program)));
+
+    QByteArray answer;
+    auto stop = [&reader] {
+        reader.kill();
+        reader.waitForFinished(5000);
+    };
+    while (reader.state() != QProcess::NotRunning) {
+        const qint64 left = limits.wallMilliseconds - clock.elapsed();
+        if (left <= 0) {
+            stop();
+            return fail(QStringLiteral("读取超过了%1秒的时间限制。").arg(limits.wallMilliseconds / 1000.0));
+        }
+        reader.waitForReadyRead(int(qMin<qint64>(left, 200)));
+        answer += reader.readAllStandardOutput();
+        if (answer.size() > limits.outputBytes) {
+            stop();
+            return fail(QStringLiteral("工作表的内容超过了读取的上限（%1 MB）。").arg(limits.outputBytes / 1048576.0));
+        }
+    }
+    answer += reader.readAllStandardOutput();
+    if (answer.size() > limits.outputBytes)
+        return fail(QStringLiteral("工作表的内容超过了读取的上限（%1 MB）。").arg(limits.outputBytes / 1048576.0));
+    if (reader.error() == QProcess::FailedToStart)
+        return fail(QStringLiteral("无法启动读取工作簿的程序：%1").arg(QDir::toNativeSeparators(program)));
+    if (reader.exitStatus() != QProcess::NormalExit || reader.exitCode() != 0)
+        return fail(QStringLiteral("读取工作簿的程序异常终止（文件可能已损坏，或读取超出了内存、时间限制）。"));
+
+    Sheet sheet;
+    QByteArray word;
+    switch (SheetBuilder::parse(answer, sheet, word)) {
+    case Answer::Sheet:
+        return sheet;
+    case Answer::Error:
+        return fail(reasonText(word, sheetName));
+    case Answer::Malformed:
+        break;
+    }
+    return fail(QStringLiteral("读取工作簿的程序给出了无法识别的结果。"));
+}
+
+bool copyTemplate(const QString& templatePath, const QString& target, Replace replace, QString* error)
+{
+    auto fail = [error](const QString& text) {
+        if (error)
+            *error = text;
+        return false;
+    };
+    const QString shownTarget = QDir::toNativeSeparators(target);
+    if (replace == Replace::Never && QFileInfo::exists(target))
+        return fail(QStringLiteral("工作簿已存在，未覆盖：%1").arg(shownTarget));
+    QFile source(templatePath);
+    if (!source.open(QIODevice::ReadOnly))
+        return fail(QStringLiteral("找不到工作簿模板：%1").arg(QDir::toNativeSeparators(templatePath)));
+
+    const QFileInfo targetInfo(target);
+    QTemporaryFile temporary(targetInfo.dir().filePath(QStringLiteral(".%1.XXXXXX").arg(targetInfo.fileName())));
+    if (!temporary.open())
+        return fail(QStringLiteral("无法在文件夹中创建工作簿：%1").arg(shownTarget));
+    while (!source.atEnd()) {
+        const QByteArray chunk = source.read(1 << 16);
+        if (source.error() != QFileDevice::NoError || temporary.write(chunk) != chunk.size())
+            return fail(QStringLiteral("无法写入工作簿：%1").arg(shownTarget));
+    }
+    if (!temporary.flush() || ::fsync(temporary.handle()) != 0)
+        return fail(QStringLiteral("无法写入工作簿：%1").arg(shownTarget));
+    // A temporary file is private; the workbook gets the rights of any file the user makes.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(temporary.handle(), 0666 & ~mask);
+
+    const QByteArray from = QFile::encodeName(temporary.fileName());
+    const QByteArray to = QFile::encodeName(targetInfo.absoluteFilePath());
+    if (replace == Replace::Yes) {
+        if (std::rename(from.constData(), to.constData()) != 0)
+            return fail(QStringLiteral("无法写入工作簿：%1").arg(shownTarget));
+    } else {
+        // Takes the name only if nothing holds it, also against a file made since the check above.
+        int taken = ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE);
+        if (taken != 0 && errno == EINVAL) {
+            taken = ::link(from.constData(), to.constData());
+        }
+        if (taken != 0)
+            return fail(errno == EEXIST ? QStringLiteral("工作簿已存在，未覆盖：%1").arg(shownTarget)
+                                        : QStringLiteral("无法写入工作簿：%1").arg(shownTarget));
+    }
+    // After a link the temporary name still exists; QTemporaryFile removes it when it goes.
+    return true;
+}
+
+} // namespace workbook

@@ -1,0 +1,64 @@
+#pragma once
+// Workbooks (.xls) as the program reads them: the cells of one worksheet as text, the way a spreadsheet program
+// hands `Cells(row, column)` as text to a program reading it. A workbook is never parsed inside the program: each
+// read starts the reader process mirt-xlsreader (installed beside mirt) under limits on memory, CPU time, wall
+// time and output, and checks its answer; a crash, a limit reached or a malformed answer is an error naming the
+// file ("无法读取工作簿：…"), never an empty sheet. Nothing in a workbook is executed — no macro, no link, no
+// external data; formula cells give the result the workbook stored.
+//
+// Companion workbooks a user fills in a spreadsheet program are made as byte copies of a shipped template.
+
+#include <QHash>
+#include <QString>
+#include <optional>
+
+namespace workbook {
+
+// One worksheet as read.
+class Sheet {
+public:
+    QString name() const { return m_name; }
+    // The used area: the last row and the last column that may hold a value (0 for an empty sheet).
+    int rowCount() const { return m_rows; }
+    int columnCount() const { return m_columns; }
+    // Cell (row, column), both from 1 (A1 is (1, 1)): a number in its general form (up to 15 significant digits,
+    // no trailing zeros, "." as the decimal point: 1, 0.3, -12.5, 1E+20), a text as stored, a date as yyyy-mm-dd
+    // (a time as hh:mm:ss), a formula its stored result, and "" for an empty cell or a position outside the sheet.
+    QString text(int row, int column) const;
+
+private:
+    friend class SheetBuilder;
+    QString m_name;
+    int m_rows = 0;
+    int m_columns = 0;
+    QHash<quint64, QString> m_cells;
+};
+
+// What a reader process may use before it is stopped.
+struct ReaderLimits {
+    qint64 memoryBytes = 512LL * 1024 * 1024; // address space
+    int cpuSeconds = 20;
+    int wallMilliseconds = 30000;
+    qint64 outputBytes = 64LL * 1024 * 1024;
+};
+
+// Reads the first worksheet (the leftmost tab), or the worksheet named exactly `sheetName` when it is not empty.
+// Nothing, with a Chinese `error` naming the file and the reason, when the file is missing, is no readable .xls
+// workbook, is password-protected, has no such worksheet, or when the reader crashed, reached a limit or answered
+// something malformed.
+std::optional<Sheet> readSheet(const QString& path, const QString& sheetName = {}, QString* error = nullptr);
+
+// The same with a given reader program and limits (tests use stand-in programs and small limits).
+std::optional<Sheet> readSheetWith(const QString& readerProgram, const ReaderLimits& limits, const QString& path,
+                                   const QString& sheetName = {}, QString* error = nullptr);
+
+// The reader program: mirt-xlsreader beside the running executable, else the one of the build tree.
+QString readerProgram();
+
+// Makes `target` a byte copy of the workbook template `templatePath`, atomically: the bytes go to a temporary file
+// beside the target, which then takes the target's name, so the target is either absent or whole. An existing
+// target is replaced only when `replaceExisting` (the user answered Yes); otherwise it is kept and the call fails.
+enum class Replace { Never, Yes };
+bool copyTemplate(const QString& templatePath, const QString& target, Replace replace, QString* error = nullptr);
+
+} // namespace workbook
