@@ -195,9 +195,9 @@ KINDS = [
     (3, 1, "1.0", None),
     (3, 2, "粉质黏土", None),
     (3, 3, "  空格  ", None),
-    (3, 5, "粉质黏土", '"粉质"&"黏土"'),
+    (3, 5, "粉质黏土", None),
     (4, 2, 1234567890123, None),
-    (4, 4, 16.42, "SUM(A1:D1)"),
+    (4, 4, -7.58, "SUM(A1:D1)"),
     (5, 5, "最后", None),
 ]
 
@@ -213,9 +213,71 @@ def kinds_workbook(path, formulas):
     book.save(path)
 
 
+# FORMULA_RESULTS: (row, column, formula, the result stored with it). xlwt stores every formula's result as an
+# empty text and leaves the computing to the spreadsheet program, and LibreOffice Calc stores text results of
+# formulas as 0 in .xls files, so this workbook is written by xlwt with the results put into the formula records
+# as a spreadsheet program that computed them stores them: a number in the record, a text in a STRING record
+# after it, a truth value or an error code in the record.
+ERROR_CODES = {"#DIV/0!": 0x07, "#N/A": 0x2A}
+FORMULA_RESULTS = [
+    (1, 1, "0.1+0.2", 0.1 + 0.2),
+    (1, 2, "1/3", 1.0 / 3.0),
+    (1, 3, '"粉质"&"黏土"', "粉质黏土"),
+    (1, 4, '"ab"&""', ""),
+    (2, 1, "1>0", True),
+    (2, 2, "1/0", "#DIV/0!"),
+    (2, 3, "NA()", "#N/A"),
+    (2, 4, 'REPT("长",300)', "长" * 300),
+]
+
+
+def formula_results_workbook(path):
+    import struct
+    from xlwt import Cell
+
+    results = {(row - 1, column - 1): result for row, column, _, result in FORMULA_RESULTS}
+    original = Cell.FormulaCell.get_biff_data
+
+    def with_result(cell):
+        result = results[(cell.rowx, cell.colx)]
+        follow = b""
+        if isinstance(result, bool):
+            value = bytes([1, 0, int(result), 0, 0, 0, 0xFF, 0xFF])
+        elif isinstance(result, float):
+            value = struct.pack("<d", result)
+        elif result in ERROR_CODES:
+            value = bytes([2, 0, ERROR_CODES[result], 0, 0, 0, 0xFF, 0xFF])
+        elif result == "":
+            value = bytes([3, 0, 0, 0, 0, 0, 0xFF, 0xFF])
+        else:
+            value = bytes([0, 0, 0, 0, 0, 0, 0xFF, 0xFF])
+            text = result.encode("utf-16-le")
+            # A long text goes on in CONTINUE records, each starting with its own character-size flag.
+            head = struct.pack("<HB", len(result), 1)
+            first, rest = text[:200], text[200:]
+            follow = struct.pack("<2H", 0x0207, len(head) + len(first)) + head + first
+            while rest:
+                piece, rest = rest[:200], rest[200:]
+                follow += struct.pack("<2H", 0x003C, 1 + len(piece)) + b"\x01" + piece
+        data = struct.pack("<3H", cell.rowx, cell.colx, cell.xf_idx) + value + struct.pack("<HL", 0, 0)
+        data += cell.frmla.rpn()
+        return struct.pack("<2H", 0x0006, len(data)) + data + follow
+
+    Cell.FormulaCell.get_biff_data = with_result
+    try:
+        book = xlwt.Workbook(encoding="utf-8")
+        sheet = book.add_sheet("结果")
+        for row, column, formula, _ in FORMULA_RESULTS:
+            sheet.write(row - 1, column - 1, xlwt.Formula(formula))
+        book.save(path)
+    finally:
+        Cell.FormulaCell.get_biff_data = original
+
+
 def fixtures():
     os.makedirs(PLATFORM_FIXTURES, exist_ok=True)
     kinds_workbook(os.path.join(PLATFORM_FIXTURES, "kinds-xlwt.xls"), formulas=False)
+    formula_results_workbook(os.path.join(PLATFORM_FIXTURES, "formula-results.xls"))
 
     # The named worksheet is not the first one, and another one is named like it but for a trailing blank.
     book = xlwt.Workbook(encoding="utf-8")

@@ -3,8 +3,8 @@
 // The program never parses a workbook itself: a damaged or hostile file can crash the parser, make it read past its
 // buffers or allocate without end, so each workbook is read here, in a short-lived process that the program starts
 // with an argument vector under limits on memory, CPU time and output, and whose answer it checks before trusting
-// it (platform/workbook.cpp). Nothing in a workbook is executed: FreeXL reads cell values and cached formula
-// results only.
+// it (platform/workbook.cpp). Nothing in a workbook is executed: FreeXL reads the constant cells, and the results
+// the workbook stored for its formula cells are taken from the formula records (formularesults.h).
 //
 //   mirt-xlsreader FILE            the first worksheet (the leftmost tab)
 //   mirt-xlsreader FILE NAME       the worksheet named exactly NAME (UTF-8)
@@ -22,9 +22,13 @@
 // Rows and columns count from 1; empty cells are not written. The exit status is 0 for either answer, 2 for a
 // wrong command line; anything else (a signal, a limit reached) means no answer.
 
+#include "formularesults.h"
+
 #include <freexl.h>
 
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -34,6 +38,24 @@ namespace {
 void writeBytes(std::string_view bytes)
 {
     std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+}
+
+void writeNumber(unsigned int row, unsigned int column, double value)
+{
+    char number[40];
+    const int n = std::snprintf(number, sizeof number, "%.17g", value);
+    std::printf("N %u %u %d\n", row, column, n);
+    writeBytes(std::string_view(number, std::size_t(n)));
+    writeBytes("\n");
+}
+
+void writeText(unsigned int row, unsigned int column, std::string_view text)
+{
+    if (text.empty())
+        return;
+    std::printf("T %u %u %zu\n", row, column, text.size());
+    writeBytes(text);
+    writeBytes("\n");
 }
 
 int answerError(const char* reason)
@@ -116,7 +138,21 @@ int main(int argc, char** argv)
     if (freexl_worksheet_dimensions(book.h, &rows, &columns) != FREEXL_OK)
         return answerError("corrupt");
 
+    // The formula results first: a workbook whose formula records cannot be followed is refused rather than
+    // read without them.
+    std::vector<unsigned char> bytes;
+    {
+        std::ifstream file(argv[1], std::ios::binary);
+        if (!file)
+            return answerError("unreadable");
+        bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    }
     const std::string_view sheetName = name ? std::string_view(name) : std::string_view();
+    const auto formulas = xlsreader::formulaResults(bytes, std::string(sheetName));
+    if (!formulas)
+        return answerError("corrupt");
+    bytes = {};
+
     std::printf("SHEET %zu\n", sheetName.size());
     writeBytes(sheetName);
     std::printf("\nSIZE %u %u\n", rows, static_cast<unsigned int>(columns));
@@ -127,37 +163,32 @@ int main(int argc, char** argv)
             if (freexl_get_cell_value(book.h, r, static_cast<unsigned short>(c), &value) != FREEXL_OK)
                 continue;
             switch (value.type) {
-            case FREEXL_CELL_INT: {
-                char number[32];
-                const int n = std::snprintf(number, sizeof number, "%d", value.value.int_value);
-                std::printf("N %u %u %d\n", r + 1, c + 1, n);
-                writeBytes(std::string_view(number, std::size_t(n)));
+            case FREEXL_CELL_INT:
+                writeNumber(r + 1, c + 1, value.value.int_value);
                 break;
-            }
-            case FREEXL_CELL_DOUBLE: {
-                char number[40];
-                const int n = std::snprintf(number, sizeof number, "%.17g", value.value.double_value);
-                std::printf("N %u %u %d\n", r + 1, c + 1, n);
-                writeBytes(std::string_view(number, std::size_t(n)));
+            case FREEXL_CELL_DOUBLE:
+                writeNumber(r + 1, c + 1, value.value.double_value);
                 break;
-            }
             case FREEXL_CELL_TEXT:
             case FREEXL_CELL_SST_TEXT:
             case FREEXL_CELL_DATE:
             case FREEXL_CELL_DATETIME:
-            case FREEXL_CELL_TIME: {
-                if (!value.value.text_value || !*value.value.text_value)
-                    continue;
-                const std::string_view text(value.value.text_value);
-                std::printf("T %u %u %zu\n", r + 1, c + 1, text.size());
-                writeBytes(text);
+            case FREEXL_CELL_TIME:
+                if (value.value.text_value)
+                    writeText(r + 1, c + 1, value.value.text_value);
+                break;
+            default:
                 break;
             }
-            default:
-                continue;
-            }
-            writeBytes("\n");
         }
+    }
+    for (const xlsreader::FormulaResult& f : *formulas) {
+        if (f.row >= rows || f.column >= columns)
+            continue;
+        if (f.isNumber)
+            writeNumber(f.row + 1, f.column + 1, f.number);
+        else
+            writeText(f.row + 1, f.column + 1, f.text);
     }
     std::printf("END\n");
     return std::fflush(stdout) == 0 ? 0 : 1;

@@ -3,10 +3,12 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProcess>
+#include <QUrl>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-#include <set>
 
 using workbook::Sheet;
 using workbook::readSheet;
@@ -270,9 +272,9 @@ TEST(Workbook, AWorkbookSavedByLibreOfficeAndOneWrittenByXlwtGiveTheSameTexts)
         {1, 3, "0.92"},
         {1, 4, "-12.5"},
         {1, 5, "1E+20"},
-        {2, 1, "0.3"}, // 0.1 + 0.2
-        {2, 2, "0.333333333333333"},
-        {2, 3, "6"},
+        {2, 1, "0.3"}, // 0.1 + 0.2, a formula in the LibreOffice workbook
+        {2, 2, "0.333333333333333"}, // =1/3
+        {2, 3, "6"},                 // =A1*2
         {2, 4, "123456789.123457"},
         {2, 5, "1E-07"},
         {3, 1, "1.0"}, // a text stays as typed
@@ -281,23 +283,18 @@ TEST(Workbook, AWorkbookSavedByLibreOfficeAndOneWrittenByXlwtGiveTheSameTexts)
         {3, 4, ""},
         {3, 5, "粉质黏土"},
         {4, 2, "1234567890123"},
-        {4, 4, "16.42"},
+        {4, 4, "-7.58"}, // =SUM(A1:D1)
         {5, 5, "最后"},
         {5, 1, ""},
     };
-    // Cells holding a formula in the LibreOffice workbook.
-    const std::set<std::pair<int, int>> formulas = {{2, 1}, {2, 2}, {2, 3}, {3, 5}, {4, 4}};
     for (const char* file : {"kinds-xlwt.xls", "kinds-libreoffice.xls"}) {
         SCOPED_TRACE(file);
         QString error;
         const std::optional<Sheet> sheet = readSheet(fixturePath(QString::fromUtf8(file), MIRT_FIXTURES_DIR), {}, &error);
         ASSERT_TRUE(sheet) << error.toStdString();
         EXPECT_EQ(sheet->name(), QStringLiteral("数据"));
-        for (const CellCase& c : cases) {
-            if (QByteArray(file).contains("libreoffice") && formulas.count({c.row, c.column}))
-                continue; // stored formula results are not read yet
+        for (const CellCase& c : cases)
             EXPECT_EQ(sheet->text(c.row, c.column), c.expected) << "cell (" << c.row << ", " << c.column << ")";
-        }
     }
 }
 
@@ -320,4 +317,202 @@ TEST(Workbook, AWorksheetIsFoundByItsExactName)
         const std::optional<Sheet> none = readSheet(MIRT_FIXTURE("named-sheet.xls"), name, &error);
         expectUnreadable(none, error, MIRT_FIXTURE("named-sheet.xls"), QStringLiteral("没有名为“%1”的工作表").arg(name));
     }
+}
+
+TEST(Workbook, FormulaCellsGiveTheResultTheWorkbookStored)
+{
+    QString error;
+    const std::optional<Sheet> sheet = readSheet(MIRT_FIXTURE("formula-results.xls"), {}, &error);
+    ASSERT_TRUE(sheet) << error.toStdString();
+    const std::vector<CellCase> cases = {
+        {1, 1, "0.3"},
+        {1, 2, "0.333333333333333"},
+        {1, 3, "粉质黏土"},
+        {1, 4, ""},
+        {2, 1, "TRUE"},
+        {2, 2, "#DIV/0!"},
+        {2, 3, "#N/A"},
+        {2, 4, QString(300, QChar(0x957F))}, // a text result continued over several records
+    };
+    for (const CellCase& c : cases)
+        EXPECT_EQ(sheet->text(c.row, c.column), c.expected) << "cell (" << c.row << ", " << c.column << ")";
+}
+
+// ---- shipped templates and companion copies -----------------------------------------------------------------------
+
+namespace {
+
+QString templatePath(const QString& name)
+{
+    return QStringLiteral(MIRT_DATA_SOURCE_DIR "/Quorvane/exceltemplate/") + name;
+}
+
+const QString kLabTemplate = QStringLiteral("EXCEL土工试验成果总表.xls");
+const QString kWaterTemplate = QStringLiteral("EXCEL水质分析成果.xls");
+
+QString python()
+{
+    // The system interpreter, which has python3-xlwt; a user's own interpreter may not.
+    return QFileInfo::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3")
+                                                                 : QStringLiteral("python3");
+}
+
+bool run(const QString& program, const QStringList& arguments, QString* output = nullptr)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(program, arguments);
+    const bool finished = p.waitForFinished(300000);
+    const QString text = QString::fromUtf8(p.readAll());
+    if (output)
+        *output = text;
+    if (!finished || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        ADD_FAILURE() << program.toStdString() << " failed: " << text.toStdString();
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+TEST(WorkbookTemplates, TheCommittedTemplatesAreWhatTheGeneratorMakes)
+{
+    QTemporaryDir out;
+    ASSERT_TRUE(run(python(), {QStringLiteral(MIRT_DATA_SOURCE_DIR "/../tools/make_workbooks.py"),
+                               QStringLiteral("--out"), out.path()}));
+    for (const QString& name : {kLabTemplate, kWaterTemplate}) {
+        const QByteArray made = fileBytes(out.filePath(name));
+        ASSERT_FALSE(made.isEmpty()) << name.toStdString();
+        EXPECT_TRUE(made == fileBytes(templatePath(name)))
+            << name.toStdString() << " differs from what tools/make_workbooks.py makes; run it and commit the result";
+    }
+}
+
+TEST(WorkbookTemplates, HoldTheCellsTheProgramReads)
+{
+    QString error;
+    const std::optional<Sheet> lab = readSheet(templatePath(kLabTemplate), {}, &error);
+    ASSERT_TRUE(lab) << error.toStdString();
+    EXPECT_EQ(lab->text(1, 1), QStringLiteral("土工试验成果总表"));
+    EXPECT_EQ(lab->text(4, 2), QString()); // merged: the label stands in the first row of the merge
+    EXPECT_EQ(lab->text(3, 2), QStringLiteral("土样编号"));
+    // The fifteen index columns in index order: item (row 4), symbol (row 5), unit (row 6).
+    struct Index {
+        int column;
+        const char* item;
+        const char* symbol;
+        const char* unit;
+    };
+    const std::vector<Index> indices = {
+        {5, "含水量", "w", "%"},          {6, "天然密度", "ρ", "g/cm³"},    {7, "土粒比重", "Gs", ""},
+        {11, "干密度", "ρd", "g/cm³"},    {8, "孔隙比", "e", ""},           {9, "饱和度", "Sr", "%"},
+        {10, "液限", "wL", "%"},          {13, "塑限", "wP", "%"},          {14, "塑性指数", "IP", ""},
+        {16, "液性指数", "IL", ""},       {15, "含水比", "αw", ""},         {21, "压缩系数", "a1-2", "MPa⁻¹"},
+        {22, "压缩模量", "Es1-2", "MPa"}, {18, "黏聚力", "c", "kPa"},       {19, "内摩擦角", "φ", "°"},
+    };
+    for (const Index& i : indices) {
+        EXPECT_EQ(lab->text(4, i.column), QString::fromUtf8(i.item)) << i.column;
+        EXPECT_EQ(lab->text(5, i.column), QString::fromUtf8(i.symbol)) << i.column;
+        EXPECT_EQ(lab->text(6, i.column), QString::fromUtf8(i.unit)) << i.column;
+    }
+    // No sample rows: the data area starts empty.
+    for (int row = 7; row <= 20; ++row)
+        for (int column = 1; column <= 23; ++column)
+            EXPECT_EQ(lab->text(row, column), QString()) << row << "," << column;
+
+    const std::optional<Sheet> water = readSheet(templatePath(kWaterTemplate), QStringLiteral("水质分析成果"), &error);
+    ASSERT_TRUE(water) << error.toStdString();
+    const std::vector<std::pair<int, const char*>> items = {
+        {2, "pH值"}, {4, "侵蚀性CO₂"}, {5, "HCO₃⁻"}, {7, "Mg²⁺"}, {8, "SO₄²⁻"},
+        {9, "总矿化度"}, {11, "OH⁻"}, {12, "NH₄⁺"}, {13, "Cl⁻"},
+    };
+    for (const auto& [row, item] : items)
+        EXPECT_EQ(water->text(row, 1), QString::fromUtf8(item)) << row;
+    for (int row = 2; row <= 16; ++row) {
+        EXPECT_FALSE(water->text(row, 1).isEmpty()) << row;
+        EXPECT_EQ(water->text(row, 2), QString()) << row; // values and class codes are the user's
+        EXPECT_EQ(water->text(row, 3), QString()) << row;
+    }
+    EXPECT_EQ(water->text(5, 4), QStringLiteral("mmol/L"));
+    EXPECT_EQ(water->text(8, 4), QStringLiteral("mg/L"));
+}
+
+TEST(WorkbookTemplates, LibreOfficeOpensThem)
+{
+    QTemporaryDir work;
+    const QString profile = QUrl::fromLocalFile(work.filePath(QStringLiteral("profile"))).toString();
+    const QString out = work.filePath(QStringLiteral("out"));
+    QStringList arguments = {QStringLiteral("-env:UserInstallation=") + profile, QStringLiteral("--headless"),
+                             QStringLiteral("--convert-to"), QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76"),
+                             QStringLiteral("--outdir"), out};
+    // Copies under ASCII names, so the converted files are easy to find.
+    for (const auto& [name, copy] : {std::pair{kLabTemplate, QStringLiteral("lab.xls")},
+                                     std::pair{kWaterTemplate, QStringLiteral("water.xls")}}) {
+        ASSERT_TRUE(QFile::copy(templatePath(name), work.filePath(copy)));
+        arguments.append(work.filePath(copy));
+    }
+    ASSERT_TRUE(run(QStringLiteral("soffice"), arguments));
+    const QString lab = QString::fromUtf8(fileBytes(QDir(out).filePath(QStringLiteral("lab.csv"))));
+    const QString water = QString::fromUtf8(fileBytes(QDir(out).filePath(QStringLiteral("water.csv"))));
+    EXPECT_TRUE(lab.startsWith(QStringLiteral("土工试验成果总表,"))) << lab.left(200).toStdString();
+    for (const char* text : {"土样编号", "含水量", "孔隙比", "液性指数", "压缩模量", "内摩擦角", "kPa"})
+        EXPECT_TRUE(lab.contains(QString::fromUtf8(text))) << text;
+    for (const char* text : {"分析项目,测定值,类别代号,单位", "pH值", "SO₄²⁻,,,mg/L", "Cl⁻"})
+        EXPECT_TRUE(water.contains(QString::fromUtf8(text))) << text;
+}
+
+TEST(CompanionWorkbook, IsAByteCopyOfItsTemplateAndReplacesAFileOnlyWhenTheUserSaidYes)
+{
+    QTemporaryDir dir;
+    const QString templ = templatePath(kWaterTemplate);
+    const QByteArray templateBytes = fileBytes(templ);
+    ASSERT_FALSE(templateBytes.isEmpty());
+    const QByteArray userBytes = "the user's own workbook";
+
+    struct Case {
+        const char* what;
+        bool targetExists;
+        workbook::Replace replace;
+        QString source;
+        bool succeeds;
+        QString errorPart;
+    };
+    const std::vector<Case> cases = {
+        {"new", false, workbook::Replace::Never, templ, true, {}},
+        {"existing, no answer", true, workbook::Replace::Never, templ, false, QStringLiteral("已存在")},
+        {"existing, Yes", true, workbook::Replace::Yes, templ, true, {}},
+        {"missing template", false, workbook::Replace::Never, dir.filePath("none.xls"), false,
+         QStringLiteral("找不到工作簿模板")},
+        {"missing template, existing", true, workbook::Replace::Yes, dir.filePath("none.xls"), false,
+         QStringLiteral("找不到工作簿模板")},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString folder = dir.filePath(QStringLiteral("p%1").arg(++n));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QString target = QDir(folder).filePath(QStringLiteral("p1—水质分析成果.xls"));
+        if (c.targetExists) {
+            QFile f(target);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(userBytes);
+        }
+        QString error;
+        EXPECT_EQ(workbook::copyTemplate(c.source, target, c.replace, &error), c.succeeds) << error.toStdString();
+        if (c.succeeds) {
+            EXPECT_TRUE(fileBytes(target) == templateBytes);
+        } else {
+            EXPECT_TRUE(error.contains(c.errorPart)) << error.toStdString();
+            EXPECT_EQ(fileBytes(target), c.targetExists ? userBytes : QByteArray());
+            EXPECT_EQ(QFileInfo::exists(target), c.targetExists);
+        }
+        // Nothing else is left in the folder: no temporary copy.
+        const QStringList left = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        EXPECT_EQ(left, c.targetExists || c.succeeds ? QStringList{QFileInfo(target).fileName()} : QStringList());
+    }
+    // A folder that does not exist.
+    QString error;
+    EXPECT_FALSE(workbook::copyTemplate(templ, dir.filePath(QStringLiteral("none/p1—水质分析成果.xls")),
+                                        workbook::Replace::Never, &error));
+    EXPECT_FALSE(error.isEmpty());
 }
