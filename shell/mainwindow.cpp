@@ -64,6 +64,7 @@ MainWindow::MainWindow(QWidget* parent)
     fillWorkspace();
     wireFileCommands();
     wireDrawingCommands();
+    wireDrawingSettings();
     Form_Load();
     setupPartSwitching();
     setupFieldSelector();

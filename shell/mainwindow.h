@@ -216,6 +216,10 @@ public:
     void nmufileprint_Click();
     void mnudatahwyl_Click();
     void mnudatayxms_Click();
+    // The drawing-format menu's dialogs (shell/drawingsettings.cpp), each shown modally without an owner: the
+    // section sheet style `Form5` and the borehole-log sheet style `Form6`.
+    void mnupmtstyle_Click();
+    void zztstyle_Click();
     // A recent project of the File menu, by its place in the list (0 the newest).
     void runfilename_Click(int index);
     // Asks `question` (Yes, No, Cancel; `title` empty for the application's) when the project has changed, and
@@ -263,6 +267,7 @@ private:
     QAction* m_runsep = nullptr;
     // The drawing and hatch-pattern commands' menu items and their timers.
     void wireDrawingCommands();
+    void wireDrawingSettings();
     // The field selector's handlers, the side panel's first fill and the editor's key rules.
     void setupFieldSelector();
     bool fillsidepanel();

@@ -1,0 +1,99 @@
+// The drawing-format menu's sheet-style dialogs opened from the main window: the log dialog's OK ties single-hole
+// output, its menu mark and the item's availability to the chosen style, and the settings file holds the result.
+
+#include "cad/acadrelease.h"
+#include "cad/settingsrecord.h"
+#include "cad/sheetstyledialog.h"
+#include "platform/installroot.h"
+#include "platform/scripteddialogs.h"
+#include "platform/textfile.h"
+#include "shell/mainwindow.h"
+#include "tests/shell/modaldialog.h"
+#include "tests/testsupport.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Program {
+    TemporaryRoot root;
+    dialogs::ScriptedDialogs dialogs;
+    QTemporaryDir cadDir;
+    std::unique_ptr<MainWindow> window;
+    QString support;
+
+    Program()
+    {
+        EXPECT_TRUE(installroot::ensure(QStringLiteral(MIRT_DATA_SOURCE_DIR)));
+        window = std::make_unique<MainWindow>();
+        main().settings.acaddir = cadDir.filePath(QStringLiteral("librecad"));
+        support = cad::acadsupportfile(main().settings.acaddir);
+        QDir().mkpath(QFileInfo(support).absolutePath());
+        QFile file(support);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    MainWindow& main() { return *window; }
+    QAction* item(const char* name) { return main().menuItem(QString::fromLatin1(name)); }
+
+    // Opens the dialog of `menuItem`, clicks option `n` and then OK or Cancel.
+    void choose(const char* menuItem, int n, bool ok)
+    {
+        whenModalShown([n, ok](QWidget* w) {
+            auto* dialog = qobject_cast<cad::SheetStyleDialog*>(w);
+            ASSERT_NE(dialog, nullptr);
+            dialog->Option[n - 1]->click();
+            (ok ? dialog->Command1 : dialog->Command2)->click();
+        });
+        item(menuItem)->trigger();
+    }
+};
+
+} // namespace
+
+TEST(SheetStyleMenus, LogStyleOkSetsSingleHoleOutputAsTheLayoutDemands)
+{
+    for (int style = 1; style <= 6; ++style) {
+        for (int before : {0, 1}) {
+            SCOPED_TRACE(style * 10 + before);
+            Program p;
+            p.main().settings.options.optlogsinglehole = std::int16_t(before);
+            p.main().mirrorDrawingOptions();
+            p.choose("zztstyle", style, true);
+
+            const bool single = style % 2 == 0;
+            EXPECT_EQ(p.main().settings.options.logsheetstyle, style);
+            EXPECT_EQ(p.main().settings.options.optlogsinglehole, single ? 1 : 0);
+            EXPECT_EQ(p.item("mnuzztsingle")->isChecked(), single);
+            EXPECT_EQ(p.item("mnuzztsingle")->isEnabled(), !single);
+            const cad::SettingsRecord saved = cad::loadsettingsrecord();
+            EXPECT_EQ(saved.options.logsheetstyle, style);
+            EXPECT_EQ(saved.options.optlogsinglehole, single ? 1 : 0);
+            EXPECT_FALSE(fileBytes(p.support).isEmpty());
+        }
+    }
+}
+
+TEST(SheetStyleMenus, CancelKeepsStyleSingleHoleOutputAndTheMenuItem)
+{
+    Program p;
+    p.main().settings.options.optlogsinglehole = 1;
+    p.main().mirrorDrawingOptions();
+    p.choose("zztstyle", 3, false);
+    EXPECT_EQ(p.main().settings.options.logsheetstyle, 1);
+    EXPECT_EQ(p.main().settings.options.optlogsinglehole, 1);
+    EXPECT_TRUE(p.item("mnuzztsingle")->isChecked());
+    EXPECT_TRUE(p.item("mnuzztsingle")->isEnabled());
+    EXPECT_FALSE(QFile::exists(cad::settingsRecordPath()));
+
+    p.choose("mnupmtstyle", 5, false);
+    EXPECT_EQ(p.main().settings.options.sectionsheetstyle, 1);
+    p.choose("mnupmtstyle", 5, true);
+    EXPECT_EQ(p.main().settings.options.sectionsheetstyle, 5);
+    EXPECT_EQ(cad::loadsettingsrecord().options.sectionsheetstyle, 5);
+}
