@@ -1,0 +1,26 @@
+#pragma once
+// Handing a finished document to the user: the document is written beside the project under a name that does not
+// exist yet and opened in the word processor of the settings, else in the desktop's handler for .docx.
+
+#include <QString>
+
+namespace office {
+
+class WordDocument;
+
+// The first of "<base>.docx", "<base>(2).docx", "<base>(3).docx", … in `folder` that names no file.
+QString freeDocumentPath(const QString& folder, const QString& baseName);
+
+struct ShownDocument {
+    QString path;      // the file written
+    bool opened = false;
+    QString message;   // when not opened: what the user is told, naming the file written
+};
+
+// Writes `document` as a new file (never over an existing one; see freeDocumentPath) and opens it with
+// `wordProgram` when that is an executable file, else with the desktop's handler. Throws DocumentError when the
+// file cannot be written; a program that cannot be started is reported in the result, the file stays.
+ShownDocument showToUser(const WordDocument& document, const QString& folder, const QString& baseName,
+                         const QString& wordProgram);
+
+} // namespace office

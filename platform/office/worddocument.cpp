@@ -1,0 +1,1499 @@
+#include "platform/office/worddocument.h"
+
+#include "platform/office/docxpackage.h"
+
+#include <QHash>
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <pugixml.hpp>
+#include <sstream>
+
+namespace office {
+
+DocumentError::DocumentError(QString message)
+    : m_message(std::move(message))
+    , m_utf8(m_message.toStdString())
+{
+}
+
+TableCopy::TableCopy() = default;
+TableCopy::~TableCopy() = default;
+TableCopy::TableCopy(const TableCopy&) = default;
+TableCopy& TableCopy::operator=(const TableCopy&) = default;
+bool TableCopy::isEmpty() const
+{
+    return m_xml.empty();
+}
+
+namespace {
+
+using pugi::xml_node;
+
+const char* const kDocumentPart = "word/document.xml";
+const char* const kSettingsPart = "word/settings.xml";
+const char* const kStylesPart = "word/styles.xml";
+
+bool is(xml_node n, const char* name)
+{
+    return n && std::strcmp(n.name(), name) == 0;
+}
+
+bool isMarker(xml_node n)
+{
+    return is(n, "w:bookmarkStart") || is(n, "w:bookmarkEnd");
+}
+
+// Property elements and the section's own settings stay when the content around them goes.
+bool isFixedChild(xml_node n)
+{
+    const char* name = n.name();
+    const size_t len = std::strlen(name);
+    return (len > 2 && std::strcmp(name + len - 2, "Pr") == 0) || is(n, "w:tblGrid") || is(n, "w:sectPr");
+}
+
+QString utf8(const char* s)
+{
+    return QString::fromUtf8(s);
+}
+
+// Characters a user sees in a run: text, tabs, breaks and symbols. Field codes and deleted text are not shown.
+int textLength(xml_node n)
+{
+    if (is(n, "w:t"))
+        return static_cast<int>(utf8(n.child_value()).size());
+    if (is(n, "w:tab") || is(n, "w:br") || is(n, "w:cr") || is(n, "w:noBreakHyphen") || is(n, "w:sym"))
+        return 1;
+    if (is(n, "w:r") || is(n, "w:hyperlink") || is(n, "w:smartTag") || is(n, "w:ins") || is(n, "w:fldSimple")) {
+        int sum = 0;
+        for (xml_node c : n.children())
+            sum += textLength(c);
+        return sum;
+    }
+    return 0;
+}
+
+void appendText(xml_node n, QString* out)
+{
+    if (is(n, "w:t"))
+        out->append(utf8(n.child_value()));
+    else if (is(n, "w:tab"))
+        out->append(QLatin1Char('\t'));
+    else if (is(n, "w:br") || is(n, "w:cr"))
+        out->append(QLatin1Char('\n'));
+    else if (is(n, "w:r") || is(n, "w:hyperlink") || is(n, "w:smartTag") || is(n, "w:ins") || is(n, "w:fldSimple"))
+        for (xml_node c : n.children())
+            appendText(c, out);
+}
+
+QString paragraphText(xml_node p)
+{
+    QString out;
+    for (xml_node c : p.children())
+        appendText(c, &out);
+    return out;
+}
+
+void setText(xml_node t, const QString& text)
+{
+    t.text().set(text.toUtf8().constData());
+    if (!t.attribute("xml:space"))
+        t.append_attribute("xml:space") = "preserve";
+}
+
+// XML 1.0 holds tab, line feed, carriage return and the characters from U+0020 on, except the surrogates and
+// U+FFFE/U+FFFF. Everything else a caller passes in is dropped, so no typed text can make the part unreadable.
+QString xmlSafe(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            out.append(c);
+            out.append(text.at(++i));
+            continue;
+        }
+        const char16_t u = c.unicode();
+        if (c.isSurrogate() || u == 0xFFFE || u == 0xFFFF)
+            continue;
+        if (u < 0x20 && u != 0x09 && u != 0x0A && u != 0x0D)
+            continue;
+        out.append(c);
+    }
+    return out;
+}
+
+// A place between two children of `parent` (`before` is the child after it; null = at the end).
+struct Gap {
+    xml_node parent;
+    xml_node before;
+    bool operator==(const Gap& o) const { return parent == o.parent && before == o.before; }
+};
+
+// Splits run `r` after `k` of its characters (0 < k < its length); returns the second half.
+xml_node splitRun(xml_node r, int k)
+{
+    int acc = 0;
+    xml_node cut;
+    for (xml_node c = r.first_child(); c; c = c.next_sibling()) {
+        const int len = textLength(c);
+        if (len > 0 && acc + len > k) {
+            if (acc == k) {
+                cut = c;
+            } else {
+                const QString s = utf8(c.child_value());
+                xml_node second = r.insert_child_after("w:t", c);
+                setText(second, s.mid(k - acc));
+                setText(c, s.left(k - acc));
+                cut = second;
+            }
+            break;
+        }
+        acc += len;
+    }
+    xml_node r2 = r.parent().insert_child_after("w:r", r);
+    if (xml_node rpr = r.child("w:rPr"))
+        r2.append_copy(rpr);
+    for (xml_node n = cut; n;) {
+        xml_node next = n.next_sibling();
+        r2.append_move(n);
+        n = next;
+    }
+    return r2;
+}
+
+// The place `offset` characters into paragraph `p`, after any bookmark marks standing there.
+Gap gapAt(xml_node p, int offset)
+{
+    int acc = 0;
+    for (xml_node c = p.first_child(); c; c = c.next_sibling()) {
+        const int len = textLength(c);
+        if (len == 0)
+            continue;
+        if (acc >= offset)
+            return {p, c};
+        if (acc + len > offset) {
+            if (is(c, "w:r"))
+                return {p, splitRun(c, offset - acc)};
+            return {p, c.next_sibling()};
+        }
+        acc += len;
+    }
+    return {p, xml_node()};
+}
+
+int offsetOf(const Gap& g)
+{
+    int acc = 0;
+    for (xml_node c = g.parent.first_child(); c && c != g.before; c = c.next_sibling())
+        acc += textLength(c);
+    return acc;
+}
+
+xml_node ancestor(xml_node n, const char* name)
+{
+    for (; n; n = n.parent())
+        if (is(n, name))
+            return n;
+    return xml_node();
+}
+
+bool contains(xml_node outer, xml_node inner)
+{
+    for (; inner; inner = inner.parent())
+        if (inner == outer)
+            return true;
+    return false;
+}
+
+xml_node commonAncestor(xml_node a, xml_node b)
+{
+    for (xml_node x = a; x; x = x.parent())
+        if (contains(x, b))
+            return x;
+    return xml_node();
+}
+
+std::vector<xml_node> childrenNamed(xml_node n, const char* name)
+{
+    std::vector<xml_node> out;
+    for (xml_node c : n.children())
+        if (is(c, name))
+            out.push_back(c);
+    return out;
+}
+
+int indexIn(xml_node n, const char* name)
+{
+    int i = 0;
+    for (xml_node c = n.parent().first_child(); c; c = c.next_sibling()) {
+        if (c == n)
+            return i;
+        if (is(c, name))
+            ++i;
+    }
+    return -1;
+}
+
+// All paragraphs under `n` in document order, those of table cells included.
+void collectParagraphs(xml_node n, std::vector<xml_node>* out)
+{
+    for (xml_node c : n.children()) {
+        if (is(c, "w:p"))
+            out->push_back(c);
+        else if (is(c, "w:tbl") || is(c, "w:tr") || is(c, "w:tc") || is(c, "w:sdt") || is(c, "w:sdtContent")
+                 || is(c, "w:customXml"))
+            collectParagraphs(c, out);
+    }
+}
+
+void collectTables(xml_node n, std::vector<xml_node>* out)
+{
+    for (xml_node c : n.children()) {
+        if (is(c, "w:tbl"))
+            out->push_back(c);
+        if (is(c, "w:tbl") || is(c, "w:tr") || is(c, "w:tc") || is(c, "w:sdt") || is(c, "w:sdtContent"))
+            collectTables(c, out);
+    }
+}
+
+QString cellText(xml_node tc)
+{
+    QStringList paragraphs;
+    for (xml_node p : childrenNamed(tc, "w:p"))
+        paragraphs << paragraphText(p);
+    return paragraphs.join(QLatin1Char('\n'));
+}
+
+QString vMergeOf(xml_node tc)
+{
+    xml_node v = tc.child("w:tcPr").child("w:vMerge");
+    if (!v)
+        return QString();
+    const char* val = v.attribute("w:val").value();
+    return std::strcmp(val, "restart") == 0 ? QStringLiteral("restart") : QStringLiteral("continue");
+}
+
+// w:tcPr is a sequence: its children must keep the order the schema gives them, or the word processor reports
+// the file as damaged.
+void setVMerge(xml_node tc, const char* value)
+{
+    xml_node pr = tc.child("w:tcPr");
+    if (!pr) {
+        if (!value)
+            return;
+        pr = tc.prepend_child("w:tcPr");
+    }
+    pr.remove_child("w:vMerge");
+    if (!value)
+        return;
+    static const char* const later[] = {"w:tcBorders", "w:shd",   "w:noWrap",  "w:tcMar",    "w:textDirection",
+                                        "w:tcFitText", "w:vAlign", "w:hideMark", "w:headers", "w:cellIns",
+                                        "w:cellDel",   "w:cellMerge", "w:tcPrChange"};
+    xml_node before;
+    for (xml_node c : pr.children()) {
+        for (const char* name : later)
+            if (is(c, name)) {
+                before = c;
+                break;
+            }
+        if (before)
+            break;
+    }
+    xml_node v = before ? pr.insert_child_before("w:vMerge", before) : pr.append_child("w:vMerge");
+    if (std::strcmp(value, "restart") == 0)
+        v.append_attribute("w:val") = "restart";
+}
+
+// Empties a cell down to one paragraph in its first paragraph's format; bookmark marks in it stay.
+void clearCell(xml_node tc)
+{
+    std::vector<xml_node> paragraphs = childrenNamed(tc, "w:p");
+    xml_node keep = paragraphs.empty() ? tc.append_child("w:p") : paragraphs.front();
+    std::vector<xml_node> marks;
+    std::function<void(xml_node)> collect = [&](xml_node n) {
+        for (xml_node c : n.children()) {
+            if (isMarker(c))
+                marks.push_back(c);
+            else
+                collect(c);
+        }
+    };
+    collect(tc);
+    for (xml_node m : marks)
+        keep.append_move(m);
+    for (xml_node c = tc.first_child(); c;) {
+        xml_node next = c.next_sibling();
+        if (c != keep && !is(c, "w:tcPr"))
+            tc.remove_child(c);
+        c = next;
+    }
+    for (xml_node c = keep.first_child(); c;) {
+        xml_node next = c.next_sibling();
+        if (!is(c, "w:pPr") && !isMarker(c))
+            keep.remove_child(c);
+        c = next;
+    }
+}
+
+// A fresh empty cell content: one paragraph formatted like the first paragraph of `model`.
+void fillEmptyLike(xml_node tc, xml_node model)
+{
+    xml_node p = tc.append_child("w:p");
+    if (xml_node ppr = model.child("w:p").child("w:pPr")) {
+        xml_node copy = p.append_copy(ppr);
+        copy.remove_child("w:sectPr");
+    }
+}
+
+// Where the bookmark marks of a table copy would collide with the source's, the copy carries none.
+void removeMarkers(xml_node n)
+{
+    for (xml_node c = n.first_child(); c;) {
+        xml_node next = c.next_sibling();
+        if (isMarker(c))
+            n.remove_child(c);
+        else
+            removeMarkers(c);
+        c = next;
+    }
+}
+
+struct StringWriter : pugi::xml_writer {
+    std::string out;
+    void write(const void* data, size_t size) override { out.append(static_cast<const char*>(data), size); }
+};
+
+std::string serialise(const pugi::xml_document& doc, unsigned flags = pugi::format_raw)
+{
+    StringWriter w;
+    doc.save(w, "", flags, pugi::encoding_utf8);
+    return w.out;
+}
+
+} // namespace
+
+// ------------------------------------------------------------------------------------------------------------
+
+struct WordDocument::Impl {
+    std::vector<PackagePart> parts;
+    pugi::xml_document doc;
+    xml_node body;
+    bool fieldsToUpdate = false;
+
+    enum class Kind { Text, Cells };
+    Kind kind = Kind::Text;
+    Gap a, b;            // Text: the range (a == b: a caret)
+    xml_node tbl;        // Cells: the table and the block of cells
+    int r0 = 0, r1 = 0, c0 = 0, c1 = 0;
+    // A continuation cell of a vertical merge the selection stands at. Such a place is one cell with the cell that
+    // starts the merge, so the caret is in that cell (typing lands in the merged cell); cell moves go on from here.
+    xml_node logical;
+
+    // --- positions ---------------------------------------------------------------------------------------------
+    std::vector<xml_node> paragraphs() const
+    {
+        std::vector<xml_node> out;
+        collectParagraphs(body, &out);
+        return out;
+    }
+
+    void setCaret(Gap g)
+    {
+        kind = Kind::Text;
+        a = b = g;
+        logical = xml_node();
+    }
+
+    // A caret always stands in a paragraph; a place between blocks is moved into the nearest one.
+    Gap inParagraph(Gap g)
+    {
+        if (is(g.parent, "w:p"))
+            return g;
+        if (is(g.parent, "w:body") && !g.before)
+            g.before = g.parent.child("w:sectPr");
+        for (xml_node n = g.before; n; n = n.next_sibling()) {
+            if (is(n, "w:p"))
+                return gapAt(n, 0);
+            if (!isMarker(n))
+                break;
+        }
+        for (xml_node n = g.before ? g.before.previous_sibling() : g.parent.last_child(); n;
+             n = n.previous_sibling()) {
+            if (is(n, "w:p"))
+                return {n, xml_node()};
+            if (!isMarker(n))
+                break;
+        }
+        xml_node p = g.before ? g.parent.insert_child_before("w:p", g.before) : g.parent.append_child("w:p");
+        return {p, xml_node()};
+    }
+
+    xml_node caretParagraph()
+    {
+        if (kind == Kind::Cells)
+            return cellAt(tbl, r0, c0).child("w:p");
+        a = inParagraph(a);
+        return a.parent;
+    }
+
+    // --- tables ------------------------------------------------------------------------------------------------
+    static xml_node rowAt(xml_node t, int r)
+    {
+        int i = 0;
+        for (xml_node c : t.children("w:tr"))
+            if (i++ == r)
+                return c;
+        return xml_node();
+    }
+    static xml_node cellAt(xml_node t, int r, int c)
+    {
+        int i = 0;
+        for (xml_node tc : rowAt(t, r).children("w:tc"))
+            if (i++ == c)
+                return tc;
+        return xml_node();
+    }
+    static int rowCount(xml_node t) { return static_cast<int>(childrenNamed(t, "w:tr").size()); }
+    static int cellCount(xml_node tr) { return static_cast<int>(childrenNamed(tr, "w:tc").size()); }
+
+    // The cell that starts the vertical merge `tc` continues (`tc` itself when it continues none).
+    static xml_node mergeHead(xml_node tc)
+    {
+        if (vMergeOf(tc) != QLatin1String("continue"))
+            return tc;
+        xml_node t = tc.parent().parent();
+        const int c = indexIn(tc, "w:tc");
+        for (int r = indexIn(tc.parent(), "w:tr") - 1; r >= 0; --r) {
+            xml_node above = cellAt(t, r, c);
+            const QString v = above ? vMergeOf(above) : QString();
+            if (v == QLatin1String("restart"))
+                return above;
+            if (v.isEmpty())
+                break;
+        }
+        return tc;
+    }
+
+    // The cell the caret's place is: the logical continuation cell while the caret is in its merged cell.
+    xml_node caretCell()
+    {
+        xml_node tc = ancestor(a.parent, "w:tc");
+        if (logical && tc && tc == mergeHead(logical))
+            return logical;
+        return tc;
+    }
+
+    // The cell the selection stands in: the last cell of a block, or the cell holding the caret or the range start.
+    xml_node currentCell(const char* what)
+    {
+        xml_node tc = kind == Kind::Cells ? cellAt(tbl, r0, c1) : caretCell();
+        if (!tc)
+            throw DocumentError(QStringLiteral("光标不在表格中，无法%1。").arg(utf8(what)));
+        return tc;
+    }
+
+    void selectCells(xml_node t, int rowFrom, int rowTo, int colFrom, int colTo)
+    {
+        kind = Kind::Cells;
+        logical = xml_node();
+        tbl = t;
+        r0 = rowFrom;
+        r1 = rowTo;
+        c0 = colFrom;
+        c1 = colTo;
+    }
+
+    // Entering a cell selects its text, so typing replaces it; an empty cell gets a caret.
+    void enterCell(xml_node place)
+    {
+        const xml_node tc = mergeHead(place);
+        enterOwnCell(tc);
+        if (tc != place)
+            logical = place;
+    }
+
+    void caretInCell(xml_node place)
+    {
+        const xml_node tc = mergeHead(place);
+        setCaret(gapAt(tc.child("w:p"), 0));
+        if (tc != place)
+            logical = place;
+    }
+
+    void enterOwnCell(xml_node tc)
+    {
+        std::vector<xml_node> ps = childrenNamed(tc, "w:p");
+        if (ps.empty())
+            ps.push_back(tc.append_child("w:p"));
+        const Gap start = gapAt(ps.front(), 0);
+        if (cellText(tc).isEmpty()) {
+            setCaret(start);
+            return;
+        }
+        kind = Kind::Text;
+        logical = xml_node();
+        a = start;
+        b = {ps.back(), xml_node()};
+    }
+
+    xml_node appendRowLike(xml_node t)
+    {
+        xml_node last = childrenNamed(t, "w:tr").back();
+        xml_node row = t.insert_child_after("w:tr", last);
+        for (xml_node c : last.children()) {
+            if (is(c, "w:trPr")) {
+                row.append_copy(c);
+            } else if (is(c, "w:tc")) {
+                xml_node tc = row.append_child("w:tc");
+                if (xml_node pr = c.child("w:tcPr"))
+                    tc.append_copy(pr);
+                setVMerge(tc, nullptr);
+                fillEmptyLike(tc, c);
+            }
+        }
+        return row;
+    }
+
+    // --- deleting a range --------------------------------------------------------------------------------------
+    struct Mark {
+        bool start;
+        std::string id;
+        std::string name;
+    };
+    std::vector<Mark> cutMarks;
+
+    void takeMarks(xml_node n)
+    {
+        if (isMarker(n)) {
+            cutMarks.push_back({is(n, "w:bookmarkStart"), n.attribute("w:id").value(), n.attribute("w:name").value()});
+            return;
+        }
+        for (xml_node c : n.children())
+            takeMarks(c);
+    }
+
+    // Removes the children of `parent` from `from` up to (not including) `to`; property elements stay.
+    void removeSiblings(xml_node parent, xml_node from, xml_node to)
+    {
+        for (xml_node n = from; n && n != to;) {
+            xml_node next = n.next_sibling();
+            if (!isFixedChild(n)) {
+                takeMarks(n);
+                parent.remove_child(n);
+            }
+            n = next;
+        }
+    }
+
+    // Removes everything between a and b; returns the place where the cut closed.
+    Gap cut(Gap from, Gap to)
+    {
+        if (from.parent == to.parent) {
+            removeSiblings(from.parent, from.before, to.before);
+            return {to.parent, to.before};
+        }
+        xml_node common = commonAncestor(from.parent, to.parent);
+        xml_node pa, pb;
+        for (xml_node x = from.parent; x != common; x = x.parent())
+            pa = x;
+        for (xml_node x = to.parent; x != common; x = x.parent())
+            pb = x;
+        if (pa && pb && !(is(pa, "w:p") && is(pb, "w:p")) && !is(common, "w:p"))
+            throw DocumentError(QStringLiteral("不能只删除表格的一部分。"));
+        removeSiblings(common, pa ? pa.next_sibling() : from.before, pb ? pb : to.before);
+        Gap at = {common, pb ? pb : to.before};
+        if (pa) {
+            cut(from, {pa, xml_node()});
+            at = {pa, xml_node()};
+        }
+        if (pb) {
+            xml_node first;
+            for (xml_node c : pb.children())
+                if (!isFixedChild(c)) {
+                    first = c;
+                    break;
+                }
+            cut({pb, first}, to);
+            if (pa) {
+                xml_node moved;
+                for (xml_node c = pb.first_child(); c;) {
+                    xml_node next = c.next_sibling();
+                    if (!isFixedChild(c)) {
+                        pa.append_move(c);
+                        if (!moved)
+                            moved = c;
+                    }
+                    c = next;
+                }
+                common.remove_child(pb);
+                at = {pa, moved};
+            } else {
+                xml_node firstLeft;
+                for (xml_node c : pb.children())
+                    if (!isFixedChild(c)) {
+                        firstLeft = c;
+                        break;
+                    }
+                at = {pb, firstLeft};
+            }
+        }
+        return at;
+    }
+
+    // An end of the range inside a table the other end is outside of takes in the whole table: a bookmark that
+    // starts in a table's first cell and ends after it spans the table.
+    void widenOverTables(Gap* from, Gap* to)
+    {
+        for (bool changed = true; changed;) {
+            changed = false;
+            for (xml_node t = ancestor(from->parent, "w:tbl"); t; t = ancestor(t.parent(), "w:tbl"))
+                if (!contains(t, to->parent)) {
+                    *from = {t.parent(), t};
+                    changed = true;
+                    break;
+                }
+            for (xml_node t = ancestor(to->parent, "w:tbl"); t; t = ancestor(t.parent(), "w:tbl"))
+                if (!contains(t, from->parent)) {
+                    *to = {t.parent(), t.next_sibling()};
+                    changed = true;
+                    break;
+                }
+        }
+    }
+
+    // Deletes the range [from, to): what it spans goes, bookmarks wholly inside go with it, bookmarks reaching out
+    // of it keep their other end and close on the cut. Returns the caret.
+    Gap deleteRange(Gap from, Gap to)
+    {
+        widenOverTables(&from, &to);
+        cutMarks.clear();
+        Gap at = cut(from, to);
+        QHash<QByteArray, int> seen;
+        for (const Mark& m : cutMarks)
+            seen[QByteArray::fromStdString(m.id)] += m.start ? 1 : 2;
+        for (const Mark& m : cutMarks) {
+            if (seen.value(QByteArray::fromStdString(m.id)) == 3)
+                continue;
+            xml_node n = at.before ? at.parent.insert_child_before(m.start ? "w:bookmarkStart" : "w:bookmarkEnd",
+                                                                   at.before)
+                                   : at.parent.append_child(m.start ? "w:bookmarkStart" : "w:bookmarkEnd");
+            n.append_attribute("w:id") = m.id.c_str();
+            if (m.start)
+                n.append_attribute("w:name") = m.name.c_str();
+        }
+        cutMarks.clear();
+        return inParagraph(at);
+    }
+
+    bool rangeIsEmpty() const { return kind == Kind::Text && (a == b || textBetween(a, b).isEmpty()); }
+
+    QString textBetween(Gap from, Gap to) const
+    {
+        QString out;
+        bool inside = false, done = false;
+        std::function<void(xml_node)> walk = [&](xml_node n) {
+            for (xml_node c = n.first_child();; c = c.next_sibling()) {
+                if (n == from.parent && c == from.before)
+                    inside = true;
+                if (n == to.parent && c == to.before) {
+                    done = true;
+                    return;
+                }
+                if (!c)
+                    return;
+                if (inside && (is(c, "w:t") || is(c, "w:tab") || is(c, "w:br") || is(c, "w:cr")))
+                    appendText(c, &out);
+                else if (!is(c, "w:t") && !isFixedChild(c))
+                    walk(c);
+                if (done)
+                    return;
+                if (inside && is(c, "w:p"))
+                    out.append(QLatin1Char('\n'));
+            }
+        };
+        walk(commonAncestor(from.parent, to.parent));
+        return out;
+    }
+
+    // Clears what the selection spans and leaves a caret where typing goes. The marks of a bookmark whose range
+    // was selected stand on either side of the cut, so what is typed next lands inside the bookmark.
+    Gap clearSelection()
+    {
+        if (kind == Kind::Cells) {
+            for (int r = r0; r <= r1; ++r)
+                for (int c = c0; c <= c1; ++c)
+                    if (xml_node tc = cellAt(tbl, r, c))
+                        clearCell(tc);
+            xml_node first = cellAt(tbl, r0, c0);
+            setCaret(gapAt(first.child("w:p"), 0));
+            return a;
+        }
+        if (!(a == b))
+            setCaret(deleteRange(a, b));
+        a = b = inParagraph(a);
+        return a;
+    }
+
+    // --- typing ------------------------------------------------------------------------------------------------
+    static xml_node formatRun(Gap g)
+    {
+        for (xml_node n = g.before ? g.before.previous_sibling() : g.parent.last_child(); n; n = n.previous_sibling())
+            if (is(n, "w:r"))
+                return n;
+        for (xml_node n = g.before; n; n = n.next_sibling())
+            if (is(n, "w:r"))
+                return n;
+        return xml_node();
+    }
+
+    Gap insertRun(Gap g, const QString& text)
+    {
+        const xml_node model = formatRun(g);
+        xml_node r = g.before ? g.parent.insert_child_before("w:r", g.before) : g.parent.append_child("w:r");
+        if (model && model.child("w:rPr"))
+            r.append_copy(model.child("w:rPr"));
+        else if (xml_node mark = g.parent.child("w:pPr").child("w:rPr")) {
+            xml_node rpr = r.append_copy(mark);
+            for (const char* notInRun : {"w:ins", "w:del", "w:moveFrom", "w:moveTo", "w:rPrChange"})
+                rpr.remove_child(notInRun);
+        }
+        const QStringList pieces = text.split(QLatin1Char('\t'));
+        for (qsizetype i = 0; i < pieces.size(); ++i) {
+            if (i > 0)
+                r.append_child("w:tab");
+            if (!pieces[i].isEmpty())
+                setText(r.append_child("w:t"), pieces[i]);
+        }
+        return {g.parent, r.next_sibling()};
+    }
+
+    Gap splitParagraph(Gap g)
+    {
+        xml_node p = g.parent;
+        xml_node p2 = p.parent().insert_child_after("w:p", p);
+        if (xml_node ppr = p.child("w:pPr")) {
+            p2.append_copy(ppr);
+            ppr.remove_child("w:sectPr"); // the section still ends with the paragraph that ends it
+        }
+        xml_node first;
+        for (xml_node n = g.before; n;) {
+            xml_node next = n.next_sibling();
+            p2.append_move(n);
+            if (!first)
+                first = n;
+            n = next;
+        }
+        return {p2, first};
+    }
+
+    void type(const QString& raw)
+    {
+        QString text = xmlSafe(raw);
+        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        const xml_node place = kind == Kind::Text ? logical : xml_node();
+        Gap g = clearSelection();
+        const QStringList lines = text.split(QLatin1Char('\n'));
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            if (i > 0)
+                g = splitParagraph(g);
+            if (!lines[i].isEmpty())
+                g = insertRun(g, lines[i]);
+        }
+        setCaret(g);
+        if (place && ancestor(g.parent, "w:tc") == mergeHead(place))
+            logical = place;
+    }
+
+    // --- bookmarks ---------------------------------------------------------------------------------------------
+    xml_node findStart(const QString& name) const
+    {
+        const QByteArray wanted = name.toUtf8();
+        return body.find_node([&](xml_node n) {
+            return is(n, "w:bookmarkStart") && wanted == n.attribute("w:name").value();
+        });
+    }
+    xml_node findEnd(xml_node start) const
+    {
+        const std::string id = start.attribute("w:id").value();
+        return body.find_node(
+            [&](xml_node n) { return is(n, "w:bookmarkEnd") && id == n.attribute("w:id").value(); });
+    }
+
+    xml_node requireStart(const QString& name) const
+    {
+        xml_node s = findStart(name);
+        if (!s || !findEnd(s))
+            throw DocumentError(QStringLiteral("文档中没有书签“%1”。").arg(name));
+        return s;
+    }
+
+    int nextBookmarkId() const
+    {
+        long long top = -1;
+        for (pugi::xpath_node x : body.select_nodes(".//w:bookmarkStart"))
+            top = std::max(top, x.node().attribute("w:id").as_llong());
+        return static_cast<int>(top + 1);
+    }
+
+    // Removes a node the selection may point at, keeping the selection on its neighbour.
+    void removeNode(xml_node n)
+    {
+        for (Gap* g : {&a, &b})
+            if (g->before == n)
+                g->before = n.next_sibling();
+        n.parent().remove_child(n);
+    }
+
+    void removeBookmark(xml_node start)
+    {
+        if (xml_node end = findEnd(start))
+            removeNode(end);
+        removeNode(start);
+    }
+
+    // --- lines -------------------------------------------------------------------------------------------------
+    // One line from paragraph `p` in direction `dir` (-1 up, +1 down): see the head of worddocument.h.
+    xml_node lineFrom(xml_node p, int dir)
+    {
+        if (xml_node tc = ancestor(p, "w:tc")) {
+            std::vector<xml_node> ps = childrenNamed(tc, "w:p");
+            const auto it = std::find(ps.begin(), ps.end(), p);
+            const long i = it - ps.begin();
+            if (i + dir >= 0 && i + dir < static_cast<long>(ps.size()))
+                return ps[static_cast<size_t>(i + dir)];
+            xml_node tr = tc.parent();
+            xml_node t = tr.parent();
+            const int r = indexIn(tr, "w:tr") + dir;
+            if (r >= 0 && r < rowCount(t)) {
+                xml_node row = rowAt(t, r);
+                const int c = std::min(indexIn(tc, "w:tc"), cellCount(row) - 1);
+                std::vector<xml_node> target = childrenNamed(cellAt(t, r, c), "w:p");
+                if (!target.empty())
+                    return dir > 0 ? target.front() : target.back();
+            }
+            return besideTable(t, dir);
+        }
+        std::vector<xml_node> all = paragraphs();
+        const auto it = std::find(all.begin(), all.end(), p);
+        const long i = it - all.begin() + dir;
+        if (i < 0 || i >= static_cast<long>(all.size()))
+            return p;
+        return enterFromOutside(all[static_cast<size_t>(i)], dir);
+    }
+
+    xml_node besideTable(xml_node t, int dir)
+    {
+        std::vector<xml_node> inside;
+        collectParagraphs(t, &inside);
+        std::vector<xml_node> all = paragraphs();
+        const xml_node edge = dir > 0 ? inside.back() : inside.front();
+        const long i = std::find(all.begin(), all.end(), edge) - all.begin() + dir;
+        if (i < 0 || i >= static_cast<long>(all.size()))
+            return edge;
+        return enterFromOutside(all[static_cast<size_t>(i)], dir);
+    }
+
+    // Coming into a table from above lands in its first cell, from below in the first cell of its last row.
+    xml_node enterFromOutside(xml_node p, int dir)
+    {
+        xml_node tc = ancestor(p, "w:tc");
+        if (!tc || dir > 0)
+            return p;
+        xml_node t = tc.parent().parent();
+        while (xml_node outer = ancestor(t.parent(), "w:tbl"))
+            t = outer;
+        xml_node first = rowAt(t, rowCount(t) - 1).child("w:tc");
+        std::vector<xml_node> ps = childrenNamed(first, "w:p");
+        return ps.empty() ? p : ps.back();
+    }
+
+    void moveLines(int lines, int dir, bool extend)
+    {
+        if (extend && (kind == Kind::Cells || ancestor(a.parent, "w:tc"))) {
+            if (kind != Kind::Cells) {
+                xml_node tc = ancestor(a.parent, "w:tc");
+                const int r = indexIn(tc.parent(), "w:tr");
+                const int c = indexIn(tc, "w:tc");
+                selectCells(tc.parent().parent(), r, r, c, c);
+            }
+            if (dir > 0)
+                r1 = std::min(r1 + lines, rowCount(tbl) - 1);
+            else
+                r0 = std::max(r0 - lines, 0);
+            return;
+        }
+        xml_node p = kind == Kind::Cells ? cellAt(tbl, dir > 0 ? r1 : r0, c0).child("w:p")
+                                         : (dir > 0 ? inParagraph(b).parent : inParagraph(a).parent);
+        for (int i = 0; i < lines; ++i)
+            p = lineFrom(p, dir);
+        const Gap target = gapAt(p, 0);
+        if (!extend) {
+            const xml_node tc = ancestor(p, "w:tc");
+            if (tc && mergeHead(tc) != tc)
+                caretInCell(tc);
+            else
+                setCaret(target);
+        } else if (dir > 0) {
+            b = target;
+        } else {
+            a = target;
+        }
+    }
+};
+
+// ------------------------------------------------------------------------------------------------------------
+
+WordDocument::WordDocument(const QString& templatePath)
+    : d(std::make_unique<Impl>())
+{
+    QString error;
+    if (!readPackage(templatePath, &d->parts, &error))
+        throw DocumentError(error);
+    const auto it = std::find_if(d->parts.begin(), d->parts.end(),
+                                 [](const PackagePart& p) { return p.name == kDocumentPart; });
+    if (it == d->parts.end())
+        throw DocumentError(QStringLiteral("不是 Word 文档（缺少正文）：%1").arg(templatePath));
+    const pugi::xml_parse_result parsed =
+        d->doc.load_buffer(it->data.data(), it->data.size(), pugi::parse_default | pugi::parse_declaration
+                                                                 | pugi::parse_ws_pcdata_single);
+    d->body = d->doc.child("w:document").child("w:body");
+    if (!parsed || !d->body)
+        throw DocumentError(QStringLiteral("Word 文档已损坏，无法读取：%1").arg(templatePath));
+    goToStart();
+}
+
+WordDocument::~WordDocument() = default;
+WordDocument::WordDocument(WordDocument&&) noexcept = default;
+WordDocument& WordDocument::operator=(WordDocument&&) noexcept = default;
+
+QStringList WordDocument::bookmarks() const
+{
+    QStringList names;
+    for (pugi::xpath_node x : d->body.select_nodes(".//w:bookmarkStart")) {
+        const QString name = utf8(x.node().attribute("w:name").value());
+        if (!name.startsWith(QLatin1Char('_'))) // the word processor's own hidden marks
+            names << name;
+    }
+    return names;
+}
+
+bool WordDocument::hasBookmark(const QString& name) const
+{
+    const xml_node s = d->findStart(name);
+    return s && d->findEnd(s);
+}
+
+void WordDocument::goToBookmark(const QString& name)
+{
+    const xml_node s = d->requireStart(name);
+    const xml_node e = d->findEnd(s);
+    const xml_node cs = ancestor(s, "w:tc");
+    const xml_node ce = ancestor(e, "w:tc");
+    if (cs && ce && cs != ce && cs.parent().parent() == ce.parent().parent()) {
+        const int ra = indexIn(cs.parent(), "w:tr"), rb = indexIn(ce.parent(), "w:tr");
+        const int ca = indexIn(cs, "w:tc"), cb = indexIn(ce, "w:tc");
+        d->selectCells(cs.parent().parent(), std::min(ra, rb), std::max(ra, rb), std::min(ca, cb), std::max(ca, cb));
+        return;
+    }
+    const Gap from = {s.parent(), s.next_sibling()};
+    const Gap to = {e.parent(), e};
+    d->kind = Impl::Kind::Text;
+    d->a = from;
+    d->b = to;
+    if (d->textBetween(from, to).isEmpty()) {
+        d->a = d->b = is(from.parent, "w:p") && from.parent == to.parent ? to : d->inParagraph(from);
+    }
+}
+
+void WordDocument::addBookmark(const QString& name)
+{
+    if (xml_node old = d->findStart(name))
+        d->removeBookmark(old);
+    const std::string id = std::to_string(d->nextBookmarkId());
+    const QByteArray utf = name.toUtf8();
+    Gap from = d->a, to = d->b;
+    if (d->kind == Impl::Kind::Cells) {
+        from = gapAt(Impl::cellAt(d->tbl, d->r0, d->c0).child("w:p"), 0);
+        to = {childrenNamed(Impl::cellAt(d->tbl, d->r1, d->c1), "w:p").back(), xml_node()};
+    }
+    xml_node s = from.before ? from.parent.insert_child_before("w:bookmarkStart", from.before)
+                             : from.parent.append_child("w:bookmarkStart");
+    s.append_attribute("w:id") = id.c_str();
+    s.append_attribute("w:name") = utf.constData();
+    xml_node e = to.before ? to.parent.insert_child_before("w:bookmarkEnd", to.before)
+                           : to.parent.append_child("w:bookmarkEnd");
+    e.append_attribute("w:id") = id.c_str();
+}
+
+void WordDocument::deleteBookmark(const QString& name)
+{
+    d->removeBookmark(d->requireStart(name));
+}
+
+void WordDocument::typeText(const QString& text)
+{
+    d->type(text);
+}
+
+void WordDocument::typeParagraph()
+{
+    d->type(QStringLiteral("\n"));
+}
+
+void WordDocument::nextCell()
+{
+    const xml_node tc = d->currentCell("移到下一单元格");
+    xml_node tr = tc.parent();
+    xml_node t = tr.parent();
+    xml_node next = tc.next_sibling("w:tc");
+    if (!next) {
+        xml_node row = tr.next_sibling("w:tr");
+        if (!row)
+            row = d->appendRowLike(t);
+        next = row.child("w:tc");
+    }
+    d->enterCell(next);
+}
+
+void WordDocument::extendRightCells(int n)
+{
+    if (n <= 0)
+        return;
+    const xml_node tc = d->currentCell("选定单元格");
+    xml_node tr = tc.parent();
+    const int last = Impl::cellCount(tr) - 1;
+    const int r = indexIn(tr, "w:tr");
+    const int c = indexIn(tc, "w:tc");
+    if (d->kind == Impl::Kind::Cells && d->r0 == d->r1)
+        d->c1 = std::min(d->c1 + n, last);
+    else
+        d->selectCells(tr.parent(), r, r, c, std::min(c + n - 1, last));
+}
+
+void WordDocument::moveRightChar()
+{
+    if (d->kind == Impl::Kind::Cells) {
+        xml_node tc = Impl::cellAt(d->tbl, d->r0, d->c1);
+        xml_node next = tc.next_sibling("w:tc");
+        d->caretInCell(next ? next : tc);
+        return;
+    }
+    if (!(d->a == d->b)) { // a range collapses to its end
+        d->setCaret(d->inParagraph(d->b));
+        return;
+    }
+    const Gap g = d->inParagraph(d->a);
+    const xml_node p = g.parent;
+    const int offset = offsetOf(g);
+    if (offset < paragraphText(p).size()) {
+        d->setCaret(gapAt(p, offset + 1));
+        return;
+    }
+    if (xml_node own = ancestor(p, "w:tc")) {
+        std::vector<xml_node> ps = childrenNamed(own, "w:p");
+        if (p != ps.back()) {
+            d->setCaret(gapAt(*(std::find(ps.begin(), ps.end(), p) + 1), 0));
+            return;
+        }
+        const xml_node tc = d->caretCell();
+        xml_node next = tc.next_sibling("w:tc");
+        if (!next)
+            if (xml_node row = tc.parent().next_sibling("w:tr"))
+                next = row.child("w:tc");
+        if (next)
+            d->caretInCell(next);
+        return;
+    }
+    std::vector<xml_node> all = d->paragraphs();
+    const auto it = std::find(all.begin(), all.end(), p);
+    if (it != all.end() && it + 1 != all.end())
+        d->setCaret(gapAt(*(it + 1), 0));
+}
+
+void WordDocument::moveUp(int lines, bool extend)
+{
+    d->moveLines(lines, -1, extend);
+}
+
+void WordDocument::moveDown(int lines, bool extend)
+{
+    d->moveLines(lines, 1, extend);
+}
+
+void WordDocument::goToStart()
+{
+    const std::vector<xml_node> all = d->paragraphs();
+    if (all.empty())
+        d->setCaret(d->inParagraph({d->body, d->body.first_child()}));
+    else
+        d->setCaret(gapAt(all.front(), 0));
+}
+
+void WordDocument::goToEnd()
+{
+    const std::vector<xml_node> all = d->paragraphs();
+    if (all.empty())
+        d->setCaret(d->inParagraph({d->body, d->body.child("w:sectPr")}));
+    else
+        d->setCaret({all.back(), xml_node()});
+}
+
+void WordDocument::deleteSelection()
+{
+    if (d->kind == Impl::Kind::Cells) {
+        d->clearSelection();
+        return;
+    }
+    if (d->a == d->b) {
+        const Gap g = d->inParagraph(d->a);
+        const int offset = offsetOf(g);
+        if (offset < paragraphText(g.parent).size()) {
+            const Gap end = gapAt(g.parent, offset + 1);
+            d->setCaret(d->deleteRange(gapAt(g.parent, offset), end));
+            return;
+        }
+        xml_node next = g.parent.next_sibling();
+        while (next && isMarker(next))
+            next = next.next_sibling();
+        if (is(next, "w:p"))
+            d->setCaret(d->deleteRange({g.parent, xml_node()}, gapAt(next, 0)));
+        return;
+    }
+    // Deleting the whole of what a bookmark spans removes the bookmark, as the word processor does.
+    QStringList whole;
+    for (pugi::xpath_node x : d->body.select_nodes(".//w:bookmarkStart")) {
+        const xml_node s = x.node();
+        if (Gap{s.parent(), s.next_sibling()} == d->a)
+            if (xml_node e = d->findEnd(s); e && Gap{e.parent(), e} == d->b)
+                whole << utf8(s.attribute("w:name").value());
+    }
+    d->setCaret(d->deleteRange(d->a, d->b));
+    for (const QString& name : whole)
+        if (xml_node s = d->findStart(name))
+            d->removeBookmark(s);
+    d->setCaret(d->inParagraph(d->a));
+}
+
+void WordDocument::deleteCurrentRow()
+{
+    const xml_node tc = d->kind == Impl::Kind::Cells ? Impl::cellAt(d->tbl, d->r0, d->c0)
+                                                     : d->currentCell("删除行");
+    xml_node tr = tc.parent();
+    xml_node t = tr.parent();
+    xml_node below = tr.next_sibling("w:tr");
+    if (below) {
+        // A merge that started in this row goes on from the row below.
+        int c = 0;
+        for (xml_node cell : tr.children("w:tc")) {
+            xml_node under = Impl::cellAt(t, indexIn(tr, "w:tr") + 1, c++);
+            if (vMergeOf(cell) == QLatin1String("restart") && under && vMergeOf(under) == QLatin1String("continue"))
+                setVMerge(under, "restart");
+        }
+    }
+    t.remove_child(tr);
+    if (below) {
+        d->setCaret(gapAt(below.child("w:tc").child("w:p"), 0));
+    } else if (Impl::rowCount(t) == 0) {
+        xml_node parent = t.parent();
+        xml_node after = t.next_sibling();
+        parent.remove_child(t);
+        d->setCaret(d->inParagraph({parent, after}));
+    } else {
+        d->setCaret(d->inParagraph({t.parent(), t.next_sibling()}));
+    }
+}
+
+void WordDocument::splitSelectedCells(int rows)
+{
+    const xml_node current = d->currentCell("拆分单元格");
+    xml_node tr = current.parent();
+    xml_node t = tr.parent();
+    int from = indexIn(current, "w:tc"), to = from;
+    if (d->kind == Impl::Kind::Cells) {
+        if (d->r0 != d->r1)
+            throw DocumentError(QStringLiteral("只能拆分同一行中的单元格。"));
+        from = d->c0;
+        to = d->c1;
+    }
+    if (rows > 1) {
+        const std::vector<xml_node> cells = childrenNamed(tr, "w:tc");
+        xml_node after = tr;
+        for (int k = 1; k < rows; ++k) {
+            xml_node row = t.insert_child_after("w:tr", after);
+            if (xml_node trpr = tr.child("w:trPr"))
+                row.append_copy(trpr);
+            for (int c = 0; c < static_cast<int>(cells.size()); ++c) {
+                xml_node tc = row.append_child("w:tc");
+                if (xml_node pr = cells[static_cast<size_t>(c)].child("w:tcPr"))
+                    tc.append_copy(pr);
+                const bool selected = c >= from && c <= to;
+                setVMerge(tc, selected ? nullptr : "continue");
+                fillEmptyLike(tc, cells[static_cast<size_t>(c)]);
+            }
+            after = row;
+        }
+        for (int c = 0; c < static_cast<int>(cells.size()); ++c)
+            if ((c < from || c > to) && vMergeOf(cells[static_cast<size_t>(c)]).isEmpty())
+                setVMerge(cells[static_cast<size_t>(c)], "restart");
+    }
+    d->setCaret(gapAt(tr.child("w:tc").child("w:p"), 0));
+}
+
+void WordDocument::mergeSelectedCells()
+{
+    if (d->kind != Impl::Kind::Cells)
+        return;
+    if (d->c0 != d->c1)
+        throw DocumentError(QStringLiteral("只能合并同一列中的单元格。"));
+    xml_node first = Impl::cellAt(d->tbl, d->r0, d->c0);
+    for (int r = d->r0 + 1; r <= d->r1; ++r) {
+        xml_node tc = Impl::cellAt(d->tbl, r, d->c0);
+        if (!tc)
+            continue;
+        if (!cellText(tc).isEmpty()) // the word processor keeps the merged cells' text, one paragraph each
+            for (xml_node p : childrenNamed(tc, "w:p"))
+                first.append_copy(p);
+        clearCell(tc);
+        setVMerge(tc, "continue");
+    }
+    if (d->r1 > d->r0)
+        setVMerge(first, "restart");
+    d->selectCells(d->tbl, d->r0, d->r0, d->c0, d->c0);
+}
+
+TableCopy WordDocument::copyTable() const
+{
+    xml_node t = d->kind == Impl::Kind::Cells ? d->tbl : ancestor(d->a.parent, "w:tbl");
+    if (!t)
+        throw DocumentError(QStringLiteral("光标不在表格中，无法复制表格。"));
+    pugi::xml_document copy;
+    removeMarkers(copy.append_copy(t));
+    TableCopy out;
+    out.m_xml = serialise(copy, pugi::format_raw | pugi::format_no_declaration);
+    return out;
+}
+
+void WordDocument::pasteTable(const TableCopy& table)
+{
+    if (table.isEmpty())
+        return;
+    pugi::xml_document source;
+    source.load_buffer(table.m_xml.data(), table.m_xml.size(), pugi::parse_default | pugi::parse_ws_pcdata_single);
+    Gap g = d->clearSelection();
+    if (offsetOf(g) > 0)
+        g = d->splitParagraph(g);
+    xml_node p = g.parent;
+    p.parent().insert_copy_before(source.first_child(), p);
+    d->setCaret(gapAt(p, 0));
+}
+
+void WordDocument::insertTableOfContents()
+{
+    // Outline levels of the styles, following their basedOn chains.
+    QHash<QString, int> styleLevel;
+    QHash<QString, QString> basedOn;
+    QStringList tocStyles;
+    for (const PackagePart& part : d->parts) {
+        if (part.name != kStylesPart)
+            continue;
+        pugi::xml_document styles;
+        styles.load_buffer(part.data.data(), part.data.size());
+        for (xml_node s : styles.child("w:styles").children("w:style")) {
+            const QString id = utf8(s.attribute("w:styleId").value());
+            if (xml_node lvl = s.child("w:pPr").child("w:outlineLvl"))
+                styleLevel[id] = lvl.attribute("w:val").as_int();
+            if (xml_node base = s.child("w:basedOn"))
+                basedOn[id] = utf8(base.attribute("w:val").value());
+            tocStyles << id;
+        }
+    }
+    auto levelOfStyle = [&](QString id) {
+        for (int guard = 0; guard < 20 && !id.isEmpty(); ++guard) {
+            if (styleLevel.contains(id))
+                return styleLevel.value(id);
+            id = basedOn.value(id);
+        }
+        return 9;
+    };
+    struct Entry {
+        int level;
+        QString text;
+    };
+    std::vector<Entry> entries;
+    for (xml_node p : d->body.children("w:p")) {
+        xml_node ppr = p.child("w:pPr");
+        int level = ppr.child("w:outlineLvl") ? ppr.child("w:outlineLvl").attribute("w:val").as_int()
+                                              : levelOfStyle(utf8(ppr.child("w:pStyle").attribute("w:val").value()));
+        const QString text = paragraphText(p).trimmed();
+        if (level <= 1 && !text.isEmpty())
+            entries.push_back({level, text});
+    }
+
+    xml_node sect = d->body.child("w:sectPr");
+    const int width = sect ? sect.child("w:pgSz").attribute("w:w").as_int(11906)
+                                 - sect.child("w:pgMar").attribute("w:left").as_int(1800)
+                                 - sect.child("w:pgMar").attribute("w:right").as_int(1800)
+                           : 8306;
+
+    Gap g = d->clearSelection();
+    if (offsetOf(g) > 0)
+        g = d->splitParagraph(g);
+    xml_node before = g.parent;
+    xml_node container = before.parent();
+
+    auto entryParagraph = [&](int level) {
+        xml_node p = container.insert_child_before("w:p", before);
+        xml_node ppr = p.append_child("w:pPr");
+        const QString style = QStringLiteral("TOC%1").arg(level + 1);
+        if (tocStyles.contains(style))
+            ppr.append_child("w:pStyle").append_attribute("w:val") = style.toUtf8().constData();
+        xml_node tab = ppr.append_child("w:tabs").append_child("w:tab");
+        tab.append_attribute("w:val") = "right";
+        tab.append_attribute("w:leader") = "dot";
+        tab.append_attribute("w:pos") = width;
+        if (level > 0) {
+            xml_node ind = ppr.append_child("w:ind");
+            ind.append_attribute("w:left") = 420 * level;
+        }
+        return p;
+    };
+    auto fieldChar = [](xml_node p, const char* type) {
+        xml_node fc = p.append_child("w:r").append_child("w:fldChar");
+        fc.append_attribute("w:fldCharType") = type;
+        if (std::strcmp(type, "begin") == 0)
+            fc.append_attribute("w:dirty") = "true";
+    };
+
+    xml_node first = entryParagraph(entries.empty() ? 0 : entries.front().level);
+    fieldChar(first, "begin");
+    xml_node instr = first.append_child("w:r").append_child("w:instrText");
+    instr.append_attribute("xml:space") = "preserve";
+    instr.text().set(" TOC \\o \"1-2\" \\h \\z \\u ");
+    fieldChar(first, "separate");
+    xml_node last = first;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        xml_node p = i == 0 ? first : entryParagraph(entries[i].level);
+        xml_node r = p.append_child("w:r");
+        setText(r.append_child("w:t"), entries[i].text);
+        r.append_child("w:tab");
+        last = p;
+    }
+    fieldChar(last, "end");
+    d->fieldsToUpdate = true;
+    d->setCaret(gapAt(before, 0));
+}
+
+void WordDocument::save(const QString& path) const
+{
+    std::vector<PackagePart> parts = d->parts;
+    for (PackagePart& part : parts) {
+        if (part.name == kDocumentPart) {
+            part.data = serialise(d->doc);
+        } else if (part.name == "[Content_Types].xml") {
+            // A template package announces a template; what is written is a document.
+            const std::string from = "wordprocessingml.template.main+xml";
+            if (const size_t at = part.data.find(from); at != std::string::npos)
+                part.data.replace(at, from.size(), "wordprocessingml.document.main+xml");
+        } else if (part.name == kSettingsPart) {
+            if (!d->fieldsToUpdate)
+                continue;
+            pugi::xml_document settings;
+            settings.load_buffer(part.data.data(), part.data.size(),
+                                 pugi::parse_default | pugi::parse_declaration | pugi::parse_ws_pcdata_single);
+            xml_node root = settings.child("w:settings");
+            if (!root || root.child("w:updateFields"))
+                continue;
+            // w:settings is a sequence: the instruction goes before the first element the schema puts after it.
+            static const char* const later[] = {
+                "w:hdrShapeDefaults", "w:footnotePr", "w:endnotePr", "w:compat", "w:docVars", "w:rsids",
+                "m:mathPr", "w:attachedSchema", "w:themeFontLang", "w:clrSchemeMapping",
+                "w:doNotIncludeSubdocsInStats", "w:doNotAutoCompressPictures", "w:forceUpgrade", "w:captions",
+                "w:readModeInkLockDown", "w:smartTagType", "sl:schemaLibrary", "w:shapeDefaults",
+                "w:doNotEmbedSmartTags", "w:decimalSymbol", "w:listSeparator"};
+            xml_node at;
+            for (xml_node c : root.children()) {
+                for (const char* name : later)
+                    if (is(c, name))
+                        at = c;
+                if (at)
+                    break;
+            }
+            xml_node u = at ? root.insert_child_before("w:updateFields", at) : root.append_child("w:updateFields");
+            u.append_attribute("w:val") = "true";
+            part.data = serialise(settings);
+        }
+    }
+    QString error;
+    if (!writePackage(path, parts, &error))
+        throw DocumentError(error);
+}
+
+int WordDocument::tableCount() const
+{
+    std::vector<xml_node> tables;
+    collectTables(d->body, &tables);
+    return static_cast<int>(tables.size());
+}
+
+QList<QStringList> WordDocument::tableTexts(int table) const
+{
+    std::vector<xml_node> tables;
+    collectTables(d->body, &tables);
+    QList<QStringList> rows;
+    if (table < 0 || table >= static_cast<int>(tables.size()))
+        return rows;
+    for (xml_node tr : tables[static_cast<size_t>(table)].children("w:tr")) {
+        QStringList cells;
+        for (xml_node tc : tr.children("w:tc"))
+            cells << (vMergeOf(tc) == QLatin1String("continue") ? QString() : cellText(tc));
+        rows << cells;
+    }
+    return rows;
+}
+
+QString WordDocument::verticalMerge(int table, int row, int cell) const
+{
+    std::vector<xml_node> tables;
+    collectTables(d->body, &tables);
+    if (table < 0 || table >= static_cast<int>(tables.size()))
+        return QString();
+    return vMergeOf(Impl::cellAt(tables[static_cast<size_t>(table)], row, cell));
+}
+
+QStringList WordDocument::paragraphTexts() const
+{
+    QStringList out;
+    for (xml_node p : d->paragraphs())
+        out << paragraphText(p);
+    return out;
+}
+
+QString WordDocument::bookmarkText(const QString& name) const
+{
+    const xml_node s = d->requireStart(name);
+    const xml_node e = d->findEnd(s);
+    return d->textBetween({s.parent(), s.next_sibling()}, {e.parent(), e});
+}
+
+QString WordDocument::selectedText() const
+{
+    if (d->kind == Impl::Kind::Cells) {
+        QStringList cells;
+        for (int r = d->r0; r <= d->r1; ++r)
+            for (int c = d->c0; c <= d->c1; ++c)
+                cells << cellText(Impl::cellAt(d->tbl, r, c));
+        return cells.join(QLatin1Char('\n'));
+    }
+    return d->a == d->b ? QString() : d->textBetween(d->a, d->b);
+}
+
+QString WordDocument::caretCellText() const
+{
+    const xml_node tc = d->kind == Impl::Kind::Cells ? Impl::cellAt(d->tbl, d->r0, d->c0) : ancestor(d->a.parent, "w:tc");
+    return tc ? cellText(tc) : QString();
+}
+
+} // namespace office

@@ -1,0 +1,129 @@
+#pragma once
+// A Word document made from a .docx template and typed into the way a user types: go to a bookmark, type, move to
+// the next cell, split cells, delete what is selected. The table and report writers are written as the keystrokes
+// they issue, so the operations here are exactly those keystrokes, with the word processor's meaning:
+//
+//   Selection  — always one of: a caret in a paragraph (body or table cell); a run of text (a bookmark's range, which
+//                may span paragraphs and whole tables); or a block of whole cells of one table (cells of one row after
+//                extendRightCells, cells of one column after moveDown(n, true), a merged cell after mergeSelectedCells).
+//   Lines      — a line is a paragraph. Inside a table a line move keeps the cell's column and steps row by row (a
+//                cell holding several paragraphs takes one line per paragraph); moving up out of the first row lands
+//                in the paragraph above the table, down out of the last row in the paragraph below it, and entering a
+//                table from outside lands in the first column.
+//   Cell order — nextCell visits every cell of every row, left to right, row after row, including the continuation
+//                cells of vertically merged cells (one visit per row they cover). From the table's last cell a row
+//                shaped like the last row (same cells, widths and paragraph formats, empty, no merges) is appended.
+//                Entering a cell selects its text, so typing replaces what the cell held.
+//   Bookmarks  — listed in document order. Going to one selects what it spans (a caret when it is empty; its cells
+//                when it starts and ends in different cells of one table row). Typing over a bookmark's range keeps
+//                the bookmark around the typed text, so a template's number bookmark ("表4") can be typed over and
+//                found again. Deleting a bookmark's range removes the bookmark with it, as the word processor does.
+//   Splitting  — splitSelectedCells(n) turns each selected cell of a row into n stacked cells; the row's other cells
+//                span the n rows (vertical merge). The caret then stands in the first cell of the row's first line,
+//                which is where the writers type the row's label before moving on with nextCell into the block.
+//
+// Typed text is always written as character data: characters XML 1.0 cannot hold are dropped, and no text can add
+// markup, a field or a hyperlink. CR LF (also a lone CR or LF) ends a paragraph, inside a table cell as well.
+//
+// Every failure (a template that is missing or is no .docx, a bookmark the template lacks, a cell move outside a
+// table, a file that cannot be written) throws DocumentError, whose message() a command shows to the user. An
+// operation that throws leaves the document as it was before that operation.
+
+#include <QString>
+#include <QStringList>
+#include <QList>
+#include <exception>
+#include <memory>
+#include <string>
+
+namespace office {
+
+class DocumentError : public std::exception {
+public:
+    explicit DocumentError(QString message);
+    const QString& message() const { return m_message; }
+    const char* what() const noexcept override { return m_utf8.c_str(); }
+
+private:
+    QString m_message;
+    std::string m_utf8;
+};
+
+// A copy of one table, taken with copyTable and inserted with pasteTable as often as needed. It is held by the
+// program, never put on the system clipboard, and later changes of the source table do not reach it.
+class TableCopy {
+public:
+    TableCopy();
+    ~TableCopy();
+    TableCopy(const TableCopy&);
+    TableCopy& operator=(const TableCopy&);
+    bool isEmpty() const;
+
+private:
+    friend class WordDocument;
+    std::string m_xml; // the table element, serialised
+};
+
+class WordDocument {
+public:
+    // Opens the .docx template at `path` as a new, unsaved document with the caret at its start.
+    explicit WordDocument(const QString& templatePath);
+    ~WordDocument();
+    WordDocument(const WordDocument&) = delete;
+    WordDocument& operator=(const WordDocument&) = delete;
+    WordDocument(WordDocument&&) noexcept;
+    WordDocument& operator=(WordDocument&&) noexcept;
+
+    // --- bookmarks -------------------------------------------------------------------------------------------
+    QStringList bookmarks() const;                // names in document order
+    bool hasBookmark(const QString& name) const;
+    void goToBookmark(const QString& name);       // throws when missing
+    void addBookmark(const QString& name);        // over the selection; an existing one of that name is moved
+    void deleteBookmark(const QString& name);     // the mark only, never the text; throws when missing
+
+    // --- typing ----------------------------------------------------------------------------------------------
+    void typeText(const QString& text);           // replaces a non-empty selection
+    void typeParagraph();                         // replaces a non-empty selection, then ends the paragraph
+
+    // --- moving ----------------------------------------------------------------------------------------------
+    void nextCell();                              // throws outside a table
+    void extendRightCells(int n);                 // selects the current cell and the n - 1 cells right of it
+    void moveRightChar();                         // one character right; from a cell's end into the next cell
+    void moveUp(int lines, bool extend = false);
+    void moveDown(int lines, bool extend = false);
+    void goToStart();
+    void goToEnd();
+
+    // --- deleting and table structure ----------------------------------------------------------------------
+    void deleteSelection();                       // a range: all it spans; a caret: the next character
+    void deleteCurrentRow();                      // the row holding the selection; the caret goes to the row below
+    void splitSelectedCells(int rows);            // see the head of this file
+    void mergeSelectedCells();                    // cells of one column into one vertically merged cell
+    TableCopy copyTable() const;                  // the table holding the selection; throws outside a table
+    void pasteTable(const TableCopy& table);      // before the caret's paragraph, splitting it at the caret
+
+    // A table of contents over heading levels 1 and 2 at the caret: dot leaders, right-aligned page numbers,
+    // entries pre-filled with the headings' texts, and the document asks the word processor to refresh it on open.
+    void insertTableOfContents();
+
+    // Writes the document as a .docx at `path` (replacing what is there; choosing a free name is the caller's).
+    void save(const QString& path) const;
+
+    // --- reading back (for the writers' tests and checks) --------------------------------------------------
+    int tableCount() const;
+    // The cells of table `table` (0-based, document order of top-level and nested tables alike): one list per row,
+    // one text per cell, its paragraphs joined with "\n". A continuation cell of a vertical merge reads as "".
+    QList<QStringList> tableTexts(int table) const;
+    // "restart", "continue" or "" for the cell (row, cell index) of table `table`.
+    QString verticalMerge(int table, int row, int cell) const;
+    QStringList paragraphTexts() const;           // every paragraph of the body in document order, cells included
+    QString bookmarkText(const QString& name) const; // the text a bookmark spans, paragraphs joined with "\n"
+    QString selectedText() const;                 // the text of the selection; "" for a caret
+    QString caretCellText() const;                // the text of the cell holding the caret; "" outside a table
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+} // namespace office

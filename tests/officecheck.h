@@ -1,0 +1,23 @@
+#pragma once
+// Checking what the program writes with the real reader: LibreOffice converts each .docx, .rtf or .xls the tests
+// made, and the tests look at the text it read. One LibreOffice start converts a whole batch (start-up costs
+// seconds), in a profile of this test process so parallel test programs never share one. A machine without
+// LibreOffice fails these checks instead of skipping them: tools/setup.sh installs it.
+
+#include <QString>
+#include <QStringList>
+
+struct OfficeConversion {
+    bool ok = false;
+    QString error;       // why the batch failed: no soffice, a timeout, a file that gave no output
+    QStringList outputs; // per input, in order: the text read ("txt") or the path of the PDF written ("pdf")
+};
+
+// Converts every file to `format`: "txt" (documents as UTF-8 text, workbooks as UTF-8 CSV of the first sheet)
+// or "pdf". The outputs live until the process ends.
+OfficeConversion convertWithOffice(const QStringList& files, const QString& format);
+
+// The texts LibreOffice reads from `files`; records a test failure (and returns empty texts) when it cannot.
+QStringList officeTexts(const QStringList& files);
+// Whether every file converts to a non-empty PDF; records a test failure naming the problem when not.
+bool officeMakesPdfs(const QStringList& files);
