@@ -1,0 +1,62 @@
+#include "platform/office/showdocument.h"
+
+#include "platform/launcher.h"
+#include "platform/office/worddocument.h"
+#include "tests/office/docxbuilder.h"
+#include "tests/testsupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace office;
+
+TEST(ShowDocument, WritesANewFileBesideTheProjectAndNeverOverAnExistingOne)
+{
+    QTemporaryDir dir;
+    docx::write(dir.filePath("t.docx"), docx::para(docx::run("正文")));
+    WordDocument doc(dir.filePath("t.docx"));
+    doc.goToEnd();
+    doc.typeText("新写的");
+    const QString project = dir.filePath("工程");
+    ASSERT_TRUE(QDir().mkpath(project));
+    // The user's earlier report stays as it was.
+    QFile earlier(QDir(project).filePath("勘察报告.docx"));
+    ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+    earlier.write("earlier");
+    earlier.close();
+
+    launcher::RecordingLauncher recorder;
+    launcher::ScopedLauncher guard(&recorder);
+    const QStringList expected = {"勘察报告(2).docx", "勘察报告(3).docx"};
+    for (const QString& name : expected) {
+        const ShownDocument shown = showToUser(doc, project, "勘察报告", QString());
+        EXPECT_EQ(shown.path, QDir(project).filePath(name));
+        EXPECT_TRUE(shown.opened);
+        EXPECT_TRUE(shown.message.isEmpty());
+        EXPECT_EQ(WordDocument(shown.path).paragraphTexts(), QStringList({"正文新写的"}));
+    }
+    EXPECT_EQ(fileBytes(QDir(project).filePath("勘察报告.docx")), QByteArray("earlier"));
+    ASSERT_EQ(recorder.requests.size(), 2u);
+    EXPECT_EQ(recorder.requests[0].kind, launcher::Request::Kind::DesktopHandler);
+    EXPECT_EQ(recorder.requests[0].arguments, QStringList({QDir(project).filePath("勘察报告(2).docx")}));
+    // Nothing but the documents is left in the folder.
+    EXPECT_EQ(QDir(project).entryList(QDir::Files | QDir::Hidden).size(), 3);
+}
+
+TEST(ShowDocument, AFailedStartNamesTheFileThatWasWritten)
+{
+    QTemporaryDir dir;
+    docx::write(dir.filePath("t.docx"), docx::para(docx::run("正文")));
+    WordDocument doc(dir.filePath("t.docx"));
+    launcher::RecordingLauncher recorder;
+    recorder.desktopFails = true;
+    launcher::ScopedLauncher guard(&recorder);
+    const ShownDocument shown = showToUser(doc, dir.path(), "表", QString());
+    EXPECT_FALSE(shown.opened);
+    EXPECT_TRUE(QFile::exists(shown.path));
+    EXPECT_TRUE(shown.message.contains(shown.path)) << shown.message.toStdString();
+    // A folder that cannot be written is an error, not a document reported as shown.
+    EXPECT_THROW(showToUser(doc, dir.filePath("no/such"), "表", QString()), DocumentError);
+}
