@@ -1,8 +1,8 @@
+#include "consult/pellideskwindow.h"
 #include "platform/dialogs.h"
 #include "platform/installroot.h"
 
 #include <QApplication>
-#include <QMainWindow>
 
 int main(int argc, char** argv)
 {
@@ -14,9 +14,7 @@ int main(int argc, char** argv)
     if (!installroot::ensure(installroot::seedFolder(), &error))
         dialogs::message(error, dialogs::Buttons::Ok, {}, dialogs::Icon::Critical);
 
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Pellimor"));
-    window.resize(1024, 720);
-    window.show();
+    // The knowledge-base window is the program: closing it ends it.
+    consult::Form3::showWindow(1);
     return app.exec();
 }

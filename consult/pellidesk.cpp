@@ -1,0 +1,607 @@
+#include "consult/pellidesk.h"
+
+#include "consult/knowledgebase.h"
+#include "platform/dialogs.h"
+#include "platform/officeconverter.h"
+#include "platform/runtimerules.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <cmath>
+
+namespace consult {
+namespace {
+
+const QString openFilter = QStringLiteral(
+    "RTF文件 (*.rtf);;word文档 (*.doc);;Excel表格 (*.xls);;WPS文件 (*.WPS *.wps);;Powerpoint幻灯片 (*.ppt)");
+const QString toolbarOpenFilter =
+    QStringLiteral("RTF文件 (*.rtf);;word文档 (*.doc);;Excel表格 (*.xls);;Powerpoint幻灯片 (*.ppt)");
+
+bool isRtf(const QString& path)
+{
+    return path.endsWith(QStringLiteral(".rtf"), Qt::CaseInsensitive);
+}
+
+// The extension of the six document types that `path` has, as the catalogue writes it; empty for another type.
+QString documentExtension(const QString& path)
+{
+    for (const QString& extension : documentExtensions()) {
+        if (path.endsWith(extension, Qt::CaseInsensitive))
+            return extension;
+    }
+    return {};
+}
+
+void message(const QString& text)
+{
+    dialogs::message(text, dialogs::Buttons::Ok);
+}
+
+} // namespace
+
+Pellidesk::Pellidesk(QObject* parent)
+    : QObject(parent), m_root(knowledgeBaseRoot())
+{
+    // Knowledge-base documents have no labels to protect.
+    m_richText.setProtectsLabels(false);
+    m_richText.setVisible(false);
+    documentText = [](const QString& path, QString* error) { return officeconverter::plainText(path, error); };
+}
+
+void Pellidesk::setRoot(const QString& root)
+{
+    m_root = root.endsWith(u'/') ? root : root + u'/';
+}
+
+QString Pellidesk::categoryFolder(const QString& category) const
+{
+    return consult::categoryFolder(m_root, category);
+}
+
+// --- Load and close ----------------------------------------------------------------------------------------
+
+void Pellidesk::load()
+{
+    mintCurFrame = 1;
+    m_categories = categories(m_root);
+    m_categoryText.clear();
+    combo1prtext.clear();
+    m_catalogue = Catalogue();
+    m_titlesDeleted = false;
+    m_selected = nullptr;
+    movingTitle = nullptr;
+    m_topics.clear();
+    m_topicsEnabled = true;
+    m_searchText.clear();
+    emit categoriesChanged();
+    // A root without categories opens with an empty tree.
+    if (!m_categories.isEmpty())
+        selectCategory(m_categories.first());
+    listload();
+    const QString welcome = m_root + pellideskText::welcomePage;
+    if (QFileInfo(welcome).isFile())
+        m_richText.loadFile(welcome);
+    else
+        m_richText.setText(QString());
+    m_current = {CurrentDocument::Kind::RichText, QFileInfo(welcome).isFile() ? welcome : QString()};
+    m_view = View::RichText;
+    m_richText.setVisible(true);
+    m_loaded = true;
+    emit frameChanged();
+    emit viewChanged();
+}
+
+void Pellidesk::unload()
+{
+    if (!combo1prtext.isEmpty())
+        savetree();
+    m_loaded = false;
+}
+
+// --- Categories and catalogue ------------------------------------------------------------------------------
+
+void Pellidesk::selectCategory(const QString& category)
+{
+    if (!combo1prtext.isEmpty())
+        savetree();
+    m_categoryText = category;
+    combo1prtext = category;
+    treedirload();
+    // The list would otherwise keep the titles of the category left, and a chosen title would be looked up in
+    // the wrong folder.
+    runSearch(m_searchText);
+}
+
+void Pellidesk::savetree()
+{
+    if (combo1prtext.isEmpty())
+        return;
+    // An empty tree is written only when the user emptied it: a category never given a title keeps no file.
+    if (m_catalogue.isEmpty() && !m_titlesDeleted)
+        return;
+    QString error;
+    if (!m_catalogue.save(categoryFolder(combo1prtext) + QString::fromUtf16(catalogueFileName), &error))
+        message(QStringLiteral("目录保存失败：%1").arg(error));
+    else
+        m_titlesDeleted = false;
+}
+
+void Pellidesk::treedirload()
+{
+    m_catalogue = Catalogue::load(categoryFolder(m_categoryText) + QString::fromUtf16(catalogueFileName));
+    m_titlesDeleted = false;
+    m_selected = nullptr;
+    movingTitle = nullptr;
+    emit catalogueChanged();
+}
+
+void Pellidesk::cancelMoveIfGone()
+{
+    if (movingTitle && !m_catalogue.contains(movingTitle))
+        movingTitle = nullptr;
+    if (m_selected && !m_catalogue.contains(m_selected))
+        m_selected = nullptr;
+}
+
+void Pellidesk::nodeClick(CatalogueNode* node)
+{
+    if (!node)
+        return;
+    m_selected = node;
+    if (savetotree) {
+        savetotreesub(node);
+        savetotree = false;
+    } else if (movingTitle) {
+        movesub(node);
+        movingTitle = nullptr;
+    } else if (newtile) {
+        newtilesub(node);
+        newtile = false;
+    } else {
+        const auto shown = showdocument(categoryFolder(m_categoryText), node->title);
+        if (shown) {
+            if (shown->endsWith(QStringLiteral(".WPS"), Qt::CaseInsensitive))
+                newandopen = true;
+            else
+                saveasfilename = *shown;
+        }
+    }
+}
+
+QString Pellidesk::askPlacement(bool withReplace)
+{
+    return dialogs::input(withReplace ? pellideskText::placementPromptWithReplace : pellideskText::placementPrompt,
+                          pellideskText::placementTitle, QString())
+        .value_or(QString());
+}
+
+namespace {
+
+// The add and the move take only the exact answers "1", "2" and "3".
+std::optional<Placement> exactPlacement(const QString& answer)
+{
+    if (answer == u"1")
+        return Placement::Before;
+    if (answer == u"2")
+        return Placement::After;
+    if (answer == u"3")
+        return Placement::Child;
+    return std::nullopt;
+}
+
+// The save reads its answer as a number, blanks allowed, rounded half to even; 4 replaces the clicked title.
+std::optional<int> numericPlacement(const QString& answer)
+{
+    if (answer.isEmpty() || !runtime::isNumeric(answer))
+        return std::nullopt;
+    const double rounded = runtime::roundHalfEven(runtime::val(answer));
+    if (rounded < 1 || rounded > 4)
+        return std::nullopt;
+    return int(rounded);
+}
+
+} // namespace
+
+bool Pellidesk::checkNewTitle(const QString& title, const CatalogueNode* except)
+{
+    if (!isValidTitle(title)) {
+        message(QStringLiteral("标题名称不能为空，也不能含有 \\ / : * ? \" < > | 等字符！"));
+        return false;
+    }
+    if (CatalogueNode* existing = m_catalogue.find(title); existing && existing != except) {
+        message(QStringLiteral("目录中已有标题“%1”！").arg(existing->title));
+        return false;
+    }
+    return true;
+}
+
+void Pellidesk::newtilesub(CatalogueNode* clicked)
+{
+    const QString answer = askPlacement(false);
+    if (answer.isEmpty())
+        return;
+    // At the root any answer makes the title its last sub-title: the root has no siblings.
+    const bool atRoot = clicked == m_catalogue.root();
+    const auto placement = atRoot ? std::optional<Placement>(Placement::Child) : exactPlacement(answer);
+    if (!placement || !checkNewTitle(treefilename))
+        return;
+    m_catalogue.place(clicked, *placement, treefilename);
+    emit catalogueChanged();
+}
+
+void Pellidesk::movesub(CatalogueNode* clicked)
+{
+    CatalogueNode* moving = movingTitle;
+    const auto placement = exactPlacement(askPlacement(false));
+    if (!placement || clicked == m_catalogue.root() || !m_catalogue.contains(moving))
+        return;
+    if (!m_catalogue.move(moving, clicked, *placement)) {
+        message(QStringLiteral("不能把标题移到它自己或它的下级标题处！"));
+        return;
+    }
+    emit catalogueChanged();
+}
+
+bool Pellidesk::storeCurrentDocument(const QString& title, QString* error)
+{
+    const QString folder = categoryFolder(m_categoryText);
+    QString extension;
+    if (m_current.kind == CurrentDocument::Kind::RichText) {
+        extension = QStringLiteral(".rtf");
+    } else {
+        extension = documentExtension(m_current.path);
+        if (extension.isEmpty()) {
+            *error = QStringLiteral("只能保存 RTF、DOC、XLS、WPS、PPT、DWG 文档！");
+            return false;
+        }
+    }
+    const QString target = folder + title + extension;
+    // The new document is written under a temporary name first; the title's old documents go only once it is
+    // stored, so a failed save loses nothing.
+    const QString staged = folder + QStringLiteral(".") + title + extension + QStringLiteral(".new");
+    QFile::remove(staged);
+    if (m_current.kind == CurrentDocument::Kind::RichText) {
+        if (!m_richText.saveFile(staged, error))
+            return false;
+    } else if (!QFile::copy(m_current.path, staged)) {
+        *error = QStringLiteral("无法复制文件：%1").arg(m_current.path);
+        return false;
+    }
+    for (const QString& old : documentFiles(folder, title))
+        QFile::remove(old);
+    if (!QFile::rename(staged, target)) {
+        QFile::remove(staged);
+        *error = QStringLiteral("无法保存文件：%1").arg(target);
+        return false;
+    }
+    if (m_current.kind == CurrentDocument::Kind::File)
+        saveasfilename = target;
+    return true;
+}
+
+void Pellidesk::savetotreesub(CatalogueNode* clicked)
+{
+    const auto choice = numericPlacement(askPlacement(true));
+    if (!choice)
+        return;
+    const bool atRoot = clicked == m_catalogue.root();
+    QString title = treefilename;
+    if (!atRoot && *choice == 4)
+        title = clicked->title;
+    else if (!checkNewTitle(title))
+        return;
+    QString error;
+    if (!storeCurrentDocument(title, &error)) {
+        message(error);
+        return;
+    }
+    treefilename = title;
+    if (atRoot || *choice != 4) {
+        m_catalogue.place(clicked, atRoot ? Placement::Child : Placement(*choice), title);
+        emit catalogueChanged();
+    }
+}
+
+void Pellidesk::dirAdd()
+{
+    treefilename.clear();
+    const auto answer = dialogs::input(pellideskText::addPrompt, pellideskText::addTitle, QString());
+    treefilename = answer.value_or(QString());
+    if (treefilename.isEmpty())
+        return;
+    if (!checkNewTitle(treefilename)) {
+        treefilename.clear();
+        return;
+    }
+    if (m_catalogue.isEmpty()) {
+        m_catalogue.setRoot(treefilename);
+        emit catalogueChanged();
+        return;
+    }
+    newtile = true;
+}
+
+void Pellidesk::dirDelete()
+{
+    if (!m_selected || !m_catalogue.contains(m_selected)) {
+        message(QStringLiteral("请先选择欲删除的目录标题！"));
+        return;
+    }
+    if (dialogs::message(QStringLiteral("确实删除") + m_selected->title, dialogs::Buttons::OkCancel) !=
+        dialogs::Answer::Ok)
+        return;
+    m_catalogue.remove(m_selected);
+    m_selected = nullptr;
+    m_titlesDeleted = true;
+    cancelMoveIfGone();
+    emit catalogueChanged();
+}
+
+void Pellidesk::dirModify()
+{
+    if (!m_selected || !m_catalogue.contains(m_selected) || m_selected->title.isEmpty()) {
+        message(QStringLiteral("请先选择欲修改的目录标题！"));
+        return;
+    }
+    const QString old = m_selected->title;
+    const auto answer = dialogs::input(QStringLiteral("请输入新的目录标题！"), QString(), old);
+    if (!answer || answer->isEmpty() || *answer == old)
+        return;
+    const QString renamed = *answer;
+    if (!checkNewTitle(renamed, m_selected))
+        return;
+    // The documents follow their title; a name already taken by another file stops the rename before anything
+    // is renamed.
+    const QString folder = categoryFolder(m_categoryText);
+    const QStringList files = documentFiles(folder, old);
+    for (const QString& file : files) {
+        const QString target = folder + renamed + documentExtension(file);
+        if (QFileInfo::exists(target) && QFileInfo(target).canonicalFilePath() != QFileInfo(file).canonicalFilePath()) {
+            message(QStringLiteral("文件“%1”已存在，标题未修改！").arg(QFileInfo(target).fileName()));
+            return;
+        }
+    }
+    for (const QString& file : files) {
+        const QString target = folder + renamed + documentExtension(file);
+        if (!QFile::rename(file, target)) {
+            message(QStringLiteral("无法改名：%1").arg(file));
+            return;
+        }
+        if (m_current.path == file)
+            m_current.path = target;
+        if (saveasfilename == file)
+            saveasfilename = target;
+    }
+    m_selected->title = renamed;
+    // The view's edits of this title's document are kept under the new name; another document shown in the view
+    // is never written over it.
+    const QString renamedRtf = folder + renamed + QStringLiteral(".rtf");
+    if (m_view == View::RichText && m_current.kind == CurrentDocument::Kind::RichText &&
+        m_current.path == renamedRtf) {
+        QString error;
+        if (!m_richText.saveFile(renamedRtf, &error))
+            message(error);
+    }
+    emit catalogueChanged();
+}
+
+void Pellidesk::dirMove()
+{
+    if (!m_selected || !m_catalogue.contains(m_selected) || m_selected->title.isEmpty()) {
+        message(QStringLiteral("请先选择欲移动的目录标题！"));
+        return;
+    }
+    movingTitle = m_selected;
+    if (dialogs::message(QStringLiteral("请选择新的目录位置！"), dialogs::Buttons::OkCancel) != dialogs::Answer::Ok)
+        movingTitle = nullptr;
+}
+
+// --- Document pane -----------------------------------------------------------------------------------------
+
+void Pellidesk::showRichFile(const QString& path)
+{
+    QString error;
+    if (!m_richText.loadFile(path, &error))
+        return;
+    m_current = {CurrentDocument::Kind::RichText, path};
+    m_view = View::RichText;
+    m_richText.setVisible(true);
+    emit viewChanged();
+}
+
+void Pellidesk::showPreview(const QString& path)
+{
+    m_previewFile = path;
+    m_current = {CurrentDocument::Kind::File, path};
+    m_view = View::Preview;
+    m_richText.setVisible(false);
+    emit viewChanged();
+}
+
+std::optional<QString> Pellidesk::showdocument(const QString& folder, const QString& title)
+{
+    const auto found = findDocument(folder, title);
+    if (!found)
+        return std::nullopt;
+    if (isRtf(*found))
+        showRichFile(*found);
+    else
+        showPreview(*found);
+    return found;
+}
+
+void Pellidesk::fileNew()
+{
+    newandopen = true;
+    m_richText.setVisible(true);
+    m_richText.setText(QString());
+    m_current = {CurrentDocument::Kind::RichText, QString()};
+    m_view = View::RichText;
+    emit viewChanged();
+}
+
+void Pellidesk::fileOpen()
+{
+    const auto chosen = dialogs::service().openFile(QStringLiteral("打开"), openFilter, QString());
+    if (!chosen || chosen->isEmpty())
+        return;
+    // Each type goes where it can be shown: RTF into the view, the others into the preview.
+    if (isRtf(*chosen)) {
+        QString error;
+        if (!m_richText.loadFile(*chosen, &error))
+            return;
+        m_current = {CurrentDocument::Kind::RichText, *chosen};
+        m_view = View::RichText;
+        m_richText.setVisible(true);
+        emit viewChanged();
+    } else {
+        showPreview(*chosen);
+    }
+    saveasfilename = *chosen;
+    newandopen = true;
+}
+
+void Pellidesk::toolbarOpen()
+{
+    const auto chosen = dialogs::service().openFile(QStringLiteral("打开"), toolbarOpenFilter, QString());
+    if (!chosen || chosen->isEmpty())
+        return;
+    saveasfilename = *chosen;
+    tulp = chosen->left(chosen->size() - 4);
+    const QFileInfo base(tulp);
+    if (showdocument(base.path(), base.fileName()))
+        newandopen = true;
+}
+
+void Pellidesk::askTitleForSave()
+{
+    const auto answer = dialogs::input(pellideskText::saveTitlePrompt, pellideskText::saveTitleTitle, QString());
+    treefilename = answer.value_or(QString());
+    if (!treefilename.isEmpty()) {
+        if (isValidTitle(treefilename))
+            savetotree = true;
+        else
+            checkNewTitle(treefilename);
+    }
+}
+
+void Pellidesk::fileSave()
+{
+    if (m_view != View::RichText)
+        return;
+    if (newandopen)
+        askTitleForSave();
+    newandopen = false;
+}
+
+void Pellidesk::toolbarSave()
+{
+    if (newandopen)
+        askTitleForSave();
+    newandopen = false;
+}
+
+void Pellidesk::fileSaveAs()
+{
+    askTitleForSave();
+    newandopen = false;
+}
+
+void Pellidesk::editCopy()
+{
+    if (m_view == View::RichText && m_richText.selLength() > 0)
+        editstr = m_richText.selRtf();
+}
+
+void Pellidesk::editCut()
+{
+    if (m_view == View::RichText && m_richText.selLength() > 0) {
+        editstr = m_richText.selRtf();
+        m_richText.setSelText(QString());
+    }
+}
+
+void Pellidesk::editPaste()
+{
+    if (m_view == View::RichText && !editstr.isEmpty())
+        m_richText.setSelRtf(editstr);
+}
+
+void Pellidesk::editDelete()
+{
+    if (m_view == View::RichText && m_richText.selLength() > 0)
+        m_richText.setSelText(QString());
+}
+
+void Pellidesk::insertWordDocument()
+{
+    if (m_view != View::RichText)
+        return;
+    const auto chosen = dialogs::service().openFile(QStringLiteral("插入WORD文档"),
+                                                    QStringLiteral("WORD文档 (*.doc *.docx)"), QString());
+    if (!chosen || chosen->isEmpty())
+        return;
+    // No object can be embedded here: the document's text is inserted at the caret.
+    QString error;
+    const auto text = documentText ? documentText(*chosen, &error) : std::nullopt;
+    if (!text) {
+        message(error.isEmpty() ? QStringLiteral("无法读取文档：%1").arg(*chosen) : error);
+        return;
+    }
+    m_richText.setSelText(*text);
+}
+
+// --- Topic index -------------------------------------------------------------------------------------------
+
+void Pellidesk::listload()
+{
+    for (const QString& name : topicFiles(categoryFolder(m_categoryText)))
+        m_topics << topicTitle(name);
+    emit topicsChanged();
+}
+
+void Pellidesk::runSearch(const QString& text)
+{
+    m_searchText = text;
+    m_topics = searchTopics(categoryFolder(m_categoryText), text);
+    m_topicsEnabled = !m_topics.isEmpty();
+    if (m_topics.isEmpty())
+        m_topics << pellideskText::noTopicFound;
+    emit topicsChanged();
+}
+
+void Pellidesk::searchChanged(const QString& text)
+{
+    runSearch(text.trimmed());
+}
+
+void Pellidesk::searchEnter(const QString& text)
+{
+    runSearch(text);
+}
+
+void Pellidesk::topicChosen(const QString& title)
+{
+    if (!m_topicsEnabled)
+        return;
+    const auto shown = showdocument(categoryFolder(m_categoryText), title);
+    if (!shown)
+        return;
+    if (shown->endsWith(QStringLiteral(".WPS"), Qt::CaseInsensitive))
+        newandopen = true;
+    else
+        saveasfilename = *shown;
+}
+
+void Pellidesk::tabClicked(int tab)
+{
+    if (tab == mintCurFrame)
+        return;
+    mintCurFrame = tab;
+    emit frameChanged();
+    if (tab == 2)
+        runSearch(QString());
+}
+
+} // namespace consult

@@ -1,0 +1,171 @@
+#pragma once
+// The knowledge-base window's state and commands, without a widget: the category box, the catalogue of the loaded
+// category with its editing commands, the topic index, and the document pane (the rich-text view and the preview
+// of documents only their own program can show). The window (Form3) shows this state and hands it the user's
+// clicks; tests drive it directly, with the dialog service answering its questions.
+//
+// A title is placed in two steps: a command leaves a pending action (a save, a move, a new title) and the next click
+// on a catalogue title carries it out relative to the clicked title. A click with nothing pending shows the title's
+// document. The catalogue is written to its file when the user leaves the category and when the window closes;
+// documents are written when a save is placed.
+
+#include "consult/catalogue.h"
+#include "platform/richtextbox.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+namespace consult {
+
+class Pellidesk : public QObject {
+    Q_OBJECT
+public:
+    explicit Pellidesk(QObject* parent = nullptr);
+
+    // The knowledge-base root (with a trailing slash); the data root's by default.
+    QString root() const { return m_root; }
+    void setRoot(const QString& root);
+
+    // --- The window's public state -------------------------------------------------------------------------
+    int mintCurFrame = 0;      // the tab whose pane is shown: 1 catalogue, 2 index
+    bool savetotree = false;   // a save of the shown document is pending
+    QString treefilename;      // the title of the pending save or of the pending new title
+    bool newandopen = false;   // the shown document is new or came from outside the catalogue
+    bool newtile = false;      // a new title is pending
+    QString combo1prtext;      // the category whose catalogue is loaded
+    QString saveasfilename;    // the document last opened, shown or stored
+    QString tulp;              // the base path of the document being opened
+    QByteArray editstr;        // the window's own clipboard: the RTF of the last copy or cut
+    // The title chosen for moving. Held as the node itself, so that a deletion cannot make it name another title;
+    // a deletion of that title or a category switch ends the pending move.
+    CatalogueNode* movingTitle = nullptr;
+
+    // --- Load and close ------------------------------------------------------------------------------------
+    // The window's load: catalogue tab, categories, the first category's catalogue, the topics, the welcome page.
+    void load();
+    // The window's close: the loaded catalogue is written.
+    void unload();
+    bool isLoaded() const { return m_loaded; }
+
+    // --- Categories and catalogue --------------------------------------------------------------------------
+    const QStringList& categoryList() const { return m_categories; }
+    // The category box's text.
+    QString categoryText() const { return m_categoryText; }
+    // The category switch: writes the loaded catalogue, then reads the chosen one.
+    void selectCategory(const QString& category);
+    Catalogue& catalogue() { return m_catalogue; }
+    const Catalogue& catalogue() const { return m_catalogue; }
+    // Writes the loaded catalogue; an empty tree is written only when titles were deleted from it.
+    void savetree();
+    void treedirload();
+    CatalogueNode* selectedTitle() const { return m_selected; }
+    void setSelectedTitle(CatalogueNode* node) { m_selected = node; }
+
+    // A click on a catalogue title: places a pending save, move or new title, or shows the title's document.
+    void nodeClick(CatalogueNode* node);
+
+    // Menu "目录操作".
+    void dirModify();
+    void dirMove();
+    void dirAdd();
+    void dirDelete();
+
+    // --- Document pane -------------------------------------------------------------------------------------
+    enum class View { RichText, Preview };
+    RichTextBox& richText() { return m_richText; }
+    View view() const { return m_view; }
+    // The document shown in the preview (a file of another type than RTF).
+    QString previewFile() const { return m_previewFile; }
+    // The document the pane shows, which a save stores: the rich-text view's content, or a file of another type.
+    struct CurrentDocument {
+        enum class Kind { RichText, File };
+        Kind kind = Kind::RichText;
+        QString path; // the file shown; for the rich-text view the file it was loaded from, if any
+    };
+    const CurrentDocument& currentDocument() const { return m_current; }
+
+    // Shows the first existing document of `title` in `folder` (.rtf in the view, another type as a preview) and
+    // returns its path; nothing, and nothing changed, when none exists.
+    std::optional<QString> showdocument(const QString& folder, const QString& title);
+
+    void fileNew();
+    void fileOpen();
+    void toolbarOpen();
+    void fileSave();
+    void toolbarSave();
+    void fileSaveAs();
+    void editCopy();
+    void editCut();
+    void editPaste();
+    void editDelete();
+    void insertWordDocument();
+    // How the text of a word-processor document is taken; the office converter by default.
+    std::function<std::optional<QString>(const QString& path, QString* error)> documentText;
+
+    // --- Topic index ---------------------------------------------------------------------------------------
+    const QStringList& topicList() const { return m_topics; }
+    bool topicListEnabled() const { return m_topicsEnabled; }
+    QString searchText() const { return m_searchText; }
+    void listload();
+    // The search box changed (the text is trimmed) or Enter was pressed in it (the text as typed).
+    void searchChanged(const QString& text);
+    void searchEnter(const QString& text);
+    void topicChosen(const QString& title);
+    void tabClicked(int tab);
+
+    // The path of a catalogue file and of a category folder.
+    QString categoryFolder(const QString& category) const;
+
+signals:
+    void categoriesChanged();
+    void catalogueChanged();
+    void topicsChanged();
+    void viewChanged();
+    void frameChanged();
+
+private:
+    void askTitleForSave();
+    QString askPlacement(bool withReplace);
+    void newtilesub(CatalogueNode* clicked);
+    void savetotreesub(CatalogueNode* clicked);
+    void movesub(CatalogueNode* clicked);
+    bool storeCurrentDocument(const QString& title, QString* error);
+    bool checkNewTitle(const QString& title, const CatalogueNode* except = nullptr);
+    void showRichFile(const QString& path);
+    void showPreview(const QString& path);
+    void runSearch(const QString& text);
+    void cancelMoveIfGone();
+
+    QString m_root;
+    bool m_loaded = false;
+    QStringList m_categories;
+    QString m_categoryText;
+    Catalogue m_catalogue;
+    bool m_titlesDeleted = false;
+    CatalogueNode* m_selected = nullptr;
+    RichTextBox m_richText;
+    View m_view = View::RichText;
+    QString m_previewFile;
+    CurrentDocument m_current;
+    QStringList m_topics;
+    bool m_topicsEnabled = true;
+    QString m_searchText;
+};
+
+// The messages and questions of the catalogue commands.
+namespace pellideskText {
+inline const QString placementTitle = QStringLiteral("输入放置方式");
+inline const QString placementPrompt = QStringLiteral("1:置前   2:置后   3:子节点");
+inline const QString placementPromptWithReplace = QStringLiteral("1:置前   2:置后   3:子节点  4:替换");
+inline const QString saveTitlePrompt = QStringLiteral("输入标题名称，按确定后，选择目录位置");
+inline const QString saveTitleTitle = QStringLiteral("保存文件");
+inline const QString addPrompt = QStringLiteral("输入新标题名称，按确定后，选择目录位置");
+inline const QString addTitle = QStringLiteral("增加标题");
+inline const QString noTopicFound = QStringLiteral("未找到相关主题");
+inline const QString welcomePage = QStringLiteral("欢迎光临.rtf");
+} // namespace pellideskText
+
+} // namespace consult

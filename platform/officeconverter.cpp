@@ -1,0 +1,145 @@
+#include "platform/officeconverter.h"
+
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QUrl>
+
+namespace officeconverter {
+namespace {
+
+QString cacheFolder()
+{
+    QString base = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    if (base.isEmpty())
+        base = QDir::tempPath();
+    return base + QStringLiteral("/mirt-office");
+}
+
+} // namespace
+
+QString program()
+{
+    for (const char* name : {"soffice", "libreoffice"}) {
+        const QString found = QStandardPaths::findExecutable(QString::fromLatin1(name));
+        if (!found.isEmpty())
+            return found;
+    }
+    return {};
+}
+
+std::optional<QString> convert(const QString& input, const QString& filter, const QString& outputFolder,
+                               QString* error, int timeoutMs)
+{
+    const auto fail = [&](const QString& why) -> std::optional<QString> {
+        if (error)
+            *error = why;
+        return std::nullopt;
+    };
+    const QString converter = program();
+    if (converter.isEmpty())
+        return fail(QStringLiteral("未安装文档转换程序（LibreOffice）。"));
+    const QFileInfo source(input);
+    if (!source.isFile())
+        return fail(QStringLiteral("文件不存在：%1").arg(input));
+    QDir().mkpath(outputFolder);
+    // A profile of our own: conversions never wait for, or change, the user's running office program.
+    const QString profile = cacheFolder() + QStringLiteral("/profile");
+    QDir().mkpath(profile);
+
+    QProcess process;
+    process.setProgram(converter);
+    process.setArguments({QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(profile).toString(),
+                          QStringLiteral("--headless"), QStringLiteral("--norestore"),
+                          QStringLiteral("--convert-to"), filter, QStringLiteral("--outdir"), outputFolder,
+                          source.absoluteFilePath()});
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start();
+    if (!process.waitForStarted(10000))
+        return fail(QStringLiteral("无法启动文档转换程序：%1").arg(converter));
+    if (!process.waitForFinished(timeoutMs)) {
+        process.kill();
+        process.waitForFinished(5000);
+        return fail(QStringLiteral("文档转换超时：%1").arg(input));
+    }
+    const QString extension = filter.section(u':', 0, 0);
+    const QString made = QDir(outputFolder).filePath(source.completeBaseName() + u'.' + extension);
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0 || !QFileInfo(made).isFile())
+        return fail(QStringLiteral("文档转换失败：%1").arg(input));
+    return made;
+}
+
+std::optional<QString> pdfPreview(const QString& input, QString* error)
+{
+    const QFileInfo source(input);
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    hash.addData(source.absoluteFilePath().toUtf8());
+    hash.addData(QByteArray::number(source.size()));
+    hash.addData(QByteArray::number(source.lastModified().toMSecsSinceEpoch()));
+    const QString key = QString::fromLatin1(hash.result().toHex());
+    const QString cached = cacheFolder() + QStringLiteral("/preview/") + key + QStringLiteral(".pdf");
+    if (QFileInfo(cached).isFile())
+        return cached;
+
+    // Converted under a neutral name in a folder of its own, then put in place whole.
+    QTemporaryDir work(cacheFolder() + QStringLiteral("/work-XXXXXX"));
+    if (!work.isValid()) {
+        if (error)
+            *error = QStringLiteral("无法建立临时文件夹。");
+        return std::nullopt;
+    }
+    const QString copy = work.filePath(QStringLiteral("document.") + source.suffix());
+    if (!QFile::copy(input, copy)) {
+        if (error)
+            *error = QStringLiteral("无法读取文件：%1").arg(input);
+        return std::nullopt;
+    }
+    const auto made = convert(copy, QStringLiteral("pdf"), work.filePath(QStringLiteral("out")), error);
+    if (!made)
+        return std::nullopt;
+    QDir().mkpath(QFileInfo(cached).path());
+    QFile::remove(cached);
+    if (!QFile::rename(*made, cached) && !QFile::copy(*made, cached)) {
+        if (error)
+            *error = QStringLiteral("无法保存预览：%1").arg(cached);
+        return std::nullopt;
+    }
+    return cached;
+}
+
+std::optional<QString> plainText(const QString& input, QString* error)
+{
+    QTemporaryDir work(QDir::tempPath() + QStringLiteral("/mirt-text-XXXXXX"));
+    if (!work.isValid()) {
+        if (error)
+            *error = QStringLiteral("无法建立临时文件夹。");
+        return std::nullopt;
+    }
+    const QString copy = work.filePath(QStringLiteral("document.") + QFileInfo(input).suffix());
+    if (!QFile::copy(input, copy)) {
+        if (error)
+            *error = QStringLiteral("无法读取文件：%1").arg(input);
+        return std::nullopt;
+    }
+    const auto made = convert(copy, QStringLiteral("txt:Text (encoded):UTF8"), work.filePath(QStringLiteral("out")),
+                              error);
+    if (!made)
+        return std::nullopt;
+    QFile file(*made);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = QStringLiteral("无法读取转换结果：%1").arg(input);
+        return std::nullopt;
+    }
+    QString text = QString::fromUtf8(file.readAll());
+    if (text.startsWith(QChar(0xfeff)))
+        text.remove(0, 1);
+    return text;
+}
+
+} // namespace officeconverter

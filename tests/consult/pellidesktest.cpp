@@ -1,0 +1,420 @@
+#include "consult/knowledgebase.h"
+#include "consult/pellidesk.h"
+#include "platform/scripteddialogs.h"
+#include "platform/textfile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace consult;
+using dialogs::Answer;
+
+namespace {
+
+// A knowledge base of one category 规范 whose catalogue is
+//   总则 ─┬─ 地基 ── 承载力
+//         └─ 勘探
+// with 地基.rtf, 承载力.rtf and 勘探.doc beside it.
+class KnowledgeBase : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        root = dir.path() + "/Pellimor/";
+        folder = root + "规范/";
+        QDir().mkpath(folder);
+        QDir().mkpath(root + "岩土名词");
+        ASSERT_TRUE(textfile::writeLines(folder + "treedir.txt", {"", "1", "总则", "1", "总则", "地基", "0", "地基",
+                                                                  "承载力", "0", "总则", "勘探", "**end"}));
+        writeRtf(folder + "地基.rtf", "地基的说明");
+        writeRtf(folder + "承载力.rtf", "承载力的说明");
+        writeFile(folder + "勘探.doc", "not really a word document");
+        writeRtf(root + "欢迎光临.rtf", "欢迎使用知识库");
+        desk.setRoot(root);
+        desk.documentText = [](const QString&, QString*) { return std::optional<QString>("插入的文字"); };
+    }
+
+    static void writeRtf(const QString& path, const QString& text)
+    {
+        RichTextBox box;
+        box.setText(text);
+        ASSERT_TRUE(box.saveFile(path));
+    }
+    static void writeFile(const QString& path, const QByteArray& bytes)
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    QStringList files() const { return QDir(folder).entryList(QDir::Files, QDir::Name); }
+    QStringList titles() const
+    {
+        QStringList out;
+        for (const CatalogueNode* node : desk.catalogue().preorder())
+            out << QString(node->parent ? node->parent->title + ">" : QString()) + node->title;
+        return out;
+    }
+    CatalogueNode* node(const QString& title) { return desk.catalogue().find(title); }
+    QStringList savedCatalogue() const { return textfile::readLines(folder + "treedir.txt").value_or(QStringList()); }
+
+    QTemporaryDir dir;
+    QString root;
+    QString folder;
+    Pellidesk desk;
+    dialogs::ScriptedDialogs answers;
+};
+
+} // namespace
+
+TEST_F(KnowledgeBase, LoadShowsTheFirstCategoryItsTopicsAndTheWelcomePage)
+{
+    desk.load();
+    EXPECT_EQ(desk.categoryList(), (QStringList{"岩土名词", "规范"}));
+    // Name order puts 岩土名词 first; its folder has no catalogue, so the tree is empty.
+    EXPECT_EQ(desk.categoryText(), "岩土名词");
+    EXPECT_TRUE(desk.catalogue().isEmpty());
+    EXPECT_EQ(desk.mintCurFrame, 1);
+    EXPECT_EQ(desk.richText().text(), "欢迎使用知识库");
+    EXPECT_EQ(desk.view(), Pellidesk::View::RichText);
+
+    desk.selectCategory("规范");
+    EXPECT_EQ(titles(), (QStringList{"总则", "总则>地基", "地基>承载力", "总则>勘探"}));
+    // The list follows the category at once.
+    EXPECT_EQ(desk.topicList(), (QStringList{"勘探", "地基", "承载力"}));
+}
+
+TEST_F(KnowledgeBase, ARootWithoutCategoriesOrWelcomePageOpensEmpty)
+{
+    QTemporaryDir empty;
+    desk.setRoot(empty.path());
+    desk.load();
+    EXPECT_TRUE(desk.categoryList().isEmpty());
+    EXPECT_TRUE(desk.catalogue().isEmpty());
+    EXPECT_EQ(desk.richText().text(), "");
+    EXPECT_TRUE(answers.messages().isEmpty());
+}
+
+TEST_F(KnowledgeBase, AClickShowsTheTitlesDocumentByTypeOrder)
+{
+    desk.load();
+    desk.selectCategory("规范");
+    desk.nodeClick(node("承载力"));
+    EXPECT_EQ(desk.view(), Pellidesk::View::RichText);
+    EXPECT_EQ(desk.richText().text(), "承载力的说明");
+    EXPECT_EQ(desk.saveasfilename, folder + "承载力.rtf");
+
+    desk.nodeClick(node("勘探"));
+    EXPECT_EQ(desk.view(), Pellidesk::View::Preview);
+    EXPECT_EQ(desk.previewFile(), folder + "勘探.doc");
+
+    // An .rtf beside a .doc of the same title wins.
+    writeRtf(folder + "勘探.rtf", "勘探的说明");
+    desk.nodeClick(node("勘探"));
+    EXPECT_EQ(desk.view(), Pellidesk::View::RichText);
+    EXPECT_EQ(desk.richText().text(), "勘探的说明");
+
+    // A title without a document changes nothing.
+    desk.nodeClick(node("总则"));
+    EXPECT_EQ(desk.richText().text(), "勘探的说明");
+}
+
+TEST_F(KnowledgeBase, AddPlacesTheNewTitleAtTheNextClick)
+{
+    desk.load();
+    desk.selectCategory("规范");
+    struct Case {
+        const char* clicked;
+        const char* answer;
+        QStringList expected;
+    } cases[] = {
+        {"勘探", "1", {"总则", "总则>地基", "地基>承载力", "总则>新", "总则>勘探"}},
+        {"勘探", "2", {"总则", "总则>地基", "地基>承载力", "总则>勘探", "总则>新"}},
+        {"地基", "3", {"总则", "总则>地基", "地基>承载力", "地基>新", "总则>勘探"}},
+        {"总则", "7", {"总则", "总则>地基", "地基>承载力", "总则>勘探", "总则>新"}}, // root: always last sub-title
+        {"勘探", "4", {"总则", "总则>地基", "地基>承载力", "总则>勘探"}},                // not an add answer
+        {"勘探", " 1", {"总则", "总则>地基", "地基>承载力", "总则>勘探"}},               // exact texts only
+    };
+    for (const Case& c : cases) {
+        desk.treedirload();
+        answers.answerInput(QString("新"));
+        desk.dirAdd();
+        EXPECT_TRUE(desk.newtile);
+        answers.answerInput(QString(c.answer));
+        desk.nodeClick(node(c.clicked));
+        EXPECT_FALSE(desk.newtile);
+        EXPECT_EQ(titles(), c.expected) << c.clicked << " " << c.answer;
+    }
+}
+
+TEST_F(KnowledgeBase, TitlesThatCannotNameADocumentOrAreTakenAreRefused)
+{
+    desk.load();
+    desk.selectCategory("规范");
+    for (const QString& bad : {QString("../x"), QString("a/b"), QString("*"), QString("a?"), QString(".."),
+                               QString("地基"), QString("勘探")}) {
+        answers.clear();
+        answers.answerInput(bad);
+        desk.dirAdd();
+        EXPECT_FALSE(desk.newtile) << bad.toStdString();
+        EXPECT_EQ(answers.messages().size(), 1) << bad.toStdString();
+    }
+    EXPECT_EQ(titles().size(), 4);
+
+    // Titles name files: two that differ only in letter case would share their documents.
+    answers.answerInput(QString("GB"));
+    desk.dirAdd();
+    answers.answerInput(QString("3"));
+    desk.nodeClick(node("勘探"));
+    answers.clear();
+    answers.answerInput(QString("gb"));
+    desk.dirAdd();
+    EXPECT_FALSE(desk.newtile);
+    EXPECT_EQ(answers.messages().size(), 1);
+}
+
+TEST_F(KnowledgeBase, AddToAnEmptyCategoryMakesTheRootAndLeavingSavesIt)
+{
+    desk.load(); // 岩土名词, no catalogue file
+    answers.answerInput(QString("黏性土"));
+    desk.dirAdd();
+    EXPECT_FALSE(desk.newtile);
+    EXPECT_EQ(titles(), QStringList{"黏性土"});
+    desk.selectCategory("规范");
+    EXPECT_EQ(textfile::readLines(root + "岩土名词/treedir.txt").value(),
+              (QStringList{"", "1", "黏性土", "**end"}));
+}
+
+TEST_F(KnowledgeBase, MoveTakesTheWholeBranchAndRefusesItsOwnBranchAndTheRoot)
+{
+    desk.load();
+    desk.selectCategory("规范");
+    desk.setSelectedTitle(node("地基"));
+    answers.answer(Answer::Ok);
+    desk.dirMove();
+    ASSERT_EQ(desk.movingTitle, node("地基"));
+    answers.answerInput(QString("3"));
+    desk.nodeClick(node("承载力")); // inside its own branch
+    EXPECT_EQ(titles(), (QStringList{"总则", "总则>地基", "地基>承载力", "总则>勘探"}));
+    EXPECT_EQ(desk.movingTitle, nullptr);
+
+    desk.setSelectedTitle(node("地基"));
+    answers.answer(Answer::Ok);
+    desk.dirMove();
+    answers.answerInput(QString("3"));
+    desk.nodeClick(node("总则")); // the root as target moves nothing
+    EXPECT_EQ(titles(), (QStringList{"总则", "总则>地基", "地基>承载力", "总则>勘探"}));
+
+    desk.setSelectedTitle(node("地基"));
+    answers.answer(Answer::Ok);
+    desk.dirMove();
+    answers.answerInput(QString("3"));
+    desk.nodeClick(node("勘探"));
+    EXPECT_EQ(titles(), (QStringList{"总则", "总则>勘探", "勘探>地基", "地基>承载力"}));
+
+    // A pending move ends when its title is deleted; the next click shows a document again.
+    desk.setSelectedTitle(node("地基"));
+    answers.answer(Answer::Ok);
+    desk.dirMove();
+    desk.setSelectedTitle(node("地基"));
+    answers.answer(Answer::Ok);
+    desk.dirDelete();
+    EXPECT_EQ(desk.movingTitle, nullptr);
+    EXPECT_EQ(titles(), (QStringList{"总则", "总则>勘探"}));
+}
+
+TEST_F(KnowledgeBase, ACategorySwitchEndsAPendingMove)
+{
+    desk.load();
+    desk.selectCategory("规范");
+    desk.setSelectedTitle(node("地基"));
+    answers.answer(Answer::Ok);
+    desk.dirMove();
+    desk.selectCategory("规范");
+    EXPECT_EQ(desk.movingTitle, nullptr);
+}
+
+TEST_F(KnowledgeBase, DeletingEveryTitleIsSaved)
+{
+    desk.load();
+    desk.selectCategory("规范");
+    desk.setSelectedTitle(node("总则"));
+    answers.answer(Answer::Ok);
+    desk.dirDelete();
+    EXPECT_TRUE(desk.catalogue().isEmpty());
+    desk.unload();
+    desk.load();
+    desk.selectCategory("规范");
+    EXPECT_TRUE(desk.catalogue().isEmpty());
+    // The documents stay.
+    EXPECT_EQ(files(), (QStringList{"treedir.txt", "勘探.doc", "地基.rtf", "承载力.rtf"}));
+}
+
+TEST_F(KnowledgeBase, DeleteAndRenameNeedASelectedTitle)
+{
+    desk.load();
+    desk.selectCategory("规范");
+    desk.dirDelete();
+    desk.dirModify();
+    desk.dirMove();
+    EXPECT_EQ(answers.messages(), (QStringList{"请先选择欲删除的目录标题！", "请先选择欲修改的目录标题！",
+                                               "请先选择欲移动的目录标题！"}));
+}
+
+TEST_F(KnowledgeBase, RenameTakesTheDocumentsAlongAndRefusesATakenName)
+{
+    desk.load();
+    desk.selectCategory("规范");
+    desk.nodeClick(node("地基"));
+    writeFile(folder + "地基.xls", "sheet");
+    desk.richText().setText("地基的说明（改）");
+    answers.answerInput(QString("地基基础"));
+    desk.dirModify();
+    EXPECT_EQ(titles(), (QStringList{"总则", "总则>地基基础", "地基基础>承载力", "总则>勘探"}));
+    EXPECT_EQ(files(), (QStringList{"treedir.txt", "勘探.doc", "地基基础.rtf", "地基基础.xls", "承载力.rtf"}));
+    // The view showed this title's document: its edits are kept under the new name.
+    RichTextBox check;
+    ASSERT_TRUE(check.loadFile(folder + "地基基础.rtf"));
+    EXPECT_EQ(check.text(), "地基的说明（改）");
+
+    // A stray file of the new name stops the rename before anything moves.
+    writeFile(folder + "勘察.doc", "other");
+    desk.setSelectedTitle(node("勘探"));
+    answers.answerInput(QString("勘察"));
+    desk.dirModify();
+    EXPECT_TRUE(node("勘探"));
+    EXPECT_TRUE(QFile::exists(folder + "勘探.doc"));
+    EXPECT_EQ(answers.messages().size(), 1);
+
+    // The view shows another title's document: nothing is written under the renamed title.
+    desk.setSelectedTitle(node("总则"));
+    answers.answerInput(QString("总述"));
+    desk.dirModify();
+    EXPECT_FALSE(QFile::exists(folder + "总述.rtf"));
+}
+
+TEST_F(KnowledgeBase, SavePlacementStoresTheShownDocumentBeforeRemovingTheOldOnes)
+{
+    desk.load();
+    desk.selectCategory("规范");
+    // A .doc opened from outside, then saved over the title 地基 (which has an .rtf).
+    const QString outside = dir.path() + "/外部.doc";
+    writeFile(outside, "外部文档");
+    answers.answerFile(outside);
+    desk.fileOpen();
+    EXPECT_TRUE(desk.newandopen);
+    EXPECT_EQ(desk.view(), Pellidesk::View::Preview);
+    answers.answerInput(QString("随便"));
+    desk.toolbarSave();
+    EXPECT_TRUE(desk.savetotree);
+    answers.answerInput(QString(" 4 "));
+    desk.nodeClick(node("地基"));
+    EXPECT_FALSE(desk.savetotree);
+    EXPECT_EQ(files(), (QStringList{"treedir.txt", "勘探.doc", "地基.doc", "承载力.rtf"}));
+    EXPECT_EQ(desk.saveasfilename, folder + "地基.doc");
+
+    // The document stored is the one shown, not the file last chosen in a dialog: show an RTF title, save it as
+    // a new title after 勘探.
+    desk.nodeClick(node("承载力"));
+    answers.answerInput(QString("承载力副本"));
+    desk.fileSaveAs();
+    answers.answerInput(QString("2"));
+    desk.nodeClick(node("勘探"));
+    EXPECT_EQ(titles(), (QStringList{"总则", "总则>地基", "地基>承载力", "总则>勘探", "总则>承载力副本"}));
+    RichTextBox check;
+    ASSERT_TRUE(check.loadFile(folder + "承载力副本.rtf"));
+    EXPECT_EQ(check.text(), "承载力的说明");
+}
+
+TEST_F(KnowledgeBase, SaveQuestionsFollowWhatIsShown)
+{
+    desk.load();
+    desk.selectCategory("规范");
+    // A topic opened from the catalogue: Save asks nothing, Save As does.
+    desk.nodeClick(node("地基"));
+    desk.fileSave();
+    EXPECT_TRUE(answers.asked().isEmpty());
+    answers.answerInput(std::nullopt);
+    desk.fileSaveAs();
+    EXPECT_EQ(answers.asked().size(), 1);
+    EXPECT_FALSE(desk.savetotree);
+
+    // New, then Save asks; cancelling clears newandopen so the next Save asks no more.
+    desk.fileNew();
+    answers.clear();
+    answers.answerInput(std::nullopt);
+    desk.fileSave();
+    EXPECT_EQ(answers.asked().size(), 1);
+    EXPECT_EQ(answers.asked()[0].title, "保存文件");
+    desk.fileSave();
+    EXPECT_EQ(answers.asked().size(), 1);
+
+    // An empty or invalid title leaves no pending save.
+    answers.answerInput(QString("a/b"));
+    desk.fileSaveAs();
+    EXPECT_FALSE(desk.savetotree);
+}
+
+TEST_F(KnowledgeBase, ThePrivateClipboardMovesFormattedText)
+{
+    desk.load();
+    desk.richText().setText("甲乙丙");
+    desk.richText().select(1, 1);
+    desk.richText().setSelColor(Qt::red);
+    desk.editCut();
+    EXPECT_EQ(desk.richText().text(), "甲丙");
+    desk.richText().setSelStart(2);
+    desk.editPaste();
+    EXPECT_EQ(desk.richText().text(), "甲丙乙");
+    desk.richText().select(2, 1);
+    EXPECT_EQ(desk.richText().selColor(), QColor(Qt::red));
+    desk.richText().setSelStart(0);
+    desk.insertWordDocument();
+    answers.answerFile(dir.path() + "/x.doc");
+    desk.insertWordDocument();
+    EXPECT_EQ(desk.richText().text(), "插入的文字甲丙乙");
+}
+
+TEST_F(KnowledgeBase, IndexSearchesFileNamesAndFollowsTheCategory)
+{
+    desk.load();
+    desk.selectCategory("规范");
+    writeFile(folder + "readme.txt", "x");
+    QDir().mkpath(folder + "图集.doc");
+    struct Case {
+        const char* text;
+        bool enter;
+        QStringList expected;
+        bool enabled;
+    } cases[] = {
+        {"", false, {"readme", "勘探", "地基", "承载力"}, true},
+        {"doc", false, {"勘探"}, true},
+        {"DOC", false, {"未找到相关主题"}, false},
+        {" 地基 ", false, {"地基"}, true},
+        {" 地基", true, {"未找到相关主题"}, false},
+        {"treedir", false, {"未找到相关主题"}, false},
+    };
+    for (const Case& c : cases) {
+        if (c.enter)
+            desk.searchEnter(c.text);
+        else
+            desk.searchChanged(c.text);
+        EXPECT_EQ(desk.topicList(), c.expected) << c.text;
+        EXPECT_EQ(desk.topicListEnabled(), c.enabled) << c.text;
+    }
+    // The tab switch lists every topic again; a chosen topic opens its document.
+    desk.tabClicked(2);
+    EXPECT_EQ(desk.mintCurFrame, 2);
+    EXPECT_EQ(desk.topicList().size(), 4);
+    desk.topicChosen("地基");
+    EXPECT_EQ(desk.richText().text(), "地基的说明");
+    desk.topicChosen("readme");
+    EXPECT_EQ(desk.richText().text(), "地基的说明");
+
+    // A category switch searches again in the new category.
+    desk.searchChanged("地基");
+    desk.selectCategory("岩土名词");
+    EXPECT_EQ(desk.topicList(), QStringList{"未找到相关主题"});
+    EXPECT_FALSE(desk.topicListEnabled());
+}
