@@ -1,5 +1,7 @@
 #include "shell/mainwindow.h"
 
+#include "consult/pellideskwindow.h"
+
 #include "platform/dialogs.h"
 #include "platform/installroot.h"
 #include "platform/richtextedit.h"
@@ -227,6 +229,7 @@ void MainWindow::buildMenus()
     }
     menuItem(QStringLiteral("mnuautooption"))->setEnabled(true);
     wireEditMenu();
+    wireKnowledgeBaseMenu();
     // The check marks as laid out; start-up then sets them from the settings.
     for (const cad::FlagMirror& mirror : cad::flagMirrors())
         if (QAction* a = menuItem(QString::fromLatin1(mirror.menuItem)))
@@ -486,6 +489,8 @@ void MainWindow::closeEvent(QCloseEvent* event)
         return;
     }
     event->accept();
+    // The knowledge-base window closes the ordinary way, so the catalogue it holds is written.
+    consult::Form3::closeWindow();
     emit programEnding();
 }
 

@@ -253,6 +253,7 @@ private:
     void placeControls();
     void onMenuSwitch(const QString& name);
     void wireEditMenu();
+    void wireKnowledgeBaseMenu();
     void RichTextBox1_Change();
     // Part switching's connections, the selectors' mirror of the part list and their key handling.
     void setupPartSwitching();

@@ -1,0 +1,191 @@
+#include "consult/catalogue.h"
+#include "consult/knowledgebase.h"
+#include "consult/pellideskwindow.h"
+#include "platform/installroot.h"
+#include "platform/launcher.h"
+#include "platform/officeconverter.h"
+#include "platform/richtextedit.h"
+#include "platform/scripteddialogs.h"
+#include "tests/testsupport.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QListWidget>
+#include <QPdfDocument>
+#include <QPdfView>
+#include <QProcess>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QTest>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+using namespace consult;
+
+namespace {
+
+// Pellimor's window over a data root seeded from the shipped tree.
+class PellideskWindow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(installroot::ensure(MIRT_DATA_SOURCE_DIR));
+        Form3::state().setRoot(knowledgeBaseRoot());
+    }
+    void TearDown() override
+    {
+        Form3::closeWindow();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        Form3::previewMaker() = [](const QString& path, QString* error) {
+            return officeconverter::pdfPreview(path, error);
+        };
+    }
+    QTreeWidgetItem* item(Form3* window, const QString& title)
+    {
+        const auto found = window->TreeView1->findItems(title, Qt::MatchExactly | Qt::MatchRecursive);
+        return found.isEmpty() ? nullptr : found.first();
+    }
+    void click(Form3* window, QTreeWidgetItem* it)
+    {
+        window->TreeView1->scrollToItem(it);
+        const QRect rect = window->TreeView1->visualItemRect(it);
+        QTest::mouseClick(window->TreeView1->viewport(), Qt::LeftButton, {}, rect.center());
+    }
+
+    TemporaryRoot root;
+    dialogs::ScriptedDialogs answers;
+};
+
+} // namespace
+
+TEST_F(PellideskWindow, StartsOnTheWelcomePageAndTheFirstCategorysTree)
+{
+    Form3* window = Form3::showWindow(1);
+    ASSERT_TRUE(window);
+    EXPECT_EQ(window->windowTitle(), "Pellidesk");
+    EXPECT_EQ(window->Combo1->count(), 3);
+    EXPECT_EQ(window->Combo1->currentText(), categories(knowledgeBaseRoot()).first());
+    EXPECT_EQ(window->TabStrip1->currentIndex(), 0);
+    EXPECT_GT(window->TreeView1->topLevelItemCount(), 0);
+    EXPECT_EQ(window->documentArea->currentWidget(), window->RichTextBox1);
+    EXPECT_TRUE(Form3::state().richText().text().startsWith("欢迎使用 Pellidesk 岩土工程知识库"));
+}
+
+TEST_F(PellideskWindow, ClickingATitleShowsItsDocumentAndTheIndexSearches)
+{
+    Form3* window = Form3::showWindow(1);
+    window->Combo1->setCurrentText("规范要点");
+    emit window->Combo1->textActivated("规范要点");
+    QTreeWidgetItem* root = window->TreeView1->topLevelItem(0);
+    ASSERT_TRUE(root);
+    EXPECT_EQ(root->text(0), "勘察规范要点");
+    root->setExpanded(true);
+    QTreeWidgetItem* groundwater = item(window, "地下水");
+    ASSERT_TRUE(groundwater);
+    click(window, groundwater);
+    EXPECT_TRUE(Form3::state().richText().text().startsWith("地下水"));
+
+    window->TabStrip1->setCurrentIndex(1);
+    EXPECT_EQ(Form3::state().mintCurFrame, 2);
+    EXPECT_EQ(window->List1->count(), 9);
+    window->Text2->insert("试验");
+    EXPECT_EQ(window->List1->count(), 1);
+    EXPECT_EQ(window->List1->item(0)->text(), "标准贯入试验");
+    window->List1->setCurrentRow(0);
+    EXPECT_TRUE(Form3::state().richText().text().startsWith("标准贯入试验"));
+    window->Text2->insert("没有");
+    EXPECT_EQ(window->List1->item(0)->text(), "未找到相关主题");
+    EXPECT_FALSE(window->List1->isEnabled());
+}
+
+TEST_F(PellideskWindow, OtherDocumentTypesShowAPreviewOrTheirNameAndAnOpenAction)
+{
+    // A Word document made by the office suite from one of the shipped pages.
+    const QString folder = knowledgeBaseRoot() + "规范要点/";
+    QString error;
+    const auto doc = officeconverter::convert(folder + "地下水.rtf", "doc", root.file("made"), &error);
+    ASSERT_TRUE(doc) << error.toStdString();
+    ASSERT_TRUE(QFile::rename(*doc, folder + "水质分析.doc"));
+
+    Form3* window = Form3::showWindow(1);
+    Form3::state().selectCategory("规范要点");
+    Form3::state().topicChosen("水质分析");
+    EXPECT_EQ(window->documentArea->currentWidget(), window->previewView);
+    EXPECT_GT(window->previewView->document()->pageCount(), 0);
+
+    // Without a converter the pane names the document and offers its program, on request only.
+    Form3::previewMaker() = [](const QString&, QString* why) {
+        *why = "未安装文档转换程序（LibreOffice）。";
+        return std::optional<QString>();
+    };
+    Form3::state().topicChosen("勘察阶段划分");
+    Form3::state().topicChosen("水质分析");
+    EXPECT_EQ(window->documentArea->currentWidget(), window->previewFallback);
+    EXPECT_TRUE(window->previewFallbackText->text().contains("水质分析.doc"));
+    launcher::RecordingLauncher recorder;
+    launcher::ScopedLauncher guard(&recorder);
+    EXPECT_TRUE(recorder.requests.empty());
+    QTest::mouseClick(window->openInProgram, Qt::LeftButton);
+    ASSERT_EQ(recorder.requests.size(), 1u);
+    EXPECT_EQ(recorder.requests[0].arguments, QStringList{folder + "水质分析.doc"});
+}
+
+TEST_F(PellideskWindow, ClosingWritesTheCatalogueAndReopeningStartsAfresh)
+{
+    Form3* window = Form3::showWindow(2);
+    EXPECT_EQ(window->TabStrip1->currentIndex(), 1) << "the index tab asked for";
+    Form3::state().selectCategory("本程序使用说明");
+    answers.answerInput(QString("常见问题"));
+    Form3::state().dirAdd();
+    answers.answerInput(QString("3"));
+    Form3::state().nodeClick(Form3::state().catalogue().root());
+    Form3::closeWindow();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(Form3::instance(), nullptr);
+    const Catalogue saved = Catalogue::load(knowledgeBaseRoot() + "本程序使用说明/treedir.txt");
+    ASSERT_TRUE(saved.find("常见问题"));
+
+    window = Form3::showWindow(1);
+    EXPECT_EQ(window->TabStrip1->currentIndex(), 0);
+    EXPECT_EQ(Form3::state().combo1prtext, categories(knowledgeBaseRoot()).first());
+}
+
+TEST(ShippedKnowledgeBase, EveryTitleHasADocumentTheOfficeSuiteReads)
+{
+    const QString root = QStringLiteral(MIRT_DATA_SOURCE_DIR "/Pellimor/");
+    const QStringList shipped = categories(root);
+    EXPECT_GE(shipped.size(), 3);
+    int documents = 0;
+    for (const QString& category : shipped) {
+        const Catalogue catalogue = Catalogue::load(categoryFolder(root, category) + "treedir.txt");
+        ASSERT_FALSE(catalogue.isEmpty()) << category.toStdString();
+        for (const CatalogueNode* node : catalogue.preorder()) {
+            const auto document = findDocument(categoryFolder(root, category), node->title);
+            ASSERT_TRUE(document) << node->title.toStdString();
+            RichTextBox box;
+            ASSERT_TRUE(box.loadFile(*document));
+            EXPECT_TRUE(box.text().startsWith(node->title)) << node->title.toStdString();
+            ++documents;
+        }
+    }
+    EXPECT_GE(documents, 12);
+
+    QString error;
+    const auto text = officeconverter::plainText(root + "欢迎光临.rtf", &error);
+    ASSERT_TRUE(text) << error.toStdString();
+    EXPECT_TRUE(text->contains("欢迎使用 Pellidesk 岩土工程知识库"));
+    EXPECT_TRUE(text->contains("活动子集"));
+}
+
+TEST(ShippedKnowledgeBase, IsWhatTheGeneratorMakes)
+{
+    QProcess generator;
+    generator.start("python3", {QStringLiteral(MIRT_DATA_SOURCE_DIR "/../tools/make_knowledge_base.py"), "--check"});
+    ASSERT_TRUE(generator.waitForFinished(60000));
+    EXPECT_EQ(generator.exitCode(), 0) << generator.readAll().toStdString();
+}

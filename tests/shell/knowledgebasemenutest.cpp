@@ -1,0 +1,36 @@
+#include "consult/catalogue.h"
+#include "consult/knowledgebase.h"
+#include "consult/pellideskwindow.h"
+#include "tests/shell/startedprogram.h"
+
+#include <QTabWidget>
+
+using namespace consult;
+
+TEST(KnowledgeBaseMenu, ShowsTheWindowOnTheTabAskedForAndClosingMirtSavesItsCatalogue)
+{
+    StartedProgram program;
+    Form3::state().setRoot(knowledgeBaseRoot());
+    program.item("kcfasy")->trigger();
+    Form3* window = Form3::instance();
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->TabStrip1->currentIndex(), 1);
+    EXPECT_EQ(window->parentWidget(), nullptr) << "modeless, without an owner";
+    program.item("kcfaml")->trigger();
+    EXPECT_EQ(Form3::instance(), window) << "one window per program";
+    EXPECT_EQ(window->TabStrip1->currentIndex(), 0);
+
+    Form3::state().selectCategory("岩土工程名词");
+    program.dialogs.answerInput(QString("碎石土"));
+    Form3::state().dirAdd();
+    program.dialogs.answerInput(QString("3"));
+    Form3::state().nodeClick(Form3::state().catalogue().find("土的分类"));
+
+    program.main().close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(Form3::instance(), nullptr);
+    const Catalogue saved = Catalogue::load(knowledgeBaseRoot() + "岩土工程名词/treedir.txt");
+    ASSERT_TRUE(saved.find("碎石土"));
+    EXPECT_EQ(saved.find("碎石土")->parent->title, "土的分类");
+}
