@@ -59,6 +59,9 @@ TEST(DrawingCommands, PreviewAndPrintSaveTheExampleProjectAndStartTheCadProgramW
         p.openExample();
         p.main().settings.options.sectionsheetstyle = 4;
         p.trigger(item);
+        // Armed before the event loop runs again: waiting for the stand-in may let the timer fire.
+        EXPECT_TRUE(p.main().Timer5.isActive());
+        EXPECT_EQ(p.main().Timer5.interval(), 1000);
 
         EXPECT_EQ(p.cad.waitForRecord(), p.expectedRecord("G "));
         EXPECT_TRUE(p.dialogs.messages().isEmpty());
@@ -68,10 +71,7 @@ TEST(DrawingCommands, PreviewAndPrintSaveTheExampleProjectAndStartTheCadProgramW
                                          .split(QStringLiteral("\r\n"));
         ASSERT_GE(settings.size(), 38);
         EXPECT_EQ(settings[0], p.project);
-        EXPECT_TRUE(p.main().Timer5.isActive());
-        EXPECT_EQ(p.main().Timer5.interval(), 1000);
-        QTest::qWait(1300);
-        EXPECT_FALSE(p.main().Timer5.isActive());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !p.main().Timer5.isActive(); }, 5000));
     }
 }
 
@@ -115,9 +115,10 @@ TEST(DrawingCommands, HatchPatternCommandsNeedNoProject)
         SCOPED_TRACE(c.item);
         Program p;
         p.trigger(c.item);
-        EXPECT_EQ(p.cad.waitForRecord(), p.expectedRecord(c.script));
+        // Armed before the event loop runs again: waiting for the stand-in may let the timer fire.
         EXPECT_TRUE((p.main().*c.timer).isActive());
         EXPECT_EQ((p.main().*c.timer).interval(), 100);
+        EXPECT_EQ(p.cad.waitForRecord(), p.expectedRecord(c.script));
         EXPECT_TRUE(p.dialogs.messages().isEmpty());
         EXPECT_FALSE(QFile::exists(p.root.file(QStringLiteral("gcwz.txt"))));
     }
