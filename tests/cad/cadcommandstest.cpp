@@ -140,16 +140,7 @@ TEST(CadCommands, ProgramStartModeStartsTheProgramWithItsCommandScriptAndTheTime
         else
             mnudatayxms_Click(t.ws);
 
-        // The command is on disk, named on the command line, and the program runs in the data root.
-        EXPECT_EQ(cad.waitForRecord(), QStringList({QStringLiteral("cwd=") + t.root.path(),
-                                                    QStringLiteral("arg=") + cadCommandScriptPath(),
-                                                    QStringLiteral("script=[") + QString::fromLatin1(c.script) + QLatin1Char(']')}));
-        EXPECT_EQ(cadCommandScriptPath(), t.root.file(QStringLiteral("cadcommand.scr")));
-        EXPECT_EQ(t.state.ReturnValue, 1);
-        EXPECT_EQ(t.saves, c.command == &drawingCommand ? 1 : 0);
-        EXPECT_FALSE(t.state.autocadexit);
-        EXPECT_TRUE(t.dialogs.messages().isEmpty());
-
+        // Armed before the event loop runs again: waiting for the stand-in may let the timer fire.
         QTimer* timer = t.timerOf(*c.command);
         EXPECT_TRUE(timer->isActive());
         EXPECT_EQ(timer->interval(), c.interval);
@@ -168,7 +159,17 @@ TEST(CadCommands, ProgramStartModeStartsTheProgramWithItsCommandScriptAndTheTime
             else
                 Timer10_Timer(t.ws);
         });
-        QTest::qWait(c.interval + 200);
+        // The command is on disk, named on the command line, and the program runs in the data root.
+        EXPECT_EQ(cad.waitForRecord(), QStringList({QStringLiteral("cwd=") + t.root.path(),
+                                                    QStringLiteral("arg=") + cadCommandScriptPath(),
+                                                    QStringLiteral("script=[") + QString::fromLatin1(c.script) + QLatin1Char(']')}));
+        EXPECT_EQ(cadCommandScriptPath(), t.root.file(QStringLiteral("cadcommand.scr")));
+        EXPECT_EQ(t.state.ReturnValue, 1);
+        EXPECT_EQ(t.saves, c.command == &drawingCommand ? 1 : 0);
+        EXPECT_FALSE(t.state.autocadexit);
+        EXPECT_TRUE(t.dialogs.messages().isEmpty());
+
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !bridge.completions.empty(); }, 5000));
         EXPECT_FALSE(timer->isActive());
         ASSERT_EQ(bridge.completions.size(), 1u);
         EXPECT_EQ(bridge.completions[0].task, 1);
