@@ -243,7 +243,10 @@ std::optional<Sheet> readSheetWith(const QString& program, const ReaderLimits& l
             stop();
             return fail(QStringLiteral("读取超过了%1秒的时间限制。").arg(limits.wallMilliseconds / 1000.0));
         }
-        reader.waitForReadyRead(int(qMin<qint64>(left, 200)));
+        const int slice = int(qMin<qint64>(left, 200));
+        // A reader that closed its output without ending is waited for, not polled.
+        if (!reader.waitForReadyRead(slice) && reader.state() != QProcess::NotRunning)
+            reader.waitForFinished(slice);
         answer += reader.readAllStandardOutput();
         if (answer.size() > limits.outputBytes) {
             stop();

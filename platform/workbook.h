@@ -34,7 +34,8 @@ private:
     QHash<quint64, QString> m_cells;
 };
 
-// What a reader process may use before it is stopped.
+// What a reader process may use before it is stopped. The defaults leave room for the largest sheet an .xls
+// holds (65536 rows by 256 columns) and stop a reader gone wrong within half a minute.
 struct ReaderLimits {
     qint64 memoryBytes = 512LL * 1024 * 1024; // address space
     int cpuSeconds = 20;

@@ -192,6 +192,8 @@ TEST(Workbook, TheReaderIsStoppedAtEachLimit)
         {"endless output", standInReader(dir, "yes.sh", "exec yes MIRT-WORKBOOK"), tinyOutput, cells,
          QStringLiteral("上限")},
         {"wall clock", standInReader(dir, "sleep.sh", "exec sleep 30"), small, cells, QStringLiteral("时间限制")},
+        {"output closed, still running", standInReader(dir, "closed.sh", "exec >&-; exec sleep 30"), small, cells,
+         QStringLiteral("时间限制")},
         {"cpu", standInReader(dir, "spin.sh", "while :; do :; done"), longWall, cells, QStringLiteral("异常终止")},
         {"crash", standInReader(dir, "crash.sh", "kill -SEGV $$"), small, cells, QStringLiteral("异常终止")},
         {"failure status", standInReader(dir, "fail.sh", "exit 1"), small, cells, QStringLiteral("异常终止")},
