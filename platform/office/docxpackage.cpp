@@ -60,7 +60,15 @@ bool writePackage(const QString& path, const std::vector<PackagePart>& parts, QS
     }
     bool ok = true;
     for (const PackagePart& part : parts) {
-        zip_source_t* src = zip_source_buffer(zip, part.data.data(), part.data.size(), 0);
+        zip_source_t* src = nullptr;
+        if (part.pieces.empty()) {
+            src = zip_source_buffer(zip, part.data.data(), part.data.size(), 0);
+        } else {
+            std::vector<zip_buffer_fragment_t> fragments;
+            for (const std::string& piece : part.pieces)
+                fragments.push_back({reinterpret_cast<zip_uint8_t*>(const_cast<char*>(piece.data())), piece.size()});
+            src = zip_source_buffer_fragment(zip, fragments.data(), fragments.size(), 0);
+        }
         if (!src) {
             ok = false;
             break;

@@ -10,6 +10,9 @@ namespace office {
 struct PackagePart {
     std::string name;
     std::string data;
+    // When not empty, the part's content instead of `data`: a large part written in pieces, so that saving a
+    // long document never needs one large block of fresh memory.
+    std::vector<std::string> pieces = {};
 };
 
 // Reads every part of the package at `path`. False, with `error` in the user's language, when it cannot.

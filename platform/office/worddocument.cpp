@@ -365,9 +365,24 @@ struct StringWriter : pugi::xml_writer {
     void write(const void* data, size_t size) override { out.append(static_cast<const char*>(data), size); }
 };
 
-std::string serialise(const pugi::xml_document& doc, unsigned flags = pugi::format_raw)
+// Collects the output in pieces of moderate size (see PackagePart::pieces).
+struct PieceWriter : pugi::xml_writer {
+    static constexpr size_t kPiece = 64 * 1024;
+    std::vector<std::string> pieces;
+    void write(const void* data, size_t size) override
+    {
+        if (pieces.empty() || pieces.back().size() + size > kPiece) {
+            pieces.emplace_back();
+            pieces.back().reserve(std::max(kPiece, size));
+        }
+        pieces.back().append(static_cast<const char*>(data), size);
+    }
+};
+
+std::string serialise(const pugi::xml_document& doc, unsigned flags = pugi::format_raw, size_t expected = 0)
 {
     StringWriter w;
+    w.out.reserve(expected);
     doc.save(w, "", flags, pugi::encoding_utf8);
     return w.out;
 }
@@ -617,6 +632,11 @@ struct WordDocument::Impl {
                 }
             cut({pb, first}, to);
             if (pa) {
+                // The joined paragraph ends with the second one's paragraph mark, so it takes that paragraph's
+                // format: a heading or caption after a deleted section stays what it was.
+                pa.remove_child("w:pPr");
+                if (xml_node ppr = pb.child("w:pPr"))
+                    pa.prepend_move(ppr);
                 xml_node moved;
                 for (xml_node c = pb.first_child(); c;) {
                     xml_node next = c.next_sibling();
@@ -1388,10 +1408,15 @@ void WordDocument::insertTableOfContents()
 
 void WordDocument::save(const QString& path) const
 {
-    std::vector<PackagePart> parts = d->parts;
+    std::vector<PackagePart> parts;
+    parts.reserve(d->parts.size());
+    for (const PackagePart& original : d->parts)
+        parts.push_back(original.name == kDocumentPart ? PackagePart{original.name, std::string()} : original);
     for (PackagePart& part : parts) {
         if (part.name == kDocumentPart) {
-            part.data = serialise(d->doc);
+            PieceWriter w;
+            d->doc.save(w, "", pugi::format_raw, pugi::encoding_utf8);
+            part.pieces = std::move(w.pieces);
         } else if (part.name == "[Content_Types].xml") {
             // A template package announces a template; what is written is a document.
             const std::string from = "wordprocessingml.template.main+xml";

@@ -84,15 +84,16 @@ void expectWellFormed(const QString& docxPath)
     for (auto x : doc.select_nodes("//w:tc"))
         EXPECT_EQ(std::string(x.node().last_child().name()), "w:p") << "a cell must end with a paragraph";
     for (auto x : doc.select_nodes("//w:tbl")) {
-        size_t cells = 0;
+        int columns = 0;
+        for (pugi::xml_node col : x.node().child("w:tblGrid").children("w:gridCol")) {
+            (void)col;
+            ++columns;
+        }
         for (pugi::xml_node tr : x.node().children("w:tr")) {
-            size_t n = 0;
-            for (pugi::xml_node tc : tr.children("w:tc")) {
-                (void)tc;
-                ++n;
-            }
-            EXPECT_TRUE(cells == 0 || n == cells) << "rows of one table differ in cell count";
-            cells = n;
+            int spanned = 0;
+            for (pugi::xml_node tc : tr.children("w:tc"))
+                spanned += tc.child("w:tcPr").child("w:gridSpan").attribute("w:val").as_int(1);
+            EXPECT_EQ(spanned, columns) << "a row does not fill the table's grid";
         }
     }
 }
@@ -661,6 +662,106 @@ TEST(WordDocument, TableOfContentsListsLevelOneAndTwoHeadings)
     EXPECT_LT(update, settings.find("<w:compat>")) << "w:settings children keep their schema order";
 }
 
+// --- the shipped report template ---------------------------------------------------------------------------
+
+namespace {
+
+const QString kSection = QStringLiteral("四、场地工程地质条件评价（一）场地岩土体工程地质性能评价");
+const QString kWater = QStringLiteral("四、场地工程地质条件评价（三）场地水文地质条件及评价");
+
+QString reportTemplate()
+{
+    return QStringLiteral(MIRT_DATA_SOURCE_DIR "/Quorvane/wordtemplate/勘察报告A4《岩土工程勘察规范》.docx");
+}
+
+// The paragraph style of the first paragraph holding `text` in a saved document.
+std::string styleOfParagraphWith(const QString& docxPath, const QString& text)
+{
+    pugi::xml_document doc;
+    const std::string xml = partOf(docxPath, "word/document.xml");
+    doc.load_string(xml.c_str());
+    for (pugi::xpath_node x : doc.select_nodes("//w:p")) {
+        std::string all;
+        for (pugi::xpath_node t : x.node().select_nodes(".//w:t"))
+            all += t.node().child_value();
+        if (QString::fromStdString(all).contains(text))
+            return x.node().child("w:pPr").child("w:pStyle").attribute("w:val").value();
+    }
+    return "(none)";
+}
+
+// A report typed the way the report writers type it, into the shipped A4 template: text at the paragraph
+// bookmarks, a number over "表4", rows into the statistics, appendix and corrosivity tables, the lab section
+// deleted, a table of contents. Returns the lines LibreOffice must show, in order.
+QStringList typeReport(const QString& outPath)
+{
+    WordDocument doc(reportTemplate());
+    doc.goToBookmark("封面工程名称");
+    doc.typeText("青石岭物流园一期");
+    doc.goToBookmark("一、工程概况、1工程概况");
+    doc.typeText("拟建场地位于青石岭。\r\n场地平坦。");
+    doc.goToBookmark(kSection + "1土工");
+    doc.deleteSelection();
+    doc.goToBookmark(kSection + "2标贯表号");
+    doc.typeText("表3");
+    doc.goToBookmark(kSection + "2标贯分层号");
+    const QStringList spt = {"粉土②", "6", "8-12", "10.2", "1.5", "0.15", "0.90", "9.2", "140"};
+    for (const QString& cell : spt) {
+        doc.nextCell();
+        doc.typeText(cell);
+    }
+    doc.goToBookmark(kWater + "3、SO4等含量");
+    for (const char* value : {"120", "130", "140", "150", "160"}) {
+        if (QString(value) != "120")
+            doc.nextCell();
+        doc.typeText(value);
+    }
+    doc.goToBookmark("附表2各土层标贯测试成果汇总表分层号");
+    doc.nextCell();
+    doc.nextCell();
+    doc.nextCell();
+    doc.extendRightCells(6);
+    doc.splitSelectedCells(2);
+    doc.typeText("②");
+    doc.nextCell();
+    doc.typeText("粉土");
+    for (int b = 1; b <= 2; ++b) {
+        if (b > 1) {
+            doc.nextCell();
+            doc.nextCell();
+        }
+        for (int d = 1; d <= 6; ++d) {
+            doc.nextCell();
+            doc.typeText(QStringLiteral("Z%1.%2").arg(b).arg(d));
+        }
+    }
+    doc.goToBookmark("目录");
+    doc.insertTableOfContents();
+    doc.goToStart();
+    doc.save(outPath);
+    return {"青石岭物流园一期", "一、工程概况", "拟建场地位于青石岭。", "场地平坦。", "表3", "粉土②", "8-12", "140",
+            "120", "160", "②", "粉土", "Z1.1", "Z1.6", "Z2.1", "Z2.6"};
+}
+
+} // namespace
+
+TEST(WordDocument, TheShippedReportTemplateTakesTheReportWritersKeystrokes)
+{
+    QTemporaryDir dir;
+    const QString out = dir.filePath("report.docx");
+    typeReport(out);
+    expectWellFormed(out);
+    WordDocument doc(out);
+    EXPECT_FALSE(doc.hasBookmark(kSection + "1土工"));
+    EXPECT_TRUE(doc.hasBookmark(kSection + "2标贯"));
+    EXPECT_EQ(doc.bookmarkText(kSection + "2标贯表号"), "表3");
+    // The caption after the deleted section keeps its own paragraph format.
+    EXPECT_EQ(styleOfParagraphWith(out, "标准贯入试验成果统计表"), "TableCaption");
+    EXPECT_EQ(styleOfParagraphWith(reportTemplate(), "标准贯入试验成果统计表"), "TableCaption");
+    const std::string settings = partOf(out, "word/settings.xml");
+    EXPECT_NE(settings.find("w:updateFields"), std::string::npos);
+}
+
 // --- the real reader ---------------------------------------------------------------------------------------
 
 TEST(WordDocument, TypedDocumentsReadBackInLibreOffice)
@@ -730,6 +831,9 @@ TEST(WordDocument, TypedDocumentsReadBackInLibreOffice)
         doc.save(files.back());
         expected << QStringList({"标题", "h1", "a", "b", "<&>", "h1", "副本"});
     }
+
+    files << dir.filePath("report.docx");
+    expected << typeReport(files.back());
 
     const QStringList texts = officeTexts(files);
     ASSERT_EQ(texts.size(), files.size());
