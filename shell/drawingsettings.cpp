@@ -1,7 +1,10 @@
-// The drawing-format menu's dialogs: the sheet styles of the sections and of the borehole logs.
+// The drawing-format menu's dialogs: the sheet styles of the sections and of the borehole logs, the section title
+// and layer-number styles, and the combined drawing options.
 #include "shell/mainwindow.h"
 
+#include "cad/drawingoptionsdialog.h"
 #include "cad/sheetstyledialog.h"
+#include "cad/styleoptionsdialog.h"
 
 #include <QAction>
 
@@ -13,6 +16,9 @@ void MainWindow::wireDrawingSettings()
     } commands[] = {
         {"mnupmtstyle", &MainWindow::mnupmtstyle_Click},
         {"zztstyle", &MainWindow::zztstyle_Click},
+        {"mnupmtstylesption", &MainWindow::mnupmtstylesption_Click},
+        {"mnupmtfchstyle", &MainWindow::mnupmtfchstyle_Click},
+        {"tjzhxx", &MainWindow::tjzhxx_Click},
     };
     for (const auto& command : commands) {
         QAction* item = menuItem(QString::fromLatin1(command.name));
@@ -32,4 +38,29 @@ void MainWindow::zztstyle_Click()
     cad::SheetStyleDialog Form6(cad::SheetStyleDialog::Kind::Log, settings, projectPath,
                                 [this] { mirrorDrawingOptions(); });
     Form6.exec();
+}
+
+void MainWindow::mnupmtstylesption_Click()
+{
+    cad::StyleOptionsDialog Form7(cad::StyleOptionsDialog::Kind::SectionTitle, settings.options);
+    Form7.exec();
+}
+
+void MainWindow::mnupmtfchstyle_Click()
+{
+    cad::StyleOptionsDialog Form8(cad::StyleOptionsDialog::Kind::LayerNumber, settings.options);
+    Form8.exec();
+}
+
+cad::DrawingOptionsDialog& MainWindow::drawingOptionsDialog()
+{
+    if (!Form12)
+        Form12 = std::make_unique<cad::DrawingOptionsDialog>(settings.options, [this] { mirrorDrawingOptions(); });
+    return *Form12;
+}
+
+void MainWindow::tjzhxx_Click()
+{
+    drawingOptionsDialog().exec();
+    Form12.reset();
 }

@@ -1,5 +1,6 @@
 #include "shell/mainwindow.h"
 
+#include "cad/drawingoptionsdialog.h"
 #include "consult/pellideskwindow.h"
 
 #include "platform/dialogs.h"
@@ -416,6 +417,9 @@ void MainWindow::onMenuSwitch(const QString& name)
     QAction* a = menuItem(name);
     cad::setFlagFromMenu(settings.options, name, a->isChecked());
     mirrorDrawingOptions();
+    // The switch's box of the combined options follows, the dialog created hidden when it is absent.
+    if (const cad::FlagMirror* mirror = cad::mirrorOfMenuItem(name); mirror && mirror->box)
+        drawingOptionsDialog().setBox(mirror->box, cad::isOn(settings.options.*mirror->flag));
 }
 
 QSize MainWindow::outerSizeInTwips() const

@@ -15,6 +15,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 
 class QAction;
 class QComboBox;
@@ -27,6 +28,9 @@ class QPushButton;
 class QToolBar;
 class RichTextEdit;
 class SymbolPalette;
+namespace cad {
+class DrawingOptionsDialog;
+}
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
@@ -220,6 +224,14 @@ public:
     // section sheet style `Form5` and the borehole-log sheet style `Form6`.
     void mnupmtstyle_Click();
     void zztstyle_Click();
+    // The section title style `Form7`, the layer-number style `Form8` and the combined drawing options `Form12`.
+    void mnupmtstylesption_Click();
+    void mnupmtfchstyle_Click();
+    void tjzhxx_Click();
+    // The combined drawing options: absent until a menu switch sets one of its boxes (it is then created hidden)
+    // or `tjzhxx` opens it; closing it ends it.
+    std::unique_ptr<cad::DrawingOptionsDialog> Form12;
+    cad::DrawingOptionsDialog& drawingOptionsDialog();
     // A recent project of the File menu, by its place in the list (0 the newest).
     void runfilename_Click(int index);
     // Asks `question` (Yes, No, Cancel; `title` empty for the application's) when the project has changed, and
