@@ -1,6 +1,8 @@
 // The shipped Word templates: their bookmarks, the table shapes the writers type into, page set-up, valid
 // WordprocessingML, and that the committed files are what the generator makes of their description.
 
+#include "tests/officecheck.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -630,11 +632,6 @@ TEST(WordTemplates, CommittedFilesMatchTheirDescription)
 // (PDF points: A4 595 x 842, A3 1191 x 842).
 TEST(WordTemplates, LibreOfficePrintsEveryTemplateOnItsPaper)
 {
-    const QString office = QStandardPaths::findExecutable(QStringLiteral("soffice"));
-    if (office.isEmpty())
-        GTEST_SKIP() << "LibreOffice (soffice) is not installed";
-    QTemporaryDir work;
-    ASSERT_TRUE(work.isValid());
     std::map<std::string, QString> mediaBoxes = {
         {reportA4, QStringLiteral("595 842")},
         {reportA3, QStringLiteral("1191 842")},
@@ -645,18 +642,14 @@ TEST(WordTemplates, LibreOfficePrintsEveryTemplateOnItsPaper)
         {"各岩土层特征一览表.docx", QStringLiteral("842 595")},
         {"完成工作量一览表.docx", QStringLiteral("595 842")},
     };
-    QStringList arguments = {QStringLiteral("-env:UserInstallation=file://") + work.filePath(QStringLiteral("profile")),
-                             QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("pdf"),
-                             QStringLiteral("--outdir"), work.filePath(QStringLiteral("pdf"))};
+    QStringList files;
     for (const auto& [file, box] : mediaBoxes)
-        arguments << templateDir + QString::fromStdString(file);
-    QProcess converter;
-    converter.start(office, arguments);
-    ASSERT_TRUE(converter.waitForFinished(600000));
-    ASSERT_EQ(converter.exitCode(), 0) << converter.readAllStandardError().toStdString();
+        files << templateDir + QString::fromStdString(file);
+    const OfficeConversion converted = convertWithOffice(files, QStringLiteral("pdf"));
+    ASSERT_TRUE(converted.ok) << converted.error.toStdString();
+    int index = 0;
     for (const auto& [file, box] : mediaBoxes) {
-        const QString pdf = work.filePath(QStringLiteral("pdf/") + QFileInfo(QString::fromStdString(file)).completeBaseName() +
-                                          QStringLiteral(".pdf"));
+        const QString pdf = converted.outputs[index++];
         QFile in(pdf);
         ASSERT_TRUE(in.open(QIODevice::ReadOnly)) << file << ": no PDF written";
         const QByteArray data = in.readAll();
