@@ -100,8 +100,12 @@ OfficeConversion convertWithOffice(const QStringList& files, const QString& form
         }
         if (format == QLatin1String("pdf"))
             result.outputs << out;
-        else
-            result.outputs << QString::fromUtf8(f.readAll());
+        else {
+            QByteArray bytes = f.readAll();
+            if (bytes.startsWith("\xEF\xBB\xBF"))
+                bytes.remove(0, 3);
+            result.outputs << QString::fromUtf8(bytes);
+        }
     }
     result.ok = true;
     return result;

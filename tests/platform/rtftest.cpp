@@ -11,6 +11,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QUrl>
+#include "tests/officecheck.h"
 #include <gtest/gtest.h>
 #include <optional>
 
@@ -535,11 +536,6 @@ TEST(Rtf, ReadsWhatWordPadWrites)
 
 TEST(Rtf, LibreOfficeReadsWhatTheWriterWrites)
 {
-    QString office = QStandardPaths::findExecutable(QStringLiteral("soffice"));
-    if (office.isEmpty())
-        office = QStandardPaths::findExecutable(QStringLiteral("libreoffice"));
-    if (office.isEmpty())
-        GTEST_SKIP() << "LibreOffice is not installed";
     QTextDocument doc;
     build(doc, {{{{QStringLiteral("工程名称："), red, QStringLiteral("宋体"), 12},
                   {QStringLiteral("城东{污水}处理厂\\"), black, QStringLiteral("宋体"), 12}}},
@@ -554,18 +550,9 @@ TEST(Rtf, LibreOfficeReadsWhatTheWriterWrites)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(rtf::write(doc));
     }
-    QProcess p;
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(office, {QStringLiteral("--headless"),
-                     QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(dir.filePath("profile")).toString(),
-                     QStringLiteral("--convert-to"), QStringLiteral("txt:Text"), QStringLiteral("--outdir"),
-                     dir.path(), input});
-    ASSERT_TRUE(p.waitForFinished(300000)) << "LibreOffice did not finish";
-    QByteArray bytes = fileBytes(dir.filePath(QStringLiteral("doc.txt")));
-    ASSERT_FALSE(bytes.isEmpty()) << p.readAll().constData();
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        bytes.remove(0, 3);
-    QString text = QString::fromUtf8(bytes);
+    const OfficeConversion converted = convertWithOffice({input}, QStringLiteral("txt"));
+    ASSERT_TRUE(converted.ok) << converted.error.toStdString();
+    QString text = converted.outputs.front();
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     if (text.endsWith(QLatin1Char('\n')))
         text.chop(1);
