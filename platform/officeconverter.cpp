@@ -48,9 +48,12 @@ std::optional<QString> convert(const QString& input, const QString& filter, cons
     if (!source.isFile())
         return fail(QStringLiteral("文件不存在：%1").arg(input));
     QDir().mkpath(outputFolder);
-    // A profile of our own: conversions never wait for, or change, the user's running office program.
-    const QString profile = cacheFolder() + QStringLiteral("/profile");
-    QDir().mkpath(profile);
+    // A profile of this process's own: conversions never wait for, or change, the user's running office program,
+    // nor another copy of this program converting at the same time.
+    static QTemporaryDir profileDir(QDir::tempPath() + QStringLiteral("/mirt-office-profile-XXXXXX"));
+    if (!profileDir.isValid())
+        return fail(QStringLiteral("无法建立临时文件夹。"));
+    const QString profile = profileDir.path();
 
     QProcess process;
     process.setProgram(converter);
@@ -70,7 +73,8 @@ std::optional<QString> convert(const QString& input, const QString& filter, cons
     const QString extension = filter.section(u':', 0, 0);
     const QString made = QDir(outputFolder).filePath(source.completeBaseName() + u'.' + extension);
     if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0 || !QFileInfo(made).isFile())
-        return fail(QStringLiteral("文档转换失败：%1").arg(input));
+        return fail(QStringLiteral("文档转换失败：%1\n%2")
+                        .arg(input, QString::fromLocal8Bit(process.readAll()).trimmed().left(300)));
     return made;
 }
 
