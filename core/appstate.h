@@ -53,6 +53,10 @@ struct AppState {
     bool RICHTEXTBOX5copy = false;
     bool RICHTEXTBOX5gotfocus = false;
     int gckcmouseup = 0;
+    // The soil name a first-stage lithology pick put in and the editor position just after it and its "：", for the
+    // timer that then shows the soil's own descriptions.
+    QString soilpicked;
+    int soilpickend = 0;
 
     // A borehole entry, copy or layer insertion left pending belongs to the project being given up: settling it
     // later would work on the next project's parts.

@@ -37,16 +37,7 @@ void MainWindow::wireEditMenu()
         state.RICHTEXTBOX5gotfocus = false;
         state.RICHTEXTBOX5copy = false;
     });
-    auto panelSelection = [this] {
-        if (RichTextBox5.selLength() <= 0)
-            return;
-        state.RICHTEXTBOX5copy = true;
-        menuItem(QStringLiteral("mnueditcopy"))->setEnabled(true);
-        menuItem(QStringLiteral("mnueditcut"))->setEnabled(!state.RICHTEXTBOX5protect);
-        menuItem(QStringLiteral("mnueditdelete"))->setEnabled(!state.RICHTEXTBOX5protect);
-    };
-    connect(&RichTextBox5, &RichTextBox::mouseUp, this, panelSelection);
-    connect(&RichTextBox5, &RichTextBox::keyUp, this, panelSelection);
+    // The panel's key and mouse release offer its selection (shell/phrasepanelcommands.cpp).
 }
 
 void MainWindow::followEditorSelection()
@@ -80,9 +71,11 @@ void MainWindow::mnueditcut_Click()
         if (RichTextBox1.selLength() == 0 || RichTextBox1.userRemoveSelection())
             state.clipboardstr = selected;
     }
+    // The panel's text is the user's edit too: refused while the panel is protected or over red text.
     if (!state.RICHTEXTBOX5protect && state.RICHTEXTBOX5copy) {
-        state.clipboardstr = RichTextBox5.selText();
-        RichTextBox5.setSelText(QString());
+        const QString selected = RichTextBox5.selText();
+        if (RichTextBox5.userRemoveSelection())
+            state.clipboardstr = selected;
     }
     menuItem(QStringLiteral("mnueditpaste"))->setEnabled(true);
     menuItem(QStringLiteral("mnueditcopy"))->setEnabled(false);
@@ -94,7 +87,7 @@ void MainWindow::mnueditdelete_Click()
     if (state.richtextbox1gotfocus && RichTextBox1.selLength() > 0)
         RichTextBox1.userRemoveSelection();
     if (!state.RICHTEXTBOX5protect && state.RICHTEXTBOX5copy)
-        RichTextBox5.setSelText(QString());
+        RichTextBox5.userRemoveSelection();
     menuItem(QStringLiteral("mnueditcopy"))->setEnabled(false);
     menuItem(QStringLiteral("mnueditcut"))->setEnabled(false);
 }
@@ -109,7 +102,7 @@ void MainWindow::mnueditpaste_Click()
         RichTextBox1.userInsert(state.clipboardstr);
     }
     if (!state.RICHTEXTBOX5protect && state.RICHTEXTBOX5gotfocus)
-        RichTextBox5.setSelText(state.clipboardstr);
+        RichTextBox5.userInsert(state.clipboardstr);
 }
 
 void MainWindow::mnueditlist_Click()

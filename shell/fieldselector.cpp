@@ -4,9 +4,8 @@
 
 #include "shell/mainwindow.h"
 
+#include "entry/phrasepanel.h"
 #include "platform/dialogs.h"
-#include "platform/installroot.h"
-#include "platform/textfile.h"
 #include "project/partmodel.h"
 
 #include <QAbstractItemView>
@@ -195,38 +194,16 @@ void MainWindow::Combo3_Change()
 
 bool MainWindow::fillsidepanel()
 {
-    const QString path = installroot::path(u"c:\\MIRT\\Quorvane\\directprompt.txt");
     // Without a phrase file there is nothing to fill the panel with; the welcome text stays and no message is
     // shown at every field change.
-    if (!QFileInfo(path).isFile())
+    if (!QFileInfo(phrases::systemphrasefile()).isFile())
         return false;
-    const std::optional<QStringList> lines = textfile::readLines(path);
-    if (!lines) {
+    if (!phrases::loadsystemphrases(workspace)) {
         // Reported once: the panel keeps its text until the phrase file is loaded again from its own commands.
         state.RICHTEXTBOX5load = false;
         dialogs::message(QStringLiteral("辅助输入数据文件丢失，或文件太长！"));
         return false;
     }
-    QString text;
-    for (const QString& line : *lines)
-        text += line + QStringLiteral("\r\n");
-
-    RichTextBox& panel = RichTextBox5;
-    auto phraseFormat = [&panel] {
-        panel.setSelAlignment(Qt::AlignLeft);
-        panel.setSelColor(QColor(0, 0, 0));
-        panel.setSelFontName(QStringLiteral("宋体"));
-        panel.setSelFontSize(11);
-    };
-    panel.setEnabled(false);
-    panel.setText(QString());
-    phraseFormat();
-    panel.setText(text);
-    panel.setEnabled(true);
-    panel.select(0, panel.textLength());
-    phraseFormat();
-    panel.setSelStart(0);
-    state.RICHTEXTBOX5load = false;
     return true;
 }
 

@@ -72,6 +72,7 @@ MainWindow::MainWindow(QWidget* parent)
     setupPartSwitching();
     setupFieldSelector();
     setupEditorKeyRules();
+    wirePhrasePanel();
     wireNewProject();
     wireBoreholeEntry();
 }

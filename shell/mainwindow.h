@@ -126,6 +126,26 @@ public:
     };
     EntryProcedures entryprocedures;
 
+    // The phrase panel (shell/phrasepanelcommands.cpp): the mode selector, the phrase items of the menu
+    // "系统数据录入(&R)", the timers of the mode selector and of the lithology pick, and the panel's keys and mouse.
+    void Combo4_Click();
+    void Timer8_Timer();
+    void Timer11_Timer();
+    void mnudataedit_Click();
+    void mnudataprotect_Click();
+    void mnudatasave_Click();
+    void mnudatasys_Click();
+    void mnudatainput_Click();
+    void mnudatasaveas_Click();
+    void clearyxm_Click();
+    void clearms_Click();
+    void record_Click();
+    void RichTextBox5_KeyDown(RichTextBox::KeyEvent& event);
+    void RichTextBox5_KeyPress(RichTextBox::KeyPressEvent& event);
+    // Key release and mouse release in the panel do the same: its selection, cut to its first line, is offered to
+    // the Edit menu.
+    void RichTextBox5_MouseUp();
+
     // New project and exit (shell/newproject.cpp).
     void mnufilenew_Click();
     void mnufiledtgc_Click();
@@ -284,6 +304,11 @@ private:
     // The field selector's handlers, the side panel's first fill and the editor's key rules.
     void setupFieldSelector();
     bool fillsidepanel();
+    // The phrase panel's wiring; its protection (the state flag and the box's refusal of user edits) set together;
+    // the panel written to the system phrase file, a failure reported.
+    void wirePhrasePanel();
+    void setpanelprotect(bool on);
+    bool savephrasestosystemfile();
     void setupEditorKeyRules();
     // The Edit menu's items follow a selection made with the mouse or the keyboard.
     void followEditorSelection();

@@ -1,0 +1,88 @@
+#pragma once
+// The phrase panel beside the editor (`RichTextBox5`) and its phrase file directprompt.txt: numbered ready-made
+// phrases in sections, one per kind of field (soil names, state or density, water content, genesis symbols, one per
+// overview field) and one per soil with the descriptions recorded for it.
+//
+// The file. Code page 936 text; a section head is a run of asterisks and the section's name ("*****状态密度：");
+// lookups search for three asterisks and the name, so the first match of that text is the section. A section runs
+// to the next "***". An item is a blank, its number, "、" and its text: "  3、可塑  ". An item's text ends at the
+// next blank (in the soil names and the soil sections at the next two blanks) or at its line end. The text after
+// the genesis symbols is the lithology area: the soil-name list and the soil sections, which the recorder extends.
+//
+// The panel shows the file's lines each ending with CR LF; saving writes the panel text and adds a line end only
+// when the text does not end with one, so loading and saving never grow the file.
+//
+// The panel state lives in AppState: `RICHTEXTBOX5load` (the panel does not hold phrases yet), `RICHTEXTBOX5selstart`
+// (the panel position just after the asterisks of the section shown for the current field), `RICHTEXTBOX5num` (0,
+// or after a soil name was picked the editor position after it: the next pick is one of its descriptions),
+// `RICHTEXTBOX5numstr` (what was typed in the editor since the last Enter or mouse click) and `gckcmouseup`.
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+struct Workspace;
+
+namespace phrases {
+
+// The 27 fields of the project overview, in the order the overview document holds them.
+const QStringList& overviewfieldnames();
+
+// The sections the entry fields look up, by the field selector's text: "岩性描述" → "***岩土名称：", and so on.
+// Empty for a field without a section.
+QString sectionheadoffield(const QString& field);
+
+// The phrase file of the data root.
+QString systemphrasefile();
+
+// A phrase file as the panel shows it: every line followed by CR LF. Nothing when it cannot be read.
+std::optional<QString> readphrasetext(const QString& path, QString* error = nullptr);
+
+// Writes the panel text as a phrase file, atomically: a failed write keeps the old file (false, `error` says why).
+bool writephrasetext(const QString& path, const QString& panelText, QString* error = nullptr);
+
+// Puts the system phrase file into the panel in the phrase format (left, black, 宋体 11) and clears
+// `RICHTEXTBOX5load`. False, the panel untouched, when the file cannot be read.
+bool loadsystemphrases(Workspace& ws, QString* error = nullptr);
+
+// Puts a phrase text into the panel as it is, keeping the panel's formats and enabled state.
+void showphrasetext(Workspace& ws, const QString& text);
+
+// What the lithology recorder makes of the panel text for a soil name and a description (the description may be
+// empty): the soil name becomes item 1 of the soil-name list and the description item 1 of the soil's section
+// (appended at the end when the soil has none); the items after them move down one number and an item equal to
+// the new one disappears.
+QString withrecordedlithology(const QString& text, const QString& soil, const QString& description);
+
+// The panel text with the soil-name list emptied (the lines between its head and the next "****"); nothing when
+// the text has no soil-name list followed by a head.
+std::optional<QString> withoutsoilnames(const QString& text);
+
+// The panel text with the lithology area (from the head after "***成因符号：" to the last three characters) turned
+// into 40 blanks.
+struct ClearedLithology {
+    enum class Outcome { Cleared, NoGenesisSection, NothingToClear } outcome;
+    QString text;
+};
+ClearedLithology withoutlithology(const QString& text);
+
+} // namespace phrases
+
+// Shows in the panel the section of the field named by the field selector and remembers where it starts; for the
+// overview, the section of the overview field at the editor's caret. Ends the lithology pick.
+void showauxinputsection(Workspace& ws);
+void showoverviewfieldprompt(Workspace& ws);
+
+// Enter in the editor: the number typed just before it (one or two characters) is replaced by the phrase of that
+// number in the section the panel shows. In the lithology description a soil name comes first, followed by "：";
+// `Timer8` then shows that soil's descriptions, and the next number puts in one of them.
+void quickinsertauxitem(Workspace& ws);
+// Timer8: the caret back after the picked soil name and the panel on the soil's own descriptions.
+void finishsoilpick(Workspace& ws);
+
+// Records the lithology description at the editor caret ("粉质黏土：灰褐色，可塑") as phrases of the panel.
+void recordlithologydescription(Workspace& ws);
+
+// The panel's clearing commands: after the user's OK, the soil-name list, or the whole lithology area.
+void clearyxm(Workspace& ws);
+void clearms(Workspace& ws);

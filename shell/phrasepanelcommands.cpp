@@ -1,0 +1,244 @@
+// The phrase panel's commands: its mode selector `Combo4` (display, edit, save), the phrase items of the menu
+// "系统数据录入(&R)", the panel's own keys and mouse, and the wiring of the numbered phrase insertion and the
+// lookups into the field selector and the editor's Enter key. The phrase logic itself is in entry/phrasepanel.h.
+
+#include "shell/mainwindow.h"
+
+#include "entry/phrasepanel.h"
+#include "platform/dialogs.h"
+#include "platform/installroot.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QLineEdit>
+
+namespace {
+
+const QString displayMode = QStringLiteral("辅助输入数据显示");
+const QString editMode = QStringLiteral("辅助输入数据编辑");
+const QString saveMode = QStringLiteral("辅助输入数据保存");
+const QString phraseFilter = QStringLiteral("辅助输入数据文件（*.txt） (*.txt)");
+
+QString phraseFolder()
+{
+    return QFileInfo(phrases::systemphrasefile()).absolutePath();
+}
+
+} // namespace
+
+void MainWindow::wirePhrasePanel()
+{
+    entryprocedures.showauxinputsection = [this] { ::showauxinputsection(workspace); };
+    entryprocedures.quickinsertauxitem = [this] { ::quickinsertauxitem(workspace); };
+    connect(&Timer8, &QTimer::timeout, this, &MainWindow::Timer8_Timer);
+    connect(&Timer11, &QTimer::timeout, this, &MainWindow::Timer11_Timer);
+
+    // The mode selector shows what code sets; only the user's choice from its list runs its handling.
+    if (QLineEdit* edit = Combo4->lineEdit())
+        edit->setReadOnly(true);
+    connect(Combo4, &QComboBox::activated, this, [this] { Combo4_Click(); });
+
+    const struct {
+        const char* item;
+        void (MainWindow::*handler)();
+    } commands[] = {
+        {"mnudataedit", &MainWindow::mnudataedit_Click},     {"mnudataprotect", &MainWindow::mnudataprotect_Click},
+        {"mnudatasave", &MainWindow::mnudatasave_Click},     {"mnudatasys", &MainWindow::mnudatasys_Click},
+        {"mnudatainput", &MainWindow::mnudatainput_Click},   {"mnudatasaveas", &MainWindow::mnudatasaveas_Click},
+        {"clearyxm", &MainWindow::clearyxm_Click},           {"clearms", &MainWindow::clearms_Click},
+        {"record", &MainWindow::record_Click},
+    };
+    for (const auto& c : commands) {
+        QAction* a = menuItem(QString::fromLatin1(c.item));
+        a->setEnabled(true);
+        connect(a, &QAction::triggered, this, c.handler);
+    }
+    // Reloading the system's phrases is offered once another phrase file has been loaded.
+    menuItem(QStringLiteral("mnudatasys"))->setEnabled(false);
+
+    connect(&RichTextBox5, &RichTextBox::keyDown, this, &MainWindow::RichTextBox5_KeyDown);
+    connect(&RichTextBox5, &RichTextBox::keyPress, this, &MainWindow::RichTextBox5_KeyPress);
+    connect(&RichTextBox5, &RichTextBox::keyUp, this, [this](RichTextBox::KeyEvent&) { RichTextBox5_MouseUp(); });
+    connect(&RichTextBox5, &RichTextBox::mouseUp, this, [this](const RichTextBox::MouseEvent&) {
+        RichTextBox5_MouseUp();
+    });
+    setpanelprotect(true);
+}
+
+void MainWindow::setpanelprotect(bool on)
+{
+    state.RICHTEXTBOX5protect = on;
+    // The box itself refuses the user's edits while the panel is protected, drops and input methods included.
+    RichTextBox5.setLocked(on);
+}
+
+void MainWindow::Combo4_Click()
+{
+    const QString mode = Combo4->currentText();
+    if (mode == editMode) {
+        if (state.RICHTEXTBOX5load) {
+            // No phrases to edit yet: the panel stays read-only and the selector returns to display.
+            setpanelprotect(true);
+            Timer11.start();
+            RichTextBox1.setFocus();
+            return;
+        }
+        setpanelprotect(false);
+        RichTextBox5.setVisible(true);
+        RichTextBox5.setFocus();
+    }
+    if (mode == displayMode) {
+        setpanelprotect(true);
+        RichTextBox1.setFocus();
+    }
+    if (mode == saveMode) {
+        if (!state.RICHTEXTBOX5load && !state.RICHTEXTBOX5protect && savephrasestosystemfile())
+            setpanelprotect(true);
+        Timer11.start();
+        RichTextBox1.setFocus();
+    }
+}
+
+void MainWindow::Timer11_Timer()
+{
+    Timer11.stop();
+    Combo4->setEditText(displayMode);
+}
+
+void MainWindow::Timer8_Timer()
+{
+    finishsoilpick(workspace);
+}
+
+bool MainWindow::savephrasestosystemfile()
+{
+    QString why;
+    if (phrases::writephrasetext(phrases::systemphrasefile(), RichTextBox5.text(), &why))
+        return true;
+    // The old file is whole; the panel keeps its edits and stays editable.
+    dialogs::message(why, dialogs::Buttons::Ok, QStringLiteral("保存出错"));
+    return false;
+}
+
+void MainWindow::mnudataedit_Click()
+{
+    if (state.RICHTEXTBOX5load) {
+        setpanelprotect(true);
+        return;
+    }
+    setpanelprotect(false);
+    RichTextBox5.setVisible(true);
+    RichTextBox5.setFocus();
+    Combo4->setEditText(editMode);
+}
+
+void MainWindow::mnudataprotect_Click()
+{
+    setpanelprotect(true);
+    Combo4->setEditText(displayMode);
+}
+
+void MainWindow::mnudatasave_Click()
+{
+    if (!state.RICHTEXTBOX5load && !state.RICHTEXTBOX5protect && savephrasestosystemfile()) {
+        setpanelprotect(true);
+        Combo4->setEditText(displayMode);
+    }
+    RichTextBox1.setFocus();
+}
+
+void MainWindow::mnudatasaveas_Click()
+{
+    const std::optional<QString> path =
+        dialogs::service().saveFile(QStringLiteral("辅助输入数据另存"), phraseFilter, phraseFolder(), QString());
+    if (!path || path->isEmpty()) {
+        dialogs::message(QStringLiteral("未指定要保存的文件，\r\n请指定文件名后重新保存。"), dialogs::Buttons::Ok,
+                         QStringLiteral("保存出错"));
+        return;
+    }
+    QString why;
+    if (!phrases::writephrasetext(*path, RichTextBox5.text(), &why))
+        dialogs::message(why, dialogs::Buttons::Ok, QStringLiteral("保存出错"));
+}
+
+void MainWindow::mnudatainput_Click()
+{
+    QAction* reload = menuItem(QStringLiteral("mnudatasys"));
+    const std::optional<QString> path =
+        dialogs::service().openFile(QStringLiteral("辅助输入数据调入"), phraseFilter, phraseFolder());
+    if (!path || path->isEmpty()) {
+        reload->setEnabled(true);
+        return;
+    }
+    {
+        const dialogs::WaitCursor busy;
+        const std::optional<QString> text = phrases::readphrasetext(*path);
+        if (text)
+            phrases::showphrasetext(workspace, *text);
+        else
+            dialogs::message(QStringLiteral("文件") + *path + QStringLiteral("太长，请用其他文本编辑器打开并修改！"));
+    }
+    reload->setEnabled(true);
+}
+
+void MainWindow::mnudatasys_Click()
+{
+    const std::optional<QString> text = phrases::readphrasetext(phrases::systemphrasefile());
+    if (!text) {
+        dialogs::message(QStringLiteral("辅助输入数据文件丢失，或文件太长！"));
+        return;
+    }
+    RichTextBox5.setEnabled(false);
+    RichTextBox5.setText(QString());
+    RichTextBox5.setText(*text);
+    RichTextBox5.setEnabled(true);
+    state.RICHTEXTBOX5load = false;
+    ::showauxinputsection(workspace);
+}
+
+void MainWindow::clearyxm_Click()
+{
+    ::clearyxm(workspace);
+}
+
+void MainWindow::clearms_Click()
+{
+    ::clearms(workspace);
+}
+
+void MainWindow::record_Click()
+{
+    recordlithologydescription(workspace);
+}
+
+void MainWindow::RichTextBox5_KeyDown(RichTextBox::KeyEvent& e)
+{
+    if (state.RICHTEXTBOX5protect)
+        e.cancel();
+}
+
+void MainWindow::RichTextBox5_KeyPress(RichTextBox::KeyPressEvent& e)
+{
+    if (state.RICHTEXTBOX5protect)
+        e.cancel();
+}
+
+void MainWindow::RichTextBox5_MouseUp()
+{
+    RichTextBox& panel = RichTextBox5;
+    if (panel.selLength() == 0) {
+        state.RICHTEXTBOX5copy = false;
+        return;
+    }
+    // A selection over several lines is cut back to its first line: the clipboard holds one line.
+    const int lineEnd = panel.selText().indexOf(u'\r');
+    if (lineEnd >= 0)
+        panel.setSelLength(lineEnd);
+    state.RICHTEXTBOX5copy = true;
+    menuItem(QStringLiteral("mnueditcopy"))->setEnabled(true);
+    if (!state.RICHTEXTBOX5protect) {
+        menuItem(QStringLiteral("mnueditcut"))->setEnabled(true);
+        menuItem(QStringLiteral("mnueditdelete"))->setEnabled(true);
+    }
+}
