@@ -12,6 +12,7 @@
 
 #include <QAbstractItemView>
 #include <QClipboard>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -153,6 +154,7 @@ TEST(FieldSelector, WithoutAPhraseFileThePanelKeepsItsWelcomeAndNothingIsAsked)
 {
     Program p;
     MainWindow& main = p.main();
+    QFile::remove(p.phraseFile()); // a data root whose phrase file was deleted
     ASSERT_FALSE(QFileInfo::exists(p.phraseFile()));
     const QString welcome = main.RichTextBox5.text();
     for (const char16_t* field : {u"岩性描述", u"状态密度"})
