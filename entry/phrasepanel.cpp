@@ -341,7 +341,11 @@ ClearedLithology withoutlithology(const QString& text)
     if (r <= 50)
         return {ClearedLithology::Outcome::NothingToClear, text};
     QString t = text;
-    t.replace(r, std::max(int(t.size()) - r - 3, 0), QString(40, u' '));
+    int length = std::max(int(t.size()) - r - 3, 0);
+    // The kept end does not begin inside a line break.
+    if (length > 0 && t.at(r + length) == u'\n' && t.at(r + length - 1) == u'\r')
+        --length;
+    t.replace(r, length, QString(40, u' '));
     return {ClearedLithology::Outcome::Cleared, t};
 }
 
@@ -507,12 +511,20 @@ void recordlithologydescription(Workspace& ws)
     {
         const boreholeentry::HiddenEditor hidden(editor);
         const int caret = editor.selStart();
+        const QString text = editor.text();
+        // Back over the value text, line breaks included (they are black after a red separator), to the end of
+        // the red separator; at the start of the text the walk ends.
         int i = caret;
-        while (i > 0 && isValueCharacter(editor, i - 1))
-            --i;
+        while (i > 0) {
+            if (i >= 2 && text.at(i - 1) == u'\n' && text.at(i - 2) == u'\r')
+                i -= 2;
+            else if (isValueCharacter(editor, i - 1))
+                --i;
+            else
+                break;
+        }
         if (i > 0) {
             found = true;
-            const QString text = editor.text();
             const int start = std::min(i + 2, int(text.size()));
             const int end = text.indexOf(crlf, start);
             line = text.mid(start, (end < 0 ? text.size() : end) - start);
