@@ -1,0 +1,300 @@
+// The phrase panel in the started program, offscreen: numbered phrases typed into a new borehole's lithology, the
+// panel's modes from the selector and the menu, saving and loading phrase files, and the panel's own keys and mouse.
+
+#include "entry/phrasepanel.h"
+#include "platform/richtextedit.h"
+#include "tests/shell/keyboard.h"
+#include "tests/shell/startedprogram.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+namespace {
+
+const QString displayMode = QStringLiteral("辅助输入数据显示");
+const QString editMode = QStringLiteral("辅助输入数据编辑");
+const QString saveMode = QStringLiteral("辅助输入数据保存");
+
+struct Program : StartedProgram {
+    Program()
+    {
+        main().activateWindow();
+        main().editorView->setFocus();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !main().Timer1.isActive(); }, 2000));
+    }
+    QWidget* view() { return main().editorView; }
+    RichTextBox& editor() { return main().RichTextBox1; }
+    RichTextBox& panel() { return main().RichTextBox5; }
+    void key(Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::NoModifier) { QTest::keyClick(view(), k, modifiers); }
+    // The user's choice in the mode selector's list.
+    void chooseMode(int index)
+    {
+        main().Combo4->setCurrentIndex(index);
+        emit main().Combo4->activated(index);
+    }
+    // The panel filled from the phrase file, as the first field change does.
+    void loadPanel()
+    {
+        main().Combo3->setEditText(QStringLiteral("状态密度"));
+        ASSERT_FALSE(main().state.RICHTEXTBOX5load);
+    }
+    // The line of the editor text that holds the caret.
+    QString caretLine()
+    {
+        const QString text = editor().text();
+        const int caret = editor().selStart();
+        const int start = int(text.lastIndexOf(QStringLiteral("\r\n"), std::max(caret - 1, 0))) + 2;
+        const int end = int(text.indexOf(QStringLiteral("\r\n"), caret));
+        return text.mid(start, (end < 0 ? text.size() : end) - start);
+    }
+    QString shownSection() { return panel().selText(); }
+};
+
+// Runs the body without root's rights, so folder permissions hold also when the tests run as root.
+void asUnprivileged(const std::function<void()>& body)
+{
+    if (geteuid() != 0) {
+        body();
+        return;
+    }
+    ASSERT_EQ(seteuid(65534), 0);
+    body();
+    ASSERT_EQ(seteuid(0), 0);
+}
+
+} // namespace
+
+TEST(PhrasePanelWindow, NumbersTypedInANewBoreholesLithologyPutInSoilNameAndDescription)
+{
+    Program p;
+    MainWindow& main = p.main();
+    p.key(Qt::Key_F11);
+    ASSERT_EQ(main.state.savertfname, QStringLiteral("输入新孔"));
+    typeValues(p.view(), {QStringLiteral("ZK9")});
+    p.key(Qt::Key_F1);
+    typeValues(p.view(), {QStringLiteral("0"), QStringLiteral("2.5"), QStringLiteral("6.0")});
+    pressEnter(p.view());
+    ASSERT_EQ(main.Combo3->currentText(), QStringLiteral("岩性描述"));
+    ASSERT_FALSE(main.state.RICHTEXTBOX5load);
+    EXPECT_EQ(p.shownSection(), QStringLiteral("岩土名称："));
+
+    // First layer: 3 is the third soil name of the list, 2 its second description.
+    const int firstLayer = p.editor().selStart();
+    typeInto(p.view(), QStringLiteral("3"));
+    pressEnter(p.view());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !main.Timer8.isActive(); }, 1000));
+    EXPECT_EQ(p.caretLine(), QStringLiteral("粉质黏土："));
+    EXPECT_EQ(p.editor().selStart(), firstLayer + 5);
+    EXPECT_EQ(p.shownSection(), QStringLiteral("粉质黏土："));
+    typeInto(p.view(), QStringLiteral("2"));
+    pressEnter(p.view());
+    EXPECT_TRUE(p.editor().text().contains(
+        QStringLiteral("\r\n粉质黏土：褐黄色，硬塑，稍湿，含少量钙质结核，切面稍有光泽，干强度及韧性中等。\r\n")));
+    EXPECT_EQ(p.shownSection(), QStringLiteral("岩土名称："));
+    EXPECT_EQ(main.Combo3->currentText(), QStringLiteral("岩性描述")); // Enter went on to the second layer
+
+    // The last layer: Enter after the soil name leaves the field, and the pick still goes on after it.
+    typeInto(p.view(), QStringLiteral("7"));
+    pressEnter(p.view());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !main.Timer8.isActive(); }, 1000));
+    EXPECT_EQ(main.Combo3->currentText(), QStringLiteral("岩性描述"));
+    EXPECT_EQ(p.caretLine(), QStringLiteral("细砂："));
+    typeInto(p.view(), QStringLiteral("1"));
+    pressEnter(p.view());
+    EXPECT_TRUE(p.editor().text().contains(
+        QStringLiteral("\r\n细砂：灰黄色，稍密，饱和，颗粒成分以石英、长石为主，含少量黏粒，级配不良。\r\n")));
+    EXPECT_TRUE(p.dialogs.asked().isEmpty());
+}
+
+TEST(PhrasePanelWindow, RecordedDescriptionGoesToTheTopOfItsLists)
+{
+    Program p;
+    MainWindow& main = p.main();
+    p.key(Qt::Key_F11);
+    typeValues(p.view(), {QStringLiteral("ZK9")});
+    p.key(Qt::Key_F1);
+    typeValues(p.view(), {QStringLiteral("0"), QStringLiteral("3.0")});
+    pressEnter(p.view());
+    ASSERT_EQ(main.Combo3->currentText(), QStringLiteral("岩性描述"));
+    typeInto(p.view(), QStringLiteral("粉土：灰色，稍密，很湿"));
+    p.item("record")->trigger();
+    EXPECT_TRUE(p.dialogs.asked().isEmpty());
+    const QString text = p.panel().text();
+    EXPECT_TRUE(text.contains(QStringLiteral("*****岩土名称：\r\n\r\n  1、粉土  \r\n\r\n  2、素填土  ")));
+    EXPECT_TRUE(text.contains(QStringLiteral("*****粉土：\r\n\r\n  1、灰色，稍密，很湿  \r\n\r\n  2、灰黄色，稍密，")));
+    EXPECT_EQ(p.shownSection(), QStringLiteral("岩土名称："));
+}
+
+TEST(PhrasePanelWindow, ModesFromTheSelectorAndTheMenu)
+{
+    Program p;
+    MainWindow& main = p.main();
+    const QString file = phrases::systemphrasefile();
+    const QByteArray shipped = fileBytes(file);
+
+    // Right after the start there is nothing to edit: the panel stays read-only and the selector returns.
+    p.chooseMode(1);
+    EXPECT_TRUE(main.state.RICHTEXTBOX5protect);
+    EXPECT_TRUE(main.RichTextBox5.isLocked());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return main.Combo4->currentText() == displayMode; }, 1000));
+
+    p.loadPanel();
+    // Keys typed into the protected panel change nothing.
+    const QString loaded = p.panel().text();
+    QTest::keyClicks(main.panelView, QStringLiteral("xy"));
+    QTest::keyClick(main.panelView, Qt::Key_Delete);
+    EXPECT_EQ(p.panel().text(), loaded);
+    // Saving while protected writes nothing.
+    p.item("mnudatasave")->trigger();
+    p.chooseMode(2);
+    EXPECT_EQ(fileBytes(file), shipped);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return main.Combo4->currentText() == displayMode; }, 1000));
+
+    // Edit from the menu, type, save from the selector.
+    p.item("mnudataedit")->trigger();
+    EXPECT_FALSE(main.state.RICHTEXTBOX5protect);
+    EXPECT_FALSE(main.RichTextBox5.isLocked());
+    EXPECT_EQ(main.Combo4->currentText(), editMode);
+    main.panelView->setFocus();
+    p.panel().setSelStart(0);
+    QTest::keyClicks(main.panelView, QStringLiteral("ab"));
+    EXPECT_TRUE(p.panel().text().startsWith(QStringLiteral("ab")));
+    p.chooseMode(2);
+    EXPECT_TRUE(main.state.RICHTEXTBOX5protect);
+    EXPECT_EQ(fileBytes(file), QByteArray("ab") + shipped);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return main.Combo4->currentText() == displayMode; }, 1000));
+
+    // Edit from the selector, protect from the menu.
+    p.chooseMode(1);
+    EXPECT_FALSE(main.state.RICHTEXTBOX5protect);
+    p.item("mnudataprotect")->trigger();
+    EXPECT_TRUE(main.state.RICHTEXTBOX5protect);
+    EXPECT_TRUE(main.RichTextBox5.isLocked());
+    EXPECT_EQ(main.Combo4->currentText(), displayMode);
+    EXPECT_TRUE(p.dialogs.asked().isEmpty());
+}
+
+TEST(PhrasePanelWindow, SaveAsWritesThePanelAndReportsWhatFails)
+{
+    Program p;
+    p.loadPanel();
+    QTemporaryDir dir;
+    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther
+                                          | QFile::ExeOther | QFile::ReadGroup | QFile::ExeGroup);
+
+    // The unedited panel saved elsewhere is the phrase file byte for byte.
+    const QString copy = dir.filePath(QStringLiteral("词条.txt"));
+    p.dialogs.answerFile(copy);
+    p.item("mnudatasaveas")->trigger();
+    EXPECT_EQ(fileBytes(copy), fileBytes(phrases::systemphrasefile()));
+    ASSERT_EQ(p.dialogs.asked().size(), 1);
+    EXPECT_EQ(p.dialogs.asked().first().filter, QStringLiteral("辅助输入数据文件（*.txt） (*.txt)"));
+
+    // No name given.
+    p.dialogs.clear();
+    p.dialogs.answerFile(std::nullopt);
+    p.item("mnudatasaveas")->trigger();
+    EXPECT_EQ(p.dialogs.messages(), QStringList{QStringLiteral("未指定要保存的文件，\r\n请指定文件名后重新保存。")});
+    EXPECT_EQ(p.dialogs.asked().last().title, QStringLiteral("保存出错"));
+
+    // A folder that cannot be written: reported, the old file whole.
+    const QString locked = dir.filePath(QStringLiteral("locked"));
+    ASSERT_TRUE(QDir().mkpath(locked));
+    const QString target = locked + QStringLiteral("/old.txt");
+    ASSERT_TRUE(textfile::write(target, QStringLiteral("原来的\r\n")));
+    QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther | QFile::ReadGroup);
+    QFile::setPermissions(locked, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther
+                                      | QFile::ReadGroup | QFile::ExeGroup);
+    p.dialogs.clear();
+    p.dialogs.answerFile(target);
+    asUnprivileged([&] { p.item("mnudatasaveas")->trigger(); });
+    QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    ASSERT_EQ(p.dialogs.messages().size(), 1);
+    EXPECT_TRUE(p.dialogs.messages().first().contains(target)) << p.dialogs.messages().first().toStdString();
+    EXPECT_EQ(p.dialogs.asked().last().title, QStringLiteral("保存出错"));
+    EXPECT_EQ(fileBytes(target), QByteArray("\xd4\xad\xc0\xb4\xb5\xc4\r\n"));
+}
+
+TEST(PhrasePanelWindow, AnotherPhraseFileAndBackToTheSystems)
+{
+    Program p;
+    MainWindow& main = p.main();
+    QAction* reload = p.item("mnudatasys");
+    EXPECT_FALSE(reload->isEnabled());
+
+    main.Combo3->setEditText(QStringLiteral("含水量"));
+    ASSERT_FALSE(main.state.RICHTEXTBOX5load);
+    QTemporaryDir dir;
+    const QString other = dir.filePath(QStringLiteral("其他.txt"));
+    ASSERT_TRUE(textfile::write(other, QStringLiteral("说明\r\n*****状态密度：\r\n  1、硬可塑 ")));
+    p.dialogs.answerFile(other);
+    p.item("mnudatainput")->trigger();
+    EXPECT_EQ(p.panel().text(), QStringLiteral("说明\r\n*****状态密度：\r\n  1、硬可塑 \r\n"));
+    EXPECT_TRUE(reload->isEnabled());
+    // The other file's phrases are looked up and picked as the system's.
+    main.Combo3->setEditText(QStringLiteral("状态密度"));
+    EXPECT_EQ(p.shownSection(), QStringLiteral("状态密度："));
+
+    // A file that cannot be read.
+    p.dialogs.answerFile(dir.filePath(QStringLiteral("没有.txt")));
+    p.item("mnudatainput")->trigger();
+    EXPECT_EQ(p.dialogs.messages(),
+              QStringList{QStringLiteral("文件") + dir.filePath(QStringLiteral("没有.txt"))
+                          + QStringLiteral("太长，请用其他文本编辑器打开并修改！")});
+
+    main.Combo3->setEditText(QStringLiteral("含水量"));
+    reload->trigger();
+    EXPECT_FALSE(main.state.RICHTEXTBOX5load);
+    EXPECT_EQ(p.panel().text(), *phrases::readphrasetext(phrases::systemphrasefile()));
+    EXPECT_EQ(p.shownSection(), QStringLiteral("含水量："));
+}
+
+TEST(PhrasePanelWindow, PanelSelectionServesTheEditMenuAndEditsAreRefusedWhereProtected)
+{
+    Program p;
+    MainWindow& main = p.main();
+    p.loadPanel();
+    RichTextBox& panel = p.panel();
+
+    // A selection over several lines is cut back to its first line and offered for copying only.
+    const int head = int(panel.text().indexOf(QStringLiteral("*****状态密度：")));
+    panel.select(head, 30);
+    emit panel.mouseUp(RichTextBox::MouseEvent{vbkey::LeftButton, 0, {}});
+    EXPECT_EQ(panel.selText(), QStringLiteral("*****状态密度："));
+    EXPECT_TRUE(main.state.RICHTEXTBOX5copy);
+    EXPECT_TRUE(p.item("mnueditcopy")->isEnabled());
+    p.item("mnueditcopy")->trigger();
+    EXPECT_EQ(main.state.clipboardstr, QStringLiteral("*****状态密度："));
+
+    // In edit mode the panel's text goes through the user's edits: a red line is not changed.
+    p.item("mnudataedit")->trigger();
+    const QString before = panel.text();
+    panel.select(head, 10);
+    panel.setSelColor(QColor(255, 0, 0));
+    panel.select(head, 5);
+    emit panel.mouseUp(RichTextBox::MouseEvent{vbkey::LeftButton, 0, {}});
+    ASSERT_TRUE(p.item("mnueditdelete")->isEnabled());
+    p.item("mnueditdelete")->trigger();
+    EXPECT_EQ(panel.text(), before);
+    // Black phrase text is edited.
+    const int item = int(panel.text().indexOf(QStringLiteral("坚硬")));
+    const qsizetype hard = panel.text().count(QStringLiteral("坚硬"));
+    panel.select(item, 2);
+    emit panel.mouseUp(RichTextBox::MouseEvent{vbkey::LeftButton, 0, {}});
+    ASSERT_TRUE(p.item("mnueditcut")->isEnabled());
+    p.item("mnueditcut")->trigger();
+    EXPECT_EQ(main.state.clipboardstr, QStringLiteral("坚硬"));
+    EXPECT_EQ(panel.text().count(QStringLiteral("坚硬")), hard - 1);
+
+    // An empty selection offers nothing.
+    panel.setSelStart(3);
+    emit panel.mouseUp(RichTextBox::MouseEvent{vbkey::LeftButton, 0, {}});
+    EXPECT_FALSE(main.state.RICHTEXTBOX5copy);
+}
