@@ -5,6 +5,7 @@
 #include "cad/drawingoptionsdialog.h"
 #include "cad/sheetstyledialog.h"
 #include "cad/styleoptionsdialog.h"
+#include "cad/systemconfigdialog.h"
 
 #include <QAction>
 
@@ -19,6 +20,7 @@ void MainWindow::wireDrawingSettings()
         {"mnupmtstylesption", &MainWindow::mnupmtstylesption_Click},
         {"mnupmtfchstyle", &MainWindow::mnupmtfchstyle_Click},
         {"tjzhxx", &MainWindow::tjzhxx_Click},
+        {"mnufilepz", &MainWindow::mnufilepz_Click},
     };
     for (const auto& command : commands) {
         QAction* item = menuItem(QString::fromLatin1(command.name));
@@ -63,4 +65,10 @@ void MainWindow::tjzhxx_Click()
 {
     drawingOptionsDialog().exec();
     Form12.reset();
+}
+
+void MainWindow::mnufilepz_Click()
+{
+    cad::SystemConfigDialog Form10(settings, projectPath);
+    Form10.exec();
 }

@@ -248,6 +248,8 @@ public:
     void mnupmtstylesption_Click();
     void mnupmtfchstyle_Click();
     void tjzhxx_Click();
+    // File > 系统配置…: the system configuration `Form10`.
+    void mnufilepz_Click();
     // The combined drawing options: absent until a menu switch sets one of its boxes (it is then created hidden)
     // or `tjzhxx` opens it; closing it ends it.
     std::unique_ptr<cad::DrawingOptionsDialog> Form12;

@@ -275,7 +275,7 @@ TEST(ExitCommand, EndsOnlyWhenTheProjectIsSavedOrGivenUp)
     }
 }
 
-TEST(FileMenu, ProjectAndDrawingCommandsAreOfferedAndTheConfigurationItemWaits)
+TEST(FileMenu, ProjectDrawingAndConfigurationCommandsAreOffered)
 {
     Program p;
     const struct {
@@ -284,7 +284,7 @@ TEST(FileMenu, ProjectAndDrawingCommandsAreOfferedAndTheConfigurationItemWaits)
     } cases[] = {
         {"mnufilenew", true},      {"mnufiledtgc", true},     {"mnufileopen", true},
         {"mnufilesave", true},     {"mnufilesaveas", true},   {"mnufileexit", true},
-        {"munfilepreview", true},  {"nmufileprint", true},   {"mnufilepz", false},
+        {"munfilepreview", true},  {"nmufileprint", true},   {"mnufilepz", true},
     };
     for (const auto& c : cases)
         EXPECT_EQ(p.main().menuItem(QString::fromLatin1(c.item))->isEnabled(), c.enabled) << c.item;
