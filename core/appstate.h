@@ -67,6 +67,7 @@ struct AppState {
         zkcopy = false;
         newzkpmt = false;
         fcinsert = 0;
+        fcdel = 0;
     }
 
     // Editor shell.
@@ -91,5 +92,10 @@ struct DptSeriesMemory {
     float dptstartdepth = 0;
     float dptlastpenetration = 0;
     float dptlaststartdepth = 0;
+    // The next renumbering rewrites the depths whatever the remembered values say: a reading was inserted or
+    // deleted. Kept apart from the remembered start depth, which may be any depth at all.
+    bool dptforcerenumber = false;
+    // The start depth last remembered was not a number, so no depth compares equal to it.
+    bool dptstartnotnumeric = false;
 };
 

@@ -1,4 +1,5 @@
 #include "entry/boreholedocument.h"
+#include "entry/dptseries.h"
 
 #include "platform/runtimerules.h"
 
@@ -155,11 +156,11 @@ BoreholeDocument BoreholeDocument::fromBlock(const BoreholeBlock& block)
         d.value(s.startDepth);
         d.label(blowsLabel());
         const float start = float(runtime::val(s.startDepth));
-        const float step = float(runtime::val(s.penetration)) / 100.0f;
+        const float penetration = float(runtime::val(s.penetration));
         qsizetype k = 0;
         // One depth line per reading, and one more empty reading at the end for the next count.
         for (; k <= s.blows.size(); ++k) {
-            d.value(runtime::format(start + float(k) * step, u"####0.00"));
+            d.value(dptdepthtext(start, penetration, int(k)));
             d.value(k < s.blows.size() ? s.blows[k] : QString());
         }
     }

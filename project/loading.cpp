@@ -3,6 +3,7 @@
 #include "core/workspace.h"
 #include "entry/boreholeblock.h"
 #include "entry/boreholedocument.h"
+#include "entry/dptseries.h"
 #include "platform/installroot.h"
 #include "platform/richtextbox.h"
 #include "platform/runtimerules.h"
@@ -20,7 +21,6 @@ namespace {
 
 const QString crlf = QStringLiteral("\r\n");
 const QString headPrefix = QStringLiteral("**");
-const QString depthMask = QStringLiteral("####0.00");
 
 // Ends a load; the message is the one the user sees.
 struct LoadFailure {
@@ -489,7 +489,7 @@ void walkBorehole(Workspace& ws, const QString& number, const QStringList& recor
                         start = runtime::val(line);
                 }
                 int reading = 0;
-                auto depth = [&] { return runtime::format(start + reading * penetration / 100.0, depthMask); };
+                auto depth = [&] { return dptdepthtext(float(start), float(penetration), reading); };
                 walk.nextLineStart();
                 walk.nextLineStart();
                 walk.insert(depth());

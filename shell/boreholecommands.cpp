@@ -54,6 +54,8 @@ void MainWindow::wireBoreholeEntry()
             return false;
         }
         parts.setOpenPart(index);
+        state.fcinsert = 0;
+        state.fcdel = 0;
         return true;
     };
 

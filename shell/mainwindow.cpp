@@ -75,6 +75,7 @@ MainWindow::MainWindow(QWidget* parent)
     wirePhrasePanel();
     wireNewProject();
     wireBoreholeEntry();
+    wireStructureCommands();
 }
 
 MainWindow::~MainWindow() = default;

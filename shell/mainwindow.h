@@ -16,6 +16,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QAction;
 class QComboBox;
@@ -222,6 +223,20 @@ public:
     // value, and leaves the value there selected.
     void RichTextBox1_EnterKey(RichTextBox::KeyPressEvent& event);
 
+    // Structure commands of the Modify menu (shell/structurecommands.cpp): layers, penetration readings, the
+    // order of the boreholes and their deletion, sections; and the sections' borehole picker beside the editor.
+    void mnumodifydelete_Click();
+    void mnumodifyinsert_Click();
+    void insertdt_Click();
+    void deldt_Click();
+    void clearall_Click();
+    void mnueditup_Click();
+    void mnueditdown_Click();
+    void muneditdel_Click();
+    void mnuinsertpmt_Click();
+    void delallpmt_Click();
+    void list5_Click();
+
     // Where each control stands now, in twips, as the layout rule left it.
     const QHash<QString, QRect>& placesInTwips() const { return m_places; }
     // The window's outer size in twips, as the layout rule measures it.
@@ -294,6 +309,10 @@ private:
     void showOpenPartInSelectors();
     // Borehole entry's hooks in the workspace, its menu items, the field navigation items and the Enter key.
     void wireBoreholeEntry();
+    // The entry procedures, the structure commands' menu items and the borehole picker.
+    void wireStructureCommands();
+    // The borehole moves' common guard: a borehole shown and selected in the borehole list; its part index.
+    std::optional<int> movableborehole() const;
     void wireFieldNavigation();
     // Moves the caret down past the lines that begin with label text, as every field jump ends.
     void skipLabelLines();

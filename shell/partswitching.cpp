@@ -361,6 +361,9 @@ void MainWindow::Combo1_Click()
     s.richtextbox1change = s.richtextbox1change00;
     s.newzk = false;
     s.newzkpmt = false;
+    // A layer insertion or deletion left pending belongs to the document just given up.
+    s.fcinsert = 0;
+    s.fcdel = 0;
 }
 
 void MainWindow::List4_Click()

@@ -1,0 +1,275 @@
+#include "entry/dptseries.h"
+
+#include "core/workspace.h"
+#include "entry/boreholedocument.h"
+#include "entry/documentlines.h"
+#include "entry/newborehole.h"
+#include "platform/dialogs.h"
+#include "platform/richtextbox.h"
+#include "platform/runtimerules.h"
+
+#include <QComboBox>
+
+#include <algorithm>
+#include <optional>
+
+using namespace boreholeentry;
+
+namespace {
+
+const QString crlf = QStringLiteral("\r\n");
+const QString blowField = QStringLiteral("连续动探阵击击数");
+const QString seriesField = QStringLiteral("连续动力触探");
+const QString lastReading = QStringLiteral("不能删除最后一个数据！");
+const QString clearQuestion = QStringLiteral("将删除该列连续动力触探数据，删除后无法恢复！是否删除？");
+
+// Lines of the series whose penetration label is line `penetrationLabel`.
+struct SeriesLines {
+    int penetration = -1;
+    int startDepth = -1;
+    int firstDepth = -1;
+};
+
+// The series the caret works in: the last penetration label that begins more than one character before the
+// caret, or the first one of the document.
+std::optional<SeriesLines> seriesatcaret(const DocumentLines& document, int caret)
+{
+    const QString label = BoreholeDocument::penetrationLabel();
+    int found = document.findLabel(label);
+    if (found < 0)
+        return std::nullopt;
+    for (int next = document.findLabel(label, found + 1); next >= 0 && document.start(next) < caret - 1;
+         next = document.findLabel(label, next + 1))
+        found = next;
+    return SeriesLines{found + 1, found + 3, found + 5};
+}
+
+// The last line of the series whose readings begin at `firstDepth`: the line before the next series' label, or
+// the document's last line (an empty remainder after the final line break does not count).
+int lastseriesline(const DocumentLines& document, int firstDepth)
+{
+    const int next = document.findLabel(BoreholeDocument::seriesLabel(), firstDepth);
+    if (next >= 0)
+        return next - 1;
+    int last = document.count() - 1;
+    if (last > firstDepth && document.length(last) == 0 && !document.endsWithLineBreak(last))
+        --last;
+    return last;
+}
+
+float penetrationof(const DocumentLines& document, const SeriesLines& series)
+{
+    return float(runtime::val(document.text(series.penetration)));
+}
+
+void selectrestofline(RichTextBox& editor, int caret, int minimumEnd)
+{
+    const int end = editor.find(crlf, std::max(caret - 1, 0));
+    if (end >= minimumEnd && end >= caret)
+        editor.select(caret, end - caret);
+    else
+        editor.setSelStart(caret);
+}
+
+bool fieldis(const Workspace& ws, const QString& field)
+{
+    return ws.Combo3 && ws.Combo3->currentText() == field;
+}
+
+} // namespace
+
+QString dptdepthtext(float start, float penetration, int k)
+{
+    return runtime::format(start + float(k) * (penetration / 100.0f), u"###0.00");
+}
+
+void rememberdptparameters(Workspace& ws)
+{
+    DptSeriesMemory& dpt = *ws.dpt;
+    RichTextBox& editor = *ws.RichTextBox1;
+    const HiddenEditor hidden(editor);
+    const int s0 = editor.selStart();
+    const DocumentLines document(editor);
+    if (const std::optional<SeriesLines> series = seriesatcaret(document, s0)) {
+        dpt.dptlastpenetration = penetrationof(document, *series);
+        const QString start = document.text(series->startDepth);
+        dpt.dptstartnotnumeric = !runtime::isNumeric(start);
+        if (!dpt.dptstartnotnumeric)
+            dpt.dptlaststartdepth = float(runtime::val(start));
+        dpt.dptforcerenumber = false;
+    }
+    int caret = s0;
+    if (s0 < 5) {
+        const int blows = document.findLabel(BoreholeDocument::blowsLabel());
+        if (blows >= 0 && document.isLine(blows + 2))
+            caret = document.start(blows + 2);
+    }
+    selectrestofline(editor, caret, 0);
+}
+
+void renumberdptdepths(Workspace& ws)
+{
+    DptSeriesMemory& dpt = *ws.dpt;
+    RichTextBox& editor = *ws.RichTextBox1;
+    const HiddenEditor hidden(editor);
+    int s0 = editor.selStart();
+    const DocumentLines document(editor);
+    const std::optional<SeriesLines> series = seriesatcaret(document, s0);
+    if (series && document.isLine(series->firstDepth)) {
+        dpt.dptpenetration = penetrationof(document, *series);
+        dpt.dptstartdepth = float(runtime::val(document.text(series->startDepth)));
+        if (dpt.dptpenetration == 0)
+            dpt.dptpenetration = 10.0f;
+        const bool rewrite = dpt.dptforcerenumber || dpt.dptstartnotnumeric
+            || dpt.dptpenetration != dpt.dptlastpenetration || dpt.dptstartdepth != dpt.dptlaststartdepth;
+        if (rewrite) {
+            struct Rewrite {
+                int line;
+                QString text;
+            };
+            QList<Rewrite> rewrites;
+            int shift = 0;
+            const int last = lastseriesline(document, series->firstDepth);
+            for (int line = series->firstDepth, k = 0; line <= last; line += 2, ++k) {
+                const QString text = dptdepthtext(dpt.dptstartdepth, dpt.dptpenetration, k);
+                if (text != document.text(line)) {
+                    rewrites << Rewrite{line, text};
+                    if (document.start(line) < s0)
+                        shift += int(text.size()) - document.length(line);
+                }
+            }
+            // From the last line up, so that the positions of the snapshot stay valid.
+            for (auto r = rewrites.crbegin(); r != rewrites.crend(); ++r) {
+                editor.select(document.start(r->line), document.length(r->line));
+                editor.setSelText(r->text);
+            }
+            s0 += shift;
+        }
+        dpt.dptlastpenetration = dpt.dptpenetration;
+        dpt.dptlaststartdepth = dpt.dptstartdepth;
+        dpt.dptforcerenumber = false;
+        dpt.dptstartnotnumeric = false;
+    }
+    int caret = s0;
+    editor.setSelStart(caret);
+    for (int twice = 0; twice < 2 && redatcaret(editor); ++twice) {
+        const int next = nextlinestart(editor, caret);
+        if (next < 0)
+            break;
+        caret = next;
+        editor.setSelStart(caret);
+    }
+    selectrestofline(editor, caret, 10);
+}
+
+void insertdptreading(Workspace& ws)
+{
+    if (!fieldis(ws, blowField) || !ws.RichTextBox4)
+        return;
+    RichTextBox& editor = *ws.RichTextBox1;
+    RichTextBox& holder = *ws.RichTextBox4;
+    const DocumentLines document(editor);
+    const int caretLine = document.lineAt(editor.selStart());
+    const std::optional<SeriesLines> series = seriesatcaret(document, editor.selStart());
+    if (!series || caretLine < series->firstDepth || caretLine > lastseriesline(document, series->firstDepth))
+        return;
+
+    // The holder's empty reading: the two lines after its first depth line, with their line breaks.
+    const DocumentLines model(holder);
+    const int blows = model.findLabel(BoreholeDocument::blowsLabel());
+    if (blows < 0 || !model.endsWithLineBreak(blows + 3))
+        return;
+    holder.select(model.start(blows + 2), model.start(blows + 4) - model.start(blows + 2));
+    const QByteArray reading = holder.selRtf();
+
+    {
+        const HiddenEditor hidden(editor);
+        const int at = document.start(caretLine);
+        editor.setSelStart(at);
+        editor.setSelRtf(reading);
+        editor.setSelStart(at);
+    }
+    ws.dpt->dptforcerenumber = true;
+    renumberdptdepths(ws);
+    editor.setFocus();
+}
+
+void deletedptreading(Workspace& ws)
+{
+    if (!fieldis(ws, blowField))
+        return;
+    RichTextBox& editor = *ws.RichTextBox1;
+    const DocumentLines document(editor);
+    const int caretLine = document.lineAt(editor.selStart());
+    const std::optional<SeriesLines> series = seriesatcaret(document, editor.selStart());
+    if (!series || caretLine < series->firstDepth || !document.endsWithLineBreak(caretLine))
+        return;
+    const int last = lastseriesline(document, series->firstDepth);
+    if (caretLine > last)
+        return;
+    // Two lines go; a depth line must stay after them, and the series must keep one reading besides.
+    const bool onlyReading = last - series->firstDepth <= 2;
+    if (onlyReading || caretLine + 2 > last || !document.endsWithLineBreak(caretLine + 2)) {
+        dialogs::message(lastReading);
+        editor.setFocus();
+        return;
+    }
+    {
+        const HiddenEditor hidden(editor);
+        const int at = document.start(caretLine);
+        editor.select(at, document.start(caretLine + 2) - at);
+        editor.setSelText(QString());
+        editor.setSelStart(at);
+    }
+    ws.dpt->dptforcerenumber = true;
+    renumberdptdepths(ws);
+    editor.setFocus();
+}
+
+void cleardptcolumn(Workspace& ws)
+{
+    if (!fieldis(ws, blowField) && !fieldis(ws, seriesField))
+        return;
+    RichTextBox& editor = *ws.RichTextBox1;
+    if (dialogs::message(clearQuestion, dialogs::Buttons::OkCancel) != dialogs::Answer::Ok)
+        return;
+    const DocumentLines document(editor);
+    QList<int> labels;
+    for (int i = document.findLabel(BoreholeDocument::seriesLabel()); i >= 0;
+         i = document.findLabel(BoreholeDocument::seriesLabel(), i + 1))
+        labels << i;
+    if (labels.isEmpty())
+        return;
+    const int caret = editor.selStart();
+    qsizetype at = 0;
+    while (at + 1 < labels.size() && document.start(labels[at + 1]) < caret)
+        ++at;
+    const int label = labels[at];
+
+    const HiddenEditor hidden(editor);
+    if (labels.size() == 1) {
+        // The only series stays as an empty one: type and penetration kept, start depth and first reading
+        // emptied, nothing after them.
+        const int start = document.findLabel(BoreholeDocument::startDepthLabel(), label) + 1;
+        if (start <= 0)
+            return;
+        if (document.isLine(start + 5)) {
+            editor.select(document.start(start + 5), document.textLength() - document.start(start + 5));
+            editor.setSelText(QString());
+        }
+        for (int line : {start + 4, start + 3, start + 2, start}) {
+            if (!document.isLine(line))
+                continue;
+            editor.select(document.start(line), document.length(line));
+            editor.setSelText(QString());
+        }
+    } else {
+        const int from = document.start(label);
+        const int to = at + 1 < labels.size() ? document.start(labels[at + 1]) : document.textLength();
+        editor.select(from, to - from);
+        editor.setSelText(QString());
+    }
+    editor.setSelStart(std::min(caret, editor.textLength()));
+    editor.setVisible(true);
+    editor.setFocus();
+}

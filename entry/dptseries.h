@@ -1,0 +1,40 @@
+#pragma once
+// Continuous dynamic penetration series. In a series the user types the penetration per reading (cm), the start
+// depth (m) and one blow count per reading; the depth line above each blow count is derived: reading k (from 0)
+// stands at start + k × penetration / 100, written "###0.00", a penetration of 0 counting as 10 cm.
+//
+// The depths are rewritten when the caret enters a series' readings and the penetration or start depth differs
+// from what was remembered when the caret was last in a series' head, or when a reading was inserted or deleted
+// (DptSeriesMemory::dptforcerenumber). The remembered values, and the penetration the Enter key adds to the last
+// depth for a new reading, live in the workspace's DptSeriesMemory.
+//
+// A series, counted from its red label line "连续动力触探类型：" (0): 5 penetration, 7 start depth, 8 the label
+// "连续动探阵击击数：", then from 9 a depth line and a blow-count line per reading, ending with the depth line of
+// the next reading still to be measured. Labels are red text at a line start; a value never counts as one.
+
+#include <QString>
+
+struct Workspace;
+
+// The depth text of reading `k` of a series.
+QString dptdepthtext(float start, float penetration, int k);
+
+// The caret entered a series' head: its penetration and start depth are remembered (a start depth that is not a
+// number is remembered as such). With fewer than five characters before the caret, the caret goes to the first
+// blow-count line of the document; the rest of the caret's line is selected.
+void rememberdptparameters(Workspace& ws);
+
+// The caret entered a series' readings: when asked to, or when the series' penetration or start depth differs
+// from the remembered values, every depth line of the caret's series is rewritten; the caret stays on the same
+// character of the text. The series' values are remembered, the caret is moved past label lines and the rest of
+// its line selected.
+void renumberdptdepths(Workspace& ws);
+
+// "插入连续动探数据": an empty reading is put in before the caret's line, which must be a reading line of a
+// series, and the series renumbered.
+void insertdptreading(Workspace& ws);
+// "删除连续动探数据": the reading (two lines) from the caret's line is removed and the series renumbered. A series
+// keeps at least one reading and the depth line that ends it: "不能删除最后一个数据！".
+void deletedptreading(Workspace& ws);
+// "整列清除连续动探数据": after the question, the caret's series is removed, or emptied when it is the only one.
+void cleardptcolumn(Workspace& ws);
