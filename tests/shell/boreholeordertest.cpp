@@ -1,0 +1,203 @@
+// The order of the boreholes and their deletion in the Modify menu, on the example project in the main window,
+// offscreen: the part selector, the borehole list and the sections' picker always show the same order, the open
+// borehole stays open when it moves, and a deleted borehole takes nothing of another with it.
+
+#include "platform/installroot.h"
+#include "platform/scripteddialogs.h"
+#include "project/opening.h"
+#include "project/projectdocument.h"
+#include "project/saving.h"
+#include "project/sectioncache.h"
+#include "entry/documentlines.h"
+#include "shell/mainwindow.h"
+#include "tests/testsupport.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QFile>
+#include <QListWidget>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+class BoreholeOrder : public ::testing::Test {
+protected:
+    BoreholeOrder()
+    {
+        EXPECT_TRUE(installroot::ensure(QStringLiteral(MIRT_DATA_SOURCE_DIR)));
+        main = std::make_unique<MainWindow>();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !main->Timer1.isActive(); }, 2000));
+        path = root.file(QStringLiteral("example-project.txt"));
+        EXPECT_TRUE(QFile::copy(QStringLiteral(MIRT_DATA_SOURCE_DIR "/../examples/example-project.txt"), path));
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        EXPECT_TRUE(openproject(main->workspace, path));
+        original = ProjectDocument::read(path);
+        dialogs.clear();
+    }
+
+    void choose(const QString& part)
+    {
+        main->Combo1->setCurrentIndex(main->Combo1->findText(part));
+        ASSERT_EQ(main->state.savertfname, part);
+        main->state.richtextbox1change = false;
+    }
+    void trigger(const char* item) { main->menuItem(QString::fromLatin1(item))->trigger(); }
+
+    static QStringList texts(const QListWidget* list)
+    {
+        QStringList t;
+        for (int i = 0; i < list->count(); ++i)
+            t << list->item(i)->text();
+        return t;
+    }
+    // The three lists agree with the part model, and the open borehole is the one selected.
+    void expectOrder(const QStringList& order, const QString& open)
+    {
+        EXPECT_EQ(main->parts.boreholeNumbers(), order);
+        QStringList selector;
+        for (int i = PartModel::firstBoreholeIndex; i < main->Combo1->count(); ++i)
+            selector << main->Combo1->itemText(i);
+        EXPECT_EQ(selector, order);
+        EXPECT_EQ(texts(main->List4), order);
+        EXPECT_EQ(texts(main->list5), order);
+        EXPECT_EQ(main->state.savertfname, open);
+        EXPECT_EQ(main->Combo1->currentText(), open);
+        EXPECT_EQ(main->state.combo1listindex, PartModel::firstBoreholeIndex + order.indexOf(open));
+        EXPECT_EQ(main->List4->currentItem() ? main->List4->currentItem()->text() : QString(), open);
+    }
+
+    static QStringList numbers(int from, int to, std::initializer_list<int> moved = {})
+    {
+        QStringList n;
+        for (int k = from; k <= to; ++k)
+            n << QStringLiteral("ZK%1").arg(k);
+        Q_UNUSED(moved);
+        return n;
+    }
+
+    TemporaryRoot root;
+    dialogs::ScriptedDialogs dialogs;
+    std::unique_ptr<MainWindow> main;
+    QString path;
+    std::optional<ProjectDocument> original;
+};
+
+} // namespace
+
+TEST_F(BoreholeOrder, MovesKeepTheThreeListsInStepAndMarkTheProjectChanged)
+{
+    const QStringList all = numbers(1, 10);
+    const struct {
+        const char* open;
+        const char* item;
+        bool moves;
+        QStringList order;
+    } cases[] = {
+        {"ZK1", "mnueditup", false, all},
+        {"ZK10", "mnueditdown", false, all},
+        {"ZK2", "mnueditup", true, QStringList{"ZK2", "ZK1"} + numbers(3, 10)},
+        {"ZK1", "mnueditdown", true, QStringList{"ZK2", "ZK1"} + numbers(3, 10)},
+        // The one before the last moves down too.
+        {"ZK9", "mnueditdown", true, numbers(1, 8) + QStringList{"ZK10", "ZK9"}},
+        {"ZK10", "mnueditup", true, numbers(1, 8) + QStringList{"ZK10", "ZK9"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.open) + " " + c.item);
+        ASSERT_TRUE(openproject(main->workspace, path));
+        const QString open = QString::fromUtf8(c.open);
+        choose(open);
+        const QString document = main->RichTextBox1.text();
+        trigger(c.item);
+        expectOrder(c.order, open);
+        EXPECT_EQ(main->state.richtextbox1change, c.moves);
+        EXPECT_EQ(main->RichTextBox1.text(), document);
+    }
+
+    // Nothing moves while the overview or the sections are shown.
+    ASSERT_TRUE(openproject(main->workspace, path));
+    choose(QStringLiteral("ZK3"));
+    main->Combo3->setEditText(QStringLiteral("工程概况"));
+    trigger("mnueditup");
+    expectOrder(all, QStringLiteral("ZK3"));
+
+    // The new order is what a save writes.
+    ASSERT_TRUE(openproject(main->workspace, path));
+    choose(QStringLiteral("ZK3"));
+    trigger("mnueditup");
+    ASSERT_TRUE(saveproject(main->workspace));
+    const std::optional<ProjectDocument> saved = ProjectDocument::read(path);
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->boreholeNumbers(), (QStringList{"ZK1", "ZK3", "ZK2"} + numbers(4, 10)));
+}
+
+TEST_F(BoreholeOrder, DeletionOpensTheNextBoreholeAndDropsTheDeletedOneWhole)
+{
+    const struct {
+        const char* open;
+        dialogs::Answer answer;
+        const char* next;
+    } cases[] = {
+        {"ZK5", dialogs::Answer::Ok, "ZK6"},
+        {"ZK10", dialogs::Answer::Ok, "ZK1"},
+        {"ZK5", dialogs::Answer::Cancel, "ZK5"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.open);
+        ASSERT_TRUE(openproject(main->workspace, path));
+        const QString open = QString::fromUtf8(c.open);
+        choose(open);
+        dialogs.clear();
+        dialogs.answer(c.answer);
+        trigger("muneditdel");
+        ASSERT_EQ(dialogs.asked().size(), 1);
+        EXPECT_EQ(dialogs.asked().first().text,
+                  QStringLiteral("即将进行钻孔删除操作！！\r\n按确定将删除选中的钻孔，该钻数据将全部删除！\r\n"
+                                 "按取消，则取消钻孔删除操作。"));
+        QStringList order = numbers(1, 10);
+        if (c.answer == dialogs::Answer::Ok)
+            order.removeOne(open);
+        expectOrder(order, QString::fromUtf8(c.next));
+        EXPECT_EQ(main->state.richtextbox1change, c.answer == dialogs::Answer::Ok);
+    }
+}
+
+TEST_F(BoreholeOrder, DeletingABoreholeWhoseCommitIsRefusedChangesNoOtherBorehole)
+{
+    choose(QStringLiteral("ZK3"));
+    choose(QStringLiteral("ZK2"));
+    // A depth that is no number: this borehole's commit would be refused.
+    const DocumentLines d(main->RichTextBox1);
+    const int depths = d.findLabel(QStringLiteral("分层孔深："));
+    main->RichTextBox1.select(d.start(depths + 2), d.length(depths + 2));
+    main->RichTextBox1.setSelText(QStringLiteral("abc"));
+    dialogs.answer(dialogs::Answer::Ok);
+    trigger("muneditdel");
+    EXPECT_EQ(dialogs.messages().size(), 1) << dialogs.messages().join(u'\n').toStdString();
+    QStringList order = numbers(1, 10);
+    order.removeOne(QStringLiteral("ZK2"));
+    expectOrder(order, QStringLiteral("ZK3"));
+    EXPECT_FALSE(QFile::exists(SectionCache::filePath(u"ZK2")));
+
+    // Saved: the borehole is gone, every other record is as it was.
+    ASSERT_TRUE(saveproject(main->workspace));
+    const std::optional<ProjectDocument> saved = ProjectDocument::read(path);
+    ASSERT_TRUE(saved && original);
+    EXPECT_EQ(saved->boreholeNumbers(), order);
+    EXPECT_EQ(saved->findRecord(QStringLiteral("ZK2")), nullptr);
+    for (const QString& number : order) {
+        SCOPED_TRACE(number.toStdString());
+        ASSERT_NE(saved->findRecord(number), nullptr);
+        EXPECT_EQ(saved->findRecord(number)->lines, original->findRecord(number)->lines);
+    }
+
+    // Down to the last borehole: deleting it opens the new-borehole entry.
+    while (main->parts.boreholeNumbers().size() > 1) {
+        dialogs.answer(dialogs::Answer::Ok);
+        trigger("muneditdel");
+    }
+    dialogs.answer(dialogs::Answer::Ok);
+    trigger("muneditdel");
+    EXPECT_TRUE(main->parts.boreholeNumbers().isEmpty());
+    EXPECT_EQ(main->state.savertfname, QStringLiteral("输入新孔"));
+}
