@@ -131,6 +131,15 @@ struct Gap {
     bool operator==(const Gap& o) const { return parent == o.parent && before == o.before; }
 };
 
+// The body's section settings must stay its last child: a place at the very end of the body is taken as the place
+// before them.
+Gap beforeSection(Gap g)
+{
+    if (!g.before && is(g.parent, "w:body"))
+        g.before = g.parent.child("w:sectPr");
+    return g;
+}
+
 // Splits run `r` after `k` of its characters (0 < k < its length); returns the second half.
 xml_node splitRun(xml_node r, int k)
 {
@@ -426,8 +435,7 @@ struct WordDocument::Impl {
     {
         if (is(g.parent, "w:p"))
             return g;
-        if (is(g.parent, "w:body") && !g.before)
-            g.before = g.parent.child("w:sectPr");
+        g = beforeSection(g);
         for (xml_node n = g.before; n; n = n.next_sibling()) {
             if (is(n, "w:p"))
                 return gapAt(n, 0);
@@ -688,8 +696,9 @@ struct WordDocument::Impl {
     Gap deleteRange(Gap from, Gap to)
     {
         widenOverTables(&from, &to);
+        to = beforeSection(to);
         cutMarks.clear();
-        Gap at = cut(from, to);
+        Gap at = beforeSection(cut(from, to));
         QHash<QByteArray, int> seen;
         for (const Mark& m : cutMarks)
             seen[QByteArray::fromStdString(m.id)] += m.start ? 1 : 2;
@@ -1034,7 +1043,7 @@ void WordDocument::addBookmark(const QString& name)
         d->removeBookmark(old);
     const std::string id = std::to_string(d->nextBookmarkId());
     const QByteArray utf = name.toUtf8();
-    Gap from = d->a, to = d->b;
+    Gap from = beforeSection(d->a), to = beforeSection(d->b);
     if (d->kind == Impl::Kind::Cells) {
         from = gapAt(Impl::cellAt(d->tbl, d->r0, d->c0).child("w:p"), 0);
         to = {childrenNamed(Impl::cellAt(d->tbl, d->r1, d->c1), "w:p").back(), xml_node()};

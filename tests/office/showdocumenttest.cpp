@@ -1,7 +1,9 @@
 #include "platform/office/showdocument.h"
 
+#include "platform/installroot.h"
 #include "platform/launcher.h"
 #include "platform/office/worddocument.h"
+#include "platform/office/wordtemplates.h"
 #include "tests/office/docxbuilder.h"
 #include "tests/testsupport.h"
 
@@ -59,4 +61,20 @@ TEST(ShowDocument, AFailedStartNamesTheFileThatWasWritten)
     EXPECT_TRUE(shown.message.contains(shown.path)) << shown.message.toStdString();
     // A folder that cannot be written is an error, not a document reported as shown.
     EXPECT_THROW(showToUser(doc, dir.filePath("no/such"), "表", QString()), DocumentError);
+}
+
+TEST(WordTemplates, ACommandsTemplateNameFindsTheShippedDocument)
+{
+    TemporaryRoot root;
+    ASSERT_TRUE(installroot::ensure());
+    const QStringList names = {"勘察报告A4《岩土工程勘察规范》.dot", "勘察报告A3《岩土工程勘察规范》", "标贯成果统计表.dot",
+                               "重Ⅱ成果统计表.DOT", "主要物理力学指标统计成果表.dot", "主要物理力学指标统计成果表-纵.dot",
+                               "各岩土层特征一览表.docx", "完成工作量一览表.dot"};
+    for (const QString& name : names) {
+        const QString path = wordTemplatePath(name);
+        EXPECT_TRUE(path.startsWith(root.path())) << path.toStdString();
+        EXPECT_TRUE(path.endsWith(".docx"));
+        EXPECT_NO_THROW(WordDocument{path}) << name.toStdString();
+    }
+    EXPECT_THROW(WordDocument{wordTemplatePath("没有这个模板.dot")}, DocumentError);
 }
