@@ -83,6 +83,7 @@ void expectWellFormed(const QString& docxPath)
     }
     for (auto x : doc.select_nodes("//w:tc"))
         EXPECT_EQ(std::string(x.node().last_child().name()), "w:p") << "a cell must end with a paragraph";
+    EXPECT_EQ(std::string(doc.child("w:document").child("w:body").last_child().name()), "w:sectPr");
     for (auto x : doc.select_nodes("//w:tbl")) {
         int columns = 0;
         for (pugi::xml_node col : x.node().child("w:tblGrid").children("w:gridCol")) {
@@ -360,6 +361,9 @@ TEST(WordDocument, DeletingABookmarkRemovesEverythingItSpans)
         {"marks between blocks", docx::para(docx::run("前")) + docx::start(5, "段") + docx::para(docx::run("说明")) + table
                                      + docx::end(5) + docx::para(docx::run("后")),
          {"前", "后"}, 0},
+        {"at the body's end", docx::para(docx::run("前")) + docx::start(5, "段") + docx::para(docx::run("说明")) + table
+                                  + docx::end(5),
+         {"前"}, 0},
         {"a whole table from its first cell",
          docx::para(docx::run("前")) + docx::table({{docx::para(docx::start(5, "段") + docx::run("a")), "b"}})
              + docx::para(docx::end(5) + docx::run("后")),
