@@ -242,6 +242,9 @@ TEST_F(Templates, ReportsHoldExactlyTheBookmarksARunVisits)
         std::sort(names.begin(), names.end());
         EXPECT_EQ(names, expected) << file;
         EXPECT_EQ(std::count(names.begin(), names.end(), "拆分表格"), 0) << file;
+        // Word keeps at most 40 characters of a bookmark name; a longer one would not be found again.
+        for (const std::string& bookmark : names)
+            EXPECT_LE(QString::fromStdString(bookmark).size(), 40) << file << ": " << bookmark;
 
         std::set<std::string> ids;
         for (pugi::xpath_node start : part.xml.select_nodes("//w:bookmarkStart")) {
