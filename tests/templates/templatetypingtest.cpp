@@ -1,0 +1,303 @@
+// The shipped Word templates as the writers use them, through the document layer: the moves each writer makes
+// from its bookmark or from the document's start or end land in the cells it means to fill, and a section the
+// report deletes without data takes its table with it and leaves every other bookmark.
+
+#include <gtest/gtest.h>
+
+#include "platform/office/worddocument.h"
+
+#include <QStringList>
+
+namespace {
+
+const QString templateDir = QStringLiteral(MIRT_DATA_SOURCE_DIR "/Quorvane/wordtemplate/");
+const QStringList reports = {QStringLiteral("勘察报告A4《岩土工程勘察规范》.docx"),
+                             QStringLiteral("勘察报告A3《岩土工程勘察规范》.docx")};
+const QString p4 = QStringLiteral("四、场地工程地质条件评价（一）场地岩土体工程地质性能评价");
+const QString p4water = QStringLiteral("四、场地工程地质条件评价（三）场地水文地质条件及评价");
+
+// The bookmarks in the order the chapters place them.
+QStringList documentOrder()
+{
+    return {
+        QStringLiteral("封面工程名称"),
+        QStringLiteral("封面勘察单位"),
+        QStringLiteral("封面提交报告日期"),
+        QStringLiteral("责任页工程名称"),
+        QStringLiteral("责任页勘察单位"),
+        QStringLiteral("责任页提交报告日期"),
+        QStringLiteral("目录"),
+        QStringLiteral("附图目录"),
+        QStringLiteral("一、工程概况、1工程概况"),
+        QStringLiteral("一、工程概况、2承接任务的勘察单位"),
+        QStringLiteral("二、技术依据及工作方法、2技术要求"),
+        QStringLiteral("二、技术依据及工作方法、3工作方法及概况"),
+        QStringLiteral("二、技术依据及工作方法、4完成工作量"),
+        QStringLiteral("二、技术依据及工作方法、5测量方法"),
+        QStringLiteral("二、技术依据及工作方法、6测量成果表"),
+        QStringLiteral("三、场地工程地质条件（一）地形地貌及地质简况1地形地貌"),
+        QStringLiteral("三、场地工程地质条件（一）地形地貌及地质简况2地质简况"),
+        QStringLiteral("三、场地工程地质条件（二）岩土体的工程地质特征"),
+        p4 + QStringLiteral("一"),
+        p4 + QStringLiteral("1土工"),
+        p4 + QStringLiteral("1土工分层号"),
+        p4 + QStringLiteral("2标贯"),
+        p4 + QStringLiteral("2标贯表号"),
+        p4 + QStringLiteral("2标贯分层号"),
+        p4 + QStringLiteral("重2"),
+        p4 + QStringLiteral("重2表号"),
+        p4 + QStringLiteral("重2分层号"),
+        p4 + QStringLiteral("二"),
+        p4 + QStringLiteral("承载力取值表号"),
+        p4 + QStringLiteral("承载力土层代号"),
+        QStringLiteral("四、场地工程地质条件评价（二）场地适宜性及稳定性评价1适宜性及稳定性评价"),
+        p4water + QStringLiteral("1水文地质条件"),
+        p4water + QStringLiteral("2腐蚀性评价表"),
+        p4water + QStringLiteral("3、SO4等含量"),
+        p4water + QStringLiteral("3、SO4腐蚀等级"),
+        p4water + QStringLiteral("4、PH等含量"),
+        p4water + QStringLiteral("5、PH腐蚀等级"),
+        p4water + QStringLiteral("6、CI等含量"),
+        p4water + QStringLiteral("7、CI腐蚀等级"),
+        p4water + QStringLiteral("8、CI加SO4含量"),
+        p4water + QStringLiteral("9、CI加SO4腐蚀等级"),
+        QStringLiteral("五、基础持力层选择及基础型式建议1持力层选择"),
+        QStringLiteral("六、结论和建议1、场地稳定性及适宜性"),
+        QStringLiteral("六、结论和建议2场地地形地貌"),
+        QStringLiteral("六、结论和建议3场地地质概况"),
+        QStringLiteral("六、结论和建议4水文地质条件及评价"),
+        QStringLiteral("六、结论和建议5持力层选择及基础型式建议"),
+        QStringLiteral("附表2各土层标贯测试成果汇总表"),
+        QStringLiteral("附表2各土层标贯测试成果汇总表分层号"),
+        QStringLiteral("附表3各土层重Ⅱ测试成果汇总表"),
+        QStringLiteral("附表3各土层重Ⅱ测试成果汇总表表号"),
+        QStringLiteral("附表3各土层重Ⅱ测试成果汇总表分层号"),
+    };
+}
+
+// The index of the table that holds the caret, found by the text typed there.
+int tableHolding(const office::WordDocument& document, const QString& typed, int* row, int* cell)
+{
+    for (int t = 0; t < document.tableCount(); ++t) {
+        const QList<QStringList> rows = document.tableTexts(t);
+        for (int r = 0; r < rows.size(); ++r)
+            for (int c = 0; c < rows[r].size(); ++c)
+                if (rows[r][c] == typed) {
+                    *row = r;
+                    *cell = c;
+                    return t;
+                }
+    }
+    return -1;
+}
+
+TEST(ReportTemplateTyping, BookmarksAreListedInChapterOrder)
+{
+    for (const QString& file : reports) {
+        const office::WordDocument document(templateDir + file);
+        EXPECT_EQ(document.bookmarks(), documentOrder()) << file.toStdString();
+    }
+}
+
+// From each row bookmark the writer's first move (none for a bookmark in the first data cell, one next-cell
+// step for one at the end of the header) enters the first cell of the table's last, empty row; typing a whole
+// row from there fills exactly one row, and the next step appends a row of the same cells.
+TEST(ReportTemplateTyping, RowBookmarksLeadIntoTheRowsTheWritersFill)
+{
+    struct Case {
+        QString bookmark;
+        bool moveFirst;
+        int cells;
+    };
+    const QList<Case> cases = {
+        {QStringLiteral("二、技术依据及工作方法、4完成工作量"), false, 9},
+        {QStringLiteral("二、技术依据及工作方法、6测量成果表"), false, 4},
+        {p4 + QStringLiteral("1土工分层号"), true, 13},
+        {p4 + QStringLiteral("2标贯分层号"), true, 9},
+        {p4 + QStringLiteral("重2分层号"), true, 9},
+        {p4 + QStringLiteral("承载力土层代号"), false, 9},
+        {QStringLiteral("附表2各土层标贯测试成果汇总表分层号"), true, 8},
+        {QStringLiteral("附表3各土层重Ⅱ测试成果汇总表分层号"), true, 8},
+        {QStringLiteral("附图目录"), false, 4},
+    };
+    for (const QString& file : reports)
+        for (const Case& c : cases) {
+            office::WordDocument document(templateDir + file);
+            document.goToBookmark(c.bookmark);
+            if (c.moveFirst)
+                document.nextCell();
+            for (int i = 0; i < 2 * c.cells; ++i) {
+                if (i > 0)
+                    document.nextCell();
+                document.typeText(QStringLiteral("v%1").arg(i));
+            }
+            int row = -1, cell = -1;
+            const int table = tableHolding(document, QStringLiteral("v0"), &row, &cell);
+            ASSERT_GE(table, 0) << file.toStdString() << ": " << c.bookmark.toStdString();
+            const QList<QStringList> rows = document.tableTexts(table);
+            EXPECT_EQ(cell, 0) << c.bookmark.toStdString();
+            ASSERT_EQ(row + 2, rows.size()) << c.bookmark.toStdString();
+            QStringList first, second;
+            for (int i = 0; i < c.cells; ++i) {
+                first << QStringLiteral("v%1").arg(i);
+                second << QStringLiteral("v%1").arg(c.cells + i);
+            }
+            EXPECT_EQ(rows[row], first) << file.toStdString() << ": " << c.bookmark.toStdString();
+            EXPECT_EQ(rows[row + 1], second) << file.toStdString() << ": " << c.bookmark.toStdString();
+        }
+}
+
+// A section the report deletes without data takes its caption and its table (and only those) with it; every
+// bookmark outside the section stays, the text after it stays.
+TEST(ReportTemplateTyping, DeletedSectionsTakeTheirTablesAndNothingElse)
+{
+    struct Case {
+        QString section;
+        QStringList inner;
+        QString after;  // the paragraph that follows the section
+    };
+    const QList<Case> cases = {
+        {p4 + QStringLiteral("1土工"), {p4 + QStringLiteral("1土工分层号")}, QStringLiteral("表4  标准贯入试验成果统计表")},
+        {p4 + QStringLiteral("2标贯"),
+         {p4 + QStringLiteral("2标贯表号"), p4 + QStringLiteral("2标贯分层号")},
+         QStringLiteral("表5  重型圆锥动力触探试验成果统计表")},
+        {p4 + QStringLiteral("重2"),
+         {p4 + QStringLiteral("重2表号"), p4 + QStringLiteral("重2分层号")},
+         QStringLiteral("2、岩土层工程地质性能评价")},
+        {p4water + QStringLiteral("2腐蚀性评价表"),
+         {p4water + QStringLiteral("3、SO4等含量"), p4water + QStringLiteral("3、SO4腐蚀等级"),
+          p4water + QStringLiteral("4、PH等含量"), p4water + QStringLiteral("5、PH腐蚀等级"),
+          p4water + QStringLiteral("6、CI等含量"), p4water + QStringLiteral("7、CI腐蚀等级"),
+          p4water + QStringLiteral("8、CI加SO4含量"), p4water + QStringLiteral("9、CI加SO4腐蚀等级")},
+         QStringLiteral("五、基础持力层选择及基础型式建议")},
+        {QStringLiteral("附表2各土层标贯测试成果汇总表"),
+         {QStringLiteral("附表2各土层标贯测试成果汇总表分层号")},
+         QStringLiteral("附表2  各土层重Ⅱ测试成果汇总表")},
+        {QStringLiteral("附表3各土层重Ⅱ测试成果汇总表"),
+         {QStringLiteral("附表3各土层重Ⅱ测试成果汇总表表号"), QStringLiteral("附表3各土层重Ⅱ测试成果汇总表分层号")},
+         QString()},
+    };
+    for (const QString& file : reports)
+        for (const Case& c : cases) {
+            office::WordDocument document(templateDir + file);
+            const int tables = document.tableCount();
+            document.goToBookmark(c.section);
+            document.deleteSelection();
+            EXPECT_EQ(document.tableCount(), tables - 1) << file.toStdString() << ": " << c.section.toStdString();
+            QStringList expected = documentOrder();
+            expected.removeOne(c.section);
+            for (const QString& inner : c.inner)
+                expected.removeOne(inner);
+            EXPECT_EQ(document.bookmarks(), expected) << file.toStdString() << ": " << c.section.toStdString();
+            if (!c.after.isEmpty()) {
+                EXPECT_TRUE(document.paragraphTexts().contains(c.after))
+                    << file.toStdString() << ": " << c.section.toStdString();
+            }
+        }
+}
+
+TEST(ReportTemplateTyping, NumberBookmarksAreTypedOverAndKept)
+{
+    for (const QString& file : reports) {
+        office::WordDocument document(templateDir + file);
+        for (const QString& bookmark : {p4 + QStringLiteral("2标贯表号"), p4 + QStringLiteral("重2表号"),
+                                        p4 + QStringLiteral("承载力取值表号")}) {
+            document.goToBookmark(bookmark);
+            document.typeText(QStringLiteral("表3"));
+            EXPECT_EQ(document.bookmarkText(bookmark), QStringLiteral("表3")) << bookmark.toStdString();
+        }
+        document.goToBookmark(QStringLiteral("附表3各土层重Ⅱ测试成果汇总表表号"));
+        document.typeText(QStringLiteral("附表1"));
+        EXPECT_TRUE(document.paragraphTexts().contains(QStringLiteral("附表1  各土层重Ⅱ测试成果汇总表")));
+        EXPECT_EQ(document.bookmarks(), documentOrder());
+    }
+}
+
+// The stand-alone table writers move by lines from the document's start or end.
+TEST(TableTemplateTyping, PenetrationTablesTakeNameDateAndRowsWhereTheWriterMoves)
+{
+    for (const QString& file : {QStringLiteral("标贯成果统计表.docx"), QStringLiteral("重Ⅱ成果统计表.docx")}) {
+        office::WordDocument document(templateDir + file);
+        document.goToStart();
+        document.moveDown(1);
+        document.typeText(QStringLiteral("某某住宅楼"));
+        document.nextCell();
+        document.nextCell();
+        document.typeText(QStringLiteral("2026-12-12"));
+        document.goToEnd();
+        document.moveUp(1);
+        for (int i = 0; i < 16; ++i) {
+            if (i > 0)
+                document.nextCell();
+            document.typeText(QStringLiteral("c%1").arg(i + 1));
+        }
+        const QList<QStringList> rows = document.tableTexts(0);
+        ASSERT_FALSE(rows.isEmpty());
+        EXPECT_EQ(rows.front(), (QStringList{QStringLiteral("某某住宅楼"), QStringLiteral("统计日期"),
+                                             QStringLiteral("2026-12-12")}))
+            << file.toStdString();
+        EXPECT_EQ(rows.back().size(), 16) << file.toStdString();
+        EXPECT_EQ(rows.back().front(), QStringLiteral("c1")) << file.toStdString();
+        EXPECT_EQ(rows.back().back(), QStringLiteral("c16")) << file.toStdString();
+    }
+}
+
+TEST(TableTemplateTyping, LastRowsTakeTheCellsOfTheirWriters)
+{
+    const QList<std::pair<QString, int>> cases = {
+        {QStringLiteral("主要物理力学指标统计成果表.docx"), 19},
+        {QStringLiteral("主要物理力学指标统计成果表-纵.docx"), 14},
+        {QStringLiteral("各岩土层特征一览表.docx"), 9},
+        {QStringLiteral("完成工作量一览表.docx"), 9},
+    };
+    for (const auto& [file, cells] : cases) {
+        office::WordDocument document(templateDir + file);
+        document.goToEnd();
+        document.moveUp(1);
+        for (int i = 0; i < cells; ++i) {
+            if (i > 0)
+                document.nextCell();
+            document.typeText(QStringLiteral("c%1").arg(i + 1));
+        }
+        const QList<QStringList> rows = document.tableTexts(0);
+        ASSERT_FALSE(rows.isEmpty()) << file.toStdString();
+        EXPECT_EQ(rows.back().size(), cells) << file.toStdString();
+        EXPECT_EQ(rows.back().front(), QStringLiteral("c1")) << file.toStdString();
+        EXPECT_EQ(rows.back().back(), QStringLiteral("c%1").arg(cells)) << file.toStdString();
+    }
+}
+
+// The layer table's title goes four lines above the end, into the paragraph right before the table; a pasted
+// copy of the table after a new paragraph gives the next layer the same layout.
+TEST(TableTemplateTyping, LayerTitlesGoRightAboveTheirTables)
+{
+    office::WordDocument document(templateDir + QStringLiteral("各岩土层特征一览表.docx"));
+    document.goToEnd();
+    document.moveUp(1);
+    const office::TableCopy copy = document.copyTable();
+    const QStringList titles = {QStringLiteral("②粉质黏土—岩土特征一览表"), QStringLiteral("③粉土—岩土特征一览表")};
+    for (const QString& title : titles) {
+        document.goToEnd();
+        document.moveUp(4);
+        document.typeText(title);
+        document.goToEnd();
+        document.moveUp(1);
+        document.typeText(title.left(1));
+        if (title == titles.front()) {
+            document.goToEnd();
+            document.typeText(QStringLiteral("\r\n"));
+            document.pasteTable(copy);
+        }
+    }
+    ASSERT_EQ(document.tableCount(), 2);
+    const QStringList paragraphs = document.paragraphTexts();
+    for (int t = 0; t < 2; ++t) {
+        const QString& title = titles[t];
+        const qsizetype at = paragraphs.indexOf(title);
+        ASSERT_GE(at, 0) << title.toStdString();
+        EXPECT_EQ(paragraphs.value(at + 1), QStringLiteral("钻孔")) << title.toStdString();  // the table's first cell
+        EXPECT_EQ(document.tableTexts(t).back().front(), title.left(1));
+    }
+}
+
+} // namespace
