@@ -482,3 +482,38 @@ TEST_F(Structure, EnterOnAClosingEntryKeepsAValueOfAnyLength)
     EXPECT_TRUE(after.isLabelLine(closing + 5, QStringLiteral("标贯击数、测试深度及杆长：")));
     EXPECT_EQ(committed().rockSamples.value(0).number, number);
 }
+
+TEST_F(Structure, InsertedSectionGoesBeforeTheSectionAfterTheCaret)
+{
+    ASSERT_TRUE(editor.loadFile(testdoc::templateFile(QStringLiteral("NEW新建工程地质剖面.rtf"))));
+    combo3.setEditText(QStringLiteral("工程地质剖面"));
+    const QString label = QStringLiteral("工程地质剖面编号：");
+    const DocumentLines d(editor);
+    const int first = d.findLabel(label);
+    testdoc::setLineText(editor, first + 1, QStringLiteral("1-1'"));
+
+    // In the last section there is no section after the caret: nothing happens.
+    const QString one = editor.text();
+    editor.setSelStart(DocumentLines(editor).start(first + 2));
+    insertsection(ws);
+    EXPECT_EQ(editor.text(), one);
+
+    // At the document's start the new, empty section comes first; the caret is on its number line.
+    editor.setSelStart(0);
+    insertsection(ws);
+    const DocumentLines after(editor);
+    const int added = after.findLabel(label);
+    const int old = after.findLabel(label, added + 1);
+    ASSERT_GE(old, 0);
+    EXPECT_EQ(after.text(added + 1), QString());
+    EXPECT_EQ(after.text(old + 1), QStringLiteral("1-1'"));
+    EXPECT_EQ(editor.selStart(), after.start(added + 1));
+    EXPECT_TRUE(after.isLabelLine(old - 4, QStringLiteral("钻孔编号：")));
+
+    // Only in the sections.
+    combo3.setEditText(QStringLiteral("钻孔概况"));
+    const QString two = editor.text();
+    editor.setSelStart(0);
+    insertsection(ws);
+    EXPECT_EQ(editor.text(), two);
+}
