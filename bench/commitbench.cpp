@@ -7,26 +7,14 @@
 #include "cad/settingsrecord.h"
 #include "core/workspace.h"
 #include "platform/installroot.h"
-#include "platform/scripteddialogs.h"
+#include "testsupport/scripteddialogs.h"
 #include "tables/rodcorrection.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
-namespace {
-
-// The repository's data tree, beside this file's folder.
-QByteArray dataSourceDir()
-{
-    const QByteArray file(__FILE__);
-    return file.left(file.lastIndexOf("/bench/")) + "/data";
-}
-
-} // namespace
-
-#define MIRT_DATA_SOURCE_DIR (dataSourceDir().constData())
-#include "tests/entry/editortemplatefiller.h"
+#include "testsupport/editortemplatefiller.h"
 
 namespace {
 
@@ -77,7 +65,7 @@ struct Fixture {
     Fixture()
     {
         qputenv("MIRT_ROOT", (dir.path() + QStringLiteral("/MIRT")).toLocal8Bit());
-        installroot::ensure(QString::fromUtf8(dataSourceDir()));
+        installroot::ensure(QStringLiteral(MIRT_DATA_SOURCE_DIR));
         tables.loadTextCopies();
         ws.state = &state;
         ws.parts = &parts;

@@ -4,7 +4,7 @@
 #include "core/workspace.h"
 #include "entry/boreholeblock.h"
 #include "platform/installroot.h"
-#include "platform/scripteddialogs.h"
+#include "testsupport/scripteddialogs.h"
 #include "platform/textfile.h"
 #include "project/committing.h"
 #include "project/loading.h"

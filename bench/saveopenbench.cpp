@@ -7,13 +7,13 @@
 #include "core/workspace.h"
 #include "platform/installroot.h"
 #include "platform/richtextbox.h"
-#include "platform/scripteddialogs.h"
+#include "testsupport/scripteddialogs.h"
 #include "platform/textfile.h"
 #include "project/opening.h"
 #include "project/partmodel.h"
 #include "project/saving.h"
-#include "tests/project/generatedproject.h"
-#include "tests/project/standaloneworkspace.h"
+#include "testsupport/generatedproject.h"
+#include "testsupport/standaloneworkspace.h"
 
 #include <QApplication>
 #include <QComboBox>

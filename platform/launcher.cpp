@@ -70,27 +70,4 @@ bool openInProgramOrDesktop(const QString& configuredProgram, const QString& pat
     return service().openWithDesktop(path, error);
 }
 
-bool RecordingLauncher::startProgram(const QString& program, const QStringList& arguments,
-                                     const QString& workingDirectory, QString* error)
-{
-    requests.push_back({Request::Kind::Program, program, arguments, workingDirectory});
-    if (failing.contains(program)) {
-        if (error)
-            *error = QStringLiteral("无法启动程序：%1").arg(program);
-        return false;
-    }
-    return true;
-}
-
-bool RecordingLauncher::openWithDesktop(const QString& path, QString* error)
-{
-    requests.push_back({Request::Kind::DesktopHandler, {}, {path}, {}});
-    if (desktopFails) {
-        if (error)
-            *error = QStringLiteral("没有可打开此文件的程序：%1").arg(path);
-        return false;
-    }
-    return true;
-}
-
 } // namespace launcher

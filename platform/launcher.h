@@ -2,7 +2,7 @@
 // One way to start the user's other programs (word processor, spreadsheet, CAD program) and to open a file in the
 // desktop's handler. A program is always started with an argument vector — never through a shell — so nothing a
 // user typed into a path or a name can change what runs. The program installs the process implementation; tests
-// install RecordingLauncher, which starts nothing and records what it was asked.
+// install a recording one, which starts nothing and records what it was asked.
 
 #include <QString>
 #include <QStringList>
@@ -39,18 +39,6 @@ bool isExecutableProgram(const QString& path);
 
 // Opens `path` in the configured program when it is an executable file, else in the desktop's handler.
 bool openInProgramOrDesktop(const QString& configuredProgram, const QString& path, QString* error);
-
-// Starts nothing; records every request, and fails those whose program is listed in `failing`.
-class RecordingLauncher : public Launcher {
-public:
-    bool startProgram(const QString& program, const QStringList& arguments, const QString& workingDirectory,
-                      QString* error) override;
-    bool openWithDesktop(const QString& path, QString* error) override;
-
-    std::vector<Request> requests;
-    QStringList failing;
-    bool desktopFails = false;
-};
 
 // Installs a launcher for the lifetime of the guard.
 class ScopedLauncher {

@@ -23,7 +23,6 @@
 
 #include <QHash>
 #include <QTextBlock>
-#include <QTextCodec>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <algorithm>
@@ -611,12 +610,12 @@ private:
         appendChar(c);
     }
 
-    QTextCodec* currentCodec() const
+    const detail::Codec* currentCodec() const
     {
         if (m_st.dest == Destination::FontTable) {
             if (m_fontEntry.codePage > 0)
                 return detail::codecForCodePage(m_fontEntry.codePage);
-            QTextCodec* codec = detail::codecForCharset(m_fontEntry.charset);
+            const detail::Codec* codec = detail::codecForCharset(m_fontEntry.charset);
             return codec ? codec : m_ansi;
         }
         const CharProps& ch = m_st.ch;
@@ -626,7 +625,7 @@ private:
             return m_ansi;
         if (it->codePage > 0)
             return detail::codecForCodePage(it->codePage);
-        QTextCodec* codec = detail::codecForCharset(it->charset);
+        const detail::Codec* codec = detail::codecForCharset(it->charset);
         return codec ? codec : m_ansi;
     }
 
@@ -842,7 +841,7 @@ private:
     long long m_unsaved = 0;
     long long m_ucSkip = 0;
 
-    QTextCodec* m_ansi = nullptr;
+    const detail::Codec* m_ansi = nullptr;
     int m_defaultFont = 0;
     QHash<int, FontEntry> m_fonts;
     bool m_fontPending = false;

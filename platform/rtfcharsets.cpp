@@ -1,24 +1,43 @@
 #include "platform/rtfcharsets.h"
 
 #include <QHash>
-#include <QTextCodec>
+#include <QStringDecoder>
+#include <QStringEncoder>
 #include <array>
 #include <memory>
+#include <unordered_map>
 
 namespace rtf::detail {
+
+struct Codec {
+    QByteArray name;
+};
+
 namespace {
 
-QTextCodec* named(const char* name)
+const Codec* named(const char* name)
 {
-    QTextCodec* codec = QTextCodec::codecForName(name);
-    return codec ? codec : QTextCodec::codecForName("windows-1252");
+    // Every converter is made from a name known to be valid; an unknown one falls back to windows-1252.
+    const char* use = QStringDecoder(name).isValid() ? name : "windows-1252";
+    return new Codec{QByteArray(use)};
 }
 
-QTextCodec* gbkCodec()
+const Codec* gbkCodec()
 {
     // Windows code page 936 as Windows maps it (0x80 is the euro sign), which is what RTF writers mean by it.
-    static QTextCodec* const codec = named("GBK");
+    static const Codec* const codec = named("GBK");
     return codec;
+}
+
+// Converting is stateless between calls; each thread keeps one converter per character set, since making one
+// looks the name up in the converter library's alias tables.
+QString convert(const Codec* codec, const char* bytes, qsizetype size)
+{
+    thread_local std::unordered_map<const Codec*, std::unique_ptr<QStringDecoder>> decoders;
+    std::unique_ptr<QStringDecoder>& decoder = decoders[codec];
+    if (!decoder)
+        decoder = std::make_unique<QStringDecoder>(codec->name.constData(), QStringConverter::Flag::Stateless);
+    return decoder->decode(QByteArrayView(bytes, size));
 }
 
 struct GbkTables {
@@ -32,17 +51,17 @@ const GbkTables& gbkTables()
 {
     static const std::unique_ptr<GbkTables> tables = [] {
         auto t = std::make_unique<GbkTables>();
-        QTextCodec* codec = gbkCodec();
-        std::unique_ptr<QTextEncoder> encoder(codec->makeEncoder());
-        std::unique_ptr<QTextDecoder> decoder(codec->makeDecoder());
+        const QByteArray& name = gbkCodec()->name;
+        QStringEncoder encoder(name.constData(), QStringConverter::Flag::Stateless);
+        QStringDecoder decoder(name.constData(), QStringConverter::Flag::Stateless);
         for (char32_t u = 0x80; u < 0x10000; ++u) {
             if (u >= 0xD800 && u < 0xE000)
                 continue;
             const QChar ch(static_cast<char16_t>(u));
-            const QByteArray bytes = encoder->fromUnicode(QStringView(&ch, 1));
+            const QByteArray bytes = encoder.encode(QStringView(&ch, 1));
             if (bytes.isEmpty() || bytes.size() > 2 || static_cast<unsigned char>(bytes[0]) < 0x80)
                 continue;
-            const QString back = decoder->toUnicode(bytes);
+            const QString back = decoder.decode(bytes);
             if (back.size() != 1 || back[0] != ch)
                 continue;
             const auto lead = static_cast<unsigned char>(bytes[0]);
@@ -65,10 +84,10 @@ const GbkTables& gbkTables()
 
 } // namespace
 
-QTextCodec* codecForCodePage(int codePage)
+const Codec* codecForCodePage(int codePage)
 {
     // Looking a codec up by name is slow (the converter library compares alias names), so each is found once.
-    static const QHash<int, QTextCodec*> codecs = [] {
+    static const QHash<int, const Codec*> codecs = [] {
         const std::pair<int, const char*> names[] = {
             {54936, "GB18030"},     {950, "Big5"},          {932, "windows-31j"},
             {949, "windows-949"},   {874, "windows-874"},   {437, "IBM437"},        {850, "IBM850"},
@@ -76,22 +95,22 @@ QTextCodec* codecForCodePage(int codePage)
             {1253, "windows-1253"}, {1254, "windows-1254"}, {1255, "windows-1255"}, {1256, "windows-1256"},
             {1257, "windows-1257"}, {1258, "windows-1258"}, {10000, "macintosh"},   {65001, "UTF-8"},
         };
-        QHash<int, QTextCodec*> map;
+        QHash<int, const Codec*> map;
         for (const auto& [page, name] : names)
             map.insert(page, named(name));
         map.insert(936, gbkCodec()); // the one whose table decode() uses
         return map;
     }();
-    static QTextCodec* const fallback = named("windows-1252");
+    static const Codec* const fallback = named("windows-1252");
     return codecs.value(codePage, fallback);
 }
 
-QTextCodec* codecForCharset(int charset)
+const Codec* codecForCharset(int charset)
 {
     switch (charset) {
     case 0: return codecForCodePage(1252);
     case 2: {
-        static QTextCodec* const latin1 = named("ISO-8859-1"); // symbol fonts: the byte is the glyph index
+        static const Codec* const latin1 = named("ISO-8859-1"); // symbol fonts: the byte is the glyph index
         return latin1;
     }
     case 77: return codecForCodePage(10000);
@@ -118,7 +137,7 @@ std::uint16_t gbkCode(char16_t c)
     return gbkTables().encode[c];
 }
 
-QString decode(QTextCodec* codec, const char* bytes, qsizetype size)
+QString decode(const Codec* codec, const char* bytes, qsizetype size)
 {
     const auto* b = reinterpret_cast<const unsigned char*>(bytes);
     bool ascii = true;
@@ -151,9 +170,9 @@ QString decode(QTextCodec* codec, const char* bytes, qsizetype size)
         }
         if (i == size)
             return out;
-        return out + codec->toUnicode(bytes + i, static_cast<int>(size - i));
+        return out + convert(codec, bytes + i, size - i);
     }
-    return codec->toUnicode(bytes, static_cast<int>(size));
+    return convert(codec, bytes, size);
 }
 
 } // namespace rtf::detail

@@ -1,20 +1,21 @@
 #pragma once
-// Code pages of the RTF reader and writer: which codec decodes the \'hh bytes of a font's character set, and the
+// Code pages of the RTF reader and writer: which character set decodes the \'hh bytes of a font's character set, and the
 // per-character table with which the writer puts a character as code page 936 bytes.
 
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
 
-class QTextCodec;
-
 namespace rtf::detail {
 
+// A character set the reader decodes; found once per code page and never freed.
+struct Codec;
+
 // The codec of a Windows code page (\ansicpgN, \cpgN); windows-1252 for one this system does not know.
-QTextCodec* codecForCodePage(int codePage);
+const Codec* codecForCodePage(int codePage);
 // The codec of a font's \fcharsetN; nullptr for DEFAULT_CHARSET (1) and unknown values, which mean the
 // document's \ansicpg.
-QTextCodec* codecForCharset(int charset);
+const Codec* codecForCharset(int charset);
 
 // The code page 936 bytes of one UTF-16 unit: 0 when GBK cannot hold it (surrogates included), a value up to
 // 0xFF for a single byte, otherwise lead byte << 8 | trail byte. Only characters that decode back to themselves
@@ -22,6 +23,6 @@ QTextCodec* codecForCharset(int charset);
 std::uint16_t gbkCode(char16_t c);
 
 // Decodes bytes in `codec`; plain ASCII, and code page 936 through the table above, without a converter.
-QString decode(QTextCodec* codec, const char* bytes, qsizetype size);
+QString decode(const Codec* codec, const char* bytes, qsizetype size);
 
 } // namespace rtf::detail

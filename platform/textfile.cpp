@@ -3,21 +3,25 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QTextCodec>
+#include <QStringDecoder>
+#include <QStringEncoder>
 
 namespace textfile {
 namespace {
 
-QTextCodec* readCodec()
-{
-    static QTextCodec* codec = QTextCodec::codecForName("GB18030");
-    return codec;
-}
+// Files are read as GB18030, which holds every GBK file and more, and written as GBK, which every reader of the
+// program's files understands.
+constexpr const char* readEncoding = "GB18030";
+constexpr const char* writeEncoding = "GBK";
 
-QTextCodec* writeCodec()
+// The GBK bytes of `text`, or nothing when some character has no GBK form.
+std::optional<QByteArray> gbkBytes(QStringView text)
 {
-    static QTextCodec* codec = QTextCodec::codecForName("GBK");
-    return codec;
+    QStringEncoder encoder(writeEncoding, QStringConverter::Flag::Stateless);
+    QByteArray bytes = encoder.encode(text);
+    if (encoder.hasError())
+        return std::nullopt;
+    return bytes;
 }
 
 void setError(QString* error, const QString& text)
@@ -30,20 +34,18 @@ void setError(QString* error, const QString& text)
 
 QString decode(const QByteArray& bytes)
 {
-    return readCodec()->toUnicode(bytes);
+    QStringDecoder decoder(readEncoding, QStringConverter::Flag::Stateless);
+    return decoder.decode(bytes);
 }
 
 std::optional<QByteArray> encode(const QString& text, QString* error)
 {
-    QTextCodec* codec = writeCodec();
-    QByteArray bytes = codec->fromUnicode(text);
-    // The codec substitutes what it cannot hold; the round trip tells.
-    if (codec->toUnicode(bytes) == text)
+    if (std::optional<QByteArray> bytes = gbkBytes(text))
         return bytes;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const qsizetype n = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
         const QString one = text.mid(i, n);
-        if (codec->toUnicode(codec->fromUnicode(one)) != one) {
+        if (!gbkBytes(one)) {
             setError(error, QStringLiteral("文字“%1”无法以GBK编码保存。").arg(one));
             return std::nullopt;
         }

@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(cmake ninja-build g++ pkg-config
-          qt6-base-dev qt6-5compat-dev libgl1-mesa-dev
+          qt6-base-dev libgl1-mesa-dev
           libzip-dev libpugixml-dev libfreexl-dev
           libgtest-dev libbenchmark-dev
           fonts-noto-cjk

@@ -3,7 +3,7 @@
 
 #include "cad/acadrelease.h"
 #include "platform/installroot.h"
-#include "tests/testsupport.h"
+#include "testsupport/testsupport.h"
 
 #include <gtest/gtest.h>
 

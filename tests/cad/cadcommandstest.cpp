@@ -7,10 +7,11 @@
 #include "core/workspace.h"
 #include "platform/installroot.h"
 #include "platform/launcher.h"
+#include "testsupport/recordinglauncher.h"
 #include "platform/richtextbox.h"
-#include "platform/scripteddialogs.h"
+#include "testsupport/scripteddialogs.h"
 #include "tests/cad/standincad.h"
-#include "tests/testsupport.h"
+#include "testsupport/testsupport.h"
 
 #include <QFile>
 #include <QTimer>

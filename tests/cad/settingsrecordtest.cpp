@@ -1,6 +1,6 @@
 #include "cad/settingsrecord.h"
 #include "platform/textfile.h"
-#include "tests/testsupport.h"
+#include "testsupport/testsupport.h"
 
 #include <QDir>
 #include <QFile>

@@ -6,9 +6,9 @@
 #include "cad/sheetstyledialog.h"
 #include "cad/startuplisp.h"
 #include "platform/installroot.h"
-#include "platform/scripteddialogs.h"
+#include "testsupport/scripteddialogs.h"
 #include "platform/textfile.h"
-#include "tests/testsupport.h"
+#include "testsupport/testsupport.h"
 
 #include <QApplication>
 #include <QDir>

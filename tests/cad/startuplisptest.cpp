@@ -5,7 +5,7 @@
 #include "cad/drawingoptionset.h"
 #include "cad/startuplisp.h"
 #include "platform/installroot.h"
-#include "tests/testsupport.h"
+#include "testsupport/testsupport.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -1,6 +1,6 @@
 #include "consult/knowledgebase.h"
 #include "consult/pellidesk.h"
-#include "platform/scripteddialogs.h"
+#include "testsupport/scripteddialogs.h"
 #include "platform/textfile.h"
 
 #include <QDir>

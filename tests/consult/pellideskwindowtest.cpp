@@ -3,10 +3,11 @@
 #include "consult/pellideskwindow.h"
 #include "platform/installroot.h"
 #include "platform/launcher.h"
+#include "testsupport/recordinglauncher.h"
 #include "platform/officeconverter.h"
 #include "platform/richtextedit.h"
-#include "platform/scripteddialogs.h"
-#include "tests/testsupport.h"
+#include "testsupport/scripteddialogs.h"
+#include "testsupport/testsupport.h"
 
 #include <QComboBox>
 #include <QDir>

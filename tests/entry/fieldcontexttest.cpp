@@ -4,8 +4,8 @@
 
 #include "entry/fieldcontext.h"
 #include "core/workspace.h"
-#include "tests/entry/editortemplatefiller.h"
-#include "tests/testsupport.h"
+#include "testsupport/editortemplatefiller.h"
+#include "testsupport/testsupport.h"
 
 #include <QComboBox>
 #include <QListWidget>

@@ -5,8 +5,8 @@
 #include "cad/settingsrecord.h"
 #include "core/keyedtexts.h"
 #include "core/workspace.h"
-#include "tests/entry/editortemplatefiller.h"
-#include "tests/testsupport.h"
+#include "testsupport/editortemplatefiller.h"
+#include "testsupport/testsupport.h"
 
 #include <gtest/gtest.h>
 

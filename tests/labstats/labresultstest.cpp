@@ -1,5 +1,5 @@
 #include "labstats/labresults.h"
-#include "tests/testsupport.h"
+#include "testsupport/testsupport.h"
 
 #include <gtest/gtest.h>
 

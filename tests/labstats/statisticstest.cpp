@@ -1,6 +1,6 @@
 #include "labstats/labtable.h"
 #include "labstats/statistics.h"
-#include "tests/testsupport.h"
+#include "testsupport/testsupport.h"
 
 #include <gtest/gtest.h>
 

@@ -2,10 +2,11 @@
 
 #include "platform/installroot.h"
 #include "platform/launcher.h"
+#include "testsupport/recordinglauncher.h"
 #include "platform/office/worddocument.h"
 #include "platform/office/wordtemplates.h"
 #include "tests/office/docxbuilder.h"
-#include "tests/testsupport.h"
+#include "testsupport/testsupport.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,8 +2,8 @@
 
 #include "platform/office/docxpackage.h"
 #include "tests/office/docxbuilder.h"
-#include "tests/officecheck.h"
-#include "tests/testsupport.h"
+#include "testsupport/officecheck.h"
+#include "testsupport/testsupport.h"
 
 #include <QDir>
 #include <QRegularExpression>

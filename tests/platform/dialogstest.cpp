@@ -1,6 +1,6 @@
 #include "platform/dialogs.h"
-#include "platform/scripteddialogs.h"
-#include "tests/testsupport.h"
+#include "testsupport/scripteddialogs.h"
+#include "testsupport/testsupport.h"
 
 #include <gtest/gtest.h>
 

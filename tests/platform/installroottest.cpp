@@ -1,6 +1,6 @@
 #include "platform/installroot.h"
 #include "platform/textfile.h"
-#include "tests/testsupport.h"
+#include "testsupport/testsupport.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,5 @@
 #include "platform/launcher.h"
+#include "testsupport/recordinglauncher.h"
 
 #include <QDir>
 #include <QFile>

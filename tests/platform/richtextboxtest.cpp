@@ -1,5 +1,5 @@
 #include "platform/richtextbox.h"
-#include "tests/testsupport.h"
+#include "testsupport/testsupport.h"
 
 #include <QFile>
 #include <QSignalSpy>

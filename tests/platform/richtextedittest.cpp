@@ -1,5 +1,5 @@
 #include "platform/richtextedit.h"
-#include "tests/testsupport.h"
+#include "testsupport/testsupport.h"
 
 #include <QAction>
 #include <QApplication>

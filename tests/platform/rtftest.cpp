@@ -1,5 +1,5 @@
 #include "platform/rtf.h"
-#include "tests/testsupport.h"
+#include "testsupport/testsupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,7 +11,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QUrl>
-#include "tests/officecheck.h"
+#include "testsupport/officecheck.h"
 #include <gtest/gtest.h>
 #include <optional>
 

@@ -1,5 +1,5 @@
 #include "platform/workbook.h"
-#include "tests/testsupport.h"
+#include "testsupport/testsupport.h"
 
 #include <QDir>
 #include <QElapsedTimer>

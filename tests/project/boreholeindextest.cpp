@@ -2,7 +2,7 @@
 #include "project/boreholeindex.h"
 #include "project/projectdocument.h"
 #include "core/appstate.h"
-#include "tests/testsupport.h"
+#include "testsupport/testsupport.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 
 #include "platform/richtextbox.h"
 #include "platform/textfile.h"
-#include "tests/testsupport.h"
+#include "testsupport/testsupport.h"
 
 #include <QColor>
 #include <QFile>

@@ -9,7 +9,7 @@
 #include "project/projectdocument.h"
 #include "core/appstate.h"
 #include "tables/rodcorrection.h"
-#include "tests/testsupport.h"
+#include "testsupport/testsupport.h"
 
 #include <QFile>
 #include <cmath>

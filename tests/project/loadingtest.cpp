@@ -13,9 +13,9 @@
 #include "project/partmodel.h"
 #include "project/projectdocument.h"
 #include "project/sectioncache.h"
-#include "platform/scripteddialogs.h"
+#include "testsupport/scripteddialogs.h"
 #include "tables/rodcorrection.h"
-#include "tests/testsupport.h"
+#include "testsupport/testsupport.h"
 
 #include <QComboBox>
 #include <QFileInfo>

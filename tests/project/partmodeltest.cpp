@@ -2,7 +2,7 @@
 #include "project/partmodel.h"
 #include "project/projectdocument.h"
 #include "core/appstate.h"
-#include "tests/testsupport.h"
+#include "testsupport/testsupport.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "entry/boreholeblock.h"
 #include "platform/textfile.h"
 #include "project/projectdocument.h"
-#include "tests/testsupport.h"
+#include "testsupport/testsupport.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

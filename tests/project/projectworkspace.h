@@ -8,11 +8,11 @@
 #include "core/workspace.h"
 #include "platform/installroot.h"
 #include "platform/richtextbox.h"
-#include "platform/scripteddialogs.h"
+#include "testsupport/scripteddialogs.h"
 #include "platform/textfile.h"
 #include "project/partmodel.h"
-#include "tests/project/standaloneworkspace.h"
-#include "tests/testsupport.h"
+#include "testsupport/standaloneworkspace.h"
+#include "testsupport/testsupport.h"
 
 #include <QComboBox>
 #include <QFile>

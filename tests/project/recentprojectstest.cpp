@@ -2,7 +2,7 @@
 
 #include "platform/textfile.h"
 #include "project/recentprojects.h"
-#include "tests/testsupport.h"
+#include "testsupport/testsupport.h"
 
 #include <QFile>
 #include <QTemporaryDir>

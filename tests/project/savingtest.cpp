@@ -4,7 +4,7 @@
 #include "project/opening.h"
 #include "project/recentprojects.h"
 #include "project/saving.h"
-#include "tests/project/generatedproject.h"
+#include "testsupport/generatedproject.h"
 #include "tests/project/projectworkspace.h"
 
 #include <QDir>

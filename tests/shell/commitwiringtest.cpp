@@ -1,9 +1,9 @@
 // The main window hands the editing code below it the dispatcher that commits the open part.
 
 #include "platform/installroot.h"
-#include "platform/scripteddialogs.h"
+#include "testsupport/scripteddialogs.h"
 #include "shell/mainwindow.h"
-#include "tests/testsupport.h"
+#include "testsupport/testsupport.h"
 
 #include <gtest/gtest.h>
 

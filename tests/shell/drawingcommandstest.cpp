@@ -3,12 +3,12 @@
 
 #include "cad/cadbridge.h"
 #include "platform/installroot.h"
-#include "platform/scripteddialogs.h"
+#include "testsupport/scripteddialogs.h"
 #include "platform/textfile.h"
 #include "project/opening.h"
 #include "shell/mainwindow.h"
 #include "tests/cad/standincad.h"
-#include "tests/testsupport.h"
+#include "testsupport/testsupport.h"
 
 #include <QAction>
 #include <QFile>

@@ -7,10 +7,10 @@
 #include "cad/sheetstyledialog.h"
 #include "cad/styleoptionsdialog.h"
 #include "platform/installroot.h"
-#include "platform/scripteddialogs.h"
+#include "testsupport/scripteddialogs.h"
 #include "shell/mainwindow.h"
 #include "tests/shell/modaldialog.h"
-#include "tests/testsupport.h"
+#include "testsupport/testsupport.h"
 
 #include <QAction>
 #include <QCheckBox>

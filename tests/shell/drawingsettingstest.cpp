@@ -5,11 +5,11 @@
 #include "cad/settingsrecord.h"
 #include "cad/sheetstyledialog.h"
 #include "platform/installroot.h"
-#include "platform/scripteddialogs.h"
+#include "testsupport/scripteddialogs.h"
 #include "platform/textfile.h"
 #include "shell/mainwindow.h"
 #include "tests/shell/modaldialog.h"
-#include "tests/testsupport.h"
+#include "testsupport/testsupport.h"
 
 #include <QAction>
 #include <QDir>

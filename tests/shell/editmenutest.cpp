@@ -1,9 +1,9 @@
 #include "platform/installroot.h"
-#include "platform/scripteddialogs.h"
+#include "testsupport/scripteddialogs.h"
 #include "shell/mainwindow.h"
 #include "shell/splashwindow.h"
-#include "tests/shell/startedprogram.h"
-#include "tests/testsupport.h"
+#include "testsupport/startedprogram.h"
+#include "testsupport/testsupport.h"
 
 #include <QAction>
 #include <QClipboard>

@@ -4,10 +4,10 @@
 
 #include "platform/installroot.h"
 #include "platform/richtextedit.h"
-#include "platform/scripteddialogs.h"
+#include "testsupport/scripteddialogs.h"
 #include "shell/mainwindow.h"
 #include "shell/splashwindow.h"
-#include "tests/testsupport.h"
+#include "testsupport/testsupport.h"
 
 #include <QAction>
 #include <QApplication>

@@ -3,11 +3,11 @@
 
 #include "platform/installroot.h"
 #include "platform/richtextedit.h"
-#include "platform/scripteddialogs.h"
+#include "testsupport/scripteddialogs.h"
 #include "project/opening.h"
 #include "shell/mainwindow.h"
-#include "tests/entry/editortemplatefiller.h"
-#include "tests/testsupport.h"
+#include "testsupport/editortemplatefiller.h"
+#include "testsupport/testsupport.h"
 
 #include <QComboBox>
 #include <QFile>

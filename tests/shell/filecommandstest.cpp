@@ -1,11 +1,11 @@
 // The File menu's project commands on the main window: open, save, the recent projects and the save question.
 
 #include "platform/installroot.h"
-#include "platform/scripteddialogs.h"
+#include "testsupport/scripteddialogs.h"
 #include "platform/textfile.h"
 #include "project/recentprojects.h"
 #include "shell/mainwindow.h"
-#include "tests/testsupport.h"
+#include "testsupport/testsupport.h"
 
 #include <QAction>
 #include <QComboBox>

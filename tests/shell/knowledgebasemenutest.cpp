@@ -1,7 +1,7 @@
 #include "consult/catalogue.h"
 #include "consult/knowledgebase.h"
 #include "consult/pellideskwindow.h"
-#include "tests/shell/startedprogram.h"
+#include "testsupport/startedprogram.h"
 
 #include <QTabWidget>
 

@@ -1,11 +1,11 @@
 #include "platform/installroot.h"
-#include "platform/scripteddialogs.h"
+#include "testsupport/scripteddialogs.h"
 #include "platform/textfile.h"
 #include "shell/mainwindow.h"
 #include "shell/menutable.h"
 #include "shell/splashwindow.h"
-#include "tests/shell/startedprogram.h"
-#include "tests/testsupport.h"
+#include "testsupport/startedprogram.h"
+#include "testsupport/testsupport.h"
 
 #include <QAction>
 #include <QClipboard>

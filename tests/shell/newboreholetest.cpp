@@ -7,16 +7,16 @@
 #include "entry/registration.h"
 #include "platform/installroot.h"
 #include "platform/richtextedit.h"
-#include "platform/scripteddialogs.h"
+#include "testsupport/scripteddialogs.h"
 #include "platform/textfile.h"
 #include "project/opening.h"
 #include "project/projectdocument.h"
 #include "project/saving.h"
 #include "project/sectioncache.h"
 #include "shell/mainwindow.h"
-#include "tests/entry/editortemplatefiller.h"
-#include "tests/shell/keyboard.h"
-#include "tests/testsupport.h"
+#include "testsupport/editortemplatefiller.h"
+#include "testsupport/keyboard.h"
+#include "testsupport/testsupport.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -137,8 +137,9 @@ TEST_F(BoreholeEntry, EnterAfterTheDepthsRegistersTheBoreholeAndLaysOutEveryBloc
             EXPECT_TRUE(document.isSeparator(separator)) << area.label.toStdString() << j;
             EXPECT_EQ(document.length(separator), 79);
             EXPECT_EQ(trimBlanks(document.text(separator).mid(36)), depths[j]);
-            if (j < 2)
+            if (j < 2) {
                 EXPECT_EQ(document.text(separator + 1), QString()) << area.label.toStdString() << j;
+            }
         }
     }
 

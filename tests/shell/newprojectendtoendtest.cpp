@@ -5,12 +5,12 @@
 
 #include "platform/installroot.h"
 #include "platform/richtextedit.h"
-#include "platform/scripteddialogs.h"
+#include "testsupport/scripteddialogs.h"
 #include "platform/textfile.h"
 #include "shell/mainwindow.h"
-#include "tests/entry/editortemplatefiller.h"
-#include "tests/shell/keyboard.h"
-#include "tests/testsupport.h"
+#include "testsupport/editortemplatefiller.h"
+#include "testsupport/keyboard.h"
+#include "testsupport/testsupport.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -3,12 +3,12 @@
 
 #include "platform/installroot.h"
 #include "platform/richtextbox.h"
-#include "platform/scripteddialogs.h"
+#include "testsupport/scripteddialogs.h"
 #include "platform/textfile.h"
 #include "project/opening.h"
 #include "project/sectioncache.h"
 #include "shell/mainwindow.h"
-#include "tests/testsupport.h"
+#include "testsupport/testsupport.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -270,8 +270,9 @@ TEST(ExitCommand, EndsOnlyWhenTheProjectIsSavedOrGivenUp)
         EXPECT_EQ(ending.count(), c.ends ? 1 : 0) << c.what;
         EXPECT_EQ(QFileInfo::exists(page), !c.ends) << c.what;
         EXPECT_EQ(QFileInfo::exists(saved), c.saveToFile) << c.what;
-        if (!c.ends)
+        if (!c.ends) {
             EXPECT_TRUE(main.state.richtextbox1change) << c.what;
+        }
     }
 }
 

@@ -4,14 +4,14 @@
 
 #include "platform/installroot.h"
 #include "platform/richtextbox.h"
-#include "platform/scripteddialogs.h"
+#include "testsupport/scripteddialogs.h"
 #include "platform/textfile.h"
 #include "project/committing.h"
 #include "project/loading.h"
 #include "project/opening.h"
 #include "project/sectioncache.h"
 #include "shell/mainwindow.h"
-#include "tests/testsupport.h"
+#include "testsupport/testsupport.h"
 
 #include <QComboBox>
 #include <QEventLoop>

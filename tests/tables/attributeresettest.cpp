@@ -1,5 +1,5 @@
 #include "tables/attributereset.h"
-#include "tests/testsupport.h"
+#include "testsupport/testsupport.h"
 
 #include <QDir>
 #include <QFile>

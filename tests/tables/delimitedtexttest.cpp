@@ -1,5 +1,5 @@
 #include "tables/delimitedtext.h"
-#include "tests/testsupport.h"
+#include "testsupport/testsupport.h"
 
 #include <QFile>
 #include <QTemporaryDir>

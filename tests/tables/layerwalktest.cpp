@@ -1,6 +1,6 @@
 #include "tables/layerwalk.h"
 #include "tests/tables/projecttext.h"
-#include "tests/testsupport.h"
+#include "testsupport/testsupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #include "tables/rodcorrection.h"
 #include "platform/installroot.h"
-#include "platform/scripteddialogs.h"
 #include "platform/workbook.h"
+#include "testsupport/scripteddialogs.h"
 #include "platform/textfile.h"
-#include "tests/testsupport.h"
+#include "testsupport/testsupport.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 // The shipped Word templates: their bookmarks, the table shapes the writers type into, page set-up, valid
 // WordprocessingML, and that the committed files are what the generator makes of their description.
 
-#include "tests/officecheck.h"
+#include "testsupport/officecheck.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "tests/testsupport.h"
+#include "testsupport/testsupport.h"
 
 #include <QFile>
 

@@ -1,4 +1,4 @@
-#include "platform/scripteddialogs.h"
+#include "testsupport/scripteddialogs.h"
 
 namespace dialogs {
 

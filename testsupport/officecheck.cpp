@@ -1,4 +1,4 @@
-#include "tests/officecheck.h"
+#include "testsupport/officecheck.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -3,11 +3,11 @@
 // timers would run it, the main window shown — and every question answered by the test's script.
 
 #include "platform/installroot.h"
-#include "platform/scripteddialogs.h"
+#include "testsupport/scripteddialogs.h"
 #include "platform/textfile.h"
 #include "shell/mainwindow.h"
 #include "shell/splashwindow.h"
-#include "tests/testsupport.h"
+#include "testsupport/testsupport.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
