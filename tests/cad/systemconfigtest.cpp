@@ -7,8 +7,8 @@
 #include "cad/startuplisp.h"
 #include "cad/systemconfigdialog.h"
 #include "platform/installroot.h"
-#include "platform/scripteddialogs.h"
-#include "tests/testsupport.h"
+#include "testsupport/scripteddialogs.h"
+#include "testsupport/testsupport.h"
 
 #include <QDir>
 #include <QFile>

@@ -7,9 +7,9 @@
 #include "core/workspace.h"
 #include "platform/installroot.h"
 #include "platform/richtextbox.h"
-#include "platform/scripteddialogs.h"
+#include "testsupport/scripteddialogs.h"
 #include "platform/textfile.h"
-#include "tests/testsupport.h"
+#include "testsupport/testsupport.h"
 
 #include <QComboBox>
 #include <QDir>

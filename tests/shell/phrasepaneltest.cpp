@@ -3,8 +3,8 @@
 
 #include "entry/phrasepanel.h"
 #include "platform/richtextedit.h"
-#include "tests/shell/keyboard.h"
-#include "tests/shell/startedprogram.h"
+#include "testsupport/keyboard.h"
+#include "testsupport/startedprogram.h"
 
 #include <QAction>
 #include <QComboBox>
