@@ -11,10 +11,10 @@
 #include "entry/layerstructure.h"
 #include "entry/sectionstructure.h"
 #include "platform/installroot.h"
-#include "platform/scripteddialogs.h"
+#include "testsupport/scripteddialogs.h"
 #include "tables/rodcorrection.h"
-#include "tests/entry/editortemplatefiller.h"
-#include "tests/testsupport.h"
+#include "testsupport/editortemplatefiller.h"
+#include "testsupport/testsupport.h"
 
 #include <QComboBox>
 #include <QProgressBar>

@@ -3,14 +3,14 @@
 // borehole stays open when it moves, and a deleted borehole takes nothing of another with it.
 
 #include "platform/installroot.h"
-#include "platform/scripteddialogs.h"
+#include "testsupport/scripteddialogs.h"
 #include "project/opening.h"
 #include "project/projectdocument.h"
 #include "project/saving.h"
 #include "project/sectioncache.h"
 #include "entry/documentlines.h"
 #include "shell/mainwindow.h"
-#include "tests/testsupport.h"
+#include "testsupport/testsupport.h"
 
 #include <QAction>
 #include <QComboBox>
