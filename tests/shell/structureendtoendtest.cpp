@@ -4,11 +4,11 @@
 
 #include "platform/installroot.h"
 #include "platform/richtextedit.h"
-#include "platform/scripteddialogs.h"
+#include "testsupport/scripteddialogs.h"
 #include "shell/mainwindow.h"
 #include "shell/splashwindow.h"
-#include "tests/shell/keyboard.h"
-#include "tests/testsupport.h"
+#include "testsupport/keyboard.h"
+#include "testsupport/testsupport.h"
 
 #include <QAction>
 #include <QApplication>
