@@ -298,3 +298,27 @@ TEST(PhrasePanelWindow, PanelSelectionServesTheEditMenuAndEditsAreRefusedWherePr
     emit panel.mouseUp(RichTextBox::MouseEvent{vbkey::LeftButton, 0, {}});
     EXPECT_FALSE(main.state.RICHTEXTBOX5copy);
 }
+
+TEST(PhrasePanelWindow, SaveThatFailsIsReportedAndKeepsTheFileAndTheEdits)
+{
+    Program p;
+    MainWindow& main = p.main();
+    p.loadPanel();
+    const QString file = phrases::systemphrasefile();
+    const QByteArray shipped = fileBytes(file);
+    p.item("mnudataedit")->trigger();
+    main.RichTextBox5.setSelStart(0);
+    main.RichTextBox5.userInsert(QStringLiteral("新"));
+    // The data root cannot be written by the user the program runs as.
+    asUnprivileged([&] { p.item("mnudatasave")->trigger(); });
+    ASSERT_EQ(p.dialogs.messages().size(), 1);
+    EXPECT_EQ(p.dialogs.asked().last().title, QStringLiteral("保存出错"));
+    EXPECT_EQ(fileBytes(file), shipped);
+    EXPECT_FALSE(main.state.RICHTEXTBOX5protect); // still editable: the edits are not lost
+    EXPECT_TRUE(main.RichTextBox5.text().startsWith(QStringLiteral("新")));
+
+    // Saved when it can be: the file is the panel text, and protected again.
+    p.item("mnudatasave")->trigger();
+    EXPECT_TRUE(main.state.RICHTEXTBOX5protect);
+    EXPECT_EQ(*phrases::readphrasetext(file), main.RichTextBox5.text());
+}
