@@ -201,3 +201,29 @@ TEST_F(BoreholeOrder, DeletingABoreholeWhoseCommitIsRefusedChangesNoOtherBorehol
     EXPECT_TRUE(main->parts.boreholeNumbers().isEmpty());
     EXPECT_EQ(main->state.savertfname, QStringLiteral("输入新孔"));
 }
+
+TEST_F(BoreholeOrder, PendingLayerInsertionEndsWithItsDocument)
+{
+    auto openInsertion = [&] {
+        choose(QStringLiteral("ZK4"));
+        const DocumentLines d(main->RichTextBox1);
+        main->RichTextBox1.setSelStart(d.start(d.findLabel(QStringLiteral("分层孔深：")) + 3));
+        main->Combo3->setEditText(QStringLiteral("分层孔深"));
+        trigger("mnumodifyinsert");
+        ASSERT_EQ(main->state.fcinsert, 3);
+    };
+    // The borehole deleted with it: the next borehole's Enter must not complete it there.
+    openInsertion();
+    dialogs.answer(dialogs::Answer::Ok);
+    trigger("muneditdel");
+    ASSERT_EQ(main->state.savertfname, QStringLiteral("ZK5"));
+    EXPECT_EQ(main->state.fcinsert, 0);
+
+    // A new project.
+    ASSERT_TRUE(openproject(main->workspace, path));
+    openInsertion();
+    dialogs.answer(dialogs::Answer::No);
+    main->mnufilenew_Click();
+    EXPECT_EQ(main->state.savertfname, QStringLiteral("工程概况"));
+    EXPECT_EQ(main->state.fcinsert, 0);
+}
