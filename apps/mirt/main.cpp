@@ -1,5 +1,6 @@
 #include "platform/dialogs.h"
 #include "platform/installroot.h"
+#include "platform/qttranslations.h"
 #include "shell/mainwindow.h"
 #include "shell/splashwindow.h"
 
@@ -10,6 +11,7 @@
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    qttranslations::install(app);
     QApplication::setApplicationName(QStringLiteral("MIRT"));
     dialogs::setApplicationTitle(QStringLiteral("MIRT"));
 

@@ -1,12 +1,14 @@
 #include "consult/pellideskwindow.h"
 #include "platform/dialogs.h"
 #include "platform/installroot.h"
+#include "platform/qttranslations.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    qttranslations::install(app);
     QApplication::setApplicationName(QStringLiteral("Pellimor"));
     dialogs::setApplicationTitle(QStringLiteral("Pellimor"));
 
