@@ -79,8 +79,9 @@ QStringList statisticsCell(StatisticsRow row, const Statistics& s, const QString
     case StatisticsRow::Count:
         return {QString::number(s.n)};
     case StatisticsRow::Range:
+        // Without values the cell holds only the paragraph break between its two lines.
         if (s.n <= 0)
-            return {QString()};
+            return {QString(), QString()};
         return {runtime::format(s.minimum, format) + u'-', runtime::format(s.maximum, format)};
     case StatisticsRow::Mean:
         return {text(s.mean, format)};

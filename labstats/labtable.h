@@ -2,7 +2,7 @@
 // What the two lab statistics tables show for one layer: seven rows (count, range, mean, S, δ, γs, standard value)
 // under the layer's label and soil names. The landscape table shows all fifteen indices in index order, the
 // portrait table ten of them (1, 5, 7, 8, 9, 10, 12, 13, 14, 15). A cell is a list of paragraphs: the range cell
-// holds the smallest value with a dash and the largest value on two lines, or one empty paragraph.
+// holds the smallest value with a dash and the largest value on two lines, or, without values, two empty ones.
 
 #include "labstats/labresults.h"
 #include "labstats/statistics.h"

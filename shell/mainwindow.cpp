@@ -76,6 +76,7 @@ MainWindow::MainWindow(QWidget* parent)
     wireNewProject();
     wireBoreholeEntry();
     wireStructureCommands();
+    wireLabTables();
 }
 
 MainWindow::~MainWindow() = default;

@@ -245,6 +245,11 @@ public:
     // Saves the project before the window closes; false when the save did not complete.
     std::function<bool()> saveproject;
 
+    // Report > 物理力学指标统计表 > A4横向 and A4纵向, and 承载力经验值统计表, which makes the portrait table too
+    // (shell/labtablecommands.cpp). Each returns the path of the document written, empty when none was.
+    QString wllxh_Click();
+    QString wllxv_Click();
+
     // The File menu's project commands (shell/filecommands.cpp).
     void mnufileopen_Click();
     void mnufilesave_Click();
@@ -335,6 +340,8 @@ private:
     void followEditorSelection();
     // New project of either kind (`kind` "动探工程" or empty) and the File menu's exit.
     void wireNewProject();
+    // The lab statistics tables of the Report menu (shell/labtablecommands.cpp).
+    void wireLabTables();
     void newproject(const QString& kind);
     // True from a user's input on the field selector until that input is done with (its event over, the list it
     // opened closed again, or the pick made): the text a pick puts in is no assignment by code.

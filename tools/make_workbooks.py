@@ -110,12 +110,12 @@ def column_index(letter):
     return ord(letter) - ord("A")
 
 
-def lab_template(path):
-    book = xlwt.Workbook(encoding="utf-8")
+def lab_heading(book, project_name=""):
+    """The lab results sheet with its six heading rows; the example project's workbook is written on it too."""
     sheet = book.add_sheet(LAB_SHEET)
     last = len(LAB_COLUMNS) - 1
     sheet.write_merge(0, 0, 0, last, LAB_TITLE, TITLE)
-    sheet.write_merge(1, 1, 0, 3, "工程名称：", NOTE)
+    sheet.write_merge(1, 1, 0, 3, "工程名称：" + project_name, NOTE)
     sheet.write_merge(1, 1, 4, 11, "工程编号：", NOTE)
     sheet.write_merge(1, 1, 12, last, "试验日期：", NOTE)
     # Row 3: groups over their columns; a column without a group spans rows 3 to 6 with its item.
@@ -139,6 +139,13 @@ def lab_template(path):
         c = end + 1
     for c in range(last + 1):
         sheet.col(c).width = 256 * (12 if c in (1, 3, 16, 22) else 8)
+    return sheet
+
+
+def lab_template(path):
+    book = xlwt.Workbook(encoding="utf-8")
+    sheet = lab_heading(book)
+    last = len(LAB_COLUMNS) - 1
     sheet.write_merge(LAB_HEADER_ROWS + 201, LAB_HEADER_ROWS + 201, 0, last, LAB_NOTE, NOTE)
     sheet.set_panes_frozen(True)
     sheet.set_horz_split_pos(LAB_HEADER_ROWS)

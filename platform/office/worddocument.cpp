@@ -1293,6 +1293,21 @@ void WordDocument::mergeSelectedCells()
     d->selectCells(d->tbl, d->r0, d->r0, d->c0, d->c0);
 }
 
+void WordDocument::selectColumnCells(int table, int cell, int firstRow, int lastRow)
+{
+    std::vector<xml_node> tables;
+    collectTables(d->body, &tables);
+    if (table < 0 || table >= static_cast<int>(tables.size()))
+        throw DocumentError(QStringLiteral("文档中没有第%1个表格。").arg(table + 1));
+    const xml_node t = tables[static_cast<size_t>(table)];
+    if (firstRow < 0 || lastRow < firstRow)
+        throw DocumentError(QStringLiteral("表格的行号无效。"));
+    for (int r = firstRow; r <= lastRow; ++r)
+        if (!Impl::cellAt(t, r, cell))
+            throw DocumentError(QStringLiteral("表格第%1行没有第%2格。").arg(r + 1).arg(cell + 1));
+    d->selectCells(t, firstRow, lastRow, cell, cell);
+}
+
 TableCopy WordDocument::copyTable() const
 {
     xml_node t = d->kind == Impl::Kind::Cells ? d->tbl : ancestor(d->a.parent, "w:tbl");

@@ -99,6 +99,10 @@ public:
     void deleteCurrentRow();                      // the row holding the selection; the caret goes to the row below
     void splitSelectedCells(int rows);            // see the head of this file
     void mergeSelectedCells();                    // cells of one column into one vertically merged cell
+    // Selects the cells `firstRow` to `lastRow` of column `cell` of table `table` by their address (rows and cells
+    // counted from 0), as moveDown(n, true) would select them but whatever the cells hold; throws when the table or
+    // a cell is missing.
+    void selectColumnCells(int table, int cell, int firstRow, int lastRow);
     TableCopy copyTable() const;                  // the table holding the selection; throws outside a table
     void pasteTable(const TableCopy& table);      // before the caret's paragraph, splitting it at the caret
 

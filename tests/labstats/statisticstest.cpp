@@ -42,7 +42,7 @@ TEST(LabIndexStatistics, WorkedExamples)
         {"standard value from the full coefficient", 1, {18, 20, 20, 22}, {"4", "18.00-¶22.00", "20.00", "1.63", "0.082", "1.093", "21.87"}},
         {"three values: no S, δ, γs", 1, {20, 22, 24}, {"3", "20.00-¶24.00", "22.00", "—", "—", "—", "22.00"}},
         {"one value", 5, {0.812f}, {"1", "0.812-¶0.812", "0.812", "—", "—", "—", "0.812"}},
-        {"no value", 1, {}, {"0", "", "—", "—", "—", "—", "—"}},
+        {"no value", 1, {}, {"0", "¶", "—", "—", "—", "—", "—"}},
         {"all equal", 7, {30, 30, 30, 30, 30}, {"5", "30.0-¶30.0", "30.0", "0.0", "0.000", "1.000", "30.0"}},
         {"negative mean: δ but no γs", 10, {-0.2f, -0.3f, -0.1f, -0.2f}, {"4", "-0.30-¶-0.10", "-0.20", "0.08", "-0.408", "—", "-0.20"}},
         {"zero mean: no δ, no γs", 14, {0, 0, 0, 0}, {"4", "0.0-¶0.0", "0.0", "0.0", "—", "—", "0.0"}},
@@ -108,7 +108,7 @@ TEST(LabTableRows, LandscapeAndPortraitBlocks)
     EXPECT_EQ(landscape[0][4], QStringList{"1"});
     EXPECT_EQ(landscape[6][3], QStringList{"25.95"});
     EXPECT_EQ(landscape[6][15], QStringList{"20.05"}); // index 13
-    EXPECT_EQ(landscape[1][5], QStringList{""});       // index 3 without values: an empty paragraph
+    EXPECT_EQ(landscape[1][5], (QStringList{"", ""})); // index 3 without values: a paragraph break only
     EXPECT_EQ(landscape[0][18], QStringList{""});
 
     const auto portrait = labTableRows(LabTableLayout::Portrait, "③", "粉质黏土", sums);

@@ -1,0 +1,126 @@
+#include "labstats/labtablecommand.h"
+
+#include "cad/settingsrecord.h"
+#include "core/workspace.h"
+#include "labstats/labtablewriter.h"
+#include "labstats/progresswindow.h"
+#include "platform/dialogs.h"
+#include "platform/office/showdocument.h"
+#include "platform/office/worddocument.h"
+#include "platform/office/wordtemplates.h"
+#include "platform/workbook.h"
+#include "project/companionfiles.h"
+#include "project/saving.h"
+
+#include <QFileInfo>
+
+namespace labstats {
+
+namespace {
+
+class SheetCells : public CellSource {
+public:
+    explicit SheetCells(const workbook::Sheet& sheet) : m_sheet(sheet) {}
+    QString cellText(int row, int column) const override { return m_sheet.text(row, column); }
+    int lastRow() const override { return m_sheet.rowCount(); }
+
+private:
+    const workbook::Sheet& m_sheet;
+};
+
+class WindowProgress : public LabTableProgress {
+public:
+    explicit WindowProgress(ProgressWindow& window) : m_window(window) {}
+    void setAction(const QString& text) override { m_window.setAction(text); }
+    void setItem(const QString& text) override { m_window.setItem(text); }
+    void setFraction(float fraction) override { drawpercentbar(m_window.picStatus, fraction, true); }
+
+private:
+    ProgressWindow& m_window;
+};
+
+QString tableName(LabTableLayout layout)
+{
+    return layout == LabTableLayout::Landscape ? QStringLiteral("主要物理力学指标统计成果表")
+                                               : QStringLiteral("主要物理力学指标统计成果表-纵");
+}
+
+} // namespace
+
+QString labTableTemplate(LabTableLayout layout)
+{
+    return office::wordTemplatePath(tableName(layout) + QStringLiteral(".dot"));
+}
+
+QString makelabindextable(Workspace& ws, LabTableLayout layout, QWidget* parent)
+{
+    if (!ws.projectPath || ws.projectPath->trimmed().isEmpty()) {
+        dialogs::message(QStringLiteral("工程未取名保存！请先保存工程！"));
+        return {};
+    }
+    // The table must show what was saved: a save that failed or was refused has already said why.
+    if (!saveproject(ws) || ws.state->exitsubval)
+        return {};
+    const QString workbookPath = companionpath(*ws.projectPath, labResultsSuffix());
+    if (workbookPath.isEmpty() || !QFileInfo(workbookPath).isFile()) {
+        dialogs::message(QStringLiteral("土工试验成果汇总表不存在！"));
+        return {};
+    }
+
+    dialogs::WaitCursor wait;
+    QString error;
+    const std::optional<workbook::Sheet> sheet = workbook::readSheet(workbookPath, {}, &error);
+    if (!sheet) {
+        dialogs::message(error);
+        return {};
+    }
+    const tables::LayerWalk walk(ws.state->alltext);
+    if (!walk.unreadableRecords().isEmpty())
+        dialogs::message(QStringLiteral("以下钻孔的记录不完整，未参加统计：\n") + walk.unreadableRecords().join(u'\n'));
+    QStringList boreholes;
+    for (const BoreholeBlock& record : walk.records())
+        boreholes << record.number.trimmed();
+    const SheetCells cells(*sheet);
+    const LabResultsSheet lab(cells, boreholes);
+    const LayerLabels labels(ws.settings ? ws.settings->options.layerlabelstyle : 1);
+
+    std::optional<office::WordDocument> document;
+    try {
+        document.emplace(labTableTemplate(layout));
+    } catch (const office::DocumentError& e) {
+        dialogs::message(e.message());
+        return {};
+    }
+
+    ProgressWindow form16(parent);
+    form16.setWindowTitle(QStringLiteral("正在统计各岩土层的主要物理力学指标"));
+    form16.show();
+    WindowProgress progress(form16);
+    try {
+        writelabindexstats(*document, layout, walk.collectlayernumbers(), walk, lab, labels, &progress);
+    } catch (const LabTableFailure& failure) {
+        form16.close();
+        // The document is not shown: a table cut short must not pass for the layer statistics.
+        dialogs::message(failure.layer.isEmpty()
+                             ? QStringLiteral("%1未完成：%2").arg(tableName(layout), failure.message)
+                             : QStringLiteral("%1未完成：写入%2层时出错：%3").arg(tableName(layout), failure.layer,
+                                                                                  failure.message));
+        return {};
+    }
+    form16.close();
+
+    // The document lies beside the project, named after it as its workbooks are.
+    const QFileInfo target(companionpath(*ws.projectPath, QStringLiteral("—") + tableName(layout)));
+    try {
+        const office::ShownDocument shown = office::showToUser(
+            *document, target.absolutePath(), target.fileName(), ws.settings ? ws.settings->worddir : QString());
+        if (!shown.opened)
+            dialogs::message(shown.message);
+        return shown.path;
+    } catch (const office::DocumentError& e) {
+        dialogs::message(e.message());
+        return {};
+    }
+}
+
+} // namespace labstats

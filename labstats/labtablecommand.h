@@ -1,0 +1,27 @@
+#pragma once
+// The menu commands that make the lab statistics tables: Report > 物理力学指标统计表 > A4横向 (landscape, fifteen
+// indices) and A4纵向 (portrait, ten indices; also 承载力经验值统计表).
+//
+// The project must have a name and is saved first, so the tables show what the user sees; a save that fails or
+// is refused ends the command with no document. The project's lab results workbook (beside the project file) is
+// read, the table typed into a new document from the layout's template while the progress window shows how far it
+// has got, and the finished document is written beside the project under a new name and opened in the word
+// processor. A table that cannot be finished says at which layer it stopped and is not shown as finished.
+
+#include "labstats/labtable.h"
+
+#include <QString>
+
+class QWidget;
+struct Workspace;
+
+namespace labstats {
+
+// The template of a layout: "主要物理力学指标统计成果表" or "主要物理力学指标统计成果表-纵" in the data
+// root's Word template folder.
+QString labTableTemplate(LabTableLayout layout);
+
+// Runs the command; the path of the document written, or empty when none was.
+QString makelabindextable(Workspace& ws, LabTableLayout layout, QWidget* parent = nullptr);
+
+} // namespace labstats

@@ -1,0 +1,158 @@
+#include "platform/installroot.h"
+#include "platform/launcher.h"
+#include "testsupport/recordinglauncher.h"
+#include "platform/office/worddocument.h"
+#include "testsupport/scripteddialogs.h"
+#include "shell/mainwindow.h"
+#include "testsupport/testsupport.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+const QString unnamed = QStringLiteral("工程未取名保存！请先保存工程！");
+const QString missingWorkbook = QStringLiteral("土工试验成果汇总表不存在！");
+const QString workbookName = QStringLiteral("example-project—土工试验成果汇总表.xls");
+
+struct Program {
+    TemporaryRoot root;
+    dialogs::ScriptedDialogs dialogs;
+    launcher::RecordingLauncher programs;
+    launcher::ScopedLauncher scoped{&programs};
+    QTemporaryDir projects;
+    std::unique_ptr<MainWindow> window;
+
+    Program()
+    {
+        EXPECT_TRUE(installroot::ensure(QStringLiteral(MIRT_DATA_SOURCE_DIR)));
+        window = std::make_unique<MainWindow>();
+    }
+    MainWindow& main() { return *window; }
+
+    QString copyExample(const QString& name)
+    {
+        const QString target = projects.filePath(name);
+        EXPECT_TRUE(QFile::copy(QStringLiteral(MIRT_DATA_SOURCE_DIR "/../examples/") + name, target));
+        QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
+        return target;
+    }
+
+    void openExample(bool withWorkbook)
+    {
+        const QString path = copyExample(QStringLiteral("example-project.txt"));
+        if (withWorkbook)
+            copyExample(workbookName);
+        dialogs.answerFile(path);
+        main().menuItem(QStringLiteral("mnufileopen"))->trigger();
+        ASSERT_EQ(main().projectPath, path);
+        dialogs.clear();
+    }
+};
+
+TEST(LabTableCommands, MenuItemsAreEnabled)
+{
+    Program program;
+    for (const char* name : {"mnuwllxtj", "wllxh", "wllxv", "mnujyztj"})
+        EXPECT_TRUE(program.main().menuItem(QString::fromLatin1(name))->isEnabled()) << name;
+}
+
+TEST(LabTableCommands, AnUnnamedProjectIsRefused)
+{
+    Program program;
+    EXPECT_TRUE(program.main().wllxh_Click().isEmpty());
+    EXPECT_EQ(program.dialogs.messages(), QStringList{unnamed});
+    EXPECT_TRUE(program.main().wllxv_Click().isEmpty());
+    EXPECT_EQ(program.dialogs.messages(), (QStringList{unnamed, unnamed}));
+    EXPECT_TRUE(program.programs.requests.empty());
+}
+
+TEST(LabTableCommands, AMissingWorkbookIsReported)
+{
+    Program program;
+    program.openExample(false);
+    EXPECT_TRUE(program.main().wllxh_Click().isEmpty());
+    EXPECT_EQ(program.dialogs.messages(), QStringList{missingWorkbook});
+    EXPECT_TRUE(program.programs.requests.empty());
+}
+
+TEST(LabTableCommands, AFailedSaveMakesNoDocument)
+{
+    Program program;
+    program.openExample(true);
+    // The project's file is gone with its folder: the save is refused and says why, and the command stops there.
+    program.main().projectPath = program.projects.filePath(QStringLiteral("gone/example-project.txt"));
+    program.main().state.richtextbox1change = true;
+    EXPECT_TRUE(program.main().wllxh_Click().isEmpty());
+    ASSERT_EQ(program.dialogs.messages().size(), 1);
+    EXPECT_TRUE(program.dialogs.messages().first().contains(QStringLiteral("保存")))
+        << program.dialogs.messages().first().toStdString();
+    EXPECT_TRUE(program.programs.requests.empty());
+    EXPECT_TRUE(program.main().state.exitsubval);
+}
+
+TEST(LabTableCommands, ATableThatCannotBeFinishedIsNotShown)
+{
+    Program program;
+    program.openExample(true);
+    // A landscape template whose table rows have the portrait table's fourteen cells.
+    const QString folder = program.root.file(QStringLiteral("Quorvane/wordtemplate/"));
+    ASSERT_TRUE(QFile::remove(folder + QStringLiteral("主要物理力学指标统计成果表.docx")));
+    ASSERT_TRUE(QFile::copy(folder + QStringLiteral("主要物理力学指标统计成果表-纵.docx"),
+                            folder + QStringLiteral("主要物理力学指标统计成果表.docx")));
+    EXPECT_TRUE(program.main().wllxh_Click().isEmpty());
+    ASSERT_EQ(program.dialogs.messages().size(), 1);
+    EXPECT_TRUE(program.dialogs.messages().first().startsWith(QStringLiteral("主要物理力学指标统计成果表未完成：")))
+        << program.dialogs.messages().first().toStdString();
+    EXPECT_TRUE(program.programs.requests.empty());
+
+    // A missing template is named.
+    program.dialogs.clear();
+    ASSERT_TRUE(QFile::remove(folder + QStringLiteral("主要物理力学指标统计成果表.docx")));
+    EXPECT_TRUE(program.main().wllxh_Click().isEmpty());
+    ASSERT_EQ(program.dialogs.messages().size(), 1);
+    EXPECT_TRUE(program.dialogs.messages().first().contains(QStringLiteral("主要物理力学指标统计成果表.docx")));
+    EXPECT_TRUE(program.programs.requests.empty());
+    EXPECT_EQ(QDir(program.projects.path()).entryList({QStringLiteral("*.docx")}), QStringList{});
+}
+
+TEST(LabTableCommands, BothTablesAreWrittenBesideTheProjectAndOpened)
+{
+    Program program;
+    program.openExample(true);
+    program.main().settings.options.layerlabelstyle = 4;
+
+    const QString landscape = program.main().wllxh_Click();
+    EXPECT_EQ(program.dialogs.messages(), QStringList{});
+    EXPECT_EQ(QFileInfo(landscape).absolutePath(), QFileInfo(program.main().projectPath).absolutePath());
+    EXPECT_EQ(QFileInfo(landscape).fileName(), QStringLiteral("example-project—主要物理力学指标统计成果表.docx"));
+    ASSERT_EQ(program.programs.requests.size(), 1u);
+    EXPECT_EQ(program.programs.requests[0].arguments.last(), landscape);
+
+    // A second run never writes over the first document.
+    const QString portrait = program.main().wllxv_Click();
+    EXPECT_EQ(QFileInfo(portrait).fileName(), QStringLiteral("example-project—主要物理力学指标统计成果表-纵.docx"));
+    program.main().menuItem(QStringLiteral("mnujyztj"))->trigger();
+    EXPECT_TRUE(QFileInfo::exists(
+        program.projects.filePath(QStringLiteral("example-project—主要物理力学指标统计成果表-纵(2).docx"))));
+    EXPECT_EQ(program.programs.requests.size(), 3u);
+
+    // The documents as written: three layer blocks labelled in the chosen style.
+    const office::WordDocument written(landscape);
+    const QList<QStringList> rows = written.tableTexts(written.tableCount() - 1);
+    ASSERT_EQ(rows.size(), 22);
+    EXPECT_EQ(rows[1][0], "2");
+    EXPECT_EQ(rows[8][0], "3");
+    EXPECT_EQ(rows[15][0], "5");
+    const office::WordDocument tall(portrait);
+    EXPECT_EQ(tall.tableTexts(tall.tableCount() - 1).size(), 22);
+    EXPECT_EQ(tall.tableTexts(tall.tableCount() - 1)[1].size(), 14);
+}
+
+} // namespace
