@@ -3,11 +3,14 @@
 #include "shell/mainwindow.h"
 
 #include "cad/drawingoptionsdialog.h"
+#include "cad/hatchlibrarydialog.h"
 #include "cad/sheetstyledialog.h"
 #include "cad/styleoptionsdialog.h"
 #include "cad/systemconfigdialog.h"
 
 #include <QAction>
+
+#include "platform/dialogs.h"
 
 void MainWindow::wireDrawingSettings()
 {
@@ -21,6 +24,9 @@ void MainWindow::wireDrawingSettings()
         {"mnupmtfchstyle", &MainWindow::mnupmtfchstyle_Click},
         {"tjzhxx", &MainWindow::tjzhxx_Click},
         {"mnufilepz", &MainWindow::mnufilepz_Click},
+        {"mnudatacur", &MainWindow::mnudatacur_Click},
+        {"mnuhwdl", &MainWindow::mnuhwdl_Click},
+        {"mnudatahwwc", &MainWindow::mnudatahwwc_Click},
     };
     for (const auto& command : commands) {
         QAction* item = menuItem(QString::fromLatin1(command.name));
@@ -71,4 +77,26 @@ void MainWindow::mnufilepz_Click()
 {
     cad::SystemConfigDialog Form10(settings, projectPath);
     Form10.exec();
+}
+
+void MainWindow::mnudatacur_Click()
+{
+    dialogs::message(QStringLiteral("当前岩土花纹：") + settings.hatchlibraryname);
+}
+
+cad::HatchLibraryDialog& MainWindow::hatchLibraryDialog()
+{
+    if (!Form11)
+        Form11 = new cad::HatchLibraryDialog(settings, projectPath);
+    return *Form11;
+}
+
+void MainWindow::mnuhwdl_Click()
+{
+    hatchLibraryDialog().openForLoading();
+}
+
+void MainWindow::mnudatahwwc_Click()
+{
+    hatchLibraryDialog().openForSavingAs();
 }

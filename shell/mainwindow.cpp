@@ -1,6 +1,7 @@
 #include "shell/mainwindow.h"
 
 #include "cad/drawingoptionsdialog.h"
+#include "cad/hatchlibrarydialog.h"
 #include "consult/pellideskwindow.h"
 
 #include "platform/dialogs.h"
@@ -79,7 +80,11 @@ MainWindow::MainWindow(QWidget* parent)
     wireLabTables();
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow()
+{
+    // The library window has no owner; it does not outlive the window whose settings it changes.
+    delete Form11;
+}
 
 void MainWindow::buildControls()
 {

@@ -11,6 +11,7 @@
 
 #include <QHash>
 #include <QMainWindow>
+#include <QPointer>
 #include <QRect>
 #include <QTimer>
 
@@ -31,6 +32,7 @@ class RichTextEdit;
 class SymbolPalette;
 namespace cad {
 class DrawingOptionsDialog;
+class HatchLibraryDialog;
 }
 
 class MainWindow : public QMainWindow {
@@ -270,6 +272,13 @@ public:
     void tjzhxx_Click();
     // File > 系统配置…: the system configuration `Form10`.
     void mnufilepz_Click();
+    // The hatch-pattern library commands: the current library's name, and the library window `Form11` (modeless,
+    // one at a time) for loading and for saving as.
+    void mnudatacur_Click();
+    void mnuhwdl_Click();
+    void mnudatahwwc_Click();
+    QPointer<cad::HatchLibraryDialog> Form11;
+    cad::HatchLibraryDialog& hatchLibraryDialog();
     // The combined drawing options: absent until a menu switch sets one of its boxes (it is then created hidden)
     // or `tjzhxx` opens it; closing it ends it.
     std::unique_ptr<cad::DrawingOptionsDialog> Form12;

@@ -2,6 +2,7 @@
 // output, its menu mark and the item's availability to the chosen style, and the settings file holds the result.
 
 #include "cad/acadrelease.h"
+#include "cad/hatchlibrarydialog.h"
 #include "cad/settingsrecord.h"
 #include "cad/sheetstyledialog.h"
 #include "platform/installroot.h"
@@ -17,6 +18,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -96,4 +98,26 @@ TEST(SheetStyleMenus, CancelKeepsStyleSingleHoleOutputAndTheMenuItem)
     p.choose("mnupmtstyle", 5, true);
     EXPECT_EQ(p.main().settings.options.sectionsheetstyle, 5);
     EXPECT_EQ(cad::loadsettingsrecord().options.sectionsheetstyle, 5);
+}
+
+TEST(HatchLibraryMenus, CurrentNameAndOneLibraryWindowForBothCommands)
+{
+    Program p;
+    p.main().settings.hatchlibraryname = QStringLiteral("甲");
+    p.item("mnudatacur")->trigger();
+    EXPECT_EQ(p.dialogs.messages(), QStringList{QStringLiteral("当前岩土花纹：甲")});
+
+    p.item("mnuhwdl")->trigger();
+    ASSERT_TRUE(p.main().Form11);
+    cad::HatchLibraryDialog* window = p.main().Form11;
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("岩土花纹调入"));
+    p.item("mnudatahwwc")->trigger();
+    EXPECT_EQ(p.main().Form11, window);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("岩土花纹外存"));
+    EXPECT_TRUE(window->Command1->isVisible());
+    EXPECT_TRUE(window->Command3->isVisible());
+    window->Command2->click();
+    QTest::qWait(50);
+    EXPECT_FALSE(p.main().Form11);
 }
