@@ -306,7 +306,8 @@ std::optional<std::string> stringRecord(const Bytes& stream, const Record& recor
 
 } // namespace
 
-std::optional<std::vector<FormulaResult>> formulaResults(const Bytes& bytes, const std::string& sheetName)
+std::optional<std::vector<FormulaResult>> formulaResults(const Bytes& bytes, const std::string& sheetName,
+                                                         std::size_t sheetIndex)
 {
     CompoundFile file(bytes);
     if (!file.open())
@@ -324,6 +325,7 @@ std::optional<std::vector<FormulaResult>> formulaResults(const Bytes& bytes, con
     if (*u16(*stream, first->data) != 0x0600)
         return std::vector<FormulaResult>();
     std::optional<std::size_t> sheetStart;
+    std::vector<std::size_t> starts;
     for (std::size_t at = 0;;) {
         const auto r = recordAt(*stream, at);
         if (!r)
@@ -340,9 +342,12 @@ std::optional<std::vector<FormulaResult>> formulaResults(const Bytes& bytes, con
                 return std::nullopt;
             if (name == sheetName && !sheetStart)
                 sheetStart = *u32(data, 0);
+            starts.push_back(*u32(data, 0));
         }
         at = r->data + r->length;
     }
+    if (!sheetStart && sheetIndex < starts.size())
+        sheetStart = starts[sheetIndex];
     if (!sheetStart)
         return std::nullopt;
 

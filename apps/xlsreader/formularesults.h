@@ -18,9 +18,10 @@ struct FormulaResult {
     std::string text; // UTF-8, when not a number
 };
 
-// The stored results of the formula cells of the worksheet named `sheetName` (UTF-8) in the .xls file `bytes`.
-// Nothing when the file's structure cannot be followed.
+// The stored results of the formula cells of the worksheet named `sheetName` (UTF-8) in the .xls file `bytes`;
+// when no sheet has that name as spelled here (a name FreeXL spelled through another code page), the sheet at
+// position `sheetIndex` (from 0). Nothing when the file's structure cannot be followed.
 std::optional<std::vector<FormulaResult>> formulaResults(const std::vector<unsigned char>& bytes,
-                                                         const std::string& sheetName);
+                                                         const std::string& sheetName, std::size_t sheetIndex);
 
 } // namespace xlsreader

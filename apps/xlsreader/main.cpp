@@ -148,7 +148,7 @@ int main(int argc, char** argv)
         bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
     }
     const std::string_view sheetName = name ? std::string_view(name) : std::string_view();
-    const auto formulas = xlsreader::formulaResults(bytes, std::string(sheetName));
+    const auto formulas = xlsreader::formulaResults(bytes, std::string(sheetName), index);
     if (!formulas)
         return answerError("corrupt");
     bytes = {};
