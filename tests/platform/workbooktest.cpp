@@ -1,11 +1,11 @@
 #include "platform/workbook.h"
+#include "testsupport/officecheck.h"
 #include "testsupport/testsupport.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
-#include <QUrl>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -441,21 +441,10 @@ TEST(WorkbookTemplates, HoldTheCellsTheProgramReads)
 
 TEST(WorkbookTemplates, LibreOfficeOpensThem)
 {
-    QTemporaryDir work;
-    const QString profile = QUrl::fromLocalFile(work.filePath(QStringLiteral("profile"))).toString();
-    const QString out = work.filePath(QStringLiteral("out"));
-    QStringList arguments = {QStringLiteral("-env:UserInstallation=") + profile, QStringLiteral("--headless"),
-                             QStringLiteral("--convert-to"), QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76"),
-                             QStringLiteral("--outdir"), out};
-    // Copies under ASCII names, so the converted files are easy to find.
-    for (const auto& [name, copy] : {std::pair{kLabTemplate, QStringLiteral("lab.xls")},
-                                     std::pair{kWaterTemplate, QStringLiteral("water.xls")}}) {
-        ASSERT_TRUE(QFile::copy(templatePath(name), work.filePath(copy)));
-        arguments.append(work.filePath(copy));
-    }
-    ASSERT_TRUE(run(QStringLiteral("soffice"), arguments));
-    const QString lab = QString::fromUtf8(fileBytes(QDir(out).filePath(QStringLiteral("lab.csv"))));
-    const QString water = QString::fromUtf8(fileBytes(QDir(out).filePath(QStringLiteral("water.csv"))));
+    const QStringList texts = officeTexts({templatePath(kLabTemplate), templatePath(kWaterTemplate)});
+    ASSERT_EQ(texts.size(), 2);
+    const QString& lab = texts[0];
+    const QString& water = texts[1];
     EXPECT_TRUE(lab.startsWith(QStringLiteral("土工试验成果总表,"))) << lab.left(200).toStdString();
     for (const char* text : {"土样编号", "含水量", "孔隙比", "液性指数", "压缩模量", "内摩擦角", "kPa"})
         EXPECT_TRUE(lab.contains(QString::fromUtf8(text))) << text;
