@@ -276,7 +276,7 @@ inline bool layOutNewBorehole(RichTextBox& box, const QString& number, const QSt
 
 // One section of a sections document: its values as typed, and how many borehole groups it keeps (a section
 // loaded from the file keeps exactly its boreholes; the picker adds one empty group after the last it fills).
-struct SectionSpec {
+struct SectionLayout {
     QString number;
     QString horizontal;
     QString vertical;
@@ -286,23 +286,23 @@ struct SectionSpec {
 
 // The sections document of `sections`, each a copy of "新建工程地质剖面.rtf" filled and cut after its last
 // group, the copies one after the other, the document ending with a line break.
-inline bool fillSectionsTemplate(RichTextBox& box, const QList<SectionSpec>& sections)
+inline bool fillSectionsTemplate(RichTextBox& box, const QList<SectionLayout>& sections)
 {
     box.setText(QString());
-    for (const SectionSpec& spec : sections) {
+    for (const SectionLayout& section : sections) {
         RichTextBox copy;
         if (!copy.loadFile(templateFile(QStringLiteral("新建工程地质剖面.rtf"))))
             return false;
         const TextLines t(copy.text());
         Edits edits(t);
         const int label = t.find(QStringLiteral("工程地质剖面编号："));
-        edits.setLine(label + 1, spec.number);
-        edits.setLine(label + 3, spec.horizontal);
-        edits.setLine(label + 5, spec.vertical);
-        const int groups = spec.groups < 0 ? int(spec.boreholes.size()) : spec.groups;
-        for (int k = 0; k < spec.boreholes.size(); ++k) {
-            edits.setLine(label + 7 + 4 * k, spec.boreholes[k].first);
-            edits.setLine(label + 9 + 4 * k, spec.boreholes[k].second);
+        edits.setLine(label + 1, section.number);
+        edits.setLine(label + 3, section.horizontal);
+        edits.setLine(label + 5, section.vertical);
+        const int groups = section.groups < 0 ? int(section.boreholes.size()) : section.groups;
+        for (int k = 0; k < section.boreholes.size(); ++k) {
+            edits.setLine(label + 7 + 4 * k, section.boreholes[k].first);
+            edits.setLine(label + 9 + 4 * k, section.boreholes[k].second);
         }
         const int lastValue = label + 5 + 4 * groups;
         const int cut = t.start(lastValue) + t.length(lastValue);

@@ -178,7 +178,7 @@ protected:
     }
 
     // Commits the sections document of `sections`, answering the questions with `answers`.
-    QStringList commitSections(const QList<testdoc::SectionSpec>& sections, const QList<Answer>& answers = {})
+    QStringList commitSections(const QList<testdoc::SectionLayout>& sections, const QList<Answer>& answers = {})
     {
         EXPECT_TRUE(testdoc::fillSectionsTemplate(editor, sections));
         for (Answer a : answers)
@@ -256,7 +256,7 @@ TEST_F(SectionsCommit, RemovesOnlyUntouchedSections)
 {
     struct Case {
         const char* name;
-        QList<testdoc::SectionSpec> sections;
+        QList<testdoc::SectionLayout> sections;
         QStringList block;
     };
     const std::vector<Case> cases = {
@@ -301,7 +301,7 @@ TEST_F(SectionsCommit, AsksForABoreholeTheProjectDoesNotHave)
     const QString message = QStringLiteral(
         "钻孔数据未输入，请更正！\r\n如未输入，请按取消，在退出前输入钻孔数据，否则，剖面数据将丢失！！\r\n"
         "如编号输错，请按确定，重新更正！");
-    const QList<testdoc::SectionSpec> sections = {{"1-1", "500", "300", {{"ZK1", "0"}, {"ZK9", "20"}, {"ZK2", "30"}}},
+    const QList<testdoc::SectionLayout> sections = {{"1-1", "500", "300", {{"ZK1", "0"}, {"ZK9", "20"}, {"ZK2", "30"}}},
                                                   {"2-2", "500", "300", {{"ZK3", "0"}}}};
 
     QStringList block = commitSections(sections, {Answer::Cancel});
