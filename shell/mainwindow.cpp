@@ -239,6 +239,7 @@ void MainWindow::buildMenus()
     menuItem(QStringLiteral("mnuautooption"))->setEnabled(true);
     wireEditMenu();
     wireKnowledgeBaseMenu();
+    wireHatchDeletePanel();
     // The check marks as laid out; start-up then sets them from the settings.
     for (const cad::FlagMirror& mirror : cad::flagMirrors())
         if (QAction* a = menuItem(QString::fromLatin1(mirror.menuItem)))

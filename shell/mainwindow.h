@@ -275,6 +275,10 @@ public:
     // The hatch-pattern library commands: the current library's name, and the library window `Form11` (modeless,
     // one at a time) for loading and for saving as.
     void mnudatacur_Click();
+    void mnudatadel_Click();
+    void Command7_Click();
+    void Command8_Click();
+    void wireHatchDeletePanel();
     void mnuhwdl_Click();
     void mnudatahwwc_Click();
     QPointer<cad::HatchLibraryDialog> Form11;
@@ -357,6 +361,8 @@ private:
     bool m_fieldPicked = false;
 
     QHash<QString, QAction*> m_menuItems;
+    QString combo4text;             // the side panel's mode while the hatch deletion panel covers it
+    bool m_soilNameListRead = false; // whether the deletion panel holds the list as read
     QHash<QString, QWidget*> m_placed;
     QHash<QString, QRect> m_places;
     QWidget* m_surface = nullptr;
