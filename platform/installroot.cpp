@@ -42,6 +42,38 @@ bool copyTree(const QString& from, const QString& to, QString* error)
     return true;
 }
 
+// Adds to `to` every file of `from` that it lacks, by the name's letter case as the program resolves it; a file
+// that exists is never touched (the user may have edited it). Each file is copied under a temporary name and
+// renamed, so an interrupted start never leaves half a file behind a shipped name.
+void addMissing(const QString& from, const QString& to, bool top = false)
+{
+    const QDir source(from);
+    const QFileInfoList entries =
+        source.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::NoSymLinks);
+    for (const QFileInfo& entry : entries) {
+        static const QStringList bookkeeping = {QStringLiteral(".gitattributes"), QStringLiteral(".gitignore"),
+                                                QStringLiteral(".keep")};
+        if (bookkeeping.contains(entry.fileName()) || (top && entry.fileName() == u"README.md"))
+            continue;
+        const QString target = findCaseInsensitive(to, entry.fileName());
+        const QFileInfo existing(target);
+        if (entry.isDir()) {
+            if (existing.isSymLink() || (existing.exists() && !existing.isDir()))
+                continue;
+            if (!existing.exists() && !QDir().mkpath(target))
+                continue;
+            addMissing(entry.filePath(), target);
+        } else if (!existing.exists() && !existing.isSymLink()) {
+            const QString staged = target + QStringLiteral(".new-") + QUuid::createUuid().toString(QUuid::Id128);
+            if (!QFile::copy(entry.filePath(), staged))
+                continue;
+            QFile::setPermissions(staged, QFile::permissions(staged) | QFileDevice::WriteOwner);
+            if (!QFile::rename(staged, target))
+                QFile::remove(staged);
+        }
+    }
+}
+
 } // namespace
 
 QString root()
@@ -127,6 +159,9 @@ bool ensure(const QString& seed, QString* error)
                 *error = QStringLiteral("无法建立程序数据文件夹：%1").arg(r);
             return false;
         }
+    } else if (QFileInfo(seed).isDir()) {
+        // A root made by an earlier version gains what is shipped since: templates, tables, phrases, documents.
+        addMissing(seed, r, true);
     }
     // The section cache is never shipped with content.
     const QString cache = path(u"c:\\MIRT\\Quorvane\\gcrtf");

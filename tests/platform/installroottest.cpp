@@ -60,6 +60,29 @@ TEST(InstallRoot, CreatesAMissingRootFromTheSeedAndNeverOverwrites)
               QStringList{QStringLiteral("MIRT")});
 }
 
+TEST(InstallRoot, AnOlderRootGainsWhatIsShippedSinceAndKeepsWhatTheUserEdited)
+{
+    TemporaryRoot root;
+    ASSERT_TRUE(installroot::ensure(QStringLiteral(MIRT_DATA_SOURCE_DIR)));
+    const QString removed = root.file(QStringLiteral("Quorvane/计算参数表/bgjzxs.txt"));
+    const QString edited = root.file(QStringLiteral("Quorvane/计算参数表/zejzxs.txt"));
+    ASSERT_TRUE(QFile::remove(removed));
+    ASSERT_TRUE(QDir(root.file(QStringLiteral("Pellimor"))).removeRecursively());
+    ASSERT_TRUE(textfile::write(edited, QStringLiteral("9\r\n")));
+
+    ASSERT_TRUE(installroot::ensure(QStringLiteral(MIRT_DATA_SOURCE_DIR)));
+    EXPECT_EQ(fileBytes(removed), fileBytes(QStringLiteral(MIRT_DATA_SOURCE_DIR "/Quorvane/计算参数表/bgjzxs.txt")));
+    EXPECT_TRUE(QFileInfo::exists(root.file(QStringLiteral("Pellimor/规范要点/treedir.txt"))));
+    EXPECT_EQ(textfile::read(edited), QStringLiteral("9\r\n"));
+    EXPECT_FALSE(QFileInfo::exists(root.file(QStringLiteral("README.md"))));
+    // A name the user's root holds in another letter case is the same file: no second copy is added.
+    const QString lower = root.file(QStringLiteral("Quorvane/new输入新孔.rtf"));
+    ASSERT_TRUE(QFile::rename(root.file(QStringLiteral("Quorvane/NEW输入新孔.rtf")), lower));
+    ASSERT_TRUE(installroot::ensure(QStringLiteral(MIRT_DATA_SOURCE_DIR)));
+    EXPECT_FALSE(QFileInfo::exists(root.file(QStringLiteral("Quorvane/NEW输入新孔.rtf"))));
+    EXPECT_TRUE(QFileInfo::exists(lower));
+}
+
 TEST(InstallRoot, MissingSeedIsReported)
 {
     TemporaryRoot root;
