@@ -14,6 +14,9 @@ Run from the repository root: python3 tools/make_hatch_libraries.py [--check]
 import os
 import sys
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from generatedfiles import write_or_check  # noqa: E402
+
 NAMES = [
     "素填土", "杂填土", "冲填土", "压实填土",
     "淤泥", "淤泥质黏土", "淤泥质粉质黏土", "泥炭", "泥炭质土",
@@ -44,24 +47,7 @@ def files():
 
 
 def main():
-    check = "--check" in sys.argv[1:]
-    stale = []
-    for path, data in sorted(files().items()):
-        if check:
-            try:
-                with open(path, "rb") as f:
-                    if f.read() != data:
-                        stale.append(path)
-            except OSError:
-                stale.append(path)
-        else:
-            os.makedirs(os.path.dirname(path), exist_ok=True)
-            with open(path, "wb") as f:
-                f.write(data)
-    if stale:
-        print("not as generated: " + ", ".join(stale))
-        return 1
-    return 0
+    return write_or_check(files())
 
 
 if __name__ == "__main__":

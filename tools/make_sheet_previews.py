@@ -15,6 +15,9 @@ import os
 import struct
 import sys
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from generatedfiles import write_or_check  # noqa: E402
+
 OUT = os.path.join("data", "Quorvane", "mirtcad")
 W, H = 360, 240
 
@@ -239,22 +242,7 @@ def pictures():
 
 
 def main():
-    check = "--check" in sys.argv[1:]
-    os.makedirs(OUT, exist_ok=True)
-    stale = []
-    for name, data in sorted(pictures().items()):
-        path = os.path.join(OUT, name)
-        if check:
-            with open(path, "rb") as f:
-                if f.read() != data:
-                    stale.append(name)
-        else:
-            with open(path, "wb") as f:
-                f.write(data)
-    if stale:
-        print("not as generated: " + ", ".join(stale))
-        return 1
-    return 0
+    return write_or_check(pictures(), OUT)
 
 
 if __name__ == "__main__":

@@ -3,16 +3,19 @@
 
 MIRT joins a release piece, a section sheet-style piece (pmtN), a borehole-log sheet-style piece (zztN) and the
 common piece (ppandp) byte for byte into the CAD program's start-up LISP. The drawing programs themselves are not
-part of this repository: these pieces only keep the joining's contract. Each release piece begins with a comment
+included in this repository: these pieces only keep the joining's contract. Each release piece begins with a comment
 line, which the system configuration's comment marker may take into its own comment; the style pieces record the
 chosen styles; the common piece defines the commands G, VS and E that MIRT hands to the CAD program, each saying in
 the CAD program's command line that the drawing programs for the chosen sheet styles are not installed.
 
-Run from the repository root: python3 tools/make_cad_pieces.py [--check]
+Run from the repository root: python3 tools/make_cad_lisp.py [--check]
 """
 
 import os
 import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from generatedfiles import write_or_check  # noqa: E402
 
 OUT = os.path.join("data", "Quorvane", "mirtcad")
 
@@ -85,22 +88,7 @@ def pieces():
 
 
 def main():
-    check = "--check" in sys.argv[1:]
-    os.makedirs(OUT, exist_ok=True)
-    stale = []
-    for name, data in sorted(pieces().items()):
-        path = os.path.join(OUT, name)
-        if check:
-            with open(path, "rb") as f:
-                if f.read() != data:
-                    stale.append(name)
-        else:
-            with open(path, "wb") as f:
-                f.write(data)
-    if stale:
-        print("not as generated: " + ", ".join(stale))
-        return 1
-    return 0
+    return write_or_check(pieces(), OUT)
 
 
 if __name__ == "__main__":
