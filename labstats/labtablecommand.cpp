@@ -59,7 +59,7 @@ QString makelabindextable(Workspace& ws, LabTableLayout layout, QWidget* parent)
         return {};
     }
     // The table must show what was saved: a save that failed or was refused has already said why.
-    if (!saveproject(ws) || ws.state->exitsubval)
+    if (saveProjectWithResult(ws) != SaveResult::Saved)
         return {};
     const QString workbookPath = companionpath(*ws.projectPath, labResultsSuffix());
     if (workbookPath.isEmpty() || !QFileInfo(workbookPath).isFile()) {

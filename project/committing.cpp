@@ -19,9 +19,13 @@
 #include <QSignalBlocker>
 #include <QTimer>
 
+#include <QLoggingCategory>
+
 #include <exception>
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcCommit, "mirt.commit")
 
 const QString crlf = QStringLiteral("\r\n");
 
@@ -364,6 +368,20 @@ void commitsections(Workspace& ws)
         }
     }
     finish();
+}
+
+CommitResult commitEditorPart(Workspace& ws)
+{
+    AppState& state = *ws.state;
+    state.exitsubval = false;
+    state.isnumericprompt = true;
+    if (!ws.commitcurrentblock) {
+        qCCritical(lcCommit, "The part in the editor cannot be committed: no committer is wired");
+        Q_ASSERT_X(false, "commitEditorPart", "no committer is wired");
+        return CommitResult::Committed;
+    }
+    ws.commitcurrentblock();
+    return state.exitsubval ? CommitResult::Refused : CommitResult::Committed;
 }
 
 void commitcurrentblock(Workspace& ws)

@@ -27,6 +27,18 @@ bool commitoverview(Workspace& ws);
 // the commit goes on). Whatever the answers, `gctxtstr` ends up a complete block closed by "---pmt".
 void commitsections(Workspace& ws);
 
+// What became of a commit of the part in the editor.
+enum class CommitResult {
+    Committed, // the part's text is in its slot (or there was nothing to commit)
+    Refused,   // the committer has said why and placed the caret; the part stays open
+};
+
+// The calling protocol around the committer the main window wires (`ws.commitcurrentblock`): the flags are set,
+// the committer runs, and its verdict comes back typed while `exitsubval` still tells the callers that read it.
+// An unwired committer is a wiring fault that would let a save or a switch go on without the editor's text: it
+// stops a debug build, and a release build logs it and commits nothing, as before.
+CommitResult commitEditorPart(Workspace& ws);
+
 // The dispatcher: pending copy, unfinished layer division, the new-borehole part, a borehole's number (missing,
 // reserved or used by another borehole), its renaming in the part list and its borehole-index entries, then the
 // part's committer and the slot store.

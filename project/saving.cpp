@@ -7,6 +7,7 @@
 #include "platform/richtextbox.h"
 #include "platform/runtimerules.h"
 #include "platform/textfile.h"
+#include "project/committing.h"
 #include "project/partmodel.h"
 #include "project/recentprojects.h"
 
@@ -242,16 +243,14 @@ void showEditor(Workspace& ws, bool visible)
 bool commitopenpart(Workspace& ws, int* caret)
 {
     AppState& st = *ws.state;
-    st.exitsubval = false;
-    st.isnumericprompt = true;
     *caret = ws.RichTextBox1 ? ws.RichTextBox1->selStart() : 0;
     showEditor(ws, false);
+    CommitResult committed;
     {
         const dialogs::WaitCursor busy;
-        if (ws.commitcurrentblock)
-            ws.commitcurrentblock();
+        committed = commitEditorPart(ws);
     }
-    if (!st.exitsubval)
+    if (committed == CommitResult::Committed)
         return true;
     if (ws.Timer4)
         ws.Timer4->start();
@@ -270,11 +269,11 @@ bool needsOldFile(const PartModel& parts)
 }
 
 // Nothing was written: the command that asked for the save must not go on.
-bool notSaved(Workspace& ws)
+SaveResult notSaved(Workspace& ws, SaveResult why)
 {
     ws.state->exitsubval = true;
     ws.state->autocadexit = true;
-    return false;
+    return why;
 }
 
 void placeEditor(Workspace& ws, int caret)
@@ -285,14 +284,14 @@ void placeEditor(Workspace& ws, int caret)
     ws.RichTextBox1->setVisible(true);
 }
 
-bool runsave(Workspace& ws, SaveKind kind, const QString& target, const QString& oldPath)
+SaveResult runsave(Workspace& ws, SaveKind kind, const QString& target, const QString& oldPath)
 {
     AppState& st = *ws.state;
     PartModel& parts = *ws.parts;
 
     int caret = 0;
     if (!commitopenpart(ws, &caret))
-        return false;
+        return SaveResult::RefusedByCommit;
 
     std::optional<ProjectDocument> oldFile;
     if (!oldPath.isEmpty()) {
@@ -305,7 +304,7 @@ bool runsave(Workspace& ws, SaveKind kind, const QString& target, const QString&
                                      .arg(error),
                                  dialogs::Buttons::YesNo, QStringLiteral("文件保存提示"))
                 != dialogs::Answer::Yes)
-                return notSaved(ws);
+                return notSaved(ws, SaveResult::Cancelled);
         }
     }
 
@@ -326,7 +325,7 @@ bool runsave(Workspace& ws, SaveKind kind, const QString& target, const QString&
     if (!written) {
         dialogs::message(QStringLiteral("工程保存失败！原文件未改变。\n%1").arg(error), dialogs::Buttons::Ok,
                          QStringLiteral("文件保存提示"));
-        return notSaved(ws);
+        return notSaved(ws, SaveResult::WriteFailed);
     }
     st.exitsubval = false;
 
@@ -351,7 +350,7 @@ bool runsave(Workspace& ws, SaveKind kind, const QString& target, const QString&
 
     if (ws.projectsaved)
         ws.projectsaved();
-    return true;
+    return SaveResult::Saved;
 }
 
 } // namespace
@@ -374,7 +373,7 @@ bool writeprojecttext(Workspace& ws, const QString& path, QString* error)
     return true;
 }
 
-bool saveproject(Workspace& ws)
+SaveResult saveProjectWithResult(Workspace& ws)
 {
     AppState& st = *ws.state;
     const QString oldPath = ws.projectPath ? *ws.projectPath : QString();
@@ -385,7 +384,7 @@ bool saveproject(Workspace& ws)
             st.saveprompt = 0;
         if (chosen.choice != Choice::Chosen) {
             st.exitsubval = true;
-            return false;
+            return SaveResult::Cancelled;
         }
         target = chosen.path;
     }
@@ -394,7 +393,7 @@ bool saveproject(Workspace& ws)
     return runsave(ws, SaveKind::Save, target, oldPath);
 }
 
-bool saveprojectas(Workspace& ws)
+SaveResult saveProjectAsWithResult(Workspace& ws)
 {
     AppState& st = *ws.state;
     const QString oldPath = ws.projectPath ? *ws.projectPath : QString();
@@ -404,7 +403,17 @@ bool saveprojectas(Workspace& ws)
         if (chosen.choice == Choice::QuestionCancelled && oldPath.isEmpty())
             st.saveprompt = 0;
         st.exitsubval = true;
-        return false;
+        return SaveResult::Cancelled;
     }
     return runsave(ws, SaveKind::SaveAs, chosen.path, oldPath);
+}
+
+bool saveproject(Workspace& ws)
+{
+    return saveProjectWithResult(ws) == SaveResult::Saved;
+}
+
+bool saveprojectas(Workspace& ws)
+{
+    return saveProjectAsWithResult(ws) == SaveResult::Saved;
 }

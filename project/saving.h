@@ -10,8 +10,9 @@
 // dialog becomes the project's file name only once the project has been written to it; until then the previous
 // file stays the project's file and the source of its unedited parts.
 //
-// Every function returns true when the project was written. Callers that only read the flags may rely on
-// `exitsubval` (and `autocadexit` for the drawing command) being True whenever nothing was written.
+// The commands say what became of the save as a `SaveResult`; the bool forms are true exactly when it is `Saved`.
+// Callers that only read the flags may rely on `exitsubval` (and `autocadexit` for the drawing command) being True
+// whenever nothing was written.
 
 #include "project/boreholeindex.h"
 #include "project/projectdocument.h"
@@ -76,8 +77,19 @@ QString composeproject(PartModel& parts, AppState& state, const ProjectDocument*
 // file, the caption shows it and the change flag is cleared. False (with `error`) when nothing was written.
 bool writeprojecttext(Workspace& ws, const QString& path, QString* error = nullptr);
 
+// What became of a save. Every outcome but `Saved` left the project file, the settings file and the recent list
+// as they were, and whatever was to be said has been said: a command that needs the saved file simply stops.
+enum class SaveResult {
+    Saved,           // the project file was written (a settings file that could not be written was reported)
+    RefusedByCommit, // the part in the editor was not committed: its message is shown and its caret placed
+    Cancelled,       // no file was chosen, or the user declined a question of the save
+    WriteFailed,     // the project file could not be written: reported, the old file unchanged
+};
+
 // File > 保存工程: asks for a file only when the project has none.
+SaveResult saveProjectWithResult(Workspace& ws);
 bool saveproject(Workspace& ws);
 
 // File > 工程另存为: always asks for the file, proposing the current one.
+SaveResult saveProjectAsWithResult(Workspace& ws);
 bool saveprojectas(Workspace& ws);

@@ -6,6 +6,7 @@
 #include "entry/registration.h"
 #include "platform/dialogs.h"
 #include "platform/textfile.h"
+#include "project/committing.h"
 #include "project/loading.h"
 #include "project/sectioncache.h"
 
@@ -93,10 +94,7 @@ void MainWindow::mnuoptioncopy_Click()
     if (s.combo1listindex < PartModel::firstBoreholeIndex)
         return;
 
-    s.isnumericprompt = true;
-    if (workspace.commitcurrentblock)
-        workspace.commitcurrentblock();
-    if (s.exitsubval) {
+    if (commitEditorPart(workspace) == CommitResult::Refused) {
         RichTextBox1.setVisible(true);
         dialogs::message(QStringLiteral("原孔编号出错，取消复制！"));
         RichTextBox1.setFocus();

@@ -15,6 +15,7 @@
 #include "platform/installroot.h"
 #include "platform/richtextedit.h"
 #include "platform/textfile.h"
+#include "project/committing.h"
 #include "project/loading.h"
 #include "project/projectdocument.h"
 #include "project/sectioncache.h"
@@ -272,8 +273,8 @@ void MainWindow::Combo1_Click()
     RichTextBox1.setVisible(false);
     std::optional<dialogs::WaitCursor> busy(std::in_place);
 
-    if (!s.dontcopy && workspace.commitcurrentblock)
-        workspace.commitcurrentblock();
+    if (!s.dontcopy)
+        commitEditorPart(workspace);
     s.dontcopy = false;
 
     if (s.exitsubval) {

@@ -51,6 +51,8 @@ struct StandaloneWorkspace {
         ws.Timer4 = &Timer4;
         ws.projectPath = &projectPath;
         ws.recentfiles = &recentfiles;
+        // Nothing in the stand-alone editor is committed unless a test wires its own committer.
+        ws.commitcurrentblock = [] {};
     }
     StandaloneWorkspace(const StandaloneWorkspace&) = delete;
     StandaloneWorkspace& operator=(const StandaloneWorkspace&) = delete;

@@ -1,7 +1,7 @@
 #pragma once
 // A Workspace of stand-alone controls over a temporary data root, for the project commands that need no main
 // window: open, save and save as. Questions are answered by the scripted dialogs; the part in the editor is
-// committed by `ws.commitcurrentblock` when a test sets one (without it there is nothing to commit).
+// committed by `ws.commitcurrentblock` when a test sets one (the default commits nothing).
 
 #include "cad/settingsrecord.h"
 #include "core/appstate.h"

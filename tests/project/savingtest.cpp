@@ -399,6 +399,75 @@ TEST_F(SaveProject, RefusedCommitWritesNothingAndNamesNothing)
     EXPECT_FALSE(QFile::exists(cad::settingsRecordPath()));
 }
 
+TEST_F(SaveProject, ResultSaysWhatBecameOfTheSave)
+{
+    const QString path = open(QStringLiteral("example-project.txt"));
+    const QString copy = w.file(QStringLiteral("copy.txt"));
+    const QString existing = w.file(QStringLiteral("existing.txt"));
+    ASSERT_TRUE(textfile::write(existing, QStringLiteral("另一个工程\r\n")));
+    using A = dialogs::Answer;
+    const struct Case {
+        const char* what;
+        bool saveAs;
+        bool refuse;                          // the committer refuses the part in the editor
+        QList<std::optional<QString>> files; // the save dialog's answers
+        QList<A> answers;
+        SaveResult result;
+    } cases[] = {
+        {"saved to its own file", false, false, {}, {}, SaveResult::Saved},
+        {"saved as another file", true, false, {copy}, {}, SaveResult::Saved},
+        {"the committer refuses", false, true, {}, {}, SaveResult::RefusedByCommit},
+        {"the committer refuses a save as", true, true, {copy}, {}, SaveResult::RefusedByCommit},
+        {"the dialog is cancelled", true, false, {std::nullopt}, {}, SaveResult::Cancelled},
+        {"the overwrite question is cancelled", true, false, {existing}, {A::Cancel}, SaveResult::Cancelled},
+        {"a folder that does not exist", true, false, {w.file(QStringLiteral("无此文件夹/x.txt"))}, {},
+         SaveResult::WriteFailed},
+    };
+    for (const Case& c : cases) {
+        QFile::remove(copy);
+        w.projectPath = path;
+        w.dialogs.clear();
+        for (const auto& f : c.files)
+            w.dialogs.answerFile(f);
+        for (A a : c.answers)
+            w.dialogs.answer(a);
+        w.ws.commitcurrentblock = [&] { w.state.exitsubval = c.refuse; };
+        const SaveResult result = c.saveAs ? saveProjectAsWithResult(w.ws) : saveProjectWithResult(w.ws);
+        EXPECT_EQ(result, c.result) << c.what;
+        // The flags the older callers read agree with the result.
+        EXPECT_EQ(w.state.exitsubval, result != SaveResult::Saved) << c.what;
+        if (result == SaveResult::WriteFailed) {
+            EXPECT_EQ(w.dialogs.messages().size(), 1) << c.what;
+        }
+        if (result != SaveResult::Saved) {
+            EXPECT_FALSE(QFile::exists(copy)) << c.what;
+        }
+    }
+    EXPECT_EQ(textfile::read(existing), QStringLiteral("另一个工程\r\n"));
+}
+
+// Saving without the committer wired would write the project without what the editor holds.
+TEST_F(SaveProject, UnwiredCommitterIsAWiringFault)
+{
+    open(QStringLiteral("example-project.txt"));
+    w.ws.commitcurrentblock = nullptr;
+#ifdef QT_NO_DEBUG
+    static QStringList logged;
+    logged.clear();
+    const QtMessageHandler before = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&,
+                                                              const QString& text) {
+        if (type == QtCriticalMsg)
+            logged.append(text);
+    });
+    saveProjectWithResult(w.ws);
+    qInstallMessageHandler(before);
+    ASSERT_EQ(logged.size(), 1);
+    EXPECT_TRUE(logged.first().contains(QStringLiteral("no committer is wired")));
+#else
+    EXPECT_DEATH(saveProjectWithResult(w.ws), "no committer is wired");
+#endif
+}
+
 TEST_F(SaveProject, UnreadableOldFileIsAskedAbout)
 {
     const QString path = open(QStringLiteral("example-project.txt"));
