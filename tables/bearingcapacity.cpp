@@ -1,0 +1,112 @@
+#include "tables/bearingcapacity.h"
+
+#include "platform/runtimerules.h"
+#include "tables/delimitedtext.h"
+
+#include <QList>
+#include <cmath>
+
+namespace tables {
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+// The value fields of the soil's line: V(k) is entry k - 1. Only fields closed by a comma count, so the text
+// after the line's last comma is dropped. Nothing when the soil has no line the lookup accepts.
+std::optional<QStringList> soilValues(const QString& text, const QString& soil)
+{
+    const qsizetype at = text.indexOf(kCrLf + soil + u',');
+    // The heading of the file is at least nine characters long: a line break within them is not a soil's line.
+    if (soil.isEmpty() || at < 0 || at + 1 < 10)
+        return std::nullopt;
+    qsizetype end = text.indexOf(kCrLf, at + 2);
+    if (end < 0)
+        end = text.size();
+    QStringList fields = text.mid(at + 2, end - at - 2).split(u',');
+    fields.removeLast();             // not closed by a comma
+    fields = fields.mid(2);          // the soil and the row name
+    return fields;
+}
+
+} // namespace
+
+PenetrationCapacities::PenetrationCapacities(QString assignmentText)
+    : m_text(std::move(assignmentText))
+{
+}
+
+const std::optional<QStringList>& PenetrationCapacities::values(const QString& soil) const
+{
+    auto it = m_lines.find(soil);
+    if (it == m_lines.end())
+        it = m_lines.insert(soil, soilValues(m_text, soil));
+    return *it;
+}
+
+CapacityLookup PenetrationCapacities::lookup(const QString& soil, const QString& blows) const
+{
+    const std::optional<QStringList>& line = values(soil);
+    if (!line)
+        return {CapacityLookup::Status::NoLine, {}};
+    // A count that is no number gets no capacity: a standard value "—" or a rebound must not read as 0 and take
+    // the line's first value.
+    if (!runtime::isNumeric(blows))
+        return {CapacityLookup::Status::NoBlowCount, {}};
+
+    const QStringList& v = *line;
+    // Positions counted from 1, as blow counts are.
+    auto numeric = [&v](qsizetype k) { return k >= 1 && k <= v.size() && runtime::isNumeric(v[k - 1]); };
+    auto value = [&v](qsizetype k) { return runtime::val(v[k - 1]); };
+    qsizetype first = 0;
+    qsizetype last = 0;
+    for (qsizetype k = 1; k <= v.size(); ++k) {
+        if (numeric(k)) {
+            if (first == 0)
+                first = k;
+            last = k;
+        }
+    }
+    if (first == 0)
+        return {CapacityLookup::Status::Unusable, {}};
+
+    const double whole = std::floor(runtime::val(blows));
+    const double fraction = runtime::val(QStringLiteral("0.") + afterfirst(blows, QStringLiteral(".")));
+    const qsizetype a = whole <= 1 ? 1 : qsizetype(std::min(whole, double(v.size() + 1)));
+    const qsizetype b = a + 1;
+
+    double x = 0;
+    if (a < first) {
+        x = value(first);
+    } else if (a >= last) {
+        x = value(last);
+    } else if (numeric(a) && numeric(b)) {
+        x = value(a) + (value(b) - value(a)) * fraction;
+    } else if (numeric(a) || numeric(b)) {
+        x = numeric(a) ? value(a) : value(b);
+    } else {
+        // Both inside a gap of the line: the straight line between the values around it.
+        qsizetype below = a - 1;
+        while (!numeric(below))
+            --below;
+        qsizetype above = b + 1;
+        while (!numeric(above))
+            ++above;
+        x = value(below) + (value(above) - value(below)) * (double(a) + fraction - double(below))
+                               / double(above - below);
+    }
+    const QString text = runtime::generalText(x);
+    const qsizetype point = text.indexOf(u'.');
+    return {CapacityLookup::Status::Capacity, point < 0 ? text : text.left(point)};
+}
+
+CapacityLookup lookupbearingcapacity(const QString& soil, const QString& blows, const QString& tableText)
+{
+    return PenetrationCapacities(tableText).lookup(soil, blows);
+}
+
+QString capacityLineFault(const QString& filePath, const QString& soil)
+{
+    return QStringLiteral("文件%1\r\n有错，请用EXCEL打开检查该文件中岩土名为%2的承载力表").arg(filePath, soil);
+}
+
+} // namespace tables
