@@ -1,18 +1,28 @@
 #include "platform/dialogs.h"
 #include "platform/installroot.h"
 #include "platform/qttranslations.h"
+#include "project/sectioncachelock.h"
 #include "shell/mainwindow.h"
 #include "shell/splashwindow.h"
 
 #include <QApplication>
+#include <QIcon>
+#include <QLoggingCategory>
 
 #include <memory>
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcStartup, "mirt.startup")
+
+} // namespace
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     qttranslations::install(app);
     QApplication::setApplicationName(QStringLiteral("MIRT"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/mirt.svg")));
     dialogs::setApplicationTitle(QStringLiteral("MIRT"));
 
     QString error;
@@ -21,13 +31,27 @@ int main(int argc, char** argv)
         return 1;
     }
 
+    // A second copy on the same data root stops before it touches the cache the running one works in.
+    SectionCacheLock cacheLock;
+    if (!cacheLock.tryLock()) {
+        const QString message = SectionCacheLock::alreadyRunningMessage();
+        qCWarning(lcStartup).noquote() << message;
+        dialogs::message(message, dialogs::Buttons::Ok, {}, dialogs::Icon::Information);
+        return 0;
+    }
+
     std::unique_ptr<MainWindow> mainWindow;
     auto* splash = new SplashWindow;
     splash->setAttribute(Qt::WA_DeleteOnClose);
     QObject::connect(splash, &SplashWindow::handedOver, [&](MainWindow*) {
         mainWindow = splash->takeMainWindow();
-        if (mainWindow)
-            QObject::connect(mainWindow.get(), &MainWindow::programEnding, &app, &QApplication::quit);
+        if (!mainWindow)
+            return;
+        QObject::connect(mainWindow.get(), &MainWindow::programEnding, &app, &QApplication::quit);
+        // Every open, save and new project sets the caption: the project named beside the lock follows it.
+        MainWindow* window = mainWindow.get();
+        QObject::connect(window, &QWidget::windowTitleChanged,
+                         [&cacheLock, window] { cacheLock.recordOpenProject(window->projectPath); });
     });
     splash->show();
     // The main window decides when the program ends; closing it runs its close handling first.

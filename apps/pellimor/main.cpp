@@ -4,12 +4,14 @@
 #include "platform/qttranslations.h"
 
 #include <QApplication>
+#include <QIcon>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     qttranslations::install(app);
     QApplication::setApplicationName(QStringLiteral("Pellimor"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/pellimor.svg")));
     dialogs::setApplicationTitle(QStringLiteral("Pellimor"));
 
     QString error;
