@@ -78,6 +78,7 @@ MainWindow::MainWindow(QWidget* parent)
     wireBoreholeEntry();
     wireStructureCommands();
     wireLabTables();
+    wireReportCommands();
 }
 
 MainWindow::~MainWindow()

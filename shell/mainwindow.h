@@ -252,6 +252,11 @@ public:
     QString wllxh_Click();
     QString wllxv_Click();
 
+    // Report > 勘察报告重新生成 > A4格式 and A3格式 (shell/reportcommands.cpp). Each returns the path of the report
+    // written, empty when none was.
+    QString A4REPORT_Click();
+    QString A3REPORT_Click();
+
     // The File menu's project commands (shell/filecommands.cpp).
     void mnufileopen_Click();
     void mnufilesave_Click();
@@ -355,6 +360,7 @@ private:
     void wireNewProject();
     // The lab statistics tables of the Report menu (shell/labtablecommands.cpp).
     void wireLabTables();
+    void wireReportCommands();
     void newproject(const QString& kind);
     // True from a user's input on the field selector until that input is done with (its event over, the list it
     // opened closed again, or the pick made): the text a pick puts in is no assignment by code.

@@ -1,0 +1,38 @@
+#pragma once
+// The overview values the report types and the two paragraphs in which the report adds to an overview value: the
+// groundwater paragraph (the 水文地质条件 value and the range of groundwater depths measured in the boreholes) and
+// the bearing-stratum paragraph (a recommendation built from the layer narrative's summaries when 基础持力层 names
+// layer numbers, else the typed values).
+
+#include "report/reportstate.h"
+
+#include "project/projectdocument.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace report {
+
+// Overview value k (1 to 27), trimmed; the first without the "+++动探工程+++" marker. Empty when the overview
+// lacks it.
+QString readoverviewline(const ProjectDocument& project, int k);
+
+// The 水文地质条件 value followed, when any borehole has a numeric groundwater depth, by
+// "勘察期间地下水水位埋深" low "～" high "m。", the depths written as typed. Depths of 1000 and more never count.
+QString buildgroundwatertext(const ProjectDocument& project);
+
+struct BearingStratumText {
+    QString paragraph;      // holds CR LF between the recommendation and its details
+    QString bearingstratum; // the recommended layers' texts joined by "、"; empty when the value names no layers
+};
+
+// The paragraph for the 基础持力层 value `value` and the 基础型式 value `foundation`. A value of layer numbers
+// joined by "+" ("4", "4+5", "4 + 5") becomes the recommendation, with the depth of the stratum's top, its
+// thickness, the overlying and the underlying layers (judged against the first number); a layer named in the value
+// is never listed as over- or underlying. Any other value — a sentence, a part that is no number, or a number that
+// is no layer of the project — is typed as written, followed by the foundation type on a line of its own.
+// `summaries` holds one summary per item of `chlist`.
+BearingStratumText buildbearingstratumtext(const QString& value, const QString& foundation,
+                                           const QStringList& chlist, const QList<LayerSummary>& summaries);
+
+} // namespace report

@@ -1,0 +1,97 @@
+#include "report/reportcommand.h"
+
+#include "cad/settingsrecord.h"
+#include "core/workspace.h"
+#include "platform/dialogs.h"
+#include "platform/office/showdocument.h"
+#include "platform/office/worddocument.h"
+#include "platform/office/wordtemplates.h"
+#include "project/companionfiles.h"
+#include "project/saving.h"
+#include "report/reportchapters.h"
+
+#include <QFileInfo>
+
+#include <optional>
+
+namespace report {
+
+QString reporttemplatename(ReportPaper paper)
+{
+    return paper == ReportPaper::A4 ? QStringLiteral("勘察报告A4《岩土工程勘察规范》")
+                                    : QStringLiteral("勘察报告A3《岩土工程勘察规范》");
+}
+
+QString makereport(Workspace& ws, ReportPaper paper)
+{
+    ReportState state;
+    return makereport(ws, paper, reportchapters(), state);
+}
+
+QString makereport(Workspace& ws, ReportPaper paper, const ReportChapters& chapters, ReportState& state)
+{
+    state.reportabort = false;
+    if (!ws.projectPath || ws.projectPath->trimmed().isEmpty()) {
+        dialogs::message(QStringLiteral("工程未取名保存！请先保存工程！"));
+        return {};
+    }
+    // The report must show what was saved: a save that failed or was refused has already said why.
+    if (!saveproject(ws) || ws.state->exitsubval)
+        return {};
+
+    dialogs::WaitCursor wait;
+    const QString templateName = reporttemplatename(paper);
+    std::optional<office::WordDocument> document;
+    try {
+        document.emplace(office::wordTemplatePath(templateName + QStringLiteral(".dot")));
+    } catch (const office::DocumentError& e) {
+        dialogs::message(e.message());
+        return {};
+    }
+    // A template without a bookmark the run needs is refused before anything is typed.
+    if (const QStringList missing = missingreportbookmarks(*document); !missing.isEmpty()) {
+        dialogs::message(QStringLiteral("报告模板“%1”缺少以下书签，无法编写勘察报告：\n%2")
+                             .arg(templateName, missing.join(u'\n')));
+        return {};
+    }
+
+    ReportInput input;
+    input.alltext = ws.state->alltext;
+    input.projectPath = *ws.projectPath;
+    input.date = QDate::currentDate();
+    if (ws.settings) {
+        input.layerlabelstyle = ws.settings->options.layerlabelstyle;
+        input.optautocorrectspt = ws.settings->options.optautocorrectspt != 0;
+        input.optautocorrectheavydpt = ws.settings->options.optautocorrectheavydpt != 0;
+    }
+    ReportRun run(*document, input, state);
+    if (!run.walk.unreadableRecords().isEmpty())
+        dialogs::message(QStringLiteral("以下钻孔的记录不完整，未写入勘察报告：\n")
+                         + run.walk.unreadableRecords().join(u'\n'));
+    try {
+        // A run stopped by a chapter (which has said why) leaves no report to show.
+        if (!writereport(run, chapters))
+            return {};
+    } catch (const office::DocumentError& e) {
+        dialogs::message(QStringLiteral("勘察报告未完成：") + e.message());
+        return {};
+    } catch (const ReportFailure& e) {
+        dialogs::message(QStringLiteral("勘察报告未完成：") + e.message());
+        return {};
+    }
+
+    // The report lies beside the project, named after it as its workbooks are.
+    const QFileInfo target(companionpath(*ws.projectPath, QStringLiteral("—") + templateName));
+    try {
+        const office::ShownDocument shown = office::showToUser(
+            *document, target.absolutePath(), target.fileName(), ws.settings ? ws.settings->worddir : QString());
+        if (!shown.opened)
+            dialogs::message(shown.message);
+        return shown.path;
+    } catch (const office::DocumentError& e) {
+        dialogs::message(e.message());
+        return {};
+    }
+}
+
+} // namespace report

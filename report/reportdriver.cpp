@@ -1,0 +1,336 @@
+#include "report/reportdriver.h"
+
+#include "platform/office/worddocument.h"
+#include "platform/runtimerules.h"
+#include "project/companionfiles.h"
+#include "report/attachmentlist.h"
+#include "report/fieldwork.h"
+#include "report/overviewtexts.h"
+#include "report/reportdate.h"
+
+#include <QFileInfo>
+
+namespace report {
+
+namespace {
+
+const QString crlf = QStringLiteral("\r\n");
+
+// The bookmarks by what they hold, as the report templates name them.
+namespace bm {
+const QString coverName = QStringLiteral("封面工程名称");
+const QString coverUnit = QStringLiteral("封面勘察单位");
+const QString coverDate = QStringLiteral("封面提交报告日期");
+const QString dutyName = QStringLiteral("责任页工程名称");
+const QString dutyUnit = QStringLiteral("责任页勘察单位");
+const QString dutyDate = QStringLiteral("责任页提交报告日期");
+const QString description = QStringLiteral("一、工程概况、1工程概况");
+const QString commission = QStringLiteral("一、工程概况、2承接任务的勘察单位");
+const QString requirements = QStringLiteral("二、技术依据及工作方法、2技术要求");
+const QString methods = QStringLiteral("二、技术依据及工作方法、3工作方法及概况");
+const QString workload = QStringLiteral("二、技术依据及工作方法、4完成工作量");
+const QString surveyMethods = QStringLiteral("二、技术依据及工作方法、5测量方法");
+const QString survey = QStringLiteral("二、技术依据及工作方法、6测量成果表");
+const QString terrain = QStringLiteral("三、场地工程地质条件（一）地形地貌及地质简况1地形地貌");
+const QString geology = QStringLiteral("三、场地工程地质条件（一）地形地貌及地质简况2地质简况");
+const QString layers = QStringLiteral("三、场地工程地质条件（二）岩土体的工程地质特征");
+const QString evaluation = QStringLiteral("四、场地工程地质条件评价（一）场地岩土体工程地质性能评价");
+const QString lab = evaluation + QStringLiteral("1土工");
+const QString labRows = evaluation + QStringLiteral("1土工分层号");
+const QString sptNumber = evaluation + QStringLiteral("2标贯表号");
+const QString sptRows = evaluation + QStringLiteral("2标贯分层号");
+const QString spt = evaluation + QStringLiteral("2标贯");
+const QString heavyNumber = evaluation + QStringLiteral("重2表号");
+const QString heavyRows = evaluation + QStringLiteral("重2分层号");
+const QString heavy = evaluation + QStringLiteral("重2");
+const QString tests = evaluation + QStringLiteral("一");
+const QString basis = evaluation + QStringLiteral("二");
+const QString capacityNumber = evaluation + QStringLiteral("承载力取值表号");
+const QString capacityRows = evaluation + QStringLiteral("承载力土层代号");
+const QString stability = QStringLiteral("四、场地工程地质条件评价（二）场地适宜性及稳定性评价1适宜性及稳定性评价");
+const QString hydro = QStringLiteral("四、场地工程地质条件评价（三）场地水文地质条件及评价");
+const QString groundwater = hydro + QStringLiteral("1水文地质条件");
+const QString corrosivity = hydro + QStringLiteral("2腐蚀性评价表");
+const QString stratum = QStringLiteral("五、基础持力层选择及基础型式建议1持力层选择");
+const QString conclusion1 = QStringLiteral("六、结论和建议1、场地稳定性及适宜性");
+const QString conclusion2 = QStringLiteral("六、结论和建议2场地地形地貌");
+const QString conclusion3 = QStringLiteral("六、结论和建议3场地地质概况");
+const QString conclusion4 = QStringLiteral("六、结论和建议4水文地质条件及评价");
+const QString conclusion5 = QStringLiteral("六、结论和建议5持力层选择及基础型式建议");
+const QString sptAppendix = QStringLiteral("附表2各土层标贯测试成果汇总表");
+const QString sptAppendixRows = sptAppendix + QStringLiteral("分层号");
+const QString heavyAppendix = QStringLiteral("附表3各土层重Ⅱ测试成果汇总表");
+const QString heavyAppendixNumber = heavyAppendix + QStringLiteral("表号");
+const QString heavyAppendixRows = heavyAppendix + QStringLiteral("分层号");
+const QString contents = QStringLiteral("目录");
+const QString attachments = QStringLiteral("附图目录");
+} // namespace bm
+
+QStringList corrosivityRowBookmarks()
+{
+    QStringList rows;
+    for (const char* row : {"3、SO4等含量", "3、SO4腐蚀等级", "4、PH等含量", "5、PH腐蚀等级", "6、CI等含量",
+                            "7、CI腐蚀等级", "8、CI加SO4含量", "9、CI加SO4腐蚀等级"})
+        rows << bm::hydro + QString::fromUtf8(row);
+    return rows;
+}
+
+bool above0(const QString& text)
+{
+    return runtime::val(text) > 0;
+}
+
+} // namespace
+
+ReportRun::ReportRun(office::WordDocument& document, const ReportInput& input, ReportState& state)
+    : document(document), input(input), state(state), project(ProjectDocument::fromText(input.alltext)),
+      walk(input.alltext), chlist(walk.collectlayernumbers()), labels(input.layerlabelstyle)
+{
+}
+
+QString ReportRun::overviewline(int k) const
+{
+    return readoverviewline(project, k);
+}
+
+const QStringList& reportbookmarks()
+{
+    static const QStringList names = [] {
+        QStringList n{bm::coverName, bm::coverUnit, bm::coverDate, bm::dutyName, bm::dutyUnit, bm::dutyDate,
+                      bm::description, bm::commission, bm::requirements, bm::methods, bm::workload,
+                      bm::surveyMethods, bm::survey, bm::terrain, bm::geology, bm::layers, bm::lab, bm::labRows,
+                      bm::sptNumber, bm::sptRows, bm::spt, bm::heavyNumber, bm::heavyRows, bm::heavy, bm::tests,
+                      bm::basis, bm::capacityNumber, bm::capacityRows, bm::stability, bm::groundwater,
+                      bm::corrosivity};
+        n << corrosivityRowBookmarks();
+        n << QStringList{bm::stratum, bm::conclusion1, bm::conclusion2, bm::conclusion3, bm::conclusion4,
+                         bm::conclusion5, bm::sptAppendixRows, bm::sptAppendix, bm::heavyAppendixNumber,
+                         bm::heavyAppendixRows, bm::heavyAppendix, bm::contents, bm::attachments};
+        return n;
+    }();
+    return names;
+}
+
+QStringList missingreportbookmarks(const office::WordDocument& document)
+{
+    QStringList missing;
+    for (const QString& name : reportbookmarks())
+        if (!document.hasBookmark(name))
+            missing << name;
+    return missing;
+}
+
+QString withparagraphbreaks(const QString& text)
+{
+    QString typed = text;
+    return typed.replace(QStringLiteral("//"), crlf);
+}
+
+bool writereport(ReportRun& run, const ReportChapters& chapters)
+{
+    office::WordDocument& doc = run.document;
+    ReportState& state = run.state;
+    state.reset();
+
+    const auto at = [&doc](const QString& bookmark) { doc.goToBookmark(bookmark); };
+    const auto type = [&doc](const QString& text) { doc.typeText(text); };
+    const auto typeValue = [&doc](const QString& text) { doc.typeText(withparagraphbreaks(text)); };
+    const auto overview = [&run](int k) { return run.overviewline(k); };
+
+    // Cover and responsibility page.
+    const QString projectName = overview(1);
+    const QString unit = overview(3);
+    const QString date = reportDateText(run.input.date);
+    at(bm::coverName), type(projectName);
+    at(bm::coverUnit), type(unit);
+    at(bm::coverDate), type(date);
+    at(bm::dutyName), type(projectName);
+    at(bm::dutyUnit), type(unit);
+    at(bm::dutyDate), type(date);
+
+    // Chapter 一.
+    at(bm::description), typeValue(overview(18));
+    at(bm::commission);
+    type(QStringLiteral("受") + overview(2) + QStringLiteral("的委托，") + unit + QStringLiteral("承担了") + projectName
+         + QStringLiteral("的工程地质勘察任务。"));
+
+    // Chapter 二.
+    at(bm::requirements), typeValue(overview(19));
+    at(bm::methods);
+    {
+        const tables::WorkloadSummary workload = tables::collectworkloadsummary(run.walk);
+        const QStringList items = workload.items();
+        QString holes = items[7];
+        if (runtime::isNumeric(items[6]) && runtime::isNumeric(items[7]))
+            holes = QString::number(workload.typeOneBoreholes + workload.otherBoreholes);
+        else if (runtime::isNumeric(items[6]))
+            holes = items[6];
+        state.boreholecount = workload.typeOneBoreholes + workload.otherBoreholes;
+        type(QStringLiteral("接受任务后，") + unit + QStringLiteral("立即组织人员设备")
+             + buildfieldworkperiodtext(fieldworkperiod(run.walk)));
+        typeValue(overview(20));
+        type(QStringLiteral("共施工钻孔") + holes + QStringLiteral("个，") + QStringLiteral("完成实物工作如下表："));
+    }
+    at(bm::workload), writereportworkloadtable(doc, run.walk, state);
+    at(bm::surveyMethods), typeValue(overview(21)), type(QStringLiteral("工程测量成果如下表："));
+    at(bm::survey), writesurveyresultstable(doc, run.walk);
+
+    // Chapter 三.
+    at(bm::terrain), typeValue(overview(22));
+    if (chapters.buildterraintext)
+        type(chapters.buildterraintext(run));
+    at(bm::geology), typeValue(overview(23));
+    if (chapters.buildstratalisttext)
+        type(chapters.buildstratalisttext(run));
+    at(bm::layers);
+    if (chapters.writelayerfeatures) {
+        QString features = chapters.writelayerfeatures(run);
+        if (features.size() > 2)
+            features.chop(2); // the final paragraph break
+        type(features);
+    }
+
+    // The lab section and the in-situ statistics, which the rest of chapter 四 reads.
+    if (chapters.writelabsection)
+        chapters.writelabsection(run);
+    // The lab clause and its table number follow the lab table actually written: a section left standing without
+    // undisturbed samples would keep its 表3 beside an SPT table numbered 表3 as well.
+    // Without lab results the section goes, whoever wrote it.
+    if (state.labresultsmark && !above0(state.undisturbedcount))
+        state.labresultsmark = false;
+    if (!state.labresultsmark && doc.hasBookmark(bm::lab)) {
+        at(bm::lab);
+        doc.deleteSelection();
+    }
+    for (const Penetration kind : {Penetration::Spt, Penetration::HeavyDpt}) {
+        if (chapters.computepenetrationstatistics)
+            chapters.computepenetrationstatistics(run, kind);
+        if (state.reportabort) {
+            state.reportabort = false;
+            return false;
+        }
+    }
+
+    const bool lab = state.labresultsmark;
+    const bool withSpt = !state.sptsummary.isEmpty();
+    const bool withHeavy = !state.heavydptsummary.isEmpty();
+
+    // Chapter 四: the optional tables take their numbers in document order from 表3.
+    int n = 3;
+    QString sentence;
+    if (lab) {
+        const int labRow = attachmentnumber(
+            attachmentrows(run.project, QFileInfo(companionpath(run.input.projectPath, labResultsSuffix())).isFile(),
+                           false),
+            QStringLiteral("土工试验成果汇总表"));
+        sentence = QStringLiteral("本次勘察共取原状样") + state.undisturbedcount + QStringLiteral("个，");
+        if (above0(state.disturbedcount))
+            sentence += QStringLiteral("扰动样") + state.disturbedcount + QStringLiteral("个，");
+        sentence += QStringLiteral("分析成果见附图表%1《土工试验成果汇总表》，统计成果见下表3").arg(labRow);
+        n = 4;
+    } else {
+        at(bm::sptNumber), type(QStringLiteral("表3"));
+    }
+    if (withSpt) {
+        at(bm::sptRows);
+        if (chapters.writepenetrationstatisticsrows)
+            chapters.writepenetrationstatisticsrows(run, Penetration::Spt);
+        if (lab)
+            sentence += QStringLiteral("；共做标贯测试") + state.sptcount
+                        + QStringLiteral("次，标贯成果汇总表见附表1，统计成果见下表4");
+        else
+            sentence = QStringLiteral("本次勘察共做标贯测试") + state.sptcount
+                       + QStringLiteral("次，标贯成果汇总表见附表1，统计成果见下表3");
+        ++n;
+    } else {
+        at(bm::spt);
+        doc.deleteSelection();
+    }
+    if (n != 5)
+        at(bm::heavyNumber), type(QStringLiteral("表%1").arg(n));
+    if (withHeavy) {
+        at(bm::heavyRows);
+        if (chapters.writepenetrationstatisticsrows)
+            chapters.writepenetrationstatisticsrows(run, Penetration::HeavyDpt);
+        const QString heavyWork = state.heavydptcount;
+        if (!lab && !withSpt)
+            sentence = QStringLiteral("本次勘察共做重Ⅱ测试") + heavyWork
+                       + QStringLiteral("m，重Ⅱ成果汇总表见附表1，统计成果见下表3");
+        else
+            sentence += QStringLiteral("；共做重Ⅱ测试") + heavyWork
+                        + QStringLiteral("m，重Ⅱ成果汇总表见附表%1，统计成果见下表%2").arg(withSpt ? 2 : 1).arg(n);
+        ++n;
+    } else {
+        at(bm::heavy);
+        doc.deleteSelection();
+    }
+    at(bm::tests), type(sentence + QStringLiteral("："));
+
+    at(bm::basis);
+    {
+        QString b = lab ? QStringLiteral("根据本次钻探及土工试验") : QStringLiteral("根据本次钻探及");
+        if (withSpt)
+            b += lab ? QStringLiteral("、标贯测试成果") : QStringLiteral("标贯测试成果");
+        if (withHeavy)
+            b += !lab && !withSpt ? QStringLiteral("重Ⅱ测试成果") : QStringLiteral("、重Ⅱ测试成果");
+        if (!lab && !withSpt && !withHeavy)
+            b = QStringLiteral("根据本次钻探结果");
+        b += QStringLiteral("，各岩土层承载力标准值取值见表%1，工程地质性能评价如下：").arg(n);
+        type(b);
+        doc.typeParagraph();
+        QStringList labelLines;
+        for (const LayerSummary& layer : state.layersummaries)
+            labelLines << layer.labelLine;
+        type(labelLines.join(crlf));
+    }
+    run.bearingtablenumber = n;
+    if (n != 6)
+        at(bm::capacityNumber), type(QStringLiteral("表%1").arg(n));
+    at(bm::capacityRows);
+    if (chapters.writebearingcapacityrows)
+        chapters.writebearingcapacityrows(run);
+
+    at(bm::stability), typeValue(overview(24));
+    const QString groundwater = buildgroundwatertext(run.project);
+    at(bm::groundwater), typeValue(groundwater);
+    if (chapters.evaluatewatercorrosivity)
+        chapters.evaluatewatercorrosivity(run);
+
+    // Chapter 五 and the conclusions.
+    const QString foundation = overview(27);
+    const BearingStratumText stratum =
+        buildbearingstratumtext(overview(26), foundation, run.chlist, state.layersummaries);
+    state.bearingstratum = stratum.bearingstratum;
+    at(bm::stratum), typeValue(stratum.paragraph);
+    at(bm::conclusion1), typeValue(QStringLiteral("1、") + overview(24));
+    at(bm::conclusion2), typeValue(QStringLiteral("2、") + overview(22));
+    at(bm::conclusion3), typeValue(QStringLiteral("3、") + overview(23));
+    at(bm::conclusion4);
+    typeValue(QStringLiteral("4、") + groundwater + (state.corrosiontext.isEmpty() ? QString() : crlf + state.corrosiontext));
+    at(bm::conclusion5);
+    if (!state.bearingstratum.isEmpty())
+        typeValue(QStringLiteral("5、") + QStringLiteral("基础持力层建议选择") + state.bearingstratum + QStringLiteral("，")
+                  + QStringLiteral("基础型式建议采用") + foundation);
+    else
+        typeValue(QStringLiteral("5、") + stratum.paragraph);
+
+    // The appendix tables.
+    at(bm::sptAppendixRows);
+    if (chapters.fillpenetrationappendixtable)
+        chapters.fillpenetrationappendixtable(run, Penetration::Spt);
+    if (!withSpt)
+        at(bm::heavyAppendixNumber), type(QStringLiteral("附表1"));
+    at(bm::heavyAppendixRows);
+    if (chapters.fillpenetrationappendixtable)
+        chapters.fillpenetrationappendixtable(run, Penetration::HeavyDpt);
+
+    at(bm::contents);
+    doc.insertTableOfContents();
+    at(bm::attachments);
+    if (chapters.writeattachmentlist)
+        chapters.writeattachmentlist(run);
+    doc.goToStart();
+    return true;
+}
+
+} // namespace report

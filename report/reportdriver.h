@@ -1,0 +1,122 @@
+#pragma once
+// The report run: it walks the report template's bookmarks in one fixed order and, at each, types what it composes
+// itself (cover, commissioning and work sentences, the sentences that introduce the statistics, the numbers of the
+// optional tables, the numbered conclusions), calls the chapter writer that owns the content, or deletes a section
+// for which the project has no data. It ends with the table of contents and the list of attached figures and
+// tables, and leaves the caret at the start of the document.
+//
+// The chapter writers are plugged in through ReportChapters; reportchapters() (report/reportchapters.cpp) is the one
+// place that names the writer of each chapter. A chapter whose data come from a source the project lacks follows
+// the run's own rules for such a project: no lab results delete the lab section, no SPT or 重Ⅱ test delete their
+// sections and appendix tables, no water analysis deletes the corrosivity table.
+//
+// A run either finishes or throws: office::DocumentError from the document (a bookmark missing, a cell move
+// outside a table) or ReportFailure from a writer. The document is then not to be shown: it is half typed.
+
+#include "report/reportstate.h"
+
+#include "labstats/layerlabels.h"
+#include "project/projectdocument.h"
+#include "tables/layerwalk.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+#include <exception>
+#include <functional>
+
+namespace office {
+class WordDocument;
+}
+
+namespace report {
+
+// A writer that cannot finish its chapter: what the user is told.
+class ReportFailure : public std::exception {
+public:
+    explicit ReportFailure(QString message) : m_message(std::move(message)), m_utf8(m_message.toStdString()) {}
+    const QString& message() const { return m_message; }
+    const char* what() const noexcept override { return m_utf8.c_str(); }
+
+private:
+    QString m_message;
+    std::string m_utf8;
+};
+
+// What a run is made from besides the template: the project as saved and the options it is written with.
+struct ReportInput {
+    QString alltext;      // the composed project text of the save just made
+    QString projectPath;  // the project file; its companion workbooks lie beside it
+    QDate date;           // the date on the cover and the responsibility page
+    int layerlabelstyle = 1;
+    bool optautocorrectspt = false;      // the SPT statistics use rod-length corrected counts
+    bool optautocorrectheavydpt = false; // the same for 重Ⅱ
+};
+
+// Everything a chapter writer works with during one run.
+class ReportRun {
+public:
+    ReportRun(office::WordDocument& document, const ReportInput& input, ReportState& state);
+
+    office::WordDocument& document;
+    const ReportInput& input;
+    ReportState& state;
+
+    const ProjectDocument project; // the saved project as read by the project reader
+    const tables::LayerWalk walk;  // its borehole records for the per-layer extractors
+    const QStringList chlist;      // the distinct layer numbers, ascending
+    const labstats::LayerLabels labels;
+
+    // Overview value k (1 to 27) without blanks around it; the first without the "+++动探工程+++" marker. Empty
+    // for a value the overview lacks.
+    QString overviewline(int k) const;
+
+    // The number the table counter gave the bearing-capacity table (3 to 6); set by the run before the table's
+    // rows are written, so later tables can be numbered after it.
+    int bearingtablenumber = 0;
+};
+
+// The chapter writers. Each one is called at its place in the walk, with the document's selection at its bookmark
+// unless said otherwise. A text builder returns the text the run types there.
+struct ReportChapters {
+    // After the 地形地貌 value: the terrain sentence.
+    std::function<QString(ReportRun&)> buildterraintext;
+    // After the 地质简况 value: the strata list.
+    std::function<QString(ReportRun&)> buildstratalisttext;
+    // The engineering-geological characteristics of every layer; fills state.layersummaries (one per layer).
+    std::function<QString(ReportRun&)> writelayerfeatures;
+    // The lab statistics section; sets state.labresultsmark and state.labcapacitylines. Goes to its own bookmarks
+    // and deletes the section when the project has no lab results.
+    std::function<void(ReportRun&)> writelabsection;
+    // The statistics of one kind of penetration test: state.sptsummary / heavydptsummary and their capacity
+    // lists; may set state.reportabort. Types nothing.
+    std::function<void(ReportRun&, Penetration)> computepenetrationstatistics;
+    // The rows of a penetration statistics table; called only for a non-empty summary, at the row bookmark.
+    std::function<void(ReportRun&, Penetration)> writepenetrationstatisticsrows;
+    // The rows of the bearing-capacity table, at its row bookmark.
+    std::function<void(ReportRun&)> writebearingcapacityrows;
+    // After the groundwater paragraph: the corrosivity sentence and table; appends to state.corrosiontext.
+    // Deletes the table when the project has no water analysis.
+    std::function<void(ReportRun&)> evaluatewatercorrosivity;
+    // An appendix table, at its row bookmark; deletes the table when the summary is empty.
+    std::function<void(ReportRun&, Penetration)> fillpenetrationappendixtable;
+    // The list of attached figures and tables, at its bookmark.
+    std::function<void(ReportRun&)> writeattachmentlist;
+};
+
+// The bookmarks a report template must hold, in the order a run visits them.
+const QStringList& reportbookmarks();
+
+// The bookmarks of `reportbookmarks()` the document lacks; empty when it can be written.
+QStringList missingreportbookmarks(const office::WordDocument& document);
+
+// Writes the whole report into `run.document` (a new document made from a report template). Resets the state
+// first. False when a chapter asked the run to stop (state.reportabort, cleared again; the chapter has told the
+// user why): the document then holds only what was typed up to the lab section and is no finished report.
+bool writereport(ReportRun& run, const ReportChapters& chapters);
+
+// Text typed by the line-break rule: every "//" of an overview value becomes a paragraph break.
+QString withparagraphbreaks(const QString& text);
+
+} // namespace report

@@ -1,0 +1,26 @@
+#include "shell/mainwindow.h"
+
+#include "report/reportcommand.h"
+
+#include <QAction>
+
+void MainWindow::wireReportCommands()
+{
+    menuItem(QStringLiteral("mnureportpreview"))->setEnabled(true);
+    QAction* a4 = menuItem(QStringLiteral("A4REPORT"));
+    QAction* a3 = menuItem(QStringLiteral("A3REPORT"));
+    a4->setEnabled(true);
+    a3->setEnabled(true);
+    connect(a4, &QAction::triggered, this, [this] { A4REPORT_Click(); });
+    connect(a3, &QAction::triggered, this, [this] { A3REPORT_Click(); });
+}
+
+QString MainWindow::A4REPORT_Click()
+{
+    return report::makereport(workspace, report::ReportPaper::A4);
+}
+
+QString MainWindow::A3REPORT_Click()
+{
+    return report::makereport(workspace, report::ReportPaper::A3);
+}

@@ -1,0 +1,518 @@
+#include "report/fieldwork.h"
+#include "report/overviewtexts.h"
+#include "report/reportchapters.h"
+#include "report/reportdriver.h"
+
+#include "entry/boreholeblock.h"
+#include "platform/office/worddocument.h"
+#include "platform/textfile.h"
+#include "testsupport/officecheck.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+
+namespace {
+
+using report::LayerSummary;
+
+const QString crlf = QStringLiteral("\r\n");
+
+QString templatePath(const QString& paper)
+{
+    return QStringLiteral(MIRT_DATA_SOURCE_DIR "/Quorvane/wordtemplate/勘察报告%1《岩土工程勘察规范》.docx").arg(paper);
+}
+
+QString exampleText(const QString& name)
+{
+    return textfile::read(QStringLiteral(MIRT_DATA_SOURCE_DIR "/../examples/") + name).value_or(QString());
+}
+
+// An overview whose value k reads "概况k" unless given.
+QString overviewBlock(const QMap<int, QString>& values)
+{
+    QString text = QStringLiteral("**gcgk") + crlf;
+    for (int k = 1; k <= 27; ++k)
+        text += values.value(k, QStringLiteral("概况%1").arg(k)) + crlf;
+    return text;
+}
+
+struct Hole {
+    QString number;
+    QString startYear, startMonth, startDay, endYear, endMonth, endDay;
+    QString groundwater;
+    QStringList layers = {QStringLiteral("1")}; // one metre each
+};
+
+QString projectText(const QMap<int, QString>& overview, std::initializer_list<Hole> holes)
+{
+    QString records;
+    QString sheets;
+    for (const Hole& h : holes) {
+        BoreholeBlock b;
+        b.number = h.number;
+        b.projectName = QStringLiteral("测试工程");
+        b.header[BoreholeBlock::LogScale] = QStringLiteral("100");
+        b.header[BoreholeBlock::CollarX] = QStringLiteral("345.6");
+        b.header[BoreholeBlock::CollarY] = QStringLiteral("45.67");
+        b.header[BoreholeBlock::StartYear] = h.startYear;
+        b.header[BoreholeBlock::StartMonth] = h.startMonth;
+        b.header[BoreholeBlock::StartDay] = h.startDay;
+        b.header[BoreholeBlock::EndYear] = h.endYear;
+        b.header[BoreholeBlock::EndMonth] = h.endMonth;
+        b.header[BoreholeBlock::EndDay] = h.endDay;
+        b.header[BoreholeBlock::GroundwaterDepth] = h.groundwater;
+        b.header[BoreholeBlock::BoreholeType] = QStringLiteral("1");
+        b.depths << QStringLiteral("0.00");
+        int bottom = 0;
+        for (const QString& layer : h.layers) {
+            b.depths << QStringLiteral("%1.00").arg(++bottom);
+            b.layers[BoreholeBlock::LayerNumber] << layer;
+            b.layers[BoreholeBlock::Lithology] << QStringLiteral("粉质黏土：褐黄色，可塑。");
+        }
+        records += b.text();
+        sheets += h.number + crlf + QStringLiteral("---zzt") + crlf;
+    }
+    return overviewBlock(overview) + QStringLiteral("**zzt") + crlf + QStringLiteral("---zzt") + crlf + sheets
+           + QStringLiteral("**pmt") + crlf + QStringLiteral("---pmt") + crlf + records + QStringLiteral("**end")
+           + crlf;
+}
+
+Hole hole(const QString& number, const QString& groundwater = {})
+{
+    Hole h;
+    h.number = number;
+    h.groundwater = groundwater;
+    return h;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+
+TEST(OverviewTexts, ValuesAreTrimmedAndTheProjectKindMarkerIsTakenOff)
+{
+    const ProjectDocument project = ProjectDocument::fromText(projectText(
+        {{1, QStringLiteral("+++动探工程+++  某某工程 ")}, {18, QStringLiteral("  一段//二段 ")}}, {}));
+    EXPECT_EQ(report::readoverviewline(project, 1), QStringLiteral("某某工程"));
+    EXPECT_EQ(report::readoverviewline(project, 18), QStringLiteral("一段//二段"));
+    EXPECT_EQ(report::readoverviewline(project, 28), QString());
+    EXPECT_EQ(report::withparagraphbreaks(QStringLiteral("一段//二段//")), QStringLiteral("一段\r\n二段\r\n"));
+}
+
+TEST(OverviewTexts, GroundwaterParagraphTakesTheRangeOfNumericDepthsAsTyped)
+{
+    const QString water = QStringLiteral("地下水为孔隙水。");
+    const QString tail = QStringLiteral("勘察期间地下水水位埋深");
+    const struct {
+        std::initializer_list<Hole> holes;
+        QString expected;
+    } cases[] = {
+        {{}, water},
+        {{hole("ZK1"), hole("ZK2", "无")}, water},
+        {{hole("ZK1", "2.3")}, water + tail + "2.3～2.3m。"},
+        {{hole("ZK1", "0.8"), hole("ZK2"), hole("ZK3", "1.50"), hole("ZK4", "无")}, water + tail + "0.8～1.50m。"},
+        {{hole("ZK1", "1.5"), hole("ZK2", "3.20")}, water + tail + "1.5～3.20m。"},
+        {{hole("ZK1", "1000"), hole("ZK2", "1200")}, water},
+    };
+    for (const auto& c : cases) {
+        const ProjectDocument project = ProjectDocument::fromText(projectText({{25, water}}, c.holes));
+        EXPECT_EQ(report::buildgroundwatertext(project), c.expected) << c.expected.toStdString();
+    }
+}
+
+TEST(OverviewTexts, BearingStratumParagraph)
+{
+    const QStringList chlist = {"0001.0", "0002.0", "0003.0", "0004.0", "0005.0"};
+    QList<LayerSummary> summaries;
+    for (int i = 1; i <= 5; ++i)
+        summaries.append({chlist[i - 1], QStringLiteral("%1、土%1（层%1）：").arg(i), QStringLiteral("%1.00m～%1.50m").arg(i),
+                          QStringLiteral("%1.10m～%1.20m").arg(i)});
+    const QString f = QStringLiteral("独立基础");
+    const QString head = QStringLiteral("综上所述，结合建筑物特点，建议选择");
+    const struct {
+        QString value;
+        QString paragraph;
+        QString stratum;
+    } cases[] = {
+        {"4", head + "土4（层4）作为基础持力层。\r\n持力层顶板埋深4.00m～4.50m，层厚4.10m～4.20m，上覆土层为土1（层1）、土2（层2）、土3（层3）"
+                     "，下卧土层为土5（层5），基础型式建议采用独立基础",
+         "土4（层4）"},
+        {"1", head + "土1（层1）作为基础持力层。\r\n持力层层厚1.10m～1.20m，下卧土层为土2（层2）、土3（层3）、土4（层4）、土5（层5）"
+                     "，基础型式建议采用独立基础",
+         "土1（层1）"},
+        {"5", head + "土5（层5）作为基础持力层。\r\n持力层顶板埋深5.00m～5.50m，层厚5.10m～5.20m，上覆土层为土1（层1）、土2（层2）、"
+                     "土3（层3）、土4（层4），基础型式建议采用独立基础",
+         "土5（层5）"},
+        // Both named layers are recommended; neither is listed again as underlying.
+        {"4 + 5", head + "土4（层4）、土5（层5）作为基础持力层。\r\n持力层顶板埋深4.00m～4.50m、5.00m～5.50m，层厚4.10m～4.20m、"
+                         "5.10m～5.20m，上覆土层为土1（层1）、土2（层2）、土3（层3），基础型式建议采用独立基础",
+         "土4（层4）、土5（层5）"},
+        {"4+", head + "土4（层4）作为基础持力层。\r\n持力层顶板埋深4.00m～4.50m，层厚4.10m～4.20m，上覆土层为土1（层1）、土2（层2）、"
+                      "土3（层3），下卧土层为土5（层5），基础型式建议采用独立基础",
+         "土4（层4）"},
+        // A number that is no layer of the project is typed as written.
+        {"9", "9\r\n独立基础", ""},
+        {"4+9", "4+9\r\n独立基础", ""},
+        {"⑦层中风化泥质砂岩", "⑦层中风化泥质砂岩\r\n独立基础", ""},
+        {"4+砂岩", "4+砂岩\r\n独立基础", ""},
+        {"", "\r\n独立基础", ""},
+    };
+    for (const auto& c : cases) {
+        const report::BearingStratumText text = report::buildbearingstratumtext(c.value, f, chlist, summaries);
+        EXPECT_EQ(text.paragraph, c.paragraph) << c.value.toStdString();
+        EXPECT_EQ(text.bearingstratum, c.stratum) << c.value.toStdString();
+    }
+    // A sub-layer matches by value.
+    const report::BearingStratumText sub = report::buildbearingstratumtext(
+        "3.1", f, {"0003.1"}, {{"0003.1", QStringLiteral("3.1、淤泥质土（③-1）："), "1.20m～3.50m", "大于3.00m"}});
+    EXPECT_EQ(sub.bearingstratum, QStringLiteral("淤泥质土（③-1）"));
+}
+
+TEST(FieldWork, PeriodFromTheDrillingDates)
+{
+    const auto dated = [](const char* number, const char* sy, const char* sm, const char* sd, const char* ey,
+                          const char* em, const char* ed) {
+        Hole h;
+        h.number = number;
+        h.startYear = sy, h.startMonth = sm, h.startDay = sd, h.endYear = ey, h.endMonth = em, h.endDay = ed;
+        return h;
+    };
+    const struct {
+        std::initializer_list<Hole> holes;
+        QString text;
+    } cases[] = {
+        // No borehole, or none with a date: no made-up year.
+        {{}, "进场施工。"},
+        {{dated("ZK1", "", "", "", "", "", "")}, "进场施工。"},
+        {{dated("ZK1", "2007", "03", "05", "2007", "3", "20"), dated("ZK2", "2007", "3", "2", "2007", "4", "1")},
+         "于2007年3月2日进场施工，于2007年4月1日结束野外作业。"},
+        // A borehole without a start year takes no part in the start, one without an end year text none in the end.
+        {{dated("ZK1", "0", "1", "1", "", "9", "9"), dated("ZK2", "2024", "2", "29", "2024", "3", "1")},
+         "于2024年2月29日进场施工，于2024年3月1日结束野外作业。"},
+        // The earliest year wins with its own month and day.
+        {{dated("ZK1", "2008", "1", "5", "2009", "1", "1"), dated("ZK2", "2007", "12", "30", "2008", "1", "2")},
+         "于2007年12月30日进场施工，于2009年1月1日结束野外作业。"},
+        {{dated("ZK1", "2010", "10", "10", "", "", "")}, "于2010年10月10日进场施工。"},
+        {{dated("ZK1", "", "", "", "2010", "10", "12")}, "进场施工，于2010年10月12日结束野外作业。"},
+        // An end year that is no number never gives the year 0.
+        {{dated("ZK1", "2010", "10", "10", "未知", "10", "12")}, "于2010年10月10日进场施工。"},
+    };
+    for (const auto& c : cases) {
+        const tables::LayerWalk walk(projectText({}, c.holes));
+        EXPECT_EQ(report::buildfieldworkperiodtext(report::fieldworkperiod(walk)), c.text) << c.text.toStdString();
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Whole runs.
+
+struct Written {
+    office::WordDocument document;
+    report::ReportState state;
+    report::ReportInput input;
+    bool finished = false;
+
+    Written(const QString& paper, const QString& alltext, const report::ReportChapters& chapters,
+            const QString& projectPath = {})
+        : document(templatePath(paper))
+    {
+        input.alltext = alltext;
+        input.projectPath = projectPath;
+        input.date = QDate(2024, 2, 29);
+        report::ReportRun run(document, input, state);
+        finished = report::writereport(run, chapters);
+    }
+};
+
+QStringList bookmarkSet(const office::WordDocument& document)
+{
+    return document.bookmarks();
+}
+
+TEST(ReportDriver, EveryBookmarkOfBothTemplatesIsKnown)
+{
+    for (const QString paper : {"A4", "A3"}) {
+        const office::WordDocument document(templatePath(paper));
+        EXPECT_EQ(report::missingreportbookmarks(document), QStringList()) << paper.toStdString();
+        QStringList listed = report::reportbookmarks();
+        QStringList held = document.bookmarks();
+        listed.sort();
+        held.sort();
+        EXPECT_EQ(listed, held) << paper.toStdString();
+    }
+}
+
+TEST(ReportDriver, ExampleProjectWithoutInSituOrLabData)
+{
+    const QString alltext = exampleText(QStringLiteral("example-project.txt"));
+    ASSERT_FALSE(alltext.isEmpty());
+    Written w(QStringLiteral("A4"), alltext, report::reportchapters());
+    ASSERT_TRUE(w.finished);
+    const office::WordDocument& d = w.document;
+
+    const QString name = QStringLiteral("江城市滨江新区第二实验小学教学楼及风雨操场");
+    const QString unit = QStringLiteral("江城市勘察测绘研究院");
+    EXPECT_EQ(d.bookmarkText(QStringLiteral("封面工程名称")), name);
+    EXPECT_EQ(d.bookmarkText(QStringLiteral("责任页工程名称")), name);
+    EXPECT_EQ(d.bookmarkText(QStringLiteral("封面勘察单位")), unit);
+    EXPECT_EQ(d.bookmarkText(QStringLiteral("封面提交报告日期")), QStringLiteral("二○二四年二月二十九日"));
+    EXPECT_EQ(d.bookmarkText(QStringLiteral("责任页提交报告日期")), QStringLiteral("二○二四年二月二十九日"));
+    EXPECT_EQ(d.bookmarkText(QStringLiteral("一、工程概况、2承接任务的勘察单位")),
+              QStringLiteral("受江城市滨江新区教育发展中心的委托，江城市勘察测绘研究院承担了") + name
+                  + QStringLiteral("的工程地质勘察任务。"));
+    // "//" in an overview value are paragraph breaks.
+    EXPECT_TRUE(d.bookmarkText(QStringLiteral("一、工程概况、1工程概况"))
+                    .startsWith(QStringLiteral("拟建教学楼为五层框架结构，建筑高度约21.6m，无地下室，柱下单柱荷载约3500kN；\n")));
+
+    const QString methods = d.bookmarkText(QStringLiteral("二、技术依据及工作方法、3工作方法及概况"));
+    EXPECT_TRUE(methods.startsWith(QStringLiteral("接受任务后，江城市勘察测绘研究院立即组织人员设备于"))) << methods.toStdString();
+    EXPECT_TRUE(methods.endsWith(QStringLiteral("共施工钻孔10个，完成实物工作如下表："))) << methods.toStdString();
+    EXPECT_EQ(w.state.boreholecount, 10);
+
+    // The tables: workload (one row of nine cells), survey (one row per borehole).
+    const auto tableWith = [&d](const QString& header) {
+        for (int t = 0; t < d.tableCount(); ++t)
+            if (!d.tableTexts(t).isEmpty() && d.tableTexts(t)[0].join(u'|').contains(header))
+                return d.tableTexts(t);
+        return QList<QStringList>();
+    };
+    const QList<QStringList> workload = tableWith(QStringLiteral("钻孔（个）"));
+    ASSERT_EQ(workload.size(), 3);
+    EXPECT_EQ(workload[2].size(), 9);
+    EXPECT_EQ(workload[2][6], QString());
+    EXPECT_EQ(w.state.undisturbedcount, workload[2][3]);
+    EXPECT_EQ(w.state.sptcount, workload[2][7]);
+    const QList<QStringList> survey = tableWith(QStringLiteral("孔口高程"));
+    ASSERT_EQ(survey.size(), 11);
+    EXPECT_EQ(survey[1][0], QStringLiteral("ZK1"));
+    EXPECT_EQ(survey[10][0], QStringLiteral("ZK10"));
+    for (const QStringList& row : survey.mid(1))
+        EXPECT_TRUE(row[3].endsWith(u'0') && row[3].contains(u'.')) << row.join(u'|').toStdString();
+
+    // No lab, SPT, 重Ⅱ or water data: their sections and appendix tables are gone, the remaining table numbered 3.
+    for (const QString gone : {"四、场地工程地质条件评价（一）场地岩土体工程地质性能评价1土工",
+                               "四、场地工程地质条件评价（一）场地岩土体工程地质性能评价2标贯",
+                               "四、场地工程地质条件评价（一）场地岩土体工程地质性能评价重2",
+                               "四、场地工程地质条件评价（三）场地水文地质条件及评价2腐蚀性评价表",
+                               "附表2各土层标贯测试成果汇总表", "附表3各土层重Ⅱ测试成果汇总表"})
+        EXPECT_FALSE(d.hasBookmark(gone)) << gone.toStdString();
+    EXPECT_EQ(d.bookmarkText(QStringLiteral("四、场地工程地质条件评价（一）场地岩土体工程地质性能评价一")), QStringLiteral("："));
+    EXPECT_TRUE(d.bookmarkText(QStringLiteral("四、场地工程地质条件评价（一）场地岩土体工程地质性能评价二"))
+                    .startsWith(QStringLiteral("根据本次钻探结果，各岩土层承载力标准值取值见表3，工程地质性能评价如下：")));
+    EXPECT_EQ(d.bookmarkText(QStringLiteral("四、场地工程地质条件评价（一）场地岩土体工程地质性能评价承载力取值表号")),
+              QStringLiteral("表3"));
+    const QStringList paragraphs = d.paragraphTexts();
+    EXPECT_FALSE(paragraphs.contains(QStringLiteral("表3  主要物理力学指标统计表")));
+
+    // Hydrogeology and the conclusions.
+    const QString water = d.bookmarkText(QStringLiteral("四、场地工程地质条件评价（三）场地水文地质条件及评价1水文地质条件"));
+    EXPECT_TRUE(water.contains(QStringLiteral("勘察期间地下水水位埋深"))) << water.toStdString();
+    EXPECT_TRUE(d.bookmarkText(QStringLiteral("六、结论和建议4水文地质条件及评价")).startsWith(QStringLiteral("4、地下水为")));
+    // "⑦层中风化泥质砂岩" names no layer number: typed as written, then the foundation type.
+    EXPECT_TRUE(d.bookmarkText(QStringLiteral("五、基础持力层选择及基础型式建议1持力层选择"))
+                    .startsWith(QStringLiteral("⑦层中风化泥质砂岩\n建议采用钻孔灌注桩基础")));
+    EXPECT_TRUE(d.bookmarkText(QStringLiteral("六、结论和建议5持力层选择及基础型式建议"))
+                    .startsWith(QStringLiteral("5、⑦层中风化泥质砂岩\n")));
+    EXPECT_EQ(w.state.bearingstratum, QString());
+
+    // The attachment list: plan, two sections, seven log sheets.
+    const QList<QStringList> list = tableWith(QStringLiteral("图表名称"));
+    ASSERT_EQ(list.size(), 4);
+    EXPECT_EQ(list[1], (QStringList{"1", "钻孔平面布置图", "图1", "1"}));
+    EXPECT_EQ(list[2], (QStringList{"2", "工程地质剖面图", "图3-1～图3-2", "2"}));
+    EXPECT_EQ(list[3], (QStringList{"3", "钻孔柱状图", "图2-1～图2-10", "7"}));
+    // The table of contents lists the chapters.
+    EXPECT_TRUE(paragraphs.contains(QStringLiteral("一、工程概况")));
+}
+
+TEST(ReportDriver, ProjectsWithoutAndWithOneBoreholeAndTheDptMarker)
+{
+    {
+        Written w(QStringLiteral("A4"), projectText({}, {}), report::reportchapters());
+        ASSERT_TRUE(w.finished);
+        const QString methods = w.document.bookmarkText(QStringLiteral("二、技术依据及工作方法、3工作方法及概况"));
+        EXPECT_EQ(methods, QStringLiteral("接受任务后，概况3立即组织人员设备进场施工。概况20共施工钻孔—个，完成实物工作如下表："));
+        EXPECT_FALSE(w.document.paragraphTexts().join(u'|').contains(QStringLiteral("3000年")));
+        EXPECT_EQ(w.state.boreholecount, 0);
+    }
+    {
+        Hole h = hole(QStringLiteral("ZK1"), QStringLiteral("2.3"));
+        h.startYear = "2024", h.startMonth = "5", h.startDay = "6", h.endYear = "2024", h.endMonth = "5", h.endDay = "7";
+        Written w(QStringLiteral("A3"), projectText({{1, QStringLiteral("+++动探工程+++单孔工程")}}, {h}),
+                  report::reportchapters());
+        ASSERT_TRUE(w.finished);
+        EXPECT_EQ(w.document.bookmarkText(QStringLiteral("封面工程名称")), QStringLiteral("单孔工程"));
+        EXPECT_TRUE(w.document.bookmarkText(QStringLiteral("一、工程概况、2承接任务的勘察单位"))
+                        .endsWith(QStringLiteral("承担了单孔工程的工程地质勘察任务。")));
+        EXPECT_TRUE(w.document.bookmarkText(QStringLiteral("二、技术依据及工作方法、3工作方法及概况"))
+                        .contains(QStringLiteral("于2024年5月6日进场施工，于2024年5月7日结束野外作业。")));
+        EXPECT_EQ(w.state.boreholecount, 1);
+    }
+}
+
+// The chapters of a project with lab results and in-situ tests, as their writers leave the state.
+report::ReportChapters withData(bool lab, bool spt, bool heavy, bool abort = false)
+{
+    report::ReportChapters c = report::reportchapters();
+    c.writelayerfeatures = [](report::ReportRun& run) {
+        for (const QString& layer : run.chlist)
+            run.state.layersummaries.append({layer, QStringLiteral("%1、粉质黏土（%2）：").arg(layer.toDouble()).arg(
+                                                        run.labels.layerlabel(layer)),
+                                             "1.00m～2.00m", "3.00m～4.00m"});
+        return QStringLiteral("各层\r\n");
+    };
+    c.writelabsection = [lab](report::ReportRun& run) {
+        run.state.labresultsmark = lab;
+        if (lab)
+            run.state.labcapacitylines = QStringList{QStringLiteral("150")};
+    };
+    c.computepenetrationstatistics = [=](report::ReportRun& run, report::Penetration kind) {
+        if (abort) {
+            run.state.reportabort = true;
+            return;
+        }
+        report::PenetrationLayerSummary layer;
+        layer.layer = run.chlist.value(0);
+        if (kind == report::Penetration::Spt && spt) {
+            run.state.sptsummary.layers.append(layer);
+            run.state.sptcapacitylines = QStringList{QStringLiteral("180")};
+        }
+        if (kind == report::Penetration::HeavyDpt && heavy) {
+            run.state.heavydptsummary.layers.append(layer);
+            run.state.heavydptcapacitylines = QStringList{QStringLiteral("200")};
+        }
+    };
+    c.fillpenetrationappendixtable = [](report::ReportRun&, report::Penetration) {};
+    return c;
+}
+
+TEST(ReportDriver, OptionalTablesAreNumberedFromTheTablesPresent)
+{
+    QTemporaryDir folder;
+    const QString projectPath = folder.filePath(QStringLiteral("p.txt"));
+    const QString alltext = exampleText(QStringLiteral("example-project.txt"));
+    const QString evaluation = QStringLiteral("四、场地工程地质条件评价（一）场地岩土体工程地质性能评价");
+    const struct {
+        bool lab, spt, heavy;
+        const char* sptNumber;   // "" when the section is gone
+        const char* heavyNumber;
+        const char* capacityNumber;
+        const char* sentence;
+    } cases[] = {
+        {false, false, false, "", "", "表3", "："},
+        {true, false, false, "", "", "表4",
+         "本次勘察共取原状样%1个，扰动样%2个，分析成果见附图表4《土工试验成果汇总表》，统计成果见下表3："},
+        {false, true, false, "表3", "", "表4", "本次勘察共做标贯测试%3次，标贯成果汇总表见附表1，统计成果见下表3："},
+        {true, true, false, "表4", "", "表5",
+         "本次勘察共取原状样%1个，扰动样%2个，分析成果见附图表4《土工试验成果汇总表》，统计成果见下表3；共做标贯测试%3次，标贯"
+         "成果汇总表见附表1，统计成果见下表4："},
+        {false, false, true, "", "表3", "表4", "本次勘察共做重Ⅱ测试%4m，重Ⅱ成果汇总表见附表1，统计成果见下表3："},
+        {true, false, true, "", "表4", "表5",
+         "本次勘察共取原状样%1个，扰动样%2个，分析成果见附图表4《土工试验成果汇总表》，统计成果见下表3；共做重Ⅱ测试%4m，重Ⅱ"
+         "成果汇总表见附表1，统计成果见下表4："},
+        {false, true, true, "表3", "表4", "表5",
+         "本次勘察共做标贯测试%3次，标贯成果汇总表见附表1，统计成果见下表3；共做重Ⅱ测试%4m，重Ⅱ成果汇总表见附表2，统计成果见"
+         "下表4："},
+        {true, true, true, "表4", "表5", "表6",
+         "本次勘察共取原状样%1个，扰动样%2个，分析成果见附图表4《土工试验成果汇总表》，统计成果见下表3；共做标贯测试%3次，标贯"
+         "成果汇总表见附表1，统计成果见下表4；共做重Ⅱ测试%4m，重Ⅱ成果汇总表见附表2，统计成果见下表5："},
+    };
+    // The lab results workbook lies beside the project: it is row 4 of the attachment list.
+    {
+        QFile workbook(folder.filePath(QStringLiteral("p—土工试验成果汇总表.xls")));
+        ASSERT_TRUE(workbook.open(QIODevice::WriteOnly));
+    }
+    for (const auto& c : cases) {
+        Written w(QStringLiteral("A4"), alltext, withData(c.lab, c.spt, c.heavy), projectPath);
+        ASSERT_TRUE(w.finished);
+        const office::WordDocument& d = w.document;
+        const std::string which = QStringLiteral("lab %1 spt %2 heavy %3").arg(int(c.lab)).arg(int(c.spt)).arg(int(c.heavy)).toStdString();
+        EXPECT_EQ(d.hasBookmark(evaluation + "1土工"), c.lab) << which;
+        const auto number = [&d](const QString& bookmark) {
+            return d.hasBookmark(bookmark) ? d.bookmarkText(bookmark) : QString();
+        };
+        EXPECT_EQ(number(evaluation + "2标贯表号"), QString::fromUtf8(c.sptNumber)) << which;
+        EXPECT_EQ(number(evaluation + "重2表号"), QString::fromUtf8(c.heavyNumber)) << which;
+        EXPECT_EQ(number(evaluation + "承载力取值表号"), QString::fromUtf8(c.capacityNumber)) << which;
+        EXPECT_EQ(d.bookmarkText(evaluation + "一"), QString::fromUtf8(c.sentence)
+                                                        .arg(w.state.undisturbedcount, w.state.disturbedcount,
+                                                             w.state.sptcount, w.state.heavydptcount))
+            << which;
+        EXPECT_TRUE(d.bookmarkText(evaluation + "二").contains(QString::fromUtf8("取值见") + c.capacityNumber)) << which;
+    }
+
+    // The bearing-capacity rows: one per layer, the lab and in-situ capacities of the first layer.
+    Written all(QStringLiteral("A4"), alltext, withData(true, true, true), projectPath);
+    const office::WordDocument& d = all.document;
+    QList<QStringList> rows;
+    for (int t = 0; t < d.tableCount(); ++t)
+        if (d.tableTexts(t).value(0).join(u'|').contains(QStringLiteral("桩的极限侧阻力")))
+            rows = d.tableTexts(t);
+    ASSERT_EQ(rows.size(), 2 + all.state.layersummaries.size());
+    EXPECT_EQ(rows[2].mid(0, 3), (QStringList{QStringLiteral("粉质黏土（①）"), "150", "180(标)\n200(重)"}));
+    EXPECT_EQ(rows.last()[1], QString());
+    // The label lines follow the basis sentence, one paragraph each.
+    EXPECT_TRUE(d.bookmarkText(evaluation + "二").endsWith(all.state.layersummaries.last().labelLine));
+    EXPECT_TRUE(d.bookmarkText(QStringLiteral("三、场地工程地质条件（二）岩土体的工程地质特征")) == QStringLiteral("各层"));
+}
+
+TEST(ReportDriver, LabResultsWithoutUndisturbedSamplesLeaveNoLabTable)
+{
+    // A project without undisturbed samples whose lab writer still claimed results: the lab section goes and the
+    // SPT table takes 表3.
+    Hole h = hole(QStringLiteral("ZK1"));
+    Written w(QStringLiteral("A4"), projectText({}, {h}), withData(true, true, false));
+    const QString evaluation = QStringLiteral("四、场地工程地质条件评价（一）场地岩土体工程地质性能评价");
+    EXPECT_FALSE(w.document.hasBookmark(evaluation + "1土工"));
+    EXPECT_EQ(w.document.bookmarkText(evaluation + "2标贯表号"), QStringLiteral("表3"));
+    EXPECT_TRUE(w.document.bookmarkText(evaluation + "一").startsWith(QStringLiteral("本次勘察共做标贯测试")));
+}
+
+TEST(ReportDriver, AnAbortStopsTheRunAfterTheLabSection)
+{
+    Written w(QStringLiteral("A4"), exampleText(QStringLiteral("example-project.txt")), withData(false, false, false, true));
+    EXPECT_FALSE(w.finished);
+    EXPECT_FALSE(w.state.reportabort);
+    // Nothing after the in-situ statistics was typed: the number bookmarks keep the template's text.
+    EXPECT_EQ(w.document.bookmarkText(QStringLiteral("四、场地工程地质条件评价（一）场地岩土体工程地质性能评价承载力取值表号")),
+              QStringLiteral("表6"));
+    EXPECT_EQ(w.document.bookmarkText(QStringLiteral("目录")), QString());
+}
+
+// The documents as the word processor reads them: A4 and A3 of the example project and the two small projects,
+// converted in one batch.
+TEST(ReportDriver, TheWordProcessorReadsEveryReport)
+{
+    QTemporaryDir folder;
+    struct Case {
+        QString paper;
+        QString alltext;
+        QStringList expected;
+    };
+    const QString example = exampleText(QStringLiteral("example-project.txt"));
+    Hole one = hole(QStringLiteral("ZK1"), QStringLiteral("2.3"));
+    const QList<Case> cases = {
+        {"A4", example, {"江城市滨江新区第二实验小学教学楼及风雨操场", "二○二四年二月二十九日", "接受任务后，江城市勘察测绘研究院",
+                         "ZK10", "钻孔柱状图", "根据本次钻探结果", "勘察期间地下水水位埋深", "6、基坑（槽）开挖后"}},
+        {"A3", example, {"江城市滨江新区第二实验小学教学楼及风雨操场", "完成实物工作如下表", "工程测量成果如下表"}},
+        {"A4", projectText({}, {}), {"概况1", "进场施工。"}},
+        {"A4", projectText({}, {one}), {"概况1", "ZK1", "2.3～2.3m。"}},
+    };
+    QStringList files;
+    for (qsizetype i = 0; i < cases.size(); ++i) {
+        Written w(cases[i].paper, cases[i].alltext, report::reportchapters());
+        ASSERT_TRUE(w.finished);
+        files << folder.filePath(QStringLiteral("report%1.docx").arg(i));
+        w.document.save(files.last());
+    }
+    const QStringList texts = officeTexts(files);
+    ASSERT_EQ(texts.size(), cases.size());
+    for (qsizetype i = 0; i < cases.size(); ++i) {
+        for (const QString& expected : cases[i].expected)
+            EXPECT_TRUE(texts[i].contains(expected)) << i << " " << expected.toStdString();
+        EXPECT_FALSE(texts[i].contains(QStringLiteral("+++")));
+        EXPECT_FALSE(texts[i].contains(QStringLiteral("主要物理力学指标统计表")));
+    }
+}
+
+} // namespace

@@ -1,0 +1,126 @@
+#include "platform/installroot.h"
+#include "platform/launcher.h"
+#include "platform/office/worddocument.h"
+#include "shell/mainwindow.h"
+#include "testsupport/recordinglauncher.h"
+#include "testsupport/scripteddialogs.h"
+#include "testsupport/testsupport.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+const QString unnamed = QStringLiteral("工程未取名保存！请先保存工程！");
+const QString a4Name = QStringLiteral("勘察报告A4《岩土工程勘察规范》");
+
+struct Program {
+    TemporaryRoot root;
+    dialogs::ScriptedDialogs dialogs;
+    launcher::RecordingLauncher programs;
+    launcher::ScopedLauncher scoped{&programs};
+    QTemporaryDir projects;
+    std::unique_ptr<MainWindow> window;
+
+    Program()
+    {
+        EXPECT_TRUE(installroot::ensure(QStringLiteral(MIRT_DATA_SOURCE_DIR)));
+        window = std::make_unique<MainWindow>();
+    }
+    MainWindow& main() { return *window; }
+
+    void openExample()
+    {
+        const QString path = projects.filePath(QStringLiteral("example-project.txt"));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(MIRT_DATA_SOURCE_DIR "/../examples/example-project.txt"), path));
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        dialogs.answerFile(path);
+        main().menuItem(QStringLiteral("mnufileopen"))->trigger();
+        ASSERT_EQ(main().projectPath, path);
+        dialogs.clear();
+    }
+    QStringList documents() const { return QDir(projects.path()).entryList({QStringLiteral("*.docx")}); }
+};
+
+TEST(ReportCommands, MenuItemsAreEnabled)
+{
+    Program program;
+    for (const char* name : {"mnureportpreview", "A4REPORT", "A3REPORT"})
+        EXPECT_TRUE(program.main().menuItem(QString::fromLatin1(name))->isEnabled()) << name;
+}
+
+TEST(ReportCommands, AnUnnamedProjectIsRefused)
+{
+    Program program;
+    EXPECT_TRUE(program.main().A4REPORT_Click().isEmpty());
+    EXPECT_TRUE(program.main().A3REPORT_Click().isEmpty());
+    EXPECT_EQ(program.dialogs.messages(), (QStringList{unnamed, unnamed}));
+    EXPECT_TRUE(program.programs.requests.empty());
+}
+
+TEST(ReportCommands, AFailedSaveMakesNoDocument)
+{
+    Program program;
+    program.openExample();
+    // The project's folder is gone: the save is refused and says why, and the command stops there.
+    program.main().projectPath = program.projects.filePath(QStringLiteral("gone/example-project.txt"));
+    program.main().state.richtextbox1change = true;
+    EXPECT_TRUE(program.main().A4REPORT_Click().isEmpty());
+    ASSERT_EQ(program.dialogs.messages().size(), 1);
+    EXPECT_TRUE(program.dialogs.messages().first().contains(QStringLiteral("保存")))
+        << program.dialogs.messages().first().toStdString();
+    EXPECT_TRUE(program.programs.requests.empty());
+    EXPECT_EQ(program.documents(), QStringList());
+}
+
+TEST(ReportCommands, ABrokenTemplateIsNamedAndNoDocumentIsLeft)
+{
+    Program program;
+    program.openExample();
+    const QString folder = program.root.file(QStringLiteral("Quorvane/wordtemplate/"));
+    // A template without the report's bookmarks (a table template under the report's name).
+    ASSERT_TRUE(QFile::remove(folder + a4Name + QStringLiteral(".docx")));
+    ASSERT_TRUE(QFile::copy(folder + QStringLiteral("完成工作量一览表.docx"), folder + a4Name + QStringLiteral(".docx")));
+    EXPECT_TRUE(program.main().A4REPORT_Click().isEmpty());
+    ASSERT_EQ(program.dialogs.messages().size(), 1);
+    const QString message = program.dialogs.messages().first();
+    EXPECT_TRUE(message.contains(a4Name) && message.contains(QStringLiteral("封面工程名称"))) << message.toStdString();
+    EXPECT_FALSE(program.dialogs.waitCursorOn());
+
+    // A missing template is named.
+    program.dialogs.clear();
+    ASSERT_TRUE(QFile::remove(folder + a4Name + QStringLiteral(".docx")));
+    EXPECT_TRUE(program.main().A4REPORT_Click().isEmpty());
+    ASSERT_EQ(program.dialogs.messages().size(), 1);
+    EXPECT_TRUE(program.dialogs.messages().first().contains(a4Name)) << program.dialogs.messages().first().toStdString();
+    EXPECT_TRUE(program.programs.requests.empty());
+    EXPECT_EQ(program.documents(), QStringList());
+}
+
+TEST(ReportCommands, BothReportsAreWrittenBesideTheProjectAndOpened)
+{
+    Program program;
+    program.openExample();
+    const QString a4 = program.main().A4REPORT_Click();
+    EXPECT_EQ(program.dialogs.messages(), QStringList());
+    EXPECT_EQ(QFileInfo(a4).fileName(), QStringLiteral("example-project—") + a4Name + QStringLiteral(".docx"));
+    ASSERT_EQ(program.programs.requests.size(), 1u);
+    EXPECT_EQ(program.programs.requests[0].arguments.last(), a4);
+
+    program.main().menuItem(QStringLiteral("A3REPORT"))->trigger();
+    program.main().menuItem(QStringLiteral("A4REPORT"))->trigger();
+    EXPECT_EQ(program.programs.requests.size(), 3u);
+    EXPECT_TRUE(QFileInfo::exists(program.projects.filePath(QStringLiteral("example-project—勘察报告A3《岩土工程勘察规范》.docx"))));
+    EXPECT_TRUE(QFileInfo::exists(program.projects.filePath(QStringLiteral("example-project—") + a4Name + "(2).docx")));
+
+    const office::WordDocument written(a4);
+    EXPECT_EQ(written.bookmarkText(QStringLiteral("封面工程名称")), QStringLiteral("江城市滨江新区第二实验小学教学楼及风雨操场"));
+}
+
+} // namespace
