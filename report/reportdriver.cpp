@@ -7,6 +7,7 @@
 #include "report/fieldwork.h"
 #include "report/overviewtexts.h"
 #include "report/reportdate.h"
+#include "tables/layerextraction.h"
 
 #include <QFileInfo>
 
@@ -158,14 +159,14 @@ bool writereport(ReportRun& run, const ReportChapters& chapters)
     at(bm::requirements), typeValue(overview(19));
     at(bm::methods);
     {
-        const tables::WorkloadSummary workload = tables::collectworkloadsummary(run.walk);
-        const QStringList items = workload.items();
+        const tables::WorkloadSummary counts = tables::collectworkloadsummary(run.walk);
+        const QStringList items = counts.items();
         QString holes = items[7];
         if (runtime::isNumeric(items[6]) && runtime::isNumeric(items[7]))
-            holes = QString::number(workload.typeOneBoreholes + workload.otherBoreholes);
+            holes = QString::number(counts.typeOneBoreholes + counts.otherBoreholes);
         else if (runtime::isNumeric(items[6]))
             holes = items[6];
-        state.boreholecount = workload.typeOneBoreholes + workload.otherBoreholes;
+        state.boreholecount = counts.typeOneBoreholes + counts.otherBoreholes;
         type(QStringLiteral("接受任务后，") + unit + QStringLiteral("立即组织人员设备")
              + buildfieldworkperiodtext(fieldworkperiod(run.walk)));
         typeValue(overview(20));

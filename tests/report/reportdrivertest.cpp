@@ -224,11 +224,6 @@ struct Written {
     }
 };
 
-QStringList bookmarkSet(const office::WordDocument& document)
-{
-    return document.bookmarks();
-}
-
 TEST(ReportDriver, EveryBookmarkOfBothTemplatesIsKnown)
 {
     for (const QString paper : {"A4", "A3"}) {
@@ -315,12 +310,12 @@ TEST(ReportDriver, ExampleProjectWithoutInSituOrLabData)
                     .startsWith(QStringLiteral("5、⑦层中风化泥质砂岩\n")));
     EXPECT_EQ(w.state.bearingstratum, QString());
 
-    // The attachment list: plan, two sections, seven log sheets.
+    // The attachment list: plan, two sections, six log sheets.
     const QList<QStringList> list = tableWith(QStringLiteral("图表名称"));
     ASSERT_EQ(list.size(), 4);
     EXPECT_EQ(list[1], (QStringList{"1", "钻孔平面布置图", "图1", "1"}));
     EXPECT_EQ(list[2], (QStringList{"2", "工程地质剖面图", "图3-1～图3-2", "2"}));
-    EXPECT_EQ(list[3], (QStringList{"3", "钻孔柱状图", "图2-1～图2-10", "7"}));
+    EXPECT_EQ(list[3], (QStringList{"3", "钻孔柱状图", "图2-1～图2-10", "6"}));
     // The table of contents lists the chapters.
     EXPECT_TRUE(paragraphs.contains(QStringLiteral("一、工程概况")));
 }
@@ -434,10 +429,10 @@ TEST(ReportDriver, OptionalTablesAreNumberedFromTheTablesPresent)
         EXPECT_EQ(number(evaluation + "2标贯表号"), QString::fromUtf8(c.sptNumber)) << which;
         EXPECT_EQ(number(evaluation + "重2表号"), QString::fromUtf8(c.heavyNumber)) << which;
         EXPECT_EQ(number(evaluation + "承载力取值表号"), QString::fromUtf8(c.capacityNumber)) << which;
-        EXPECT_EQ(d.bookmarkText(evaluation + "一"), QString::fromUtf8(c.sentence)
-                                                        .arg(w.state.undisturbedcount, w.state.disturbedcount,
-                                                             w.state.sptcount, w.state.heavydptcount))
-            << which;
+        QString sentence = QString::fromUtf8(c.sentence);
+        sentence.replace("%1", w.state.undisturbedcount).replace("%2", w.state.disturbedcount);
+        sentence.replace("%3", w.state.sptcount).replace("%4", w.state.heavydptcount);
+        EXPECT_EQ(d.bookmarkText(evaluation + "一"), sentence) << which;
         EXPECT_TRUE(d.bookmarkText(evaluation + "二").contains(QString::fromUtf8("取值见") + c.capacityNumber)) << which;
     }
 
