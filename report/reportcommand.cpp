@@ -36,7 +36,7 @@ QString makereport(Workspace& ws, ReportPaper paper, const ReportChapters& chapt
         return {};
     }
     // The report must show what was saved: a save that failed or was refused has already said why.
-    if (!saveproject(ws) || ws.state->exitsubval)
+    if (saveProjectWithResult(ws) != SaveResult::Saved)
         return {};
 
     dialogs::WaitCursor wait;
