@@ -49,6 +49,8 @@ LayerCharacteristics collect(const LayerWalk& walk, const QString& layer, bool w
             if (!first) {
                 first = &o;
                 topElevation = collar - o.top;
+                // The top depth beside the top elevation: both of the first occurrence.
+                row.topDepth = lineOf(record.depths, o.position);
             }
             bottomElevation = collar - o.bottom;
             if (previous) {
@@ -57,7 +59,6 @@ LayerCharacteristics collect(const LayerWalk& walk, const QString& layer, bool w
             }
             row.description = lineOf(record.layers[BoreholeBlock::Lithology], o.position);
             row.genesis = lineOf(record.layers[BoreholeBlock::Genesis], o.position);
-            row.topDepth = lineOf(record.depths, o.position);
             row.state = lineOf(record.layers[BoreholeBlock::StateDensity], o.position);
             row.waterContent = lineOf(record.layers[BoreholeBlock::WaterContent], o.position);
             row.bearing = lineOf(record.layers[BoreholeBlock::AllowableBearing], o.position);

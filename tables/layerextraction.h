@@ -16,7 +16,7 @@ namespace tables {
 struct BoreholeLayerRow {
     QString borehole;
     QString genesis;       // the distribution only
-    QString topDepth;      // the distribution only: the top depth of the last occurrence as typed
+    QString topDepth;      // the distribution only: the top depth of the first occurrence as typed
     QString topElevation;  // "###0.00" of the collar elevation less the first occurrence's top depth
     QString bottomElevation;
     QString thickness;

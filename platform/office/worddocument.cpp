@@ -837,18 +837,63 @@ struct WordDocument::Impl {
     }
 
     // --- bookmarks ---------------------------------------------------------------------------------------------
+    // Bookmarks are looked up by walking the body; a report visits dozens of them in a document of thousands of
+    // nodes, so the walk compares as little as it can: the "w:b" prefix first, the whole name only then.
+    static bool isBookmarkNode(xml_node n, const char* name)
+    {
+        const char* own = n.name();
+        return own[0] == 'w' && own[1] == ':' && own[2] == 'b' && std::strcmp(own, name) == 0;
+    }
+    // Elements that never hold a bookmark: runs and the property blocks. The walks below do not enter them.
+    static bool holdsNoBookmark(xml_node n)
+    {
+        const char* own = n.name();
+        if (own[0] != 'w' || own[1] != ':')
+            return false;
+        return std::strcmp(own + 2, "r") == 0 || std::strcmp(own + 2, "pPr") == 0 || std::strcmp(own + 2, "rPr") == 0
+               || std::strcmp(own + 2, "tcPr") == 0 || std::strcmp(own + 2, "trPr") == 0
+               || std::strcmp(own + 2, "tblPr") == 0 || std::strcmp(own + 2, "tblGrid") == 0
+               || std::strcmp(own + 2, "sectPr") == 0;
+    }
+    // The node after `n` in document order within `body`, passing over what cannot hold a bookmark.
+    xml_node following(xml_node n) const
+    {
+        if (!holdsNoBookmark(n))
+            if (xml_node child = n.first_child())
+                return child;
+        for (; n && n != body; n = n.parent())
+            if (xml_node sibling = n.next_sibling())
+                return sibling;
+        return {};
+    }
+    // Every bookmark start of the body in document order.
+    std::vector<xml_node> bookmarkStarts() const
+    {
+        std::vector<xml_node> starts;
+        for (xml_node n = following(body); n; n = following(n))
+            if (isBookmarkNode(n, "w:bookmarkStart"))
+                starts.push_back(n);
+        return starts;
+    }
     xml_node findStart(const QString& name) const
     {
         const QByteArray wanted = name.toUtf8();
-        return body.find_node([&](xml_node n) {
-            return is(n, "w:bookmarkStart") && wanted == n.attribute("w:name").value();
-        });
+        for (xml_node n = following(body); n; n = following(n))
+            if (isBookmarkNode(n, "w:bookmarkStart") && wanted == n.attribute("w:name").value())
+                return n;
+        return {};
     }
     xml_node findEnd(xml_node start) const
     {
         const std::string id = start.attribute("w:id").value();
-        return body.find_node(
-            [&](xml_node n) { return is(n, "w:bookmarkEnd") && id == n.attribute("w:id").value(); });
+        const auto matches = [&](xml_node n) {
+            return isBookmarkNode(n, "w:bookmarkEnd") && id == n.attribute("w:id").value();
+        };
+        // The end follows its start, usually closely; a document that has it before the start is searched whole.
+        for (xml_node n = following(start); n; n = following(n))
+            if (matches(n))
+                return n;
+        return body.find_node(matches);
     }
 
     xml_node requireStart(const QString& name) const
@@ -862,8 +907,8 @@ struct WordDocument::Impl {
     int nextBookmarkId() const
     {
         long long top = -1;
-        for (pugi::xpath_node x : body.select_nodes(".//w:bookmarkStart"))
-            top = std::max(top, x.node().attribute("w:id").as_llong());
+        for (const xml_node start : bookmarkStarts())
+            top = std::max(top, start.attribute("w:id").as_llong());
         return static_cast<int>(top + 1);
     }
 
@@ -1001,8 +1046,8 @@ WordDocument& WordDocument::operator=(WordDocument&&) noexcept = default;
 QStringList WordDocument::bookmarks() const
 {
     QStringList names;
-    for (pugi::xpath_node x : d->body.select_nodes(".//w:bookmarkStart")) {
-        const QString name = utf8(x.node().attribute("w:name").value());
+    for (const xml_node start : d->bookmarkStarts()) {
+        const QString name = utf8(start.attribute("w:name").value());
         if (!name.startsWith(QLatin1Char('_'))) // the word processor's own hidden marks
             names << name;
     }
@@ -1193,8 +1238,7 @@ void WordDocument::deleteSelection()
     }
     // Deleting the whole of what a bookmark spans removes the bookmark, as the word processor does.
     QStringList whole;
-    for (pugi::xpath_node x : d->body.select_nodes(".//w:bookmarkStart")) {
-        const xml_node s = x.node();
+    for (const xml_node s : d->bookmarkStarts()) {
         if (Gap{s.parent(), s.next_sibling()} == d->a)
             if (xml_node e = d->findEnd(s); e && Gap{e.parent(), e} == d->b)
                 whole << utf8(s.attribute("w:name").value());

@@ -43,6 +43,7 @@ struct Hole {
     QString startYear, startMonth, startDay, endYear, endMonth, endDay;
     QString groundwater;
     QStringList layers = {QStringLiteral("1")}; // one metre each
+    bool sampled = false;                         // an undisturbed sample in the first layer
 };
 
 QString projectText(const QMap<int, QString>& overview, std::initializer_list<Hole> holes)
@@ -71,6 +72,8 @@ QString projectText(const QMap<int, QString>& overview, std::initializer_list<Ho
             b.layers[BoreholeBlock::LayerNumber] << layer;
             b.layers[BoreholeBlock::Lithology] << QStringLiteral("粉质黏土：褐黄色，可塑。");
         }
+        if (h.sampled)
+            b.undisturbedSamples.append({QStringLiteral("1"), QStringLiteral("0.40"), QStringLiteral("0.60")});
         records += b.text();
         sheets += h.number + crlf + QStringLiteral("---zzt") + crlf;
     }
@@ -463,6 +466,28 @@ TEST(ReportDriver, LabResultsWithoutUndisturbedSamplesLeaveNoLabTable)
     EXPECT_TRUE(w.document.bookmarkText(evaluation + "一").startsWith(QStringLiteral("本次勘察共做标贯测试")));
 }
 
+TEST(ReportDriver, TheLabSentenceCitesTheLabRowOfTheAttachmentList)
+{
+    // Without sections the lab results workbook is row 3 of the list: plan, log sheets, workbook.
+    QTemporaryDir folder;
+    {
+        QFile workbook(folder.filePath(QStringLiteral("p—土工试验成果汇总表.xls")));
+        ASSERT_TRUE(workbook.open(QIODevice::WriteOnly));
+    }
+    Hole h = hole(QStringLiteral("ZK1"));
+    h.sampled = true;
+    Written w(QStringLiteral("A4"), projectText({}, {h}), withData(true, false, false),
+              folder.filePath(QStringLiteral("p.txt")));
+    EXPECT_EQ(w.document.bookmarkText(QStringLiteral("四、场地工程地质条件评价（一）场地岩土体工程地质性能评价一")),
+              QStringLiteral("本次勘察共取原状样1个，分析成果见附图表3《土工试验成果汇总表》，统计成果见下表3："));
+    QList<QStringList> list;
+    for (int t = 0; t < w.document.tableCount(); ++t)
+        if (w.document.tableTexts(t).value(0).join(u'|').contains(QStringLiteral("图表名称")))
+            list = w.document.tableTexts(t);
+    ASSERT_EQ(list.size(), 4);
+    EXPECT_EQ(list[3], (QStringList{"3", "土工试验成果汇总表", "", "1"}));
+}
+
 TEST(ReportDriver, AnAbortStopsTheRunAfterTheLabSection)
 {
     Written w(QStringLiteral("A4"), exampleText(QStringLiteral("example-project.txt")), withData(false, false, false, true));
@@ -494,17 +519,27 @@ TEST(ReportDriver, TheWordProcessorReadsEveryReport)
         {"A4", projectText({}, {one}), {"概况1", "ZK1", "2.3～2.3m。"}},
     };
     QStringList files;
+    QList<QStringList> typed; // every paragraph the run left at a bookmark of the finished document
     for (qsizetype i = 0; i < cases.size(); ++i) {
         Written w(cases[i].paper, cases[i].alltext, report::reportchapters());
         ASSERT_TRUE(w.finished);
         files << folder.filePath(QStringLiteral("report%1.docx").arg(i));
         w.document.save(files.last());
+        QStringList paragraphs;
+        for (const QString& bookmark : w.document.bookmarks())
+            for (const QString& paragraph : w.document.bookmarkText(bookmark).split(u'\n'))
+                if (!paragraph.trimmed().isEmpty())
+                    paragraphs << paragraph.trimmed();
+        typed << paragraphs;
     }
     const QStringList texts = officeTexts(files);
     ASSERT_EQ(texts.size(), cases.size());
     for (qsizetype i = 0; i < cases.size(); ++i) {
         for (const QString& expected : cases[i].expected)
             EXPECT_TRUE(texts[i].contains(expected)) << i << " " << expected.toStdString();
+        EXPECT_GT(typed[i].size(), 20);
+        for (const QString& paragraph : typed[i])
+            EXPECT_TRUE(texts[i].contains(paragraph)) << i << " " << paragraph.toStdString();
         EXPECT_FALSE(texts[i].contains(QStringLiteral("+++")));
         EXPECT_FALSE(texts[i].contains(QStringLiteral("主要物理力学指标统计表")));
     }

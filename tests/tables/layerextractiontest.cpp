@@ -52,10 +52,11 @@ TEST(LayerCharacteristics, RowsPerBoreholeWithElevationsNotesAndRemarks)
     EXPECT_EQ(layer.soilNames, (QStringList{"粉质粘土", "粘土"}));
     EXPECT_EQ(layer.states, (QStringList{"**可塑**", "**可塑****硬塑**"}));
 
-    // The distribution: genesis, the top depth of the last occurrence as typed, side friction.
+    // The distribution: genesis, the top depth as typed (of the first occurrence, like the top elevation beside
+    // it), side friction.
     const LayerCharacteristics distribution = collectlayerdistribution(walk, "2");
     EXPECT_EQ(distribution.rows[1].distributionItems(),
-              (QStringList{"ZK2", "Q4al", "4.10", "48.80", "44.00", "4.80", "  粘土 ，灰色\r\n*注：含砂夹层。", "硬塑",
+              (QStringList{"ZK2", "Q4al", "1.20", "48.80", "44.00", "4.80", "  粘土 ，灰色\r\n*注：含砂夹层。", "硬塑",
                            "湿", "120", "32", "未揭穿"}));
     EXPECT_EQ(distribution.rows[2].distributionItems().size(), 12);
     EXPECT_TRUE(distribution.states.isEmpty());
