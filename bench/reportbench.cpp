@@ -46,6 +46,18 @@ void BM_ReportA4(benchmark::State& state)
 }
 BENCHMARK(BM_ReportA4)->Arg(0)->Arg(200)->Unit(benchmark::kMillisecond);
 
+// The floor of any report: the template opened and saved untouched.
+void BM_TemplateOpenAndSave(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const QString out = dir.filePath("template.docx");
+    for (auto _ : state) {
+        office::WordDocument doc(kTemplate);
+        doc.save(out);
+    }
+}
+BENCHMARK(BM_TemplateOpenAndSave)->Unit(benchmark::kMillisecond);
+
 // The parts of the same finished report, written by libzip alone.
 void BM_ZipReportParts(benchmark::State& state)
 {

@@ -541,6 +541,8 @@ TEST(ReportDriver, TheWordProcessorReadsEveryReport)
         for (const QString& paragraph : typed[i])
             EXPECT_TRUE(texts[i].contains(paragraph)) << i << " " << paragraph.toStdString();
         EXPECT_FALSE(texts[i].contains(QStringLiteral("+++")));
+        // The table of contents lists the chapter headings before the chapters themselves.
+        EXPECT_GE(texts[i].count(QStringLiteral("六、结论和建议")), 2) << i;
         EXPECT_FALSE(texts[i].contains(QStringLiteral("主要物理力学指标统计表")));
     }
 }
