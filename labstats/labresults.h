@@ -16,6 +16,7 @@
 // that index's sums; empty cells and text ("/", "—") add nothing.
 
 #include "labstats/statistics.h"
+#include "platform/workbook.h"
 #include "tables/layerwalk.h"
 
 #include <QHash>
@@ -48,6 +49,17 @@ public:
 private:
     QHash<quint64, QString> m_cells;
     int m_lastRow = 0;
+};
+
+// The cells of a worksheet as the workbook reader read it.
+class WorkbookCells : public CellSource {
+public:
+    explicit WorkbookCells(const workbook::Sheet& sheet) : m_sheet(sheet) {}
+    QString cellText(int row, int column) const override { return m_sheet.text(row, column); }
+    int lastRow() const override { return m_sheet.rowCount(); }
+
+private:
+    const workbook::Sheet& m_sheet;
 };
 
 constexpr int labIndexCount = 15;

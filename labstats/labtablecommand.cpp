@@ -18,16 +18,6 @@ namespace labstats {
 
 namespace {
 
-class SheetCells : public CellSource {
-public:
-    explicit SheetCells(const workbook::Sheet& sheet) : m_sheet(sheet) {}
-    QString cellText(int row, int column) const override { return m_sheet.text(row, column); }
-    int lastRow() const override { return m_sheet.rowCount(); }
-
-private:
-    const workbook::Sheet& m_sheet;
-};
-
 class WindowProgress : public LabTableProgress {
 public:
     explicit WindowProgress(ProgressWindow& window) : m_window(window) {}
@@ -80,7 +70,7 @@ QString makelabindextable(Workspace& ws, LabTableLayout layout, QWidget* parent)
     QStringList boreholes;
     for (const BoreholeBlock& record : walk.records())
         boreholes << record.number.trimmed();
-    const SheetCells cells(*sheet);
+    const WorkbookCells cells(*sheet);
     const LabResultsSheet lab(cells, boreholes);
     const LayerLabels labels(ws.settings ? ws.settings->options.layerlabelstyle : 1);
 

@@ -17,8 +17,8 @@ QString companionpath(const QString& projectPath, const QString& suffix)
     if (projectPath.trimmed().isEmpty())
         return {};
     const qsizetype slash = std::max(projectPath.lastIndexOf(u'/'), projectPath.lastIndexOf(u'\\'));
-    const qsizetype dot = projectPath.lastIndexOf(u'.');
-    // A dot that begins the file name (".txt") is no extension.
-    const bool extension = dot > slash + 1 && projectPath.size() - dot <= 4;
-    return (extension ? projectPath.left(dot) : projectPath) + suffix;
+    // Only the project extension is cut, and only from a file name that has more than it (".txt" alone is a name).
+    const bool extension = projectPath.endsWith(QStringLiteral(".txt"), Qt::CaseInsensitive)
+                           && projectPath.size() - 4 > slash + 1;
+    return (extension ? projectPath.chopped(4) : projectPath) + suffix;
 }

@@ -1,6 +1,6 @@
 #pragma once
 // The workbooks that belong to a project lie beside its file and take their names from it: the project path
-// without its extension, followed by the workbook's suffix. D:/jobs/p1.txt has the lab results workbook
+// without its extension ".txt", followed by the workbook's suffix. D:/jobs/p1.txt has the lab results workbook
 // D:/jobs/p1—土工试验成果汇总表.xls and the water analysis workbook D:/jobs/p1—水质分析成果.xls.
 
 #include <QString>
@@ -8,7 +8,7 @@
 QString labResultsSuffix();    // "—土工试验成果汇总表.xls"
 QString waterAnalysisSuffix(); // "—水质分析成果.xls"
 
-// The path of a companion workbook; empty for a project without a path. Only an extension of the file name is
-// cut (".txt" of every saved project): a name without one keeps all its characters, so the workbook never lands
-// outside the project's folder or under a cut name.
+// The path of a companion workbook; empty for a project without a path. Only the project extension ".txt" (in any
+// letter case) is cut from the file name: a name without it keeps all its characters, so the workbook never lands
+// outside the project's folder or under a cut name, and "p1.bak" never shares the workbooks of "p1.txt".
 QString companionpath(const QString& projectPath, const QString& suffix);

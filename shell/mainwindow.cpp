@@ -79,6 +79,7 @@ MainWindow::MainWindow(QWidget* parent)
     wireStructureCommands();
     wireLabTables();
     wireReportCommands();
+    wireCompanionWorkbooks();
 }
 
 MainWindow::~MainWindow()

@@ -7,6 +7,7 @@
 #include "core/appstate.h"
 #include "core/workspace.h"
 #include "project/partmodel.h"
+#include "report/companionworkbooks.h"
 #include "tables/rodcorrection.h"
 
 #include <QHash>
@@ -257,6 +258,14 @@ public:
     QString A4REPORT_Click();
     QString A3REPORT_Click();
 
+    // Report > 土工试验成果调入, 土工试验成果输入 and 水质分析成果输入: the project's companion workbooks imported,
+    // or made from their templates and opened in the spreadsheet program (shell/companioncommands.cpp).
+    void cgdr_Click();
+    void tgcgsl_Click();
+    void mnusz_Click();
+    // The workbook's path when it was opened for the user, empty when not.
+    QString opencompanionworkbook(report::CompanionWorkbook workbook);
+
     // The File menu's project commands (shell/filecommands.cpp).
     void mnufileopen_Click();
     void mnufilesave_Click();
@@ -361,6 +370,7 @@ private:
     // The lab statistics tables of the Report menu (shell/labtablecommands.cpp).
     void wireLabTables();
     void wireReportCommands();
+    void wireCompanionWorkbooks();
     void newproject(const QString& kind);
     // True from a user's input on the field selector until that input is done with (its event over, the list it
     // opened closed again, or the pick made): the text a pick puts in is no assignment by code.
@@ -368,6 +378,7 @@ private:
 
     QHash<QString, QAction*> m_menuItems;
     QString combo4text;             // the side panel's mode while the hatch deletion panel covers it
+    QString m_lastLabImport; // the workbook last chosen for import: the import dialog starts in its folder
     bool m_soilNameListRead = false; // whether the deletion panel holds the list as read
     QHash<QString, QWidget*> m_placed;
     QHash<QString, QRect> m_places;

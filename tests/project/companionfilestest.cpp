@@ -18,6 +18,10 @@ TEST(CompanionPath, BesideTheProjectUnderItsName)
         {"/p/ab", "/p/ab—土工试验成果汇总表.xls"},
         {"/jobs/v1.2/project", "/jobs/v1.2/project—土工试验成果汇总表.xls"},
         {"/jobs/.txt", "/jobs/.txt—土工试验成果汇总表.xls"},
+        // Another extension is part of the name: a copy "p1.bak" keeps workbooks of its own.
+        {"/jobs/p1.bak", "/jobs/p1.bak—土工试验成果汇总表.xls"},
+        {"/jobs/p1.txt.txt", "/jobs/p1.txt—土工试验成果汇总表.xls"},
+        {"C:\\jobs\\p1.txt", "C:\\jobs\\p1—土工试验成果汇总表.xls"},
         {"", ""},
         {"  ", ""},
     };
