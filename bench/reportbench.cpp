@@ -1,13 +1,19 @@
 // The A4 report of the example project and of a generated 200-borehole project, written and saved, against only
 // zipping the parts of the finished document: the report run should cost no more than a few times the zip work
-// that any .docx writer does.
+// that any .docx writer does. The same reports with the lab results and water analysis workbooks beside the
+// project, which the lab statistics and the corrosivity evaluation read through the workbook reader.
+#include "labstats/labresults.h"
+#include "platform/installroot.h"
 #include "platform/office/docxpackage.h"
 #include "platform/office/worddocument.h"
 #include "platform/textfile.h"
 #include "report/reportchapters.h"
 #include "report/reportdriver.h"
 #include "testsupport/generatedproject.h"
+#include "testsupport/testsupport.h"
 
+#include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -23,16 +29,18 @@ QString projectText(int boreholes)
     return generatedProject(boreholes);
 }
 
-void writeReport(const QString& alltext, const QString& out)
+report::ReportState writeReport(const QString& alltext, const QString& out, const QString& projectPath = {})
 {
     office::WordDocument doc(kTemplate);
     report::ReportInput input;
     input.alltext = alltext;
+    input.projectPath = projectPath;
     input.date = QDate(2024, 2, 29);
     report::ReportState state;
     report::ReportRun run(doc, input, state);
     report::writereport(run, report::reportchapters());
     doc.save(out);
+    return state;
 }
 
 // range(0): 0 for the example project, else the number of generated boreholes.
@@ -45,6 +53,67 @@ void BM_ReportA4(benchmark::State& state)
         writeReport(alltext, out);
 }
 BENCHMARK(BM_ReportA4)->Arg(0)->Arg(200)->Unit(benchmark::kMillisecond);
+
+const QString kExamples = QStringLiteral(MIRT_DATA_SOURCE_DIR "/../examples/");
+
+// The lab results workbook of a generated project: one row per undisturbed sample ("ZK12-1-1"), written by
+// python3-xlwt from a csv of the cells.
+bool writeGeneratedLabWorkbook(int boreholes, const QString& folder, const QString& target)
+{
+    QString csv;
+    for (int i = 1; i <= boreholes; ++i) {
+        QStringList cells(23);
+        cells[labstats::labIdentificationColumn - 1] = QStringLiteral("ZK%1-1-1").arg(i);
+        for (int index = 1; index <= labstats::labIndexCount; ++index) {
+            const double base = index == 1 ? 25.0 : index == 5 ? 0.8 : index == 10 ? 0.4 : 10.0 + index;
+            cells[labstats::labIndexColumn(index) - 1] = QString::number(base * (0.9 + 0.02 * (i % 11)));
+        }
+        csv += cells.join(u',') + u'\n';
+    }
+    const QString csvPath = folder + QStringLiteral("/lab.csv");
+    QFile file(csvPath);
+    if (!file.open(QIODevice::WriteOnly) || file.write(csv.toUtf8()) < 0)
+        return false;
+    file.close();
+    const QString script = QStringLiteral(
+        "import csv, sys, xlwt\n"
+        "book = xlwt.Workbook(encoding='utf-8')\n"
+        "sheet = book.add_sheet('lab')\n"
+        "for r, row in enumerate(csv.reader(open(sys.argv[1], encoding='utf-8'))):\n"
+        "    for c, v in enumerate(row):\n"
+        "        if v:\n"
+        "            sheet.write(6 + r, c, v if c == 1 else float(v))\n"
+        "book.save(sys.argv[2])\n");
+    return QProcess::execute(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), script, csvPath, target}) == 0;
+}
+
+// range(0): 0 for the example project, else the number of generated boreholes; both workbooks beside it.
+void BM_ReportA4WithWorkbooks(benchmark::State& state)
+{
+    TemporaryRoot root; // the parameter files of the lab capacities
+    installroot::ensure(QStringLiteral(MIRT_DATA_SOURCE_DIR));
+    QTemporaryDir dir;
+    const int boreholes = int(state.range(0));
+    const QString project = dir.filePath(QStringLiteral("p.txt"));
+    QFile::copy(kExamples + QStringLiteral("example-project—水质分析成果.xls"), dir.filePath(QStringLiteral("p—水质分析成果.xls")));
+    const QString lab = dir.filePath(QStringLiteral("p—土工试验成果汇总表.xls"));
+    const bool labWritten = boreholes == 0
+                                ? QFile::copy(kExamples + QStringLiteral("example-project—土工试验成果汇总表.xls"), lab)
+                                : writeGeneratedLabWorkbook(boreholes, dir.path(), lab);
+    if (!labWritten) {
+        state.SkipWithError("cannot write the lab results workbook (python3-xlwt)");
+        return;
+    }
+    const QString alltext = projectText(boreholes);
+    const QString out = dir.filePath("report.docx");
+    for (auto _ : state)
+        writeReport(alltext, out, project);
+    // What the reports held: the lab table and the corrosivity evaluation.
+    const report::ReportState written = writeReport(alltext, out, project);
+    state.counters["lab_table"] = written.labresultsmark;
+    state.counters["corrosivity"] = !written.corrosiontext.isEmpty();
+}
+BENCHMARK(BM_ReportA4WithWorkbooks)->Arg(0)->Arg(200)->Unit(benchmark::kMillisecond);
 
 // The floor of any report: the template opened and saved untouched.
 void BM_TemplateOpenAndSave(benchmark::State& state)

@@ -1,9 +1,13 @@
 #include "report/reportchapters.h"
 
+#include "labstats/labcapacity.h"
+#include "labstats/labsection.h"
+#include "platform/dialogs.h"
 #include "platform/office/worddocument.h"
 #include "project/companionfiles.h"
 #include "report/attachmentlist.h"
 #include "report/bearingcapacitytable.h"
+#include "report/watercorrosivity.h"
 
 #include <QFileInfo>
 
@@ -26,6 +30,50 @@ void noappendixdata(ReportRun& run, Penetration kind)
                                : QStringLiteral("附表3各土层重Ⅱ测试成果汇总表"));
 }
 
+// The lab statistics section with the capacities of the lab tables. Parameter files that cannot be read leave the
+// capacity cells empty and are named; the statistics are written all the same.
+void writelabsection(ReportRun& run)
+{
+    QString error;
+    const std::optional<labstats::LabCapacityTables> tables = labstats::LabCapacityTables::read(&error);
+    labstats::LabCapacityLookup lookup;
+    if (tables)
+        lookup = [&tables](const QString& soil, const labstats::LabCapacityInputs& inputs) {
+            return tables->capacity(soil, inputs);
+        };
+    const labstats::LabSectionResult result = labstats::writelabsection(
+        run.document, run.input.projectPath, run.walk, run.chlist, run.labels, lookup);
+    run.state.labresultsmark = result.kept;
+    run.state.labcapacitylines = result.capacities;
+    if (!result.message.isEmpty())
+        dialogs::message(result.message);
+    else if (result.kept && !tables)
+        dialogs::message(error + QStringLiteral("\n土工试验成果统计表中未填承载力。"));
+}
+
+// The corrosivity evaluation: its table is numbered after the bearing-capacity table.
+void writecorrosivity(ReportRun& run)
+{
+    const CorrosivityOutcome outcome =
+        evaluatewatercorrosivity(run.document, run.input.projectPath, run.bearingtablenumber + 1);
+    run.state.corrosiontext += outcome.corrosiontext;
+    run.state.watervalues.fill(std::nullopt);
+    run.state.waterclasses.fill(0);
+    run.state.watergrades.fill(QString());
+    if (const auto& e = outcome.evaluation) {
+        for (int item = 1; item <= waterItemCount; ++item) {
+            run.state.watervalues[item] = e->analysis.values[item];
+            run.state.waterclasses[item] = e->analysis.classes[item];
+        }
+        run.state.watervalues[water::chlorideAndSulphate] = e->chlorideAndSulphate;
+        for (size_t k = 0; k < e->grades.size(); ++k)
+            if (e->grades[k])
+                run.state.watergrades[k] = gradeWord(*e->grades[k]);
+    }
+    if (!outcome.message.isEmpty())
+        dialogs::message(outcome.message);
+}
+
 } // namespace
 
 ReportChapters reportchapters()
@@ -35,17 +83,13 @@ ReportChapters reportchapters()
     c.buildterraintext = [](ReportRun&) { return QString(); };
     c.buildstratalisttext = [](ReportRun&) { return QString(); };
     c.writelayerfeatures = [](ReportRun&) { return QString(); };
-    // No lab statistics: the run removes the lab section.
-    c.writelabsection = [](ReportRun&) {};
+    c.writelabsection = writelabsection;
     // No in-situ statistics: both summaries stay empty, so their sections and appendix tables go.
     c.computepenetrationstatistics = [](ReportRun&, Penetration) {};
     c.writepenetrationstatisticsrows = [](ReportRun&, Penetration) {};
     c.fillpenetrationappendixtable = noappendixdata;
     c.writebearingcapacityrows = [](ReportRun& run) { writebearingcapacityrows(run.document, run.state); };
-    // No water analysis evaluated: the corrosivity table goes.
-    c.evaluatewatercorrosivity = [](ReportRun& run) {
-        deletesection(run, QStringLiteral("四、场地工程地质条件评价（三）场地水文地质条件及评价2腐蚀性评价表"));
-    };
+    c.evaluatewatercorrosivity = writecorrosivity;
     c.writeattachmentlist = [](ReportRun& run) {
         const bool lab = QFileInfo(companionpath(run.input.projectPath, labResultsSuffix())).isFile();
         writeattachmentlist(run.document, attachmentrows(run.project, lab, !run.state.corrosiontext.isEmpty()));

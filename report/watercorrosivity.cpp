@@ -340,6 +340,7 @@ CorrosivityOutcome evaluatewatercorrosivity(office::WordDocument& document, cons
     }
     const CorrosivityEvaluation evaluation =
         evaluatecorrosivity(readWaterAnalysis([&](int row, int column) { return sheet->text(row, column); }));
+    outcome.evaluation = evaluation;
     if (!evaluation.graded()) {
         deleteTable(document);
         outcome.message = QStringLiteral("水质分析成果表中没有可评价的测定值：%1\n报告中未作地下水腐蚀性评价。")

@@ -87,6 +87,7 @@ struct CorrosivityOutcome {
     QString corrosiontext;  // the conclusion; empty when the report has no evaluation
     QString message;        // told to the user when the workbook was there but gave no evaluation
     bool tableKept = false;
+    std::optional<CorrosivityEvaluation> evaluation; // the values and grades, when the workbook was read
 };
 
 // The report's corrosivity step, with the selection right after the hydrogeology text: reads the project's water

@@ -1,0 +1,152 @@
+// The whole A4 report of the example project with its lab results and water analysis workbooks, written by the
+// report run with the program's chapter writers and read back by the word processor.
+
+#include "report/reportchapters.h"
+#include "report/reportdriver.h"
+#include "report/watercorrosivity.h"
+
+#include "platform/installroot.h"
+#include "platform/office/worddocument.h"
+#include "platform/textfile.h"
+#include "tests/report/reportfixtures.h"
+#include "testsupport/officecheck.h"
+#include "testsupport/scripteddialogs.h"
+#include "testsupport/testsupport.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString conclusion =
+    QStringLiteral("地下水对混凝土结构具弱腐蚀性，对钢筋混凝土结构中的钢筋具弱腐蚀性，对钢结构具中等腐蚀性。");
+
+// The example project copied into a folder, with the named companion workbooks beside it.
+QString exampleProject(const QTemporaryDir& dir, const QStringList& workbooks)
+{
+    for (const QString& name : QStringList{QStringLiteral("example-project.txt")} + workbooks)
+        EXPECT_TRUE(QFile::copy(reporttest::examplesDir() + u'/' + name, dir.filePath(name))) << name.toStdString();
+    return dir.filePath(QStringLiteral("example-project.txt"));
+}
+
+struct Report {
+    office::WordDocument document;
+    report::ReportState state;
+    report::ReportInput input;
+    int bearingtablenumber = 0;
+    bool finished = false;
+
+    explicit Report(const QString& projectPath, bool a3 = false)
+        : document(reporttest::reportTemplate(a3))
+    {
+        input.alltext = textfile::read(projectPath).value_or(QString());
+        input.projectPath = projectPath;
+        input.date = QDate(2024, 3, 20);
+        report::ReportRun run(document, input, state);
+        finished = report::writereport(run, report::reportchapters());
+        bearingtablenumber = run.bearingtablenumber;
+    }
+};
+
+// The numbers of the captions "表N  …" of a converted report, in document order (the appendix tables, "附表N",
+// count on their own).
+QList<int> tableNumbers(const QString& text)
+{
+    QList<int> numbers;
+    const QRegularExpression caption(QStringLiteral("^\\s*表(\\d+)\\s"), QRegularExpression::MultilineOption);
+    for (auto it = caption.globalMatch(text); it.hasNext();)
+        numbers << it.next().captured(1).toInt();
+    return numbers;
+}
+
+// The page objects of a PDF file.
+int pdfPages(const QString& path)
+{
+    int pages = 0;
+    const QRegularExpression page(QStringLiteral("/Type\\s*/Page[^s]"));
+    for (auto it = page.globalMatch(QString::fromLatin1(fileBytes(path))); it.hasNext(); it.next())
+        ++pages;
+    return pages;
+}
+
+} // namespace
+
+TEST(CompleteReport, ExampleProjectWithBothWorkbooks)
+{
+    TemporaryRoot root;
+    ASSERT_TRUE(installroot::ensure(QStringLiteral(MIRT_DATA_SOURCE_DIR)));
+    dialogs::ScriptedDialogs dialogs;
+    QTemporaryDir with;
+    QTemporaryDir without;
+    Report full(exampleProject(with, {QStringLiteral("example-project—土工试验成果汇总表.xls"),
+                                      QStringLiteral("example-project—水质分析成果.xls")}));
+    Report bare(exampleProject(without, {}));
+    ASSERT_TRUE(full.finished);
+    ASSERT_TRUE(bare.finished);
+    EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join(u'|').toStdString();
+
+    // The lab section with its three layer blocks and the capacities of the lab tables.
+    EXPECT_TRUE(full.state.labresultsmark);
+    ASSERT_EQ(full.state.labcapacitylines.size(), 8);
+    for (int k : {1, 2, 5})
+        EXPECT_FALSE(full.state.labcapacitylines[k].isEmpty()) << k;
+    for (int k : {0, 3, 4, 6, 7})
+        EXPECT_TRUE(full.state.labcapacitylines[k].isEmpty()) << k;
+    EXPECT_FALSE(bare.state.labresultsmark);
+
+    // The corrosivity table is numbered after the bearing-capacity table, in its caption and its sentence.
+    EXPECT_EQ(full.state.corrosiontext, conclusion);
+    EXPECT_EQ(full.state.watergrades[report::water::sulphate], QStringLiteral("弱"));
+    EXPECT_EQ(full.state.watergrades[report::water::hydroxide], QString());
+    const QString corrosivityNumber = QString::number(full.bearingtablenumber + 1);
+    const QStringList paragraphs = full.document.paragraphTexts();
+    EXPECT_TRUE(paragraphs.contains(QStringLiteral("表%1  地下水腐蚀性评价表").arg(corrosivityNumber)));
+    EXPECT_TRUE(full.document.paragraphTexts().join(u'\n').contains(
+        QStringLiteral("地下水腐蚀性评价见下表%1，根据该表综合评价：%2").arg(corrosivityNumber, conclusion)));
+    EXPECT_TRUE(bare.state.corrosiontext.isEmpty());
+
+    // The A3 template holds the same tables.
+    Report a3(with.filePath(QStringLiteral("example-project.txt")), true);
+    ASSERT_TRUE(a3.finished);
+    EXPECT_TRUE(a3.state.labresultsmark);
+    EXPECT_EQ(a3.state.labcapacitylines, full.state.labcapacitylines);
+    EXPECT_EQ(a3.state.corrosiontext, conclusion);
+
+    // The attached list ends with the lab results and the water analysis.
+    const int list = reporttest::tableHolding(full.document, QStringLiteral("图表名称"));
+    ASSERT_GE(list, 0);
+    const QList<QStringList> rows = full.document.tableTexts(list);
+    ASSERT_GE(rows.size(), 3);
+    EXPECT_EQ(rows[rows.size() - 2].mid(1, 1), QStringList{QStringLiteral("土工试验成果汇总表")});
+    EXPECT_EQ(rows.last().mid(1, 1), QStringList{QStringLiteral("水质分析成果表")});
+    EXPECT_EQ(rows.last()[0], QString::number(rows.size() - 1));
+
+    // The word processor reads both reports: the tables numbered 表1, 表2, … without a gap or a repeat, and more
+    // pages than the cover and the contents.
+    const QString fullPath = with.filePath(QStringLiteral("full.docx"));
+    const QString barePath = without.filePath(QStringLiteral("bare.docx"));
+    full.document.save(fullPath);
+    bare.document.save(barePath);
+    const QStringList texts = officeTexts({fullPath, barePath});
+    ASSERT_EQ(texts.size(), 2);
+    for (const QString& text : texts) {
+        const QList<int> numbers = tableNumbers(text);
+        ASSERT_GE(numbers.size(), 3);
+        for (qsizetype k = 0; k < numbers.size(); ++k)
+            EXPECT_EQ(numbers[k], k + 1) << text.toStdString();
+    }
+    EXPECT_TRUE(texts[0].contains(QStringLiteral("表3  主要物理力学指标统计表")));
+    EXPECT_TRUE(texts[0].contains(QStringLiteral("表%1  地下水腐蚀性评价表").arg(corrosivityNumber)));
+    EXPECT_TRUE(texts[0].contains(conclusion));
+    EXPECT_TRUE(texts[0].contains(QStringLiteral("粉质黏土②")));
+    EXPECT_TRUE(texts[0].contains(QStringLiteral("修正系数(γs)")));
+    EXPECT_FALSE(texts[1].contains(QStringLiteral("腐蚀性评价表")));
+    EXPECT_FALSE(texts[1].contains(QStringLiteral("主要物理力学指标统计表")));
+    EXPECT_EQ(tableNumbers(texts[0]).size(), tableNumbers(texts[1]).size() + 2);
+
+    const OfficeConversion pdf = convertWithOffice({fullPath}, QStringLiteral("pdf"));
+    ASSERT_TRUE(pdf.ok) << pdf.error.toStdString();
+    EXPECT_GT(pdfPages(pdf.outputs.value(0)), 3);
+}
