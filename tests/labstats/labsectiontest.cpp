@@ -198,6 +198,41 @@ TEST(LabSection, BlocksAreSplitUnderTheLayerAndCapacityCells)
     EXPECT_EQ(rows[12][7], "0.25"); // IL
 }
 
+TEST(LabSection, EveryLayerBlockIsSplitHoweverManyLayersHaveSamples)
+{
+    // Eight layers of one metre, each with two samples: eight blocks of three rows.
+    BoreholeBlock b = testBorehole(QStringLiteral("ZK1"), {});
+    MemoryCells cells;
+    for (int layer = 1; layer <= 8; ++layer) {
+        b.depths << QStringLiteral("%1.00").arg(layer);
+        b.layers[BoreholeBlock::LayerNumber] << QString::number(layer);
+        b.layers[BoreholeBlock::Lithology] << QStringLiteral("粉质黏土：可塑");
+        for (int s = 0; s < 2; ++s) {
+            const int sample = 2 * layer + s - 1;
+            b.undisturbedSamples.append({QString::number(sample), QStringLiteral("%1.%2").arg(layer - 1).arg(20 + 40 * s),
+                                         QStringLiteral("%1.%2").arg(layer - 1).arg(40 + 40 * s)});
+            sampleRow(cells, 6 + sample, QStringLiteral("ZK1-%1").arg(sample), {{1, s ? "30" : "20"}});
+        }
+    }
+    const QString text = testProjectText({b});
+    const tables::LayerWalk walk(text);
+    const LabResultsSheet sheet(cells, {QStringLiteral("ZK1")});
+    office::WordDocument document(reportA4);
+    const LabTableResult result =
+        writelabstatisticstable(document, walk.collectlayernumbers(), walk, sheet, LayerLabels(1), {});
+    EXPECT_EQ(result.blocks, 8);
+    const int table = labTable(document);
+    const QList<QStringList> rows = document.tableTexts(table);
+    ASSERT_EQ(rows.size(), 1 + 8 * 3);
+    for (int block = 0; block < 8; ++block) {
+        const int r0 = 1 + 3 * block;
+        EXPECT_EQ(rows[r0][0], QStringLiteral("粉质黏土") + LayerLabels(1).mainLabel(block + 1));
+        EXPECT_EQ(rows[r0 + 1][2], QStringLiteral("20.00-\n30.00"));
+        EXPECT_EQ(rows[r0 + 2][2], QStringLiteral("25.00"));
+        EXPECT_EQ(document.verticalMerge(table, r0 + 2, 0), "continue") << block;
+    }
+}
+
 TEST(LabSection, ASectionWithoutLabDataIsDeleted)
 {
     const QString projectText = textfile::read(examplesDir + QStringLiteral("/example-project.txt")).value_or(QString());

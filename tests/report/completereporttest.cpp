@@ -150,3 +150,22 @@ TEST(CompleteReport, ExampleProjectWithBothWorkbooks)
     ASSERT_TRUE(pdf.ok) << pdf.error.toStdString();
     EXPECT_GT(pdfPages(pdf.outputs.value(0)), 3);
 }
+
+TEST(CompleteReport, WithoutTheLabCapacityFilesTheStatisticsStandAndTheFileIsNamed)
+{
+    TemporaryRoot root;
+    ASSERT_TRUE(installroot::ensure(QStringLiteral(MIRT_DATA_SOURCE_DIR)));
+    ASSERT_TRUE(QFile::remove(root.file(QStringLiteral("Quorvane/计算参数表/tgczl.csv"))));
+    dialogs::ScriptedDialogs dialogs;
+    QTemporaryDir dir;
+    Report report(exampleProject(dir, {QStringLiteral("example-project—土工试验成果汇总表.xls")}));
+    ASSERT_TRUE(report.finished);
+    EXPECT_TRUE(report.state.labresultsmark);
+    EXPECT_EQ(report.state.labcapacitylines, QStringList(8, QString()));
+    ASSERT_EQ(dialogs.messages().size(), 1);
+    EXPECT_TRUE(dialogs.messages()[0].contains(QStringLiteral("tgczl.csv"))) << dialogs.messages()[0].toStdString();
+    EXPECT_TRUE(dialogs.messages()[0].contains(QStringLiteral("未填承载力")));
+    // No water analysis: the corrosivity table is gone and the report says nothing of it.
+    EXPECT_TRUE(report.state.corrosiontext.isEmpty());
+    EXPECT_EQ(reporttest::tableHolding(report.document, QStringLiteral("腐蚀介质")), -1);
+}
