@@ -12,10 +12,10 @@ class code the evaluation uses in column C (environment class Ⅱ, weakly permea
 and dry). The values are invented but plausible for a fresh bicarbonate groundwater of an alluvial plain; OH⁻ was
 not detected and is recorded as such, so it is left out of the evaluation.
 
-Graded by the limits MIRT uses, the sample does not corrode concrete by pH, aggressive CO2, HCO3⁻, Mg²⁺, NH4⁺ and
-the total mineralisation ("无"); SO4²⁻ (620 mg/L under environment class Ⅱ, 500 ≤ x < 1500) and Cl⁻ (186 mg/L,
-100 ≤ x < 500) grade "弱", and the sum Cl⁻ + SO4²⁻ (806 mg/L at pH 7.35) grades "中". The report concludes
-"地下水对混凝土结构具弱腐蚀性，对钢筋混凝土结构中的钢筋具弱腐蚀性，对钢结构具中等腐蚀性。"
+Graded by the limits MIRT uses, no criterion of concrete or of the steel in reinforced concrete reaches a limit
+("无", the lowest grade, as the project overview's 水文地质条件 says: 微腐蚀性), while the sum Cl⁻ + SO4²⁻
+(234.5 mg/L at pH 7.35) grades "弱" for steel structures. The report concludes
+"地下水对混凝土结构无腐蚀性，对钢筋混凝土结构中的钢筋无腐蚀性，对钢结构具弱腐蚀性。"
 """
 
 import os
@@ -37,12 +37,12 @@ SAMPLE = {
     5: (5.86, ""),       # HCO3⁻ in mmol/L
     6: (96.2, ""),       # Ca²⁺, recorded only
     7: (31.4, 2),        # Mg²⁺
-    8: (620.0, 2),       # SO4²⁻
-    9: (1384.0, 2),      # total mineralisation
+    8: (186.0, 2),       # SO4²⁻
+    9: (684.0, 2),       # total mineralisation
     10: (88.5, ""),      # K⁺ + Na⁺, recorded only
     11: ("未检出", 2),   # OH⁻
     12: (0.42, 2),       # NH4⁺
-    13: (186.0, 3),      # Cl⁻; alternately wet and dry (not 7)
+    13: (48.5, 3),       # Cl⁻; alternately wet and dry (not 7)
     14: (0.0, ""),       # CO3²⁻, recorded only
     15: (318.0, ""),     # total hardness, recorded only
     16: (6.8, ""),       # NO3⁻, recorded only

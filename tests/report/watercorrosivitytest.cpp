@@ -181,7 +181,7 @@ TEST(WaterCorrosivity, ReportStepTypesTheSentenceAndFillsTheNumberedTable)
     const CorrosivityOutcome outcome = evaluatewatercorrosivity(document, folder.project, 7);
 
     const QString conclusion =
-        QStringLiteral("地下水对混凝土结构具弱腐蚀性，对钢筋混凝土结构中的钢筋具弱腐蚀性，对钢结构具中等腐蚀性。");
+        QStringLiteral("地下水对混凝土结构无腐蚀性，对钢筋混凝土结构中的钢筋无腐蚀性，对钢结构具弱腐蚀性。");
     EXPECT_TRUE(outcome.tableKept);
     EXPECT_TRUE(outcome.message.isEmpty()) << outcome.message.toStdString();
     EXPECT_EQ(outcome.corrosiontext, conclusion);
@@ -196,14 +196,14 @@ TEST(WaterCorrosivity, ReportStepTypesTheSentenceAndFillsTheNumberedTable)
     ASSERT_GE(table, 0);
     const QList<QStringList> rows = document.tableTexts(table);
     ASSERT_EQ(rows.size(), 12);
-    EXPECT_EQ(rows[1].mid(2), (QStringList{"620", "31.4", "0.42", "—", "1384"})); // OH⁻ "未检出"
-    EXPECT_EQ(rows[2].mid(2), (QStringList{"弱", "无", "无", "—", "无"}));
+    EXPECT_EQ(rows[1].mid(2), (QStringList{"186", "31.4", "0.42", "—", "684"})); // OH⁻ "未检出"
+    EXPECT_EQ(rows[2].mid(2), (QStringList{"无", "无", "无", "—", "无"}));
     EXPECT_EQ(rows[4].mid(2), (QStringList{"7.35", "4.2", "5.86"}));
     EXPECT_EQ(rows[5].mid(2), (QStringList{"无", "无", "无"}));
-    EXPECT_EQ(rows[7][2], "186");
-    EXPECT_EQ(rows[8][2], "弱");
-    EXPECT_EQ(rows[10][2], "806");
-    EXPECT_EQ(rows[11][2], "中");
+    EXPECT_EQ(rows[7][2], "48.5");
+    EXPECT_EQ(rows[8][2], "无");
+    EXPECT_EQ(rows[10][2], "234.5");
+    EXPECT_EQ(rows[11][2], "弱");
 
     // The word processor reads the same.
     const QString path = folder.dir.filePath(QStringLiteral("water.docx"));
@@ -211,7 +211,7 @@ TEST(WaterCorrosivity, ReportStepTypesTheSentenceAndFillsTheNumberedTable)
     const QString text = officeTexts({path}).value(0);
     EXPECT_TRUE(text.contains(QStringLiteral("表7  地下水腐蚀性评价表"))) << text.toStdString();
     EXPECT_TRUE(text.contains(conclusion));
-    EXPECT_TRUE(text.contains(QStringLiteral("1384")));
+    EXPECT_TRUE(text.contains(QStringLiteral("234.5")));
 }
 
 TEST(WaterCorrosivity, WithoutGradableWorkbookTheTableGoesAndNothingIsTyped)
