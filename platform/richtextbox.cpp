@@ -797,6 +797,18 @@ bool RichTextBox::userRemove(int start, int length)
     return true;
 }
 
+bool RichTextBox::acceptsMoveTo(int target) const
+{
+    if (!userMayEdit() || target < 0)
+        return false;
+    const QTextCursor selection = cursor();
+    if (!selection.hasSelection() || !m_protectLabels)
+        return true;
+    QTextCursor drop(m_document);
+    drop.setPosition(toQtPosition(target));
+    return !rangeHasRed(selection.selectionStart(), selection.selectionEnd()) && !isRed(insertionFormat(drop));
+}
+
 bool RichTextBox::userMoveSelection(int target)
 {
     if (!userMayEdit())
@@ -811,9 +823,7 @@ bool RichTextBox::userMoveSelection(int target)
     const int at = toQtPosition(target);
     if (at >= from && at <= to)
         return true;
-    QTextCursor drop(m_document);
-    drop.setPosition(at);
-    if (m_protectLabels && (rangeHasRed(from, to) || isRed(insertionFormat(drop))))
+    if (!acceptsMoveTo(target))
         return refuse();
 
     const quint64 before = m_generation;

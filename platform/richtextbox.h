@@ -211,6 +211,9 @@ public:
     // caret at the drop point, then moves the text, formats kept, and leaves it selected. A drop into the selection
     // itself changes nothing.
     bool userMoveSelection(int target);
+    // Whether a drop of the selected text at `target` would be taken (a drop into the selection itself is, and
+    // changes nothing); the view shows a refused drop point as one that takes nothing.
+    bool acceptsMoveTo(int target) const;
 
 signals:
     // Handlers run at once, inside the event (direct connections, the default within the window thread); the key

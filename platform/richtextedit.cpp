@@ -488,6 +488,9 @@ void RichTextEdit::dragMoveEvent(QDragMoveEvent* e)
         return;
     }
     QTextEdit::dragMoveEvent(e);
+    // Over a label the drop would be refused: the pointer says so before the button is released.
+    if (m_box && !m_box->acceptsMoveTo(m_box->fromQtPosition(cursorForPosition(e->position().toPoint()).position())))
+        e->ignore();
 }
 
 void RichTextEdit::dropEvent(QDropEvent* e)

@@ -28,10 +28,8 @@ void MainWindow::wireEditMenu()
 
     // The selection flags that route the commands; the editor's focus flag is kept by its key rules
     // (shell/editorkeyrules.cpp), which also keep Ctrl+V and the other clipboard keys away from the system clipboard.
-    connect(&RichTextBox1, &RichTextBox::mouseUp, this, [this](const RichTextBox::MouseEvent& e) {
-        if (e.button == vbkey::LeftButton)
-            followEditorSelection();
-    });
+    // A left-button release in the editor offers the commands through followEditorSelection, in the order of the
+    // release's other steps (shell/editormouse.cpp).
     connect(&RichTextBox5, &RichTextBox::gotFocus, this, [this] { state.RICHTEXTBOX5gotfocus = true; });
     connect(&RichTextBox5, &RichTextBox::lostFocus, this, [this] {
         state.RICHTEXTBOX5gotfocus = false;

@@ -64,6 +64,7 @@ MainWindow::MainWindow(QWidget* parent)
     setObjectName(QStringLiteral("Form1"));
     buildControls();
     buildMenus();
+    buildToolbars();
     buildTimers();
     fillWorkspace();
     wireFileCommands();
@@ -73,6 +74,7 @@ MainWindow::MainWindow(QWidget* parent)
     setupPartSwitching();
     setupFieldSelector();
     setupEditorKeyRules();
+    wireEditorMouse();
     wirePhrasePanel();
     wireNewProject();
     wireBoreholeEntry();
@@ -346,6 +348,7 @@ void MainWindow::Form_Load()
     connect(Form13, &SymbolPalette::unloaded, this, [this] {
         menuItem(QStringLiteral("fhsl"))->setChecked(false);
         settings.options.optsymbolpalette = 0;
+        setpalettebuttonpicture(cad::symbolPaletteButtonImage(settings.options));
     });
 
     // Part switching does nothing while the open part is the one selected, so the selection is made quietly.
@@ -405,6 +408,7 @@ void MainWindow::fhsl_Click()
         Form13->hide();
         settings.options.optsymbolpalette = 0;
     }
+    setpalettebuttonpicture(cad::symbolPaletteButtonImage(settings.options));
     activateWindow();
 }
 
@@ -416,6 +420,7 @@ void MainWindow::mirrorDrawingOptions()
             a->setEnabled(item.enabled);
         }
     }
+    setpalettebuttonpicture(cad::symbolPaletteButtonImage(settings.options));
 }
 
 void MainWindow::onMenuSwitch(const QString& name)

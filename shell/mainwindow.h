@@ -8,6 +8,7 @@
 #include "core/workspace.h"
 #include "project/partmodel.h"
 #include "report/companionworkbooks.h"
+#include "shell/toolbartable.h"
 #include "tables/rodcorrection.h"
 
 #include <QHash>
@@ -111,6 +112,15 @@ public:
     void RichTextBox1_KeyDown(RichTextBox::KeyEvent& event);
     void RichTextBox1_KeyPress(RichTextBox::KeyPressEvent& event);
     void RichTextBox1_KeyUp(RichTextBox::KeyEvent& event);
+    // The editor's mouse and dragging (shell/editormouse.cpp): a press on a label selects the value line below it;
+    // a release keeps the selection within one value line and off the labels, offers the Edit menu's commands,
+    // settles a pending new borehole and tells the field tracking where the caret is; dragged text goes to the
+    // program's own clipboard, and a drop onto a label is refused before anything moves. A release over the field
+    // prompt gives the editor the focus back.
+    void RichTextBox1_MouseDown(const RichTextBox::MouseEvent& event);
+    void RichTextBox1_MouseUp(const RichTextBox::MouseEvent& event);
+    void RichTextBox1_OLEStartDrag();
+    void Text1_MouseUp();
 
     // Procedures of borehole entry that the field selector and the editor's keys run. Each is empty until the
     // procedure is built (a test may put a spy in); an empty one is passed over.
@@ -240,6 +250,18 @@ public:
     void delallpmt_Click();
     void list5_Click();
 
+    // The two toolbars (shell/toolbars.cpp), built from shell/toolbartable.h. A click on button `index` (from 1)
+    // hands the button to `toolbarcommand`, which runs its command (runtoolbarcommand) unless a test records it
+    // instead; a disabled button and one without a command do nothing.
+    void Toolbar1_ButtonClick(int index);
+    void Toolbar2_ButtonClick(int index);
+    std::function<void(const ToolbarButton& button)> toolbarcommand;
+    void runtoolbarcommand(const ToolbarButton& button);
+    // The button as an action (its icon, tooltip and enabled state), nullptr for an index the toolbar lacks; the
+    // number of the picture it shows now.
+    QAction* toolbarAction(Toolbar toolbar, int index) const;
+    int toolbarPicture(Toolbar toolbar, int index) const;
+
     // Where each control stands now, in twips, as the layout rule left it.
     const QHash<QString, QRect>& placesInTwips() const { return m_places; }
     // The window's outer size in twips, as the layout rule measures it.
@@ -344,7 +366,12 @@ private:
     // The entry procedures, the structure commands' menu items and the borehole picker.
     void wireStructureCommands();
     // The borehole moves' common guard: a borehole shown and selected in the borehole list; its part index.
-    std::optional<int> movableborehole() const;
+    std::optional<int> movableborehole(bool checkPart = true) const;
+    // The part check of the borehole moves and the deletion: a borehole's field is shown, not the new-borehole
+    // entry, the overview or the sections.
+    bool boreholepartshown() const;
+    // The open borehole changes places with the one above it; `checkPart` false leaves out the part check.
+    void moveboreholeup(bool checkPart);
     void wireFieldNavigation();
     // Moves the caret down past the lines that begin with label text, as every field jump ends.
     void skipLabelLines();
@@ -363,6 +390,7 @@ private:
     void setpanelprotect(bool on);
     bool savephrasestosystemfile();
     void setupEditorKeyRules();
+    void wireEditorMouse();
     // The Edit menu's items follow a selection made with the mouse or the keyboard.
     void followEditorSelection();
     // New project of either kind (`kind` "动探工程" or empty) and the File menu's exit.
@@ -371,7 +399,13 @@ private:
     void wireLabTables();
     void wireReportCommands();
     void wireCompanionWorkbooks();
-    void newproject(const QString& kind);
+    // True when the new project is open; false when the question was cancelled or a template could not be read.
+    bool newproject(const QString& kind);
+    void buildToolbars();
+    // The main toolbar's whole-borehole copy and the entry toolbar's palette switch; the palette button's picture.
+    void toolbarcopyborehole();
+    void toolbarpaletteswitch();
+    void setpalettebuttonpicture(int picture);
     // True from a user's input on the field selector until that input is done with (its event over, the list it
     // opened closed again, or the pick made): the text a pick puts in is no assignment by code.
     bool m_fieldPicked = false;

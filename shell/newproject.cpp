@@ -45,10 +45,10 @@ void MainWindow::mnufiledtgc_Click()
     newproject(dptProjectKind);
 }
 
-void MainWindow::newproject(const QString& kind)
+bool MainWindow::newproject(const QString& kind)
 {
     if (!savechangesfirst(windowTitle() + QStringLiteral("文件已改变,是否保存")))
-        return;
+        return false;
 
     const bool dpt = kind == dptProjectKind;
     const QString overviewTemplate = installroot::path(dpt ? u"c:\\MIRT\\Quorvane\\动探新建工程概况.rtf"
@@ -61,7 +61,7 @@ void MainWindow::newproject(const QString& kind)
         if (!probe.loadFile(path)) {
             dialogs::message(QStringLiteral("无法读取文件：%1").arg(path));
             RichTextBox1.setFocus();
-            return;
+            return false;
         }
     }
 
@@ -93,6 +93,7 @@ void MainWindow::newproject(const QString& kind)
     Combo3->setEditText(PartModel::overviewPartName());
     // The overview is the open part already, so selecting it switches nothing.
     Combo1->setCurrentIndex(PartModel::overviewIndex);
+    return true;
 }
 
 void MainWindow::mnufileexit_Click()

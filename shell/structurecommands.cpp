@@ -87,10 +87,16 @@ void MainWindow::clearall_Click()
     cleardptcolumn(workspace);
 }
 
-std::optional<int> MainWindow::movableborehole() const
+bool MainWindow::boreholepartshown() const
 {
     const QString field = Combo3->currentText();
-    if (Combo1->currentText() == PartModel::newBoreholePartName() || field == overviewField || field == sectionsField)
+    return Combo1->currentText() != PartModel::newBoreholePartName() && field != overviewField
+        && field != sectionsField;
+}
+
+std::optional<int> MainWindow::movableborehole(bool checkPart) const
+{
+    if (checkPart && !boreholepartshown())
         return std::nullopt;
     // The borehole list's selection names the borehole in the editor; a list out of step with it is not acted on.
     const int k = state.combo1listindex;
@@ -102,7 +108,12 @@ std::optional<int> MainWindow::movableborehole() const
 
 void MainWindow::mnueditup_Click()
 {
-    const std::optional<int> k = movableborehole();
+    moveboreholeup(true);
+}
+
+void MainWindow::moveboreholeup(bool checkPart)
+{
+    const std::optional<int> k = movableborehole(checkPart);
     if (!k || *k <= PartModel::firstBoreholeIndex)
         return;
     // The open part moves with its item; the lists follow the part model and keep it selected.
@@ -124,8 +135,7 @@ void MainWindow::mnueditdown_Click()
 
 void MainWindow::muneditdel_Click()
 {
-    const QString field = Combo3->currentText();
-    if (Combo1->currentText() == PartModel::newBoreholePartName() || field == overviewField || field == sectionsField)
+    if (!boreholepartshown())
         return;
     const int j = List4->currentRow();
     const int doomed = j + PartModel::firstBoreholeIndex;

@@ -544,6 +544,7 @@ TEST(RichTextBoxProtection, DropsMoveValueTextButNeverIntoOrOutOfALabel)
         box.select(c.start, c.length);
         int setDataCaret = -1;
         QObject::connect(&box, &RichTextBox::oleSetData, [&] { setDataCaret = box.selStart(); });
+        EXPECT_EQ(box.acceptsMoveTo(c.target), c.allowed) << c.what << ": as the pointer shows it while dragging";
         EXPECT_EQ(box.userMoveSelection(c.target), c.allowed) << c.what;
         EXPECT_EQ(box.text(), c.expected) << c.what;
         if (c.allowed && c.expected != original) {

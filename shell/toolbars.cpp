@@ -1,0 +1,287 @@
+// The main toolbar `Toolbar1` and the data-entry toolbar `Toolbar2`. Each working button runs the command of one menu
+// item, as that item does, with the few differences users know: the main toolbar's new project leaves its title
+// with full-width parentheses, and its whole-borehole copy passes over the overview and the sections and words its
+// refusal otherwise; the entry toolbar's move up has no check of the open part, its borehole deletion one more, and
+// its palette button decides by its own picture. No button takes the focus, so the Edit commands still serve the
+// editor.
+
+#include "shell/mainwindow.h"
+
+#include "entry/registration.h"
+#include "platform/dialogs.h"
+#include "project/partmodel.h"
+#include "shell/symbolpalette.h"
+#include "shell/toolbartable.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QIcon>
+#include <QListWidget>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace {
+
+const QString overviewField = QStringLiteral("工程概况");
+const QString sectionsField = QStringLiteral("工程地质剖面");
+
+QString pictureFile(Toolbar toolbar, int picture)
+{
+    return QStringLiteral(":/toolbarpictures/%1/%2.svg")
+        .arg(toolbar == Toolbar::Main ? QStringLiteral("main") : QStringLiteral("entry"))
+        .arg(picture, 2, 10, QLatin1Char('0'));
+}
+
+const char* const pictureProperty = "picture";
+
+} // namespace
+
+// The pictures are compiled into the program; a static library's resources are registered by name.
+static void registerToolbarPictures()
+{
+    Q_INIT_RESOURCE(toolbarpictures);
+}
+
+// The commands the buttons run, by the name of their menu items. A button whose command is not among them runs its
+// menu item, and is offered exactly while that item is.
+namespace {
+
+using Command = void (MainWindow::*)();
+
+Command commandOf(const char* item)
+{
+    static const struct {
+        const char* item;
+        Command handler;
+    } commands[] = {
+        {"mnufilenew", &MainWindow::mnufilenew_Click},
+        {"mnufileopen", &MainWindow::mnufileopen_Click},
+        {"mnufilesave", &MainWindow::mnufilesave_Click},
+        {"mnueditcut", &MainWindow::mnueditcut_Click},
+        {"mnueditcopy", &MainWindow::mnueditcopy_Click},
+        {"mnueditpaste", &MainWindow::mnueditpaste_Click},
+        {"nmufileprint", &MainWindow::nmufileprint_Click},
+        {"munfilepreview", &MainWindow::munfilepreview_Click},
+        {"mnuoptionnewzk", &MainWindow::mnuoptionnewzk_Click},
+        {"mnuoptiongk", &MainWindow::mnuoptiongk_Click},
+        {"mnuoptionppt", &MainWindow::mnuoptionppt_Click},
+        {"mnuoptioncopy", &MainWindow::mnuoptioncopy_Click},
+        {"mnuoptionzkgk", &MainWindow::mnuoptionzkgk_Click},
+        {"mnuoptionks", &MainWindow::mnuoptionks_Click},
+        {"mnuoptionyxms", &MainWindow::mnuoptionyxms_Click},
+        {"mnuoptionztmd", &MainWindow::mnuoptionztmd_Click},
+        {"mnuoptionhsl", &MainWindow::mnuoptionhsl_Click},
+        {"mnuoptionczl", &MainWindow::mnuoptionczl_Click},
+        {"mnuoptionmzl", &MainWindow::mnuoptionmzl_Click},
+        {"mnuoptionfch", &MainWindow::mnuoptionfch_Click},
+        {"mnuoptioncyfh", &MainWindow::mnuoptioncyfh_Click},
+        {"mnuoptionyzy", &MainWindow::mnuoptionyzy_Click},
+        {"mnuoptionldy", &MainWindow::mnuoptionldy_Click},
+        {"rock", &MainWindow::rock_Click},
+        {"mnuoptionbg", &MainWindow::mnuoptionbg_Click},
+        {"mnuoptionze", &MainWindow::mnuoptionze_Click},
+        {"lsdt", &MainWindow::lsdt_Click},
+        {"mnumodifyinsert", &MainWindow::mnumodifyinsert_Click},
+        {"mnumodifydelete", &MainWindow::mnumodifydelete_Click},
+        {"mnueditlist", &MainWindow::mnueditlist_Click},
+        {"mnueditup", &MainWindow::mnueditup_Click},
+        {"mnueditdown", &MainWindow::mnueditdown_Click},
+        {"muneditdel", &MainWindow::muneditdel_Click},
+        {"mnuinsertpmt", &MainWindow::mnuinsertpmt_Click},
+        {"delallpmt", &MainWindow::delallpmt_Click},
+        {"insertdt", &MainWindow::insertdt_Click},
+        {"deldt", &MainWindow::deldt_Click},
+        {"clearall", &MainWindow::clearall_Click},
+        {"clearyxm", &MainWindow::clearyxm_Click},
+        {"clearms", &MainWindow::clearms_Click},
+        {"record", &MainWindow::record_Click},
+        {"tjzhxx", &MainWindow::tjzhxx_Click},
+        {"mnupmtstylesption", &MainWindow::mnupmtstylesption_Click},
+        {"mnupmtfchstyle", &MainWindow::mnupmtfchstyle_Click},
+        {"mnupmtstyle", &MainWindow::mnupmtstyle_Click},
+        {"zztstyle", &MainWindow::zztstyle_Click},
+        {"mnudatayxms", &MainWindow::mnudatayxms_Click},
+        {"fhsl", &MainWindow::fhsl_Click},
+    };
+    for (const auto& c : commands)
+        if (qstrcmp(c.item, item) == 0)
+            return c.handler;
+    return nullptr;
+}
+
+} // namespace
+
+void MainWindow::buildToolbars()
+{
+    registerToolbarPictures();
+    toolbarcommand = [this](const ToolbarButton& button) { runtoolbarcommand(button); };
+    for (Toolbar which : {Toolbar::Main, Toolbar::Entry}) {
+        QToolBar* bar = which == Toolbar::Main ? Toolbar1 : Toolbar2;
+        bar->setIconSize(QSize(16, 15));
+        bar->setMovable(false);
+        bar->setFocusPolicy(Qt::NoFocus);
+        for (const ToolbarButton& button : toolbarTable(which)) {
+            auto* action = new QAction(bar);
+            action->setObjectName(QStringLiteral("%1Button%2").arg(bar->objectName()).arg(button.index));
+            if (button.tooltip)
+                action->setToolTip(QString::fromUtf16(button.tooltip));
+            action->setProperty(pictureProperty, button.picture);
+            if (button.picture != 0)
+                action->setIcon(QIcon(pictureFile(which, button.picture)));
+            action->setEnabled(button.enabled);
+            bar->addAction(action);
+            if (QWidget* widget = bar->widgetForAction(action)) {
+                widget->setFocusPolicy(Qt::NoFocus);
+                // A blank button keeps the place of a picture, so the buttons stand where users expect them.
+                if (button.picture == 0)
+                    widget->setMinimumSize(bar->iconSize() + QSize(6, 6));
+            }
+            const int index = button.index;
+            connect(action, &QAction::triggered, this, [this, which, index] {
+                if (which == Toolbar::Main)
+                    Toolbar1_ButtonClick(index);
+                else
+                    Toolbar2_ButtonClick(index);
+            });
+            // A command still to come is offered as its menu item is.
+            if (button.enabled && button.command && !commandOf(button.command)) {
+                QAction* item = menuItem(QString::fromLatin1(button.command));
+                action->setEnabled(item && item->isEnabled());
+                if (item)
+                    connect(item, &QAction::changed, action, [action, item] { action->setEnabled(item->isEnabled()); });
+            }
+        }
+    }
+}
+
+QAction* MainWindow::toolbarAction(Toolbar toolbar, int index) const
+{
+    const QToolBar* bar = toolbar == Toolbar::Main ? Toolbar1 : Toolbar2;
+    const QList<QAction*> actions = bar->actions();
+    if (index < 1 || index > actions.size())
+        return nullptr;
+    return actions.at(index - 1);
+}
+
+int MainWindow::toolbarPicture(Toolbar toolbar, int index) const
+{
+    const QAction* action = toolbarAction(toolbar, index);
+    return action ? action->property(pictureProperty).toInt() : 0;
+}
+
+void MainWindow::setpalettebuttonpicture(int picture)
+{
+    QAction* action = toolbarAction(Toolbar::Entry, paletteButtonIndex);
+    if (!action)
+        return;
+    action->setProperty(pictureProperty, picture);
+    action->setIcon(QIcon(pictureFile(Toolbar::Entry, picture)));
+}
+
+void MainWindow::Toolbar1_ButtonClick(int index)
+{
+    const ToolbarButton* button = toolbarButton(Toolbar::Main, index);
+    const QAction* action = toolbarAction(Toolbar::Main, index);
+    if (!button || !button->command || !action || !action->isEnabled())
+        return;
+    toolbarcommand(*button);
+}
+
+void MainWindow::Toolbar2_ButtonClick(int index)
+{
+    const ToolbarButton* button = toolbarButton(Toolbar::Entry, index);
+    const QAction* action = toolbarAction(Toolbar::Entry, index);
+    if (!button || !button->command || !action || !action->isEnabled())
+        return;
+    toolbarcommand(*button);
+}
+
+void MainWindow::runtoolbarcommand(const ToolbarButton& button)
+{
+    const bool main = button.toolbar == Toolbar::Main;
+    if (main && button.index == 1) {
+        if (newproject(QString()))
+            setWindowTitle(QStringLiteral("MIRT Ramblet—新工程（未命名）"));
+        return;
+    }
+    if (main && button.index == 16) {
+        toolbarcopyborehole();
+        return;
+    }
+    if (!main && button.index == 10) {
+        moveboreholeup(false);
+        return;
+    }
+    if (!main && button.index == 12) {
+        // Only while a borehole is open; the menu command's own checks come first.
+        if (Combo1->currentIndex() < PartModel::firstBoreholeIndex) {
+            if (boreholepartshown())
+                RichTextBox1.setFocus();
+            return;
+        }
+        muneditdel_Click();
+        return;
+    }
+    if (!main && button.index == paletteButtonIndex) {
+        toolbarpaletteswitch();
+        return;
+    }
+
+    QAction* item = menuItem(QString::fromLatin1(button.command));
+    if (const Command handler = commandOf(button.command)) {
+        // A check-mark item's command reads the mark it has just turned over.
+        if (item && item->isCheckable())
+            item->setChecked(!item->isChecked());
+        (this->*handler)();
+    } else if (item) {
+        item->trigger();
+    }
+}
+
+void MainWindow::toolbarcopyborehole()
+{
+    AppState& s = state;
+    const QString field = Combo3->currentText();
+    if (field == sectionsField || field == overviewField)
+        return;
+    s.exitsubval = false;
+    if (s.zkcopy)
+        copyborehole(workspace);
+    if (s.combo1listindex < PartModel::firstBoreholeIndex)
+        return;
+
+    s.isnumericprompt = true;
+    if (workspace.commitcurrentblock)
+        workspace.commitcurrentblock();
+    if (s.exitsubval) {
+        RichTextBox1.setVisible(true);
+        dialogs::message(QStringLiteral("原孔有错，取消复制！"));
+        RichTextBox1.setFocus();
+        s.zkcopy = false;
+        s.newzk = false;
+        return;
+    }
+    if (!workspace.savecachepage()) {
+        RichTextBox1.setVisible(true);
+        RichTextBox1.setFocus();
+        return;
+    }
+    copyborehole(workspace);
+}
+
+void MainWindow::toolbarpaletteswitch()
+{
+    QAction* mark = menuItem(QStringLiteral("fhsl"));
+    if (toolbarPicture(Toolbar::Entry, paletteButtonIndex) == palettePictureHidden) {
+        showsymbolpalette();
+        setpalettebuttonpicture(palettePictureShown);
+        mark->setChecked(true);
+        settings.options.optsymbolpalette = 1;
+    } else {
+        Form13->hide();
+        setpalettebuttonpicture(palettePictureHidden);
+        mark->setChecked(false);
+        settings.options.optsymbolpalette = 0;
+    }
+    activateWindow();
+}
