@@ -457,3 +457,37 @@ TEST(ToolbarReview, TheMainWindowWithBothToolbarsIsKeptAsAPicture)
     EXPECT_TRUE(main.Toolbar2->isVisible());
     EXPECT_LT(main.Toolbar1->geometry().bottom(), main.editorView->geometry().top());
 }
+
+TEST_F(Toolbars, OrdinaryButtonsRunTheirMenuCommands)
+{
+    openExample();
+    choose(QStringLiteral("ZK1"));
+    RichTextBox& editor = main->RichTextBox1;
+
+    // A field button takes the caret to its field, as its menu item does.
+    main->Toolbar1_ButtonClick(18);
+    EXPECT_EQ(main->Combo3->currentText(), QStringLiteral("分层孔深"));
+    const testdoc::TextLines lines(editor.text());
+    EXPECT_EQ(editor.selStart(), lines.start(lines.find(QStringLiteral("分层孔深：")) + 1));
+
+    // The layer insertion outside the depth field answers with the command's own message and inserts nothing.
+    main->Toolbar1_ButtonClick(17);
+    const QString before = editor.text();
+    main->Toolbar2_ButtonClick(3);
+    EXPECT_EQ(dialogs.messages(), QStringList{QStringLiteral("岩土层操作，必须将光标移至（分层孔深：）处！")});
+    EXPECT_EQ(editor.text(), before);
+
+    // The borehole-list switch turns the mark of its menu item over, as the item itself does.
+    QAction* listItem = main->menuItem(QStringLiteral("mnueditlist"));
+    const bool shown = !main->List4->isHidden();
+    main->Toolbar2_ButtonClick(9);
+    EXPECT_EQ(!main->List4->isHidden(), !shown);
+    EXPECT_EQ(listItem->isChecked(), shown);
+    main->Toolbar2_ButtonClick(9);
+    EXPECT_EQ(!main->List4->isHidden(), shown);
+    EXPECT_EQ(listItem->isChecked(), !shown);
+
+    // The sections button opens the sections, as its menu item does.
+    main->Toolbar1_ButtonClick(15);
+    EXPECT_EQ(main->Combo3->currentText(), QStringLiteral("工程地质剖面"));
+}
