@@ -78,6 +78,7 @@ LayerCharacteristics collect(const LayerWalk& walk, const QString& layer, bool w
         }
 
         if (first) {
+            row.present = true;
             row.topElevation = elevationText(topElevation);
             row.bottomElevation = elevationText(bottomElevation);
             row.thickness = elevationText(topElevation - bottomElevation);

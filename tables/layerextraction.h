@@ -15,6 +15,7 @@ namespace tables {
 // through ("未揭穿").
 struct BoreholeLayerRow {
     QString borehole;
+    bool present = false;  // the layer occurs in the borehole (whatever its elevations or texts say)
     QString genesis;       // the distribution only
     QString topDepth;      // the distribution only: the top depth of the first occurrence as typed
     QString topElevation;  // "###0.00" of the collar elevation less the first occurrence's top depth

@@ -49,6 +49,8 @@ TEST(LayerCharacteristics, RowsPerBoreholeWithElevationsNotesAndRemarks)
     EXPECT_EQ(layer.rows[2].characteristicsItems(),
               (QStringList{"ZK3", "—", "—", "—", padded, "—", "—", "—", "未揭至"}));
     EXPECT_EQ(layer.rows[3].remark, "缺失");
+    EXPECT_EQ((QList<bool>{layer.rows[0].present, layer.rows[1].present, layer.rows[2].present, layer.rows[3].present}),
+              (QList<bool>{true, true, false, false}));
     EXPECT_EQ(layer.soilNames, (QStringList{"粉质粘土", "粘土"}));
     EXPECT_EQ(layer.states, (QStringList{"**可塑**", "**可塑****硬塑**"}));
 
