@@ -7,6 +7,8 @@
 #include "project/companionfiles.h"
 #include "report/attachmentlist.h"
 #include "report/bearingcapacitytable.h"
+#include "report/layernarrative.h"
+#include "report/terrainstrata.h"
 #include "report/watercorrosivity.h"
 
 #include <QFileInfo>
@@ -79,10 +81,13 @@ void writecorrosivity(ReportRun& run)
 ReportChapters reportchapters()
 {
     ReportChapters c;
-    // Terrain, strata and the layer narrative: no text of their own yet.
-    c.buildterraintext = [](ReportRun&) { return QString(); };
-    c.buildstratalisttext = [](ReportRun&) { return QString(); };
-    c.writelayerfeatures = [](ReportRun&) { return QString(); };
+    c.buildterraintext = [](ReportRun& run) { return buildterraintext(run.walk, run.project.sectionList()); };
+    c.buildstratalisttext = [](ReportRun& run) { return buildstratalisttext(run.walk, run.labels); };
+    c.writelayerfeatures = [](ReportRun& run) {
+        const LayerNarrative narrative = writelayerfeatures(run.walk, run.project.sectionList(), run.labels);
+        run.state.layersummaries.append(narrative.layers);
+        return narrative.text;
+    };
     c.writelabsection = writelabsection;
     // No in-situ statistics: both summaries stay empty, so their sections and appendix tables go.
     c.computepenetrationstatistics = [](ReportRun&, Penetration) {};
