@@ -402,6 +402,7 @@ private:
     // True when the new project is open; false when the question was cancelled or a template could not be read.
     bool newproject(const QString& kind);
     void buildToolbars();
+    void toolbarclick(Toolbar toolbar, int index);
     // The main toolbar's whole-borehole copy and the entry toolbar's palette switch; the palette button's picture.
     void toolbarcopyborehole();
     void toolbarpaletteswitch();

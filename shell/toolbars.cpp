@@ -137,12 +137,7 @@ void MainWindow::buildToolbars()
                     widget->setMinimumSize(bar->iconSize() + QSize(6, 6));
             }
             const int index = button.index;
-            connect(action, &QAction::triggered, this, [this, which, index] {
-                if (which == Toolbar::Main)
-                    Toolbar1_ButtonClick(index);
-                else
-                    Toolbar2_ButtonClick(index);
-            });
+            connect(action, &QAction::triggered, this, [this, which, index] { toolbarclick(which, index); });
             // A command still to come is offered as its menu item is.
             if (button.enabled && button.command && !commandOf(button.command)) {
                 QAction* item = menuItem(QString::fromLatin1(button.command));
@@ -180,17 +175,18 @@ void MainWindow::setpalettebuttonpicture(int picture)
 
 void MainWindow::Toolbar1_ButtonClick(int index)
 {
-    const ToolbarButton* button = toolbarButton(Toolbar::Main, index);
-    const QAction* action = toolbarAction(Toolbar::Main, index);
-    if (!button || !button->command || !action || !action->isEnabled())
-        return;
-    toolbarcommand(*button);
+    toolbarclick(Toolbar::Main, index);
 }
 
 void MainWindow::Toolbar2_ButtonClick(int index)
 {
-    const ToolbarButton* button = toolbarButton(Toolbar::Entry, index);
-    const QAction* action = toolbarAction(Toolbar::Entry, index);
+    toolbarclick(Toolbar::Entry, index);
+}
+
+void MainWindow::toolbarclick(Toolbar toolbar, int index)
+{
+    const ToolbarButton* button = toolbarButton(toolbar, index);
+    const QAction* action = toolbarAction(toolbar, index);
     if (!button || !button->command || !action || !action->isEnabled())
         return;
     toolbarcommand(*button);
