@@ -18,7 +18,10 @@ QString cacheFolder()
     QString base = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
     if (base.isEmpty())
         base = QDir::tempPath();
-    return base + QStringLiteral("/mirt-office");
+    // A new account has no cache folder yet, and a temporary folder is only made inside an existing one.
+    const QString folder = base + QStringLiteral("/mirt-office");
+    QDir().mkpath(folder);
+    return folder;
 }
 
 } // namespace

@@ -113,9 +113,13 @@ TEST_F(PellideskWindow, OtherDocumentTypesShowAPreviewOrTheirNameAndAnOpenAction
     ASSERT_TRUE(doc) << error.toStdString();
     ASSERT_TRUE(QFile::rename(*doc, folder + "水质分析.doc"));
 
+    // A new account: the cache folder the previews go to does not exist yet.
+    const QByteArray oldCache = qgetenv("XDG_CACHE_HOME");
+    qputenv("XDG_CACHE_HOME", root.file("new-account-cache").toLocal8Bit());
     Form3* window = Form3::showWindow(1);
     Form3::state().selectCategory("规范要点");
     Form3::state().topicChosen("水质分析");
+    qputenv("XDG_CACHE_HOME", oldCache);
     EXPECT_EQ(window->documentArea->currentWidget(), window->previewView);
     EXPECT_GT(window->previewView->document()->pageCount(), 0);
 
