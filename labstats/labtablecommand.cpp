@@ -4,10 +4,10 @@
 #include "core/workspace.h"
 #include "labstats/labtablewriter.h"
 #include "labstats/progresswindow.h"
+#include "labstats/tabletemplates.h"
 #include "platform/dialogs.h"
 #include "platform/office/showdocument.h"
 #include "platform/office/worddocument.h"
-#include "platform/office/wordtemplates.h"
 #include "platform/workbook.h"
 #include "project/companionfiles.h"
 #include "project/saving.h"
@@ -29,23 +29,40 @@ private:
     ProgressWindow& m_window;
 };
 
+TableTemplate templateOf(LabTableLayout layout)
+{
+    return layout == LabTableLayout::Landscape ? TableTemplate::LabIndexLandscape : TableTemplate::LabIndexPortrait;
+}
+
 QString tableName(LabTableLayout layout)
 {
-    return layout == LabTableLayout::Landscape ? QStringLiteral("主要物理力学指标统计成果表")
-                                               : QStringLiteral("主要物理力学指标统计成果表-纵");
+    return tableTemplateName(templateOf(layout));
 }
 
 } // namespace
 
 QString labTableTemplate(LabTableLayout layout)
 {
-    return office::wordTemplatePath(tableName(layout) + QStringLiteral(".dot"));
+    return tableTemplatePath(templateOf(layout));
+}
+
+office::WordDocument openlabindextemplate(LabTableLayout layout, ProgressWindow& form16)
+{
+    office::WordDocument document = layout == LabTableLayout::Landscape ? openlabindextemplatelandscape()
+                                                                        : openlabindextemplateportrait();
+    form16.show();
+    form16.setWindowTitle(QStringLiteral("正在统计各岩土层的主要物理力学指标"));
+    return document;
 }
 
 QString makelabindextable(Workspace& ws, LabTableLayout layout, QWidget* parent)
 {
     if (!ws.projectPath || ws.projectPath->trimmed().isEmpty()) {
         dialogs::message(QStringLiteral("工程未取名保存！请先保存工程！"));
+        return {};
+    }
+    if (const QString missing = missingTemplateMessage(templateOf(layout)); !missing.isEmpty()) {
+        dialogs::message(missing);
         return {};
     }
     // The table must show what was saved: a save that failed or was refused has already said why.
@@ -74,17 +91,14 @@ QString makelabindextable(Workspace& ws, LabTableLayout layout, QWidget* parent)
     const LabResultsSheet lab(cells, boreholes);
     const LayerLabels labels(ws.settings ? ws.settings->options.layerlabelstyle : 1);
 
+    ProgressWindow form16(parent);
     std::optional<office::WordDocument> document;
     try {
-        document.emplace(labTableTemplate(layout));
+        document.emplace(openlabindextemplate(layout, form16));
     } catch (const office::DocumentError& e) {
         dialogs::message(e.message());
         return {};
     }
-
-    ProgressWindow form16(parent);
-    form16.setWindowTitle(QStringLiteral("正在统计各岩土层的主要物理力学指标"));
-    form16.show();
     WindowProgress progress(form16);
     try {
         writelabindexstats(*document, layout, walk.collectlayernumbers(), walk, lab, labels, &progress);

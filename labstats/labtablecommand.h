@@ -12,6 +12,10 @@
 
 #include <QString>
 
+namespace office {
+class WordDocument;
+}
+
 class QWidget;
 struct Workspace;
 
@@ -20,6 +24,13 @@ namespace labstats {
 // The template of a layout: "主要物理力学指标统计成果表" or "主要物理力学指标统计成果表-纵" in the data
 // root's Word template folder.
 QString labTableTemplate(LabTableLayout layout);
+
+class ProgressWindow;
+
+// The opener of the layout's template: a new document from it, and the progress window shown with the caption
+// of the lab statistics. Throws office::DocumentError, with the window left hidden, when the template cannot be
+// read.
+office::WordDocument openlabindextemplate(LabTableLayout layout, ProgressWindow& form16);
 
 // Runs the command; the path of the document written, or empty when none was.
 QString makelabindextable(Workspace& ws, LabTableLayout layout, QWidget* parent = nullptr);

@@ -1,5 +1,6 @@
 #include "report/fieldwork.h"
 
+#include "labstats/layertables.h"
 #include "platform/office/worddocument.h"
 #include "platform/runtimerules.h"
 #include "tables/layerextraction.h"
@@ -72,12 +73,9 @@ QString buildfieldworkperiodtext(const FieldworkPeriod& p)
 
 void writereportworkloadtable(office::WordDocument& document, const tables::LayerWalk& walk, ReportState& state)
 {
-    const QStringList items = tables::collectworkloadsummary(walk).items();
-    for (int i = 6; i <= 13; ++i) {
-        document.typeText(items[i]);
-        document.nextCell();
-    }
-    document.typeText(items[14]);
+    const tables::WorkloadSummary summary = tables::collectworkloadsummary(walk);
+    labstats::typeworkloadrow(document, summary);
+    const QStringList items = summary.items();
     state.undisturbedcount = items[9];
     state.disturbedcount = items[10];
     state.sptcount = items[13];

@@ -1,6 +1,7 @@
 #include "shell/mainwindow.h"
 
 #include "labstats/labtablecommand.h"
+#include "labstats/layertablecommand.h"
 
 #include <QAction>
 
@@ -13,6 +14,8 @@ void MainWindow::wireLabTables()
         {"wllxh", &MainWindow::wllxh_Click},
         {"wllxv", &MainWindow::wllxv_Click},
         {"mnujyztj", &MainWindow::wllxv_Click},
+        {"ytctjb", &MainWindow::ytctjb_Click},
+        {"mnureportjs", &MainWindow::mnureportjs_Click},
     };
     menuItem(QStringLiteral("mnuwllxtj"))->setEnabled(true);
     for (const auto& command : commands) {
@@ -30,4 +33,14 @@ QString MainWindow::wllxh_Click()
 QString MainWindow::wllxv_Click()
 {
     return labstats::makelabindextable(workspace, labstats::LabTableLayout::Portrait, this);
+}
+
+QString MainWindow::ytctjb_Click()
+{
+    return labstats::makelayerfeaturetable(workspace);
+}
+
+QString MainWindow::mnureportjs_Click()
+{
+    return labstats::makeworkloadtable(workspace);
 }

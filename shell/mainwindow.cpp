@@ -243,6 +243,7 @@ void MainWindow::buildMenus()
     menuItem(QStringLiteral("mnuautooption"))->setEnabled(true);
     wireEditMenu();
     wireKnowledgeBaseMenu();
+    wireWordProgramItems();
     wireHatchDeletePanel();
     // The check marks as laid out; start-up then sets them from the settings.
     for (const cad::FlagMirror& mirror : cad::flagMirrors())

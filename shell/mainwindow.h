@@ -274,6 +274,14 @@ public:
     // (shell/labtablecommands.cpp). Each returns the path of the document written, empty when none was.
     QString wllxh_Click();
     QString wllxv_Click();
+    // Report > 岩土层统计成果表 and 工作量统计表 (shell/labtablecommands.cpp), returning as the lab tables do.
+    QString ytctjb_Click();
+    QString mnureportjs_Click();
+
+    // 勘察方案 > 勘察方案编辑修改, 勘察方案重新生成, 勘察方案打印输出 and Report > 勘察报告编辑修改, 勘察报告打印: the
+    // word processor of the settings started on its own, without a document (shell/wordprogramitems.cpp). False,
+    // after a message, when it could not be started.
+    bool startWordProgram();
 
     // Report > 勘察报告重新生成 > A4格式 and A3格式 (shell/reportcommands.cpp). Each returns the path of the report
     // written, empty when none was.
@@ -357,6 +365,7 @@ private:
     void onMenuSwitch(const QString& name);
     void wireEditMenu();
     void wireKnowledgeBaseMenu();
+    void wireWordProgramItems();
     void RichTextBox1_Change();
     // Part switching's connections, the selectors' mirror of the part list and their key handling.
     void setupPartSwitching();

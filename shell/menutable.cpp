@@ -33,8 +33,12 @@ const std::vector<MenuEntry>& mainMenuTable()
         {"kcyazx", "kcfa", u"Pellidesk", "", false},
         {"kcfaml", "kcyazx", u"目录…", "", false},
         {"kcfasy", "kcyazx", u"索引…", "", false},
+        {"-", "kcfa", u"", "", false},
+        {"kcfaxy", "kcfa", u"勘察协议输入", "", false},
+        {"-", "kcfa", u"", "", false},
         {"kcfaedit", "kcfa", u"勘察方案编辑修改", "", false},
         {"kcfapreview", "kcfa", u"勘察方案重新生成", "", false},
+        {"-", "kcfa", u"", "", false},
         {"kcfaprint", "kcfa", u"勘察方案打印输出", "", false},
 
         {"mnureport", nullptr, u"勘察报告(&T)", "", false},

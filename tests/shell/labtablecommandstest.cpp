@@ -2,6 +2,8 @@
 #include "platform/launcher.h"
 #include "testsupport/recordinglauncher.h"
 #include "platform/office/worddocument.h"
+#include "tables/layerextraction.h"
+#include "testsupport/officecheck.h"
 #include "testsupport/scripteddialogs.h"
 #include "shell/mainwindow.h"
 #include "testsupport/testsupport.h"
@@ -59,7 +61,7 @@ struct Program {
 TEST(LabTableCommands, MenuItemsAreEnabled)
 {
     Program program;
-    for (const char* name : {"mnuwllxtj", "wllxh", "wllxv", "mnujyztj"})
+    for (const char* name : {"mnuwllxtj", "wllxh", "wllxv", "mnujyztj", "ytctjb", "mnureportjs"})
         EXPECT_TRUE(program.main().menuItem(QString::fromLatin1(name))->isEnabled()) << name;
 }
 
@@ -153,6 +155,87 @@ TEST(LabTableCommands, BothTablesAreWrittenBesideTheProjectAndOpened)
     const office::WordDocument tall(portrait);
     EXPECT_EQ(tall.tableTexts(tall.tableCount() - 1).size(), 22);
     EXPECT_EQ(tall.tableTexts(tall.tableCount() - 1)[1].size(), 14);
+}
+
+const struct ProjectTable {
+    const char* item;
+    QString (MainWindow::*handler)();
+    const char* name;
+} projectTables[] = {
+    {"ytctjb", &MainWindow::ytctjb_Click, "各岩土层特征一览表"},
+    {"mnureportjs", &MainWindow::mnureportjs_Click, "完成工作量一览表"},
+};
+
+TEST(ProjectTableCommands, StopWithoutANameATemplateOrASave)
+{
+    for (const ProjectTable& table : projectTables) {
+        SCOPED_TRACE(table.item);
+        Program program;
+        EXPECT_TRUE((program.main().*table.handler)().isEmpty());
+        EXPECT_EQ(program.dialogs.messages(), QStringList{unnamed});
+
+        // A missing template is said before the project is saved.
+        program.openExample(false);
+        const QString templatePath =
+            program.root.file(QStringLiteral("Quorvane/wordtemplate/%1.docx").arg(QString::fromUtf8(table.name)));
+        const QString kept = templatePath + QStringLiteral(".kept");
+        ASSERT_TRUE(QFile::rename(templatePath, kept));
+        program.main().state.richtextbox1change = true;
+        EXPECT_TRUE((program.main().*table.handler)().isEmpty());
+        ASSERT_EQ(program.dialogs.messages().size(), 1);
+        EXPECT_TRUE(program.dialogs.messages().first().contains(QString::fromUtf8(table.name) + ".docx"))
+            << program.dialogs.messages().first().toStdString();
+        EXPECT_TRUE(program.main().state.richtextbox1change) << "nothing was saved";
+        ASSERT_TRUE(QFile::rename(kept, templatePath));
+
+        // A save that fails ends the command with no document.
+        program.dialogs.clear();
+        program.main().projectPath = program.projects.filePath(QStringLiteral("gone/example-project.txt"));
+        EXPECT_TRUE((program.main().*table.handler)().isEmpty());
+        ASSERT_EQ(program.dialogs.messages().size(), 1);
+        EXPECT_TRUE(program.dialogs.messages().first().contains(QStringLiteral("保存")));
+        EXPECT_FALSE(program.dialogs.waitCursorOn());
+        EXPECT_TRUE(program.programs.requests.empty());
+        EXPECT_EQ(QDir(program.projects.path()).entryList({QStringLiteral("*.docx")}), QStringList{});
+    }
+}
+
+TEST(ProjectTableCommands, TheExampleProjectsTablesAreWrittenFromTheirTemplatesAndOpened)
+{
+    Program program;
+    program.openExample(false);
+    program.main().settings.options.layerlabelstyle = 1;
+
+    const QString feature = program.main().ytctjb_Click();
+    const QString workload = program.main().mnureportjs_Click();
+    EXPECT_EQ(program.dialogs.messages(), QStringList{});
+    EXPECT_FALSE(program.dialogs.waitCursorOn());
+    EXPECT_EQ(QFileInfo(feature).fileName(), QStringLiteral("example-project—各岩土层特征一览表.docx"));
+    EXPECT_EQ(QFileInfo(workload).fileName(), QStringLiteral("example-project—完成工作量一览表.docx"));
+    ASSERT_EQ(program.programs.requests.size(), 2u);
+    EXPECT_EQ(program.programs.requests[0].arguments.last(), feature);
+    EXPECT_EQ(program.programs.requests[1].arguments.last(), workload);
+    // The menu item runs the same command and never writes over the first document.
+    program.main().menuItem(QStringLiteral("mnureportjs"))->trigger();
+    EXPECT_TRUE(QFileInfo::exists(program.projects.filePath(QStringLiteral("example-project—完成工作量一览表(2).docx"))));
+
+    const tables::LayerWalk walk(program.main().state.alltext);
+    const QStringList layers = walk.collectlayernumbers();
+    ASSERT_GE(layers.size(), 2);
+    const office::WordDocument features(feature);
+    ASSERT_EQ(features.tableCount(), layers.size()) << "one block per layer";
+    for (int t = 0; t < features.tableCount(); ++t)
+        EXPECT_EQ(features.tableTexts(t).size(), 2 + walk.records().size()) << "a row per borehole in block " << t;
+    const office::WordDocument counts(workload);
+    const QStringList items = tables::collectworkloadsummary(walk).items();
+    EXPECT_EQ(counts.tableTexts(0).last(), items.mid(6, 9));
+
+    const QStringList texts = officeTexts({feature, workload});
+    ASSERT_EQ(texts.size(), 2);
+    EXPECT_EQ(texts[0].count(QStringLiteral("—岩土特征一览表")), layers.size());
+    EXPECT_TRUE(texts[0].contains(walk.records().first().number.trimmed()));
+    EXPECT_TRUE(texts[1].contains(QStringLiteral("完成工作量一览表")));
+    EXPECT_TRUE(texts[1].contains(items[8])) << "the footage";
 }
 
 } // namespace

@@ -1,0 +1,98 @@
+#include "labstats/layertables.h"
+
+#include "platform/office/worddocument.h"
+
+namespace labstats {
+namespace {
+
+// The template's last table must end with the empty row the writer starts in.
+void checkLastRow(const office::WordDocument& document, int columns)
+{
+    if (document.tableCount() < 1)
+        throw LabTableFailure{{}, QStringLiteral("模板中没有表格。")};
+    const QList<QStringList> rows = document.tableTexts(document.tableCount() - 1);
+    if (rows.isEmpty() || rows.last().size() != columns || !rows.last().join(QString()).isEmpty())
+        throw LabTableFailure{{}, QStringLiteral("模板的表格不以%1格的空行结束。").arg(columns)};
+}
+
+} // namespace
+
+QString layerFeatureTitle(const QString& layer, const QStringList& soilNames, const LayerLabels& labels)
+{
+    return labels.layerlabel(layer) + soilNames.join(QStringLiteral("、")) + QStringLiteral("—岩土特征一览表");
+}
+
+int writelayerfeaturetable(office::WordDocument& document, const QStringList& layers, const tables::LayerWalk& walk,
+                           const LayerLabels& labels)
+{
+    checkLastRow(document, layerFeatureColumnCount);
+    office::TableCopy blank;
+    try {
+        document.goToEnd();
+        document.moveUp(1);
+        blank = document.copyTable();
+    } catch (const office::DocumentError& e) {
+        throw LabTableFailure{{}, e.message()};
+    }
+
+    int written = 0;
+    for (qsizetype i = 0; i < layers.size(); ++i) {
+        const tables::LayerCharacteristics layer = tables::collectlayercharacteristics(walk, layers[i]);
+        try {
+            // The title paragraph stands four lines above the end: above the two header rows and the empty row.
+            document.goToEnd();
+            document.moveUp(4);
+            document.typeText(layerFeatureTitle(layers[i], layer.soilNames, labels));
+
+            document.goToEnd();
+            document.moveUp(1);
+            bool first = true;
+            for (const tables::BoreholeLayerRow& row : layer.rows) {
+                for (const QString& item : row.characteristicsItems()) {
+                    if (!first)
+                        document.nextCell(); // from the table's last cell a new row is appended
+                    first = false;
+                    document.typeText(item);
+                }
+            }
+
+            document.goToEnd();
+            if (i + 1 < layers.size()) {
+                // The paragraph after this table becomes the next block's title, above the copied table.
+                document.typeParagraph();
+                document.pasteTable(blank);
+            }
+            ++written;
+        } catch (const office::DocumentError& e) {
+            throw LabTableFailure{labels.layerlabel(layers[i]), e.message()};
+        }
+    }
+    document.goToStart();
+    return written;
+}
+
+void typeworkloadrow(office::WordDocument& document, const tables::WorkloadSummary& summary)
+{
+    // The items after the six of the field-work period, in the table's cell order.
+    const QStringList items = summary.items();
+    for (int i = 6; i < 6 + workloadColumnCount; ++i) {
+        if (i > 6)
+            document.nextCell();
+        document.typeText(items[i]);
+    }
+}
+
+void writeworkloadtable(office::WordDocument& document, const tables::WorkloadSummary& summary)
+{
+    checkLastRow(document, workloadColumnCount);
+    try {
+        document.goToEnd();
+        document.moveUp(1);
+        typeworkloadrow(document, summary);
+        document.goToStart();
+    } catch (const office::DocumentError& e) {
+        throw LabTableFailure{{}, e.message()};
+    }
+}
+
+} // namespace labstats
