@@ -6,6 +6,7 @@
 #include "entry/boreholeblock.h"
 #include "platform/office/worddocument.h"
 #include "platform/textfile.h"
+#include "testsupport/generatedproject.h"
 #include "testsupport/officecheck.h"
 
 #include <QTemporaryDir>
@@ -348,6 +349,27 @@ TEST(ReportDriver, ProjectsWithoutAndWithOneBoreholeAndTheDptMarker)
     }
 }
 
+TEST(ReportDriver, ALargeProjectLosesNoBorehole)
+{
+    // Far more boreholes than a fixed table would hold, in a project text far past 64 K characters.
+    const QString alltext = generatedProject(250);
+    ASSERT_GT(alltext.size(), 70000);
+    Written w(QStringLiteral("A4"), alltext, report::reportchapters());
+    ASSERT_TRUE(w.finished);
+    EXPECT_EQ(w.state.boreholecount, 250);
+    QList<QStringList> survey;
+    for (int t = 0; t < w.document.tableCount() && survey.isEmpty(); ++t)
+        if (w.document.tableTexts(t).value(0).join(u'|').contains(QStringLiteral("孔口高程")))
+            survey = w.document.tableTexts(t);
+    ASSERT_EQ(survey.size(), 251);
+    EXPECT_EQ(survey.last()[0], QStringLiteral("ZK250"));
+    // Every borehole has its line under each of the four layers.
+    const QString layers = w.document.bookmarkText(QStringLiteral("三、场地工程地质条件（二）岩土体的工程地质特征"));
+    EXPECT_EQ(layers.count(QStringLiteral("\nZK250")), 4) << layers.right(300).toStdString();
+    ASSERT_EQ(w.state.layersummaries.size(), 4);
+    EXPECT_TRUE(w.state.layersummaries[1].labelLine.startsWith(QStringLiteral("2、粉质黏土")));
+}
+
 // The chapters of a project with lab results and in-situ tests, as their writers leave the state.
 report::ReportChapters withData(bool lab, bool spt, bool heavy, bool abort = false)
 {
@@ -510,11 +532,17 @@ TEST(ReportDriver, TheWordProcessorReadsEveryReport)
         QStringList expected;
     };
     const QString example = exampleText(QStringLiteral("example-project.txt"));
+    // The continuous penetration example: its first overview line carries the project kind before the name.
+    const QString dptExample = exampleText(QStringLiteral("example-dpt-project.txt"));
+    ASSERT_TRUE(dptExample.contains(QStringLiteral("+++动探工程+++江城市东湖路商住楼")));
+    const QString dptName = QStringLiteral("江城市东湖路商住楼地基圆砾卵石层动力触探检测");
     Hole one = hole(QStringLiteral("ZK1"), QStringLiteral("2.3"));
     const QList<Case> cases = {
         {"A4", example, {"江城市滨江新区第二实验小学教学楼及风雨操场", "二○二四年二月二十九日", "接受任务后，江城市勘察测绘研究院",
                          "ZK10", "钻孔柱状图", "根据本次钻探结果", "勘察期间地下水水位埋深", "6、基坑（槽）开挖后"}},
         {"A3", example, {"江城市滨江新区第二实验小学教学楼及风雨操场", "完成实物工作如下表", "工程测量成果如下表"}},
+        {"A4", dptExample, {dptName, "承担了" + dptName + "的工程地质勘察任务。", "DT6"}},
+        {"A3", dptExample, {dptName, "承担了" + dptName + "的工程地质勘察任务。", "DT6"}},
         {"A4", projectText({}, {}), {"概况1", "进场施工。"}},
         {"A4", projectText({}, {one}), {"概况1", "ZK1", "2.3～2.3m。"}},
     };
@@ -523,6 +551,16 @@ TEST(ReportDriver, TheWordProcessorReadsEveryReport)
     for (qsizetype i = 0; i < cases.size(); ++i) {
         Written w(cases[i].paper, cases[i].alltext, report::reportchapters());
         ASSERT_TRUE(w.finished);
+        // On either paper: the workload table's one row of counts and a survey row per borehole.
+        const auto tableWith = [&w](const QString& header) {
+            for (int t = 0; t < w.document.tableCount(); ++t)
+                if (w.document.tableTexts(t).value(0).join(u'|').contains(header))
+                    return w.document.tableTexts(t);
+            return QList<QStringList>();
+        };
+        EXPECT_EQ(tableWith(QStringLiteral("钻孔（个）")).size(), 3) << i;
+        const QList<QStringList> survey = tableWith(QStringLiteral("孔口高程"));
+        EXPECT_EQ(survey.size(), 1 + std::max<qsizetype>(1, w.state.boreholecount)) << i;
         files << folder.filePath(QStringLiteral("report%1.docx").arg(i));
         w.document.save(files.last());
         QStringList paragraphs;
@@ -540,7 +578,10 @@ TEST(ReportDriver, TheWordProcessorReadsEveryReport)
         EXPECT_GT(typed[i].size(), 20);
         for (const QString& paragraph : typed[i])
             EXPECT_TRUE(texts[i].contains(paragraph)) << i << " " << paragraph.toStdString();
+        // The cover opens the document with the project name alone, never with the project kind's marker.
         EXPECT_FALSE(texts[i].contains(QStringLiteral("+++")));
+        EXPECT_FALSE(texts[i].contains(QStringLiteral("动探工程+")));
+        EXPECT_TRUE(texts[i].trimmed().startsWith(cases[i].expected.first())) << i << " " << texts[i].left(80).toStdString();
         // The table of contents lists the chapter headings before the chapters themselves.
         EXPECT_GE(texts[i].count(QStringLiteral("六、结论和建议")), 2) << i;
         EXPECT_FALSE(texts[i].contains(QStringLiteral("主要物理力学指标统计表")));

@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -64,19 +65,52 @@ TEST(ReportCommands, AnUnnamedProjectIsRefused)
     EXPECT_TRUE(program.programs.requests.empty());
 }
 
-TEST(ReportCommands, AFailedSaveMakesNoDocument)
+TEST(ReportCommands, NoDocumentWhenTheSaveBeforeItFailsOrIsRefused)
 {
-    Program program;
-    program.openExample();
-    // The project's folder is gone: the save is refused and says why, and the command stops there.
-    program.main().projectPath = program.projects.filePath(QStringLiteral("gone/example-project.txt"));
-    program.main().state.richtextbox1change = true;
-    EXPECT_TRUE(program.main().A4REPORT_Click().isEmpty());
-    ASSERT_EQ(program.dialogs.messages().size(), 1);
-    EXPECT_TRUE(program.dialogs.messages().first().contains(QStringLiteral("保存")))
-        << program.dialogs.messages().first().toStdString();
-    EXPECT_TRUE(program.programs.requests.empty());
-    EXPECT_EQ(program.documents(), QStringList());
+    const struct Case {
+        const char* what;
+        std::function<void(Program&)> arrange;
+        const char* message; // part of the one message shown
+    } cases[] = {
+        {"the project's folder is gone: the write fails",
+         [](Program& p) {
+             p.main().projectPath = p.projects.filePath(QStringLiteral("gone/example-project.txt"));
+             p.main().state.richtextbox1change = true;
+         },
+         "保存"},
+        {"the open part refuses a value as the save commits it",
+         [](Program& p) {
+             p.main().state.richtextbox1change = true;
+             p.main().workspace.commitcurrentblock = [&p] { p.main().state.exitsubval = true; };
+         },
+         nullptr},
+        {"the project file went away and saving without its unedited parts is declined",
+         [](Program& p) { ASSERT_TRUE(QFile::remove(p.projects.filePath(QStringLiteral("example-project.txt")))); },
+         "原工程文件无法读取"},
+    };
+    for (const Case& c : cases) {
+        for (const char* item : {"A4REPORT", "A3REPORT"}) {
+            SCOPED_TRACE(std::string(c.what) + " / " + item);
+            Program program;
+            program.openExample();
+            const QString project = program.projects.filePath(QStringLiteral("example-project.txt"));
+            c.arrange(program);
+            const QByteArray before = QFile::exists(project) ? fileBytes(project) : QByteArray();
+            program.main().menuItem(QString::fromLatin1(item))->trigger();
+            if (c.message) {
+                ASSERT_EQ(program.dialogs.messages().size(), 1);
+                EXPECT_TRUE(program.dialogs.messages().first().contains(QString::fromUtf8(c.message)))
+                    << program.dialogs.messages().first().toStdString();
+            } else {
+                EXPECT_EQ(program.dialogs.messages(), QStringList());
+            }
+            EXPECT_TRUE(program.programs.requests.empty());
+            EXPECT_EQ(program.documents(), QStringList());
+            EXPECT_FALSE(program.dialogs.waitCursorOn());
+            // Nothing was written in place of the project either.
+            EXPECT_EQ(QFile::exists(project) ? fileBytes(project) : QByteArray(), before);
+        }
+    }
 }
 
 TEST(ReportCommands, ABrokenTemplateIsNamedAndNoDocumentIsLeft)
