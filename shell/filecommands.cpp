@@ -1,7 +1,9 @@
-// The File menu's project commands: open, save, save as and the recent projects at the bottom of the menu.
+// The File menu's project commands: open, save, save as, the merge window and the recent projects at the bottom of
+// the menu.
 #include "shell/mainwindow.h"
 
 #include "platform/dialogs.h"
+#include "project/mergedialog.h"
 #include "project/opening.h"
 #include "project/recentprojects.h"
 #include "project/saving.h"
@@ -26,6 +28,7 @@ void MainWindow::wireFileCommands()
         {"mnufileopen", &MainWindow::mnufileopen_Click},
         {"mnufilesave", &MainWindow::mnufilesave_Click},
         {"mnufilesaveas", &MainWindow::mnufilesaveas_Click},
+        {"gcmerge", &MainWindow::gcmerge_Click},
     };
     for (const auto& command : commands) {
         QAction* item = menuItem(QString::fromLatin1(command.name));
@@ -70,6 +73,20 @@ void MainWindow::mnufileopen_Click()
     if (!chosen || chosen->isEmpty() || *chosen == remembered)
         return;
     openproject(workspace, *chosen);
+}
+
+void MainWindow::gcmerge_Click()
+{
+    // One merge window at a time. A closed one is hidden until it deletes itself and is not taken again.
+    MergeDialog* Form14 = nullptr;
+    for (MergeDialog* open : findChildren<MergeDialog*>(QString(), Qt::FindDirectChildrenOnly))
+        if (open->isVisible())
+            Form14 = open;
+    if (!Form14)
+        Form14 = new MergeDialog([this] { return projectPath; }, this);
+    Form14->show();
+    Form14->raise();
+    Form14->activateWindow();
 }
 
 void MainWindow::mnufilesave_Click()

@@ -300,6 +300,8 @@ public:
     void mnufileopen_Click();
     void mnufilesave_Click();
     void mnufilesaveas_Click();
+    // File > 工程合并…: the merge window, modeless; a window already open is brought forward.
+    void gcmerge_Click();
     // The commands that hand work to the CAD program (shell/drawingcommands.cpp): the drawing command of the File
     // menu's preview and print items, and the hatch-pattern preview and edit.
     void munfilepreview_Click();

@@ -1,14 +1,17 @@
-// The File menu's project commands on the main window: open, save, the recent projects and the save question.
+// The File menu's project commands on the main window: open, save, the recent projects, the save question and the
+// merge window.
 
 #include "platform/installroot.h"
 #include "testsupport/scripteddialogs.h"
 #include "platform/textfile.h"
+#include "project/mergedialog.h"
 #include "project/recentprojects.h"
 #include "shell/mainwindow.h"
 #include "testsupport/testsupport.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QListWidget>
 #include <QMenu>
@@ -230,4 +233,38 @@ TEST(FileCommands, OpenedExampleSavedFromTheEditorIsUnchanged)
         ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
         EXPECT_EQ(saved.readAll(), before) << name;
     }
+}
+
+TEST(FileCommands, MergeWindowIsModelessOneAtATimeAndRefusesTheOpenProject)
+{
+    Program program;
+    MainWindow& main = program.main();
+    const QString path = program.example(QStringLiteral("example-project.txt"));
+    program.dialogs.answerFile(path);
+    main.menuItem(QStringLiteral("mnufileopen"))->trigger();
+    ASSERT_EQ(main.projectPath, path);
+    const QByteArray before = fileBytes(path);
+
+    QAction* item = main.menuItem(QStringLiteral("gcmerge"));
+    ASSERT_TRUE(item->isEnabled());
+    item->trigger();
+    item->trigger();
+    const QList<MergeDialog*> windows = main.findChildren<MergeDialog*>();
+    ASSERT_EQ(windows.size(), 1);
+    MergeDialog* window = windows.first();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_FALSE(window->isModal());
+
+    // The open project, spelled through a folder and back.
+    const QString spelled = program.projects.filePath(QStringLiteral("sub/../example-project.txt"));
+    QDir(program.projects.path()).mkdir(QStringLiteral("sub"));
+    program.dialogs.answerFile(spelled);
+    window->Command3_Click();
+    program.dialogs.answerFile(program.example(QStringLiteral("example-dpt-project.txt")));
+    window->Command4_Click();
+    program.dialogs.clear();
+    window->Command1_Click();
+    EXPECT_EQ(program.dialogs.messages(), QStringList{QStringLiteral("工程正在运行，请先关闭该工程！")});
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(fileBytes(path), before);
 }
