@@ -1,0 +1,69 @@
+#include "labstats/labtablecommand.h"
+#include "labstats/progresswindow.h"
+#include "labstats/tabletemplates.h"
+#include "platform/installroot.h"
+#include "platform/office/worddocument.h"
+#include "testsupport/testsupport.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+using namespace labstats;
+
+namespace {
+
+TEST(TableTemplates, EachOpenerStartsANewDocumentFromItsOwnShippedTemplate)
+{
+    TemporaryRoot root;
+    ASSERT_TRUE(installroot::ensure(QStringLiteral(MIRT_DATA_SOURCE_DIR)));
+    const struct {
+        TableTemplate table;
+        office::WordDocument (*opener)();
+        const char* file;
+        int lastRowCells;
+    } cases[] = {
+        {TableTemplate::SptStatistics, opensptstatisticstemplate, "标贯成果统计表.docx", 16},
+        {TableTemplate::HeavyDptStatistics, openheavydptstatisticstemplate, "重Ⅱ成果统计表.docx", 16},
+        {TableTemplate::LabIndexLandscape, openlabindextemplatelandscape, "主要物理力学指标统计成果表.docx", 19},
+        {TableTemplate::LabIndexPortrait, openlabindextemplateportrait, "主要物理力学指标统计成果表-纵.docx", 14},
+        {TableTemplate::LayerFeature, openlayerfeaturetemplate, "各岩土层特征一览表.docx", 9},
+        {TableTemplate::Workload, openworkloadtemplate, "完成工作量一览表.docx", 9},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const QString path = tableTemplatePath(c.table);
+        EXPECT_EQ(path, root.file(QStringLiteral("Quorvane/wordtemplate/") + QString::fromUtf8(c.file)));
+        EXPECT_EQ(missingTemplateMessage(c.table), QString());
+        const office::WordDocument document = c.opener();
+        ASSERT_GE(document.tableCount(), 1);
+        EXPECT_EQ(document.tableTexts(document.tableCount() - 1).last().size(), c.lastRowCells);
+
+        // Without its template an opener fails and the message names the file.
+        ASSERT_TRUE(QFile::rename(path, path + QStringLiteral(".kept")));
+        EXPECT_TRUE(missingTemplateMessage(c.table).contains(QFileInfo(path).fileName()));
+        EXPECT_THROW(c.opener(), office::DocumentError);
+        ASSERT_TRUE(QFile::rename(path + QStringLiteral(".kept"), path));
+    }
+}
+
+TEST(TableTemplates, TheLabOpenersShowTheProgressWindowWithItsCaption)
+{
+    TemporaryRoot root;
+    ASSERT_TRUE(installroot::ensure(QStringLiteral(MIRT_DATA_SOURCE_DIR)));
+    for (const LabTableLayout layout : {LabTableLayout::Landscape, LabTableLayout::Portrait}) {
+        ProgressWindow form16;
+        const office::WordDocument document = openlabindextemplate(layout, form16);
+        EXPECT_TRUE(form16.isVisible());
+        EXPECT_EQ(form16.windowTitle(), QStringLiteral("正在统计各岩土层的主要物理力学指标"));
+        EXPECT_EQ(form16.parentWidget(), nullptr);
+    }
+    // A template that cannot be read leaves the window hidden.
+    const QString path = tableTemplatePath(TableTemplate::LabIndexPortrait);
+    ASSERT_TRUE(QFile::remove(path));
+    ProgressWindow form16;
+    EXPECT_THROW(openlabindextemplate(LabTableLayout::Portrait, form16), office::DocumentError);
+    EXPECT_FALSE(form16.isVisible());
+}
+
+} // namespace
