@@ -82,6 +82,7 @@ MainWindow::MainWindow(QWidget* parent)
     wireLabTables();
     wireReportCommands();
     wireCompanionWorkbooks();
+    wireParameterWorkbooks();
 }
 
 MainWindow::~MainWindow()

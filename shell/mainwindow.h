@@ -296,6 +296,14 @@ public:
     // The workbook's path when it was opened for the user, empty when not.
     QString opencompanionworkbook(report::CompanionWorkbook workbook);
 
+    // System data > the correction and bearing-capacity parameter workbooks, opened in the spreadsheet program of
+    // the settings, and 桩基计算参数表 / 地基计算参数表, which start that program (shell/parameterworkbookcommands.cpp).
+    // Each is true when the program was asked to open the workbook or to start.
+    bool openparameterworkbook(const QString& fileName);
+    bool startspreadsheet();
+    // System data > 岩土体承载力参数配置: the bearing-capacity assignment `Form17`; true when it was shown.
+    bool yttcspz_Click();
+
     // The File menu's project commands (shell/filecommands.cpp).
     void mnufileopen_Click();
     void mnufilesave_Click();
@@ -410,6 +418,7 @@ private:
     void wireLabTables();
     void wireReportCommands();
     void wireCompanionWorkbooks();
+    void wireParameterWorkbooks();
     // True when the new project is open; false when the question was cancelled or a template could not be read.
     bool newproject(const QString& kind);
     void buildToolbars();

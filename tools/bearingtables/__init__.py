@@ -14,6 +14,10 @@ What it holds:
   HEAVY_ROWS          capacity against the heavy dynamic penetration blow count N63.5, 重Ⅱ (zeczl.csv)
   LIGHT_ROWS          capacity against the light dynamic penetration blow count N10 (for the workbooks only;
                       no calculation of the program reads them)
+  SUPERHEAVY_ROWS     capacity against the super-heavy dynamic penetration blow count N120 (workbooks only)
+  MEDIUM_ROWS         capacity against the medium dynamic penetration blow count N28 (workbooks only): empty,
+                      since neither standard named here tabulates it; the workbook is laid out for the user's own
+                      regional values
   LAB_ASSIGNMENTS, SPT_ASSIGNMENTS, HEAVY_ASSIGNMENTS
                       which soil names of the standard soil-name list use which table or row at install
 Each table and row names its source. The values are the tabulated points of the standard; a row of the csv files
@@ -156,6 +160,15 @@ LIGHT_ROWS = [
     PenetrationRow("黏性土", FOUNDATION_CODE_1989, {15: 105, 20: 145, 25: 190, 30: 230}),
     PenetrationRow("素填土", FOUNDATION_CODE_1989, {10: 85, 20: 115, 30: 135, 40: 160}),
 ]
+
+SUPERHEAVY_ROWS = [
+    # TB 10018: basic bearing capacity of gravelly soils (pebbles, gravels) against N120.
+    PenetrationRow("碎石土", RAILWAY_INSITU_CODE,
+                   {3: 250, 4: 300, 5: 400, 6: 500, 7: 580, 8: 660, 9: 720, 10: 780, 12: 850, 14: 900, 16: 950,
+                    18: 1000, 20: 1020}),
+]
+
+MEDIUM_ROWS = []
 
 # The soil names of the standard soil-name list (and their older spellings with 粘) that use each table or row
 # at install. A user assigns other names, or changes these, in the assignment dialog.

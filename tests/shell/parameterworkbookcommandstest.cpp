@@ -1,0 +1,159 @@
+#include "platform/installroot.h"
+#include "platform/launcher.h"
+#include "shell/mainwindow.h"
+#include "tables/bearingassignmentdialog.h"
+#include "tables/bearingparameters.h"
+#include "tests/shell/modaldialog.h"
+#include "testsupport/recordinglauncher.h"
+#include "testsupport/scripteddialogs.h"
+#include "testsupport/testsupport.h"
+
+#include <QAction>
+#include <QFile>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+struct Program {
+    TemporaryRoot root;
+    dialogs::ScriptedDialogs dialogs;
+    launcher::RecordingLauncher programs;
+    launcher::ScopedLauncher scoped{&programs};
+    QTemporaryDir projects;
+    QTemporaryDir bin;
+    QString spreadsheet;
+    std::unique_ptr<MainWindow> window;
+
+    Program()
+    {
+        EXPECT_TRUE(installroot::ensure(QStringLiteral(MIRT_DATA_SOURCE_DIR)));
+        window = std::make_unique<MainWindow>();
+        spreadsheet = bin.filePath(QStringLiteral("spreadsheet"));
+        QFile f(spreadsheet);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("#!/bin/sh\n");
+        f.close();
+        QFile::setPermissions(spreadsheet, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        main().settings.exceldir = spreadsheet;
+    }
+    MainWindow& main() { return *window; }
+    void trigger(const char* name) { main().menuItem(QString::fromLatin1(name))->trigger(); }
+
+    void openExample()
+    {
+        const QString path = projects.filePath(QStringLiteral("example-project.txt"));
+        EXPECT_TRUE(QFile::copy(QStringLiteral(MIRT_DATA_SOURCE_DIR "/../examples/example-project.txt"), path));
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        dialogs.answerFile(path);
+        trigger("mnufileopen");
+        ASSERT_EQ(main().projectPath, path);
+        dialogs.clear();
+    }
+};
+
+} // namespace
+
+// Each workbook item hands its workbook to the configured spreadsheet program as one argument; the two program
+// items start it without one. Nothing goes through a shell, so the launcher sees the configured path itself.
+TEST(ParameterWorkbookCommands, MenuItemsCallTheLauncherWithTheConfiguredProgram)
+{
+    Program program;
+    const struct {
+        const char* item;
+        const char16_t* workbook; // empty: the program alone
+    } items[] = {
+        {"mnubgjz", u"bgjzxs.xls"},  {"mnuzejz", u"zejzxs.xls"},   {"czlcstgb", u"tgczl.xls"},
+        {"czlbgcsb", u"bgczl.xls"},  {"czlczcsb", u"czczl.xls"},   {"czlz2csb", u"zeczl.xls"},
+        {"czlN28csb", u"zxczl.xls"}, {"czlN10csb", u"qxczl.xls"},  {"mnudatazj", u""},
+        {"mnudatadj", u""},
+    };
+    for (const auto& i : items) {
+        SCOPED_TRACE(i.item);
+        program.programs.requests.clear();
+        QAction* item = program.main().menuItem(QString::fromLatin1(i.item));
+        ASSERT_NE(item, nullptr);
+        EXPECT_TRUE(item->isEnabled());
+        item->trigger();
+        ASSERT_EQ(program.programs.requests.size(), 1u);
+        const launcher::Request& request = program.programs.requests[0];
+        EXPECT_EQ(request.kind, launcher::Request::Kind::Program);
+        EXPECT_EQ(request.program, program.spreadsheet);
+        const QString workbook = QString::fromUtf16(i.workbook);
+        EXPECT_EQ(request.arguments,
+                  workbook.isEmpty() ? QStringList() : QStringList{tables::parameterFilePath(workbook)});
+    }
+    EXPECT_TRUE(program.dialogs.messages().isEmpty());
+    EXPECT_TRUE(program.main().menuItem(QStringLiteral("mnudataczl"))->isEnabled());
+}
+
+TEST(ParameterWorkbookCommands, AProgramThatCannotStartIsReported)
+{
+    Program program;
+    // Not an executable file: the spreadsheet items say so and start nothing; a workbook goes to the desktop.
+    program.main().settings.exceldir = QStringLiteral("/bin/sh -c spreadsheet");
+    program.trigger("mnudatazj");
+    program.trigger("mnudatadj");
+    EXPECT_EQ(program.dialogs.messages().size(), 2);
+    EXPECT_TRUE(program.dialogs.messages().value(0).startsWith(QStringLiteral("电子表格程序不存在或不可执行：")));
+    EXPECT_TRUE(program.programs.requests.empty());
+    program.trigger("czlcstgb");
+    ASSERT_EQ(program.programs.requests.size(), 1u);
+    EXPECT_EQ(program.programs.requests[0].kind, launcher::Request::Kind::DesktopHandler);
+
+    program.dialogs.clear();
+    program.programs.requests.clear();
+    program.main().settings.exceldir = program.spreadsheet;
+    program.programs.failing << program.spreadsheet;
+    program.trigger("mnudatadj");
+    program.trigger("mnubgjz");
+    ASSERT_EQ(program.dialogs.messages().size(), 2);
+    EXPECT_TRUE(program.dialogs.messages()[0].startsWith(QStringLiteral("无法启动电子表格程序：")));
+    EXPECT_TRUE(program.dialogs.messages()[1].startsWith(QStringLiteral("无法打开工作簿：")));
+}
+
+TEST(ParameterWorkbookCommands, TheAssignmentDialogNeedsANamedAndSavedProject)
+{
+    Program program;
+    EXPECT_TRUE(program.main().menuItem(QStringLiteral("yttcspz"))->isEnabled());
+    EXPECT_FALSE(program.main().yttcspz_Click());
+    EXPECT_EQ(program.dialogs.messages(), QStringList{QStringLiteral("工程未取名保存！请先保存工程！")});
+
+    // A save that fails ends the command before any dialog: the save has said why.
+    program.openExample();
+    program.main().projectPath = program.projects.filePath(QStringLiteral("gone/example-project.txt"));
+    program.main().state.richtextbox1change = true;
+    EXPECT_FALSE(program.main().yttcspz_Click());
+    ASSERT_EQ(program.dialogs.messages().size(), 1);
+    EXPECT_TRUE(program.dialogs.messages().first().contains(QStringLiteral("保存")))
+        << program.dialogs.messages().first().toStdString();
+}
+
+TEST(ParameterWorkbookCommands, TheAssignmentDialogListsTheSavedProjectsSoils)
+{
+    Program program;
+    program.openExample();
+    QStringList listed;
+    QString title;
+    whenModalShown([&](QWidget* modal) {
+        title = modal->windowTitle();
+        if (auto* list = modal->findChild<QListWidget*>(QStringLiteral("List1"))) {
+            for (int i = 0; i < list->count(); ++i)
+                listed << list->item(i)->text();
+        }
+        if (auto* exit = modal->findChild<QPushButton*>(QStringLiteral("Command2cancel")))
+            exit->click();
+        else
+            modal->close();
+    });
+    EXPECT_TRUE(program.main().yttcspz_Click());
+    EXPECT_EQ(title, QStringLiteral("岩土体承载力计算参数"));
+    ASSERT_FALSE(listed.isEmpty());
+    for (const QString& entry : listed)
+        EXPECT_TRUE(entry.contains(QStringLiteral("、"))) << entry.toStdString();
+    EXPECT_TRUE(program.dialogs.messages().isEmpty()) << program.dialogs.messages().join(u'\n').toStdString();
+}
