@@ -1,4 +1,5 @@
 #include "cad/soilnamelist.h"
+#include "platform/crlf.h"
 
 #include "platform/textfile.h"
 
@@ -29,10 +30,10 @@ std::optional<QStringList> readSoilNameList(const QString& path, QString* error)
 
 QString soilNameListText(const QStringList& names)
 {
-    QString text = QStringLiteral("\r\n");
+    QString text = crlf;
     for (const QString& name : names)
-        text += name + QStringLiteral("\r\n");
-    return text + QStringLiteral("**") + QString::number(names.size()) + QStringLiteral("\r\n");
+        text += name + crlf;
+    return text + QStringLiteral("**") + QString::number(names.size()) + crlf;
 }
 
 bool writeSoilNameList(const QString& path, const QStringList& names, QString* error)

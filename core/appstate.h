@@ -11,9 +11,7 @@ struct AppState {
     int saveprompt = 0;              // 100: the project-file writer may write; 0: it may not
     bool richtextbox1change = false; // the project changed since it was loaded or saved
     bool richtextbox1change00 = false; // the change flag put aside while code reloads the editor
-    QString lineoftext;
     QString alltext;                 // the whole project text composed by the last save
-    int filenum = 0;
     QString gcmc;                    // the project name, the overview's "工程名称：" value
     QString savertfname;             // name of the open part; also its section-cache file's base name
     int combo1listindex = 0;         // part-selector index of the open part

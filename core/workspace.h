@@ -49,7 +49,6 @@ struct Workspace {
     QProgressBar* ProgressBar1 = nullptr;
     QTimer* Timer1 = nullptr;
     QTimer* Timer2 = nullptr;
-    QTimer* Timer3 = nullptr;
     QTimer* Timer4 = nullptr;
     QTimer* Timer5 = nullptr;
     QTimer* Timer6 = nullptr;

@@ -1,4 +1,7 @@
 #include "entry/boreholeblock.h"
+#include "core/fieldlabels.h"
+#include "core/partnames.h"
+#include "platform/crlf.h"
 
 #include "entry/documentlines.h"
 #include "platform/runtimerules.h"
@@ -89,7 +92,7 @@ QString BoreholeBlock::listMarker(int list)
 
 QString BoreholeBlock::seriesLabel()
 {
-    return QStringLiteral("连续动力触探类型：");
+    return fieldlabels::label(fieldlabels::Series);
 }
 
 QStringList BoreholeBlock::lines() const
@@ -148,7 +151,6 @@ QStringList BoreholeBlock::lines() const
 
 QString BoreholeBlock::text() const
 {
-    const QString crlf = QStringLiteral("\r\n");
     return lines().join(crlf) + crlf;
 }
 
@@ -219,8 +221,8 @@ std::optional<BoreholeBlock> BoreholeBlock::fromLines(const QStringList& lines, 
 bool BoreholeBlock::isReservedNumber(const QString& number)
 {
     static const QStringList reserved = {
-        QStringLiteral("输入新孔"), QStringLiteral("工程概况"), QStringLiteral("新建工程概况"),
-        QStringLiteral("工程地质剖面"), QStringLiteral("新建工程地质剖面"), QStringLiteral("gcgk"),
+        partnames::newBorehole(), partnames::overview(), partnames::newOverviewCaption(),
+        partnames::sections(), partnames::newSectionsCaption(), QStringLiteral("gcgk"),
         QStringLiteral("zzt"), QStringLiteral("pmt"), QStringLiteral("end")};
     const QString id = number.trimmed();
     for (const QString& r : reserved)

@@ -1,16 +1,18 @@
 #include "entry/boreholedocument.h"
+#include "core/fieldlabels.h"
+#include "platform/crlf.h"
 #include "entry/dptseries.h"
 
 #include "platform/runtimerules.h"
 
-QString BoreholeDocument::numberLabel() { return QStringLiteral("钻孔编号："); }
-QString BoreholeDocument::depthLabel() { return QStringLiteral("分层孔深："); }
+QString BoreholeDocument::numberLabel() { return fieldlabels::label(fieldlabels::Number); }
+QString BoreholeDocument::depthLabel() { return fieldlabels::label(fieldlabels::Depth); }
 QString BoreholeDocument::separatorRun() { return QString(18, u'-'); }
 QString BoreholeDocument::seriesLabel() { return BoreholeBlock::seriesLabel(); }
 QString BoreholeDocument::seriesSecondLabel() { return curveScaleLabel(); }
 QString BoreholeDocument::penetrationLabel() { return QStringLiteral("阵击贯入量(cm)："); }
 QString BoreholeDocument::startDepthLabel() { return QStringLiteral("起始孔深(m)："); }
-QString BoreholeDocument::blowsLabel() { return QStringLiteral("连续动探阵击击数："); }
+QString BoreholeDocument::blowsLabel() { return fieldlabels::label(fieldlabels::Blows); }
 QString BoreholeDocument::curveScaleLabel() { return QStringLiteral("动探曲线比例(每厘米的击数)："); }
 
 QString BoreholeDocument::padLabel(const QString& label)
@@ -44,13 +46,13 @@ const QList<BoreholeDocument::LayerArea>& BoreholeDocument::layerAreas()
 {
     using B = BoreholeBlock;
     static const QList<LayerArea> areas = {
-        {QStringLiteral("岩性描述："), B::Lithology, B::listMarker(2)},
-        {QStringLiteral("分层号："), B::LayerNumber, B::listMarker(3)},
-        {QStringLiteral("成因符号："), B::Genesis, B::listMarker(4)},
-        {QStringLiteral("状态密度："), B::StateDensity, B::listMarker(5)},
-        {QStringLiteral("含水量："), B::WaterContent, B::listMarker(6)},
-        {QStringLiteral("容许承载力："), B::AllowableBearing, B::listMarker(7)},
-        {QStringLiteral("极限摩阻力："), B::SideFriction, B::listMarker(8)},
+        {fieldlabels::label(fieldlabels::Lithology), B::Lithology, B::listMarker(2)},
+        {fieldlabels::label(fieldlabels::LayerNumber), B::LayerNumber, B::listMarker(3)},
+        {fieldlabels::label(fieldlabels::Genesis), B::Genesis, B::listMarker(4)},
+        {fieldlabels::label(fieldlabels::StateDensity), B::StateDensity, B::listMarker(5)},
+        {fieldlabels::label(fieldlabels::WaterContent), B::WaterContent, B::listMarker(6)},
+        {fieldlabels::label(fieldlabels::AllowableBearing), B::AllowableBearing, B::listMarker(7)},
+        {fieldlabels::label(fieldlabels::SideFriction), B::SideFriction, B::listMarker(8)},
     };
     return areas;
 }
@@ -59,11 +61,11 @@ const QList<BoreholeDocument::EntryArea>& BoreholeDocument::entryAreas()
 {
     using B = BoreholeBlock;
     static const QList<EntryArea> areas = {
-        {QStringLiteral("原状样样品编号及取样深度："), EntryList::Undisturbed, 3, false, B::listMarker(9)},
-        {QStringLiteral("扰动样样品编号及取样深度："), EntryList::Disturbed, 3, false, B::listMarker(10)},
-        {QStringLiteral("岩样样品编号及取样深度："), EntryList::Rock, 3, false, B::listMarker(13)},
-        {QStringLiteral("标贯击数、测试深度及杆长："), EntryList::Spt, 4, true, B::listMarker(11)},
-        {QStringLiteral("重Ⅱ击数、测试深度及杆长："), EntryList::Heavy, 4, true, B::listMarker(12)},
+        {fieldlabels::label(fieldlabels::Undisturbed), EntryList::Undisturbed, 3, false, B::listMarker(9)},
+        {fieldlabels::label(fieldlabels::Disturbed), EntryList::Disturbed, 3, false, B::listMarker(10)},
+        {fieldlabels::label(fieldlabels::Rock), EntryList::Rock, 3, false, B::listMarker(13)},
+        {fieldlabels::label(fieldlabels::Spt), EntryList::Spt, 4, true, B::listMarker(11)},
+        {fieldlabels::label(fieldlabels::Heavy), EntryList::Heavy, 4, true, B::listMarker(12)},
     };
     return areas;
 }
@@ -73,7 +75,7 @@ QString BoreholeDocument::text() const
     QString out;
     for (const Line& line : m_lines) {
         out += line.text;
-        out += QStringLiteral("\r\n");
+        out += crlf;
     }
     return out;
 }

@@ -1,4 +1,5 @@
 #include "entry/documentlines.h"
+#include "platform/crlf.h"
 
 #include "entry/boreholedocument.h"
 #include "platform/richtextbox.h"
@@ -61,7 +62,7 @@ DocumentLines::DocumentLines(const RichTextBox& box)
     m_textLength = int(text.size());
     qsizetype from = 0;
     while (true) {
-        const qsizetype end = text.indexOf(QStringLiteral("\r\n"), from);
+        const qsizetype end = text.indexOf(crlf, from);
         Line line;
         line.start = int(from);
         line.text = text.mid(from, (end < 0 ? text.size() : end) - from);

@@ -1,4 +1,6 @@
 #include "entry/dptseries.h"
+#include "core/fieldlabels.h"
+#include "platform/crlf.h"
 
 #include "core/workspace.h"
 #include "entry/boreholedocument.h"
@@ -16,10 +18,8 @@
 using namespace boreholeentry;
 
 namespace {
-
-const QString crlf = QStringLiteral("\r\n");
-const QString blowField = QStringLiteral("连续动探阵击击数");
-const QString seriesField = QStringLiteral("连续动力触探");
+const QString blowField = fieldlabels::category(fieldlabels::Blows);
+const QString seriesField = fieldlabels::category(fieldlabels::Series);
 const QString lastReading = QStringLiteral("不能删除最后一个数据！");
 const QString clearQuestion = QStringLiteral("将删除该列连续动力触探数据，删除后无法恢复！是否删除？");
 

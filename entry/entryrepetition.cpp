@@ -1,4 +1,6 @@
 #include "entry/entryrepetition.h"
+#include "core/fieldlabels.h"
+#include "platform/crlf.h"
 
 #include "cad/settingsrecord.h"
 #include "core/workspace.h"
@@ -15,10 +17,8 @@
 using namespace boreholeentry;
 
 namespace {
-
-const QString crlf = QStringLiteral("\r\n");
 const QString sectionLabel = QStringLiteral("工程地质剖面编号：");
-const QString holeLabel = QStringLiteral("钻孔编号：");
+const QString holeLabel = fieldlabels::label(fieldlabels::Number);
 const QString spacingLabel = QStringLiteral("钻孔间距：");
 
 // A procedure ends quietly on any failure, with the editor shown again.
@@ -189,7 +189,7 @@ void repeatdptblowline(Workspace& ws)
                 editor.setSelStart(start);
             editor.setVisible(true);
             editor.setFocus();
-            setfieldselector(ws, QStringLiteral("连续动力触探"));
+            setfieldselector(ws, fieldlabels::category(fieldlabels::Series));
             return;
         }
 

@@ -1,4 +1,6 @@
 #include "entry/fieldcontext.h"
+#include "core/fieldlabels.h"
+#include "core/partnames.h"
 
 #include "core/workspace.h"
 #include "entry/boreholedocument.h"
@@ -19,42 +21,12 @@ int labelPositionFrom(const DocumentLines& document, const QString& label, int f
     return 0;
 }
 
-bool isOverviewOrSections(const QString& part)
-{
-    return part == QStringLiteral("工程概况") || part == QStringLiteral("新建工程概况")
-           || part == QStringLiteral("工程地质剖面") || part == QStringLiteral("新建工程地质剖面");
-}
-
 } // namespace
-
-const QList<FieldLabelCategory>& fieldlabelcategories()
-{
-    static const QList<FieldLabelCategory> table = {
-        {QStringLiteral("钻孔编号："), QStringLiteral("钻孔概况")},
-        {QStringLiteral("分层孔深："), QStringLiteral("分层孔深")},
-        {QStringLiteral("岩性描述："), QStringLiteral("岩性描述")},
-        {QStringLiteral("分层号："), QStringLiteral("分层号")},
-        {QStringLiteral("成因符号："), QStringLiteral("成因符号")},
-        {QStringLiteral("状态密度："), QStringLiteral("状态密度")},
-        {QStringLiteral("含水量："), QStringLiteral("含水量")},
-        {QStringLiteral("容许承载力："), QStringLiteral("容许承载力")},
-        {QStringLiteral("极限摩阻力："), QStringLiteral("极限摩阻力")},
-        {QStringLiteral("原状样样品编号及取样深度："), QStringLiteral("原状样")},
-        {QStringLiteral("扰动样样品编号及取样深度："), QStringLiteral("扰动样")},
-        {QStringLiteral("岩样样品编号及取样深度："), QStringLiteral("岩样")},
-        {QStringLiteral("标贯击数、测试深度及杆长："), QStringLiteral("标贯测试")},
-        {QStringLiteral("重Ⅱ击数、测试深度及杆长："), QStringLiteral("重Ⅱ测试")},
-        {QStringLiteral("连续动力触探类型："), QStringLiteral("连续动力触探")},
-        {QStringLiteral("连续动探阵击击数："), QStringLiteral("连续动探阵击击数")},
-        {QStringLiteral("工程名称："), QStringLiteral("工程概况")},
-    };
-    return table;
-}
 
 void updatefieldcontext(Workspace& ws)
 {
     AppState& state = *ws.state;
-    if (ws.Combo1 && isOverviewOrSections(ws.Combo1->currentText()))
+    if (ws.Combo1 && partnames::isOverviewOrSections(ws.Combo1->currentText()))
         return;
 
     // The labels as the hidden list holds them (the main window fills it); the same 17 without it.
@@ -63,7 +35,7 @@ void updatefieldcontext(Workspace& ws)
         for (int i = 0; i < ws.List3->count(); ++i)
             labels << ws.List3->item(i)->text();
     if (labels.isEmpty())
-        for (const FieldLabelCategory& row : fieldlabelcategories())
+        for (const fieldlabels::FieldLabel& row : fieldlabels::all())
             labels << row.label;
 
     const RichTextBox& editor = *ws.RichTextBox1;
@@ -71,7 +43,7 @@ void updatefieldcontext(Workspace& ws)
     const int caret = editor.selStart();
 
     // Before any label has governed, the caret is in the borehole's header.
-    QString category = fieldlabelcategories().first().category;
+    QString category = fieldlabels::category(fieldlabels::Number);
     state.fcfhwz = 0;
     for (const QString& label : labels) {
         const int line = document.findLabel(label);
@@ -97,7 +69,7 @@ void updatefieldcontext(Workspace& ws)
             state.fcfhprompt = BoreholeDocument::seriesLabel();
     }
 
-    for (const FieldLabelCategory& row : fieldlabelcategories())
+    for (const fieldlabels::FieldLabel& row : fieldlabels::all())
         if (row.label == state.fcfhprompt) {
             category = row.category;
             break;

@@ -14,15 +14,6 @@
 
 struct Workspace;
 
-// A field label of the borehole documents and the field selector text it stands for.
-struct FieldLabelCategory {
-    QString label;
-    QString category;
-};
-
-// The 17 field labels in the order the hidden list `List3` holds them, each with its field selector text.
-const QList<FieldLabelCategory>& fieldlabelcategories();
-
 // Recomputes the field at the caret: `fcfhprompt` becomes the governing label (it keeps the previous run's label
 // when no label stands before the caret), and the field selector is set to its field when that differs from what
 // it shows, so its change handling runs only for a new field. Nothing happens while the overview or the sections

@@ -1,4 +1,7 @@
 #include "entry/layerstructure.h"
+#include "core/fieldlabels.h"
+#include "core/partnames.h"
+#include "platform/crlf.h"
 
 #include "core/workspace.h"
 #include "entry/boreholedocument.h"
@@ -14,8 +17,6 @@
 using namespace boreholeentry;
 
 namespace {
-
-const QString crlf = QStringLiteral("\r\n");
 const QString moveToDepthField = QStringLiteral("岩土层操作，必须将光标移至（分层孔深：）处！");
 const QString moveToLayerBottom = QStringLiteral("删除岩土层请将光标移至或选中欲删除岩土层的分层层底！");
 const QString lastLayer = QStringLiteral("仅剩一层，不能删除！");
@@ -126,13 +127,13 @@ bool layercommandapplies(const Workspace& ws)
 {
     const QString part = ws.Combo1 ? ws.Combo1->currentText() : QString();
     const QString field = ws.Combo3 ? ws.Combo3->currentText() : QString();
-    return part != QStringLiteral("输入新孔") && field != QStringLiteral("工程概况")
-        && field != QStringLiteral("工程地质剖面");
+    return part != partnames::newBorehole() && field != partnames::overview()
+        && field != partnames::sections();
 }
 
 bool caretindepthfieldelserefuse(Workspace& ws)
 {
-    if (ws.Combo3 && ws.Combo3->currentText() == QStringLiteral("分层孔深"))
+    if (ws.Combo3 && ws.Combo3->currentText() == fieldlabels::category(fieldlabels::Depth))
         return true;
     dialogs::message(moveToDepthField);
     ws.RichTextBox1->setFocus();

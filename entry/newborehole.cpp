@@ -1,4 +1,7 @@
 #include "entry/newborehole.h"
+#include "core/fieldlabels.h"
+#include "core/partnames.h"
+#include "platform/crlf.h"
 
 #include "core/workspace.h"
 #include "entry/boreholeblock.h"
@@ -19,9 +22,6 @@
 namespace boreholeentry {
 
 namespace {
-
-const QString crlf = QStringLiteral("\r\n");
-
 // The template holder begins with layer entries of this many characters: a separator line of 79 characters with
 // its line break, then an empty line. The depth is written from column 36 of the separator.
 constexpr int layerEntryLength = 83;
@@ -224,7 +224,7 @@ using namespace boreholeentry;
 
 namespace {
 
-const QString newBoreholePart = QStringLiteral("输入新孔");
+const QString newBoreholePart = partnames::newBorehole();
 const QString numberMissing =
     QStringLiteral("钻孔编号未输入，请重新输入新的编号！按确定，重新输入，按取消，取消该孔！");
 const QString numberUsed =
@@ -248,7 +248,7 @@ void nextdepthline(Workspace& ws)
                 break;
             editor.setSelStart(further);
         }
-        setfieldselector(ws, QStringLiteral("岩性描述"));
+        setfieldselector(ws, fieldlabels::category(fieldlabels::Lithology));
     }
     ws.state->newzk = false;
 }
@@ -260,7 +260,7 @@ void answernumberrefusal(Workspace& ws, dialogs::Answer answer)
     AppState& state = *ws.state;
     RichTextBox& editor = *ws.RichTextBox1;
     if (answer == dialogs::Answer::Ok) {
-        setfieldselector(ws, QStringLiteral("钻孔概况"));
+        setfieldselector(ws, fieldlabels::category(fieldlabels::Number));
         if (ws.Timer4)
             ws.Timer4->start();
         state.newzk = true;
@@ -270,9 +270,10 @@ void answernumberrefusal(Workspace& ws, dialogs::Answer answer)
     state.richtextbox1change00 = state.richtextbox1change;
     state.nonewzkval = 1;
     state.newzk = false;
-    setfieldselector(ws, QStringLiteral("钻孔概况"));
+    setfieldselector(ws, fieldlabels::category(fieldlabels::Number));
     const bool dpt = ws.isdptproject && ws.isdptproject();
-    editor.loadFile(installroot::path(dpt ? u"c:\\MIRT\\Quorvane\\动探输入新孔.rtf" : u"c:\\MIRT\\Quorvane\\输入新孔.rtf"));
+    namespace t = partnames::templates;
+    editor.loadFile(installroot::path(t::location((dpt ? t::dptVariant() : QString()) + t::newBoreholeDocument())));
     const DocumentLines document(editor);
     editor.setSelStart(document.start(2));
     editor.setFocus();
@@ -314,7 +315,7 @@ void completenewborehole(Workspace& ws)
         editor.setVisible(true);
         dialogs::message(layersMissing, dialogs::Buttons::Ok);
         editor.setFocus();
-        setfieldselector(ws, QStringLiteral("分层孔深"));
+        setfieldselector(ws, fieldlabels::category(fieldlabels::Depth));
         state.newzk = false;
         state.newfcks = true;
         return;

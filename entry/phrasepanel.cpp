@@ -1,4 +1,7 @@
 #include "entry/phrasepanel.h"
+#include "core/fieldlabels.h"
+#include "core/partnames.h"
+#include "platform/crlf.h"
 
 #include "core/workspace.h"
 #include "entry/newborehole.h"
@@ -14,10 +17,8 @@
 #include <algorithm>
 
 namespace {
-
-const QString crlf = QStringLiteral("\r\n");
-const QString lithologyField = QStringLiteral("岩性描述");
-const QString overviewField = QStringLiteral("工程概况");
+const QString lithologyField = fieldlabels::category(fieldlabels::Lithology);
+const QString overviewField = partnames::overview();
 const QString soilListLookup = QStringLiteral("***岩土名称：");
 const QString soilListHead = QStringLiteral("*****岩土名称：");
 
@@ -42,7 +43,7 @@ void showPanelAt(RichTextBox& panel, AppState& s, int position)
 {
     panel.setSelStart(position);
     s.RICHTEXTBOX5selstart = panel.selStart();
-    panel.span(u"\r\n", RichTextBox::Direction::Forward, RichTextBox::Match::NotInSet);
+    panel.span(crlf, RichTextBox::Direction::Forward, RichTextBox::Match::NotInSet);
 }
 
 void phraseFormat(RichTextBox& panel)
@@ -426,8 +427,8 @@ void quickinsertauxitem(Workspace& ws)
     RichTextBox& panel = *ws.RichTextBox5;
     const QString field = ws.Combo3->currentText();
     try {
-        if (field == overviewField || field == QStringLiteral("状态密度") || field == QStringLiteral("含水量")
-            || field == QStringLiteral("成因符号")) {
+        if (field == overviewField || field == fieldlabels::category(fieldlabels::StateDensity) || field == fieldlabels::category(fieldlabels::WaterContent)
+            || field == fieldlabels::category(fieldlabels::Genesis)) {
             const std::optional<QString> item = pickItem(panel, s, typed, QStringLiteral(" "));
             // The number is replaced only where it was typed: after a caret move the characters before the caret
             // are the user's other text.

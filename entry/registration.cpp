@@ -1,4 +1,7 @@
 #include "entry/registration.h"
+#include "core/fieldlabels.h"
+#include "core/partnames.h"
+#include "platform/crlf.h"
 
 #include "core/workspace.h"
 #include "entry/documentlines.h"
@@ -136,7 +139,7 @@ void commitnewborehole(Workspace& ws)
                 editor.setVisible(true);
                 dialogs::message(layersMissing, dialogs::Buttons::Ok);
                 editor.setFocus();
-                setfieldselector(ws, QStringLiteral("分层孔深"));
+                setfieldselector(ws, fieldlabels::category(fieldlabels::Depth));
                 state.newzk = false;
                 state.newfcks = true;
                 return;
@@ -206,12 +209,12 @@ void newprojectpart(Workspace& ws)
     state.newzk = false;
 
     const int selected = ws.Combo1 ? ws.Combo1->currentIndex() : state.combo1listindex;
-    setfieldselector(ws, selected == 0   ? QStringLiteral("工程概况")
-                         : selected == 1 ? QStringLiteral("工程地质剖面")
-                                         : QStringLiteral("钻孔概况"));
+    setfieldselector(ws, selected == 0   ? partnames::overview()
+                         : selected == 1 ? partnames::sections()
+                                         : fieldlabels::category(fieldlabels::Number));
     // A fresh template holder: nothing of an earlier entry is left in it.
-    if (ws.RichTextBox4 && ws.Combo1 && ws.Combo1->currentText() == QStringLiteral("输入新孔"))
-        ws.RichTextBox4->loadFile(installroot::path(u"c:\\MIRT\\Quorvane\\new输入新孔.rtf"));
+    if (ws.RichTextBox4 && ws.Combo1 && ws.Combo1->currentText() == partnames::newBorehole())
+        ws.RichTextBox4->loadFile(installroot::path(partnames::templates::location(partnames::templates::lineTemplates())));
 
     state.exitsubval = false;
     state.isnumericprompt = true;
@@ -245,7 +248,7 @@ void newprojectpart(Workspace& ws)
     // The start of the line after the first line break at or after offset 6: the new-borehole document's number
     // line.
     editor.setSelStart(6);
-    editor.upTo(u"\r\n");
+    editor.upTo(crlf);
     editor.setSelStart(editor.selStart() + 2);
     editor.setFocus();
     state.richtextbox1change = state.richtextbox1change00;

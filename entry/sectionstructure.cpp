@@ -1,4 +1,7 @@
 #include "entry/sectionstructure.h"
+#include "core/fieldlabels.h"
+#include "core/partnames.h"
+#include "platform/crlf.h"
 
 #include "core/workspace.h"
 #include "entry/documentlines.h"
@@ -12,7 +15,7 @@
 namespace {
 
 const QString sectionLabel = QStringLiteral("工程地质剖面编号：");
-const QString holeLabel = QStringLiteral("钻孔编号：");
+const QString holeLabel = fieldlabels::label(fieldlabels::Number);
 const QString spacingLabel = QStringLiteral("钻孔间距：");
 
 bool islabel(const DocumentLines& document, int line, const QString& label)
@@ -68,7 +71,7 @@ void pickboreholeintosection(Workspace& ws, const QString& number)
         if (group >= 0 && model.endsWithLineBreak(group + 3)) {
             if (!document.endsWithLineBreak(spacingLine)) {
                 editor.setSelStart(document.textLength());
-                editor.setSelText(QStringLiteral("\r\n"));
+                editor.setSelText(crlf);
             }
             holder.select(model.start(group), model.start(group + 4) - model.start(group));
             const QByteArray empty = holder.selRtf();
@@ -110,7 +113,7 @@ void pickboreholeintosection(Workspace& ws, const QString& number)
 
 void insertsection(Workspace& ws)
 {
-    if (!ws.Combo3 || ws.Combo3->currentText() != QStringLiteral("工程地质剖面") || !ws.RichTextBox4)
+    if (!ws.Combo3 || ws.Combo3->currentText() != partnames::sections() || !ws.RichTextBox4)
         return;
     RichTextBox& editor = *ws.RichTextBox1;
     RichTextBox& holder = *ws.RichTextBox4;

@@ -1,4 +1,5 @@
 #include "labstats/labcapacity.h"
+#include "platform/crlf.h"
 
 #include "platform/runtimerules.h"
 #include "tables/bearingparameters.h"
@@ -35,17 +36,17 @@ QString LabCapacityTables::capacity(const QString& soil, const LabCapacityInputs
     case 1:
         if (!inputs.e || !inputs.il)
             return {};
-        value = tables::tablelookup2d(text, *inputs.e, *inputs.il, QStringLiteral("\r\n"), QStringLiteral(","), 1, 1);
+        value = tables::tablelookup2d(text, *inputs.e, *inputs.il, QString(crlf), QStringLiteral(","), 1, 1);
         break;
     case 2:
         if (!inputs.e || !inputs.w)
             return {};
-        value = tables::tablelookup2d(text, *inputs.e, *inputs.w, QStringLiteral("\r\n"), QStringLiteral(","), 1, 1);
+        value = tables::tablelookup2d(text, *inputs.e, *inputs.w, QString(crlf), QStringLiteral(","), 1, 1);
         break;
     default: {
         if (!inputs.w)
             return {};
-        const QStringList lines = text.split(QStringLiteral("\r\n"));
+        const QStringList lines = text.split(crlf);
         value = tables::tablelookup1d(*inputs.w, lines.value(1), lines.value(0), QStringLiteral(","));
         break;
     }

@@ -1,4 +1,5 @@
 #include "platform/richtextbox.h"
+#include "platform/crlf.h"
 
 #include "platform/richtextedit.h"
 #include "platform/rtf.h"
@@ -343,7 +344,7 @@ QString RichTextBox::selText() const
         const int to = std::min(qtEnd - block.position(), separator);
         selected += block.text().mid(from, to - from);
         if (block.position() + separator < qtEnd)
-            selected += QLatin1String("\r\n");
+            selected += crlf;
     }
     return selected;
 }

@@ -65,6 +65,16 @@ inline constexpr int Decimal = 110;
 inline constexpr int Divide = 111;
 inline constexpr int F1 = 112; // F1..F24 are 112..135
 
+// The keys that move the caret and change no text.
+inline constexpr int navigationKeys[] = {Left, Right, Up, Down, Home, End, PageUp, PageDown};
+constexpr bool isNavigation(int code)
+{
+    for (const int key : navigationKeys)
+        if (key == code)
+            return true;
+    return false;
+}
+
 inline constexpr int ShiftMask = 1;
 inline constexpr int CtrlMask = 2;
 inline constexpr int AltMask = 4;

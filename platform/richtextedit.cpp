@@ -77,23 +77,6 @@ std::pair<int, Qt::KeyboardModifiers> qtKeyFor(int code, int shift)
     return {0, modifiers};
 }
 
-bool isNavigationKey(int key)
-{
-    switch (key) {
-    case Qt::Key_Left:
-    case Qt::Key_Right:
-    case Qt::Key_Up:
-    case Qt::Key_Down:
-    case Qt::Key_Home:
-    case Qt::Key_End:
-    case Qt::Key_PageUp:
-    case Qt::Key_PageDown:
-        return true;
-    default:
-        return false;
-    }
-}
-
 } // namespace
 
 RichTextEdit::RichTextEdit(RichTextBox& box, QWidget* parent) : QTextEdit(parent), m_box(&box)
@@ -310,7 +293,7 @@ void RichTextEdit::performKey(const QKeyEvent& key)
     default:
         break;
     }
-    if (isNavigationKey(key.key())) {
+    if (vbkey::isNavigation(keyCode(key))) {
         QKeyEvent copy(QEvent::KeyPress, key.key(), key.modifiers());
         QTextEdit::keyPressEvent(&copy);
     }

@@ -1,4 +1,5 @@
 #include "platform/textfile.h"
+#include "platform/crlf.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -119,7 +120,7 @@ bool write(const QString& path, const QString& text, QString* error)
 
 bool writeLines(const QString& path, const QStringList& lines, QString* error)
 {
-    return write(path, lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"), error);
+    return write(path, lines.join(crlf) + crlf, error);
 }
 
 } // namespace textfile

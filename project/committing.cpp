@@ -1,4 +1,6 @@
 #include "project/committing.h"
+#include "core/fieldlabels.h"
+#include "platform/crlf.h"
 
 #include "project/boreholeindex.h"
 #include "project/partmodel.h"
@@ -8,6 +10,7 @@
 #include "entry/boreholedocument.h"
 #include "entry/commitprogress.h"
 #include "entry/documentlines.h"
+#include "entry/phrasepanel.h"
 #include "entry/sectionscales.h"
 #include "core/workspace.h"
 #include "platform/dialogs.h"
@@ -26,9 +29,6 @@
 namespace {
 
 Q_LOGGING_CATEGORY(lcCommit, "mirt.commit")
-
-const QString crlf = QStringLiteral("\r\n");
-
 // Messages.
 const QString copyPending = QStringLiteral("钻孔复制未完成，按确定继续复制，按取消则取消复制！");
 const QString layersUnfinished = QStringLiteral("岩性分层未完整输入！");
@@ -51,13 +51,6 @@ QString reservedNumberMessage(const QString& number)
 {
     return QStringLiteral("钻孔编号——“%1”为工程保留的名称，不能用作钻孔编号，请重新输入！").arg(number);
 }
-
-// The overview's field names, in document and block order.
-const char16_t* const overviewFields[] = {
-    u"工程名称", u"委托单位", u"勘察单位", u"基点X座标", u"基点Y座标", u"基点文字描述", u"基线X1座标",
-    u"基线Y1座标", u"基线X2座标", u"基线Y2座标", u"基线方位", u"基线文字描述", u"平面图比例尺", u"平面图图表号",
-    u"剖面图图表号", u"柱状图图表号", u"勘察区范围", u"工程概况", u"技术要求", u"工作方法", u"测量方法",
-    u"地形地貌", u"地质简况", u"场地稳定性", u"水文地质条件", u"基础持力层", u"基础型式"};
 
 QString labelName(const QString& labelLine)
 {
@@ -220,7 +213,7 @@ bool commitoverview(Workspace& ws)
         return refusecommit(state, editor, progress, message, document.start(line), document.length(line));
     };
 
-    const int label = document.findLabel(u"工程名称：");
+    const int label = document.findLabel(fieldlabels::label(fieldlabels::ProjectName));
     if (label < 0)
         return refuse(QStringLiteral("工程概况缺少“工程名称：”栏，无法提交，请检查！"), -1);
 
@@ -230,7 +223,7 @@ bool commitoverview(Workspace& ws)
     int line = document.lineAt(nameAt);
     const QString name = document.text(line).mid(std::min(nameAt - document.start(line), document.length(line)));
     if (name.startsWith(QStringLiteral("**")))
-        return refuse(lineFormatMessage(QString::fromUtf16(overviewFields[0])), line);
+        return refuse(lineFormatMessage(phrases::overviewfieldnames().first()), line);
 
     state.gcmc = trimBlanks(name);
     const bool dpt = ws.parts && ws.parts->projectkind() == ProjectDocument::dptProjectKind();
@@ -245,8 +238,8 @@ bool commitoverview(Workspace& ws)
     while (document.isLine(line + 2)) {
         line += 2;
         const QString value = document.text(line);
-        const QString fieldName = field < int(std::size(overviewFields)) ? QString::fromUtf16(overviewFields[field])
-                                                                         : labelName(document.text(line - 1));
+        const QStringList& names = phrases::overviewfieldnames();
+        const QString fieldName = field < names.size() ? names[field] : labelName(document.text(line - 1));
         if (value.startsWith(QStringLiteral("**")))
             return refuse(lineFormatMessage(fieldName), line);
         block += value + crlf;
@@ -430,7 +423,7 @@ void commitcurrentblock(Workspace& ws)
             editor.setVisible(true);
             if (dialogs::message(layersMissing, dialogs::Buttons::OkCancel) == dialogs::Answer::Ok) {
                 editor.setFocus();
-                setFieldSelector(ws, QStringLiteral("分层孔深"));
+                setFieldSelector(ws, fieldlabels::category(fieldlabels::Depth));
                 state.exitsubval = true;
                 return;
             }
@@ -442,7 +435,7 @@ void commitcurrentblock(Workspace& ws)
             editor.setVisible(true);
             if (state.nonewzkval == 1) {
                 editor.setFocus();
-                setFieldSelector(ws, QStringLiteral("钻孔概况"));
+                setFieldSelector(ws, fieldlabels::category(fieldlabels::Number));
                 state.exitsubval = true;
                 state.nonewzkval = 0;
                 state.newzk = false;

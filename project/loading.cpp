@@ -1,4 +1,7 @@
 #include "project/loading.h"
+#include "core/fieldlabels.h"
+#include "core/partnames.h"
+#include "platform/crlf.h"
 
 #include "core/workspace.h"
 #include "entry/boreholeblock.h"
@@ -18,8 +21,6 @@
 
 namespace loading {
 namespace {
-
-const QString crlf = QStringLiteral("\r\n");
 const QString headPrefix = QStringLiteral("**");
 
 // Ends a load; the message is the one the user sees.
@@ -294,7 +295,7 @@ struct WorkBoxes {
     RichTextBox& loadedHolder()
     {
         if (&holder == &ownHolder && ownHolder.textLength() == 0)
-            loadTemplate(ownHolder, QStringLiteral("NEW输入新孔.rtf"));
+            loadTemplate(ownHolder, partnames::templates::lineTemplates());
         return holder;
     }
 };
@@ -455,12 +456,12 @@ void walkBorehole(Workspace& ws, const QString& number, const QStringList& recor
             const int holderSection = holderSeries < 0 ? -1 : holder.find(QStringLiteral("工程地质剖面编号："), holderSeries);
             const int holderBlows = holderSeries < 0 ? -1 : holder.find(BoreholeDocument::blowsLabel(), holderSeries);
             if (holderSection < 0 || holderBlows < 0 || holderBlows > holderSection)
-                throw LoadFailure{damagedTemplate(QStringLiteral("NEW输入新孔.rtf"))};
+                throw LoadFailure{damagedTemplate(partnames::templates::lineTemplates())};
             const QString holderText = holder.text();
             qsizetype blowPiece = holderText.indexOf(crlf, holderBlows);
             blowPiece = blowPiece < 0 ? -1 : holderText.indexOf(crlf, blowPiece + 2);
             if (blowPiece < 0 || blowPiece + 2 > holderSection)
-                throw LoadFailure{damagedTemplate(QStringLiteral("NEW输入新孔.rtf"))};
+                throw LoadFailure{damagedTemplate(partnames::templates::lineTemplates())};
             holder.select(holderSeries, holderSection - holderSeries);
             const QByteArray seriesRtf = holder.selRtf();
             holder.select(int(blowPiece + 2), holderSection - int(blowPiece + 2));
@@ -549,14 +550,14 @@ void walkSections(Workspace& ws, const QStringList& block)
     RichTextBox& work = boxes.work;
     RichTextBox& sectionTemplate = boxes.sectionTemplate;
     const QString templateName = ws.parts ? ws.parts->templateFileName(PartModel::EditorTemplate::Sections)
-                                          : QStringLiteral("新建工程地质剖面.rtf");
+                                          : partnames::templates::sections();
     const QString emptyName = ws.parts ? ws.parts->templateFileName(PartModel::EditorTemplate::EmptySections)
-                                       : QStringLiteral("NEW新建工程地质剖面.rtf");
+                                       : partnames::templates::emptySections();
     work.setText(QString());
     loadTemplate(sectionTemplate, templateName);
 
     // One borehole pair of the template, to grow a copy for a section with more boreholes than it holds.
-    const QString numberLabel = QStringLiteral("钻孔编号：");
+    const QString numberLabel = fieldlabels::label(fieldlabels::Number);
     const QString templateText = sectionTemplate.text();
     const int firstPair = int(templateText.indexOf(numberLabel));
     if (firstPair < 0)
@@ -638,7 +639,7 @@ void walkSections(Workspace& ws, const QStringList& block)
 
 QString templatePath(const QString& fileName)
 {
-    return installroot::path(QString(QStringLiteral("c:\\MIRT\\Quorvane\\") + fileName));
+    return installroot::path(partnames::templates::location(fileName));
 }
 
 bool loadboreholeblock(Workspace& ws, const QString& number, const QStringList& recordLines, QString* error)
@@ -650,7 +651,7 @@ bool loadboreholeblock(Workspace& ws, const QString& number, const QStringList& 
     if (block->depths.isEmpty())
         return failWith(error, QStringLiteral("钻孔“%1”没有分层孔深，无法载入！").arg(number));
     const QString templateName = ws.parts ? ws.parts->templateFileName(PartModel::EditorTemplate::BoreholeLoader)
-                                          : QStringLiteral("OPENZKTORTF输入新孔.rtf");
+                                          : partnames::templates::boreholeLoader();
     try {
         walkBorehole(ws, number, recordLines, templateName);
     } catch (const LoadFailure& failure) {
@@ -681,7 +682,7 @@ bool loadsectionsblock(Workspace& ws, const QStringList& blockLines, QString* er
     } catch (const LoadFailure& failure) {
         return failWith(error, failure.message);
     } catch (const RichTextBox::PositionError&) {
-        return failWith(error, damagedTemplate(QStringLiteral("新建工程地质剖面.rtf")));
+        return failWith(error, damagedTemplate(partnames::templates::sections()));
     }
     return true;
 }

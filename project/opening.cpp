@@ -1,4 +1,6 @@
 #include "project/opening.h"
+#include "core/partnames.h"
+#include "platform/crlf.h"
 
 #include "project/partlistmirror.h"
 
@@ -22,8 +24,6 @@
 namespace {
 
 const QString openedCaptionPrefix = QStringLiteral("MIRT Ramblet—");
-const QString crlf = QStringLiteral("\r\n");
-
 // The template has room for this many overview values at most.
 constexpr int overviewValueAreas = 30;
 // The first value area begins behind the label line and the two layout characters of the first value line.
@@ -49,7 +49,7 @@ void stepProgress(Workspace& ws, int by)
 void selectLine(RichTextBox& box, int position)
 {
     box.setSelStart(position);
-    box.span(u"\r\n", RichTextBox::Direction::Forward, RichTextBox::Match::NotInSet);
+    box.span(crlf, RichTextBox::Direction::Forward, RichTextBox::Match::NotInSet);
 }
 
 } // namespace
@@ -135,10 +135,10 @@ bool openprojectoverview(Workspace& ws, const ProjectDocument& document, Borehol
 {
     progress(ws, 0, 30);
     RichTextBox& work = *ws.RichTextBox2;
-    const QString variant = document.projectkind() == ProjectDocument::dptProjectKind() ? QStringLiteral("动探")
-                                                                                         : QString();
+    const QString variant =
+        document.projectkind() == ProjectDocument::dptProjectKind() ? partnames::templates::dptVariant() : QString();
     const QString templatePath =
-        installroot::path(QStringLiteral("c:\\MIRT\\Quorvane\\") + variant + QStringLiteral("新建工程概况.rtf"));
+        installroot::path(partnames::templates::location(variant + partnames::templates::newOverview()));
     if (!work.loadFile(templatePath, error) || !filloverviewdocument(work, document.overviewValues())) {
         if (error && error->isEmpty())
             *error = QStringLiteral("工程概况模板有误：%1").arg(templatePath);

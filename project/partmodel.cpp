@@ -1,13 +1,14 @@
 #include "project/partmodel.h"
+#include "core/partnames.h"
 
 #include "project/projectdocument.h"
 #include "core/appstate.h"
 
-QString PartModel::overviewPartName() { return QStringLiteral("工程概况"); }
-QString PartModel::sectionsPartName() { return QStringLiteral("工程地质剖面"); }
-QString PartModel::newBoreholePartName() { return QStringLiteral("输入新孔"); }
-QString PartModel::newOverviewCaption() { return QStringLiteral("新建工程概况"); }
-QString PartModel::newSectionsCaption() { return QStringLiteral("新建工程地质剖面"); }
+QString PartModel::overviewPartName() { return partnames::overview(); }
+QString PartModel::sectionsPartName() { return partnames::sections(); }
+QString PartModel::newBoreholePartName() { return partnames::newBorehole(); }
+QString PartModel::newOverviewCaption() { return partnames::newOverviewCaption(); }
+QString PartModel::newSectionsCaption() { return partnames::newSectionsCaption(); }
 
 PartModel::PartModel(AppState& state, QObject* parent)
     : QObject(parent), m_state(state)
@@ -187,14 +188,15 @@ bool PartModel::isDptProject() const
 
 QString PartModel::templateFileName(EditorTemplate which) const
 {
-    const QString variant = isDptProject() ? QStringLiteral("动探") : QString();
+    namespace t = partnames::templates;
+    const QString variant = isDptProject() ? t::dptVariant() : QString();
     switch (which) {
-    case EditorTemplate::NewOverview: return variant + QStringLiteral("新建工程概况.rtf");
-    case EditorTemplate::Sections: return QStringLiteral("新建工程地质剖面.rtf");
-    case EditorTemplate::EmptySections: return QStringLiteral("NEW新建工程地质剖面.rtf");
-    case EditorTemplate::BoreholeLoader: return variant + QStringLiteral("OPENZKTORTF输入新孔.rtf");
-    case EditorTemplate::NewBorehole: return variant + QStringLiteral("输入新孔.rtf");
-    case EditorTemplate::LineTemplates: return QStringLiteral("NEW输入新孔.rtf");
+    case EditorTemplate::NewOverview: return variant + t::newOverview();
+    case EditorTemplate::Sections: return t::sections();
+    case EditorTemplate::EmptySections: return t::emptySections();
+    case EditorTemplate::BoreholeLoader: return variant + t::boreholeLoader();
+    case EditorTemplate::NewBorehole: return variant + t::newBoreholeDocument();
+    case EditorTemplate::LineTemplates: return t::lineTemplates();
     }
     return QString();
 }

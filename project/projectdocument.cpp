@@ -1,4 +1,5 @@
 #include "project/projectdocument.h"
+#include "platform/crlf.h"
 
 #include "entry/boreholeblock.h"
 #include "platform/textfile.h"
@@ -6,8 +7,6 @@
 #include <QSet>
 
 namespace {
-
-const QString crlf = QStringLiteral("\r\n");
 const QString headPrefix = QStringLiteral("**");
 
 } // namespace

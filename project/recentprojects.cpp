@@ -1,4 +1,5 @@
 #include "project/recentprojects.h"
+#include "platform/crlf.h"
 
 #include "platform/installroot.h"
 #include "platform/textfile.h"
@@ -10,8 +11,6 @@ namespace recentprojects {
 namespace {
 
 const QString separator = QStringLiteral("、");
-const QString crlf = QStringLiteral("\r\n");
-
 } // namespace
 
 QString listFilePath()

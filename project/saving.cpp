@@ -1,4 +1,5 @@
 #include "project/saving.h"
+#include "platform/crlf.h"
 
 #include "cad/settingsrecord.h"
 #include "core/appstate.h"
@@ -21,8 +22,6 @@
 #include <optional>
 
 namespace {
-
-const QString crlf = QStringLiteral("\r\n");
 const QString fileFilter = QStringLiteral("文本文件(*.txt)");
 
 // The caption a successful write leaves (two dashes, unlike the caption of an open).

@@ -1,4 +1,5 @@
 #include "report/bearingcapacitytable.h"
+#include "platform/crlf.h"
 
 #include "platform/office/worddocument.h"
 #include "platform/runtimerules.h"
@@ -14,7 +15,7 @@ QString insitucapacitytext(const QString& spt, const QString& heavy)
     if (runtime::isNumeric(h))
         h += QStringLiteral("(重)");
     if (!s.isEmpty() && !h.isEmpty())
-        return s + QStringLiteral("\r\n") + h;
+        return s + crlf + h;
     return s + h;
 }
 

@@ -1,4 +1,5 @@
 #include "report/layernarrative.h"
+#include "platform/crlf.h"
 
 #include "platform/runtimerules.h"
 #include "report/topslope.h"
@@ -9,8 +10,6 @@
 
 namespace report {
 namespace {
-
-const QString crlf = QStringLiteral("\r\n");
 const QString dash = QStringLiteral("—");
 const QString listSeparator = QStringLiteral("、");
 

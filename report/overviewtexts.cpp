@@ -1,4 +1,5 @@
 #include "report/overviewtexts.h"
+#include "platform/crlf.h"
 
 #include "platform/runtimerules.h"
 
@@ -7,9 +8,6 @@
 namespace report {
 
 namespace {
-
-const QString crlf = QStringLiteral("\r\n");
-
 } // namespace
 
 QString readoverviewline(const ProjectDocument& project, int k)

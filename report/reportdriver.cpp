@@ -1,4 +1,5 @@
 #include "report/reportdriver.h"
+#include "platform/crlf.h"
 
 #include "platform/office/worddocument.h"
 #include "platform/runtimerules.h"
@@ -14,9 +15,6 @@
 namespace report {
 
 namespace {
-
-const QString crlf = QStringLiteral("\r\n");
-
 // The bookmarks by what they hold, as the report templates name them.
 namespace bm {
 const QString coverName = QStringLiteral("封面工程名称");

@@ -1,6 +1,7 @@
 // The Edit menu and the program's own clipboard.
 
 #include "shell/mainwindow.h"
+#include "platform/crlf.h"
 
 #include "platform/richtextedit.h"
 
@@ -92,7 +93,7 @@ void MainWindow::mnueditdelete_Click()
 
 void MainWindow::mnueditpaste_Click()
 {
-    const int lineBreak = state.clipboardstr.indexOf(QStringLiteral("\r\n"));
+    const int lineBreak = state.clipboardstr.indexOf(crlf);
     if (lineBreak >= 0)
         state.clipboardstr.truncate(lineBreak);
     if (state.richtextbox1gotfocus) {

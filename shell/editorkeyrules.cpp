@@ -5,6 +5,8 @@
 // handling is in shell/editorkeys.cpp.
 
 #include "shell/mainwindow.h"
+#include "core/partnames.h"
+#include "platform/crlf.h"
 
 #include "entry/fieldcontext.h"
 
@@ -84,23 +86,6 @@ void keepOffTheSystemClipboard(RichTextBox::KeyEvent& e)
         e.cancel();
 }
 
-bool isSelectionKey(int code)
-{
-    switch (code) {
-    case vbkey::Left:
-    case vbkey::Right:
-    case vbkey::Up:
-    case vbkey::Down:
-    case vbkey::Home:
-    case vbkey::End:
-    case vbkey::PageUp:
-    case vbkey::PageDown:
-        return true;
-    default:
-        return false;
-    }
-}
-
 } // namespace
 
 void MainWindow::setupEditorKeyRules()
@@ -119,8 +104,7 @@ void MainWindow::RichTextBox1_Change()
 {
     state.richtextbox1change = true;
     const QString part = Combo1->currentText();
-    if (part == QStringLiteral("新建工程地质剖面") || part == QStringLiteral("工程地质剖面")
-        || part == QStringLiteral("输入新孔"))
+    if (partnames::isSections(part) || part == partnames::newBorehole())
         state.newzkpmt = true;
 }
 
@@ -159,7 +143,7 @@ void MainWindow::RichTextBox1_KeyDown(RichTextBox::KeyEvent& e)
                 e.keyCode = 0;
             // Inside a label the caret goes to the end of the line, over the rest of the label.
             if (redAtCaret(box)) {
-                box.upTo(u"\r\n");
+                box.upTo(crlf);
                 e.keyCode = 0;
             }
         }
@@ -220,7 +204,7 @@ void MainWindow::RichTextBox1_KeyUp(RichTextBox::KeyEvent& e)
             bool wrapped = false;
             while (redAtCaret(box)) {
                 const int caret = box.selStart();
-                const int lineEnd = box.find(u"\r\n", caret > 0 ? caret - 1 : 0);
+                const int lineEnd = box.find(crlf, caret > 0 ? caret - 1 : 0);
                 if (lineEnd >= 0) {
                     box.setSelStart(lineEnd + 2);
                 } else {
@@ -250,6 +234,6 @@ void MainWindow::RichTextBox1_KeyUp(RichTextBox::KeyEvent& e)
     }
 
     // A selection made with the keyboard offers the Edit menu's commands as one made with the mouse does.
-    if (((e.shift & vbkey::ShiftMask) && isSelectionKey(key)) || (key == 'A' && e.shift == vbkey::CtrlMask))
+    if (((e.shift & vbkey::ShiftMask) && vbkey::isNavigation(key)) || (key == 'A' && e.shift == vbkey::CtrlMask))
         followEditorSelection();
 }

@@ -6,6 +6,9 @@
 // value, whose rest of line is selected, and it never ends above the place where Enter was pressed.
 
 #include "shell/mainwindow.h"
+#include "core/fieldlabels.h"
+#include "core/partnames.h"
+#include "platform/crlf.h"
 
 #include "entry/newborehole.h"
 #include "entry/registration.h"
@@ -18,9 +21,6 @@
 #include <utility>
 
 namespace {
-
-const QString crlf = QStringLiteral("\r\n");
-
 // Position (from 1) of the CR that ends the caret's line: the first line break found from the character just
 // before the caret, or from the first character at the very start. 0 when no line break follows.
 int endOfLine(const RichTextBox& box, int caret)
@@ -88,25 +88,26 @@ void MainWindow::RichTextBox1_EnterKey(RichTextBox::KeyPressEvent& event)
         }
 
         const QString part = Combo1->currentText();
-        if (part == QStringLiteral("新建工程地质剖面") || part == QStringLiteral("工程地质剖面"))
-            Combo3->setEditText(QStringLiteral("工程地质剖面"));
+        if (partnames::isSections(part))
+            Combo3->setEditText(partnames::sections());
 
         // The field's own Enter: a new borehole's depths, a new sample, test, reading or section borehole.
         const QString field = Combo3->currentText();
-        const std::pair<const char16_t*, std::function<void()>*> procedures[] = {
-            {u"原状样", &entryprocedures.repeatundisturbedsampleline},
-            {u"扰动样", &entryprocedures.repeatdisturbedsampleline},
-            {u"岩样", &entryprocedures.repeatrocksampleline},
-            {u"标贯测试", &entryprocedures.repeatsptline},
-            {u"连续动探阵击击数", &entryprocedures.repeatdptblowline},
-            {u"重Ⅱ测试", &entryprocedures.repeatheavydptline},
-            {u"工程地质剖面", &entryprocedures.repeatsectionholeline},
+        using namespace fieldlabels;
+        const std::pair<QString, std::function<void()>*> procedures[] = {
+            {category(Undisturbed), &entryprocedures.repeatundisturbedsampleline},
+            {category(Disturbed), &entryprocedures.repeatdisturbedsampleline},
+            {category(Rock), &entryprocedures.repeatrocksampleline},
+            {category(Spt), &entryprocedures.repeatsptline},
+            {category(Blows), &entryprocedures.repeatdptblowline},
+            {category(Heavy), &entryprocedures.repeatheavydptline},
+            {partnames::sections(), &entryprocedures.repeatsectionholeline},
         };
         std::function<void()> procedure;
-        if (field == QStringLiteral("分层孔深"))
+        if (field == fieldlabels::category(fieldlabels::Depth))
             procedure = [this] { enternewborehole(workspace); };
         for (const auto& [name, slot] : procedures)
-            if (field == QString::fromUtf16(name))
+            if (field == name)
                 procedure = *slot;
         if (procedure) {
             procedure();

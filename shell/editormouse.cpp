@@ -5,6 +5,9 @@
 // document is never changed and then repaired.
 
 #include "shell/mainwindow.h"
+#include "core/fieldlabels.h"
+#include "core/partnames.h"
+#include "platform/crlf.h"
 
 #include "entry/fieldcontext.h"
 #include "entry/newborehole.h"
@@ -18,9 +21,6 @@
 #include <exception>
 
 namespace {
-
-const QString crlf = QStringLiteral("\r\n");
-
 // Runs `handler` on every mouse-button release over the watched object.
 class MouseReleaseWatch : public QObject {
 public:
@@ -84,9 +84,9 @@ void MainWindow::RichTextBox1_MouseUp(const RichTextBox::MouseEvent& event)
     s.gckcmouseup = 1;
     s.RICHTEXTBOX5numstr.clear();
 
-    if (Combo3->currentText() == QStringLiteral("岩性描述"))
+    if (Combo3->currentText() == fieldlabels::category(fieldlabels::Lithology))
         runIgnoringErrors(entryprocedures.showauxinputsection);
-    if (Combo3->currentText() == QStringLiteral("工程概况"))
+    if (Combo3->currentText() == partnames::overview())
         runIgnoringErrors(entryprocedures.showauxinputsection);
 
     if (event.button == vbkey::LeftButton)

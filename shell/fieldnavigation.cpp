@@ -7,6 +7,9 @@
 // value line under the block's first separator.
 
 #include "shell/mainwindow.h"
+#include "core/fieldlabels.h"
+#include "core/partnames.h"
+#include "platform/crlf.h"
 
 #include "entry/boreholedocument.h"
 #include "entry/documentlines.h"
@@ -21,41 +24,34 @@
 
 namespace {
 
-const QString overviewName = QStringLiteral("工程概况");
-const QString sectionsName = QStringLiteral("工程地质剖面");
-const QString seriesField = QStringLiteral("连续动探阵击击数");
-const QString seriesHeadField = QStringLiteral("连续动力触探");
+const QString overviewName = partnames::overview();
+const QString sectionsName = partnames::sections();
+const QString seriesField = fieldlabels::category(fieldlabels::Blows);
+const QString seriesHeadField = fieldlabels::category(fieldlabels::Series);
 
 // The single-field items of the Input-option menu, the field each selects and the label the jump looks for. The
 // continuous penetration item (lsdt) chooses its label by the start-depth rule below.
 struct FieldItem {
     const char* item;
     void (MainWindow::*handler)();
-    const char16_t* field;
-    const char16_t* label;
+    fieldlabels::Field field;
 };
 const FieldItem fieldItems[] = {
-    {"mnuoptionzkgk", &MainWindow::mnuoptionzkgk_Click, u"钻孔概况", u"钻孔编号："},
-    {"mnuoptionks", &MainWindow::mnuoptionks_Click, u"分层孔深", u"分层孔深："},
-    {"mnuoptionyxms", &MainWindow::mnuoptionyxms_Click, u"岩性描述", u"岩性描述："},
-    {"mnuoptionztmd", &MainWindow::mnuoptionztmd_Click, u"状态密度", u"状态密度："},
-    {"mnuoptionhsl", &MainWindow::mnuoptionhsl_Click, u"含水量", u"含水量："},
-    {"mnuoptionczl", &MainWindow::mnuoptionczl_Click, u"容许承载力", u"容许承载力："},
-    {"mnuoptionmzl", &MainWindow::mnuoptionmzl_Click, u"极限摩阻力", u"极限摩阻力："},
-    {"mnuoptionfch", &MainWindow::mnuoptionfch_Click, u"分层号", u"分层号："},
-    {"mnuoptioncyfh", &MainWindow::mnuoptioncyfh_Click, u"成因符号", u"成因符号："},
-    {"mnuoptionyzy", &MainWindow::mnuoptionyzy_Click, u"原状样", u"原状样样品编号及取样深度："},
-    {"mnuoptionldy", &MainWindow::mnuoptionldy_Click, u"扰动样", u"扰动样样品编号及取样深度："},
-    {"rock", &MainWindow::rock_Click, u"岩样", u"岩样样品编号及取样深度："},
-    {"mnuoptionbg", &MainWindow::mnuoptionbg_Click, u"标贯测试", u"标贯击数、测试深度及杆长："},
-    {"mnuoptionze", &MainWindow::mnuoptionze_Click, u"重Ⅱ测试", u"重Ⅱ击数、测试深度及杆长："},
+    {"mnuoptionzkgk", &MainWindow::mnuoptionzkgk_Click, fieldlabels::Number},
+    {"mnuoptionks", &MainWindow::mnuoptionks_Click, fieldlabels::Depth},
+    {"mnuoptionyxms", &MainWindow::mnuoptionyxms_Click, fieldlabels::Lithology},
+    {"mnuoptionztmd", &MainWindow::mnuoptionztmd_Click, fieldlabels::StateDensity},
+    {"mnuoptionhsl", &MainWindow::mnuoptionhsl_Click, fieldlabels::WaterContent},
+    {"mnuoptionczl", &MainWindow::mnuoptionczl_Click, fieldlabels::AllowableBearing},
+    {"mnuoptionmzl", &MainWindow::mnuoptionmzl_Click, fieldlabels::SideFriction},
+    {"mnuoptionfch", &MainWindow::mnuoptionfch_Click, fieldlabels::LayerNumber},
+    {"mnuoptioncyfh", &MainWindow::mnuoptioncyfh_Click, fieldlabels::Genesis},
+    {"mnuoptionyzy", &MainWindow::mnuoptionyzy_Click, fieldlabels::Undisturbed},
+    {"mnuoptionldy", &MainWindow::mnuoptionldy_Click, fieldlabels::Disturbed},
+    {"rock", &MainWindow::rock_Click, fieldlabels::Rock},
+    {"mnuoptionbg", &MainWindow::mnuoptionbg_Click, fieldlabels::Spt},
+    {"mnuoptionze", &MainWindow::mnuoptionze_Click, fieldlabels::Heavy},
 };
-
-bool isOverviewOrSectionsPart(const QString& part)
-{
-    return part == overviewName || part == QStringLiteral("新建工程概况") || part == sectionsName
-           || part == QStringLiteral("新建工程地质剖面");
-}
 
 // Position (from 1) of the first label `label` in the box; 0 when there is none.
 int labelPosition(const RichTextBox& box, const QString& label)
@@ -70,7 +66,6 @@ int labelPosition(const RichTextBox& box, const QString& label)
 bool startdepthempty(const RichTextBox& box)
 {
     const QString text = box.text();
-    const QString crlf = QStringLiteral("\r\n");
     const int label = labelPosition(box, BoreholeDocument::startDepthLabel());
     const int labelEnd = runtime::instr(label + 2, text, crlf);
     const int nextEnd = runtime::instr(labelEnd + 1, text, crlf);
@@ -85,7 +80,7 @@ void MainWindow::skipLabelLines()
     // Down to the start of the next line as long as the caret stands on label text; the end of the text stops it.
     while (boreholeentry::redatcaret(box)) {
         const int before = box.selStart();
-        box.upTo(u"\r\n");
+        box.upTo(crlf);
         box.setSelStart(box.selStart() + 2);
         if (box.selStart() <= before || box.selStart() >= box.textLength())
             break;
@@ -95,7 +90,7 @@ void MainWindow::skipLabelLines()
 void MainWindow::combo3click()
 {
     const QString part = Combo1->currentText();
-    if (part.isEmpty() || isOverviewOrSectionsPart(part)) {
+    if (part.isEmpty() || partnames::isOverviewOrSections(part)) {
         // No field of a borehole here: the selector goes back to the part's name once this event is over.
         Timer7.start();
         RichTextBox1.setFocus();
@@ -107,8 +102,8 @@ void MainWindow::combo3click()
 
         QString label;
         for (const FieldItem& item : fieldItems)
-            if (field == QString::fromUtf16(item.field))
-                label = QString::fromUtf16(item.label);
+            if (field == fieldlabels::category(item.field))
+                label = fieldlabels::label(item.field);
         if (field == seriesField) {
             if (startdepthempty(RichTextBox1)) {
                 label = BoreholeDocument::startDepthLabel();
@@ -162,7 +157,7 @@ void jumpToField(MainWindow& window, const char* item)
         return;
     for (const FieldItem& f : fieldItems)
         if (qstrcmp(f.item, item) == 0) {
-            window.Combo3->setEditText(QString::fromUtf16(f.field));
+            window.Combo3->setEditText(fieldlabels::category(f.field));
             window.combo3click();
             return;
         }

@@ -3,6 +3,8 @@
 // into step. A pick from its list is the field jump, which moves the caret to the field instead.
 
 #include "shell/mainwindow.h"
+#include "core/fieldlabels.h"
+#include "core/partnames.h"
 
 #include "entry/phrasepanel.h"
 #include "platform/dialogs.h"
@@ -23,8 +25,7 @@
 namespace {
 
 const QString promptPrefix = QStringLiteral("        请输入");
-const QString sectionsName = QStringLiteral("工程地质剖面");
-const QString newSectionsCaption = QStringLiteral("新建工程地质剖面");
+const QString sectionsName = partnames::sections();
 
 // Reports the user's own input on the field selector and on its list, before the selector acts on it, and the
 // closing of its list.
@@ -175,13 +176,13 @@ void MainWindow::Combo3_Change()
     Text1->setPlainText(promptPrefix + field);
 
     const QString part = Combo1->currentText();
-    list5->setVisible((part == sectionsName || part == newSectionsCaption) && field == sectionsName);
+    list5->setVisible(partnames::isSections(part) && field == sectionsName);
 
     // The depths of a continuous penetration series follow its penetration and start depth once the caret enters
     // its readings; entering the head of a series remembers both.
-    if (field == QStringLiteral("连续动探阵击击数"))
+    if (field == fieldlabels::category(fieldlabels::Blows))
         runIgnoringErrors(entryprocedures.renumberdptdepths);
-    if (field == QStringLiteral("连续动力触探"))
+    if (field == fieldlabels::category(fieldlabels::Series))
         runIgnoringErrors(entryprocedures.rememberdptparameters);
 
     // The phrase panel is filled at the first field change after the window's load; until it has been filled it

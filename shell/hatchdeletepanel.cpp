@@ -1,6 +1,7 @@
 // The hatch-pattern deletion panel over the side panel: the working library's soil names, a pattern deleted at a
 // time, the list written back when the panel is closed.
 #include "shell/mainwindow.h"
+#include "core/partnames.h"
 
 #include "cad/hatchlibrarystore.h"
 #include "cad/soilnamelist.h"
@@ -71,7 +72,7 @@ void MainWindow::Command8_Click()
         if (!cad::writeSoilNameList(cad::workingSoilNameList(), names, &error))
             dialogs::message(QStringLiteral("标准岩土名称保存失败：") + error);
     }
-    if (Combo3->currentText() == QStringLiteral("工程地质剖面"))
+    if (Combo3->currentText() == partnames::sections())
         list5->show();
     List6->hide();
     Command7->hide();

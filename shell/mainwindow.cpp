@@ -1,4 +1,7 @@
 #include "shell/mainwindow.h"
+#include "core/fieldlabels.h"
+#include "core/partnames.h"
+#include "platform/crlf.h"
 
 #include "cad/drawingoptionsdialog.h"
 #include "cad/hatchlibrarydialog.h"
@@ -35,18 +38,6 @@
 namespace {
 
 const QString captionPrefix = QStringLiteral("MIRT Ramblet—");
-
-const char16_t* const fieldLabels[] = {
-    u"钻孔编号：", u"分层孔深：", u"岩性描述：", u"分层号：", u"成因符号：", u"状态密度：",
-    u"含水量：", u"容许承载力：", u"极限摩阻力：", u"原状样样品编号及取样深度：",
-    u"扰动样样品编号及取样深度：", u"岩样样品编号及取样深度：", u"标贯击数、测试深度及杆长：",
-    u"重Ⅱ击数、测试深度及杆长：", u"连续动力触探类型：", u"连续动探阵击击数：", u"工程名称：",
-};
-
-const char16_t* const fieldNames[] = {
-    u"钻孔概况", u"分层孔深", u"岩性描述", u"分层号", u"成因符号", u"状态密度", u"含水量", u"容许承载力",
-    u"极限摩阻力", u"原状样", u"扰动样", u"岩样", u"标贯测试", u"重Ⅱ测试", u"连续动探阵击击数",
-};
 
 QListWidget* hiddenList(QWidget* parent, const char* name)
 {
@@ -116,9 +107,12 @@ void MainWindow::buildControls()
     Combo3 = new QComboBox(m_surface);
     place(Combo3, "Combo3");
     Combo3->setEditable(true);
-    for (const char16_t* name : fieldNames)
-        Combo3->addItem(QString::fromUtf16(name));
-    Combo3->setEditText(QStringLiteral("工程概况"));
+    // The fields a borehole's caret can stand in; the series' type and the overview's name are no choice of their own.
+    for (const fieldlabels::FieldLabel& field : fieldlabels::all())
+        if (field.label != fieldlabels::label(fieldlabels::Series)
+            && field.label != fieldlabels::label(fieldlabels::ProjectName))
+            Combo3->addItem(field.category);
+    Combo3->setEditText(partnames::overview());
     Combo4 = new QComboBox(m_surface);
     place(Combo4, "Combo4");
     Combo4->setEditable(true);
@@ -152,10 +146,6 @@ void MainWindow::buildControls()
     List3 = hiddenList(this, "List3");
     chlist = hiddenList(this, "chlist");
     chlist->setSortingEnabled(true);
-    sjlist = hiddenList(this, "sjlist");
-    ytmclist = hiddenList(this, "ytmclist");
-    dtmdlist = hiddenList(this, "dtmdlist");
-    dgzkytmclist = hiddenList(this, "dgzkytmclist");
 
     const struct {
         QPushButton** button;
@@ -275,11 +265,11 @@ void MainWindow::fillWorkspace()
     w.List4 = List4;
     w.list5 = list5;
     w.ProgressBar1 = ProgressBar1;
-    QTimer* timers[] = {&Timer1, &Timer2, &Timer3, &Timer4, &Timer5, &Timer6,
+    QTimer* timers[] = {&Timer1, &Timer2, &Timer4, &Timer5, &Timer6,
                         &Timer7, &Timer8, &Timer9, &Timer10, &Timer11, &Timer12};
-    QTimer** targets[] = {&w.Timer1, &w.Timer2, &w.Timer3, &w.Timer4, &w.Timer5, &w.Timer6,
+    QTimer** targets[] = {&w.Timer1, &w.Timer2, &w.Timer4, &w.Timer5, &w.Timer6,
                         &w.Timer7, &w.Timer8, &w.Timer9, &w.Timer10, &w.Timer11, &w.Timer12};
-    for (int i = 0; i < 12; ++i)
+    for (std::size_t i = 0; i < std::size(timers); ++i)
         *targets[i] = timers[i];
     w.projectPath = &projectPath;
     w.commitcurrentblock = [this] { commitcurrentblock(workspace); };
@@ -294,7 +284,7 @@ void MainWindow::buildTimers()
         int interval;
         const char* name;
     } timers[] = {
-        {&Timer1, 1, "Timer1"},     {&Timer2, 10, "Timer2"},     {&Timer3, 10, "Timer3"},
+        {&Timer1, 1, "Timer1"},     {&Timer2, 10, "Timer2"},
         {&Timer4, 10, "Timer4"},    {&Timer5, 1000, "Timer5"},   {&Timer6, 10, "Timer6"},
         {&Timer7, 10, "Timer7"},    {&Timer8, 10, "Timer8"},     {&Timer9, 100, "Timer9"},
         {&Timer10, 100, "Timer10"}, {&Timer11, 10, "Timer11"},   {&Timer12, 10, "Timer12"},
@@ -321,21 +311,21 @@ void MainWindow::Form_Load()
     List4->show();
 
     List3->clear();
-    for (const char16_t* label : fieldLabels)
-        List3->addItem(QString::fromUtf16(label));
+    for (const fieldlabels::FieldLabel& field : fieldlabels::all())
+        List3->addItem(field.label);
 
     {
         const QSignalBlocker blocker(Combo1);
-        Combo1->addItem(QStringLiteral("新建工程概况"), 0);
-        Combo1->addItem(QStringLiteral("新建工程地质剖面"), 0);
-        Combo1->addItem(QStringLiteral("输入新孔"), 0);
+        Combo1->addItem(partnames::newOverviewCaption(), 0);
+        Combo1->addItem(partnames::newSectionsCaption(), 0);
+        Combo1->addItem(partnames::newBorehole(), 0);
     }
 
-    RichTextBox1.loadFile(installroot::path(u"c:\\MIRT\\Quorvane\\新建工程概况.rtf"));
-    RichTextBox4.loadFile(installroot::path(u"c:\\MIRT\\Quorvane\\NEW输入新孔.rtf"));
+    RichTextBox1.loadFile(installroot::path(partnames::templates::location(partnames::templates::newOverview())));
+    RichTextBox4.loadFile(installroot::path(partnames::templates::location(partnames::templates::lineTemplates())));
 
     setWindowTitle(captionPrefix + QStringLiteral("新工程（未命名）"));
-    state.savertfname = QStringLiteral("工程概况");
+    state.savertfname = partnames::overview();
     state.richtextbox1change = false;
 
     writeWelcomeText();
@@ -372,7 +362,7 @@ void MainWindow::writeWelcomeText()
     panel.setSelFontName(QStringLiteral("黑体"));
     panel.setSelFontSize(15);
     panel.setSelColor(QColor(255, 0, 255));
-    panel.setSelText(QStringLiteral("\r\n"));
+    panel.setSelText(crlf);
     panel.setSelFontName(QStringLiteral("黑体"));
     panel.setSelFontSize(15);
     panel.setSelColor(red);
@@ -521,7 +511,7 @@ void MainWindow::Form_DblClick()
     if (!state.RICHTEXTBOX5copy)
         return;
     QString text = RichTextBox5.selText();
-    const int lineBreak = text.indexOf(QStringLiteral("\r\n"));
+    const int lineBreak = text.indexOf(crlf);
     if (lineBreak >= 0)
         text.truncate(lineBreak);
     RichTextBox1.setSelFontName(QStringLiteral("宋体"));

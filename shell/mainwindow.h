@@ -63,10 +63,6 @@ public:
     QListWidget* List6 = nullptr;  // standard soil names of the hatch-deletion panel
     QListWidget* List3 = nullptr;  // the field labels
     QListWidget* chlist = nullptr;
-    QListWidget* sjlist = nullptr;
-    QListWidget* ytmclist = nullptr;
-    QListWidget* dtmdlist = nullptr;
-    QListWidget* dgzkytmclist = nullptr;
     RichTextBox RichTextBox1; // the editor
     RichTextBox RichTextBox2; // scratch document of the part loaders
     RichTextBox RichTextBox3; // template holder of the sections loader
@@ -85,7 +81,7 @@ public:
     QPushButton* Command8 = nullptr;
     QLabel* Label1 = nullptr;
     QProgressBar* ProgressBar1 = nullptr;
-    QTimer Timer1, Timer2, Timer3, Timer4, Timer5, Timer6, Timer7, Timer8, Timer9, Timer10, Timer11, Timer12;
+    QTimer Timer1, Timer2, Timer4, Timer5, Timer6, Timer7, Timer8, Timer9, Timer10, Timer11, Timer12;
     SymbolPalette* Form13 = nullptr; // the symbol palette, hidden until shown
 
     // The Edit menu (shell/editmenu.cpp): it moves text through the program's own clipboard `clipboardstr`, never

@@ -2,6 +2,7 @@
 // program. Both ask first when the project has changed; a "Yes" whose save did not complete keeps the project.
 
 #include "shell/mainwindow.h"
+#include "core/partnames.h"
 
 #include "platform/dialogs.h"
 #include "platform/installroot.h"
@@ -51,9 +52,9 @@ bool MainWindow::newproject(const QString& kind)
         return false;
 
     const bool dpt = kind == dptProjectKind;
-    const QString overviewTemplate = installroot::path(dpt ? u"c:\\MIRT\\Quorvane\\动探新建工程概况.rtf"
-                                                           : u"c:\\MIRT\\Quorvane\\新建工程概况.rtf");
-    const QString holderTemplate = installroot::path(u"c:\\MIRT\\Quorvane\\NEW输入新孔.rtf");
+    namespace t = partnames::templates;
+    const QString overviewTemplate = installroot::path(t::location((dpt ? t::dptVariant() : QString()) + t::newOverview()));
+    const QString holderTemplate = installroot::path(t::location(t::lineTemplates()));
     // A template that cannot be read keeps the open project: a new project without its overview could not be
     // entered, and the open one would be gone.
     for (const QString& path : {overviewTemplate, holderTemplate}) {

@@ -8,6 +8,9 @@
 // and no flag is left behind to swallow the user's next choice.
 
 #include "shell/mainwindow.h"
+#include "core/fieldlabels.h"
+#include "core/partnames.h"
+#include "platform/crlf.h"
 
 #include "project/partlistmirror.h"
 
@@ -35,11 +38,11 @@
 
 namespace {
 
-const QString overviewName = QStringLiteral("工程概况");
-const QString sectionsName = QStringLiteral("工程地质剖面");
-const QString newOverviewCaption = QStringLiteral("新建工程概况");
-const QString newSectionsCaption = QStringLiteral("新建工程地质剖面");
-const QString newBoreholeName = QStringLiteral("输入新孔");
+const QString overviewName = partnames::overview();
+const QString sectionsName = partnames::sections();
+const QString newOverviewCaption = partnames::newOverviewCaption();
+const QString newSectionsCaption = partnames::newSectionsCaption();
+const QString newBoreholeName = partnames::newBorehole();
 
 // A sections page shorter than this holds no section.
 constexpr int shortestSectionsPage = 30;
@@ -260,7 +263,7 @@ void MainWindow::Combo1_Click()
             parts.setItemText(PartModel::sectionsIndex, newSectionsCaption);
         Combo3->setEditText(sectionsName);
     } else {
-        Combo3->setEditText(QStringLiteral("钻孔概况"));
+        Combo3->setEditText(fieldlabels::category(fieldlabels::Number));
     }
 
     if (t == newBoreholeName) {
@@ -353,7 +356,7 @@ void MainWindow::Combo1_Click()
     RichTextBox1.setVisible(true);
     busy.reset();
     RichTextBox1.setSelStart(6);
-    RichTextBox1.upTo(u"\r\n");
+    RichTextBox1.upTo(crlf);
     RichTextBox1.setSelStart(RichTextBox1.selStart() + 2);
     RichTextBox1.setFocus();
 
@@ -383,7 +386,7 @@ void MainWindow::List4_MouseUp()
 void MainWindow::Timer4_Timer()
 {
     Timer4.stop();
-    if (state.savertfname == sectionsName || state.savertfname == newSectionsCaption)
+    if (partnames::isSections(state.savertfname))
         Combo3->setEditText(sectionsName);
     RichTextBox1.setFocus();
 }
@@ -391,18 +394,18 @@ void MainWindow::Timer4_Timer()
 void MainWindow::Timer6_Timer()
 {
     Timer6.stop();
-    Combo3->setEditText(QStringLiteral("分层孔深"));
+    Combo3->setEditText(fieldlabels::category(fieldlabels::Depth));
 }
 
 void MainWindow::Timer7_Timer()
 {
     Timer7.stop();
     const QString part = Combo1->currentText();
-    Combo3->setEditText(part == sectionsName || part == newSectionsCaption ? sectionsName : overviewName);
+    Combo3->setEditText(partnames::isSections(part) ? sectionsName : overviewName);
 }
 
 void MainWindow::Timer12_Timer()
 {
     Timer12.stop();
-    Combo3->setEditText(QStringLiteral("连续动力触探"));
+    Combo3->setEditText(fieldlabels::category(fieldlabels::Series));
 }

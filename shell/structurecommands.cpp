@@ -3,6 +3,8 @@
 // the part list is reordered or shortened.
 
 #include "shell/mainwindow.h"
+#include "core/partnames.h"
+#include "platform/crlf.h"
 
 #include "entry/dptseries.h"
 #include "entry/entryrepetition.h"
@@ -19,8 +21,8 @@
 
 namespace {
 
-const QString overviewField = QStringLiteral("工程概况");
-const QString sectionsField = QStringLiteral("工程地质剖面");
+const QString overviewField = partnames::overview();
+const QString sectionsField = partnames::sections();
 
 } // namespace
 
@@ -187,7 +189,7 @@ void MainWindow::delallpmt_Click()
         RichTextBox1.setFocus();
         return;
     }
-    RichTextBox1.setSelStart(RichTextBox1.find(u"\r\n", RichTextBox1.find(u"\r\n") + 2) + 2);
+    RichTextBox1.setSelStart(RichTextBox1.find(crlf, RichTextBox1.find(crlf) + 2) + 2);
     parts.setItemText(PartModel::sectionsIndex, PartModel::newSectionsCaption());
     RichTextBox1.setFocus();
 }

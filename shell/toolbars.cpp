@@ -6,6 +6,7 @@
 // editor.
 
 #include "shell/mainwindow.h"
+#include "core/partnames.h"
 
 #include "entry/registration.h"
 #include "platform/dialogs.h"
@@ -22,8 +23,8 @@
 
 namespace {
 
-const QString overviewField = QStringLiteral("工程概况");
-const QString sectionsField = QStringLiteral("工程地质剖面");
+const QString overviewField = partnames::overview();
+const QString sectionsField = partnames::sections();
 
 QString pictureFile(Toolbar toolbar, int picture)
 {

@@ -1,4 +1,5 @@
 #include "tables/bearingcapacity.h"
+#include "platform/crlf.h"
 
 #include "platform/runtimerules.h"
 #include "tables/delimitedtext.h"
@@ -8,18 +9,15 @@
 
 namespace tables {
 namespace {
-
-const QString kCrLf = QStringLiteral("\r\n");
-
 // The value fields of the soil's line: V(k) is entry k - 1. Only fields closed by a comma count, so the text
 // after the line's last comma is dropped. Nothing when the soil has no line the lookup accepts.
 std::optional<QStringList> soilValues(const QString& text, const QString& soil)
 {
-    const qsizetype at = text.indexOf(kCrLf + soil + u',');
+    const qsizetype at = text.indexOf(crlf + soil + u',');
     // The heading of the file is at least nine characters long: a line break within them is not a soil's line.
     if (soil.isEmpty() || at < 0 || at + 1 < 10)
         return std::nullopt;
-    qsizetype end = text.indexOf(kCrLf, at + 2);
+    qsizetype end = text.indexOf(crlf, at + 2);
     if (end < 0)
         end = text.size();
     QStringList fields = text.mid(at + 2, end - at - 2).split(u',');

@@ -1,4 +1,5 @@
 #include "tables/bearingparameters.h"
+#include "platform/crlf.h"
 
 #include "platform/installroot.h"
 #include "platform/textfile.h"
@@ -7,8 +8,6 @@
 
 namespace tables {
 namespace {
-
-const QString kCrLf = QStringLiteral("\r\n");
 const QString kDash = QStringLiteral("——");
 
 // The lines of a text from line 2 on, up to the first line that begins with a comma, without the lines after the
@@ -16,7 +15,7 @@ const QString kDash = QStringLiteral("——");
 // stays entry 0 even when an empty line stands between data lines.
 QStringList dataLines(const QString& text)
 {
-    QStringList lines = text.split(kCrLf);
+    QStringList lines = text.split(crlf);
     QStringList result;
     for (qsizetype i = 1; i < lines.size(); ++i) {
         if (lines[i].startsWith(u','))
@@ -33,10 +32,10 @@ QStringList dataLines(const QString& text)
 void removeLines(QString& text, const QString& start)
 {
     for (;;) {
-        const qsizetype at = text.indexOf(kCrLf + start);
+        const qsizetype at = text.indexOf(crlf + start);
         if (at < 0)
             return;
-        qsizetype end = text.indexOf(kCrLf, at + 2);
+        qsizetype end = text.indexOf(crlf, at + 2);
         if (end < 0)
             end = text.size();
         text.remove(at, end - at);
@@ -76,9 +75,9 @@ std::optional<QString> readParameterFile(const QString& fileName, QString* error
             *error = QStringLiteral("承载力参数文件%1是空文件，请检查该文件。").arg(path);
         return std::nullopt;
     }
-    text->replace(kCrLf, QStringLiteral("\n"));
+    text->replace(crlf, QStringLiteral("\n"));
     text->replace(u'\r', u'\n');
-    text->replace(QStringLiteral("\n"), kCrLf);
+    text->replace(QStringLiteral("\n"), crlf);
     return text;
 }
 
@@ -86,7 +85,7 @@ bool writeAssignmentFile(const QString& fileName, const QString& text, QString* 
 {
     // The file always ends with one line break; adding one to a text that has it would let empty lines pile up
     // at the end, one per opening of the assignment dialog.
-    return textfile::write(parameterFilePath(fileName), text.endsWith(kCrLf) ? text : text + kCrLf, error);
+    return textfile::write(parameterFilePath(fileName), text.endsWith(crlf) ? text : text + crlf, error);
 }
 
 QString nameFault(const QString& name, const QString& what)
@@ -107,7 +106,7 @@ QStringList labTableNames(const QString& tgczlText)
     QStringList names;
     const QStringList tables = tgczlText.split(QStringLiteral("**"));
     for (qsizetype k = 1; k < tables.size(); ++k) {
-        QString title = tables[k].section(kCrLf, 0, 0);
+        QString title = tables[k].section(crlf, 0, 0);
         names.append(title.section(u',', 0, 0).trimmed());
     }
     return names;
@@ -118,19 +117,19 @@ std::optional<QString> labTableForLookup(const QString& tgczlText, int k)
     const QStringList tables = tgczlText.split(QStringLiteral("**"));
     if (k < 1 || k >= tables.size())
         return std::nullopt;
-    QStringList lines = tables[k].split(kCrLf);
+    QStringList lines = tables[k].split(crlf);
     lines.removeFirst(); // the title line
     if (lines.isEmpty())
         return QString();
     const qsizetype comma = lines[0].indexOf(u',');
     lines[0] = QStringLiteral("0") + (comma < 0 ? QString() : lines[0].mid(comma));
-    return lines.join(kCrLf);
+    return lines.join(crlf);
 }
 
 QStringList penetrationRowNames(const QString& tableText)
 {
     QStringList names;
-    const QStringList lines = tableText.split(kCrLf);
+    const QStringList lines = tableText.split(crlf);
     for (qsizetype i = 1; i < lines.size(); ++i) {
         const QString& line = lines[i];
         if (line.isEmpty() || line.startsWith(u',') || !line.contains(u','))
@@ -142,11 +141,11 @@ QStringList penetrationRowNames(const QString& tableText)
 
 std::optional<QString> penetrationRow(const QString& tableText, const QString& name)
 {
-    const QString text = tableText.endsWith(kCrLf) ? tableText : tableText + kCrLf;
-    const qsizetype at = text.indexOf(kCrLf + name + u',');
+    const QString text = tableText.endsWith(crlf) ? tableText : tableText + crlf;
+    const qsizetype at = text.indexOf(crlf + name + u',');
     if (name.isEmpty() || at < 0)
         return std::nullopt;
-    const qsizetype end = text.indexOf(kCrLf, at + 2);
+    const qsizetype end = text.indexOf(crlf, at + 2);
     return text.mid(at + 2, end - at - 2);
 }
 
@@ -183,7 +182,7 @@ QString penetrationRowOfSoil(const QString& assignmentText, const QString& soil)
 QList<EmpiricalItem> empiricalItems(const QString& zbjyczlText, const QString& soil)
 {
     QList<EmpiricalItem> items;
-    const QStringList lines = zbjyczlText.split(kCrLf);
+    const QStringList lines = zbjyczlText.split(crlf);
     for (qsizetype i = 1; i < lines.size(); ++i) {
         const QString& line = lines[i];
         if (line.startsWith(kDash))
@@ -200,7 +199,7 @@ QList<EmpiricalItem> empiricalItems(const QString& zbjyczlText, const QString& s
 
 bool hasEmpiricalItem(const QString& zbjyczlText, const QString& soil, const QString& item)
 {
-    return zbjyczlText.contains(kCrLf + soil + kDash + item + u',');
+    return zbjyczlText.contains(crlf + soil + kDash + item + u',');
 }
 
 bool assignLabTable(QString& zbtgczlText, const QString& soil, const QString& table, QString* reason)
@@ -214,9 +213,9 @@ bool assignLabTable(QString& zbtgczlText, const QString& soil, const QString& ta
     const QString field = u',' + soil + u',';
     for (qsizetype at = text.indexOf(field); at >= 0; at = text.indexOf(field))
         text.remove(at + 1, soil.size() + 1);
-    if (!text.startsWith(kCrLf))
-        text.prepend(kCrLf);
-    const QString start = kCrLf + table + u',';
+    if (!text.startsWith(crlf))
+        text.prepend(crlf);
+    const QString start = crlf + table + u',';
     const qsizetype line = text.indexOf(start);
     if (table.isEmpty() || line < 0) {
         setReason(reason, QStringLiteral("%1中没有承载力表“%2”的行，未保存。").arg(kLabAssignmentFile, table));
@@ -245,8 +244,8 @@ bool assignPenetrationRow(QString& assignmentText, const QString& tableText, con
     }
     QString text = assignmentText;
     removeLines(text, soil + u',');
-    if (!text.endsWith(kCrLf))
-        text += kCrLf;
+    if (!text.endsWith(crlf))
+        text += crlf;
     text += soil + u',' + *row;
     assignmentText = text;
     return true;
@@ -267,11 +266,11 @@ bool setEmpiricalItem(QString& zbjyczlText, const QString& soil, const QString& 
         return false;
     }
     QString text = zbjyczlText;
-    if (!text.endsWith(kCrLf))
-        text += kCrLf;
+    if (!text.endsWith(crlf))
+        text += crlf;
     removeLines(text, soil + kDash + name + u',');
-    if (!text.endsWith(kCrLf))
-        text += kCrLf;
+    if (!text.endsWith(crlf))
+        text += crlf;
     text += soil + kDash + name + u',' + number;
     zbjyczlText = text;
     return true;

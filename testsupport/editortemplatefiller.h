@@ -13,6 +13,7 @@
 // Header-only: the entry and project tests and the benchmark each compile it.
 
 #include "entry/boreholeblock.h"
+#include "platform/crlf.h"
 #include "entry/boreholedocument.h"
 #include "platform/richtextbox.h"
 #include "platform/runtimerules.h"
@@ -25,9 +26,6 @@
 #include <vector>
 
 namespace testdoc {
-
-inline const QString crlf = QStringLiteral("\r\n");
-
 inline QString templateFile(const QString& name)
 {
     return QString::fromUtf8(MIRT_DATA_SOURCE_DIR) + QStringLiteral("/Quorvane/") + name;

@@ -5,6 +5,7 @@
 // saving it unedited gives the same text back. Used by the scale test and by the open and save benchmark.
 
 #include "entry/boreholeblock.h"
+#include "platform/crlf.h"
 #include "platform/runtimerules.h"
 #include "project/saving.h"
 
@@ -15,7 +16,6 @@
 
 inline QString generatedProject(int boreholes)
 {
-    const QString crlf = QStringLiteral("\r\n");
     const QString name = QStringLiteral("生成的试验工程");
 
     QString text = QStringLiteral("**gcgk") + crlf + name + crlf;

@@ -3,6 +3,7 @@
 // timers would run it, the main window shown — and every question answered by the test's script.
 
 #include "platform/installroot.h"
+#include "platform/crlf.h"
 #include "testsupport/scripteddialogs.h"
 #include "platform/textfile.h"
 #include "shell/mainwindow.h"
@@ -45,6 +46,6 @@ struct StartedProgram {
         QStringList all(38, QStringLiteral("1"));
         for (const auto& [line, text] : lines)
             all[line - 1] = QString::fromUtf8(text);
-        return all.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+        return all.join(crlf) + crlf;
     }
 };

@@ -1,4 +1,5 @@
 #include "platform/office/worddocument.h"
+#include "platform/crlf.h"
 
 #include "platform/office/docxpackage.h"
 
@@ -820,7 +821,7 @@ struct WordDocument::Impl {
     void type(const QString& raw)
     {
         QString text = xmlSafe(raw);
-        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        text.replace(crlf, QStringLiteral("\n"));
         text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
         const xml_node place = kind == Kind::Text ? logical : xml_node();
         Gap g = clearSelection();

@@ -18,7 +18,6 @@
 
 namespace {
 
-using testdoc::crlf;
 
 // Depths 0 / 1.2 / 3.4, an empty collar elevation and a log scale of "0", as typed into a loaded borehole.
 BoreholeBlock twoLayers()

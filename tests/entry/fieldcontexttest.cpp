@@ -3,6 +3,7 @@
 // (not) written.
 
 #include "entry/fieldcontext.h"
+#include "core/fieldlabels.h"
 #include "core/workspace.h"
 #include "testsupport/editortemplatefiller.h"
 #include "testsupport/testsupport.h"
@@ -13,7 +14,6 @@
 
 namespace {
 
-using testdoc::crlf;
 
 // Two layers, three undisturbed samples, one disturbed sample, one SPT and two penetration series.
 BoreholeBlock boreholeWithTwoSeries()
@@ -41,7 +41,7 @@ protected:
         Combo1.setCurrentIndex(3);
         Combo3.setEditable(true);
         Combo3.setEditText(QStringLiteral("工程概况"));
-        for (const FieldLabelCategory& row : fieldlabelcategories())
+        for (const fieldlabels::FieldLabel& row : fieldlabels::all())
             List3.addItem(row.label);
         ws.state = &state;
         ws.RichTextBox1 = &editor;

@@ -3,6 +3,7 @@
 // the phrase file's load and save, and the shipped phrase file.
 
 #include "entry/phrasepanel.h"
+#include "platform/crlf.h"
 
 #include "core/workspace.h"
 #include "platform/installroot.h"
@@ -20,9 +21,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-const QString crlf = QStringLiteral("\r\n");
-
 // A small phrase text in the file's format: items one per line and several to a line, an item 13 without an
 // item 3, a soil name and a description with a single blank inside, a soil without a section of its own.
 const QString smallPhrases = QStringLiteral(

@@ -22,7 +22,6 @@
 
 namespace {
 
-using testdoc::crlf;
 
 const QString dpt = QStringLiteral("连续动探阵击击数");
 

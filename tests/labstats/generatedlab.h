@@ -4,6 +4,7 @@
 // row per sample: the first sample of a borehole written in full ("ZK12-1"), the others in the short form "-k".
 
 #include "entry/boreholeblock.h"
+#include "platform/crlf.h"
 #include "labstats/labresults.h"
 
 #include <QString>
@@ -11,7 +12,6 @@
 
 inline QString generatedLabProject(int boreholes, int samplesPerBorehole, labstats::MemoryCells* sheet)
 {
-    const QString crlf = QStringLiteral("\r\n");
     QString text = QStringLiteral("**gcgk\r\n生成工程\r\n**zzt\r\n---zzt\r\n**pmt\r\n---pmt\r\n");
     const QStringList numbers = {"1", "2", "3", "3.1", "4", "5", "6", "7"};
     const QStringList soils = {"素填土：杂色", "粉质黏土：可塑", "淤泥质粉质黏土：软塑", "粉土：稍密",

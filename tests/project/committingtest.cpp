@@ -25,7 +25,6 @@
 
 namespace {
 
-using testdoc::crlf;
 using dialogs::Answer;
 
 QStringList linesOf(const QString& text)

@@ -3,6 +3,7 @@
 // and no label may be overwritten, also when a record has more entries than a template area holds.
 
 #include "cad/settingsrecord.h"
+#include "platform/crlf.h"
 #include "core/workspace.h"
 #include "entry/boreholeblock.h"
 #include "entry/boreholecommit.h"
@@ -26,9 +27,6 @@
 #include <optional>
 
 namespace {
-
-const QString crlf = QStringLiteral("\r\n");
-
 // A borehole record, written line by line as the project file holds it.
 struct Record {
     QString number = QStringLiteral("ZK1");

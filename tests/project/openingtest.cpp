@@ -1,15 +1,13 @@
 // Opening a project: the checks that come first, the part list, the index, the overview in the editor.
 
 #include "project/opening.h"
+#include "platform/crlf.h"
 #include "project/sectioncache.h"
 #include "tests/project/projectworkspace.h"
 
 #include <QFileInfo>
 
 namespace {
-
-const QString crlf = QStringLiteral("\r\n");
-
 QString exampleText(const QString& name)
 {
     return textfile::read(QStringLiteral(MIRT_DATA_SOURCE_DIR "/../examples/") + name).value_or(QString());

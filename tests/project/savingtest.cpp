@@ -2,6 +2,7 @@
 // through a workspace of stand-alone controls.
 
 #include "project/opening.h"
+#include "platform/crlf.h"
 #include "project/recentprojects.h"
 #include "project/saving.h"
 #include "testsupport/generatedproject.h"
@@ -12,9 +13,6 @@
 #include <unistd.h>
 
 namespace {
-
-const QString crlf = QStringLiteral("\r\n");
-
 QString joined(const QStringList& lines)
 {
     return lines.join(crlf) + crlf;

@@ -1,4 +1,5 @@
 #include "report/fieldwork.h"
+#include "platform/crlf.h"
 #include "report/overviewtexts.h"
 #include "report/reportchapters.h"
 #include "report/reportdriver.h"
@@ -17,9 +18,6 @@
 namespace {
 
 using report::LayerSummary;
-
-const QString crlf = QStringLiteral("\r\n");
-
 QString templatePath(const QString& paper)
 {
     return QStringLiteral(MIRT_DATA_SOURCE_DIR "/Quorvane/wordtemplate/勘察报告%1《岩土工程勘察规范》.docx").arg(paper);

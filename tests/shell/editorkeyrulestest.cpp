@@ -3,6 +3,7 @@
 // the system clipboard.
 
 #include "platform/installroot.h"
+#include "platform/crlf.h"
 #include "platform/richtextedit.h"
 #include "testsupport/scripteddialogs.h"
 #include "shell/mainwindow.h"
@@ -19,9 +20,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-const QString crlf = QStringLiteral("\r\n");
-
 // The overview template: "工程名称：" at 2, the first value area at 11 (behind two layout blanks at 9 and 10),
 // "委托单位：" at 13 with its value line at 20, "勘察单位：" at 22.
 struct Program {

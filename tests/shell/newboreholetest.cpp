@@ -30,7 +30,6 @@
 namespace {
 
 using dialogs::Answer;
-using testdoc::crlf;
 
 const QString newBoreholePart = QStringLiteral("输入新孔");
 

@@ -3,6 +3,7 @@
 // selectors are checked after each choice, also when the commit is refused or the chosen part cannot be shown.
 
 #include "platform/installroot.h"
+#include "platform/crlf.h"
 #include "platform/richtextbox.h"
 #include "testsupport/scripteddialogs.h"
 #include "platform/textfile.h"
@@ -23,9 +24,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-const QString crlf = QStringLiteral("\r\n");
-
 class PartSwitching : public ::testing::Test {
 protected:
     PartSwitching()

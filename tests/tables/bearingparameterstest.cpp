@@ -1,4 +1,5 @@
 #include "tables/bearingparameters.h"
+#include "platform/crlf.h"
 #include "tables/tableinterpolation.h"
 #include "testsupport/testsupport.h"
 
@@ -13,9 +14,6 @@
 using namespace tables;
 
 namespace {
-
-const QString kCrLf = QStringLiteral("\r\n");
-
 const QString kLabTables = QStringLiteral(
     "说明：本文件的表\r\n"
     "**表1,,,,\r\n"
@@ -217,14 +215,14 @@ TEST(ShippedParameterFiles, AreAsGeneratedAndConsistent)
         QString error;
         const std::optional<QString> read = readParameterFile(name, &error);
         ASSERT_TRUE(read) << error.toStdString();
-        EXPECT_TRUE(read->endsWith(kCrLf));
+        EXPECT_TRUE(read->endsWith(crlf));
         text[name] = *read;
     }
     const QStringList tables = labTableNames(text[kLabCapacityTablesFile]);
     ASSERT_GE(tables.size(), 3);
     for (int k = 1; k <= int(tables.size()); ++k) {
         EXPECT_EQ(labTableSoils(text[kLabAssignmentFile], k).isEmpty(), false) << k;
-        EXPECT_TRUE(text[kLabAssignmentFile].contains(kCrLf + tables[k - 1] + ","));
+        EXPECT_TRUE(text[kLabAssignmentFile].contains(crlf + tables[k - 1] + ","));
     }
     EXPECT_EQ(labTableOfSoil(text[kLabAssignmentFile], "粉质黏土").table, 1);
     EXPECT_EQ(labTableOfSoil(text[kLabAssignmentFile], "粉土").table, 2);
@@ -234,8 +232,8 @@ TEST(ShippedParameterFiles, AreAsGeneratedAndConsistent)
          {std::pair{kSptCapacityTableFile, kSptAssignmentFile}, std::pair{kHeavyCapacityTableFile, kHeavyAssignmentFile}}) {
         const QStringList rows = penetrationRowNames(text[tableFile]);
         EXPECT_GE(rows.size(), 2);
-        const QStringList lines = text[assignmentFile].split(kCrLf).mid(1);
-        EXPECT_GE(text[assignmentFile].indexOf(kCrLf), 9);
+        const QStringList lines = text[assignmentFile].split(crlf).mid(1);
+        EXPECT_GE(text[assignmentFile].indexOf(crlf), 9);
         for (const QString& line : lines) {
             if (line.isEmpty())
                 continue;

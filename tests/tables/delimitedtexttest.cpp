@@ -1,4 +1,5 @@
 #include "tables/delimitedtext.h"
+#include "platform/crlf.h"
 #include "testsupport/testsupport.h"
 
 #include <QFile>
@@ -8,9 +9,6 @@
 using namespace tables;
 
 namespace {
-
-const QString kCrLf = QStringLiteral("\r\n");
-
 struct FieldCase {
     int n;
     QString text;
@@ -94,7 +92,7 @@ TEST(AfterFirstBeforeFirst, SplitAtTheFirstSeparator)
         {"soil,12", ",", "12", "soil"},
         {",x", ",", "x", ""},
         {"", ",", "", ""},
-        {"表1,说明\r\n0,10,20\r\n", kCrLf, "0,10,20\r\n", "表1,说明"},
+        {"表1,说明\r\n0,10,20\r\n", crlf, "0,10,20\r\n", "表1,说明"},
         {"a**b**c", "**", "b**c", "a"},
     };
     for (const Case& c : cases) {
@@ -147,7 +145,7 @@ TEST(ReplaceNth, RepeatedFirstReplacementTurnsEveryMarkIntoALineBreak)
 {
     QString overview = QStringLiteral("一//二////三//");
     int rounds = 0;
-    while (replacenth(QStringLiteral("1"), overview, QStringLiteral("//"), kCrLf))
+    while (replacenth(QStringLiteral("1"), overview, QStringLiteral("//"), crlf))
         ++rounds;
     EXPECT_EQ(rounds, 4);
     EXPECT_EQ(overview, QStringLiteral("一\r\n二\r\n\r\n三\r\n"));

@@ -3,6 +3,7 @@
 // description) and undisturbed samples (number, top, bottom).
 
 #include "entry/boreholeblock.h"
+#include "platform/crlf.h"
 
 #include <QString>
 #include <QStringList>
@@ -41,7 +42,6 @@ inline BoreholeBlock testBorehole(const QString& number, std::initializer_list<T
 // A composed project text holding the records in order.
 inline QString testProjectText(std::initializer_list<BoreholeBlock> records)
 {
-    const QString crlf = QStringLiteral("\r\n");
     QString text = QStringLiteral("**gcgk") + crlf + QStringLiteral("测试工程") + crlf + QStringLiteral("**zzt") + crlf +
                    QStringLiteral("---zzt") + crlf + QStringLiteral("**pmt") + crlf + QStringLiteral("---pmt") + crlf;
     for (const BoreholeBlock& b : records)
