@@ -1,5 +1,6 @@
 #include "labstats/layertables.h"
 #include "labstats/labtablewriter.h"
+#include "platform/office/docxpackage.h"
 #include "platform/office/worddocument.h"
 #include "tests/tables/projecttext.h"
 #include "testsupport/officecheck.h"
@@ -165,6 +166,21 @@ TEST(LayerTables, WrittenTablesReadBackInTheWordProcessor)
     const QString workloadPath = dir.filePath("workload.docx");
     feature.save(featurePath);
     workload.save(workloadPath);
+
+    // Every layer's title is formatted as the template's caption, the first one's included.
+    std::vector<office::PackagePart> parts;
+    QString error;
+    ASSERT_TRUE(office::readPackage(featurePath, &parts, &error)) << error.toStdString();
+    std::string xml;
+    for (const office::PackagePart& part : parts)
+        if (part.name == "word/document.xml")
+            xml = part.data;
+    for (const char* title : {"①素填土—岩土特征一览表", "②粉质黏土、黏土—岩土特征一览表", "③-1粉砂—岩土特征一览表"}) {
+        const size_t at = xml.find(title);
+        ASSERT_NE(at, std::string::npos) << title;
+        const size_t paragraph = std::max(xml.rfind("<w:p>", at) + 1, xml.rfind("<w:p ", at) + 1) - 1;
+        EXPECT_NE(xml.substr(paragraph, at - paragraph).find("\"TableCaption\""), std::string::npos) << title;
+    }
 
     const QStringList texts = officeTexts({featurePath, workloadPath});
     ASSERT_EQ(texts.size(), 2);
