@@ -9,6 +9,8 @@
 #include <functional>
 #include <pugixml.hpp>
 #include <sstream>
+#include <string>
+#include <unordered_map>
 
 namespace office {
 
@@ -699,7 +701,13 @@ struct WordDocument::Impl {
         widenOverTables(&from, &to);
         to = beforeSection(to);
         cutMarks.clear();
-        Gap at = beforeSection(cut(from, to));
+        Gap at;
+        try {
+            at = beforeSection(cut(from, to));
+        } catch (...) {
+            marksChanged();
+            throw;
+        }
         QHash<QByteArray, int> seen;
         for (const Mark& m : cutMarks)
             seen[QByteArray::fromStdString(m.id)] += m.start ? 1 : 2;
@@ -713,11 +721,46 @@ struct WordDocument::Impl {
             if (m.start)
                 n.append_attribute("w:name") = m.name.c_str();
         }
+        // Marks outside the cut keep their nodes and their order; only a cut that took marks changes the index.
+        if (!cutMarks.empty())
+            marksChanged();
         cutMarks.clear();
         return inParagraph(at);
     }
 
-    bool rangeIsEmpty() const { return kind == Kind::Text && (a == b || textBetween(a, b).isEmpty()); }
+    bool rangeIsEmpty() const { return kind == Kind::Text && (a == b || !rangeHasText(a, b)); }
+
+    // Whether textBetween(from, to) would give any text: a character, a tab or break, or the end of a paragraph
+    // inside the range. Walks from `from` only as far as it must, not from the top of the document.
+    bool rangeHasText(Gap from, Gap to) const
+    {
+        xml_node parent = from.parent;
+        xml_node c = from.before;
+        for (;;) {
+            if (parent == to.parent && c == to.before)
+                return false;
+            if (!c) {
+                if (is(parent, "w:p"))
+                    return true;
+                if (!parent || parent == body)
+                    return false;
+                c = parent.next_sibling();
+                parent = parent.parent();
+                continue;
+            }
+            if (is(c, "w:t")) {
+                if (*c.child_value())
+                    return true;
+            } else if (is(c, "w:tab") || is(c, "w:br") || is(c, "w:cr")) {
+                return true;
+            } else if (!isFixedChild(c)) {
+                parent = c;
+                c = c.first_child();
+                continue;
+            }
+            c = c.next_sibling();
+        }
+    }
 
     QString textBetween(Gap from, Gap to) const
     {
@@ -752,6 +795,7 @@ struct WordDocument::Impl {
     Gap clearSelection()
     {
         if (kind == Kind::Cells) {
+            // A cleared cell gathers its marks, in their order, in its first paragraph: the index stays right.
             for (int r = r0; r <= r1; ++r)
                 for (int c = c0; c <= c1; ++c)
                     if (xml_node tc = cellAt(tbl, r, c))
@@ -838,8 +882,9 @@ struct WordDocument::Impl {
     }
 
     // --- bookmarks ---------------------------------------------------------------------------------------------
-    // Bookmarks are looked up by walking the body; a report visits dozens of them in a document of thousands of
-    // nodes, so the walk compares as little as it can: the "w:b" prefix first, the whole name only then.
+    // Bookmarks are looked up in an index of the body's marks, gathered by one walk and kept until an operation
+    // adds, removes or reorders marks (marksChanged()). A report visits dozens of bookmarks in a document of
+    // thousands of nodes; walking the body for each of them cost more than everything typed.
     static bool isBookmarkNode(xml_node n, const char* name)
     {
         const char* own = n.name();
@@ -867,34 +912,59 @@ struct WordDocument::Impl {
                 return sibling;
         return {};
     }
-    // Every bookmark start of the body in document order.
-    std::vector<xml_node> bookmarkStarts() const
+
+    struct MarkIndex {
+        std::vector<xml_node> starts;                                      // document order
+        std::unordered_map<std::string, xml_node> firstStart;             // by name
+        std::unordered_map<pugi::xml_node_struct*, size_t> order;         // of every mark
+        std::unordered_map<std::string, std::vector<xml_node>> endsById;  // document order
+    };
+    mutable std::unique_ptr<MarkIndex> markIndex;
+
+    void marksChanged() { markIndex.reset(); }
+
+    const MarkIndex& marks() const
     {
-        std::vector<xml_node> starts;
-        for (xml_node n = following(body); n; n = following(n))
-            if (isBookmarkNode(n, "w:bookmarkStart"))
-                starts.push_back(n);
-        return starts;
+        if (!markIndex) {
+            auto index = std::make_unique<MarkIndex>();
+            size_t k = 0;
+            for (xml_node n = following(body); n; n = following(n)) {
+                if (isBookmarkNode(n, "w:bookmarkStart")) {
+                    index->starts.push_back(n);
+                    index->firstStart.emplace(n.attribute("w:name").value(), n);
+                    index->order.emplace(n.internal_object(), k++);
+                } else if (isBookmarkNode(n, "w:bookmarkEnd")) {
+                    index->endsById[n.attribute("w:id").value()].push_back(n);
+                    index->order.emplace(n.internal_object(), k++);
+                }
+            }
+            markIndex = std::move(index);
+        }
+        return *markIndex;
     }
+
+    // Every bookmark start of the body in document order.
+    std::vector<xml_node> bookmarkStarts() const { return marks().starts; }
     xml_node findStart(const QString& name) const
     {
-        const QByteArray wanted = name.toUtf8();
-        for (xml_node n = following(body); n; n = following(n))
-            if (isBookmarkNode(n, "w:bookmarkStart") && wanted == n.attribute("w:name").value())
-                return n;
-        return {};
+        const MarkIndex& index = marks();
+        const auto it = index.firstStart.find(name.toStdString());
+        return it == index.firstStart.end() ? xml_node() : it->second;
     }
     xml_node findEnd(xml_node start) const
     {
         const std::string id = start.attribute("w:id").value();
-        const auto matches = [&](xml_node n) {
-            return isBookmarkNode(n, "w:bookmarkEnd") && id == n.attribute("w:id").value();
-        };
+        const MarkIndex& index = marks();
         // The end follows its start, usually closely; a document that has it before the start is searched whole.
-        for (xml_node n = following(start); n; n = following(n))
-            if (matches(n))
-                return n;
-        return body.find_node(matches);
+        if (const auto ends = index.endsById.find(id); ends != index.endsById.end()) {
+            const auto at = index.order.find(start.internal_object());
+            for (const xml_node e : ends->second)
+                if (at != index.order.end() && index.order.at(e.internal_object()) > at->second)
+                    return e;
+        }
+        return body.find_node([&](xml_node n) {
+            return isBookmarkNode(n, "w:bookmarkEnd") && id == n.attribute("w:id").value();
+        });
     }
 
     xml_node requireStart(const QString& name) const
@@ -916,6 +986,7 @@ struct WordDocument::Impl {
     // Removes a node the selection may point at, keeping the selection on its neighbour.
     void removeNode(xml_node n)
     {
+        marksChanged();
         for (Gap* g : {&a, &b})
             if (g->before == n)
                 g->before = n.next_sibling();
@@ -1078,7 +1149,7 @@ void WordDocument::goToBookmark(const QString& name)
     d->kind = Impl::Kind::Text;
     d->a = from;
     d->b = to;
-    if (d->textBetween(from, to).isEmpty()) {
+    if (!d->rangeHasText(from, to)) {
         d->a = d->b = is(from.parent, "w:p") && from.parent == to.parent ? to : d->inParagraph(from);
     }
 }
@@ -1101,6 +1172,7 @@ void WordDocument::addBookmark(const QString& name)
     xml_node e = to.before ? to.parent.insert_child_before("w:bookmarkEnd", to.before)
                            : to.parent.append_child("w:bookmarkEnd");
     e.append_attribute("w:id") = id.c_str();
+    d->marksChanged();
 }
 
 void WordDocument::deleteBookmark(const QString& name)
@@ -1253,6 +1325,7 @@ void WordDocument::deleteSelection()
 
 void WordDocument::deleteCurrentRow()
 {
+    d->marksChanged(); // the row goes with any marks in it
     const xml_node tc = d->kind == Impl::Kind::Cells ? Impl::cellAt(d->tbl, d->r0, d->c0)
                                                      : d->currentCell("删除行");
     xml_node tr = tc.parent();
@@ -1318,6 +1391,7 @@ void WordDocument::splitSelectedCells(int rows)
 
 void WordDocument::mergeSelectedCells()
 {
+    d->marksChanged(); // merged cells hand their paragraphs, marks included, to the first
     if (d->kind != Impl::Kind::Cells)
         return;
     if (d->c0 != d->c1)
@@ -1367,6 +1441,7 @@ TableCopy WordDocument::copyTable() const
 
 void WordDocument::pasteTable(const TableCopy& table)
 {
+    d->marksChanged();
     if (table.isEmpty())
         return;
     pugi::xml_document source;
