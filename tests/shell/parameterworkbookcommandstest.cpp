@@ -3,6 +3,7 @@
 #include "shell/mainwindow.h"
 #include "tables/bearingassignmentdialog.h"
 #include "tables/bearingparameters.h"
+#include "tables/rodcorrection.h"
 #include "tests/shell/modaldialog.h"
 #include "testsupport/recordinglauncher.h"
 #include "testsupport/scripteddialogs.h"
@@ -10,6 +11,7 @@
 
 #include <QAction>
 #include <QFile>
+#include <QFileInfo>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -155,5 +157,39 @@ TEST(ParameterWorkbookCommands, TheAssignmentDialogListsTheSavedProjectsSoils)
     ASSERT_FALSE(listed.isEmpty());
     for (const QString& entry : listed)
         EXPECT_TRUE(entry.contains(QStringLiteral("、"))) << entry.toStdString();
+    EXPECT_TRUE(program.dialogs.messages().isEmpty()) << program.dialogs.messages().join(u'\n').toStdString();
+}
+
+// Opening a correction workbook converts nothing and leaves the table in force; once the user has saved the
+// workbook (it is newer than its text copy) the next use of the corrections takes it up.
+TEST(ParameterWorkbookCommands, AnOpenedCorrectionWorkbookCountsOnceItIsSaved)
+{
+    Program program;
+    tables::RodCorrectionTables& tables = program.main().correctionTables;
+    tables.loadTextCopies();
+    tables.refreshIfWorkbookNewer();
+    const QString workbook = tables::RodCorrectionTables::workbookPath(tables::RodTableKind::Spt);
+    const QString textCopy = tables::RodCorrectionTables::textCopyPath(tables::RodTableKind::Spt);
+    const QByteArray copyBefore = fileBytes(textCopy);
+    const float lengthBefore = tables.sptcorrection()[2][2];
+
+    program.trigger("mnubgjz");
+    ASSERT_EQ(program.programs.requests.size(), 1u);
+    EXPECT_FALSE(tables.refreshIfWorkbookNewer()); // opened, not yet saved: nothing read
+    EXPECT_EQ(fileBytes(textCopy), copyBefore);
+
+    // The user saves an edited table (lengths 3, 6, 9, 12 m) over the workbook.
+    ASSERT_TRUE(QFile::remove(workbook));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(MIRT_DATA_SOURCE_DIR "/../tests/tables/fixtures/spt-edited.xls"), workbook));
+    QFile saved(workbook);
+    ASSERT_TRUE(saved.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(saved.setFileTime(QFileInfo(textCopy).lastModified().addSecs(60), QFileDevice::FileModificationTime));
+    saved.close();
+    EXPECT_TRUE(tables.refreshIfWorkbookNewer());
+    EXPECT_EQ(tables.sptcorrection()[2][2], 3.0f);
+    EXPECT_EQ(tables.sptcorrection()[2][5], 12.0f);
+    EXPECT_EQ(tables.sptcorrection()[2][6], 0.0f);
+    EXPECT_EQ(lengthBefore, 3.0f);
+    EXPECT_NE(fileBytes(textCopy), copyBefore);
     EXPECT_TRUE(program.dialogs.messages().isEmpty()) << program.dialogs.messages().join(u'\n').toStdString();
 }
