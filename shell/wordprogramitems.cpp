@@ -21,7 +21,9 @@ bool MainWindow::startWordProgram()
     // Only an executable file named by its full path is started, directly and never through a shell.
     const QString program = settings.worddir;
     QString error;
-    if (!launcher::isExecutableProgram(program))
+    if (program.isEmpty())
+        error = QStringLiteral("没有设置文字处理程序。");
+    else if (!launcher::isExecutableProgram(program))
         error = QStringLiteral("程序不存在或不可执行：%1").arg(program);
     else if (launcher::service().startProgram(program, {}, {}, &error))
         return true;
