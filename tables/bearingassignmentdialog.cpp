@@ -140,7 +140,12 @@ BearingAssignmentDialog::BearingAssignmentDialog(cad::SettingsRecord* settings, 
         if (row >= 0)
             List1_Click(row);
     });
-    connect(Combo9, &QComboBox::activated, this, &BearingAssignmentDialog::Combo9_Click);
+    // A click on the entry already chosen starts the soil afresh too, dropping what was typed since.
+    connect(List1, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { List1_Click(List1->row(item)); });
+    connect(Combo9, &QComboBox::activated, this, [this](int index) {
+        if (index >= 0)
+            Combo9_Click(index);
+    });
     connect(Command1ok, &QPushButton::clicked, this, &BearingAssignmentDialog::Command1ok_Click);
     connect(Command2cancel, &QPushButton::clicked, this, &BearingAssignmentDialog::Command2cancel_Click);
 }

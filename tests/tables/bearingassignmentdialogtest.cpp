@@ -146,6 +146,11 @@ TEST(BearingAssignment, ChoosingASoilFillsTheBoxesFromTheAssignmentFiles)
     form.Combo9_Click(1);
     EXPECT_EQ(form.Combo8->currentText(), QStringLiteral("150"));
     EXPECT_EQ(color(form.Combo9), kBlue);
+    // A click on the entry already chosen starts it afresh: what was typed since is gone.
+    form.Combo2->setEditText(QStringLiteral("中、粗砂"));
+    emit form.List1->itemClicked(form.List1->item(0));
+    EXPECT_EQ(form.Combo2->currentText(), QString());
+    EXPECT_EQ(form.Combo9->currentText(), QStringLiteral("硬塑"));
     EXPECT_TRUE(folder.dialogs.messages().isEmpty());
 }
 
