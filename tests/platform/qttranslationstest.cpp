@@ -45,9 +45,8 @@ TEST(QtTranslations, MessageBoxAndFileDialogSpeakChinese)
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     const QStringList buttons = buttonTexts(&dialog);
-    EXPECT_TRUE(buttons.contains(QStringLiteral("打开(&O)")) || buttons.contains(QStringLiteral("打开")))
+    EXPECT_EQ(buttons, QStringList({QStringLiteral("打开(&O)"), QStringLiteral("取消")}))
         << buttons.join(u'|').toStdString();
-    EXPECT_TRUE(buttons.contains(QStringLiteral("取消"))) << buttons.join(u'|').toStdString();
     QStringList labels;
     for (QLabel* l : dialog.findChildren<QLabel*>())
         labels << l->text();

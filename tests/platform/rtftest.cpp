@@ -348,8 +348,7 @@ TEST(Rtf, ReadsTheEditorTemplates)
     // The shipped templates: red labels, black values, and every line break black.
     const QString path = QStringLiteral(MIRT_DATA_SOURCE_DIR) + QStringLiteral("/Quorvane/新建工程概况.rtf");
     const QByteArray bytes = fileBytes(path);
-    if (bytes.isEmpty())
-        GTEST_SKIP() << "no template at " << path.toStdString();
+    ASSERT_FALSE(bytes.isEmpty()) << "the shipped template is missing: " << path.toStdString();
     QTextDocument doc;
     QString error;
     ASSERT_TRUE(rtf::read(doc, bytes, &error)) << error.toStdString();

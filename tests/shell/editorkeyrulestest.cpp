@@ -241,10 +241,11 @@ TEST(EditorKeys, ArrowsPassOverLabels)
     const int label = editor.find(QStringLiteral("勘察单位："));
     p.press(Qt::Key_Down);
     EXPECT_EQ(editor.selStart(), editor.find(crlf, label) + 2);
-    // Left from a value line start: back over the label, two characters at a time, to the end of the value above
-    // (the caret may stand between that line's CR and LF, which is its end).
+    // Left from a value line start: the editor's own step puts the caret at the label line's end (28, before its
+    // CR), then the rule steps back two characters at a time while red text stands there: 26, 24 and 22, which is
+    // between the value line's CR and LF, its end.
     p.press(Qt::Key_Left);
-    EXPECT_TRUE(editor.selStart() == 21 || editor.selStart() == 22) << editor.selStart();
+    EXPECT_EQ(editor.selStart(), 22);
     EXPECT_EQ(editor.selColor(), QColor(0, 0, 0));
 }
 
@@ -255,11 +256,19 @@ TEST(EditorKeys, WalksOverADocumentOfLabelsEnd)
     editor.setText(QStringLiteral("标签一：\r\n标签二：\r\n标签三："));
     editor.select(0, editor.textLength());
     editor.setSelColor(QColor(255, 0, 0));
-    for (Qt::Key key : {Qt::Key_Down, Qt::Key_Right, Qt::Key_PageDown, Qt::Key_Up, Qt::Key_Left, Qt::Key_PageUp}) {
+    // Forward keys look for a line that does not begin red, past the end once more from the top, and give up at
+    // the start of the last line; backward keys go back to the start of the text.
+    const struct {
+        Qt::Key key;
+        int stop;
+    } cases[] = {
+        {Qt::Key_Down, 12}, {Qt::Key_Right, 12}, {Qt::Key_PageDown, 12},
+        {Qt::Key_Up, 0},    {Qt::Key_Left, 0},   {Qt::Key_PageUp, 0},
+    };
+    for (const auto& c : cases) {
         editor.setSelStart(8);
-        p.press(key);
-        EXPECT_GE(editor.selStart(), 0) << key;
-        EXPECT_LE(editor.selStart(), editor.textLength()) << key;
+        p.press(c.key);
+        EXPECT_EQ(editor.selStart(), c.stop) << c.key;
     }
 }
 
