@@ -2,8 +2,9 @@
 // The program as a user meets it: a fresh data root (with an optional settings file), the start-up run as its
 // timers would run it, the main window shown — and every question answered by the test's script.
 
-#include "platform/installroot.h"
 #include "platform/crlf.h"
+#include "platform/installroot.h"
+#include "platform/richtextedit.h"
 #include "testsupport/scripteddialogs.h"
 #include "platform/textfile.h"
 #include "shell/mainwindow.h"
@@ -33,11 +34,36 @@ struct StartedProgram {
             beforeStart(root.path());
         splash = std::make_unique<SplashWindow>();
         splash->Timer2_Timer();
-        QTest::qWait(20); // the main window's own one-shot timer
+        // The main window's own one-shot timer of its load puts the caret in the overview's first value.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !main().Timer1.isActive(); }, 5000));
         splash->Timer1_Timer();
     }
 
     MainWindow& main() { return *splash->mainWindow(); }
+
+    // The main window active and the editor holding the focus, as after the user's first click into it.
+    void focusEditor()
+    {
+        main().activateWindow();
+        main().editorView->setFocus();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return main().editorView->hasFocus(); }, 5000));
+    }
+
+    // Lets the main window's short one-shot timers, which finish the work of a key or a click, fire; the slower
+    // ones are left to the test that waits for them.
+    void settle()
+    {
+        MainWindow& w = main();
+        const QTimer* timers[] = {&w.Timer1, &w.Timer2, &w.Timer4, &w.Timer5, &w.Timer6, &w.Timer7,
+                                  &w.Timer8, &w.Timer9, &w.Timer10, &w.Timer11, &w.Timer12};
+        const auto busy = [&] {
+            for (const QTimer* t : timers)
+                if (t->isActive() && t->interval() < 100)
+                    return true;
+            return false;
+        };
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !busy(); }, 5000));
+    }
     QAction* item(const char* name) { return main().menuItem(QString::fromLatin1(name)); }
 
     // A settings file of 38 lines of "1" with the given lines (1-based) replaced.

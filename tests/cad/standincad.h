@@ -2,7 +2,6 @@
 // A stand-in CAD program for the launcher's tests: a shell script that records, in a file beside itself, the
 // folder it was started in, its argument vector and the content of the script file named by its first argument.
 
-#include <QDeadlineTimer>
 #include <QFile>
 #include <QString>
 #include <QStringList>
@@ -35,9 +34,8 @@ struct StandInCad {
     // The recorded lines once the stand-in has run (waiting for it up to `ms`); empty when it never ran.
     QStringList waitForRecord(int ms = 10000)
     {
-        const QDeadlineTimer deadline(ms);
-        while (!QFile::exists(record) && !deadline.hasExpired())
-            QTest::qWait(20);
+        if (!QTest::qWaitFor([&] { return QFile::exists(record); }, ms))
+            return {};
         QFile file(record);
         if (!file.open(QIODevice::ReadOnly))
             return {};

@@ -118,6 +118,5 @@ TEST(HatchLibraryMenus, CurrentNameAndOneLibraryWindowForBothCommands)
     EXPECT_TRUE(window->Command1->isVisible());
     EXPECT_TRUE(window->Command3->isVisible());
     window->Command2->click();
-    QTest::qWait(50);
-    EXPECT_FALSE(p.main().Form11);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !p.main().Form11; }, 5000));
 }

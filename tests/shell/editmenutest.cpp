@@ -102,9 +102,7 @@ TEST(EditMenu, CtrlVPastesNothingAndCtrlYPastesTheOwnClipboard)
 {
     Program p;
     MainWindow& main = p.main();
-    main.activateWindow();
-    main.editorView->setFocus();
-    QTest::qWait(10);
+    p.focusEditor();
     QGuiApplication::clipboard()->setText(QStringLiteral("系统"));
     main.state.clipboardstr = QStringLiteral("自有");
     main.RichTextBox1.setSelStart(11);

@@ -9,6 +9,7 @@
 #include "shell/mainwindow.h"
 #include "shell/splashwindow.h"
 #include "testsupport/testsupport.h"
+#include "testsupport/startedprogram.h"
 
 #include <QAction>
 #include <QApplication>
@@ -22,22 +23,8 @@
 namespace {
 // The overview template: "工程名称：" at 2, the first value area at 11 (behind two layout blanks at 9 and 10),
 // "委托单位：" at 13 with its value line at 20, "勘察单位：" at 22.
-struct Program {
-    TemporaryRoot root;
-    dialogs::ScriptedDialogs dialogs;
-    std::unique_ptr<SplashWindow> splash;
-    Program()
-    {
-        EXPECT_TRUE(installroot::ensure(QStringLiteral(MIRT_DATA_SOURCE_DIR)));
-        splash = std::make_unique<SplashWindow>();
-        splash->Timer2_Timer();
-        QTest::qWait(20);
-        splash->Timer1_Timer();
-        main().activateWindow();
-        main().editorView->setFocus();
-        QTest::qWait(10);
-    }
-    MainWindow& main() { return *splash->mainWindow(); }
+struct Program : StartedProgram {
+    Program() { focusEditor(); }
     RichTextBox& editor() { return main().RichTextBox1; }
     void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
@@ -313,7 +300,7 @@ TEST(EditorKeys, FocusFlagsSurviveAMenuOpenedOverTheEditor)
 
     QMenu* edit = main.menuItem(QStringLiteral("mnuedit"))->menu();
     edit->popup(main.mapToGlobal(QPoint(10, 10)));
-    QTest::qWait(10);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(edit));
     EXPECT_TRUE(main.state.richtextbox1gotfocus);
     edit->close();
 

@@ -11,6 +11,7 @@
 #include "shell/splashwindow.h"
 #include "testsupport/keyboard.h"
 #include "testsupport/testsupport.h"
+#include "testsupport/startedprogram.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -25,20 +26,12 @@
 
 namespace {
 
-class EndToEnd : public ::testing::Test {
+class EndToEnd : public ::testing::Test, protected StartedProgram {
 protected:
     EndToEnd()
     {
-        EXPECT_TRUE(installroot::ensure(QStringLiteral(MIRT_DATA_SOURCE_DIR)));
-        splash = std::make_unique<SplashWindow>();
-        splash->Timer2_Timer();
-        QTest::qWait(20);
-        splash->Timer1_Timer();
-        main().activateWindow();
-        main().editorView->setFocus();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !main().Timer1.isActive(); }, 2000));
+        focusEditor();
     }
-    MainWindow& main() { return *splash->mainWindow(); }
     RichTextBox& editor() { return main().RichTextBox1; }
     QWidget* view() { return main().editorView; }
 
@@ -78,10 +71,7 @@ protected:
     }
 
 
-    TemporaryRoot root;
-    dialogs::ScriptedDialogs dialogs;
     QTemporaryDir projects;
-    std::unique_ptr<SplashWindow> splash;
 };
 
 } // namespace

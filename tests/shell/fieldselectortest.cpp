@@ -9,6 +9,7 @@
 #include "shell/mainwindow.h"
 #include "shell/splashwindow.h"
 #include "testsupport/testsupport.h"
+#include "testsupport/startedprogram.h"
 
 #include <QAbstractItemView>
 #include <QClipboard>
@@ -26,29 +27,19 @@
 
 namespace {
 
-struct Program {
-    TemporaryRoot root;
-    dialogs::ScriptedDialogs dialogs;
-    std::unique_ptr<SplashWindow> splash;
+struct Program : StartedProgram {
     int renumbered = 0;
     int remembered = 0;
     int panelPositioned = 0;
 
     Program()
     {
-        EXPECT_TRUE(installroot::ensure(QStringLiteral(MIRT_DATA_SOURCE_DIR)));
-        splash = std::make_unique<SplashWindow>();
-        splash->Timer2_Timer();
-        QTest::qWait(20);
-        splash->Timer1_Timer();
-        main().activateWindow();
-        main().editorView->setFocus();
+        focusEditor();
         MainWindow::EntryProcedures& entry = main().entryprocedures;
         entry.renumberdptdepths = [this] { ++renumbered; };
         entry.rememberdptparameters = [this] { ++remembered; };
         entry.showauxinputsection = [this] { ++panelPositioned; };
     }
-    MainWindow& main() { return *splash->mainWindow(); }
     void setField(const QString& text) { main().Combo3->setEditText(text); }
     QString phraseFile() const { return installroot::path(u"c:\\MIRT\\Quorvane\\directprompt.txt"); }
     // The user picks item `row` of the field selector's list with the keyboard.
@@ -178,7 +169,7 @@ TEST(FieldSelector, PickFromTheListJumpsWithoutTheChangeHandling)
     EXPECT_EQ(main.Text1->toPlainText(), QStringLiteral("x"));
 
     // Once the pick's event is over, code's assignments run the change handling again.
-    QTest::qWait(5);
+    QCoreApplication::processEvents();
     p.setField(QStringLiteral("原状样"));
     EXPECT_EQ(main.Text1->toPlainText(), prompt + QStringLiteral("原状样"));
     EXPECT_EQ(jumps, 1);
@@ -191,8 +182,7 @@ TEST(FieldSelector, PickOnTheOverviewGoesBackToItAfterItsTimer)
     main.RichTextBox1.setSelStart(11);
     p.pick(11);
     EXPECT_EQ(main.RichTextBox1.selStart(), 11);
-    QTest::qWait(50);
-    EXPECT_EQ(main.Combo3->currentText(), QStringLiteral("工程概况"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return main.Combo3->currentText() == QStringLiteral("工程概况"); }, 5000));
     EXPECT_EQ(main.Text1->toPlainText(), prompt + QStringLiteral("工程概况"));
     EXPECT_EQ(main.RichTextBox1.selStart(), 11);
 }

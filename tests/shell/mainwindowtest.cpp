@@ -200,7 +200,7 @@ TEST(MainWindow, ResizingLeavesTheClipboardAlone)
     MainWindow& main = program.main();
     QGuiApplication::clipboard()->setText(QStringLiteral("copied elsewhere"));
     main.resize(900, 700);
-    QTest::qWait(10);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return main.size() == QSize(900, 700); }, 5000));
     main.Form_Resize();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("copied elsewhere"));
     // The layout rule has run for the new size.

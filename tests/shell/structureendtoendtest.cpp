@@ -9,6 +9,7 @@
 #include "shell/splashwindow.h"
 #include "testsupport/keyboard.h"
 #include "testsupport/testsupport.h"
+#include "testsupport/startedprogram.h"
 
 #include <QAction>
 #include <QApplication>
@@ -22,27 +23,19 @@
 
 namespace {
 
-class ListEntry : public ::testing::Test {
+class ListEntry : public ::testing::Test, protected StartedProgram {
 protected:
     ListEntry()
     {
-        EXPECT_TRUE(installroot::ensure(QStringLiteral(MIRT_DATA_SOURCE_DIR)));
-        splash = std::make_unique<SplashWindow>();
-        splash->Timer2_Timer();
-        QTest::qWait(20);
-        splash->Timer1_Timer();
-        main().activateWindow();
-        main().editorView->setFocus();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !main().Timer1.isActive(); }, 2000));
+        focusEditor();
     }
-    MainWindow& main() { return *splash->mainWindow(); }
     RichTextBox& editor() { return main().RichTextBox1; }
     QWidget* view() { return main().editorView; }
 
     void key(Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
         QTest::keyClick(view(), k, modifiers);
-        QTest::qWait(20); // the one-shot timers a key may arm
+        settle();
     }
     void enter() { key(Qt::Key_Return); }
     void type(const QString& text) { typeInto(view(), text); }
@@ -92,10 +85,7 @@ protected:
         }
     }
 
-    TemporaryRoot root;
-    dialogs::ScriptedDialogs dialogs;
     QTemporaryDir projects;
-    std::unique_ptr<SplashWindow> splash;
 };
 
 } // namespace
