@@ -235,6 +235,7 @@ void MainWindow::buildMenus()
     wireEditMenu();
     wireKnowledgeBaseMenu();
     wireWordProgramItems();
+    wireHelpMenu();
     wireHatchDeletePanel();
     // The check marks as laid out; start-up then sets them from the settings.
     for (const cad::FlagMirror& mirror : cad::flagMirrors())

@@ -31,6 +31,7 @@ class QProgressBar;
 class QPushButton;
 class QToolBar;
 class RichTextEdit;
+class GuideWindow;
 class SymbolPalette;
 namespace cad {
 class DrawingOptionsDialog;
@@ -165,6 +166,19 @@ public:
     // The symbol palette's menu item: shows or closes the palette; `showsymbolpalette` shows it as start-up does.
     void fhsl_Click();
     void showsymbolpalette();
+
+    // The Help menu (shell/helpcommands.cpp). The operation guide puts the guide into the side panel and shows its
+    // headings in the guide window `Form4`; closing that window (`Form4_Unload`) gives the panel its phrases back.
+    // The introduction shows pictures 1 to 6 in `Image1` in the place of the side panel, with `Command1` forward,
+    // `Command2` back and `Command3` exit; the picture shown is `picindex`. The about window is modal.
+    void mnuhelpguarde_Click();
+    void mnuhelpjj_Click();
+    void mnuhelpto_Click();
+    void Command1_Click();
+    void Command2_Click();
+    void Command3_Click();
+    void Form4_Unload();
+    QPointer<GuideWindow> Form4;
 
     // The menu item of that name (nullptr for an unknown name).
     QAction* menuItem(const QString& name) const { return m_menuItems.value(name); }
@@ -372,6 +386,8 @@ private:
     void wireEditMenu();
     void wireKnowledgeBaseMenu();
     void wireWordProgramItems();
+    void wireHelpMenu();
+    void showslide(int picture);
     void RichTextBox1_Change();
     // Part switching's connections, the selectors' mirror of the part list and their key handling.
     void setupPartSwitching();

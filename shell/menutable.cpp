@@ -188,7 +188,7 @@ const std::vector<MenuEntry>& mainMenuTable()
         {"record", "mnudata", u"录制辅助输入岩土描述", "", false},
 
         {"mnuhelp", nullptr, u"帮助(&H)", "", false},
-        {"mnuhelpjj", "mnuhelp", u"单位简介", "", false},
+        {"mnuhelpjj", "mnuhelp", u"系统简介", "", false},
         {"mnuhelpguarde", "mnuhelp", u"操作指南", "", false},
         {"mnuhelpto", "mnuhelp", u"关于…", "", false},
     };

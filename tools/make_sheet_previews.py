@@ -208,14 +208,15 @@ def log_preview(n):
     return cv
 
 
-def rle8(cv):
+def rle8(rows, width):
+    """8-bit run-length encoding of the rows (top row first), as a BMP stores them: bottom-up."""
     out = bytearray()
-    for row in reversed(cv.px):  # bottom-up
+    for row in reversed(rows):
         x = 0
-        while x < W:
+        while x < width:
             c = row[x]
             run = 1
-            while x + run < W and row[x + run] == c and run < 255:
+            while x + run < width and row[x + run] == c and run < 255:
                 run += 1
             out += bytes((run, c))
             x += run
@@ -224,13 +225,19 @@ def rle8(cv):
     return bytes(out)
 
 
-def bmp(cv):
-    data = rle8(cv)
-    palette = b"".join(bytes((b, g, r, 0)) for (r, g, b) in PALETTE)
-    offset = 14 + 40 + len(palette)
+def bmp_bytes(rows, palette):
+    """An 8-bit run-length-encoded BMP file of the rows of palette indexes (top row first)."""
+    width, height = len(rows[0]), len(rows)
+    data = rle8(rows, width)
+    colours = b"".join(bytes((b, g, r, 0)) for (r, g, b) in palette)
+    offset = 14 + 40 + len(colours)
     header = struct.pack("<2sIHHI", b"BM", offset + len(data), 0, 0, offset)
-    info = struct.pack("<IiiHHIIiiII", 40, W, H, 1, 8, 1, len(data), 2835, 2835, len(PALETTE), 0)
-    return header + info + palette + data
+    info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 8, 1, len(data), 2835, 2835, len(palette), 0)
+    return header + info + colours + data
+
+
+def bmp(cv):
+    return bmp_bytes(cv.px, PALETTE)
 
 
 def pictures():
