@@ -100,8 +100,7 @@ QString buildstratalisttext(const tables::LayerWalk& walk, const labstats::Layer
     for (qsizetype i = 0; i < layers.size(); ++i) {
         if (i > 0)
             text += QStringLiteral("、");
-        const tables::LayerCharacteristics layer = tables::collectlayercharacteristics(walk, layers[i]);
-        text += joinedNames(layer.soilNames) + QStringLiteral("（") + labels.layerlabel(layers[i]) +
+        text += joinedNames(tables::collectlayersoilnames(walk, layers[i])) + QStringLiteral("（") + labels.layerlabel(layers[i]) +
                 QStringLiteral("）");
     }
     return text + QStringLiteral("。");

@@ -24,11 +24,25 @@ QString lineOf(const QStringList& list, qsizetype p)
     return p < list.size() ? list[p].trimmed() : QString();
 }
 
+QStringList distinctsoils(const QList<LayerOccurrence>& occurrences)
+{
+    QStringList names;
+    for (const LayerOccurrence& o : occurrences)
+        if (!names.contains(o.soil))
+            names << o.soil;
+    return names;
+}
+
 LayerCharacteristics collect(const LayerWalk& walk, const QString& layer, bool withStates)
 {
     LayerCharacteristics result;
     const double value = runtime::val(layer.trimmed());
     const QList<LayerOccurrence> all = walk.occurrences(layer);
+    result.soilNames = distinctsoils(all);
+    if (withStates)
+        result.states = QStringList(result.soilNames.size());
+    // The occurrences come record by record in the walk's order: each record takes the run that is its own.
+    qsizetype next = 0;
     for (const BoreholeBlock& record : walk.records()) {
         BoreholeLayerRow row;
         row.borehole = record.number.trimmed();
@@ -43,9 +57,8 @@ LayerCharacteristics collect(const LayerWalk& walk, const QString& layer, bool w
         QStringList interlayers;
         float topElevation = 0;
         float bottomElevation = 0;
-        for (const LayerOccurrence& o : all) {
-            if (o.record != &record)
-                continue;
+        for (; next < all.size() && all[next].record == &record; ++next) {
+            const LayerOccurrence& o = all[next];
             if (!first) {
                 first = &o;
                 topElevation = collar - o.top;
@@ -65,14 +78,11 @@ LayerCharacteristics collect(const LayerWalk& walk, const QString& layer, bool w
             row.sideFriction = lineOf(record.layers[BoreholeBlock::SideFriction], o.position);
             row.remark = o.deepest ? QStringLiteral("未揭穿") : QString();
 
-            const qsizetype known = result.soilNames.indexOf(o.soil);
-            const QString stateItem = QStringLiteral("**") + row.state + QStringLiteral("**");
-            if (known < 0) {
-                result.soilNames << o.soil;
-                if (withStates)
-                    result.states << stateItem;
-            } else if (withStates && !result.states[known].contains(stateItem)) {
-                result.states[known] += stateItem;
+            if (withStates) {
+                const QString stateItem = QStringLiteral("**") + row.state + QStringLiteral("**");
+                QString& states = result.states[result.soilNames.indexOf(o.soil)];
+                if (!states.contains(stateItem))
+                    states += stateItem;
             }
             previous = &o;
         }
@@ -124,6 +134,11 @@ LayerCharacteristics collectlayercharacteristics(const LayerWalk& walk, const QS
 LayerCharacteristics collectlayerdistribution(const LayerWalk& walk, const QString& layer)
 {
     return collect(walk, layer, false);
+}
+
+QStringList collectlayersoilnames(const LayerWalk& walk, const QString& layer)
+{
+    return distinctsoils(walk.occurrences(layer));
 }
 
 QStringList WorkloadSummary::items() const

@@ -43,6 +43,9 @@ LayerCharacteristics collectlayercharacteristics(const LayerWalk& walk, const QS
 // The same rows with genesis, top depth and side friction; no states.
 LayerCharacteristics collectlayerdistribution(const LayerWalk& walk, const QString& layer);
 
+// The soilNames of collectlayercharacteristics alone, without the rows it formats.
+QStringList collectlayersoilnames(const LayerWalk& walk, const QString& layer);
+
 // The field-work totals of a project.
 struct WorkloadSummary {
     QString startYear, startMonth, startDay; // the earliest drilling start

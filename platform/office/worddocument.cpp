@@ -587,13 +587,15 @@ struct WordDocument::Impl {
         bool start;
         std::string id;
         std::string name;
+        pugi::xml_node_struct* node; // the mark's node, gone once the cut is made
     };
     std::vector<Mark> cutMarks;
 
     void takeMarks(xml_node n)
     {
         if (isMarker(n)) {
-            cutMarks.push_back({is(n, "w:bookmarkStart"), n.attribute("w:id").value(), n.attribute("w:name").value()});
+            cutMarks.push_back({is(n, "w:bookmarkStart"), n.attribute("w:id").value(), n.attribute("w:name").value(),
+                                n.internal_object()});
             return;
         }
         for (xml_node c : n.children())
@@ -711,19 +713,23 @@ struct WordDocument::Impl {
         QHash<QByteArray, int> seen;
         for (const Mark& m : cutMarks)
             seen[QByteArray::fromStdString(m.id)] += m.start ? 1 : 2;
+        // Marks outside the cut keep their nodes and their order; the marks put back at the cut stand where the
+        // marks they replace stood.
+        std::unordered_map<pugi::xml_node_struct*, xml_node> replaced;
         for (const Mark& m : cutMarks) {
-            if (seen.value(QByteArray::fromStdString(m.id)) == 3)
+            if (seen.value(QByteArray::fromStdString(m.id)) == 3) {
+                replaced.emplace(m.node, xml_node());
                 continue;
+            }
             xml_node n = at.before ? at.parent.insert_child_before(m.start ? "w:bookmarkStart" : "w:bookmarkEnd",
                                                                    at.before)
                                    : at.parent.append_child(m.start ? "w:bookmarkStart" : "w:bookmarkEnd");
             n.append_attribute("w:id") = m.id.c_str();
             if (m.start)
                 n.append_attribute("w:name") = m.name.c_str();
+            replaced.emplace(m.node, n);
         }
-        // Marks outside the cut keep their nodes and their order; only a cut that took marks changes the index.
-        if (!cutMarks.empty())
-            marksChanged();
+        replaceMarks(replaced);
         cutMarks.clear();
         return inParagraph(at);
     }
@@ -896,10 +902,20 @@ struct WordDocument::Impl {
         const char* own = n.name();
         if (own[0] != 'w' || own[1] != ':')
             return false;
-        return std::strcmp(own + 2, "r") == 0 || std::strcmp(own + 2, "pPr") == 0 || std::strcmp(own + 2, "rPr") == 0
-               || std::strcmp(own + 2, "tcPr") == 0 || std::strcmp(own + 2, "trPr") == 0
-               || std::strcmp(own + 2, "tblPr") == 0 || std::strcmp(own + 2, "tblGrid") == 0
-               || std::strcmp(own + 2, "sectPr") == 0;
+        const char* local = own + 2;
+        switch (local[0]) {
+        case 'r':
+            return local[1] == 0 || std::strcmp(local, "rPr") == 0;
+        case 'p':
+            return std::strcmp(local, "pPr") == 0;
+        case 't':
+            return std::strcmp(local, "tcPr") == 0 || std::strcmp(local, "trPr") == 0
+                   || std::strcmp(local, "tblPr") == 0 || std::strcmp(local, "tblGrid") == 0;
+        case 's':
+            return std::strcmp(local, "sectPr") == 0;
+        default:
+            return false;
+        }
     }
     // The node after `n` in document order within `body`, passing over what cannot hold a bookmark.
     xml_node following(xml_node n) const
@@ -914,10 +930,29 @@ struct WordDocument::Impl {
     }
 
     struct MarkIndex {
-        std::vector<xml_node> starts;                                      // document order
-        std::unordered_map<std::string, xml_node> firstStart;             // by name
-        std::unordered_map<pugi::xml_node_struct*, size_t> order;         // of every mark
-        std::unordered_map<std::string, std::vector<xml_node>> endsById;  // document order
+        std::vector<xml_node> all;                                        // every mark, in document order
+        std::vector<xml_node> starts;                                     // the starts among them
+        std::unordered_map<std::string, xml_node> firstStart;            // by name
+        std::unordered_map<pugi::xml_node_struct*, size_t> order;        // place in `all`
+        std::unordered_map<std::string, std::vector<xml_node>> endsById; // document order
+
+        void derive()
+        {
+            starts.clear();
+            firstStart.clear();
+            order.clear();
+            endsById.clear();
+            for (size_t k = 0; k < all.size(); ++k) {
+                const xml_node n = all[k];
+                order.emplace(n.internal_object(), k);
+                if (isBookmarkNode(n, "w:bookmarkStart")) {
+                    starts.push_back(n);
+                    firstStart.emplace(n.attribute("w:name").value(), n);
+                } else {
+                    endsById[n.attribute("w:id").value()].push_back(n);
+                }
+            }
+        }
     };
     mutable std::unique_ptr<MarkIndex> markIndex;
 
@@ -927,20 +962,38 @@ struct WordDocument::Impl {
     {
         if (!markIndex) {
             auto index = std::make_unique<MarkIndex>();
-            size_t k = 0;
-            for (xml_node n = following(body); n; n = following(n)) {
-                if (isBookmarkNode(n, "w:bookmarkStart")) {
-                    index->starts.push_back(n);
-                    index->firstStart.emplace(n.attribute("w:name").value(), n);
-                    index->order.emplace(n.internal_object(), k++);
-                } else if (isBookmarkNode(n, "w:bookmarkEnd")) {
-                    index->endsById[n.attribute("w:id").value()].push_back(n);
-                    index->order.emplace(n.internal_object(), k++);
-                }
-            }
+            for (xml_node n = following(body); n; n = following(n))
+                if (isBookmarkNode(n, "w:bookmarkStart") || isBookmarkNode(n, "w:bookmarkEnd"))
+                    index->all.push_back(n);
+            index->derive();
             markIndex = std::move(index);
         }
         return *markIndex;
+    }
+
+    // Keeps the index right across a change that took marks away or put new ones in their place: `replaced` maps
+    // each mark taken away (by its former node) to the node that now stands where it stood, or to none. A mark
+    // the index never held means a new walk.
+    void replaceMarks(const std::unordered_map<pugi::xml_node_struct*, xml_node>& replaced)
+    {
+        if (!markIndex || replaced.empty())
+            return;
+        for (const auto& [old, now] : replaced)
+            if (!markIndex->order.count(old)) {
+                marksChanged();
+                return;
+            }
+        std::vector<xml_node> all;
+        all.reserve(markIndex->all.size());
+        for (const xml_node n : markIndex->all) {
+            const auto it = replaced.find(n.internal_object());
+            if (it == replaced.end())
+                all.push_back(n);
+            else if (it->second)
+                all.push_back(it->second);
+        }
+        markIndex->all = std::move(all);
+        markIndex->derive();
     }
 
     // Every bookmark start of the body in document order.
@@ -986,7 +1039,7 @@ struct WordDocument::Impl {
     // Removes a node the selection may point at, keeping the selection on its neighbour.
     void removeNode(xml_node n)
     {
-        marksChanged();
+        replaceMarks({{n.internal_object(), xml_node()}});
         for (Gap* g : {&a, &b})
             if (g->before == n)
                 g->before = n.next_sibling();

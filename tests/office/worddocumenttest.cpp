@@ -394,6 +394,75 @@ TEST(WordDocument, DeletingABookmarkRemovesEverythingItSpans)
     }
 }
 
+// A document keeps finding its bookmarks after every change that cuts, puts back, adds or removes marks: after
+// each step it agrees with the same document saved and opened afresh.
+TEST(WordDocument, BookmarksStayFoundAfterEveryChangeOfTheirMarks)
+{
+    Template t(docx::para(docx::run("前") + docx::start(5, "段") + docx::run("一") + docx::start(6, "内") + docx::run("二")
+                          + docx::end(6) + docx::start(8, "外") + docx::run("三") + docx::end(5))
+               + docx::para(docx::run("四") + docx::end(8))
+               + docx::table({{"a", "b"}, {docx::para(docx::start(9, "格") + docx::run("c") + docx::end(9)), "d"}, {"e", "f"}})
+               + docx::para(docx::start(10, "尾") + docx::run("末") + docx::end(10))
+               + docx::para(docx::start(11, "空") + docx::end(11) + docx::run("后")));
+    WordDocument doc(t.path);
+    const QStringList names = {"段", "内", "外", "格", "尾", "空", "新标"};
+    const struct Step {
+        const char* what;
+        std::function<void(WordDocument&)> act;
+    } steps[] = {
+        {"lookups only", [](WordDocument& d) { d.goToBookmark("外"); }},
+        {"a bookmark deleted with one inside and one reaching out",
+         [](WordDocument& d) {
+             d.goToBookmark("段");
+             d.deleteSelection();
+         }},
+        {"typed over", [](WordDocument& d) {
+             d.goToBookmark("外");
+             d.typeText("新\n行");
+         }},
+        {"a bookmark added", [](WordDocument& d) {
+             d.goToBookmark("空");
+             d.typeText("标");
+             d.goToBookmark("尾");
+             d.addBookmark("新标");
+         }},
+        {"a row deleted with its bookmark", [](WordDocument& d) {
+             d.goToBookmark("格");
+             d.deleteCurrentRow();
+         }},
+        {"a bookmark removed", [](WordDocument& d) { d.deleteBookmark("新标"); }},
+        {"a table pasted", [](WordDocument& d) {
+             d.goToStart();
+             d.moveDown(2);
+             const office::TableCopy copy = d.copyTable();
+             d.goToBookmark("尾");
+             d.pasteTable(copy);
+         }},
+        {"a paragraph ended inside a bookmark", [](WordDocument& d) {
+             d.goToBookmark("尾");
+             d.typeText("x\ny");
+         }},
+    };
+    int k = 0;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.act(doc);
+        const QString saved = t.out(QStringLiteral("step%1.docx").arg(++k));
+        doc.save(saved);
+        const WordDocument fresh(saved);
+        EXPECT_EQ(doc.bookmarks(), fresh.bookmarks());
+        for (const QString& name : names) {
+            ASSERT_EQ(doc.hasBookmark(name), fresh.hasBookmark(name)) << name.toStdString();
+            if (fresh.hasBookmark(name)) {
+                EXPECT_EQ(doc.bookmarkText(name), fresh.bookmarkText(name)) << name.toStdString();
+            }
+        }
+    }
+    EXPECT_EQ(doc.bookmarks(), QStringList({"外", "尾", "空"}));
+    EXPECT_EQ(doc.bookmarkText("外"), "新\n行");
+    EXPECT_EQ(doc.bookmarkText("尾"), "x\ny");
+}
+
 TEST(WordDocument, DeletingTheLastRowLeavesTheTableAbove)
 {
     Template t(docx::table({{"h1", "h2"}, {"1", "2"}, {"", ""}}) + docx::para(""));
