@@ -35,6 +35,17 @@ QString pictureFile(Toolbar toolbar, int picture)
 
 const char* const pictureProperty = "picture";
 
+// The width a button with a picture asks for in `bar`.
+int pictureButtonWidth(QToolBar* bar)
+{
+    QToolButton probe;
+    probe.setIconSize(bar->iconSize());
+    probe.setToolButtonStyle(bar->toolButtonStyle());
+    probe.setAutoRaise(true);
+    probe.setIcon(QIcon(pictureFile(Toolbar::Main, 1)));
+    return probe.sizeHint().width();
+}
+
 } // namespace
 
 // The pictures are compiled into the program; a static library's resources are registered by name.
@@ -133,9 +144,10 @@ void MainWindow::buildToolbars()
             bar->addAction(action);
             if (QWidget* widget = bar->widgetForAction(action)) {
                 widget->setFocusPolicy(Qt::NoFocus);
-                // A blank button keeps the place of a picture, so the buttons stand where users expect them.
+                // A blank button is as wide as a button with a picture, so the buttons stand where users expect
+                // them; its height is the toolbar's, as every button's.
                 if (button.picture == 0)
-                    widget->setMinimumSize(bar->iconSize() + QSize(6, 6));
+                    widget->setMinimumWidth(pictureButtonWidth(bar));
             }
             const int index = button.index;
             connect(action, &QAction::triggered, this, [this, which, index] { toolbarclick(which, index); });

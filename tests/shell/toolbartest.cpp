@@ -195,6 +195,31 @@ TEST_F(Toolbars, EveryButtonShowsItsTooltipAndPictureAndRunsItsCommandWhenOffere
     EXPECT_TRUE(recorded.isEmpty());
 }
 
+TEST_F(Toolbars, AButtonWithoutPictureTakesThePlaceOfOneWithAPicture)
+{
+    main->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main.get()));
+    const QSize pictureButton = buttonWidget(Toolbar::Main, 1)->size();
+    ASSERT_GT(pictureButton.width(), 16);
+    const struct {
+        Toolbar which;
+        int index;
+    } blanks[] = {{Toolbar::Main, 12}, {Toolbar::Entry, 1},  {Toolbar::Entry, 2},  {Toolbar::Entry, 8},
+                  {Toolbar::Entry, 13}, {Toolbar::Entry, 16}, {Toolbar::Entry, 20}, {Toolbar::Entry, 24}};
+    for (const auto& b : blanks) {
+        ASSERT_EQ(main->toolbarPicture(b.which, b.index), 0);
+        QWidget* blank = buttonWidget(b.which, b.index);
+        ASSERT_NE(blank, nullptr);
+        EXPECT_TRUE(blank->isVisible());
+        EXPECT_EQ(blank->size(), pictureButton) << int(b.which) << " " << b.index;
+    }
+    // Every other button has that size too, so the buttons of both toolbars stand in even columns.
+    for (int index = 1; index <= 31; ++index) {
+        EXPECT_EQ(buttonWidget(Toolbar::Main, index)->width(), pictureButton.width()) << index;
+        EXPECT_EQ(buttonWidget(Toolbar::Entry, index)->width(), pictureButton.width()) << index;
+    }
+}
+
 TEST_F(Toolbars, AButtonWhoseCommandIsStillToComeFollowsItsMenuItem)
 {
     // The help button runs the operation guide's menu item; it is offered exactly while that item is.
