@@ -22,6 +22,7 @@
 #include <QListWidget>
 #include <QProcess>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -191,6 +192,14 @@ TEST(GuideWindow, ShowsTheHeadingsBesideTheGuideAndAClickSelectsTheHeadingsLine)
         const int start = p.panel().selStart();
         EXPECT_TRUE(start >= 2 && p.panel().text().mid(start - 2, 2) == QStringLiteral("\r\n"));
     }
+    // The last heading was brought into view.
+    EXPECT_GT(main.panelView->verticalScrollBar()->value(), 0);
+    // The window and the guide beside it are kept as pictures for a person to look at.
+    const QString folder = QStringLiteral(MIRT_TEST_OUTPUT_DIR);
+    ASSERT_TRUE(QDir().mkpath(folder));
+    p.clickHeading(*guide, 1);
+    EXPECT_TRUE(main.grab().save(folder + QStringLiteral("/guide-panel.png")));
+    EXPECT_TRUE(guide->grab().save(folder + QStringLiteral("/guide-window.png")));
     // A section heading keeps its leading blanks in the list and in the panel.
     EXPECT_TRUE(headings.contains(QStringLiteral("  1、新建工程")));
 
@@ -331,6 +340,8 @@ TEST(Slideshow, AllSixPicturesForwardBackExitAndAgain)
     EXPECT_TRUE(p.forwardOn());
 
     const QImage first = main.Image1->pixmap().toImage();
+    ASSERT_TRUE(QDir().mkpath(QStringLiteral(MIRT_TEST_OUTPUT_DIR)));
+    EXPECT_TRUE(main.grab().save(QStringLiteral(MIRT_TEST_OUTPUT_DIR "/slideshow.png")));
     for (int n = 2; n <= 6; ++n) {
         p.forward();
         EXPECT_EQ(p.picture(), n);
