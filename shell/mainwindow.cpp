@@ -14,6 +14,8 @@
 #include "project/committing.h"
 #include "project/sectioncache.h"
 #include "shell/layoutrule.h"
+#include "shell/shelllog.h"
+#include "shell/windowplacement.h"
 #include "shell/menutable.h"
 #include "shell/symbolpalette.h"
 
@@ -74,6 +76,7 @@ MainWindow::MainWindow(QWidget* parent)
     wireReportCommands();
     wireCompanionWorkbooks();
     wireParameterWorkbooks();
+    restorePlacement();
 }
 
 MainWindow::~MainWindow()
@@ -495,6 +498,27 @@ bool MainWindow::Form_Unload()
     return true;
 }
 
+void MainWindow::restorePlacement()
+{
+    QList<QRect> screens;
+    for (const QScreen* screen : QGuiApplication::screens())
+        screens.append(screen->availableGeometry());
+    const std::optional<windowplacement::Placement> placement =
+        windowplacement::fitting(windowplacement::read(), screens);
+    if (!placement)
+        return;
+    setGeometry(placement->geometry);
+    if (placement->maximized)
+        setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+void MainWindow::keepPlacement()
+{
+    // Remembering the place is a convenience: a root that cannot be written loses it and nothing else.
+    if (!windowplacement::write({normalGeometry(), isMaximized()}))
+        qCWarning(lcShell) << "the window's place could not be kept in" << windowplacement::filePath();
+}
+
 void MainWindow::closeEvent(QCloseEvent* event)
 {
     if (!Form_Unload()) {
@@ -502,6 +526,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
         return;
     }
     event->accept();
+    keepPlacement();
     // The knowledge-base window closes the ordinary way, so the catalogue it holds is written.
     consult::Form3::closeWindow();
     emit programEnding();

@@ -200,6 +200,10 @@ public:
     void Form_Resize();
     // True when the window may close.
     bool Form_Unload();
+    // The place the window had when the program last ended, when it fits on a screen; the layout's first size
+    // otherwise. The window's place is kept as it closes.
+    void restorePlacement();
+    void keepPlacement();
     void Form_DblClick();
     void Timer1_Timer();
 
