@@ -4,6 +4,7 @@
 #include "shell/mainwindow.h"
 #include "shell/menutable.h"
 #include "shell/splashwindow.h"
+#include "shell/windowplacement.h"
 #include "testsupport/startedprogram.h"
 #include "testsupport/testsupport.h"
 
@@ -145,6 +146,8 @@ TEST(MainWindow, ClosingAnUnchangedProjectEmptiesOnlyTheSectionCache)
     EXPECT_TRUE(main.close());
     EXPECT_FALSE(QFileInfo::exists(cache + QStringLiteral("ZK1.rtf")));
     auto after = snapshot(program.root.path());
+    // Besides the cache, only the window's place is written: it is kept apart from every other file.
+    EXPECT_EQ(after.erase(windowplacement::filePath()), 1u);
     auto expected = others;
     expected.erase(cache + QStringLiteral("ZK1.rtf"));
     EXPECT_EQ(after, expected);
