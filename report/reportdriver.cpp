@@ -83,7 +83,7 @@ bool above0(const QString& text)
 
 ReportRun::ReportRun(office::WordDocument& document, const ReportInput& input, ReportState& state)
     : document(document), input(input), state(state), project(ProjectDocument::fromText(input.alltext)),
-      walk(input.alltext), chlist(walk.collectlayernumbers()), labels(input.layerlabelstyle)
+      walk(project), chlist(walk.collectlayernumbers()), labels(input.layerlabelstyle)
 {
 }
 

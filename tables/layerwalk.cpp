@@ -31,9 +31,10 @@ float middepth(const QString& top, const QString& bottom)
     return static_cast<float>((runtime::val(top.trimmed()) + runtime::val(bottom.trimmed())) / 2);
 }
 
-LayerWalk::LayerWalk(const QString& alltext)
+LayerWalk::LayerWalk(const QString& alltext) : LayerWalk(ProjectDocument::fromText(alltext)) {}
+
+LayerWalk::LayerWalk(const ProjectDocument& document)
 {
-    const ProjectDocument document = ProjectDocument::fromText(alltext);
     for (const ProjectDocument::Block* block : document.records()) {
         QString why;
         if (auto record = BoreholeBlock::fromLines(block->lines, &why))

@@ -13,6 +13,7 @@
 // and is named in `unreadableRecords()`, so a command can say which boreholes it left out.
 
 #include "entry/boreholeblock.h"
+#include "project/projectdocument.h"
 
 #include <QList>
 #include <QString>
@@ -64,6 +65,8 @@ class LayerWalk {
 public:
     // Reads the borehole records of a composed project text once; the walk's calls then work on them.
     explicit LayerWalk(const QString& alltext);
+    // The same from a project already read, for a caller that holds it anyway.
+    explicit LayerWalk(const ProjectDocument& document);
 
     // The borehole records in project order.
     const QList<BoreholeBlock>& records() const { return m_records; }

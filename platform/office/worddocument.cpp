@@ -566,7 +566,9 @@ struct WordDocument::Impl {
 
     xml_node appendRowLike(xml_node t)
     {
-        xml_node last = childrenNamed(t, "w:tr").back();
+        xml_node last = t.last_child();
+        while (last && !is(last, "w:tr"))
+            last = last.previous_sibling();
         xml_node row = t.insert_child_after("w:tr", last);
         for (xml_node c : last.children()) {
             if (is(c, "w:trPr")) {
