@@ -1,4 +1,5 @@
 #include "entry/boreholecommit.h"
+#include "platform/commandlog.h"
 
 #include "entry/boreholedocument.h"
 #include "entry/boreholereader.h"
@@ -211,7 +212,8 @@ bool commitborehole(Workspace& ws)
             selectStart = document.start(refusal.line);
             selectLength = document.length(refusal.line);
         }
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        commandlog::failed("Reading the borehole document", e);
         message = readFailure;
     }
 

@@ -1,4 +1,5 @@
 #include "entry/entryrepetition.h"
+#include "platform/commandlog.h"
 #include "core/fieldlabels.h"
 #include "platform/crlf.h"
 
@@ -21,12 +22,13 @@ const QString sectionLabel = QStringLiteral("工程地质剖面编号：");
 const QString holeLabel = fieldlabels::label(fieldlabels::Number);
 const QString spacingLabel = QStringLiteral("钻孔间距：");
 
-// A procedure ends quietly on any failure, with the editor shown again.
+// A procedure ends on any failure with the editor shown again and the failure logged.
 void quietly(Workspace& ws, const std::function<void()>& procedure)
 {
     try {
         procedure();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        commandlog::failed("Repeating an entry line", e);
         ws.RichTextBox1->setVisible(true);
     }
 }

@@ -1,4 +1,5 @@
 #include "entry/newborehole.h"
+#include "platform/commandlog.h"
 #include "core/fieldlabels.h"
 #include "core/partnames.h"
 #include "platform/crlf.h"
@@ -365,8 +366,9 @@ void enternewborehole(Workspace& ws)
             return;
         }
         completenewborehole(ws);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         // A position the document does not have ends the entry where it stands; the editor is shown again.
+        commandlog::failed("The new borehole's depth entry", e);
         editor.setVisible(true);
     }
 }

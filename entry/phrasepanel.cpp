@@ -1,4 +1,5 @@
 #include "entry/phrasepanel.h"
+#include "platform/commandlog.h"
 #include "core/fieldlabels.h"
 #include "core/partnames.h"
 #include "platform/crlf.h"
@@ -368,7 +369,8 @@ void showauxinputsection(Workspace& ws)
     try {
         // A missing head leaves the caret at 2, where no item can be picked.
         showPanelAt(panel, s, runtime::instr(1, panel.text(), head) + 2);
-    } catch (const RichTextBox::PositionError&) {
+    } catch (const RichTextBox::PositionError& e) {
+        commandlog::failed("Showing the field's phrases", e);
     }
 }
 
@@ -464,7 +466,8 @@ void quickinsertauxitem(Workspace& ws)
         s.RICHTEXTBOX5num = 0;
         showauxinputsection(ws);
     } catch (const Abandoned&) {
-    } catch (const RichTextBox::PositionError&) {
+    } catch (const RichTextBox::PositionError& e) {
+        commandlog::failed("Taking a phrase from the panel", e);
     }
 }
 
@@ -488,7 +491,8 @@ void finishsoilpick(Workspace& ws)
             return;
         }
         showPanelAt(panel, s, j);
-    } catch (const RichTextBox::PositionError&) {
+    } catch (const RichTextBox::PositionError& e) {
+        commandlog::failed("Showing the soil's descriptions", e);
     }
 }
 

@@ -1,4 +1,5 @@
 #include "entry/registration.h"
+#include "platform/commandlog.h"
 #include "core/fieldlabels.h"
 #include "core/partnames.h"
 #include "platform/crlf.h"
@@ -148,7 +149,8 @@ void commitnewborehole(Workspace& ws)
             layoutlayerblocks(ws, *list, false);
         }
         finishregistration(ws, kept);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        commandlog::failed("Registering the new borehole", e);
         editor.setVisible(true);
     }
 }
@@ -196,7 +198,8 @@ void copyborehole(Workspace& ws)
                 break;
             editor.setSelStart(next);
         }
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        commandlog::failed("Registering the borehole copy", e);
         editor.setVisible(true);
     }
 }

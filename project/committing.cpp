@@ -1,4 +1,5 @@
 #include "project/committing.h"
+#include "platform/commandlog.h"
 #include "core/fieldlabels.h"
 #include "platform/crlf.h"
 
@@ -483,8 +484,9 @@ void commitcurrentblock(Workspace& ws)
         const int index = state.combo1listindex;
         ws.parts->storeCommittedText(index, state.gctxtstr);
         progress.reset();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         // Whatever failed, nothing half-built is stored and the part stays in the editor.
+        commandlog::failed("Committing the part in the editor", e);
         progress.reset();
         focusEditor();
         dialogs::message(commitFailure, dialogs::Buttons::Ok);

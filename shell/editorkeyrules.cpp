@@ -5,6 +5,7 @@
 // handling is in shell/editorkeys.cpp.
 
 #include "shell/mainwindow.h"
+#include "platform/commandlog.h"
 #include "core/partnames.h"
 #include "platform/crlf.h"
 
@@ -158,7 +159,8 @@ void MainWindow::RichTextBox1_KeyDown(RichTextBox::KeyEvent& e)
             if (box.selLength() == 0 && caret >= 2 && text.at(caret - 2) == u'\r')
                 e.keyCode = 0;
         }
-    } catch (const RichTextBox::PositionError&) {
+    } catch (const RichTextBox::PositionError& e) {
+        commandlog::failed("The editor's key rule", e);
     }
 
     keepOffTheSystemClipboard(e);
@@ -230,7 +232,8 @@ void MainWindow::RichTextBox1_KeyUp(RichTextBox::KeyEvent& e)
 
         if (key == vbkey::Return || vertical || key == vbkey::Left || key == vbkey::Right)
             updatefieldcontext(workspace);
-    } catch (const RichTextBox::PositionError&) {
+    } catch (const RichTextBox::PositionError& e) {
+        commandlog::failed("The editor's key release", e);
     }
 
     // A selection made with the keyboard offers the Edit menu's commands as one made with the mouse does.

@@ -6,6 +6,7 @@
 // value, whose rest of line is selected, and it never ends above the place where Enter was pressed.
 
 #include "shell/mainwindow.h"
+#include "platform/commandlog.h"
 #include "core/fieldlabels.h"
 #include "core/partnames.h"
 #include "platform/crlf.h"
@@ -153,7 +154,8 @@ void MainWindow::RichTextBox1_EnterKey(RichTextBox::KeyPressEvent& event)
                 box.select(0, first);
         }
         backToWhereEnterWasPressed();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        commandlog::failed("The editor's Enter key", e);
         box.setVisible(true);
     }
 }

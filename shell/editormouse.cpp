@@ -5,6 +5,7 @@
 // document is never changed and then repaired.
 
 #include "shell/mainwindow.h"
+#include "platform/commandlog.h"
 #include "core/fieldlabels.h"
 #include "core/partnames.h"
 #include "platform/crlf.h"
@@ -41,17 +42,6 @@ private:
     std::function<void()> m_handler;
 };
 
-// A step whose failure must not keep the release's other steps from running.
-void runIgnoringErrors(const std::function<void()>& procedure)
-{
-    if (!procedure)
-        return;
-    try {
-        procedure();
-    } catch (const std::exception&) {
-    }
-}
-
 } // namespace
 
 void MainWindow::wireEditorMouse()
@@ -73,7 +63,8 @@ void MainWindow::RichTextBox1_MouseDown(const RichTextBox::MouseEvent&)
         box.upTo(crlf);
         box.setSelStart(box.selStart() + 2);
         box.span(crlf, RichTextBox::Direction::Forward, RichTextBox::Match::NotInSet);
-    } catch (const RichTextBox::PositionError&) {
+    } catch (const RichTextBox::PositionError& e) {
+        commandlog::failed("Selecting the value line under a label", e);
     }
 }
 
@@ -85,9 +76,9 @@ void MainWindow::RichTextBox1_MouseUp(const RichTextBox::MouseEvent& event)
     s.RICHTEXTBOX5numstr.clear();
 
     if (Combo3->currentText() == fieldlabels::category(fieldlabels::Lithology))
-        runIgnoringErrors(entryprocedures.showauxinputsection);
+        commandlog::runStep("Showing the field's phrases", entryprocedures.showauxinputsection);
     if (Combo3->currentText() == partnames::overview())
-        runIgnoringErrors(entryprocedures.showauxinputsection);
+        commandlog::runStep("Showing the field's phrases", entryprocedures.showauxinputsection);
 
     if (event.button == vbkey::LeftButton)
         followEditorSelection();
@@ -131,8 +122,10 @@ void MainWindow::RichTextBox1_MouseUp(const RichTextBox::MouseEvent& event)
                 break;
             box.setSelStart(next);
         }
-    } catch (const RichTextBox::PositionError&) {
-    } catch (const std::exception&) {
+    } catch (const RichTextBox::PositionError& e) {
+        commandlog::failed("The editor's mouse release", e);
+    } catch (const std::exception& e) {
+        commandlog::failed("The editor's mouse release", e);
         box.setVisible(true);
     }
 }

@@ -7,6 +7,7 @@
 // value line under the block's first separator.
 
 #include "shell/mainwindow.h"
+#include "platform/commandlog.h"
 #include "core/fieldlabels.h"
 #include "core/partnames.h"
 #include "platform/crlf.h"
@@ -119,7 +120,8 @@ void MainWindow::combo3click()
         if (position > 0)
             RichTextBox1.setSelStart(position);
         skipLabelLines();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        commandlog::failed("The field jump", e);
     }
     RichTextBox1.setFocus();
 }
@@ -139,7 +141,8 @@ void MainWindow::lsdt_Click()
             RichTextBox1.setFocus();
             return;
         }
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        commandlog::failed("The series field jump", e);
         RichTextBox1.setFocus();
         return;
     }

@@ -3,6 +3,7 @@
 // into step. A pick from its list is the field jump, which moves the caret to the field instead.
 
 #include "shell/mainwindow.h"
+#include "platform/commandlog.h"
 #include "core/fieldlabels.h"
 #include "core/partnames.h"
 
@@ -80,17 +81,6 @@ private:
     QObject* m_popup = nullptr;
     QSet<QObject*> m_listKeys;
 };
-
-// A step of the change handling whose failure must not keep the next steps from running.
-void runIgnoringErrors(const std::function<void()>& procedure)
-{
-    if (!procedure)
-        return;
-    try {
-        procedure();
-    } catch (const std::exception&) {
-    }
-}
 
 } // namespace
 
@@ -181,14 +171,14 @@ void MainWindow::Combo3_Change()
     // The depths of a continuous penetration series follow its penetration and start depth once the caret enters
     // its readings; entering the head of a series remembers both.
     if (field == fieldlabels::category(fieldlabels::Blows))
-        runIgnoringErrors(entryprocedures.renumberdptdepths);
+        commandlog::runStep("Renumbering the series' depths", entryprocedures.renumberdptdepths);
     if (field == fieldlabels::category(fieldlabels::Series))
-        runIgnoringErrors(entryprocedures.rememberdptparameters);
+        commandlog::runStep("Remembering the series' start", entryprocedures.rememberdptparameters);
 
     // The phrase panel is filled at the first field change after the window's load; until it has been filled it
     // keeps the welcome text and has no sections to show.
     if (!state.RICHTEXTBOX5load || fillsidepanel())
-        runIgnoringErrors(entryprocedures.showauxinputsection);
+        commandlog::runStep("Showing the field's phrases", entryprocedures.showauxinputsection);
 
     RichTextBox1.setFocus();
 }

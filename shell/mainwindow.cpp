@@ -14,7 +14,7 @@
 #include "project/committing.h"
 #include "project/sectioncache.h"
 #include "shell/layoutrule.h"
-#include "shell/shelllog.h"
+#include "platform/commandlog.h"
 #include "shell/windowplacement.h"
 #include "shell/menutable.h"
 #include "shell/symbolpalette.h"
@@ -516,7 +516,7 @@ void MainWindow::keepPlacement()
 {
     // Remembering the place is a convenience: a root that cannot be written loses it and nothing else.
     if (!windowplacement::write({normalGeometry(), isMaximized()}))
-        qCWarning(lcShell) << "the window's place could not be kept in" << windowplacement::filePath();
+        qCWarning(lcCommand) << "the window's place could not be kept in" << windowplacement::filePath();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)

@@ -1,5 +1,7 @@
 #include "shell/splashwindow.h"
 
+#include <QScopeGuard>
+
 #include "platform/dialogs.h"
 #include "platform/installroot.h"
 #include "shell/mainwindow.h"
@@ -21,7 +23,7 @@ SplashWindow::SplashWindow()
     connect(&Timer1, &QTimer::timeout, this, &SplashWindow::Timer1_Timer);
 
     setCursor(Qt::WaitCursor);
-    dialogs::service().setWaitCursor(true);
+    m_busy.emplace();
     Timer2.start();
 }
 
@@ -47,6 +49,7 @@ void SplashWindow::Timer2_Timer()
 {
     Timer2.stop();
     Timer1.start();
+    const auto busyEnds = qScopeGuard([this] { m_busy.reset(); });
 
     // Every step stands on its own: a failing one leaves its defaults and start-up goes on.
     m_main = std::make_unique<MainWindow>();
@@ -62,7 +65,6 @@ void SplashWindow::Timer2_Timer()
     if (main.settings.options.optsymbolpalette == 1)
         main.showsymbolpalette();
 
-    dialogs::service().setWaitCursor(false);
 }
 
 void SplashWindow::Timer1_Timer()

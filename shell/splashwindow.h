@@ -2,9 +2,12 @@
 // The start-up window: shown first, it does all start-up work one second later and then hands over to the main
 // window.
 
+#include "platform/dialogs.h"
+
 #include <QTimer>
 #include <QWidget>
 #include <memory>
+#include <optional>
 
 class MainWindow;
 
@@ -34,4 +37,6 @@ protected:
 
 private:
     std::unique_ptr<MainWindow> m_main;
+    // The wait cursor from the splash's appearance to the end of the start-up work, however that ends.
+    std::optional<dialogs::WaitCursor> m_busy;
 };

@@ -1,4 +1,5 @@
 #include "tables/attributereset.h"
+#include "platform/commandlog.h"
 
 #include <QFile>
 
@@ -70,8 +71,11 @@ int clearattributesrecursive(const QString& folder)
         if (!fs::is_directory(root, error))
             return 0;
         walk(root, changed);
-    } catch (...) {
+    } catch (const std::exception& e) {
         // Start-up goes on whatever happens here; what was changed stays changed.
+        commandlog::failed("Making the data root's files writable", e);
+    } catch (...) {
+        commandlog::failed("Making the data root's files writable");
     }
     return changed;
 }

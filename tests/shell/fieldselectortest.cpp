@@ -9,6 +9,7 @@
 #include "shell/mainwindow.h"
 #include "shell/splashwindow.h"
 #include "testsupport/testsupport.h"
+#include "testsupport/commandlogcapture.h"
 #include "testsupport/startedprogram.h"
 
 #include <QAbstractItemView>
@@ -117,7 +118,13 @@ TEST(FieldSelector, FirstChangeFillsThePanelFromThePhraseFileOnce)
                                 QStringLiteral("***岩土名称：\r\n1 粉质黏土\r\n2 细砂\r\n***状态密度：\r\n1 可塑")));
     // A failing step before it does not keep the panel from being filled.
     main.entryprocedures.renumberdptdepths = [] { throw std::out_of_range("no series"); };
-    p.setField(QStringLiteral("连续动探阵击击数"));
+    {
+        const CommandLogCapture log;
+        p.setField(QStringLiteral("连续动探阵击击数"));
+        // The failure is not silent: the log says which step failed and why.
+        EXPECT_EQ(log.lines(), QStringList{QStringLiteral("Renumbering the series' depths failed: no series")});
+    }
+    EXPECT_FALSE(p.dialogs.waitCursorOn());
 
     RichTextBox& panel = main.RichTextBox5;
     EXPECT_EQ(panel.text(), QStringLiteral("***岩土名称：\r\n1 粉质黏土\r\n2 细砂\r\n***状态密度：\r\n1 可塑\r\n"));

@@ -210,3 +210,19 @@ TEST(MainWindow, ResizingLeavesTheClipboardAlone)
     const QSize twips = main.outerSizeInTwips();
     EXPECT_EQ(main.placesInTwips()[QStringLiteral("Combo3")].left(), qRound(twips.width() * 0.38));
 }
+
+TEST(MainWindow, StartUpEndsWithTheNormalPointer)
+{
+    {
+        StartedProgram program;
+        EXPECT_FALSE(program.dialogs.waitCursorOn());
+    }
+    // A splash closed before its start-up work ran gives the pointer back as well.
+    TemporaryRoot root;
+    dialogs::ScriptedDialogs dialogs;
+    {
+        SplashWindow splash;
+        EXPECT_TRUE(dialogs.waitCursorOn());
+    }
+    EXPECT_FALSE(dialogs.waitCursorOn());
+}
