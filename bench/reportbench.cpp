@@ -46,6 +46,8 @@ report::ReportState writeReport(const QString& alltext, const QString& out, cons
 // range(0): 0 for the example project, else the number of generated boreholes.
 void BM_ReportA4(benchmark::State& state)
 {
+    TemporaryRoot root; // the parameter files of the in-situ capacities
+    installroot::ensure(QStringLiteral(MIRT_DATA_SOURCE_DIR));
     const QString alltext = projectText(int(state.range(0)));
     QTemporaryDir dir;
     const QString out = dir.filePath("report.docx");

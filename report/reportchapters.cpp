@@ -8,8 +8,10 @@
 #include "report/attachmentlist.h"
 #include "report/bearingcapacitytable.h"
 #include "report/layernarrative.h"
+#include "report/penetrationstatistics.h"
 #include "report/terrainstrata.h"
 #include "report/watercorrosivity.h"
+#include "tables/bearingparameters.h"
 
 #include <QFileInfo>
 
@@ -24,12 +26,45 @@ void deletesection(ReportRun& run, const QString& bookmark)
     run.document.deleteSelection();
 }
 
-void noappendixdata(ReportRun& run, Penetration kind)
+PenetrationSummary& summaryof(ReportState& state, Penetration kind)
+{
+    return kind == Penetration::Spt ? state.sptsummary : state.heavydptsummary;
+}
+
+// The statistics of one kind of test with the capacities of its assignment file. A file that cannot be read leaves
+// the capacities empty and is named; a soil's line without any value stops the run.
+void computeinsitustatistics(ReportRun& run, Penetration kind)
 {
     const bool spt = kind == Penetration::Spt;
-    if ((spt ? run.state.sptsummary : run.state.heavydptsummary).isEmpty())
-        deletesection(run, spt ? QStringLiteral("附表2各土层标贯测试成果汇总表")
-                               : QStringLiteral("附表3各土层重Ⅱ测试成果汇总表"));
+    const QString file = penetrationassignmentfile(kind);
+    QString error;
+    const std::optional<QString> text = tables::readParameterFile(file, &error);
+    const tables::PenetrationCapacities capacities(text.value_or(QString()));
+    PenetrationStatisticsResult result = report::computepenetrationstatistics(
+        run.walk, run.chlist, run.labels, kind, spt ? run.input.optautocorrectspt : run.input.optautocorrectheavydpt,
+        capacities);
+    if (!result.unusableSoil.isEmpty()) {
+        dialogs::message(tables::capacityLineFault(tables::parameterFilePath(file), result.unusableSoil));
+        run.state.reportabort = true;
+        return;
+    }
+    if (!text && !result.summary.isEmpty())
+        dialogs::message(error + (spt ? QStringLiteral("\n标贯测试成果统计表中未填承载力。")
+                                      : QStringLiteral("\n重Ⅱ测试成果统计表中未填承载力。")));
+    summaryof(run.state, kind) = std::move(result.summary);
+    (spt ? run.state.sptcapacitylines : run.state.heavydptcapacitylines) = std::move(result.capacitylines);
+}
+
+// An appendix table: split per borehole while the project is small enough to keep each layer in one block.
+void fillappendix(ReportRun& run, Penetration kind)
+{
+    const PenetrationSummary& summary = summaryof(run.state, kind);
+    if (summary.isEmpty()) {
+        deletesection(run, kind == Penetration::Spt ? QStringLiteral("附表2各土层标贯测试成果汇总表")
+                                                    : QStringLiteral("附表3各土层重Ⅱ测试成果汇总表"));
+        return;
+    }
+    fillpenetrationappendixtable(run.document, summary, run.state.boreholecount < 12);
 }
 
 // The lab statistics section with the capacities of the lab tables. Parameter files that cannot be read leave the
@@ -89,10 +124,11 @@ ReportChapters reportchapters()
         return narrative.text;
     };
     c.writelabsection = writelabsection;
-    // No in-situ statistics: both summaries stay empty, so their sections and appendix tables go.
-    c.computepenetrationstatistics = [](ReportRun&, Penetration) {};
-    c.writepenetrationstatisticsrows = [](ReportRun&, Penetration) {};
-    c.fillpenetrationappendixtable = noappendixdata;
+    c.computepenetrationstatistics = computeinsitustatistics;
+    c.writepenetrationstatisticsrows = [](ReportRun& run, Penetration kind) {
+        writepenetrationstatisticsrows(run.document, summaryof(run.state, kind));
+    };
+    c.fillpenetrationappendixtable = fillappendix;
     c.writebearingcapacityrows = [](ReportRun& run) { writebearingcapacityrows(run.document, run.state); };
     c.evaluatewatercorrosivity = writecorrosivity;
     c.writeattachmentlist = [](ReportRun& run) {

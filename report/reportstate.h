@@ -43,6 +43,7 @@ struct PenetrationLayerSummary {
     QString variation;   // δ
     QString correction;  // γs
     QString standard;    // the standard value
+    QString capacity;    // the bearing capacity at the standard value; "" when the layer's soil has none
     QList<PenetrationBoreholeRow> boreholes; // in project order; a borehole without a test in the layer has none
 };
 

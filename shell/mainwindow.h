@@ -301,6 +301,8 @@ public:
     // written, empty when none was.
     QString A4REPORT_Click();
     QString A3REPORT_Click();
+    QString mnubgcgtj_Click();
+    QString mnucgtj_Click();
 
     // Report > 土工试验成果调入, 土工试验成果输入 and 水质分析成果输入: the project's companion workbooks imported,
     // or made from their templates and opened in the spreadsheet program (shell/companioncommands.cpp).

@@ -1,5 +1,6 @@
 #include "shell/mainwindow.h"
 
+#include "report/penetrationtablecommand.h"
 #include "report/reportcommand.h"
 
 #include <QAction>
@@ -13,6 +14,12 @@ void MainWindow::wireReportCommands()
     a3->setEnabled(true);
     connect(a4, &QAction::triggered, this, [this] { A4REPORT_Click(); });
     connect(a3, &QAction::triggered, this, [this] { A3REPORT_Click(); });
+    QAction* spt = menuItem(QStringLiteral("mnubgcgtj"));
+    QAction* heavy = menuItem(QStringLiteral("mnucgtj"));
+    spt->setEnabled(true);
+    heavy->setEnabled(true);
+    connect(spt, &QAction::triggered, this, [this] { mnubgcgtj_Click(); });
+    connect(heavy, &QAction::triggered, this, [this] { mnucgtj_Click(); });
 }
 
 QString MainWindow::A4REPORT_Click()
@@ -23,4 +30,14 @@ QString MainWindow::A4REPORT_Click()
 QString MainWindow::A3REPORT_Click()
 {
     return report::makereport(workspace, report::ReportPaper::A3);
+}
+
+QString MainWindow::mnubgcgtj_Click()
+{
+    return report::makepenetrationtable(workspace, report::Penetration::Spt);
+}
+
+QString MainWindow::mnucgtj_Click()
+{
+    return report::makepenetrationtable(workspace, report::Penetration::HeavyDpt);
 }

@@ -5,9 +5,11 @@
 #include "report/terrainstrata.h"
 #include "tests/report/reportprojecttext.h"
 
+#include "platform/installroot.h"
 #include "platform/office/worddocument.h"
 #include "platform/textfile.h"
 #include "testsupport/officecheck.h"
+#include "testsupport/testsupport.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -41,6 +43,8 @@ Chapters expectedChapters(const QString& alltext)
 }
 
 struct ReportWritten {
+    TemporaryRoot root; // the shipped parameter files the in-situ statistics read
+    bool rootMade = installroot::ensure(QStringLiteral(MIRT_DATA_SOURCE_DIR));
     office::WordDocument document;
     report::ReportState state;
     report::ReportInput input;

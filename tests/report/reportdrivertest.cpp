@@ -5,10 +5,12 @@
 #include "report/reportdriver.h"
 
 #include "entry/boreholeblock.h"
+#include "platform/installroot.h"
 #include "platform/office/worddocument.h"
 #include "platform/textfile.h"
 #include "testsupport/generatedproject.h"
 #include "testsupport/officecheck.h"
+#include "testsupport/testsupport.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -209,6 +211,8 @@ TEST(FieldWork, PeriodFromTheDrillingDates)
 // Whole runs.
 
 struct Written {
+    TemporaryRoot root; // the shipped parameter files the in-situ statistics read
+    bool rootMade = installroot::ensure(QStringLiteral(MIRT_DATA_SOURCE_DIR));
     office::WordDocument document;
     report::ReportState state;
     report::ReportInput input;
@@ -243,7 +247,10 @@ TEST(ReportDriver, ExampleProjectWithoutInSituOrLabData)
 {
     const QString alltext = exampleText(QStringLiteral("example-project.txt"));
     ASSERT_FALSE(alltext.isEmpty());
-    Written w(QStringLiteral("A4"), alltext, report::reportchapters());
+    // The example's SPT and 重Ⅱ tests are left out of the statistics, as for a project without them.
+    report::ReportChapters chapters = report::reportchapters();
+    chapters.computepenetrationstatistics = [](report::ReportRun&, report::Penetration) {};
+    Written w(QStringLiteral("A4"), alltext, chapters);
     ASSERT_TRUE(w.finished);
     const office::WordDocument& d = w.document;
 
@@ -537,7 +544,8 @@ TEST(ReportDriver, TheWordProcessorReadsEveryReport)
     Hole one = hole(QStringLiteral("ZK1"), QStringLiteral("2.3"));
     const QList<Case> cases = {
         {"A4", example, {"江城市滨江新区第二实验小学教学楼及风雨操场", "二○二四年二月二十九日", "接受任务后，江城市勘察测绘研究院",
-                         "ZK10", "钻孔柱状图", "根据本次钻探结果", "勘察期间地下水水位埋深", "6、基坑（槽）开挖后"}},
+                         "ZK10", "钻孔柱状图", "根据本次钻探及标贯测试成果、重Ⅱ测试成果", "勘察期间地下水水位埋深",
+                         "6、基坑（槽）开挖后"}},
         {"A3", example, {"江城市滨江新区第二实验小学教学楼及风雨操场", "完成实物工作如下表", "工程测量成果如下表"}},
         {"A4", dptExample, {dptName, "承担了" + dptName + "的工程地质勘察任务。", "DT6"}},
         {"A3", dptExample, {dptName, "承担了" + dptName + "的工程地质勘察任务。", "DT6"}},

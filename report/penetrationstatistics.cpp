@@ -1,0 +1,184 @@
+#include "report/penetrationstatistics.h"
+
+#include "labstats/layerlabels.h"
+#include "labstats/statistics.h"
+#include "platform/office/worddocument.h"
+#include "platform/runtimerules.h"
+#include "tables/bearingparameters.h"
+
+namespace report {
+
+namespace {
+
+const QString dash = QStringLiteral("—");
+const QString crlf = QStringLiteral("\r\n");
+
+} // namespace
+
+PenetrationValueStatistics penetrationvaluestatistics(const QStringList& used)
+{
+    PenetrationValueStatistics result;
+    labstats::ValueSums all;
+    for (const QString& u : used)
+        if (runtime::isNumeric(u))
+            all.add(static_cast<float>(runtime::val(u)));
+    // Rejection needs six numbers; with fewer every number is retained however far it lies.
+    const labstats::Statistics first = labstats::computeStatistics(all, {labstats::CorrectionSign::Minus, 6});
+    const bool screened = all.n >= 6 && first.mean && first.deviation;
+    const float upper = screened ? static_cast<float>(*first.mean + 3 * *first.deviation) : 0;
+    const float lower = screened ? static_cast<float>(*first.mean - 3 * *first.deviation) : 0;
+
+    labstats::ValueSums kept;
+    QString minText;
+    QString maxText;
+    for (const QString& u : used) {
+        if (!runtime::isNumeric(u)) {
+            result.rejected << true;
+            continue;
+        }
+        const float v = static_cast<float>(runtime::val(u));
+        if (screened && (v > upper || v < lower)) {
+            result.rejected << true;
+            continue;
+        }
+        result.rejected << false;
+        if (kept.n == 0 || v < kept.minimum)
+            minText = u;
+        if (kept.n == 0 || v > kept.maximum)
+            maxText = u;
+        kept.add(v);
+    }
+
+    // S, δ and γs need six numbers before the rejection and two retained after it.
+    const labstats::Statistics s =
+        labstats::computeStatistics(kept, {labstats::CorrectionSign::Minus, all.n >= 6 ? 2 : 6});
+    result.count = QString::number(kept.n);
+    if (kept.n == 0)
+        result.range = dash;
+    else if (kept.minimum == kept.maximum)
+        result.range = maxText;
+    else
+        result.range = minText + u'-' + maxText;
+    result.mean = s.mean && kept.sum > 0 ? runtime::format(*s.mean, u"###0.0") : dash;
+    result.deviation = s.deviation ? runtime::format(static_cast<float>(*s.deviation), u"##0.0") : dash;
+    result.variation = s.variation ? runtime::format(static_cast<float>(*s.variation), u"###0.000") : dash;
+    result.correction = s.correction ? runtime::format(static_cast<float>(*s.correction), u"0.000") : dash;
+    result.standard = s.correction && s.standardValue ? runtime::format(*s.standardValue, u"###0.0") : result.mean;
+    return result;
+}
+
+tables::PenetrationKind tableskind(Penetration kind)
+{
+    return kind == Penetration::Spt ? tables::PenetrationKind::Spt : tables::PenetrationKind::HeavyDpt;
+}
+
+QString penetrationassignmentfile(Penetration kind)
+{
+    return kind == Penetration::Spt ? tables::kSptAssignmentFile : tables::kHeavyAssignmentFile;
+}
+
+PenetrationStatisticsResult computepenetrationstatistics(const tables::LayerWalk& walk, const QStringList& chlist,
+                                                         const labstats::LayerLabels& labels, Penetration kind,
+                                                         bool autocorrect,
+                                                         const tables::PenetrationCapacities& capacities)
+{
+    PenetrationStatisticsResult result;
+    for (const QString& layer : chlist) {
+        result.capacitylines << QString();
+        const tables::LayerPenetrationBearing found =
+            tables::collectlayerpenetrationbearing(walk, layer, tableskind(kind), autocorrect, capacities);
+        if (!found.unusableSoil.isEmpty()) {
+            result.unusableSoil = found.unusableSoil;
+            return result;
+        }
+        if (found.tests.groups.isEmpty())
+            continue;
+
+        QStringList used;
+        for (const tables::PenetrationGroup& g : found.tests.groups)
+            used << g.used;
+        const PenetrationValueStatistics stats = penetrationvaluestatistics(used);
+
+        PenetrationLayerSummary summary;
+        summary.layer = layer;
+        summary.label = labels.layerlabel(layer);
+        summary.soilNames = found.tests.soilNames.join(QStringLiteral("、"));
+        summary.count = stats.count;
+        summary.range = stats.range;
+        summary.mean = stats.mean;
+        summary.deviation = stats.deviation;
+        summary.variation = stats.variation;
+        summary.correction = stats.correction;
+        summary.standard = stats.standard;
+        // The layer's capacity is that of its first soil at the standard value; none without a standard value.
+        const tables::CapacityLookup capacity =
+            capacities.lookup(found.tests.soilNames.value(0), stats.standard);
+        if (capacity.unusable()) {
+            result.unusableSoil = found.tests.soilNames.value(0);
+            return result;
+        }
+        summary.capacity = capacity.capacity;
+        result.capacitylines.last() = capacity.capacity;
+
+        for (const tables::BoreholeBearing& hole : found.boreholes) {
+            PenetrationBoreholeRow row;
+            row.borehole = hole.borehole;
+            for (const tables::PenetrationGroup& g : hole.groups) {
+                row.depths << g.top + u'-' + g.bottom;
+                row.measured << g.measured;
+                row.rodLengths << g.rodLength;
+                row.used << g.used;
+            }
+            row.capacities = hole.capacities;
+            summary.boreholes << row;
+        }
+        result.summary.layers << summary;
+    }
+    return result;
+}
+
+void writepenetrationstatisticsrows(office::WordDocument& document, const PenetrationSummary& summary)
+{
+    for (const PenetrationLayerSummary& layer : summary.layers) {
+        for (const QString& cell : {layer.soilNames + layer.label, layer.count, layer.range, layer.mean,
+                                    layer.deviation, layer.variation, layer.correction, layer.standard,
+                                    layer.capacity}) {
+            document.nextCell();
+            document.typeText(cell);
+        }
+    }
+}
+
+void fillpenetrationappendixtable(office::WordDocument& document, const PenetrationSummary& summary, bool split)
+{
+    for (const PenetrationLayerSummary& layer : summary.layers) {
+        document.nextCell();
+        const int rows = int(layer.boreholes.size());
+        if (split && rows > 1) {
+            // The six borehole cells become one row per borehole; the caret comes back to the label cell.
+            document.nextCell();
+            document.nextCell();
+            document.extendRightCells(6);
+            document.splitSelectedCells(rows);
+        }
+        document.typeText(layer.label);
+        document.nextCell();
+        document.typeText(layer.soilNames);
+        for (int r = 0; r < rows; ++r) {
+            const PenetrationBoreholeRow& hole = layer.boreholes[r];
+            if (r > 0) {
+                // Past the label and soil cells of the borehole's row.
+                document.nextCell();
+                document.nextCell();
+            }
+            for (const QString& cell : {hole.borehole, hole.depths.join(crlf), hole.measured.join(crlf),
+                                        hole.rodLengths.join(crlf), hole.used.join(crlf),
+                                        hole.capacities.join(crlf)}) {
+                document.nextCell();
+                document.typeText(cell);
+            }
+        }
+    }
+}
+
+} // namespace report

@@ -1,0 +1,101 @@
+#include "report/penetrationtable.h"
+
+#include "labstats/layerlabels.h"
+#include "platform/office/worddocument.h"
+#include "platform/runtimerules.h"
+#include "report/penetrationstatistics.h"
+#include "tables/penetrationtests.h"
+
+#include <QLocale>
+
+namespace report {
+
+namespace {
+
+const QString crlf = QStringLiteral("\r\n");
+
+QString notanumber(const QString& text)
+{
+    return text.contains(u'反') ? QStringLiteral("反弹") : QStringLiteral("异常");
+}
+
+} // namespace
+
+QString penetrationtablename(Penetration kind)
+{
+    return kind == Penetration::Spt ? QStringLiteral("标贯成果统计表") : QStringLiteral("重Ⅱ成果统计表");
+}
+
+QList<QStringList> penetrationtablerows(const tables::LayerWalk& walk, const QStringList& chlist,
+                                        const labstats::LayerLabels& labels, Penetration kind, bool autocorrect)
+{
+    QList<QStringList> rows;
+    for (const QString& layer : chlist) {
+        const tables::LayerPenetrationTests found =
+            tables::collectlayerpenetrationtests(walk, layer, tableskind(kind), autocorrect);
+        if (found.groups.isEmpty())
+            continue;
+        QStringList used;
+        for (const tables::PenetrationGroup& g : found.groups)
+            used << g.used;
+        const PenetrationValueStatistics stats = penetrationvaluestatistics(used);
+        QStringList boreholes, depths, measured, rods, counts, marks;
+        for (qsizetype k = 0; k < found.groups.size(); ++k) {
+            const tables::PenetrationGroup& g = found.groups[k];
+            boreholes << g.borehole;
+            depths << g.top + u'-' + g.bottom;
+            measured << (runtime::isNumeric(g.measured) ? g.measured : notanumber(g.measured));
+            rods << g.rodLength;
+            counts << (runtime::isNumeric(g.used)
+                           ? runtime::format(static_cast<float>(runtime::val(g.used)), u"##0.0")
+                           : notanumber(g.used));
+            marks << (stats.rejected.value(k) ? QStringLiteral("舍弃") : QString());
+        }
+        rows << QStringList{labels.layerlabel(layer),
+                            found.soilNames.join(QStringLiteral("、")),
+                            boreholes.join(crlf),
+                            depths.join(crlf),
+                            measured.join(crlf),
+                            rods.join(crlf),
+                            counts.join(crlf),
+                            marks.join(crlf),
+                            stats.count,
+                            stats.range,
+                            stats.mean,
+                            stats.deviation,
+                            stats.variation,
+                            stats.correction,
+                            stats.standard,
+                            QString()};
+    }
+    return rows;
+}
+
+int writepenetrationstatisticstable(office::WordDocument& document, const QString& projectName, const QDate& date,
+                                    const QList<QStringList>& rows)
+{
+    document.goToStart();
+    document.moveDown(1);
+    document.typeText(projectName);
+    document.nextCell();
+    document.nextCell();
+    document.typeText(QLocale::system().toString(date, QLocale::ShortFormat));
+
+    // From the empty last row on; leaving a row's last cell appends the next one.
+    document.goToEnd();
+    document.moveUp(1);
+    for (const QStringList& row : rows) {
+        document.typeText(row.value(0));
+        for (qsizetype cell = 1; cell < row.size(); ++cell) {
+            document.nextCell();
+            document.typeText(row[cell]);
+        }
+        document.nextCell();
+    }
+    // The empty row after the last layer (or the template's own when no layer has tests).
+    document.deleteCurrentRow();
+    document.goToStart();
+    return int(rows.size());
+}
+
+} // namespace report

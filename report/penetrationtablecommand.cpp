@@ -1,0 +1,73 @@
+#include "report/penetrationtablecommand.h"
+
+#include "cad/settingsrecord.h"
+#include "core/appstate.h"
+#include "core/workspace.h"
+#include "labstats/layerlabels.h"
+#include "platform/dialogs.h"
+#include "platform/office/showdocument.h"
+#include "platform/office/worddocument.h"
+#include "platform/office/wordtemplates.h"
+#include "project/companionfiles.h"
+#include "project/saving.h"
+#include "report/penetrationtable.h"
+#include "tables/layerwalk.h"
+
+#include <QDate>
+#include <QFileInfo>
+
+#include <optional>
+
+namespace report {
+
+QString makepenetrationtable(Workspace& ws, Penetration kind)
+{
+    if (!ws.projectPath || ws.projectPath->trimmed().isEmpty()) {
+        dialogs::message(QStringLiteral("工程未取名保存！请先保存工程！"));
+        return {};
+    }
+    // The table must show what was saved: a save that failed or was refused has already said why.
+    if (saveProjectWithResult(ws) != SaveResult::Saved)
+        return {};
+
+    dialogs::WaitCursor wait;
+    const QString name = penetrationtablename(kind);
+    std::optional<office::WordDocument> document;
+    try {
+        document.emplace(office::wordTemplatePath(name + QStringLiteral(".dot")));
+    } catch (const office::DocumentError& e) {
+        dialogs::message(e.message());
+        return {};
+    }
+
+    const tables::LayerWalk walk(ws.state->alltext);
+    if (!walk.unreadableRecords().isEmpty())
+        dialogs::message(QStringLiteral("以下钻孔的记录不完整，未参加统计：\n") + walk.unreadableRecords().join(u'\n'));
+    const bool spt = kind == Penetration::Spt;
+    const bool autocorrect =
+        ws.settings && (spt ? ws.settings->options.optautocorrectspt : ws.settings->options.optautocorrectheavydpt) != 0;
+    const labstats::LayerLabels labels(ws.settings ? ws.settings->options.layerlabelstyle : 1);
+    try {
+        writepenetrationstatisticstable(*document, ws.state->gcmc, QDate::currentDate(),
+                                        penetrationtablerows(walk, walk.collectlayernumbers(), labels, kind, autocorrect));
+    } catch (const office::DocumentError& e) {
+        // A table cut short is not shown as the statistics.
+        dialogs::message(QStringLiteral("%1未完成：%2").arg(name, e.message()));
+        return {};
+    }
+
+    // The document lies beside the project, named after it as its workbooks are.
+    const QFileInfo target(companionpath(*ws.projectPath, QStringLiteral("—") + name));
+    try {
+        const office::ShownDocument shown = office::showToUser(
+            *document, target.absolutePath(), target.fileName(), ws.settings ? ws.settings->worddir : QString());
+        if (!shown.opened)
+            dialogs::message(shown.message);
+        return shown.path;
+    } catch (const office::DocumentError& e) {
+        dialogs::message(e.message());
+        return {};
+    }
+}
+
+} // namespace report

@@ -1,0 +1,339 @@
+// The in-situ penetration statistics of the report: the statistics of one layer's counts, the rows of the
+// statistics tables, the appendix tables split per borehole, and the A4 report of the example project with both.
+
+#include "report/penetrationstatistics.h"
+#include "report/reportchapters.h"
+#include "report/reportdriver.h"
+
+#include "labstats/layerlabels.h"
+#include "platform/installroot.h"
+#include "platform/office/worddocument.h"
+#include "platform/runtimerules.h"
+#include "platform/textfile.h"
+#include "tables/bearingparameters.h"
+#include "tests/report/expectedpenetration.h"
+#include "tests/report/reportfixtures.h"
+#include "testsupport/officecheck.h"
+#include "testsupport/scripteddialogs.h"
+#include "testsupport/testsupport.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace report;
+
+namespace {
+
+const QString sptRows = QStringLiteral("四、场地工程地质条件评价（一）场地岩土体工程地质性能评价2标贯分层号");
+const QString sptAppendixRows = QStringLiteral("附表2各土层标贯测试成果汇总表分层号");
+
+QStringList repeated(const QString& value, int times)
+{
+    return QStringList(times, value);
+}
+
+TEST(PenetrationValueStatistics, CountsRangeMeanDeviationAndStandardValue)
+{
+    const struct {
+        QString name;
+        QStringList used;
+        QStringList texts; // n′, range, mean, S, δ, γs, standard value
+        QList<int> rejected;
+    } cases[] = {
+        {"six values", {"12", "15", "14", "13", "16", "15"}, {"6", "12-16", "14.2", "1.5", "0.104", "0.914", "13.0"}, {}},
+        {"one value far off among eleven", repeated("10", 10) << "100", {"10", "10", "10.0", "0.0", "0.000", "1.000", "10.0"}, {10}},
+        {"eleven with spread", {"8", "9", "10", "11", "12", "8", "9", "10", "11", "12", "100"},
+         {"10", "8-12", "10.0", "1.5", "0.149", "0.913", "9.1"}, {10}},
+        {"two far off among twenty-two", repeated("10", 20) << "200" << "200", {"20", "10", "10.0", "0.0", "0.000", "1.000", "10.0"}, {20, 21}},
+        {"one value", {"15"}, {"1", "15", "15.0", "—", "—", "—", "15.0"}, {}},
+        {"five values are never rejected", {"1", "1", "1", "1", "90"}, {"5", "1-90", "18.8", "—", "—", "—", "18.8"}, {}},
+        {"six tests, one no number", {"12", "15", "反弹", "13", "16", "15"}, {"5", "12-16", "14.2", "—", "—", "—", "14.2"}, {2}},
+        {"no number at all", {"反弹", "", "无"}, {"0", "—", "—", "—", "—", "—", "—"}, {0, 1, 2}},
+        {"all zero", {"0", "0", "0"}, {"3", "0", "—", "—", "—", "—", "—"}, {}},
+        {"the texts as typed make the range", {"9.50", "12.0", "9.5"}, {"3", "9.50-12.0", "10.3", "—", "—", "—", "10.3"}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        const PenetrationValueStatistics s = penetrationvaluestatistics(c.used);
+        EXPECT_EQ((QStringList{s.count, s.range, s.mean, s.deviation, s.variation, s.correction, s.standard}), c.texts);
+        ASSERT_EQ(s.rejected.size(), c.used.size());
+        for (qsizetype k = 0; k < c.used.size(); ++k)
+            EXPECT_EQ(s.rejected[k], c.rejected.contains(int(k))) << k;
+    }
+}
+
+PenetrationSummary twoLayers()
+{
+    PenetrationSummary summary;
+    PenetrationLayerSummary a;
+    a.label = "③";
+    a.soilNames = "粉质黏土、粉土";
+    a.count = "6", a.range = "12-16", a.mean = "14.2", a.deviation = "1.5", a.variation = "0.104",
+    a.correction = "0.914", a.standard = "13.0", a.capacity = "245";
+    PenetrationLayerSummary b;
+    b.label = "③-1";
+    b.soilNames = "粉土";
+    b.count = "1", b.range = "15", b.mean = "15.0", b.deviation = "—", b.variation = "—", b.correction = "—",
+    b.standard = "15.0", b.capacity = "";
+    summary.layers << a << b;
+    return summary;
+}
+
+TEST(PenetrationStatisticsRows, NineCellsPerLayer)
+{
+    office::WordDocument document(reporttest::reportTemplate());
+    document.goToBookmark(sptRows);
+    writepenetrationstatisticsrows(document, twoLayers());
+    const int table = reporttest::tableHolding(document, QStringLiteral("粉质黏土、粉土③"));
+    ASSERT_GE(table, 0);
+    const QList<QStringList> rows = document.tableTexts(table);
+    ASSERT_GE(rows.size(), 2);
+    EXPECT_EQ(rows[rows.size() - 2],
+              (QStringList{"粉质黏土、粉土③", "6", "12-16", "14.2", "1.5", "0.104", "0.914", "13.0", "245"}));
+    EXPECT_EQ(rows.last(), (QStringList{"粉土③-1", "1", "15", "15.0", "—", "—", "—", "15.0", ""}));
+}
+
+// A layer tested in `holes` boreholes with two tests in the first.
+PenetrationSummary layerInBoreholes(int holes)
+{
+    PenetrationLayerSummary layer;
+    layer.label = "②";
+    layer.soilNames = "粉土";
+    for (int k = 1; k <= holes; ++k) {
+        PenetrationBoreholeRow row;
+        row.borehole = QStringLiteral("ZK%1").arg(k);
+        row.depths << QStringLiteral("%1.20-%1.50").arg(k);
+        row.measured << QString::number(10 + k);
+        row.rodLengths << "3.5";
+        row.used << QString::number(9 + k);
+        row.capacities << (k == 2 ? QStringLiteral("舍弃") : QString::number(100 + k));
+        if (k == 1) {
+            row.depths << "3.20-3.50", row.measured << "12", row.rodLengths << "5.5", row.used << "10.4",
+                row.capacities << "150";
+        }
+        layer.boreholes << row;
+    }
+    PenetrationSummary summary;
+    summary.layers << layer;
+    return summary;
+}
+
+TEST(PenetrationAppendix, OneRowPerBoreholeHoweverMany)
+{
+    for (const int holes : {1, 3, 9, 12, 17}) {
+        for (const bool split : {true, false}) {
+            SCOPED_TRACE(QStringLiteral("%1 boreholes, %2").arg(holes).arg(split ? "split" : "plain").toStdString());
+            office::WordDocument document(reporttest::reportTemplate());
+            document.goToBookmark(sptAppendixRows);
+            PenetrationSummary summary = layerInBoreholes(holes);
+            summary.layers << layerInBoreholes(1).layers[0];
+            summary.layers.last().label = "③";
+            fillpenetrationappendixtable(document, summary, split);
+            const int table = reporttest::tableHolding(document, QStringLiteral("ZK1"));
+            ASSERT_GE(table, 0);
+            const QList<QStringList> rows = document.tableTexts(table);
+            // The layer's rows, then the second layer's one row.
+            qsizetype first = -1;
+            for (qsizetype r = 0; r < rows.size(); ++r)
+                if (rows[r].value(2) == "ZK1") {
+                    first = r;
+                    break;
+                }
+            ASSERT_GE(first, 0);
+            ASSERT_EQ(rows.size(), first + holes + 1);
+            EXPECT_EQ(rows[first].mid(0, 2), (QStringList{"②", "粉土"}));
+            EXPECT_EQ(rows[first].mid(2), (QStringList{"ZK1", "1.20-1.50\n3.20-3.50", "11\n12", "3.5\n5.5", "10\n10.4",
+                                                       "101\n150"}));
+            for (int k = 2; k <= holes; ++k) {
+                const QStringList& row = rows[first + k - 1];
+                ASSERT_EQ(row.size(), 8);
+                EXPECT_EQ(row.mid(0, 2), (QStringList{"", ""}));
+                EXPECT_EQ(row[2], QStringLiteral("ZK%1").arg(k));
+                EXPECT_EQ(row[7], k == 2 ? QStringLiteral("舍弃") : QString::number(100 + k));
+                // Split: label and soil cells span the layer's rows; plain: each row stands alone.
+                for (int cell : {0, 1})
+                    EXPECT_EQ(document.verticalMerge(table, int(first + k - 1), cell),
+                              split ? QStringLiteral("continue") : QString());
+            }
+            if (holes > 1) {
+                EXPECT_EQ(document.verticalMerge(table, int(first), 0), split ? QStringLiteral("restart") : QString());
+            }
+            EXPECT_EQ(rows.last().mid(0, 3), (QStringList{"③", "粉土", "ZK1"}));
+            EXPECT_EQ(document.verticalMerge(table, int(rows.size() - 1), 0), QString());
+        }
+    }
+}
+
+// The used counts of a layer's appendix rows, read back from the document's cells.
+QStringList usedCounts(const QList<QStringList>& rows, qsizetype first, qsizetype count)
+{
+    QStringList used;
+    for (qsizetype r = first; r < first + count; ++r)
+        used << rows[r][6].split(u'\n');
+    return used;
+}
+
+QStringList expectedStatistics(const QStringList& used)
+{
+    QList<double> values;
+    for (const QString& u : used)
+        if (runtime::isNumeric(u))
+            values << u.toDouble();
+    return reporttest::expectedStatistics(values);
+}
+
+TEST(PenetrationReport, ExampleProjectCarriesBothStatisticsAndAppendixTables)
+{
+    TemporaryRoot root;
+    ASSERT_TRUE(installroot::ensure(QStringLiteral(MIRT_DATA_SOURCE_DIR)));
+    // The example's 重Ⅱ tests lie in weathered rock, which the shipped assignments leave without a row: the
+    // engineer gives it the gravel row, as the assignment window would.
+    {
+        const QString rows = tables::readParameterFile(tables::kHeavyCapacityTableFile).value_or(QString());
+        QString assignments = tables::readParameterFile(tables::kHeavyAssignmentFile).value_or(QString());
+        const QStringList names = tables::penetrationRowNames(rows);
+        ASSERT_FALSE(names.isEmpty());
+        ASSERT_TRUE(tables::assignPenetrationRow(assignments, rows, QStringLiteral("强风化泥质砂岩"), names.first()));
+        ASSERT_TRUE(tables::writeAssignmentFile(tables::kHeavyAssignmentFile, assignments));
+    }
+    dialogs::ScriptedDialogs dialogs;
+    office::WordDocument document(reporttest::reportTemplate());
+    ReportState state;
+    ReportInput input;
+    input.alltext = textfile::read(reporttest::examplesDir() + "/example-project.txt").value_or(QString());
+    ASSERT_FALSE(input.alltext.isEmpty());
+    input.projectPath = reporttest::examplesDir() + "/example-project.txt";
+    input.date = QDate(2024, 3, 20);
+    input.optautocorrectspt = true;
+    input.optautocorrectheavydpt = true;
+    ReportRun run(document, input, state);
+    ASSERT_TRUE(writereport(run, reportchapters()));
+    EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join(u'|').toStdString();
+
+    ASSERT_FALSE(state.sptsummary.isEmpty());
+    ASSERT_FALSE(state.heavydptsummary.isEmpty());
+    ASSERT_EQ(state.sptcapacitylines.size(), run.chlist.size());
+    ASSERT_EQ(state.heavydptcapacitylines.size(), run.chlist.size());
+
+    // Each summary agrees with the counts its appendix rows list, computed here on their own.
+    for (const PenetrationSummary* summary : {&state.sptsummary, &state.heavydptsummary}) {
+        for (const PenetrationLayerSummary& layer : summary->layers) {
+            QStringList used;
+            for (const PenetrationBoreholeRow& row : layer.boreholes)
+                used << row.used;
+            const QStringList expected = expectedStatistics(used);
+            EXPECT_EQ((QStringList{layer.count, layer.mean, layer.deviation, layer.variation, layer.correction,
+                                   layer.standard}),
+                      expected)
+                << layer.label.toStdString();
+            const qsizetype index = run.chlist.indexOf(layer.layer);
+            const QStringList& lines = summary == &state.sptsummary ? state.sptcapacitylines : state.heavydptcapacitylines;
+            EXPECT_EQ(lines[index], layer.capacity);
+            EXPECT_EQ(layer.capacity.isEmpty(), !runtime::isNumeric(layer.standard) || layer.capacity.isEmpty());
+        }
+    }
+    // At least one layer of each kind has a capacity, and the bearing-capacity table shows it.
+    const auto anyCapacity = [](const PenetrationSummary& s) {
+        for (const PenetrationLayerSummary& l : s.layers)
+            if (!l.capacity.isEmpty())
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(anyCapacity(state.sptsummary));
+    EXPECT_TRUE(anyCapacity(state.heavydptsummary));
+
+    // The statistics tables hold one row per tested layer, the appendix tables one row per borehole.
+    const PenetrationLayerSummary& firstSpt = state.sptsummary.layers.first();
+    const int sptTable = reporttest::tableHolding(document, firstSpt.soilNames + firstSpt.label);
+    ASSERT_GE(sptTable, 0);
+    const int appendix = reporttest::tableHolding(document, firstSpt.boreholes.first().depths.first());
+    ASSERT_GE(appendix, 0);
+    const QList<QStringList> appendixRows = document.tableTexts(appendix);
+    qsizetype sptHoles = 0;
+    for (const PenetrationLayerSummary& l : state.sptsummary.layers)
+        sptHoles += l.boreholes.size();
+    qsizetype typed = 0;
+    for (const QStringList& row : appendixRows)
+        if (row.size() == 8 && row[2].startsWith("ZK"))
+            ++typed;
+    EXPECT_EQ(typed, sptHoles);
+    EXPECT_EQ(usedCounts(appendixRows, appendixRows.size() - state.sptsummary.layers.last().boreholes.size(),
+                         state.sptsummary.layers.last().boreholes.size()),
+              [&] {
+                  QStringList u;
+                  for (const PenetrationBoreholeRow& r : state.sptsummary.layers.last().boreholes)
+                      u << r.used;
+                  return u;
+              }());
+
+    // LibreOffice reads the report: both statistics tables, both appendix tables, the capacities with their marks.
+    QTemporaryDir dir;
+    const QString path = dir.filePath("report.docx");
+    document.save(path);
+    const QStringList texts = officeTexts({path});
+    ASSERT_EQ(texts.size(), 1);
+    const QString& text = texts[0];
+    for (const char* caption : {"标准贯入试验成果统计表", "重型圆锥动力触探试验成果统计表", "附表1  各土层标贯测试成果汇总表",
+                                "附表2  各土层重Ⅱ测试成果汇总表"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(caption))) << caption;
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("\\d+\\(标\\)"))));
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("\\d+\\(重\\)"))));
+    QStringList lines = text.split(u'\n');
+    for (QString& line : lines)
+        line = line.trimmed();
+    for (const PenetrationSummary* summary : {&state.sptsummary, &state.heavydptsummary}) {
+        for (const PenetrationLayerSummary& layer : summary->layers) {
+            const QStringList row{layer.soilNames + layer.label, layer.count, layer.range, layer.mean,
+                                  layer.deviation, layer.variation, layer.correction, layer.standard, layer.capacity};
+            bool found = false;
+            for (qsizetype at = 0; at + row.size() <= lines.size() && !found; ++at)
+                found = lines.mid(at, row.size()) == row;
+            EXPECT_TRUE(found) << row.join(u'|').toStdString();
+        }
+    }
+}
+
+TEST(PenetrationReport, ASoilLineWithoutValuesStopsTheRunOnce)
+{
+    TemporaryRoot root;
+    ASSERT_TRUE(installroot::ensure(QStringLiteral(MIRT_DATA_SOURCE_DIR)));
+    dialogs::ScriptedDialogs dialogs;
+    const QString input_text = textfile::read(reporttest::examplesDir() + "/example-project.txt").value_or(QString());
+    ReportState probeState;
+    office::WordDocument probe(reporttest::reportTemplate());
+    ReportInput input;
+    input.alltext = input_text;
+    input.projectPath = reporttest::examplesDir() + "/example-project.txt";
+    ReportRun probeRun(probe, input, probeState);
+    ASSERT_TRUE(writereport(probeRun, reportchapters()));
+    ASSERT_FALSE(probeState.sptsummary.isEmpty());
+    const QString soil = probeState.sptsummary.layers.first().soilNames.split(QStringLiteral("、")).first();
+
+    // The SPT assignment file gives that soil a line without any value.
+    ASSERT_TRUE(tables::writeAssignmentFile(tables::kSptAssignmentFile,
+                                            QStringLiteral("岩土名称,承载力行名,承载力\r\n") + soil + ",坏行,未定,,"));
+    office::WordDocument document(reporttest::reportTemplate());
+    ReportState state;
+    ReportRun run(document, input, state);
+    dialogs.clear();
+    EXPECT_FALSE(writereport(run, reportchapters()));
+    ASSERT_EQ(dialogs.messages().size(), 1);
+    EXPECT_TRUE(dialogs.messages()[0].contains("zbbgczl.csv") && dialogs.messages()[0].contains(soil))
+        << dialogs.messages()[0].toStdString();
+
+    // Without the file the statistics stand, without capacities, and the file is named.
+    ASSERT_TRUE(QFile::remove(tables::parameterFilePath(tables::kSptAssignmentFile)));
+    office::WordDocument again(reporttest::reportTemplate());
+    ReportState kept;
+    ReportRun rerun(again, input, kept);
+    dialogs.clear();
+    EXPECT_TRUE(writereport(rerun, reportchapters()));
+    ASSERT_EQ(dialogs.messages().size(), 1);
+    EXPECT_TRUE(dialogs.messages()[0].contains("zbbgczl.csv")) << dialogs.messages()[0].toStdString();
+    EXPECT_EQ(kept.sptsummary.layers.size(), probeState.sptsummary.layers.size());
+    EXPECT_EQ(kept.sptcapacitylines, QStringList(probeRun.chlist.size(), QString()));
+}
+
+} // namespace
