@@ -1,4 +1,5 @@
 #include "platform/richtextbox.h"
+#include "platform/richtextboxinternal.h"
 #include "platform/crlf.h"
 
 #include "platform/richtextedit.h"
@@ -13,23 +14,11 @@
 #include <functional>
 #include <algorithm>
 
+using richtextboxdetail::colourOf;
+using richtextboxdetail::isRed;
+using richtextboxdetail::labelRed;
+
 namespace {
-
-const QColor labelRed(255, 0, 0);
-
-QColor colourOf(const QTextCharFormat& format)
-{
-    const QBrush brush = format.foreground();
-    if (brush.style() == Qt::NoBrush)
-        return QColor(0, 0, 0);
-    const QColor c = brush.color();
-    return QColor(c.red(), c.green(), c.blue());
-}
-
-bool isRed(const QTextCharFormat& format)
-{
-    return colourOf(format) == labelRed;
-}
 
 // Text typed next to an image or another object takes the character format without the object.
 QTextCharFormat withoutObject(QTextCharFormat format)
@@ -78,25 +67,6 @@ void forEachFormat(const QTextDocument& document, int qtStart, int qtEnd, Visit 
 }
 
 } // namespace
-
-// Groups the document changes of one operation: the Change event is raised once, after it, and only when the text
-// changed (format changes raise none).
-class RichTextBox::EditScope {
-public:
-    explicit EditScope(RichTextBox& box) : m_box(box) { ++m_box.m_operationDepth; }
-    ~EditScope()
-    {
-        if (--m_box.m_operationDepth == 0 && m_box.m_textEdited) {
-            m_box.m_textEdited = false;
-            emit m_box.change();
-        }
-    }
-    EditScope(const EditScope&) = delete;
-    EditScope& operator=(const EditScope&) = delete;
-
-private:
-    RichTextBox& m_box;
-};
 
 RichTextBox::RichTextBox(QObject* parent) : QObject(parent), m_document(new QTextDocument(this))
 {
@@ -690,166 +660,4 @@ void RichTextBox::setFocus()
 bool RichTextBox::hasFocus() const
 {
     return m_view && m_view->hasFocus();
-}
-
-// --- Edits made by the user ---------------------------------------------------------------------------------
-
-bool RichTextBox::refuse()
-{
-    emit editRefused();
-    return false;
-}
-
-bool RichTextBox::userMayEdit() const
-{
-    return !m_locked && m_enabled;
-}
-
-bool RichTextBox::userInsert(const QString& text)
-{
-    if (!userMayEdit())
-        return refuse();
-    QTextCursor c = cursor();
-    const QTextCharFormat format = insertionFormat(c);
-    if (m_protectLabels) {
-        // Text that would come out red would become part of a label.
-        if (c.hasSelection() ? rangeHasRed(c.selectionStart(), c.selectionEnd()) : isRed(format))
-            return refuse();
-    }
-    EditScope scope(*this);
-    replaceRange(c, text, format);
-    setCursor(c);
-    m_pending.reset();
-    return true;
-}
-
-namespace {
-
-// One character before or after a Qt position, a surrogate pair counting as one.
-int previousCharacter(const QTextDocument& document, int q)
-{
-    if (q >= 2 && document.characterAt(q - 1).isLowSurrogate() && document.characterAt(q - 2).isHighSurrogate())
-        return q - 2;
-    return q - 1;
-}
-
-int nextCharacter(const QTextDocument& document, int q)
-{
-    if (document.characterAt(q).isHighSurrogate() && document.characterAt(q + 1).isLowSurrogate())
-        return q + 2;
-    return q + 1;
-}
-
-} // namespace
-
-bool RichTextBox::userBackspace()
-{
-    if (!userMayEdit())
-        return refuse();
-    const QTextCursor c = cursor();
-    if (c.hasSelection())
-        return userRemoveSelection();
-    if (c.position() == 0)
-        return true;
-    return userRemove(fromQtPosition(previousCharacter(*m_document, c.position())),
-                      fromQtPosition(c.position()) - fromQtPosition(previousCharacter(*m_document, c.position())));
-}
-
-bool RichTextBox::userDelete()
-{
-    if (!userMayEdit())
-        return refuse();
-    const QTextCursor c = cursor();
-    if (c.hasSelection())
-        return userRemoveSelection();
-    const int q = c.position();
-    if (q >= m_document->characterCount() - 1)
-        return true;
-    const int next = nextCharacter(*m_document, q);
-    return userRemove(fromQtPosition(q), fromQtPosition(next) - fromQtPosition(q));
-}
-
-bool RichTextBox::userRemoveSelection()
-{
-    const QTextCursor c = cursor();
-    const int start = fromQtPosition(c.selectionStart());
-    return userRemove(start, fromQtPosition(c.selectionEnd()) - start);
-}
-
-bool RichTextBox::userRemove(int start, int length)
-{
-    if (!userMayEdit())
-        return refuse();
-    if (start < 0 || length < 0)
-        throw PositionError("userRemove: negative position");
-    const int qtStart = toQtPosition(start);
-    const int qtEnd = toQtPosition(int(std::min<qint64>(qint64(start) + length, textLength())));
-    if (qtStart >= qtEnd)
-        return true;
-    if (m_protectLabels && rangeHasRed(qtStart, qtEnd))
-        return refuse();
-    EditScope scope(*this);
-    QTextCursor c = cursor();
-    c.setPosition(qtStart);
-    c.setPosition(qtEnd, QTextCursor::KeepAnchor);
-    replaceRange(c, QString(), QTextCharFormat());
-    setCursor(c);
-    m_pending.reset();
-    return true;
-}
-
-bool RichTextBox::acceptsMoveTo(int target) const
-{
-    if (!userMayEdit() || target < 0)
-        return false;
-    const QTextCursor selection = cursor();
-    if (!selection.hasSelection() || !m_protectLabels)
-        return true;
-    QTextCursor drop(m_document);
-    drop.setPosition(toQtPosition(target));
-    return !rangeHasRed(selection.selectionStart(), selection.selectionEnd()) && !isRed(insertionFormat(drop));
-}
-
-bool RichTextBox::userMoveSelection(int target)
-{
-    if (!userMayEdit())
-        return refuse();
-    if (target < 0)
-        throw PositionError("userMoveSelection: negative target");
-    const QTextCursor selection = cursor();
-    if (!selection.hasSelection())
-        return true;
-    const int from = selection.selectionStart();
-    const int to = selection.selectionEnd();
-    const int at = toQtPosition(target);
-    if (at >= from && at <= to)
-        return true;
-    if (!acceptsMoveTo(target))
-        return refuse();
-
-    const quint64 before = m_generation;
-    placeCaret(at);
-    emit oleSetData();
-    if (m_generation != before) // the handler changed the text: the drop no longer fits it
-        return false;
-
-    EditScope scope(*this);
-    QTextCursor source(m_document);
-    source.setPosition(from);
-    source.setPosition(to, QTextCursor::KeepAnchor);
-    const QTextDocumentFragment fragment(source);
-    source.beginEditBlock();
-    source.removeSelectedText();
-    const int insertAt = at > to ? at - (to - from) : at;
-    QTextCursor insert(m_document);
-    insert.setPosition(insertAt);
-    insert.insertFragment(fragment);
-    source.endEditBlock();
-    m_textEdited = true;
-    QTextCursor dropped(m_document);
-    dropped.setPosition(insertAt);
-    dropped.setPosition(insert.position(), QTextCursor::KeepAnchor);
-    setCursor(dropped);
-    m_pending.reset();
-    return true;
 }
