@@ -13,6 +13,7 @@
 #include "tables/bearingparameters.h"
 #include "tests/report/expectedpenetration.h"
 #include "tests/report/reportfixtures.h"
+#include "tests/tables/projecttext.h"
 #include "testsupport/officecheck.h"
 #include "testsupport/scripteddialogs.h"
 #include "testsupport/testsupport.h"
@@ -62,6 +63,32 @@ TEST(PenetrationValueStatistics, CountsRangeMeanDeviationAndStandardValue)
         for (qsizetype k = 0; k < c.used.size(); ++k)
             EXPECT_EQ(s.rejected[k], c.rejected.contains(int(k))) << k;
     }
+}
+
+TEST(PenetrationStatistics, ALayerWithoutAStandardValueHasNoCapacity)
+{
+    // Layer 1 only rebounds, layer 2 six counts, layer 3 no test; 粉土 has a line in both cases.
+    BoreholeBlock zk1 = testBorehole("ZK1", {{"2.00", "1", "粉土：稍密"}, {"9.00", "2", "粉土：中密"}, {"12.00", "3", "黏土"}});
+    zk1.sptTests = {{"反弹", "1.00", "1.30", "2.0", "反弹"}};
+    for (const char* count : {"3", "4", "5", "4", "3", "4"})
+        zk1.sptTests.append({count, "3.00", "3.30", "4.0", count});
+    const tables::LayerWalk walk(testProjectText({zk1}));
+    const QStringList chlist = walk.collectlayernumbers();
+    const PenetrationStatisticsResult result = computepenetrationstatistics(
+        walk, chlist, labstats::LayerLabels(1), Penetration::Spt, true,
+        tables::PenetrationCapacities(QStringLiteral("岩土名称,承载力行名,N=1起各击数的承载力\r\n"
+                                                     "粉土,中密,100,120,140,160,180,200,\r\n")));
+    ASSERT_EQ(result.summary.layers.size(), 2);
+    const PenetrationLayerSummary& rebounds = result.summary.layers[0];
+    EXPECT_EQ((QStringList{rebounds.label, rebounds.count, rebounds.standard, rebounds.capacity}),
+              (QStringList{"①", "0", "—", ""}));
+    EXPECT_EQ(rebounds.boreholes.value(0).capacities, QStringList{"舍弃"});
+    const PenetrationLayerSummary& counted = result.summary.layers[1];
+    EXPECT_EQ(counted.count, "6");
+    EXPECT_TRUE(runtime::isNumeric(counted.standard));
+    EXPECT_FALSE(counted.capacity.isEmpty());
+    EXPECT_EQ(result.capacitylines, (QStringList{"", counted.capacity, ""}));
+    EXPECT_TRUE(result.unusableSoil.isEmpty());
 }
 
 PenetrationSummary twoLayers()
@@ -267,6 +294,21 @@ TEST(PenetrationReport, ExampleProjectCarriesBothStatisticsAndAppendixTables)
                       u << r.used;
                   return u;
               }());
+
+    // The A3 report carries the same tables.
+    {
+        office::WordDocument a3(reporttest::reportTemplate(true));
+        ReportState a3State;
+        ReportRun a3Run(a3, input, a3State);
+        ASSERT_TRUE(writereport(a3Run, reportchapters()));
+        EXPECT_EQ(a3State.sptcapacitylines, state.sptcapacitylines);
+        EXPECT_EQ(a3State.heavydptcapacitylines, state.heavydptcapacitylines);
+        EXPECT_GE(reporttest::tableHolding(a3, firstSpt.soilNames + firstSpt.label), 0);
+        EXPECT_GE(reporttest::tableHolding(a3, firstSpt.boreholes.first().depths.first()), 0);
+        const PenetrationLayerSummary& firstHeavy = state.heavydptsummary.layers.first();
+        EXPECT_GE(reporttest::tableHolding(a3, firstHeavy.soilNames + firstHeavy.label), 0);
+        EXPECT_GE(reporttest::tableHolding(a3, firstHeavy.boreholes.first().depths.first()), 0);
+    }
 
     // LibreOffice reads the report: both statistics tables, both appendix tables, the capacities with their marks.
     QTemporaryDir dir;
