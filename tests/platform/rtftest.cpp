@@ -279,7 +279,8 @@ TEST(Rtf, RangeCopiedIntoAnotherDocumentKeepsRedAndBlackRuns)
     const int to = source.findBlockByNumber(3).position(); // the piece with its last line break
 
     const QByteArray rtf = rtf::write(source, from, to);
-    EXPECT_TRUE(rtf.contains("\\par\r\n}") || rtf.trimmed().endsWith("\\par}")) << rtf.constData();
+    // The piece's last line break is its last paragraph's end, written just before the closing brace.
+    EXPECT_TRUE(rtf.endsWith("\\par\r\n}")) << rtf.constData();
 
     // Into an empty document: the piece and one empty paragraph after its line break.
     QTextDocument target;
