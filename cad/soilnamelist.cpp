@@ -1,6 +1,6 @@
 #include "cad/soilnamelist.h"
-#include "platform/crlf.h"
 
+#include "platform/crlf.h"
 #include "platform/textfile.h"
 
 #include <QDir>

@@ -1,9 +1,9 @@
 #include "entry/boreholeblock.h"
+
 #include "core/fieldlabels.h"
 #include "core/partnames.h"
-#include "platform/crlf.h"
-
 #include "entry/documentlines.h"
+#include "platform/crlf.h"
 #include "platform/runtimerules.h"
 #include "platform/textfile.h"
 

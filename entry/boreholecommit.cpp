@@ -1,10 +1,10 @@
 #include "entry/boreholecommit.h"
-#include "platform/commandlog.h"
 
 #include "entry/boreholedocument.h"
 #include "entry/boreholereader.h"
 #include "entry/commitprogress.h"
 #include "core/workspace.h"
+#include "platform/commandlog.h"
 #include "platform/dialogs.h"
 #include "platform/richtextbox.h"
 #include "platform/runtimerules.h"

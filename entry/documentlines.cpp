@@ -1,7 +1,7 @@
 #include "entry/documentlines.h"
-#include "platform/crlf.h"
 
 #include "entry/boreholedocument.h"
+#include "platform/crlf.h"
 #include "platform/richtextbox.h"
 
 #include <QTextBlock>

@@ -1,11 +1,11 @@
 #include "entry/dptseries.h"
-#include "core/fieldlabels.h"
-#include "platform/crlf.h"
 
+#include "core/fieldlabels.h"
 #include "core/workspace.h"
 #include "entry/boreholedocument.h"
 #include "entry/documentlines.h"
 #include "entry/newborehole.h"
+#include "platform/crlf.h"
 #include "platform/dialogs.h"
 #include "platform/richtextbox.h"
 #include "platform/runtimerules.h"

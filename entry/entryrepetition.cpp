@@ -1,14 +1,14 @@
 #include "entry/entryrepetition.h"
-#include "platform/commandlog.h"
-#include "core/fieldlabels.h"
-#include "platform/crlf.h"
 
 #include "cad/settingsrecord.h"
+#include "core/fieldlabels.h"
 #include "core/workspace.h"
 #include "entry/boreholedocument.h"
 #include "entry/documentlines.h"
 #include "entry/dptseries.h"
 #include "entry/newborehole.h"
+#include "platform/commandlog.h"
+#include "platform/crlf.h"
 #include "platform/richtextbox.h"
 #include "platform/runtimerules.h"
 

@@ -1,7 +1,7 @@
 #include "entry/fieldcontext.h"
+
 #include "core/fieldlabels.h"
 #include "core/partnames.h"
-
 #include "core/workspace.h"
 #include "entry/boreholedocument.h"
 #include "entry/documentlines.h"

@@ -1,12 +1,12 @@
 #include "entry/layerstructure.h"
+
 #include "core/fieldlabels.h"
 #include "core/partnames.h"
-#include "platform/crlf.h"
-
 #include "core/workspace.h"
 #include "entry/boreholedocument.h"
 #include "entry/documentlines.h"
 #include "entry/newborehole.h"
+#include "platform/crlf.h"
 #include "platform/dialogs.h"
 #include "platform/richtextbox.h"
 

@@ -1,11 +1,11 @@
 #include "entry/phrasepanel.h"
-#include "platform/commandlog.h"
+
 #include "core/fieldlabels.h"
 #include "core/partnames.h"
-#include "platform/crlf.h"
-
 #include "core/workspace.h"
 #include "entry/newborehole.h"
+#include "platform/commandlog.h"
+#include "platform/crlf.h"
 #include "platform/dialogs.h"
 #include "platform/installroot.h"
 #include "platform/richtextbox.h"

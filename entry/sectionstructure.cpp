@@ -1,10 +1,10 @@
 #include "entry/sectionstructure.h"
+
 #include "core/fieldlabels.h"
 #include "core/partnames.h"
-#include "platform/crlf.h"
-
 #include "core/workspace.h"
 #include "entry/documentlines.h"
+#include "platform/crlf.h"
 #include "platform/richtextbox.h"
 #include "platform/runtimerules.h"
 

@@ -1,6 +1,6 @@
 #include "labstats/labcapacity.h"
-#include "platform/crlf.h"
 
+#include "platform/crlf.h"
 #include "platform/runtimerules.h"
 #include "tables/bearingparameters.h"
 #include "tables/tableinterpolation.h"

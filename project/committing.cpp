@@ -1,8 +1,8 @@
 #include "project/committing.h"
-#include "platform/commandlog.h"
-#include "core/fieldlabels.h"
-#include "platform/crlf.h"
 
+#include "core/fieldlabels.h"
+#include "platform/commandlog.h"
+#include "platform/crlf.h"
 #include "project/boreholeindex.h"
 #include "project/partmodel.h"
 #include "project/projectdocument.h"

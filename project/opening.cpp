@@ -1,7 +1,7 @@
 #include "project/opening.h"
+
 #include "core/partnames.h"
 #include "platform/crlf.h"
-
 #include "project/partlistmirror.h"
 
 #include "core/appstate.h"

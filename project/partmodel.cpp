@@ -1,6 +1,6 @@
 #include "project/partmodel.h"
-#include "core/partnames.h"
 
+#include "core/partnames.h"
 #include "project/projectdocument.h"
 #include "core/appstate.h"
 

@@ -1,7 +1,7 @@
 #include "project/projectdocument.h"
-#include "platform/crlf.h"
 
 #include "entry/boreholeblock.h"
+#include "platform/crlf.h"
 #include "platform/textfile.h"
 
 #include <QSet>

@@ -1,6 +1,6 @@
 #include "project/recentprojects.h"
-#include "platform/crlf.h"
 
+#include "platform/crlf.h"
 #include "platform/installroot.h"
 #include "platform/textfile.h"
 

@@ -1,9 +1,9 @@
 #include "project/saving.h"
-#include "platform/crlf.h"
 
 #include "cad/settingsrecord.h"
 #include "core/appstate.h"
 #include "core/workspace.h"
+#include "platform/crlf.h"
 #include "platform/dialogs.h"
 #include "platform/richtextbox.h"
 #include "platform/runtimerules.h"

@@ -1,6 +1,6 @@
 #include "report/bearingcapacitytable.h"
-#include "platform/crlf.h"
 
+#include "platform/crlf.h"
 #include "platform/office/worddocument.h"
 #include "platform/runtimerules.h"
 

@@ -1,6 +1,6 @@
 #include "report/layernarrative.h"
-#include "platform/crlf.h"
 
+#include "platform/crlf.h"
 #include "platform/runtimerules.h"
 #include "report/topslope.h"
 #include "tables/layerextraction.h"

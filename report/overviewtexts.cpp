@@ -1,6 +1,6 @@
 #include "report/overviewtexts.h"
-#include "platform/crlf.h"
 
+#include "platform/crlf.h"
 #include "platform/runtimerules.h"
 
 #include <QSet>

@@ -1,8 +1,8 @@
 // The Edit menu and the program's own clipboard.
 
 #include "shell/mainwindow.h"
-#include "platform/crlf.h"
 
+#include "platform/crlf.h"
 #include "platform/richtextedit.h"
 
 #include <QAction>

@@ -5,11 +5,11 @@
 // handling is in shell/editorkeys.cpp.
 
 #include "shell/mainwindow.h"
-#include "platform/commandlog.h"
-#include "core/partnames.h"
-#include "platform/crlf.h"
 
+#include "core/partnames.h"
 #include "entry/fieldcontext.h"
+#include "platform/commandlog.h"
+#include "platform/crlf.h"
 
 #include <QApplication>
 #include <QComboBox>

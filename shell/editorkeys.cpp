@@ -6,13 +6,13 @@
 // value, whose rest of line is selected, and it never ends above the place where Enter was pressed.
 
 #include "shell/mainwindow.h"
-#include "platform/commandlog.h"
+
 #include "core/fieldlabels.h"
 #include "core/partnames.h"
-#include "platform/crlf.h"
-
 #include "entry/newborehole.h"
 #include "entry/registration.h"
+#include "platform/commandlog.h"
+#include "platform/crlf.h"
 
 #include <QComboBox>
 #include <QScopeGuard>

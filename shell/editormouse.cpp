@@ -5,14 +5,14 @@
 // document is never changed and then repaired.
 
 #include "shell/mainwindow.h"
-#include "platform/commandlog.h"
+
 #include "core/fieldlabels.h"
 #include "core/partnames.h"
-#include "platform/crlf.h"
-
 #include "entry/fieldcontext.h"
 #include "entry/newborehole.h"
 #include "entry/registration.h"
+#include "platform/commandlog.h"
+#include "platform/crlf.h"
 
 #include <QAction>
 #include <QComboBox>

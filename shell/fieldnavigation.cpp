@@ -7,14 +7,14 @@
 // value line under the block's first separator.
 
 #include "shell/mainwindow.h"
-#include "platform/commandlog.h"
+
 #include "core/fieldlabels.h"
 #include "core/partnames.h"
-#include "platform/crlf.h"
-
 #include "entry/boreholedocument.h"
 #include "entry/documentlines.h"
 #include "entry/newborehole.h"
+#include "platform/commandlog.h"
+#include "platform/crlf.h"
 #include "platform/runtimerules.h"
 
 #include <QAction>

@@ -3,11 +3,11 @@
 // into step. A pick from its list is the field jump, which moves the caret to the field instead.
 
 #include "shell/mainwindow.h"
-#include "platform/commandlog.h"
+
 #include "core/fieldlabels.h"
 #include "core/partnames.h"
-
 #include "entry/phrasepanel.h"
+#include "platform/commandlog.h"
 #include "platform/dialogs.h"
 #include "project/partmodel.h"
 

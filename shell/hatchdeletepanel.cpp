@@ -1,10 +1,10 @@
 // The hatch-pattern deletion panel over the side panel: the working library's soil names, a pattern deleted at a
 // time, the list written back when the panel is closed.
 #include "shell/mainwindow.h"
-#include "core/partnames.h"
 
 #include "cad/hatchlibrarystore.h"
 #include "cad/soilnamelist.h"
+#include "core/partnames.h"
 #include "platform/dialogs.h"
 
 #include <QAction>

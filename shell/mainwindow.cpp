@@ -1,11 +1,11 @@
 #include "shell/mainwindow.h"
-#include "core/fieldlabels.h"
-#include "core/partnames.h"
-#include "platform/crlf.h"
 
 #include "cad/drawingoptionsdialog.h"
 #include "cad/hatchlibrarydialog.h"
 #include "consult/pellideskwindow.h"
+#include "core/fieldlabels.h"
+#include "core/partnames.h"
+#include "platform/crlf.h"
 
 #include "platform/dialogs.h"
 #include "platform/installroot.h"

@@ -2,8 +2,8 @@
 // program. Both ask first when the project has changed; a "Yes" whose save did not complete keeps the project.
 
 #include "shell/mainwindow.h"
-#include "core/partnames.h"
 
+#include "core/partnames.h"
 #include "platform/dialogs.h"
 #include "platform/installroot.h"
 #include "project/partmodel.h"

@@ -8,10 +8,10 @@
 // and no flag is left behind to swallow the user's next choice.
 
 #include "shell/mainwindow.h"
+
 #include "core/fieldlabels.h"
 #include "core/partnames.h"
 #include "platform/crlf.h"
-
 #include "project/partlistmirror.h"
 
 #include "platform/dialogs.h"

@@ -3,13 +3,13 @@
 // the part list is reordered or shortened.
 
 #include "shell/mainwindow.h"
-#include "core/partnames.h"
-#include "platform/crlf.h"
 
+#include "core/partnames.h"
 #include "entry/dptseries.h"
 #include "entry/entryrepetition.h"
 #include "entry/layerstructure.h"
 #include "entry/sectionstructure.h"
+#include "platform/crlf.h"
 #include "platform/dialogs.h"
 #include "project/loading.h"
 #include "project/sectioncache.h"

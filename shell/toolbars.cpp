@@ -6,8 +6,8 @@
 // editor.
 
 #include "shell/mainwindow.h"
-#include "core/partnames.h"
 
+#include "core/partnames.h"
 #include "entry/registration.h"
 #include "platform/dialogs.h"
 #include "project/partmodel.h"

@@ -1,6 +1,6 @@
 #include "tables/bearingcapacity.h"
-#include "platform/crlf.h"
 
+#include "platform/crlf.h"
 #include "platform/runtimerules.h"
 #include "tables/delimitedtext.h"
 

@@ -1,6 +1,6 @@
 #include "platform/office/worddocument.h"
-#include "platform/crlf.h"
 
+#include "platform/crlf.h"
 #include "platform/office/docxpackage.h"
 
 #include <QHash>

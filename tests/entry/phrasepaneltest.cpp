@@ -3,9 +3,9 @@
 // the phrase file's load and save, and the shipped phrase file.
 
 #include "entry/phrasepanel.h"
-#include "platform/crlf.h"
 
 #include "core/workspace.h"
+#include "platform/crlf.h"
 #include "platform/installroot.h"
 #include "platform/richtextbox.h"
 #include "testsupport/scripteddialogs.h"
