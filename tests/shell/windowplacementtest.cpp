@@ -62,6 +62,18 @@ TEST(WindowPlacement, TheWindowComesBackWhereItWasClosed)
     EXPECT_FALSE(second.windowState() & Qt::WindowMaximized);
 }
 
+TEST(WindowPlacement, AMaximizedWindowComesBackMaximizedOverItsNormalPlace)
+{
+    StartedProgram program;
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const QRect normal(screen.left() + 10, screen.top() + 20, 500, 400);
+    ASSERT_TRUE(windowplacement::write({normal, true}));
+
+    MainWindow next;
+    EXPECT_TRUE(next.windowState() & Qt::WindowMaximized);
+    EXPECT_EQ(next.normalGeometry(), normal);
+}
+
 TEST(WindowPlacement, APlaceOffEveryScreenGivesTheFirstSize)
 {
     StartedProgram program;
