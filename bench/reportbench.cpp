@@ -132,6 +132,8 @@ BENCHMARK(BM_TemplateOpenAndSave)->Unit(benchmark::kMillisecond);
 // The parts of the same finished report, written by libzip alone.
 void BM_ZipReportParts(benchmark::State& state)
 {
+    TemporaryRoot root; // the report is written as in BM_ReportA4, with the parameter files
+    installroot::ensure(QStringLiteral(MIRT_DATA_SOURCE_DIR));
     QTemporaryDir dir;
     const QString typed = dir.filePath("typed.docx");
     writeReport(projectText(int(state.range(0))), typed);
