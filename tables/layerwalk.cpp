@@ -37,9 +37,18 @@ LayerWalk::LayerWalk(const ProjectDocument& document)
 {
     for (const ProjectDocument::Block* block : document.records()) {
         QString why;
-        if (auto record = BoreholeBlock::fromLines(block->lines, &why))
+        if (auto record = BoreholeBlock::fromLines(block->lines, &why)) {
+            ReadRecord read;
+            for (const QString& line : record->layers[BoreholeBlock::LayerNumber])
+                read.layerValues.append(runtime::val(line.trimmed()));
+            for (const QString& depth : record->depths)
+                read.depths.append(static_cast<float>(runtime::val(depth.trimmed())));
+            for (const QString& description : record->layers[BoreholeBlock::Lithology])
+                read.soils.append(soilname(description.trimmed()));
+            read.borehole = record->number.trimmed();
             m_records.append(std::move(*record));
-        else
+            m_read.append(std::move(read));
+        } else
             m_unreadable.append(block->number.trimmed() + QStringLiteral("：") + why);
     }
 }
@@ -48,9 +57,8 @@ QStringList LayerWalk::collectlayernumbers() const
 {
     QList<double> seen;
     QStringList items;
-    for (const BoreholeBlock& record : m_records) {
-        for (const QString& line : record.layers[BoreholeBlock::LayerNumber]) {
-            const double v = runtime::val(line.trimmed());
+    for (const ReadRecord& read : m_read) {
+        for (const double v : read.layerValues) {
             if (std::find(seen.cbegin(), seen.cend(), v) != seen.cend())
                 continue;
             seen.append(v);
@@ -67,28 +75,28 @@ QList<LayerOccurrence> LayerWalk::occurrences(const QString& layer) const
     QList<LayerOccurrence> result;
     // A description list shorter than the layer list keeps the name met before, also from an earlier borehole.
     QString soil;
-    for (const BoreholeBlock& record : m_records) {
-        const QStringList& numbers = record.layers[BoreholeBlock::LayerNumber];
-        const QStringList& descriptions = record.layers[BoreholeBlock::Lithology];
+    for (qsizetype r = 0; r < m_records.size(); ++r) {
+        const ReadRecord& read = m_read[r];
+        const qsizetype count = read.layerValues.size();
         // A depth missing from a short depth list keeps the one read before in the same borehole.
         float top = 0;
         float bottom = 0;
-        for (qsizetype p = 0; p < numbers.size(); ++p) {
-            if (runtime::val(numbers[p].trimmed()) != value)
+        for (qsizetype p = 0; p < count; ++p) {
+            if (read.layerValues[p] != value)
                 continue;
             LayerOccurrence o;
-            o.record = &record;
-            o.borehole = record.number.trimmed();
+            o.record = &m_records[r];
+            o.borehole = read.borehole;
             o.position = p;
-            o.deepest = p + 1 == numbers.size();
-            if (p < record.depths.size())
-                top = static_cast<float>(runtime::val(record.depths[p].trimmed()));
-            if (p + 1 < record.depths.size())
-                bottom = static_cast<float>(runtime::val(record.depths[p + 1].trimmed()));
+            o.deepest = p + 1 == count;
+            if (p < read.depths.size())
+                top = read.depths[p];
+            if (p + 1 < read.depths.size())
+                bottom = read.depths[p + 1];
             o.top = top;
             o.bottom = bottom;
-            if (p < descriptions.size())
-                soil = soilname(descriptions[p].trimmed());
+            if (p < read.soils.size())
+                soil = read.soils[p];
             o.soil = soil;
             result.append(o);
         }

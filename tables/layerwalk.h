@@ -84,7 +84,17 @@ public:
     LayerSamples collectlayersamples(const QString& layer) const;
 
 private:
+    // What every layer's walk reads of a record, read once when the walk is built: the numeric value of each
+    // layer-number line, each depth in single precision, the soil name of each description, the number trimmed.
+    struct ReadRecord {
+        QList<double> layerValues;
+        QList<float> depths;
+        QStringList soils;
+        QString borehole;
+    };
+
     QList<BoreholeBlock> m_records;
+    QList<ReadRecord> m_read; // parallel to m_records
     QStringList m_unreadable;
 };
 

@@ -89,6 +89,20 @@ void appendText(xml_node n, QString* out)
             appendText(c, out);
 }
 
+// Whether appendText would add anything for the node, without building the text.
+bool addsText(xml_node n)
+{
+    if (is(n, "w:t"))
+        return *n.child_value() != '\0';
+    if (is(n, "w:tab") || is(n, "w:br") || is(n, "w:cr"))
+        return true;
+    if (is(n, "w:r") || is(n, "w:hyperlink") || is(n, "w:smartTag") || is(n, "w:ins") || is(n, "w:fldSimple"))
+        for (xml_node c : n.children())
+            if (addsText(c))
+                return true;
+    return false;
+}
+
 QString paragraphText(xml_node p)
 {
     QString out;
@@ -258,6 +272,20 @@ void collectParagraphs(xml_node n, std::vector<xml_node>* out)
                  || is(c, "w:customXml"))
             collectParagraphs(c, out);
     }
+}
+
+// The first paragraph collectParagraphs would give, without walking the rest of the document.
+xml_node firstParagraph(xml_node n)
+{
+    for (xml_node c : n.children()) {
+        if (is(c, "w:p"))
+            return c;
+        if (is(c, "w:tbl") || is(c, "w:tr") || is(c, "w:tc") || is(c, "w:sdt") || is(c, "w:sdtContent")
+            || is(c, "w:customXml"))
+            if (xml_node p = firstParagraph(c))
+                return p;
+    }
+    return xml_node();
 }
 
 void collectTables(xml_node n, std::vector<xml_node>* out)
@@ -554,7 +582,9 @@ struct WordDocument::Impl {
         if (ps.empty())
             ps.push_back(tc.append_child("w:p"));
         const Gap start = gapAt(ps.front(), 0);
-        if (cellText(tc).isEmpty()) {
+        // The cell's text is empty: one paragraph, and nothing in it that reads as text.
+        const bool empty = ps.size() == 1 && std::none_of(ps.front().begin(), ps.front().end(), addsText);
+        if (empty) {
             setCaret(start);
             return;
         }
@@ -1327,11 +1357,10 @@ void WordDocument::moveDown(int lines, bool extend)
 
 void WordDocument::goToStart()
 {
-    const std::vector<xml_node> all = d->paragraphs();
-    if (all.empty())
-        d->setCaret(d->inParagraph({d->body, d->body.first_child()}));
+    if (const xml_node first = firstParagraph(d->body))
+        d->setCaret(gapAt(first, 0));
     else
-        d->setCaret(gapAt(all.front(), 0));
+        d->setCaret(d->inParagraph({d->body, d->body.first_child()}));
 }
 
 void WordDocument::goToEnd()
