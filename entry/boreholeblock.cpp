@@ -87,6 +87,15 @@ QList<PenetrationSeries> readSeries(const QStringList& lines)
 
 QString BoreholeBlock::listMarker(int list)
 {
+    // Reading a record compares dozens of lines with the markers: they are made once.
+    static const std::array<QString, lastList + 1> markers = [] {
+        std::array<QString, lastList + 1> made;
+        for (int m = 0; m <= lastList; ++m)
+            made[m] = QStringLiteral("---") + QString::number(m);
+        return made;
+    }();
+    if (list >= 0 && list <= lastList)
+        return markers[list];
     return QStringLiteral("---") + QString::number(list);
 }
 

@@ -46,10 +46,11 @@ Decimal toDecimal(double value, int significant)
     // 'e' with precision significant-1 gives d.ddd...e+XX, correctly rounded.
     const QString s = QString::number(std::fabs(value), 'e', significant - 1);
     const int e = s.indexOf(u'e');
+    d.digits.reserve(significant);
     for (int i = 0; i < e; ++i)
         if (isDigit(s[i]))
             d.digits.push_back(s[i].unicode() - u'0');
-    d.pointPos = s.mid(e + 1).toInt() + 1;
+    d.pointPos = QStringView(s).mid(e + 1).toInt() + 1;
     return d;
 }
 

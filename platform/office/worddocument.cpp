@@ -1575,8 +1575,10 @@ void WordDocument::insertTableOfContents()
         xml_node ppr = p.child("w:pPr");
         int level = ppr.child("w:outlineLvl") ? ppr.child("w:outlineLvl").attribute("w:val").as_int()
                                               : levelOfStyle(utf8(ppr.child("w:pStyle").attribute("w:val").value()));
+        if (level > 1)
+            continue;
         const QString text = paragraphText(p).trimmed();
-        if (level <= 1 && !text.isEmpty())
+        if (!text.isEmpty())
             entries.push_back({level, text});
     }
 
