@@ -2,6 +2,7 @@
 
 #include "platform/runtimerules.h"
 
+#include <QHash>
 #include <algorithm>
 #include <cmath>
 
@@ -89,13 +90,16 @@ QString layertopslopesentence(const QList<float>& slopes)
 QString layertopslopesentence(const QList<LayerTop>& tops, const QList<ProjectDocument::Section>& sections)
 {
     // Boreholes are matched by their number exactly as written; one not in the table does not hold the layer.
-    const auto elevation = [&tops](const ProjectDocument::SectionHole& hole) -> std::optional<float> {
-        const QString number = hole.number.trimmed();
-        for (const LayerTop& top : tops) {
-            if (top.borehole == number)
-                return top.elevation;
-        }
-        return std::nullopt;
+    // The first top of each borehole number (the later ones are overwritten by it), looked up for every hole of
+    // every section.
+    QHash<QString, float> elevations;
+    for (auto top = tops.crbegin(); top != tops.crend(); ++top)
+        elevations.insert(top->borehole, top->elevation);
+    const auto elevation = [&elevations](const ProjectDocument::SectionHole& hole) -> std::optional<float> {
+        const auto found = elevations.constFind(hole.number.trimmed());
+        if (found == elevations.cend())
+            return std::nullopt;
+        return *found;
     };
     return layertopslopesentence(sectionslopes(sections, elevation));
 }

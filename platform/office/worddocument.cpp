@@ -122,6 +122,13 @@ void setText(xml_node t, const QString& text)
 // U+FFFE/U+FFFF. Everything else a caller passes in is dropped, so no typed text can make the part unreadable.
 QString xmlSafe(const QString& text)
 {
+    // Most text holds nothing to drop: it is handed back as it is.
+    const auto unsafe = [](char16_t u) {
+        return (u < 0x20 && u != 0x09 && u != 0x0A && u != 0x0D) || (u >= 0xD800 && u <= 0xDFFF) || u == 0xFFFE
+               || u == 0xFFFF;
+    };
+    if (std::none_of(text.cbegin(), text.cend(), [&](QChar c) { return unsafe(c.unicode()); }))
+        return text;
     QString out;
     out.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -871,7 +878,8 @@ struct WordDocument::Impl {
             for (const char* notInRun : {"w:ins", "w:del", "w:moveFrom", "w:moveTo", "w:rPrChange"})
                 rpr.remove_child(notInRun);
         }
-        const QStringList pieces = text.split(QLatin1Char('\t'));
+        const QStringList pieces =
+            text.contains(QLatin1Char('\t')) ? text.split(QLatin1Char('\t')) : QStringList{text};
         for (qsizetype i = 0; i < pieces.size(); ++i) {
             if (i > 0)
                 r.append_child("w:tab");
@@ -903,11 +911,14 @@ struct WordDocument::Impl {
     void type(const QString& raw)
     {
         QString text = xmlSafe(raw);
-        text.replace(crlf, QStringLiteral("\n"));
-        text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        if (text.contains(QLatin1Char('\r'))) {
+            text.replace(crlf, QStringLiteral("\n"));
+            text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        }
         const xml_node place = kind == Kind::Text ? logical : xml_node();
         Gap g = clearSelection();
-        const QStringList lines = text.split(QLatin1Char('\n'));
+        const QStringList lines =
+            text.contains(QLatin1Char('\n')) ? text.split(QLatin1Char('\n')) : QStringList{text};
         for (qsizetype i = 0; i < lines.size(); ++i) {
             if (i > 0)
                 g = splitParagraph(g);
@@ -1566,6 +1577,11 @@ void WordDocument::insertTableOfContents()
         }
         return 9;
     };
+    // Each style's level is followed up its chain once, not for every paragraph that uses it; a style the part
+    // does not define has none (9), as its chain ends at once.
+    QHash<QString, int> levelOf;
+    for (const QString& id : std::as_const(tocStyles))
+        levelOf.insert(id, levelOfStyle(id));
     struct Entry {
         int level;
         QString text;
@@ -1573,8 +1589,9 @@ void WordDocument::insertTableOfContents()
     std::vector<Entry> entries;
     for (xml_node p : d->body.children("w:p")) {
         xml_node ppr = p.child("w:pPr");
-        int level = ppr.child("w:outlineLvl") ? ppr.child("w:outlineLvl").attribute("w:val").as_int()
-                                              : levelOfStyle(utf8(ppr.child("w:pStyle").attribute("w:val").value()));
+        const xml_node outline = ppr.child("w:outlineLvl");
+        const int level = outline ? outline.attribute("w:val").as_int()
+                                  : levelOf.value(utf8(ppr.child("w:pStyle").attribute("w:val").value()), 9);
         if (level > 1)
             continue;
         const QString text = paragraphText(p).trimmed();
