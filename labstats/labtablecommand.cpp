@@ -6,9 +6,9 @@
 #include "labstats/progresswindow.h"
 #include "labstats/tabletemplates.h"
 #include "platform/dialogs.h"
-#include "platform/office/showdocument.h"
 #include "platform/office/worddocument.h"
 #include "platform/workbook.h"
+#include "project/companiondocument.h"
 #include "project/companionfiles.h"
 #include "project/saving.h"
 
@@ -113,18 +113,7 @@ QString makelabindextable(Workspace& ws, LabTableLayout layout, QWidget* parent)
     }
     form16.close();
 
-    // The document lies beside the project, named after it as its workbooks are.
-    const QFileInfo target(companionpath(*ws.projectPath, QStringLiteral("—") + tableName(layout)));
-    try {
-        const office::ShownDocument shown = office::showToUser(
-            *document, target.absolutePath(), target.fileName(), ws.settings ? ws.settings->worddir : QString());
-        if (!shown.opened)
-            dialogs::message(shown.message);
-        return shown.path;
-    } catch (const office::DocumentError& e) {
-        dialogs::message(e.message());
-        return {};
-    }
+    return showbesideproject(*document, *ws.projectPath, tableName(layout), ws.settings ? ws.settings->worddir : QString());
 }
 
 } // namespace labstats

@@ -5,12 +5,10 @@
 #include "labstats/layertables.h"
 #include "labstats/tabletemplates.h"
 #include "platform/dialogs.h"
-#include "platform/office/showdocument.h"
 #include "platform/office/worddocument.h"
-#include "project/companionfiles.h"
+#include "project/companiondocument.h"
 #include "project/saving.h"
 
-#include <QFileInfo>
 
 #include <functional>
 #include <optional>
@@ -55,18 +53,7 @@ QString makeProjectTable(Workspace& ws, TableTemplate table, const Writer& write
         return {};
     }
 
-    // The document lies beside the project, named after it as its workbooks are.
-    const QFileInfo target(companionpath(*ws.projectPath, QStringLiteral("—") + name));
-    try {
-        const office::ShownDocument shown = office::showToUser(
-            *document, target.absolutePath(), target.fileName(), ws.settings ? ws.settings->worddir : QString());
-        if (!shown.opened)
-            dialogs::message(shown.message);
-        return shown.path;
-    } catch (const office::DocumentError& e) {
-        dialogs::message(e.message());
-        return {};
-    }
+    return showbesideproject(*document, *ws.projectPath, name, ws.settings ? ws.settings->worddir : QString());
 }
 
 } // namespace

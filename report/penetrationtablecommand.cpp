@@ -5,16 +5,14 @@
 #include "core/workspace.h"
 #include "labstats/layerlabels.h"
 #include "platform/dialogs.h"
-#include "platform/office/showdocument.h"
 #include "platform/office/worddocument.h"
 #include "platform/office/wordtemplates.h"
-#include "project/companionfiles.h"
+#include "project/companiondocument.h"
 #include "project/saving.h"
 #include "report/penetrationtable.h"
 #include "tables/layerwalk.h"
 
 #include <QDate>
-#include <QFileInfo>
 
 #include <optional>
 
@@ -56,18 +54,7 @@ QString makepenetrationtable(Workspace& ws, Penetration kind)
         return {};
     }
 
-    // The document lies beside the project, named after it as its workbooks are.
-    const QFileInfo target(companionpath(*ws.projectPath, QStringLiteral("—") + name));
-    try {
-        const office::ShownDocument shown = office::showToUser(
-            *document, target.absolutePath(), target.fileName(), ws.settings ? ws.settings->worddir : QString());
-        if (!shown.opened)
-            dialogs::message(shown.message);
-        return shown.path;
-    } catch (const office::DocumentError& e) {
-        dialogs::message(e.message());
-        return {};
-    }
+    return showbesideproject(*document, *ws.projectPath, name, ws.settings ? ws.settings->worddir : QString());
 }
 
 } // namespace report

@@ -3,14 +3,12 @@
 #include "cad/settingsrecord.h"
 #include "core/workspace.h"
 #include "platform/dialogs.h"
-#include "platform/office/showdocument.h"
 #include "platform/office/worddocument.h"
 #include "platform/office/wordtemplates.h"
-#include "project/companionfiles.h"
+#include "project/companiondocument.h"
 #include "project/saving.h"
 #include "report/reportchapters.h"
 
-#include <QFileInfo>
 
 #include <optional>
 
@@ -80,18 +78,7 @@ QString makereport(Workspace& ws, ReportPaper paper, const ReportChapters& chapt
         return {};
     }
 
-    // The report lies beside the project, named after it as its workbooks are.
-    const QFileInfo target(companionpath(*ws.projectPath, QStringLiteral("—") + templateName));
-    try {
-        const office::ShownDocument shown = office::showToUser(
-            *document, target.absolutePath(), target.fileName(), ws.settings ? ws.settings->worddir : QString());
-        if (!shown.opened)
-            dialogs::message(shown.message);
-        return shown.path;
-    } catch (const office::DocumentError& e) {
-        dialogs::message(e.message());
-        return {};
-    }
+    return showbesideproject(*document, *ws.projectPath, templateName, ws.settings ? ws.settings->worddir : QString());
 }
 
 } // namespace report

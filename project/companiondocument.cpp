@@ -1,0 +1,24 @@
+#include "project/companiondocument.h"
+
+#include "platform/dialogs.h"
+#include "platform/office/showdocument.h"
+#include "platform/office/worddocument.h"
+#include "project/companionfiles.h"
+
+#include <QFileInfo>
+
+QString showbesideproject(const office::WordDocument& document, const QString& projectPath, const QString& name,
+                          const QString& wordProgram)
+{
+    const QFileInfo target(companionpath(projectPath, QStringLiteral("—") + name));
+    try {
+        const office::ShownDocument shown =
+            office::showToUser(document, target.absolutePath(), target.fileName(), wordProgram);
+        if (!shown.opened)
+            dialogs::message(shown.message);
+        return shown.path;
+    } catch (const office::DocumentError& e) {
+        dialogs::message(e.message());
+        return {};
+    }
+}

@@ -1,0 +1,15 @@
+#pragma once
+// A finished report or table is handed to the user beside the project, named after it as its workbooks are:
+// D:/jobs/p1.txt gets D:/jobs/p1—勘察报告A4….docx, or a numbered name when that one is taken.
+
+#include <QString>
+
+namespace office {
+class WordDocument;
+}
+
+// Writes `document` beside the project as "<project>—<name>.docx" (never over a file) and opens it in `wordProgram`,
+// else in the desktop's handler. A program that cannot be started is told to the user and the file stays; a file that
+// cannot be written is told too. The path written, or empty when nothing was written.
+QString showbesideproject(const office::WordDocument& document, const QString& projectPath, const QString& name,
+                          const QString& wordProgram);
