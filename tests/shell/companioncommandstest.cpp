@@ -1,4 +1,4 @@
-#include "platform/installroot.h"
+#include "testsupport/commandprogram.h"
 #include "platform/launcher.h"
 #include "shell/mainwindow.h"
 #include "testsupport/recordinglauncher.h"
@@ -19,22 +19,7 @@ namespace {
 const QString unnamed = QStringLiteral("工程未取名保存！——请先命名保存工程！");
 const QString replaceQuestion = QStringLiteral("该工程土工试验成果已存在，是否替换！");
 
-struct Program {
-    TemporaryRoot root;
-    dialogs::ScriptedDialogs dialogs;
-    launcher::RecordingLauncher programs;
-    launcher::ScopedLauncher scoped{&programs};
-    QTemporaryDir projects;
-    std::unique_ptr<MainWindow> window;
-
-    Program()
-    {
-        EXPECT_TRUE(installroot::ensure(QStringLiteral(MIRT_DATA_SOURCE_DIR)));
-        window = std::make_unique<MainWindow>();
-    }
-    MainWindow& main() { return *window; }
-    QString file(const QString& name) const { return projects.filePath(name); }
-};
+using Program = CommandProgram;
 
 void writeFile(const QString& path, const QByteArray& bytes)
 {

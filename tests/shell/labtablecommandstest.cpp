@@ -1,4 +1,4 @@
-#include "platform/installroot.h"
+#include "testsupport/commandprogram.h"
 #include "platform/launcher.h"
 #include "testsupport/recordinglauncher.h"
 #include "platform/office/worddocument.h"
@@ -23,38 +23,12 @@ const QString unnamed = QStringLiteral("工程未取名保存！请先保存工�
 const QString missingWorkbook = QStringLiteral("土工试验成果汇总表不存在！");
 const QString workbookName = QStringLiteral("example-project—土工试验成果汇总表.xls");
 
-struct Program {
-    TemporaryRoot root;
-    dialogs::ScriptedDialogs dialogs;
-    launcher::RecordingLauncher programs;
-    launcher::ScopedLauncher scoped{&programs};
-    QTemporaryDir projects;
-    std::unique_ptr<MainWindow> window;
-
-    Program()
-    {
-        EXPECT_TRUE(installroot::ensure(QStringLiteral(MIRT_DATA_SOURCE_DIR)));
-        window = std::make_unique<MainWindow>();
-    }
-    MainWindow& main() { return *window; }
-
-    QString copyExample(const QString& name)
-    {
-        const QString target = projects.filePath(name);
-        EXPECT_TRUE(QFile::copy(QStringLiteral(MIRT_DATA_SOURCE_DIR "/../examples/") + name, target));
-        QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
-        return target;
-    }
-
+struct Program : CommandProgram {
     void openExample(bool withWorkbook)
     {
-        const QString path = copyExample(QStringLiteral("example-project.txt"));
         if (withWorkbook)
             copyExample(workbookName);
-        dialogs.answerFile(path);
-        main().menuItem(QStringLiteral("mnufileopen"))->trigger();
-        ASSERT_EQ(main().projectPath, path);
-        dialogs.clear();
+        CommandProgram::openExample();
     }
 };
 

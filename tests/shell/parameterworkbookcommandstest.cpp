@@ -1,4 +1,4 @@
-#include "platform/installroot.h"
+#include "testsupport/commandprogram.h"
 #include "platform/launcher.h"
 #include "shell/mainwindow.h"
 #include "tables/bearingassignmentdialog.h"
@@ -21,20 +21,12 @@
 
 namespace {
 
-struct Program {
-    TemporaryRoot root;
-    dialogs::ScriptedDialogs dialogs;
-    launcher::RecordingLauncher programs;
-    launcher::ScopedLauncher scoped{&programs};
-    QTemporaryDir projects;
+struct Program : CommandProgram {
     QTemporaryDir bin;
     QString spreadsheet;
-    std::unique_ptr<MainWindow> window;
 
     Program()
     {
-        EXPECT_TRUE(installroot::ensure(QStringLiteral(MIRT_DATA_SOURCE_DIR)));
-        window = std::make_unique<MainWindow>();
         spreadsheet = bin.filePath(QStringLiteral("spreadsheet"));
         QFile f(spreadsheet);
         EXPECT_TRUE(f.open(QIODevice::WriteOnly));
@@ -43,19 +35,7 @@ struct Program {
         QFile::setPermissions(spreadsheet, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         main().settings.exceldir = spreadsheet;
     }
-    MainWindow& main() { return *window; }
     void trigger(const char* name) { main().menuItem(QString::fromLatin1(name))->trigger(); }
-
-    void openExample()
-    {
-        const QString path = projects.filePath(QStringLiteral("example-project.txt"));
-        EXPECT_TRUE(QFile::copy(QStringLiteral(MIRT_DATA_SOURCE_DIR "/../examples/example-project.txt"), path));
-        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-        dialogs.answerFile(path);
-        trigger("mnufileopen");
-        ASSERT_EQ(main().projectPath, path);
-        dialogs.clear();
-    }
 };
 
 } // namespace

@@ -1,7 +1,7 @@
 // Report > 标贯成果统计表 and 重(Ⅱ)成果统计表 on the example project: the save first, the documents beside the project,
 // read back by the word processor with the statistics a separate computation gives.
 
-#include "platform/installroot.h"
+#include "testsupport/commandprogram.h"
 #include "platform/launcher.h"
 #include "platform/office/worddocument.h"
 #include "shell/mainwindow.h"
@@ -24,33 +24,7 @@ namespace {
 
 const QString unnamed = QStringLiteral("工程未取名保存！请先保存工程！");
 
-struct Program {
-    TemporaryRoot root;
-    dialogs::ScriptedDialogs dialogs;
-    launcher::RecordingLauncher programs;
-    launcher::ScopedLauncher scoped{&programs};
-    QTemporaryDir projects;
-    std::unique_ptr<MainWindow> window;
-
-    Program()
-    {
-        EXPECT_TRUE(installroot::ensure(QStringLiteral(MIRT_DATA_SOURCE_DIR)));
-        window = std::make_unique<MainWindow>();
-    }
-    MainWindow& main() { return *window; }
-
-    void openExample()
-    {
-        const QString path = projects.filePath(QStringLiteral("example-project.txt"));
-        ASSERT_TRUE(QFile::copy(QStringLiteral(MIRT_DATA_SOURCE_DIR "/../examples/example-project.txt"), path));
-        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-        dialogs.answerFile(path);
-        main().menuItem(QStringLiteral("mnufileopen"))->trigger();
-        ASSERT_EQ(main().projectPath, path);
-        dialogs.clear();
-    }
-    QStringList documents() const { return QDir(projects.path()).entryList({QStringLiteral("*.docx")}); }
-};
+using Program = CommandProgram;
 
 TEST(PenetrationTableCommands, UnnamedOrUnsavedProjectsGetNoDocument)
 {

@@ -1,4 +1,4 @@
-#include "platform/installroot.h"
+#include "testsupport/commandprogram.h"
 #include "platform/launcher.h"
 #include "platform/office/worddocument.h"
 #include "shell/mainwindow.h"
@@ -21,33 +21,7 @@ namespace {
 const QString unnamed = QStringLiteral("工程未取名保存！请先保存工程！");
 const QString a4Name = QStringLiteral("勘察报告A4《岩土工程勘察规范》");
 
-struct Program {
-    TemporaryRoot root;
-    dialogs::ScriptedDialogs dialogs;
-    launcher::RecordingLauncher programs;
-    launcher::ScopedLauncher scoped{&programs};
-    QTemporaryDir projects;
-    std::unique_ptr<MainWindow> window;
-
-    Program()
-    {
-        EXPECT_TRUE(installroot::ensure(QStringLiteral(MIRT_DATA_SOURCE_DIR)));
-        window = std::make_unique<MainWindow>();
-    }
-    MainWindow& main() { return *window; }
-
-    void openExample()
-    {
-        const QString path = projects.filePath(QStringLiteral("example-project.txt"));
-        ASSERT_TRUE(QFile::copy(QStringLiteral(MIRT_DATA_SOURCE_DIR "/../examples/example-project.txt"), path));
-        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-        dialogs.answerFile(path);
-        main().menuItem(QStringLiteral("mnufileopen"))->trigger();
-        ASSERT_EQ(main().projectPath, path);
-        dialogs.clear();
-    }
-    QStringList documents() const { return QDir(projects.path()).entryList({QStringLiteral("*.docx")}); }
-};
+using Program = CommandProgram;
 
 TEST(ReportCommands, MenuItemsAreEnabled)
 {
