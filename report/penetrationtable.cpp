@@ -1,6 +1,7 @@
 #include "report/penetrationtable.h"
 
 #include "labstats/layerlabels.h"
+#include "labstats/tabletemplates.h"
 #include "platform/office/worddocument.h"
 #include "platform/runtimerules.h"
 #include "report/penetrationstatistics.h"
@@ -23,7 +24,8 @@ QString notanumber(const QString& text)
 
 QString penetrationtablename(Penetration kind)
 {
-    return kind == Penetration::Spt ? QStringLiteral("标贯成果统计表") : QStringLiteral("重Ⅱ成果统计表");
+    return labstats::tableTemplateName(kind == Penetration::Spt ? labstats::TableTemplate::SptStatistics
+                                                                : labstats::TableTemplate::HeavyDptStatistics);
 }
 
 QList<QStringList> penetrationtablerows(const tables::LayerWalk& walk, const QStringList& chlist,

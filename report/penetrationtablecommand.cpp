@@ -4,9 +4,9 @@
 #include "core/appstate.h"
 #include "core/workspace.h"
 #include "labstats/layerlabels.h"
+#include "labstats/tabletemplates.h"
 #include "platform/dialogs.h"
 #include "platform/office/worddocument.h"
-#include "platform/office/wordtemplates.h"
 #include "project/companiondocument.h"
 #include "project/saving.h"
 #include "report/penetrationtable.h"
@@ -24,6 +24,13 @@ QString makepenetrationtable(Workspace& ws, Penetration kind)
         dialogs::message(QStringLiteral("工程未取名保存！请先保存工程！"));
         return {};
     }
+    const bool spt = kind == Penetration::Spt;
+    const labstats::TableTemplate table =
+        spt ? labstats::TableTemplate::SptStatistics : labstats::TableTemplate::HeavyDptStatistics;
+    if (const QString missing = labstats::missingTemplateMessage(table); !missing.isEmpty()) {
+        dialogs::message(missing);
+        return {};
+    }
     // The table must show what was saved: a save that failed or was refused has already said why.
     if (saveProjectWithResult(ws) != SaveResult::Saved)
         return {};
@@ -32,7 +39,7 @@ QString makepenetrationtable(Workspace& ws, Penetration kind)
     const QString name = penetrationtablename(kind);
     std::optional<office::WordDocument> document;
     try {
-        document.emplace(office::wordTemplatePath(name + QStringLiteral(".dot")));
+        document.emplace(spt ? labstats::opensptstatisticstemplate() : labstats::openheavydptstatisticstemplate());
     } catch (const office::DocumentError& e) {
         dialogs::message(e.message());
         return {};
@@ -41,7 +48,6 @@ QString makepenetrationtable(Workspace& ws, Penetration kind)
     const tables::LayerWalk walk(ws.state->alltext);
     if (!walk.unreadableRecords().isEmpty())
         dialogs::message(QStringLiteral("以下钻孔的记录不完整，未参加统计：\n") + walk.unreadableRecords().join(u'\n'));
-    const bool spt = kind == Penetration::Spt;
     const bool autocorrect =
         ws.settings && (spt ? ws.settings->options.optautocorrectspt : ws.settings->options.optautocorrectheavydpt) != 0;
     const labstats::LayerLabels labels(ws.settings ? ws.settings->options.layerlabelstyle : 1);
