@@ -57,10 +57,8 @@ office::WordDocument openlabindextemplate(LabTableLayout layout, ProgressWindow&
 
 QString makelabindextable(Workspace& ws, LabTableLayout layout, QWidget* parent)
 {
-    if (!ws.projectPath || ws.projectPath->trimmed().isEmpty()) {
-        dialogs::message(QStringLiteral("工程未取名保存！请先保存工程！"));
+    if (!projecthasname(ws))
         return {};
-    }
     if (const QString missing = missingTemplateMessage(templateOf(layout)); !missing.isEmpty()) {
         dialogs::message(missing);
         return {};

@@ -20,10 +20,8 @@ using Writer = std::function<void(office::WordDocument&, const tables::LayerWalk
 
 QString makeProjectTable(Workspace& ws, TableTemplate table, const Writer& write)
 {
-    if (!ws.projectPath || ws.projectPath->trimmed().isEmpty()) {
-        dialogs::message(QStringLiteral("工程未取名保存！请先保存工程！"));
+    if (!projecthasname(ws))
         return {};
-    }
     if (const QString missing = missingTemplateMessage(table); !missing.isEmpty()) {
         dialogs::message(missing);
         return {};

@@ -372,6 +372,14 @@ bool writeprojecttext(Workspace& ws, const QString& path, QString* error)
     return true;
 }
 
+bool projecthasname(const Workspace& ws)
+{
+    if (ws.projectPath && !ws.projectPath->trimmed().isEmpty())
+        return true;
+    dialogs::message(QStringLiteral("工程未取名保存！请先保存工程！"));
+    return false;
+}
+
 SaveResult saveProjectWithResult(Workspace& ws)
 {
     AppState& st = *ws.state;

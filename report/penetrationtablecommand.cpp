@@ -20,10 +20,8 @@ namespace report {
 
 QString makepenetrationtable(Workspace& ws, Penetration kind)
 {
-    if (!ws.projectPath || ws.projectPath->trimmed().isEmpty()) {
-        dialogs::message(QStringLiteral("工程未取名保存！请先保存工程！"));
+    if (!projecthasname(ws))
         return {};
-    }
     const bool spt = kind == Penetration::Spt;
     const labstats::TableTemplate table =
         spt ? labstats::TableTemplate::SptStatistics : labstats::TableTemplate::HeavyDptStatistics;

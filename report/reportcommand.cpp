@@ -29,10 +29,8 @@ QString makereport(Workspace& ws, ReportPaper paper)
 QString makereport(Workspace& ws, ReportPaper paper, const ReportChapters& chapters, ReportState& state)
 {
     state.reportabort = false;
-    if (!ws.projectPath || ws.projectPath->trimmed().isEmpty()) {
-        dialogs::message(QStringLiteral("工程未取名保存！请先保存工程！"));
+    if (!projecthasname(ws))
         return {};
-    }
     // The report must show what was saved: a save that failed or was refused has already said why.
     if (saveProjectWithResult(ws) != SaveResult::Saved)
         return {};

@@ -348,10 +348,8 @@ void BearingAssignmentDialog::Command2cancel_Click()
 
 bool openbearingparamassignment(Workspace& ws, QWidget* parent)
 {
-    if (!ws.projectPath || ws.projectPath->trimmed().isEmpty()) {
-        dialogs::message(QStringLiteral("工程未取名保存！请先保存工程！"));
+    if (!projecthasname(ws))
         return false;
-    }
     // The list must show the project as saved: a save that failed or was refused has already said why.
     if (saveProjectWithResult(ws) != SaveResult::Saved)
         return false;
