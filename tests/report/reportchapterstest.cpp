@@ -3,6 +3,7 @@
 #include "report/reportchapters.h"
 #include "report/reportdriver.h"
 #include "report/terrainstrata.h"
+#include "tests/report/reportfixtures.h"
 #include "tests/report/reportprojecttext.h"
 
 #include "platform/installroot.h"
@@ -19,11 +20,6 @@ namespace {
 const QString terrainBookmark = QStringLiteral("三、场地工程地质条件（一）地形地貌及地质简况1地形地貌");
 const QString geologyBookmark = QStringLiteral("三、场地工程地质条件（一）地形地貌及地质简况2地质简况");
 const QString layersBookmark = QStringLiteral("三、场地工程地质条件（二）岩土体的工程地质特征");
-
-QString templatePath(const QString& paper)
-{
-    return QStringLiteral(MIRT_DATA_SOURCE_DIR "/Quorvane/wordtemplate/勘察报告%1《岩土工程勘察规范》.docx").arg(paper);
-}
 
 // What the chapters should say of a project, composed directly.
 struct Chapters {
@@ -42,22 +38,7 @@ Chapters expectedChapters(const QString& alltext)
     return {report::buildterraintext(walk, sections), report::buildstratalisttext(walk, labels), layers};
 }
 
-struct ReportWritten {
-    TemporaryRoot root; // the shipped parameter files the in-situ statistics read
-    bool rootMade = installroot::ensure(QStringLiteral(MIRT_DATA_SOURCE_DIR));
-    office::WordDocument document;
-    report::ReportState state;
-    report::ReportInput input;
-    bool finished = false;
-
-    ReportWritten(const QString& paper, const QString& alltext) : document(templatePath(paper))
-    {
-        input.alltext = alltext;
-        input.date = QDate(2024, 2, 29);
-        report::ReportRun run(document, input, state);
-        finished = report::writereport(run, report::reportchapters());
-    }
-};
+using ReportWritten = reporttest::WrittenReport;
 
 QString paragraphs(QString text)
 {

@@ -3,6 +3,7 @@
 #include "report/overviewtexts.h"
 #include "report/reportchapters.h"
 #include "report/reportdriver.h"
+#include "tests/report/reportfixtures.h"
 
 #include "entry/boreholeblock.h"
 #include "platform/installroot.h"
@@ -20,11 +21,6 @@
 namespace {
 
 using report::LayerSummary;
-QString templatePath(const QString& paper)
-{
-    return QStringLiteral(MIRT_DATA_SOURCE_DIR "/Quorvane/wordtemplate/勘察报告%1《岩土工程勘察规范》.docx").arg(paper);
-}
-
 QString exampleText(const QString& name)
 {
     return textfile::read(QStringLiteral(MIRT_DATA_SOURCE_DIR "/../examples/") + name).value_or(QString());
@@ -210,30 +206,12 @@ TEST(FieldWork, PeriodFromTheDrillingDates)
 // ---------------------------------------------------------------------------------------------------------------
 // Whole runs.
 
-struct Written {
-    TemporaryRoot root; // the shipped parameter files the in-situ statistics read
-    bool rootMade = installroot::ensure(QStringLiteral(MIRT_DATA_SOURCE_DIR));
-    office::WordDocument document;
-    report::ReportState state;
-    report::ReportInput input;
-    bool finished = false;
-
-    Written(const QString& paper, const QString& alltext, const report::ReportChapters& chapters,
-            const QString& projectPath = {})
-        : document(templatePath(paper))
-    {
-        input.alltext = alltext;
-        input.projectPath = projectPath;
-        input.date = QDate(2024, 2, 29);
-        report::ReportRun run(document, input, state);
-        finished = report::writereport(run, chapters);
-    }
-};
+using Written = reporttest::WrittenReport;
 
 TEST(ReportDriver, EveryBookmarkOfBothTemplatesIsKnown)
 {
     for (const QString paper : {"A4", "A3"}) {
-        const office::WordDocument document(templatePath(paper));
+        const office::WordDocument document(reporttest::reportTemplate(paper));
         EXPECT_EQ(report::missingreportbookmarks(document), QStringList()) << paper.toStdString();
         QStringList listed = report::reportbookmarks();
         QStringList held = document.bookmarks();
