@@ -1,6 +1,6 @@
 // Typing a large table into the A4 report template and saving it, against only zipping the same parts: the
 // typing layer should cost no more than a few times the zip work that any .docx writer does.
-#include "platform/office/docxpackage.h"
+#include "bench/zipparts.h"
 #include "platform/office/worddocument.h"
 
 #include <QTemporaryDir>
@@ -39,19 +39,7 @@ void BM_ZipSameParts(benchmark::State& state)
     QTemporaryDir dir;
     const QString typed = dir.filePath("typed.docx");
     typeTable(typed);
-    std::vector<office::PackagePart> parts;
-    QString error;
-    if (!office::readPackage(typed, &parts, &error)) {
-        state.SkipWithError("cannot read the typed document");
-        return;
-    }
-    const QString out = dir.filePath("zipped.docx");
-    for (auto _ : state)
-        office::writePackage(out, parts, &error);
-    double bytes = 0;
-    for (const auto& part : parts)
-        bytes += static_cast<double>(part.data.size());
-    state.counters["xml_kB"] = bytes / 1024;
+    zipPartsOf(state, typed);
 }
 BENCHMARK(BM_ZipSameParts)->Unit(benchmark::kMillisecond);
 

@@ -2,9 +2,9 @@
 // zipping the parts of the finished document: the report run should cost no more than a few times the zip work
 // that any .docx writer does. The same reports with the lab results and water analysis workbooks beside the
 // project, which the lab statistics and the corrosivity evaluation read through the workbook reader.
+#include "bench/zipparts.h"
 #include "labstats/labresults.h"
 #include "platform/installroot.h"
-#include "platform/office/docxpackage.h"
 #include "platform/office/worddocument.h"
 #include "platform/textfile.h"
 #include "report/reportchapters.h"
@@ -137,19 +137,7 @@ void BM_ZipReportParts(benchmark::State& state)
     QTemporaryDir dir;
     const QString typed = dir.filePath("typed.docx");
     writeReport(projectText(int(state.range(0))), typed);
-    std::vector<office::PackagePart> parts;
-    QString error;
-    if (!office::readPackage(typed, &parts, &error)) {
-        state.SkipWithError("cannot read the written report");
-        return;
-    }
-    const QString out = dir.filePath("zipped.docx");
-    for (auto _ : state)
-        office::writePackage(out, parts, &error);
-    double bytes = 0;
-    for (const auto& part : parts)
-        bytes += static_cast<double>(part.data.size());
-    state.counters["xml_kB"] = bytes / 1024;
+    zipPartsOf(state, typed);
 }
 BENCHMARK(BM_ZipReportParts)->Arg(0)->Arg(200)->Unit(benchmark::kMillisecond);
 
