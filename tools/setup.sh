@@ -11,6 +11,7 @@ packages=(cmake ninja-build g++ pkg-config
           fonts-noto-cjk
           qt6-translations-l10n qt6-pdf-dev qt6-svg-dev
           python3-xlwt
+          clang libclang-rt-14-dev
           libreoffice-writer-nogui libreoffice-calc-nogui
           xvfb xauth x11-utils)
 missing=()
