@@ -11,7 +11,9 @@ packages=(cmake ninja-build g++ pkg-config
           fonts-noto-cjk
           qt6-translations-l10n qt6-pdf-dev qt6-svg-dev
           python3-xlwt poppler-utils fontconfig
-          libreoffice-writer-nogui libreoffice-calc-nogui)
+          clang libclang-rt-14-dev
+          libreoffice-writer-nogui libreoffice-calc-nogui
+          xvfb xauth x11-utils)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

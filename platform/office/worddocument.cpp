@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <pugixml.hpp>
 #include <sstream>
 #include <string>
@@ -669,12 +670,13 @@ struct WordDocument::Impl {
             pb = x;
         if (pa && pb && !(is(pa, "w:p") && is(pb, "w:p")) && !is(common, "w:p"))
             throw DocumentError(QStringLiteral("不能只删除表格的一部分。"));
+        // The three pieces go in document order, so the marks they take are put back at the cut in that order.
+        if (pa)
+            cut(from, {pa, xml_node()});
         removeSiblings(common, pa ? pa.next_sibling() : from.before, pb ? pb : to.before);
         Gap at = {common, pb ? pb : to.before};
-        if (pa) {
-            cut(from, {pa, xml_node()});
+        if (pa)
             at = {pa, xml_node()};
-        }
         if (pb) {
             xml_node first;
             for (xml_node c : pb.children())
@@ -1071,12 +1073,25 @@ struct WordDocument::Impl {
         return s;
     }
 
-    int nextBookmarkId() const
+    // One above the highest id in use; a template whose ids reach the top of the range gets the lowest free one.
+    long long nextBookmarkId() const
     {
+        constexpr long long kTop = std::numeric_limits<int>::max();
         long long top = -1;
-        for (const xml_node start : bookmarkStarts())
-            top = std::max(top, start.attribute("w:id").as_llong());
-        return static_cast<int>(top + 1);
+        std::vector<long long> used;
+        for (const xml_node start : bookmarkStarts()) {
+            const long long id = start.attribute("w:id").as_llong();
+            used.push_back(id);
+            top = std::max(top, id);
+        }
+        if (top < kTop)
+            return top + 1;
+        std::sort(used.begin(), used.end());
+        long long free = 0;
+        for (const long long id : used)
+            if (id == free)
+                ++free;
+        return free;
     }
 
     // Removes a node the selection may point at, keeping the selection on its neighbour.
@@ -1188,31 +1203,100 @@ struct WordDocument::Impl {
 
 // ------------------------------------------------------------------------------------------------------------
 
+namespace {
+
+// How deep the elements of a main document part may nest. A word processor's deepest documents (tables in tables
+// in text boxes) stay far below; the walks of this layer recurse along the nesting, and a template nested
+// thousands deep would end the program instead of being refused.
+constexpr int kMaxDepth = 200;
+
+// What is wrong with the structure of the body, or "" when the operations can work on it: cells only in rows,
+// rows only in tables, no content control between a table and its rows, a row and its cells, or a paragraph and
+// its runs (typing there would be lost), and no nesting deeper than kMaxDepth. Walks without recursion.
+QString structureFault(xml_node root)
+{
+    int depth = 0;
+    xml_node n = root;
+    for (;;) {
+        if (n.type() == pugi::node_element) {
+            const xml_node parent = n.parent();
+            const bool wrapper = is(parent, "w:sdtContent") || is(parent, "w:customXml") || is(parent, "w:sdt");
+            if (is(n, "w:tc") && !is(parent, "w:tr"))
+                return wrapper ? QStringLiteral("表格单元格包在内容控件中") : QStringLiteral("表格单元格不在表格行中");
+            if (is(n, "w:tr") && !is(parent, "w:tbl"))
+                return wrapper ? QStringLiteral("表格行包在内容控件中") : QStringLiteral("表格行不在表格中");
+            if ((is(n, "w:sdt") || is(n, "w:customXml")) && is(parent, "w:p"))
+                return QStringLiteral("段落中的文字包在内容控件中");
+        }
+        if (xml_node child = n.first_child(); child && depth < kMaxDepth) {
+            n = child;
+            ++depth;
+            continue;
+        } else if (child) {
+            return QStringLiteral("嵌套层次过深");
+        }
+        while (n != root && !n.next_sibling()) {
+            n = n.parent();
+            --depth;
+        }
+        if (n == root)
+            return QString();
+        n = n.next_sibling();
+    }
+}
+
+} // namespace
+
 WordDocument::WordDocument(const QString& templatePath)
     : d(std::make_unique<Impl>())
 {
-    QString error;
-    if (!readPackage(templatePath, &d->parts, &error))
-        throw DocumentError(error);
-    const auto it = std::find_if(d->parts.begin(), d->parts.end(),
-                                 [](const PackagePart& p) { return p.name == kDocumentPart; });
-    if (it == d->parts.end())
-        throw DocumentError(QStringLiteral("不是 Word 文档（缺少正文）：%1").arg(templatePath));
-    const pugi::xml_parse_result parsed =
-        d->doc.load_buffer(it->data.data(), it->data.size(), pugi::parse_default | pugi::parse_declaration
-                                                                 | pugi::parse_ws_pcdata_single);
-    d->body = d->doc.child("w:document").child("w:body");
-    if (!parsed || !d->body)
-        throw DocumentError(QStringLiteral("Word 文档已损坏，无法读取：%1").arg(templatePath));
-    goToStart();
+    try {
+        QString error;
+        if (!readPackage(templatePath, &d->parts, &error))
+            throw DocumentError(error);
+        const auto it = std::find_if(d->parts.begin(), d->parts.end(),
+                                     [](const PackagePart& p) { return p.name == kDocumentPart; });
+        if (it == d->parts.end())
+            throw DocumentError(QStringLiteral("不是 Word 文档（缺少正文）：%1").arg(templatePath));
+        const pugi::xml_parse_result parsed =
+            d->doc.load_buffer(it->data.data(), it->data.size(), pugi::parse_default | pugi::parse_declaration
+                                                                     | pugi::parse_ws_pcdata_single);
+        d->body = d->doc.child("w:document").child("w:body");
+        if (!parsed || !d->body)
+            throw DocumentError(QStringLiteral("Word 文档已损坏，无法读取：%1").arg(templatePath));
+        if (const QString fault = structureFault(d->doc); !fault.isEmpty())
+            throw DocumentError(QStringLiteral("Word 模板的结构有误（%1），无法使用：%2").arg(fault, templatePath));
+        goToStart();
+    } catch (const DocumentError&) {
+        throw;
+    } catch (const std::exception&) {
+        throw DocumentError(QStringLiteral("Word 模板无法打开（内存不足或文件已损坏）：%1").arg(templatePath));
+    }
 }
 
 WordDocument::~WordDocument() = default;
 WordDocument::WordDocument(WordDocument&&) noexcept = default;
 WordDocument& WordDocument::operator=(WordDocument&&) noexcept = default;
 
-QStringList WordDocument::bookmarks() const
+namespace {
+
+// Whatever fails inside an operation (memory running out included) reaches the caller as a DocumentError: the
+// commands show its message and go on, and no other exception leaves this layer.
+[[noreturn]] void rethrowAsDocumentError()
 {
+    try {
+        throw;
+    } catch (const DocumentError&) {
+        throw;
+    } catch (...) {
+        throw DocumentError(QStringLiteral("内存不足或文档已损坏，文档操作未能完成。"));
+    }
+}
+
+} // namespace
+
+QStringList WordDocument::bookmarks() const
+try {
     QStringList names;
     for (const xml_node start : d->bookmarkStarts()) {
         const QString name = utf8(start.attribute("w:name").value());
@@ -1220,16 +1304,20 @@ QStringList WordDocument::bookmarks() const
             names << name;
     }
     return names;
+} catch (...) {
+    rethrowAsDocumentError();
 }
 
 bool WordDocument::hasBookmark(const QString& name) const
-{
+try {
     const xml_node s = d->findStart(name);
     return s && d->findEnd(s);
+} catch (...) {
+    rethrowAsDocumentError();
 }
 
 void WordDocument::goToBookmark(const QString& name)
-{
+try {
     const xml_node s = d->requireStart(name);
     const xml_node e = d->findEnd(s);
     const xml_node cs = ancestor(s, "w:tc");
@@ -1248,10 +1336,12 @@ void WordDocument::goToBookmark(const QString& name)
     if (!d->rangeHasText(from, to)) {
         d->a = d->b = is(from.parent, "w:p") && from.parent == to.parent ? to : d->inParagraph(from);
     }
+} catch (...) {
+    rethrowAsDocumentError();
 }
 
 void WordDocument::addBookmark(const QString& name)
-{
+try {
     if (xml_node old = d->findStart(name))
         d->removeBookmark(old);
     const std::string id = std::to_string(d->nextBookmarkId());
@@ -1269,25 +1359,33 @@ void WordDocument::addBookmark(const QString& name)
                            : to.parent.append_child("w:bookmarkEnd");
     e.append_attribute("w:id") = id.c_str();
     d->marksChanged();
+} catch (...) {
+    rethrowAsDocumentError();
 }
 
 void WordDocument::deleteBookmark(const QString& name)
-{
+try {
     d->removeBookmark(d->requireStart(name));
+} catch (...) {
+    rethrowAsDocumentError();
 }
 
 void WordDocument::typeText(const QString& text)
-{
+try {
     d->type(text);
+} catch (...) {
+    rethrowAsDocumentError();
 }
 
 void WordDocument::typeParagraph()
-{
+try {
     d->type(QStringLiteral("\n"));
+} catch (...) {
+    rethrowAsDocumentError();
 }
 
 void WordDocument::nextCell()
-{
+try {
     const xml_node tc = d->currentCell("移到下一单元格");
     xml_node tr = tc.parent();
     xml_node t = tr.parent();
@@ -1299,10 +1397,12 @@ void WordDocument::nextCell()
         next = row.child("w:tc");
     }
     d->enterCell(next);
+} catch (...) {
+    rethrowAsDocumentError();
 }
 
 void WordDocument::extendRightCells(int n)
-{
+try {
     if (n <= 0)
         return;
     const xml_node tc = d->currentCell("选定单元格");
@@ -1314,10 +1414,12 @@ void WordDocument::extendRightCells(int n)
         d->c1 = std::min(d->c1 + n, last);
     else
         d->selectCells(tr.parent(), r, r, c, std::min(c + n - 1, last));
+} catch (...) {
+    rethrowAsDocumentError();
 }
 
 void WordDocument::moveRightChar()
-{
+try {
     if (d->kind == Impl::Kind::Cells) {
         xml_node tc = Impl::cellAt(d->tbl, d->r0, d->c1);
         xml_node next = tc.next_sibling("w:tc");
@@ -1354,37 +1456,47 @@ void WordDocument::moveRightChar()
     const auto it = std::find(all.begin(), all.end(), p);
     if (it != all.end() && it + 1 != all.end())
         d->setCaret(gapAt(*(it + 1), 0));
+} catch (...) {
+    rethrowAsDocumentError();
 }
 
 void WordDocument::moveUp(int lines, bool extend)
-{
+try {
     d->moveLines(lines, -1, extend);
+} catch (...) {
+    rethrowAsDocumentError();
 }
 
 void WordDocument::moveDown(int lines, bool extend)
-{
+try {
     d->moveLines(lines, 1, extend);
+} catch (...) {
+    rethrowAsDocumentError();
 }
 
 void WordDocument::goToStart()
-{
+try {
     if (const xml_node first = firstParagraph(d->body))
         d->setCaret(gapAt(first, 0));
     else
         d->setCaret(d->inParagraph({d->body, d->body.first_child()}));
+} catch (...) {
+    rethrowAsDocumentError();
 }
 
 void WordDocument::goToEnd()
-{
+try {
     const std::vector<xml_node> all = d->paragraphs();
     if (all.empty())
         d->setCaret(d->inParagraph({d->body, d->body.child("w:sectPr")}));
     else
         d->setCaret({all.back(), xml_node()});
+} catch (...) {
+    rethrowAsDocumentError();
 }
 
 void WordDocument::deleteSelection()
-{
+try {
     if (d->kind == Impl::Kind::Cells) {
         d->clearSelection();
         return;
@@ -1416,10 +1528,12 @@ void WordDocument::deleteSelection()
         if (xml_node s = d->findStart(name))
             d->removeBookmark(s);
     d->setCaret(d->inParagraph(d->a));
+} catch (...) {
+    rethrowAsDocumentError();
 }
 
 void WordDocument::deleteCurrentRow()
-{
+try {
     d->marksChanged(); // the row goes with any marks in it
     const xml_node tc = d->kind == Impl::Kind::Cells ? Impl::cellAt(d->tbl, d->r0, d->c0)
                                                      : d->currentCell("删除行");
@@ -1446,10 +1560,12 @@ void WordDocument::deleteCurrentRow()
     } else {
         d->setCaret(d->inParagraph({t.parent(), t.next_sibling()}));
     }
+} catch (...) {
+    rethrowAsDocumentError();
 }
 
 void WordDocument::splitSelectedCells(int rows)
-{
+try {
     const xml_node current = d->currentCell("拆分单元格");
     xml_node tr = current.parent();
     xml_node t = tr.parent();
@@ -1482,10 +1598,12 @@ void WordDocument::splitSelectedCells(int rows)
                 setVMerge(cells[static_cast<size_t>(c)], "restart");
     }
     d->setCaret(gapAt(tr.child("w:tc").child("w:p"), 0));
+} catch (...) {
+    rethrowAsDocumentError();
 }
 
 void WordDocument::mergeSelectedCells()
-{
+try {
     d->marksChanged(); // merged cells hand their paragraphs, marks included, to the first
     if (d->kind != Impl::Kind::Cells)
         return;
@@ -1505,10 +1623,12 @@ void WordDocument::mergeSelectedCells()
     if (d->r1 > d->r0)
         setVMerge(first, "restart");
     d->selectCells(d->tbl, d->r0, d->r0, d->c0, d->c0);
+} catch (...) {
+    rethrowAsDocumentError();
 }
 
 void WordDocument::selectColumnCells(int table, int cell, int firstRow, int lastRow)
-{
+try {
     std::vector<xml_node> tables;
     collectTables(d->body, &tables);
     if (table < 0 || table >= static_cast<int>(tables.size()))
@@ -1520,10 +1640,12 @@ void WordDocument::selectColumnCells(int table, int cell, int firstRow, int last
         if (!Impl::cellAt(t, r, cell))
             throw DocumentError(QStringLiteral("表格第%1行没有第%2格。").arg(r + 1).arg(cell + 1));
     d->selectCells(t, firstRow, lastRow, cell, cell);
+} catch (...) {
+    rethrowAsDocumentError();
 }
 
 TableCopy WordDocument::copyTable() const
-{
+try {
     xml_node t = d->kind == Impl::Kind::Cells ? d->tbl : ancestor(d->a.parent, "w:tbl");
     if (!t)
         throw DocumentError(QStringLiteral("光标不在表格中，无法复制表格。"));
@@ -1532,10 +1654,12 @@ TableCopy WordDocument::copyTable() const
     TableCopy out;
     out.m_xml = serialise(copy, pugi::format_raw | pugi::format_no_declaration);
     return out;
+} catch (...) {
+    rethrowAsDocumentError();
 }
 
 void WordDocument::pasteTable(const TableCopy& table)
-{
+try {
     d->marksChanged();
     if (table.isEmpty())
         return;
@@ -1547,10 +1671,12 @@ void WordDocument::pasteTable(const TableCopy& table)
     xml_node p = g.parent;
     p.parent().insert_copy_before(source.first_child(), p);
     d->setCaret(gapAt(p, 0));
+} catch (...) {
+    rethrowAsDocumentError();
 }
 
 void WordDocument::insertTableOfContents()
-{
+try {
     // Outline levels of the styles, following their basedOn chains.
     QHash<QString, int> styleLevel;
     QHash<QString, QString> basedOn;
@@ -1592,18 +1718,21 @@ void WordDocument::insertTableOfContents()
         const xml_node outline = ppr.child("w:outlineLvl");
         const int level = outline ? outline.attribute("w:val").as_int()
                                   : levelOf.value(utf8(ppr.child("w:pStyle").attribute("w:val").value()), 9);
-        if (level > 1)
+        if (level < 0 || level > 1) // levels 0 to 8 are headings, 9 is body text; other values are no level
             continue;
         const QString text = paragraphText(p).trimmed();
         if (!text.isEmpty())
             entries.push_back({level, text});
     }
 
+    // The right tab stands at the right margin. A page's measures are at most a few tens of thousands of twips;
+    // values a template cannot mean (negative, or beyond any paper) give the A4 text width instead.
     xml_node sect = d->body.child("w:sectPr");
-    const int width = sect ? sect.child("w:pgSz").attribute("w:w").as_int(11906)
-                                 - sect.child("w:pgMar").attribute("w:left").as_int(1800)
-                                 - sect.child("w:pgMar").attribute("w:right").as_int(1800)
-                           : 8306;
+    const long long textWidth = sect ? static_cast<long long>(sect.child("w:pgSz").attribute("w:w").as_int(11906))
+                                           - sect.child("w:pgMar").attribute("w:left").as_int(1800)
+                                           - sect.child("w:pgMar").attribute("w:right").as_int(1800)
+                                     : 8306;
+    const int width = textWidth > 0 && textWidth <= 31680 ? static_cast<int>(textWidth) : 8306;
 
     Gap g = d->clearSelection();
     if (offsetOf(g) > 0)
@@ -1651,10 +1780,12 @@ void WordDocument::insertTableOfContents()
     fieldChar(last, "end");
     d->fieldsToUpdate = true;
     d->setCaret(gapAt(before, 0));
+} catch (...) {
+    rethrowAsDocumentError();
 }
 
 void WordDocument::save(const QString& path) const
-{
+try {
     std::vector<PackagePart> parts;
     parts.reserve(d->parts.size());
     for (const PackagePart& original : d->parts)
@@ -1701,17 +1832,21 @@ void WordDocument::save(const QString& path) const
     QString error;
     if (!writePackage(path, parts, &error))
         throw DocumentError(error);
+} catch (...) {
+    rethrowAsDocumentError();
 }
 
 int WordDocument::tableCount() const
-{
+try {
     std::vector<xml_node> tables;
     collectTables(d->body, &tables);
     return static_cast<int>(tables.size());
+} catch (...) {
+    rethrowAsDocumentError();
 }
 
 QList<QStringList> WordDocument::tableTexts(int table) const
-{
+try {
     std::vector<xml_node> tables;
     collectTables(d->body, &tables);
     QList<QStringList> rows;
@@ -1724,34 +1859,42 @@ QList<QStringList> WordDocument::tableTexts(int table) const
         rows << cells;
     }
     return rows;
+} catch (...) {
+    rethrowAsDocumentError();
 }
 
 QString WordDocument::verticalMerge(int table, int row, int cell) const
-{
+try {
     std::vector<xml_node> tables;
     collectTables(d->body, &tables);
     if (table < 0 || table >= static_cast<int>(tables.size()))
         return QString();
     return vMergeOf(Impl::cellAt(tables[static_cast<size_t>(table)], row, cell));
+} catch (...) {
+    rethrowAsDocumentError();
 }
 
 QStringList WordDocument::paragraphTexts() const
-{
+try {
     QStringList out;
     for (xml_node p : d->paragraphs())
         out << paragraphText(p);
     return out;
+} catch (...) {
+    rethrowAsDocumentError();
 }
 
 QString WordDocument::bookmarkText(const QString& name) const
-{
+try {
     const xml_node s = d->requireStart(name);
     const xml_node e = d->findEnd(s);
     return d->textBetween({s.parent(), s.next_sibling()}, {e.parent(), e});
+} catch (...) {
+    rethrowAsDocumentError();
 }
 
 QString WordDocument::selectedText() const
-{
+try {
     if (d->kind == Impl::Kind::Cells) {
         QStringList cells;
         for (int r = d->r0; r <= d->r1; ++r)
@@ -1760,12 +1903,16 @@ QString WordDocument::selectedText() const
         return cells.join(QLatin1Char('\n'));
     }
     return d->a == d->b ? QString() : d->textBetween(d->a, d->b);
+} catch (...) {
+    rethrowAsDocumentError();
 }
 
 QString WordDocument::caretCellText() const
-{
+try {
     const xml_node tc = d->kind == Impl::Kind::Cells ? Impl::cellAt(d->tbl, d->r0, d->c0) : ancestor(d->a.parent, "w:tc");
     return tc ? cellText(tc) : QString();
+} catch (...) {
+    rethrowAsDocumentError();
 }
 
 } // namespace office
