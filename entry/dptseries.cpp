@@ -4,7 +4,7 @@
 #include "core/workspace.h"
 #include "entry/boreholedocument.h"
 #include "entry/documentlines.h"
-#include "entry/newborehole.h"
+#include "entry/editorcaret.h"
 #include "platform/crlf.h"
 #include "platform/dialogs.h"
 #include "platform/richtextbox.h"
