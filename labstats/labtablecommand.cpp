@@ -1,6 +1,6 @@
 #include "labstats/labtablecommand.h"
 
-#include "cad/settingsrecord.h"
+#include "settings/settingsrecord.h"
 #include "core/workspace.h"
 #include "labstats/labtablewriter.h"
 #include "labstats/progresswindow.h"

@@ -1,6 +1,6 @@
 #include "labstats/layertablecommand.h"
 
-#include "cad/settingsrecord.h"
+#include "settings/settingsrecord.h"
 #include "core/workspace.h"
 #include "labstats/layertables.h"
 #include "labstats/tabletemplates.h"

@@ -1,6 +1,6 @@
 #include "report/penetrationtablecommand.h"
 
-#include "cad/settingsrecord.h"
+#include "settings/settingsrecord.h"
 #include "core/appstate.h"
 #include "core/workspace.h"
 #include "labstats/layerlabels.h"
@@ -10,7 +10,7 @@
 #include "project/companiondocument.h"
 #include "project/saving.h"
 #include "report/penetrationtable.h"
-#include "tables/layerwalk.h"
+#include "layerdata/layerwalk.h"
 
 #include <QDate>
 

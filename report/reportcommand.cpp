@@ -1,6 +1,6 @@
 #include "report/reportcommand.h"
 
-#include "cad/settingsrecord.h"
+#include "settings/settingsrecord.h"
 #include "core/workspace.h"
 #include "platform/dialogs.h"
 #include "platform/office/worddocument.h"

@@ -8,7 +8,7 @@
 #include "report/fieldwork.h"
 #include "report/overviewtexts.h"
 #include "report/reportdate.h"
-#include "tables/layerextraction.h"
+#include "layerdata/layerextraction.h"
 
 #include <QFileInfo>
 

@@ -17,7 +17,7 @@
 
 #include "labstats/layerlabels.h"
 #include "project/projectdocument.h"
-#include "tables/layerwalk.h"
+#include "layerdata/layerwalk.h"
 
 #include <QDate>
 #include <QString>

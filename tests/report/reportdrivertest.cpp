@@ -5,7 +5,7 @@
 #include "report/reportdriver.h"
 #include "tests/report/reportfixtures.h"
 
-#include "entry/boreholeblock.h"
+#include "record/boreholeblock.h"
 #include "platform/installroot.h"
 #include "platform/office/worddocument.h"
 #include "platform/textfile.h"
