@@ -13,7 +13,7 @@
 
 #include "tables/bearingcapacity.h"
 #include "layerdata/layerwalk.h"
-#include "layerdata/penetrationtests.h"
+#include "report/penetrationtests.h"
 
 #include <QList>
 #include <QString>

@@ -5,7 +5,7 @@
 #include "platform/office/worddocument.h"
 #include "platform/runtimerules.h"
 #include "report/penetrationstatistics.h"
-#include "layerdata/penetrationtests.h"
+#include "report/penetrationtests.h"
 
 #include <QLocale>
 

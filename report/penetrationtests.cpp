@@ -1,4 +1,4 @@
-#include "layerdata/penetrationtests.h"
+#include "report/penetrationtests.h"
 
 #include "platform/runtimerules.h"
 
