@@ -1,6 +1,6 @@
 #include "layerdata/layerextraction.h"
 
-#include "entry/documentlines.h"
+#include "record/documentlines.h"
 #include "platform/runtimerules.h"
 
 #include <cmath>
