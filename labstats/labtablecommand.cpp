@@ -12,6 +12,7 @@
 #include "project/companionfiles.h"
 #include "project/saving.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace labstats {
@@ -87,6 +88,12 @@ QString makelabindextable(Workspace& ws, LabTableLayout layout, QWidget* parent)
         boreholes << record.number.trimmed();
     const WorkbookCells cells(*sheet);
     const LabResultsSheet lab(cells, boreholes);
+    // A table of zeros and dashes would pass for statistics of samples that were never tested.
+    if (!lab.holdsSamples()) {
+        dialogs::message(QStringLiteral("土工试验成果汇总表中没有本工程钻孔的土样，未生成%1。\n%2")
+                             .arg(tableName(layout), QDir::toNativeSeparators(workbookPath)));
+        return {};
+    }
     const LayerLabels labels(ws.settings ? ws.settings->options.layerlabelstyle : 1);
 
     ProgressWindow form16(parent);

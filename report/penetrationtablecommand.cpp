@@ -49,9 +49,14 @@ QString makepenetrationtable(Workspace& ws, Penetration kind)
     const bool autocorrect =
         ws.settings && (spt ? ws.settings->options.optautocorrectspt : ws.settings->options.optautocorrectheavydpt) != 0;
     const labstats::LayerLabels labels(ws.settings ? ws.settings->options.layerlabelstyle : 1);
+    const QList<QStringList> rows = penetrationtablerows(walk, walk.collectlayernumbers(), labels, kind, autocorrect);
+    // A table without a single test row would pass for statistics of tests that were never made.
+    if (rows.isEmpty()) {
+        dialogs::message(QStringLiteral("本工程没有%1测试，未生成%2。").arg(spt ? QStringLiteral("标贯") : QStringLiteral("重(Ⅱ)"), name));
+        return {};
+    }
     try {
-        writepenetrationstatisticstable(*document, ws.state->gcmc, QDate::currentDate(),
-                                        penetrationtablerows(walk, walk.collectlayernumbers(), labels, kind, autocorrect));
+        writepenetrationstatisticstable(*document, ws.state->gcmc, QDate::currentDate(), rows);
     } catch (const office::DocumentError& e) {
         // A table cut short is not shown as the statistics.
         dialogs::message(QStringLiteral("%1未完成：%2").arg(name, e.message()));
