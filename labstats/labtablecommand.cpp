@@ -7,6 +7,7 @@
 #include "labstats/tabletemplates.h"
 #include "platform/dialogs.h"
 #include "platform/office/worddocument.h"
+#include "platform/screenpaint.h"
 #include "platform/workbook.h"
 #include "project/companiondocument.h"
 #include "project/companionfiles.h"
@@ -53,6 +54,36 @@ office::WordDocument openlabindextemplate(LabTableLayout layout, ProgressWindow&
                                                                         : openlabindextemplateportrait();
     form16.show();
     form16.setWindowTitle(QStringLiteral("正在统计各岩土层的主要物理力学指标"));
+    // The caption goes to the window system with this paint, before the first layer is read.
+    screenpaint::paintNow(&form16);
+    return document;
+}
+
+std::optional<office::WordDocument> typelabindextable(LabTableLayout layout, const tables::LayerWalk& walk,
+                                                      const LabResultsSheet& lab, const LayerLabels& labels,
+                                                      QWidget* parent)
+{
+    ProgressWindow form16(parent);
+    std::optional<office::WordDocument> document;
+    try {
+        document.emplace(openlabindextemplate(layout, form16));
+    } catch (const office::DocumentError& e) {
+        dialogs::message(e.message());
+        return std::nullopt;
+    }
+    WindowProgress progress(form16);
+    try {
+        writelabindexstats(*document, layout, walk.collectlayernumbers(), walk, lab, labels, &progress);
+    } catch (const LabTableFailure& failure) {
+        form16.close();
+        // The document is not shown: a table cut short must not pass for the layer statistics.
+        dialogs::message(failure.layer.isEmpty()
+                             ? QStringLiteral("%1未完成：%2").arg(tableName(layout), failure.message)
+                             : QStringLiteral("%1未完成：写入%2层时出错：%3").arg(tableName(layout), failure.layer,
+                                                                                  failure.message));
+        return std::nullopt;
+    }
+    form16.close();
     return document;
 }
 
@@ -96,27 +127,9 @@ QString makelabindextable(Workspace& ws, LabTableLayout layout, QWidget* parent)
     }
     const LayerLabels labels(ws.settings ? ws.settings->options.layerlabelstyle : 1);
 
-    ProgressWindow form16(parent);
-    std::optional<office::WordDocument> document;
-    try {
-        document.emplace(openlabindextemplate(layout, form16));
-    } catch (const office::DocumentError& e) {
-        dialogs::message(e.message());
+    std::optional<office::WordDocument> document = typelabindextable(layout, walk, lab, labels, parent);
+    if (!document)
         return {};
-    }
-    WindowProgress progress(form16);
-    try {
-        writelabindexstats(*document, layout, walk.collectlayernumbers(), walk, lab, labels, &progress);
-    } catch (const LabTableFailure& failure) {
-        form16.close();
-        // The document is not shown: a table cut short must not pass for the layer statistics.
-        dialogs::message(failure.layer.isEmpty()
-                             ? QStringLiteral("%1未完成：%2").arg(tableName(layout), failure.message)
-                             : QStringLiteral("%1未完成：写入%2层时出错：%3").arg(tableName(layout), failure.layer,
-                                                                                  failure.message));
-        return {};
-    }
-    form16.close();
 
     return showbesideproject(*document, *ws.projectPath, tableName(layout), ws.settings ? ws.settings->worddir : QString());
 }

@@ -2,9 +2,12 @@
 
 #include "cad/settingsrecord.h"
 #include "core/workspace.h"
+#include "labstats/progresswindow.h"
 #include "platform/dialogs.h"
+#include "platform/office/contentspages.h"
 #include "platform/office/worddocument.h"
 #include "platform/office/wordtemplates.h"
+#include "platform/officeconverter.h"
 #include "project/companiondocument.h"
 #include "project/saving.h"
 #include "report/reportchapters.h"
@@ -13,6 +16,28 @@
 #include <optional>
 
 namespace report {
+
+namespace {
+
+// The contents take their page numbers as the word processor of this machine lays the report out. Without a
+// converter, or when the conversion fails, the entries stay without numbers (Word numbers them when it opens the
+// report) and the report is handed over all the same.
+void numbercontentspages(const QString& written)
+{
+    if (officeconverter::program().isEmpty())
+        return;
+    labstats::ProgressWindow window;
+    window.setWindowTitle(QStringLiteral("正在编排目录页码"));
+    window.show();
+    window.setAction(QStringLiteral("正在排版勘察报告，计算目录页码……"));
+    drawpercentbar(window.picStatus, 0, false);
+    QString error;
+    office::numberContentsPages(written, &error);
+    drawpercentbar(window.picStatus, 1, true);
+    window.close();
+}
+
+} // namespace
 
 QString reporttemplatename(ReportPaper paper)
 {
@@ -76,7 +101,8 @@ QString makereport(Workspace& ws, ReportPaper paper, const ReportChapters& chapt
         return {};
     }
 
-    return showbesideproject(*document, *ws.projectPath, templateName, ws.settings ? ws.settings->worddir : QString());
+    return showbesideproject(*document, *ws.projectPath, templateName, ws.settings ? ws.settings->worddir : QString(),
+                             numbercontentspages);
 }
 
 } // namespace report

@@ -22,12 +22,14 @@ packages=(cmake ninja-build g++ pkg-config
           libgtest-dev libbenchmark-dev
           fonts-noto-cjk
           qt6-translations-l10n qt6-pdf-dev qt6-svg-dev
-          python3-xlwt)
+          python3-xlwt fontconfig)
 # An entry "a|b" is satisfied by either package; when neither is installed the first is.
 if [ "$mode" = programs ]; then
   packages+=(libreoffice-writer libreoffice-calc)
 else
-  packages+=("libreoffice-writer-nogui|libreoffice-writer" "libreoffice-calc-nogui|libreoffice-calc")
+  # The suite's own tools: the fuzz harnesses' compiler, PDF and screen checks.
+  packages+=(poppler-utils clang libclang-rt-14-dev xvfb xauth x11-utils
+             "libreoffice-writer-nogui|libreoffice-writer" "libreoffice-calc-nogui|libreoffice-calc")
 fi
 
 installed() {
@@ -49,6 +51,16 @@ if [ ${#missing[@]} -gt 0 ]; then
   [ "$(id -u)" = 0 ] || sudo_cmd=(sudo)
   "${sudo_cmd[@]}" apt-get update -qq
   DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# The Chinese faces the documents ask for (宋体, 黑体) taken to the installed Noto CJK serif and sans faces, for every
+# program of the machine that sets the documents (the word processor, its headless conversions).
+faces=tools/fontconfig/69-mirt-chinese-faces.conf
+if ! cmp -s "$faces" /etc/fonts/conf.d/69-mirt-chinese-faces.conf; then
+  echo "Installing the font aliases: /etc/fonts/conf.d/69-mirt-chinese-faces.conf"
+  sudo_cmd=()
+  [ "$(id -u)" = 0 ] || sudo_cmd=(sudo)
+  "${sudo_cmd[@]}" install -m 644 "$faces" /etc/fonts/conf.d/69-mirt-chinese-faces.conf
 fi
 
 jobs=$(nproc 2>/dev/null || echo 2)
