@@ -3,7 +3,7 @@
 #include "settings/settingsrecord.h"
 #include "core/appstate.h"
 #include "core/workspace.h"
-#include "entry/documentlines.h"
+#include "record/documentlines.h"
 #include "platform/crlf.h"
 #include "platform/dialogs.h"
 #include "platform/richtextbox.h"

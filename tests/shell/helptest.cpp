@@ -5,7 +5,7 @@
 #include "entry/phrasepanel.h"
 #include "platform/richtextedit.h"
 #include "platform/textfile.h"
-#include "cad/drawingoptionset.h"
+#include "settings/drawingoptionset.h"
 #include "cad/styleoptionsdialog.h"
 #include "shell/aboutwindow.h"
 #include "shell/guide.h"
