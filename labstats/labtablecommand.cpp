@@ -14,6 +14,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include <optional>
 
@@ -35,6 +36,16 @@ private:
 TableTemplate templateOf(LabTableLayout layout)
 {
     return layout == LabTableLayout::Landscape ? TableTemplate::LabIndexLandscape : TableTemplate::LabIndexPortrait;
+}
+
+// Types the table while `form16` shows the run, and closes the window however the typing ends. A table cut short
+// throws LabTableFailure: it must not pass for the layer statistics.
+void typewithprogress(office::WordDocument& document, LabTableLayout layout, const tables::LayerWalk& walk,
+                      const LabResultsSheet& lab, const LayerLabels& labels, ProgressWindow& form16)
+{
+    const auto closes = qScopeGuard([&form16] { form16.close(); });
+    WindowProgress progress(form16);
+    writelabindexstats(document, layout, walk.collectlayernumbers(), walk, lab, labels, &progress);
 }
 
 } // namespace
@@ -67,16 +78,12 @@ std::optional<office::WordDocument> typelabindextable(LabTableLayout layout, con
         dialogs::message(e.message());
         return std::nullopt;
     }
-    WindowProgress progress(form16);
     try {
-        writelabindexstats(*document, layout, walk.collectlayernumbers(), walk, lab, labels, &progress);
+        typewithprogress(*document, layout, walk, lab, labels, form16);
     } catch (const LabTableFailure& failure) {
-        form16.close();
-        // The document is not shown: a table cut short must not pass for the layer statistics.
         dialogs::message(labtablefailuremessage(tableTemplateName(templateOf(layout)), failure));
         return std::nullopt;
     }
-    form16.close();
     return document;
 }
 
@@ -117,15 +124,11 @@ QString makelabindextable(Workspace& ws, LabTableLayout layout, QWidget* parent)
     };
     command.type = [&](office::WordDocument& document) {
         const LayerLabels labels(ws.settings ? ws.settings->options.layerlabelstyle : 1);
-        WindowProgress progress(form16);
         try {
-            writelabindexstats(document, layout, walk->collectlayernumbers(), *walk, *lab, labels, &progress);
+            typewithprogress(document, layout, *walk, *lab, labels, form16);
         } catch (const LabTableFailure& failure) {
-            form16.close();
-            // The document is not shown: a table cut short must not pass for the layer statistics.
             throw DocumentFailure{labtablefailuremessage(name, failure)};
         }
-        form16.close();
     };
     command.typingFailure = name + QStringLiteral("未完成：");
     return rundocumentcommand(ws, command);
