@@ -202,9 +202,10 @@ void deletedptreading(Workspace& ws)
     const int last = lastseriesline(document, series->firstDepth);
     if (caretLine > last)
         return;
-    // Two lines go; a depth line must stay after them, and the series must keep one reading besides.
-    const bool onlyReading = last - series->firstDepth <= 2;
-    if (onlyReading || caretLine + 2 > last || !document.endsWithLineBreak(caretLine + 2)) {
+    // Two lines go, and a depth line must stay after them: the last blow count of a series (the next series' label
+    // or the end of the document two lines below) and the closing depth line cannot go. A series' only reading can:
+    // the closing depth line stays, ready for a first count again.
+    if (caretLine + 2 > last || !document.endsWithLineBreak(caretLine + 2)) {
         dialogs::message(lastReading);
         editor.setFocus();
         return;

@@ -6,6 +6,7 @@
 #include "labstats/tablecommands.h"
 #include "platform/dialogs.h"
 #include "platform/office/worddocument.h"
+#include "platform/screenpaint.h"
 #include "platform/workbook.h"
 #include "project/companionfiles.h"
 #include "project/documentcommand.h"
@@ -35,6 +36,11 @@ TableTemplate templateOf(LabTableLayout layout)
     return layout == LabTableLayout::Landscape ? TableTemplate::LabIndexLandscape : TableTemplate::LabIndexPortrait;
 }
 
+QString tableName(LabTableLayout layout)
+{
+    return tableTemplateName(templateOf(layout));
+}
+
 } // namespace
 
 QString labTableTemplate(LabTableLayout layout)
@@ -48,26 +54,51 @@ office::WordDocument openlabindextemplate(LabTableLayout layout, ProgressWindow&
                                                                         : openlabindextemplateportrait();
     form16.show();
     form16.setWindowTitle(QStringLiteral("正在统计各岩土层的主要物理力学指标"));
+    // The caption goes to the window system with this paint, before the first layer is read.
+    screenpaint::paintNow(&form16);
+    return document;
+}
+
+std::optional<office::WordDocument> typelabindextable(LabTableLayout layout, const tables::LayerWalk& walk,
+                                                      const LabResultsSheet& lab, const LayerLabels& labels,
+                                                      QWidget* parent)
+{
+    ProgressWindow form16(parent);
+    std::optional<office::WordDocument> document;
+    try {
+        document.emplace(openlabindextemplate(layout, form16));
+    } catch (const office::DocumentError& e) {
+        dialogs::message(e.message());
+        return std::nullopt;
+    }
+    WindowProgress progress(form16);
+    try {
+        writelabindexstats(*document, layout, walk.collectlayernumbers(), walk, lab, labels, &progress);
+    } catch (const LabTableFailure& failure) {
+        form16.close();
+        // The document is not shown: a table cut short must not pass for the layer statistics.
+        dialogs::message(labtablefailuremessage(tableName(layout), failure));
+        return std::nullopt;
+    }
+    form16.close();
     return document;
 }
 
 QString makelabindextable(Workspace& ws, LabTableLayout layout, QWidget* parent)
 {
-    const TableTemplate table = templateOf(layout);
-    const QString name = tableTemplateName(table);
     QString workbookPath;
     std::optional<workbook::Sheet> sheet;
     std::optional<tables::LayerWalk> walk;
     std::optional<WorkbookCells> cells;
     std::optional<LabResultsSheet> lab;
-    ProgressWindow form16(parent);
 
-    DocumentCommand command = tabledocumentcommand(table);
+    DocumentCommand command = tabledocumentcommand(templateOf(layout));
     command.prepare = [&] {
         workbookPath = companionpath(*ws.projectPath, labResultsSuffix());
         if (workbookPath.isEmpty() || !QFileInfo(workbookPath).isFile())
             throw DocumentFailure{QStringLiteral("土工试验成果汇总表不存在！")};
     };
+    // The table is typed as its template is opened, under the progress window, which says its own failures.
     command.open = [&] {
         QString error;
         sheet = workbook::readSheet(workbookPath, {}, &error);
@@ -80,21 +111,12 @@ QString makelabindextable(Workspace& ws, LabTableLayout layout, QWidget* parent)
             boreholes << record.number.trimmed();
         cells.emplace(*sheet);
         lab.emplace(*cells, boreholes);
-        return openlabindextemplate(layout, form16);
-    };
-    command.type = [&](office::WordDocument& document) {
         const LayerLabels labels(ws.settings ? ws.settings->options.layerlabelstyle : 1);
-        WindowProgress progress(form16);
-        try {
-            writelabindexstats(document, layout, walk->collectlayernumbers(), *walk, *lab, labels, &progress);
-        } catch (const LabTableFailure& failure) {
-            form16.close();
-            // The document is not shown: a table cut short must not pass for the layer statistics.
-            throw DocumentFailure{labtablefailuremessage(name, failure)};
-        }
-        form16.close();
+        std::optional<office::WordDocument> document = typelabindextable(layout, *walk, *lab, labels, parent);
+        if (!document)
+            throw DocumentFailure{};
+        return std::move(*document);
     };
-    command.typingFailure = name + QStringLiteral("未完成：");
     return rundocumentcommand(ws, command);
 }
 

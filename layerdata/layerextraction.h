@@ -64,6 +64,10 @@ struct WorkloadSummary {
     QStringList items() const;
 };
 
+// The totals over every borehole record of the walk, read by its lines so that hand-edited lists count too: the
+// samples and tests of a list are its line count ÷ 3 (÷ 5 for SPT) rounded per borehole, so a sample cut short by
+// a line or two still counts when more of it is there than not; a list ends at its closing marker, blanks around
+// the markers "---10" to "---14" allowed, and a record that lacks a marker counts up to it.
 WorkloadSummary collectworkloadsummary(const LayerWalk& walk);
 
 } // namespace tables

@@ -72,6 +72,9 @@ public:
     const QList<BoreholeBlock>& records() const { return m_records; }
     // Boreholes whose records could not be read, with why.
     const QStringList& unreadableRecords() const { return m_unreadable; }
+    // The lines of every borehole record as the project holds them, the unreadable ones included, in project order
+    // (the head "**" + number first): the workload counts go by the lengths of the lists, as hand-edited as they are.
+    const QList<QStringList>& recordLines() const { return m_recordLines; }
 
     // The distinct layer numbers of the project as layer items, in ascending text order.
     QStringList collectlayernumbers() const;
@@ -96,6 +99,7 @@ private:
     QList<BoreholeBlock> m_records;
     QList<ReadRecord> m_read; // parallel to m_records
     QStringList m_unreadable;
+    QList<QStringList> m_recordLines;
 };
 
 } // namespace tables

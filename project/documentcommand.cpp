@@ -53,7 +53,8 @@ QString rundocumentcommand(Workspace& ws, const DocumentCommand& command)
         return {};
     }
     try {
-        command.type(*document);
+        if (command.type)
+            command.type(*document);
     } catch (const office::DocumentError& e) {
         // A document cut short is not shown: it must not pass for the project's.
         dialogs::message(command.typingFailure + e.message());
@@ -63,5 +64,6 @@ QString rundocumentcommand(Workspace& ws, const DocumentCommand& command)
         return {};
     }
 
-    return showbesideproject(*document, *ws.projectPath, command.name, ws.settings ? ws.settings->worddir : QString());
+    return showbesideproject(*document, *ws.projectPath, command.name, ws.settings ? ws.settings->worddir : QString(),
+                             command.finish);
 }

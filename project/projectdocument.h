@@ -6,7 +6,7 @@
 //   "**zzt"   the borehole-log sheet groups: "---zzt", then per sheet one or two borehole numbers and "---zzt";
 //   "**pmt"   the sections: per section "---pmt", number, horizontal and vertical scale, then per borehole its
 //             number, spacing and collar elevation; a closing "---pmt";
-//   "**" + number   one borehole record per borehole (entry/boreholeblock.h);
+//   "**" + number   one borehole record per borehole (record/boreholeblock.h);
 //   "**end"   the end of the project; the file ends with one more empty line.
 //
 // Reading rules, the same for every reader: a line is a block head when it begins with "**"; "**gcgk", "**zzt",
@@ -78,7 +78,8 @@ public:
     static QString projectKindMarker(); // "+++动探工程+++"
     static QString dptProjectKind();   // "动探工程"
 
-    // Reads a project file (GB18030, line ends as stored). Nothing when the file cannot be read.
+    // Reads a project file (code page 936, line ends as stored; a UTF-8 byte-order mark is dropped). Nothing when
+    // the file cannot be read or holds bytes that are no text (`error` names the line).
     static std::optional<ProjectDocument> read(const QString& path, QString* error = nullptr);
     // Reads a project from its text (a file's content or the composed text of a save).
     static ProjectDocument fromText(const QString& text);

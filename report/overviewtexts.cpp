@@ -1,4 +1,5 @@
 #include "report/overviewtexts.h"
+#include "report/rangetext.h"
 
 #include "platform/crlf.h"
 #include "platform/runtimerules.h"
@@ -39,7 +40,7 @@ QString buildgroundwatertext(const ProjectDocument& project)
     }
     if (low == none)
         return water;
-    return water + QStringLiteral("勘察期间地下水水位埋深") + low + u'～' + high + QStringLiteral("m。");
+    return water + QStringLiteral("勘察期间地下水水位埋深") + rangetext(low, high) + QStringLiteral("m。");
 }
 
 BearingStratumText buildbearingstratumtext(const QString& value, const QString& foundation,

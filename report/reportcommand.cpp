@@ -1,14 +1,39 @@
 #include "report/reportcommand.h"
 
 #include "core/workspace.h"
+#include "labstats/progresswindow.h"
 #include "platform/dialogs.h"
+#include "platform/office/contentspages.h"
 #include "platform/office/worddocument.h"
 #include "platform/office/wordtemplates.h"
+#include "platform/officeconverter.h"
 #include "project/documentcommand.h"
 #include "report/reportchapters.h"
 #include "settings/settingsrecord.h"
 
 namespace report {
+
+namespace {
+
+// The contents take their page numbers as the word processor of this machine lays the report out. Without a
+// converter, or when the conversion fails, the entries stay without numbers (Word numbers them when it opens the
+// report) and the report is handed over all the same.
+void numbercontentspages(const QString& written)
+{
+    if (officeconverter::program().isEmpty())
+        return;
+    labstats::ProgressWindow window;
+    window.setWindowTitle(QStringLiteral("正在编排目录页码"));
+    window.show();
+    window.setAction(QStringLiteral("正在排版勘察报告，计算目录页码……"));
+    drawpercentbar(window.picStatus, 0, false);
+    QString error;
+    office::numberContentsPages(written, &error);
+    drawpercentbar(window.picStatus, 1, true);
+    window.close();
+}
+
+} // namespace
 
 QString reporttemplatename(ReportPaper paper)
 {
@@ -60,6 +85,7 @@ QString makereport(Workspace& ws, ReportPaper paper, const ReportChapters& chapt
         }
     };
     command.typingFailure = failed;
+    command.finish = numbercontentspages;
     return rundocumentcommand(ws, command);
 }
 

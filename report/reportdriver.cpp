@@ -265,7 +265,9 @@ bool writereport(ReportRun& run, const ReportChapters& chapters)
         at(bm::heavy);
         doc.deleteSelection();
     }
-    at(bm::tests), type(sentence + QStringLiteral("："));
+    // Without lab results and penetration tests there is nothing to introduce: no lone "：".
+    if (!sentence.isEmpty())
+        at(bm::tests), type(sentence + QStringLiteral("："));
 
     at(bm::basis);
     {

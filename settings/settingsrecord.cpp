@@ -5,6 +5,7 @@
 #include "platform/runtimerules.h"
 #include "platform/textfile.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 namespace cad {
@@ -69,10 +70,42 @@ const std::vector<SettingsLine>& settingsLines()
     return table;
 }
 
+namespace {
+
+// The file's lines as bytes, split as textfile::splitLines splits text.
+QList<QByteArray> byteLines(const QByteArray& bytes)
+{
+    QList<QByteArray> lines;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == '\r' || bytes[i] == '\n') {
+            lines.append(bytes.mid(start, i - start));
+            if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
+                ++i;
+            start = i + 1;
+        }
+    }
+    if (start < bytes.size())
+        lines.append(bytes.mid(start));
+    return lines;
+}
+
+} // namespace
+
 SettingsRecord loadsettingsrecord(const QString& path)
 {
     SettingsRecord record;
-    const QStringList lines = textfile::readLines(path).value_or(QStringList());
+    QStringList lines;
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly)) {
+        const QList<QByteArray> raw = byteLines(file.readAll());
+        for (qsizetype i = 0; i < raw.size(); ++i) {
+            const textfile::Decoded decoded = textfile::decodeChecked(raw[i]);
+            if (decoded.firstBad >= 0 && i < settingsLineCount)
+                record.keptLines[int(i) + 1] = raw[i];
+            lines.append(decoded.text);
+        }
+    }
     for (const SettingsLine& entry : settingsLines()) {
         if (entry.line > lines.size())
             break; // the file ended early: the remaining values keep their defaults
@@ -114,18 +147,44 @@ QStringList settingsRecordLines(const SettingsRecord& record, const QString& pro
     return lines;
 }
 
+QString keptLinesMessage(const SettingsRecord& record, const QString& path)
+{
+    if (record.keptLines.empty())
+        return {};
+    QStringList numbers;
+    for (const auto& [line, bytes] : record.keptLines)
+        numbers << QString::number(line);
+    return QStringLiteral("设置文件“%1”第%2行含有无法识别的字符，这些行将按原样保留。")
+        .arg(path, numbers.join(QStringLiteral("、")));
+}
+
 bool writesettingsrecord(const SettingsRecord& record, const QString& projectFileName, QString* error,
                          const QString& path)
 {
     const QStringList lines = settingsRecordLines(record, projectFileName);
+    QByteArray bytes;
     for (qsizetype i = 0; i < lines.size(); ++i) {
         if (lines[i].contains(QLatin1Char('\r')) || lines[i].contains(QLatin1Char('\n'))) {
             if (error)
                 *error = QStringLiteral("设置文件未保存：第%1行的内容含有换行符。\n%2").arg(i + 1).arg(lines[i]);
             return false;
         }
+        const auto kept = record.keptLines.find(int(i) + 1);
+        if (kept != record.keptLines.end() && textfile::decode(kept->second) == lines[i]) {
+            bytes += kept->second;
+        } else {
+            QString why;
+            const std::optional<QByteArray> line = textfile::encode(lines[i], &why);
+            if (!line) {
+                if (error)
+                    *error = QStringLiteral("设置文件未保存：第%1行。\n%2").arg(i + 1).arg(why);
+                return false;
+            }
+            bytes += *line;
+        }
+        bytes += "\r\n";
     }
-    return textfile::writeLines(path, lines, error);
+    return textfile::writeBytes(path, bytes, error);
 }
 
 bool isExecutableProgram(const QString& path)

@@ -6,8 +6,10 @@
 
 #include "settings/drawingoptionset.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <map>
 #include <vector>
 
 namespace cad {
@@ -36,6 +38,9 @@ struct SettingsRecord {
     QString lastprojectfolder = defaultProjectFolder();
     QString capacityautosave; // "1" while the bearing-capacity window saves automatically
     QString acadstartmode;    // "VBA": attach through automation; anything else: start as a program
+    // Lines (by number) holding bytes that are no text of the code page, as read: written back byte for byte while
+    // their value is unchanged, so that one bad byte does not stop every later save.
+    std::map<int, QByteArray> keptLines;
 
     bool operator==(const SettingsRecord&) const = default;
 };
@@ -59,8 +64,12 @@ inline constexpr int settingsLineCount = 38;
 // Reads the file over the defaults. A missing or unreadable file, a short file and a flag or style line that is not
 // a 16-bit integer (after rounding half to even) leave the defaults in place; lines after 38 are ignored. Then
 // single-hole output is forced on under a single-hole log style, and program paths still empty receive the default
-// programs (a path of blanks is not empty). Nothing is reported: start-up goes on with what could be read.
+// programs (a path of blanks is not empty). Start-up goes on with what could be read; lines holding bytes that are
+// no text are kept (keptLines) and named by keptLinesMessage.
 SettingsRecord loadsettingsrecord(const QString& path = settingsRecordPath());
+
+// The message naming the settings lines kept as read; empty when there are none.
+QString keptLinesMessage(const SettingsRecord& record, const QString& path = settingsRecordPath());
 
 // Program paths that are empty get the default programs.
 void fillEmptyProgramPaths(SettingsRecord& record);
@@ -70,7 +79,8 @@ QStringList settingsRecordLines(const SettingsRecord& record, const QString& pro
 
 // Writes the whole file atomically (code page 936, every line ended by CR LF). False, with `error` saying why and
 // the old file left whole, when the file cannot be written, when a value holds a character code page 936 cannot
-// hold, or when a value holds a line break (it would shift every later line for the file's readers).
+// hold, or when a value holds a line break (it would shift every later line for the file's readers). A kept line
+// whose value is unchanged is written as it was read.
 bool writesettingsrecord(const SettingsRecord& record, const QString& projectFileName, QString* error = nullptr,
                          const QString& path = settingsRecordPath());
 

@@ -327,6 +327,39 @@ TEST(SettingsRecordWrite, FailureIsReportedAndLeavesTheOldFile)
     }
 }
 
+TEST(SettingsRecordWrite, ALineWithABadByteIsReportedAndKeptAsRead)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("gcwz.txt");
+    // Line 26 (the hatch library's name) holds a byte that is no text of the code page: a lead byte alone.
+    QStringList lines = defaultLines();
+    lines[25] = "岩土花纹";
+    QByteArray bytes = textfile::encode(lines.join("\r\n") + "\r\n").value();
+    const QByteArray bad = textfile::encode("岩土花纹").value() + "\x81";
+    bytes.replace(textfile::encode("岩土花纹").value(), bad);
+    writeBytes(path, bytes);
+
+    SettingsRecord record = loadsettingsrecord(path);
+    ASSERT_EQ(record.keptLines.size(), 1u);
+    EXPECT_EQ(record.keptLines.begin()->first, 26);
+    EXPECT_TRUE(keptLinesMessage(record, path).contains("第26行")) << keptLinesMessage(record, path).toStdString();
+    EXPECT_TRUE(keptLinesMessage(SettingsRecord()).isEmpty());
+
+    // Other settings still save; the line is written back byte for byte.
+    record.options.optlogspt = 0;
+    QString error;
+    ASSERT_TRUE(writesettingsrecord(record, QString(), &error, path)) << error.toStdString();
+    const QByteArray written = fileBytes(path);
+    EXPECT_TRUE(written.contains("\r\n" + bad + "\r\n"));
+    EXPECT_EQ(loadsettingsrecord(path).options.optlogspt, 0);
+
+    // A value the user changed is written as he set it.
+    record.hatchlibraryname = "新花纹库";
+    ASSERT_TRUE(writesettingsrecord(record, QString(), &error, path)) << error.toStdString();
+    EXPECT_EQ(loadsettingsrecord(path).hatchlibraryname, "新花纹库");
+    EXPECT_TRUE(loadsettingsrecord(path).keptLines.empty());
+}
+
 TEST(DrawingOptionMenus, EachItemSetsTheFlagOfItsSettingsLine)
 {
     // Menu item and settings line as the file layout pairs them.
