@@ -36,11 +36,6 @@ TableTemplate templateOf(LabTableLayout layout)
     return layout == LabTableLayout::Landscape ? TableTemplate::LabIndexLandscape : TableTemplate::LabIndexPortrait;
 }
 
-QString tableName(LabTableLayout layout)
-{
-    return tableTemplateName(templateOf(layout));
-}
-
 } // namespace
 
 QString labTableTemplate(LabTableLayout layout)
@@ -77,7 +72,7 @@ std::optional<office::WordDocument> typelabindextable(LabTableLayout layout, con
     } catch (const LabTableFailure& failure) {
         form16.close();
         // The document is not shown: a table cut short must not pass for the layer statistics.
-        dialogs::message(labtablefailuremessage(tableName(layout), failure));
+        dialogs::message(labtablefailuremessage(tableTemplateName(templateOf(layout)), failure));
         return std::nullopt;
     }
     form16.close();
@@ -86,19 +81,21 @@ std::optional<office::WordDocument> typelabindextable(LabTableLayout layout, con
 
 QString makelabindextable(Workspace& ws, LabTableLayout layout, QWidget* parent)
 {
+    const TableTemplate table = templateOf(layout);
+    const QString name = tableTemplateName(table);
     QString workbookPath;
     std::optional<workbook::Sheet> sheet;
     std::optional<tables::LayerWalk> walk;
     std::optional<WorkbookCells> cells;
     std::optional<LabResultsSheet> lab;
+    ProgressWindow form16(parent);
 
-    DocumentCommand command = tabledocumentcommand(templateOf(layout));
+    DocumentCommand command = tabledocumentcommand(table);
     command.prepare = [&] {
         workbookPath = companionpath(*ws.projectPath, labResultsSuffix());
         if (workbookPath.isEmpty() || !QFileInfo(workbookPath).isFile())
             throw DocumentFailure{QStringLiteral("土工试验成果汇总表不存在！")};
     };
-    // The table is typed as its template is opened, under the progress window, which says its own failures.
     command.open = [&] {
         QString error;
         sheet = workbook::readSheet(workbookPath, {}, &error);
@@ -111,12 +108,21 @@ QString makelabindextable(Workspace& ws, LabTableLayout layout, QWidget* parent)
             boreholes << record.number.trimmed();
         cells.emplace(*sheet);
         lab.emplace(*cells, boreholes);
-        const LayerLabels labels(ws.settings ? ws.settings->options.layerlabelstyle : 1);
-        std::optional<office::WordDocument> document = typelabindextable(layout, *walk, *lab, labels, parent);
-        if (!document)
-            throw DocumentFailure{};
-        return std::move(*document);
+        return openlabindextemplate(layout, form16);
     };
+    command.type = [&](office::WordDocument& document) {
+        const LayerLabels labels(ws.settings ? ws.settings->options.layerlabelstyle : 1);
+        WindowProgress progress(form16);
+        try {
+            writelabindexstats(document, layout, walk->collectlayernumbers(), *walk, *lab, labels, &progress);
+        } catch (const LabTableFailure& failure) {
+            form16.close();
+            // The document is not shown: a table cut short must not pass for the layer statistics.
+            throw DocumentFailure{labtablefailuremessage(name, failure)};
+        }
+        form16.close();
+    };
+    command.typingFailure = name + QStringLiteral("未完成：");
     return rundocumentcommand(ws, command);
 }
 

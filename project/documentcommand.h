@@ -32,11 +32,10 @@ struct DocumentCommand {
     // Under the wait cursor: the template opened (what the typing needs may be read first). An office::DocumentError
     // is said with its own message; may throw DocumentFailure.
     std::function<office::WordDocument()> open;
-    // Types the document, unless `open` did. May throw DocumentFailure; an office::DocumentError is said after
-    // `typingFailure`.
+    // Types the document. May throw DocumentFailure; an office::DocumentError is said after `typingFailure`.
     std::function<void(office::WordDocument&)> type;
     QString typingFailure;
-    // Works on the written file before it is named and opened, when set.
+    // On the written file, before it is named and opened: a step that cannot fail the command.
     std::function<void(const QString&)> finish;
 };
 
