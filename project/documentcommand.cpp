@@ -53,7 +53,8 @@ QString rundocumentcommand(Workspace& ws, const DocumentCommand& command)
         return {};
     }
     try {
-        command.type(*document);
+        if (command.type)
+            command.type(*document);
     } catch (const office::DocumentError& e) {
         // A document cut short is not shown: it must not pass for the project's.
         dialogs::message(command.typingFailure + e.message());

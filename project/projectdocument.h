@@ -6,7 +6,7 @@
 //   "**zzt"   the borehole-log sheet groups: "---zzt", then per sheet one or two borehole numbers and "---zzt";
 //   "**pmt"   the sections: per section "---pmt", number, horizontal and vertical scale, then per borehole its
 //             number, spacing and collar elevation; a closing "---pmt";
-//   "**" + number   one borehole record per borehole (entry/boreholeblock.h);
+//   "**" + number   one borehole record per borehole (record/boreholeblock.h);
 //   "**end"   the end of the project; the file ends with one more empty line.
 //
 // Reading rules, the same for every reader: a line is a block head when it begins with "**"; "**gcgk", "**zzt",
