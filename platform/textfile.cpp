@@ -39,6 +39,14 @@ Decoded decodeChecked(const QByteArray& bytes)
         QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
         QString text = utf8.decode(body);
         if (!utf8.hasError() && !text.contains(QChar(0))) {
+            // What is read must be writable: a character the code page cannot hold counts as undecodable.
+            for (qsizetype i = 0; i < text.size(); ++i) {
+                if (text[i].unicode() >= 0x80 && !codepage936::code(text[i].unicode())) {
+                    out.firstBad = skipped + text.left(i).toUtf8().size();
+                    out.firstBadLine = lineAt(bytes, out.firstBad);
+                    break;
+                }
+            }
             out.text = std::move(text);
             return out;
         }

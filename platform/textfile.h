@@ -2,7 +2,8 @@
 // Text files as the program keeps them: code page 936 (platform/codepage936.h) with CR LF line ends, written
 // atomically, so a failed write leaves the old file whole. Reading and writing use one table, so whatever is read
 // can be written back. A UTF-8 byte-order mark that an editor put at the start of a file is recognised and
-// dropped: what follows is read as UTF-8 when it is valid UTF-8.
+// dropped: what follows is read as UTF-8 when it is valid UTF-8, a character the code page cannot hold counting
+// as undecodable.
 //
 // A byte sequence that is no text of the code page (and a NUL, or the byte-order mark of UTF-16 at the start)
 // reads as U+FFFD and is reported: the lenient readers let a caller that only looks at the text go on, the checked

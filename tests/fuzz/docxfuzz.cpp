@@ -101,11 +101,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (!office::writePackage(templatePath, wrapped(bytes), &error))
             std::abort();
     }
+    QStringList live;
     try {
         office::WordDocument doc(templatePath);
+        QFile::remove(outPath);
         exercise(doc, outPath);
+        live = doc.bookmarks();
     } catch (const office::DocumentError&) {
         // A template refused with a message is the right answer to a bad one.
+        return 0;
+    }
+    // What was written opens again, and its bookmarks are those the document's own index listed.
+    if (QFile::exists(outPath)) {
+        try {
+            if (office::WordDocument(outPath).bookmarks() != live)
+                std::abort();
+        } catch (const office::DocumentError&) {
+            std::abort();
+        }
     }
     return 0;
 }

@@ -108,6 +108,7 @@ TEST(TextFile, BytesThatAreNoTextAreReportedWithTheirLine)
         {"UTF-8 byte-order mark dropped", QByteArray::fromHex("EFBBBF") + "a\r\nb\r\n", "a\r\nb\r\n", 0},
         {"UTF-8 text after the mark", QByteArray::fromHex("EFBBBF") + QString("粉土\r\n").toUtf8(), "粉土\r\n", 0},
         {"mark followed by code page 936", QByteArray::fromHex("EFBBBFB7DBCDC1"), "粉土", 0},
+        {"UTF-8 text the code page cannot hold, on line 2", "\xEF\xBB\xBF" + QString("a\r\n한\r\n").toUtf8(), {}, 2},
         {"UTF-16 byte-order mark", QByteArray::fromHex("FFFE31000D000A00"), {}, 1},
         {"NUL on the second line", QByteArray("a\r\nb\0c\r\n", 8), {}, 2},
         {"four-byte GB18030 form on line 3", QByteArray("a\r\nb\r\n") + QByteArray::fromHex("95328236"), {}, 3},
