@@ -2,7 +2,7 @@
 // cache page written, the other part's page loaded into the editor. The first visit of a borehole builds its
 // document from the record instead; that loader is timed on its own.
 #include "core/workspace.h"
-#include "entry/boreholeblock.h"
+#include "record/boreholeblock.h"
 #include "platform/installroot.h"
 #include "testsupport/scripteddialogs.h"
 #include "platform/textfile.h"

@@ -2,7 +2,7 @@
 // open reads and checks the file, resets the part model and the borehole index and shows the overview; the save
 // of the unedited project takes every part from the old file, refreshes the sections, groups the log sheets and
 // writes the project, the settings file and the recent list.
-#include "cad/settingsrecord.h"
+#include "settings/settingsrecord.h"
 #include "core/appstate.h"
 #include "core/workspace.h"
 #include "platform/installroot.h"

@@ -2,7 +2,7 @@
 
 #include "cad/acadrelease.h"
 #include "cad/hatchlibrarystore.h"
-#include "cad/settingsrecord.h"
+#include "settings/settingsrecord.h"
 #include "platform/dialogs.h"
 
 #include <QDir>

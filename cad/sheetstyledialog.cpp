@@ -1,7 +1,7 @@
 #include "cad/sheetstyledialog.h"
 
-#include "cad/drawingoptionset.h"
-#include "cad/settingsrecord.h"
+#include "settings/drawingoptionset.h"
+#include "settings/settingsrecord.h"
 #include "cad/startuplisp.h"
 #include "platform/dialogs.h"
 #include "platform/installroot.h"

@@ -2,7 +2,7 @@
 
 #include "cad/acadrelease.h"
 #include "cad/hatchlibrarystore.h"
-#include "cad/settingsrecord.h"
+#include "settings/settingsrecord.h"
 #include "cad/startuplisp.h"
 #include "platform/dialogs.h"
 #include "platform/launcher.h"

@@ -2,9 +2,9 @@
 
 #include "core/fieldlabels.h"
 #include "core/workspace.h"
-#include "entry/boreholedocument.h"
-#include "entry/documentlines.h"
-#include "entry/newborehole.h"
+#include "record/boreholedocument.h"
+#include "record/documentlines.h"
+#include "entry/editorcaret.h"
 #include "platform/crlf.h"
 #include "platform/dialogs.h"
 #include "platform/richtextbox.h"
@@ -77,11 +77,6 @@ bool fieldis(const Workspace& ws, const QString& field)
 }
 
 } // namespace
-
-QString dptdepthtext(float start, float penetration, int k)
-{
-    return runtime::format(start + float(k) * (penetration / 100.0f), u"###0.00");
-}
 
 void rememberdptparameters(Workspace& ws)
 {

@@ -12,12 +12,11 @@
 // "连续动探阵击击数：", then from 9 a depth line and a blow-count line per reading, ending with the depth line of
 // the next reading still to be measured. Labels are red text at a line start; a value never counts as one.
 
+#include "record/dptdepths.h"
+
 #include <QString>
 
 struct Workspace;
-
-// The depth text of reading `k` of a series.
-QString dptdepthtext(float start, float penetration, int k);
 
 // The caret entered a series' head: its penetration and start depth are remembered (a start depth that is not a
 // number is remembered as such). With fewer than five characters before the caret, the caret goes to the first

@@ -1,6 +1,6 @@
 #include "project/projectdocument.h"
 
-#include "entry/boreholeblock.h"
+#include "record/boreholeblock.h"
 #include "platform/crlf.h"
 #include "platform/textfile.h"
 

@@ -4,7 +4,7 @@
 #include "platform/crlf.h"
 #include "platform/runtimerules.h"
 #include "report/topslope.h"
-#include "tables/layerextraction.h"
+#include "layerdata/layerextraction.h"
 
 #include <QSet>
 #include <algorithm>

@@ -11,8 +11,9 @@ namespace report {
 namespace {
 } // namespace
 
-QString readoverviewline(const ProjectDocument& project, int k)
+QString readoverviewline(const ProjectDocument& project, fieldlabels::Overview value)
 {
+    const int k = int(value);
     const QStringList values = project.overviewValues();
     if (k < 1 || k > values.size())
         return {};
@@ -21,7 +22,7 @@ QString readoverviewline(const ProjectDocument& project, int k)
 
 QString buildgroundwatertext(const ProjectDocument& project)
 {
-    const QString water = readoverviewline(project, 25);
+    const QString water = readoverviewline(project, fieldlabels::Overview::Hydrogeology);
     const QString none = QStringLiteral("1000");
     QString low = none;
     QString high = QStringLiteral("-1000");

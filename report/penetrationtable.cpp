@@ -5,8 +5,8 @@
 #include "platform/office/worddocument.h"
 #include "platform/runtimerules.h"
 #include "report/penetrationstatistics.h"
+#include "report/penetrationtests.h"
 #include "report/reportdate.h"
-#include "tables/penetrationtests.h"
 
 
 namespace report {

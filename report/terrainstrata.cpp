@@ -3,7 +3,7 @@
 
 #include "platform/runtimerules.h"
 #include "report/topslope.h"
-#include "tables/layerextraction.h"
+#include "layerdata/layerextraction.h"
 
 namespace report {
 namespace {

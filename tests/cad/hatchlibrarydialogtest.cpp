@@ -4,7 +4,7 @@
 #include "cad/acadrelease.h"
 #include "cad/hatchlibrarydialog.h"
 #include "cad/hatchlibrarystore.h"
-#include "cad/settingsrecord.h"
+#include "settings/settingsrecord.h"
 #include "platform/installroot.h"
 #include "testsupport/scripteddialogs.h"
 #include "testsupport/testsupport.h"

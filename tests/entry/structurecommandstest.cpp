@@ -2,10 +2,10 @@
 // five-layer borehole (every per-layer block read back by the commit), penetration readings inserted, deleted and
 // cleared with the series' depths renumbered, the sections' borehole picker and the Enter-key growth of lists.
 
-#include "cad/settingsrecord.h"
+#include "settings/settingsrecord.h"
 #include "core/workspace.h"
 #include "entry/boreholecommit.h"
-#include "entry/documentlines.h"
+#include "record/documentlines.h"
 #include "entry/dptseries.h"
 #include "entry/entryrepetition.h"
 #include "entry/layerstructure.h"

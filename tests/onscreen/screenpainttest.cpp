@@ -7,7 +7,7 @@
 #include "platform/installroot.h"
 #include "platform/office/worddocument.h"
 #include "platform/screenpaint.h"
-#include "tables/layerwalk.h"
+#include "layerdata/layerwalk.h"
 #include "tests/labstats/generatedlab.h"
 #include "testsupport/testsupport.h"
 

@@ -4,8 +4,8 @@
 
 #include "labstats/layerlabels.h"
 #include "platform/office/worddocument.h"
-#include "tables/layerwalk.h"
-#include "tests/tables/projecttext.h"
+#include "layerdata/layerwalk.h"
+#include "tests/layerdata/projecttext.h"
 #include "testsupport/testsupport.h"
 
 #include <QCoreApplication>

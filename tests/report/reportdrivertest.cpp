@@ -5,7 +5,7 @@
 #include "report/reportdriver.h"
 #include "tests/report/reportfixtures.h"
 
-#include "entry/boreholeblock.h"
+#include "record/boreholeblock.h"
 #include "platform/installroot.h"
 #include "platform/office/worddocument.h"
 #include "platform/textfile.h"
@@ -94,9 +94,9 @@ TEST(OverviewTexts, ValuesAreTrimmedAndTheProjectKindMarkerIsTakenOff)
 {
     const ProjectDocument project = ProjectDocument::fromText(projectText(
         {{1, QStringLiteral("+++动探工程+++  某某工程 ")}, {18, QStringLiteral("  一段//二段 ")}}, {}));
-    EXPECT_EQ(report::readoverviewline(project, 1), QStringLiteral("某某工程"));
-    EXPECT_EQ(report::readoverviewline(project, 18), QStringLiteral("一段//二段"));
-    EXPECT_EQ(report::readoverviewline(project, 28), QString());
+    EXPECT_EQ(report::readoverviewline(project, fieldlabels::Overview::ProjectName), QStringLiteral("某某工程"));
+    EXPECT_EQ(report::readoverviewline(project, fieldlabels::Overview::Description), QStringLiteral("一段//二段"));
+    EXPECT_EQ(report::readoverviewline(project, fieldlabels::Overview(fieldlabels::overviewValueCount + 1)), QString());
     EXPECT_EQ(report::withparagraphbreaks(QStringLiteral("一段//二段//")), QStringLiteral("一段\r\n二段\r\n"));
 }
 
