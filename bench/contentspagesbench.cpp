@@ -38,7 +38,8 @@ QString writtenReport(int boreholes, const QTemporaryDir& dir)
     return typed;
 }
 
-void BM_KeepRowBlocks(benchmark::State& state)
+// Times `step` on a fresh copy of the typed report each round; `warm` runs it once untimed first.
+void measureOnTypedReport(benchmark::State& state, bool (*step)(const QString&, QString*), bool warm)
 {
     TemporaryRoot root;
     installroot::ensure(QStringLiteral(MIRT_DATA_SOURCE_DIR));
@@ -46,14 +47,23 @@ void BM_KeepRowBlocks(benchmark::State& state)
     const QString typed = writtenReport(int(state.range(0)), dir);
     const QString work = dir.filePath(QStringLiteral("work.docx"));
     QString error;
+    if (warm) {
+        QFile::copy(typed, work);
+        step(work, &error);
+    }
     for (auto _ : state) {
         state.PauseTiming();
         QFile::remove(work);
         QFile::copy(typed, work);
         state.ResumeTiming();
-        if (!office::keepRowBlocksTogether(work, &error))
+        if (!step(work, &error))
             state.SkipWithError(error.toUtf8().constData());
     }
+}
+
+void BM_KeepRowBlocks(benchmark::State& state)
+{
+    measureOnTypedReport(state, office::keepRowBlocksTogether, false);
 }
 BENCHMARK(BM_KeepRowBlocks)->Arg(0)->Arg(200)->Unit(benchmark::kMillisecond);
 
@@ -63,23 +73,8 @@ void BM_ContentsPageNumbers(benchmark::State& state)
         state.SkipWithError("no LibreOffice (tools/setup.sh installs it)");
         return;
     }
-    TemporaryRoot root;
-    installroot::ensure(QStringLiteral(MIRT_DATA_SOURCE_DIR));
-    QTemporaryDir dir;
-    const QString typed = writtenReport(int(state.range(0)), dir);
-    const QString work = dir.filePath(QStringLiteral("work.docx"));
-    QString error;
     // The converter's first start makes its profile; a user's later reports find it made.
-    QFile::copy(typed, work);
-    office::numberContentsPages(work, &error);
-    for (auto _ : state) {
-        state.PauseTiming();
-        QFile::remove(work);
-        QFile::copy(typed, work);
-        state.ResumeTiming();
-        if (!office::numberContentsPages(work, &error))
-            state.SkipWithError(error.toUtf8().constData());
-    }
+    measureOnTypedReport(state, office::numberContentsPages, true);
 }
 BENCHMARK(BM_ContentsPageNumbers)->Arg(0)->Arg(200)->Iterations(3)->Unit(benchmark::kMillisecond);
 
