@@ -90,8 +90,8 @@ void BoreholeReader::readHeader()
             missingLabel(h.label);
         const QString value = m_document.text(line);
         checkLineFormat(line, fieldName(h.label));
-        // The report computes with the coordinates, the elevation, the dates, the scale and the water depth: a
-        // value there is a number or nothing, never text that would print as 0.
+        // The report computes with the coordinates, the elevation, the dates and the scale: a value there is a
+        // number or nothing, never text that would print as 0.
         if (BoreholeBlock::isNumericHeader(h.field) && !trimBlanks(value).isEmpty() && !runtime::isNumeric(value))
             refuse(QStringLiteral("%1——必须输有效的数字值，请予更改！").arg(fieldName(h.label)), line);
         m_block.header[h.field] = value;

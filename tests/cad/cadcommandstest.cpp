@@ -240,7 +240,6 @@ TEST(CadCommands, AProgramThatCannotStartIsReportedAndArmsNoTimer)
         {"not executable", notExecutable},
         {"a folder", cad.dir.path()},
         {"relative", QStringLiteral("standin-cad")},
-        {"empty", QString()},
         {"wildcard", cad.dir.path() + QStringLiteral("/standin-*")},
     };
     for (const auto& c : cases) {
@@ -256,6 +255,12 @@ TEST(CadCommands, AProgramThatCannotStartIsReportedAndArmsNoTimer)
         EXPECT_EQ(t.state.ReturnValue, 7);
         EXPECT_FALSE(QFile::exists(cadCommandScriptPath()));
     }
+    // No program configured: the user is told where to set one.
+    t.dialogs.clear();
+    t.settings.acaddir.clear();
+    mnudatayxms_Click(t.ws);
+    EXPECT_EQ(t.dialogs.messages(), QStringList{QString::fromUtf16(noCadProgramMessage)});
+    EXPECT_FALSE(t.timer10.isActive());
     EXPECT_FALSE(cad.ranWithin(300));
 }
 

@@ -15,7 +15,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -248,4 +250,19 @@ TEST(HatchLibraryNames, OnlySinglePathComponentsNameALibrary)
     EXPECT_TRUE(isUnsavedLibraryName(QStringLiteral("  ")));
     EXPECT_TRUE(isUnsavedLibraryName(QStringLiteral("新建岩土花纹")));
     EXPECT_FALSE(isUnsavedLibraryName(QStringLiteral("标准岩土花纹")));
+}
+
+TEST(SystemConfig, TheLabelsAreShownWholeBesideTheirPaths)
+{
+    Config c;
+    SystemConfigDialog dialog(c.settings, QStringLiteral("/p/project.txt"));
+    const QLabel* labels[] = {dialog.Label1, dialog.Label2, dialog.Label3};
+    const QLineEdit* paths[] = {dialog.Text1, dialog.Text2, dialog.Text3};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(labels[i]->text().toStdString());
+        EXPECT_GE(labels[i]->width(), labels[i]->sizeHint().width());
+        EXPECT_GE(labels[i]->height(), labels[i]->sizeHint().height());
+        EXPECT_LE(labels[i]->geometry().right(), paths[i]->geometry().left());
+        EXPECT_LE(dialog.Command1->geometry().right(), dialog.width());
+    }
 }

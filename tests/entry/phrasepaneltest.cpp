@@ -160,7 +160,7 @@ TEST_F(PhrasePanel, OverviewFieldAtTheCaretShowsItsSection)
     EXPECT_EQ(state.RICHTEXTBOX5selstart, 7);
 }
 
-TEST_F(PhrasePanel, OverviewLookupLoadsThePhraseFileFromTheThirdField)
+TEST_F(PhrasePanel, OverviewLookupLoadsThePhraseFileFromAnyField)
 {
     ASSERT_TRUE(installroot::ensure(QStringLiteral(MIRT_DATA_SOURCE_DIR)));
     ASSERT_TRUE(textfile::write(phrases::systemphrasefile(), smallPhrases + QStringLiteral("*****勘察单位：\r\n  1、丙院  ")));
@@ -169,14 +169,15 @@ TEST_F(PhrasePanel, OverviewLookupLoadsThePhraseFileFromTheThirdField)
     const QString text = editor.text();
     const int field2Value = int(text.indexOf(crlf, text.indexOf(QStringLiteral("委托单位")))) + 2;
 
-    // Fields 1 and 2 search the welcome text.
+    // Any field loads the file in place of the welcome text, the first one too, so that its numbers work.
     panel.setText(welcome);
     state.RICHTEXTBOX5load = true;
     editor.setSelStart(int(text.indexOf(crlf)) + 2);
     setField(QStringLiteral("工程概况"));
-    EXPECT_EQ(panel.text(), welcome);
-    EXPECT_TRUE(state.RICHTEXTBOX5load);
-    EXPECT_EQ(state.RICHTEXTBOX5selstart, 0);
+    EXPECT_NE(panel.text(), welcome);
+    EXPECT_FALSE(state.RICHTEXTBOX5load);
+    panel.setText(welcome);
+    state.RICHTEXTBOX5load = true;
 
     // Field 3 loads the file, each line with its line end, and shows its section.
     setField(QStringLiteral("钻孔概况"));

@@ -221,7 +221,7 @@ TEST_F(FirstHour, ADepthTypedInFrontOfTheFirstOneAndEnterSplitsTheLine)
     EXPECT_EQ(main->Combo3->currentText(), QStringLiteral("岩性描述"));
 }
 
-// A coordinate, elevation, date, scale or water depth that is no number is refused at the borehole's commit, the
+// A coordinate, elevation, date or scale that is no number is refused at the borehole's commit, the
 // caret on it; an empty one is allowed.
 TEST_F(FirstHour, ANumericHeaderValueThatIsNoNumberIsRefusedAtTheCommit)
 {
@@ -234,7 +234,8 @@ TEST_F(FirstHour, ANumericHeaderValueThatIsNoNumberIsRefusedAtTheCommit)
         {"孔口X座标：", "abc", "孔口X座标——必须输有效的数字值，请予更改！"},
         {"孔口高程：", "三十五", "孔口高程——必须输有效的数字值，请予更改！"},
         {"开孔月份：", "三月", "开孔月份——必须输有效的数字值，请予更改！"},
-        {"水位埋深：", "未见", "水位埋深——必须输有效的数字值，请予更改！"},
+        {"柱状图比例：", "一百", "柱状图比例——必须输有效的数字值，请予更改！"},
+        {"水位埋深：", "未见", ""}, // no water met: words are the water depth's own
         {"孔口Y座标：", "", ""},
         {"钻机型号：", "XY-1型", ""},
     };
