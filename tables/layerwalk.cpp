@@ -37,7 +37,7 @@ LayerWalk::LayerWalk(const ProjectDocument& document)
 {
     for (const ProjectDocument::Block* block : document.records()) {
         QString why;
-        if (auto record = BoreholeBlock::fromLines(block->lines, &why)) {
+        if (auto record = BoreholeBlock::fromLines(block->lines(), &why)) {
             ReadRecord read;
             for (const QString& line : record->layers[BoreholeBlock::LayerNumber])
                 read.layerValues.append(runtime::val(line.trimmed()));
