@@ -6,7 +6,7 @@
 #include "entry/boreholecommit.h"
 #include "project/committing.h"
 #include "project/partmodel.h"
-#include "cad/settingsrecord.h"
+#include "settings/settingsrecord.h"
 #include "core/workspace.h"
 #include "platform/installroot.h"
 #include "testsupport/scripteddialogs.h"

@@ -3,7 +3,7 @@
 // document from the record instead; that loader is timed on its own. The switch stands beside its floor: a box of
 // the editor's kind writes the page of the part being left and reads the page of the part coming in.
 #include "core/workspace.h"
-#include "entry/boreholeblock.h"
+#include "record/boreholeblock.h"
 #include "platform/installroot.h"
 #include "testsupport/scripteddialogs.h"
 #include "platform/textfile.h"

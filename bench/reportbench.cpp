@@ -16,8 +16,18 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 namespace {
+
+// The peak resident memory of the process so far, in MiB. Run one benchmark at a time (--benchmark_filter) for
+// the peak of that run alone.
+double peakMiB()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
 
 const QString kTemplate =
     QStringLiteral(MIRT_DATA_SOURCE_DIR "/Quorvane/wordtemplate/勘察报告A4《岩土工程勘察规范》.docx");
@@ -53,8 +63,9 @@ void BM_ReportA4(benchmark::State& state)
     const QString out = dir.filePath("report.docx");
     for (auto _ : state)
         writeReport(alltext, out);
+    state.counters["peak_MiB"] = peakMiB();
 }
-BENCHMARK(BM_ReportA4)->Arg(0)->Arg(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReportA4)->Arg(0)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 const QString kExamples = QStringLiteral(MIRT_DATA_SOURCE_DIR "/../examples/");
 
@@ -114,8 +125,9 @@ void BM_ReportA4WithWorkbooks(benchmark::State& state)
     const report::ReportState written = writeReport(alltext, out, project);
     state.counters["lab_table"] = written.labresultsmark;
     state.counters["corrosivity"] = !written.corrosiontext.isEmpty();
+    state.counters["peak_MiB"] = peakMiB();
 }
-BENCHMARK(BM_ReportA4WithWorkbooks)->Arg(0)->Arg(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReportA4WithWorkbooks)->Arg(0)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 // The floor of any report: the template opened and saved untouched.
 void BM_TemplateOpenAndSave(benchmark::State& state)
@@ -139,7 +151,7 @@ void BM_ZipReportParts(benchmark::State& state)
     writeReport(projectText(int(state.range(0))), typed);
     zipPartsOf(state, typed);
 }
-BENCHMARK(BM_ZipReportParts)->Arg(0)->Arg(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ZipReportParts)->Arg(0)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

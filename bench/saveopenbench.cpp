@@ -3,7 +3,7 @@
 // of the unedited project takes every part from the old file, refreshes the sections, groups the log sheets and
 // writes the project, the settings file and the recent list. Each figure stands beside its floor: the open beside
 // reading and decoding the file's bytes, the save beside encoding the project text and the same three synced writes.
-#include "cad/settingsrecord.h"
+#include "settings/settingsrecord.h"
 #include "core/appstate.h"
 #include "core/workspace.h"
 #include "platform/installroot.h"

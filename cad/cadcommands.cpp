@@ -2,7 +2,7 @@
 
 #include "cad/acadrelease.h"
 #include "cad/cadbridge.h"
-#include "cad/settingsrecord.h"
+#include "settings/settingsrecord.h"
 #include "core/workspace.h"
 #include "platform/dialogs.h"
 #include "platform/richtextbox.h"

@@ -1,6 +1,6 @@
 #include "cad/drawingoptionsdialog.h"
 
-#include "cad/drawingoptionset.h"
+#include "settings/drawingoptionset.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

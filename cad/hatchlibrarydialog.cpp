@@ -2,7 +2,7 @@
 
 #include "cad/acadrelease.h"
 #include "cad/hatchlibrarystore.h"
-#include "cad/settingsrecord.h"
+#include "settings/settingsrecord.h"
 #include "platform/dialogs.h"
 
 #include <QDir>
@@ -91,7 +91,7 @@ void HatchLibraryDialog::Command1_Click()
             close();
             return;
         }
-        if (!storeWorkingLibrary(hwpath, current, &error)) {
+        if (!storeWorkingLibrary(hwpath, current, LibraryRest::KeepFolders, &error)) {
             // The user asked to keep the working library: it is not replaced when it could not be kept.
             dialogs::message(error + QStringLiteral("\n岩土花纹未调入。"));
             close();
@@ -130,14 +130,15 @@ void HatchLibraryDialog::Command3_Click()
         if (dialogs::message(typed + QStringLiteral("  岩土花纹已存在，是否覆盖？"), dialogs::Buttons::OkCancel)
             == dialogs::Answer::Ok) {
             // The listed folder is the library the user agreed to overwrite, whatever the letter case typed.
-            if (!storeWorkingLibrary(hwpath, listed, &error))
+            if (!storeWorkingLibrary(hwpath, listed, LibraryRest::KeepFolders, &error))
                 dialogs::message(error);
         }
         close();
         return;
     }
     const QString folder = QDir(hwpath).filePath(name);
-    if (!QDir().mkpath(folder + QStringLiteral("/岩土花纹")) || !storeWorkingLibrary(hwpath, name, &error))
+    if (!QDir().mkpath(folder + QStringLiteral("/岩土花纹"))
+        || !storeWorkingLibrary(hwpath, name, LibraryRest::KeepFolders, &error))
         dialogs::message(error.isEmpty() ? QStringLiteral("无法建立文件夹：%1").arg(folder) : error);
     close();
 }

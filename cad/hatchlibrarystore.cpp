@@ -25,8 +25,20 @@ bool copyFolderFiles(const QString& from, const QString& to)
     return QDir(to).entryList(QDir::Files | QDir::NoDotAndDotDot).size() == files.size();
 }
 
-// Puts the staged drawings folder and list in place of `folder`/岩土花纹 and `list`.
-bool swapIn(const QString& stagedFolder, const QString& folder, const QString& stagedList, const QString& list)
+// Moves the sub-folders of the replaced drawings folder into the new one. A folder that cannot be moved keeps
+// the replaced folder where it is, under its ".old" name, so nothing of the user's is lost.
+bool carrySubfolders(const QString& from, const QString& to)
+{
+    bool all = true;
+    for (const QFileInfo& sub : QDir(from).entryInfoList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot))
+        all = QDir().rename(sub.filePath(), to + QLatin1Char('/') + sub.fileName()) && all;
+    return all;
+}
+
+// Puts the staged drawings folder and list in place of `folder`/岩土花纹 and `list`; with `keepSubfolders` the
+// replaced drawings folder's sub-folders move into the new one.
+bool swapIn(const QString& stagedFolder, const QString& folder, const QString& stagedList, const QString& list,
+            bool keepSubfolders = false)
 {
     const QString oldFolder = folder + QStringLiteral(".old");
     QDir(oldFolder).removeRecursively();
@@ -48,7 +60,8 @@ bool swapIn(const QString& stagedFolder, const QString& folder, const QString& s
         QDir().rename(oldFolder, folder);
         return false;
     }
-    QDir(oldFolder).removeRecursively();
+    if (!keepSubfolders || carrySubfolders(oldFolder, folder))
+        QDir(oldFolder).removeRecursively();
     QFile::remove(list + QStringLiteral(".old"));
     return true;
 }
@@ -106,7 +119,7 @@ bool hasLibrary(const QString& root, const QString& name)
            && QFileInfo(folder + QLatin1Char('/') + soilListName).isFile();
 }
 
-bool storeWorkingLibrary(const QString& root, const QString& name, QString* error)
+bool storeWorkingLibrary(const QString& root, const QString& name, LibraryRest rest, QString* error)
 {
     if (!isValidLibraryName(name)) {
         fail(error, QStringLiteral("岩土花纹名称不能用作文件夹名：%1").arg(name));
@@ -121,15 +134,23 @@ bool storeWorkingLibrary(const QString& root, const QString& name, QString* erro
     const QString list = library + QLatin1Char('/') + soilListName;
     const QString stagedFolder = library + QStringLiteral("/.") + patternFolderName + QStringLiteral(".new");
     const QString stagedList = library + QStringLiteral("/.") + soilListName + QStringLiteral(".new");
+    const bool keepFolders = rest == LibraryRest::KeepFolders;
     if (!stage(workingPatternFolder(), workingSoilNameList(), stagedFolder, stagedList)
-        || !swapIn(stagedFolder, folder, stagedList, list)) {
+        || !swapIn(stagedFolder, folder, stagedList, list, keepFolders)) {
         fail(error, QStringLiteral("无法保存岩土花纹到：%1").arg(library));
         return false;
     }
-    // The library folder holds its drawings folder and no other.
-    for (const QFileInfo& sub : QDir(library).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks))
-        if (sub.fileName() != patternFolderName)
-            QDir(sub.filePath()).removeRecursively();
+    if (keepFolders) {
+        // The files lying in the library folder are the old library's: only the list just stored stays.
+        for (const QFileInfo& file : QDir(library).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot))
+            if (file.fileName() != soilListName)
+                QFile::remove(file.filePath());
+    } else {
+        // The library folder holds its drawings folder and no other.
+        for (const QFileInfo& sub : QDir(library).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks))
+            if (sub.fileName() != patternFolderName)
+                QDir(sub.filePath()).removeRecursively();
+    }
     return true;
 }
 

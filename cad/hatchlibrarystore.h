@@ -26,10 +26,20 @@ bool isUnsavedLibraryName(const QString& name);
 // Whether `root` (ending in "/") holds library `name` with its drawings folder and soil-name list.
 bool hasLibrary(const QString& root, const QString& name);
 
-// Replaces the drawings folder and the soil-name list of the existing library `name` under `root` with the working
-// library's; the library folder's other sub-folders are removed, its other files stay. False, with `error` and the
-// stored library unchanged, when the name is invalid, the library folder is missing or a copy fails.
-bool storeWorkingLibrary(const QString& root, const QString& name, QString* error);
+// What a store does with the rest of a library folder: whatever else it holds besides the drawings and the list.
+enum class LibraryRest {
+    // The library window's save: the files lying directly in the library folder give way to the list, and its
+    // sub-folders stay, a user's own folder among them, as do the sub-folders of its drawings folder.
+    KeepFolders,
+    // The configuration's swap when the CAD release changes: the library folder's other sub-folders are removed,
+    // the files lying in it stay.
+    KeepFiles,
+};
+
+// Replaces the drawings and the soil-name list of the existing library `name` under `root` with the working
+// library's, the rest of the library folder treated as `rest` says. False, with `error` and the stored library
+// unchanged, when the name is invalid, the library folder is missing or a copy fails.
+bool storeWorkingLibrary(const QString& root, const QString& name, LibraryRest rest, QString* error);
 
 // Makes library `name` under `root` the working library. False, with `error` and the working library unchanged,
 // when the name is invalid, the library is incomplete or a copy fails.

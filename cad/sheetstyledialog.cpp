@@ -1,10 +1,11 @@
 #include "cad/sheetstyledialog.h"
 
-#include "cad/drawingoptionset.h"
-#include "cad/settingsrecord.h"
+#include "settings/drawingoptionset.h"
+#include "settings/settingsrecord.h"
 #include "cad/startuplisp.h"
 #include "platform/dialogs.h"
 #include "platform/installroot.h"
+#include "platform/screenpaint.h"
 
 #include <QFileInfo>
 #include <QLabel>
@@ -155,14 +156,15 @@ void SheetStyleDialog::Command1_Click()
         Command2->setEnabled(false);
         ProgressBar1->setValue(0);
         ProgressBar1->show();
-        ProgressBar1->repaint();
+        // The installation runs on without returning to the event loop: each step of the bar is painted now.
+        screenpaint::paintNow(ProgressBar1);
         CadStartupLispInstaller(QByteArray(), m_settings.acaddir, m_settings.options, [this](int value) {
             ProgressBar1->setValue(value);
-            ProgressBar1->repaint();
+            screenpaint::paintNow(ProgressBar1);
         });
         settingsWritten = writesettingsrecord(m_settings, m_projectFileName, &settingsError);
         ProgressBar1->setValue(100);
-        ProgressBar1->repaint();
+        screenpaint::paintNow(ProgressBar1);
     }
     // The choice is kept in memory either way; a settings file that could not be written would lose it at the
     // next start without a word.

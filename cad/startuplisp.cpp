@@ -1,7 +1,7 @@
 #include "cad/startuplisp.h"
 
 #include "cad/acadrelease.h"
-#include "cad/drawingoptionset.h"
+#include "settings/drawingoptionset.h"
 #include "platform/installroot.h"
 
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "cad/styleoptionsdialog.h"
 
-#include "cad/drawingoptionset.h"
+#include "settings/drawingoptionset.h"
 
 #include <QButtonGroup>
 #include <QRadioButton>

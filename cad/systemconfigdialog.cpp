@@ -2,10 +2,11 @@
 
 #include "cad/acadrelease.h"
 #include "cad/hatchlibrarystore.h"
-#include "cad/settingsrecord.h"
+#include "settings/settingsrecord.h"
 #include "cad/startuplisp.h"
 #include "platform/dialogs.h"
 #include "platform/launcher.h"
+#include "platform/screenpaint.h"
 
 #include <QDir>
 #include <QFile>
@@ -110,7 +111,8 @@ void SystemConfigDialog::showBusy()
     Label4->setText(QStringLiteral("正在配置你的系统，大约需要花费几秒钟的时间！"));
     Label4->show();
     Animation1->show();
-    repaint();
+    // The configuration runs on without returning to the event loop: the busy display is painted now.
+    screenpaint::paintNow(this);
 }
 
 void SystemConfigDialog::Command4_Click()
@@ -177,7 +179,8 @@ void SystemConfigDialog::Command4_Click()
         showBusy();
         if (swap) {
             QString error;
-            if (saveCurrent && !storeWorkingLibrary(oldRoot, m_settings.hatchlibraryname, &error)) {
+            if (saveCurrent
+                && !storeWorkingLibrary(oldRoot, m_settings.hatchlibraryname, LibraryRest::KeepFiles, &error)) {
                 // The library the user asked to keep could not be kept: it stays the working library.
                 problems << error + QStringLiteral("\n当前岩土花纹未更换。");
             } else if (!loadLibrary(newRoot, standard, &error)) {

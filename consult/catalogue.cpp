@@ -2,10 +2,50 @@
 
 #include "platform/textfile.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QHash>
-#include <functional>
+#include <QSet>
 
 namespace consult {
+
+CatalogueNode::~CatalogueNode()
+{
+    // Each node is destroyed only once its sub-titles have been moved out, so no destructor recurses.
+    std::vector<std::unique_ptr<CatalogueNode>> pending = std::move(children);
+    while (!pending.empty()) {
+        std::unique_ptr<CatalogueNode> node = std::move(pending.back());
+        pending.pop_back();
+        for (auto& child : node->children)
+            pending.push_back(std::move(child));
+        node->children.clear();
+    }
+}
+
+bool CatalogueDamage::isDamaged() const
+{
+    return unreadable || badLine > 0 || missingParent > 0 || duplicate > 0 || tooDeep > 0 || unfinished || trailing;
+}
+
+QStringList CatalogueDamage::findings() const
+{
+    QStringList out;
+    if (unreadable)
+        out << QStringLiteral("文件无法读取。");
+    if (badLine > 0)
+        out << QStringLiteral("第%1行含有无法识别的字符：文件不是GBK编码的文本。").arg(badLine);
+    if (missingParent > 0)
+        out << QStringLiteral("%1个标题的上级标题不在它之前，未能读入。").arg(missingParent);
+    if (duplicate > 0)
+        out << QStringLiteral("%1个标题与前面的标题重名，未能读入。").arg(duplicate);
+    if (tooDeep > 0)
+        out << QStringLiteral("%1个标题的层次超过%2层，未能读入。").arg(tooDeep).arg(Catalogue::maximumDepth);
+    if (unfinished)
+        out << QStringLiteral("文件不完整：没有结束行“**end”。");
+    if (trailing)
+        out << QStringLiteral("结束行“**end”之后还有内容。");
+    return out;
+}
 
 int CatalogueNode::indexInParent() const
 {
@@ -40,19 +80,36 @@ std::unique_ptr<CatalogueNode> makeNode(const QString& title, int image, Catalog
 
 } // namespace
 
-Catalogue Catalogue::fromLines(const QStringList& lines)
+Catalogue Catalogue::fromLines(const QStringList& lines, CatalogueDamage* damage)
 {
+    CatalogueDamage found;
     Catalogue catalogue;
-    if (lines.size() < 3)
+    // Two lines are what an emptied catalogue is written as; one line is a file cut short.
+    if (lines.size() < 3) {
+        found.unfinished = lines.size() == 1;
+        if (damage)
+            *damage = found;
         return catalogue;
+    }
     catalogue.m_root = makeNode(lines[2], branchImage, nullptr);
     // The reader keys titles exactly, as the file was written; the first of two equal titles keeps its place.
-    QHash<QString, CatalogueNode*> byTitle;
-    byTitle.insert(lines[2], catalogue.m_root.get());
+    struct Known {
+        CatalogueNode* node;
+        int depth;
+    };
+    QHash<QString, Known> byTitle;
+    byTitle.insert(lines[2], {catalogue.m_root.get(), 0});
+    QSet<QString> tooDeep;
     int previousNumber = 0;
-    for (qsizetype i = 3; i < lines.size(); i += 3) {
+    qsizetype i = 3;
+    found.unfinished = true;
+    for (; i < lines.size(); i += 3) {
         const QString& head = lines[i];
-        if (head == u"**end" || i + 2 >= lines.size())
+        if (head == u"**end") {
+            found.unfinished = false;
+            break;
+        }
+        if (i + 2 >= lines.size())
             break;
         bool numeric = false;
         const int number = head.trimmed().toInt(&numeric);
@@ -60,31 +117,68 @@ Catalogue Catalogue::fromLines(const QStringList& lines)
             previousNumber = number;
         const QString& parentTitle = lines[i + 1];
         const QString& title = lines[i + 2];
-        CatalogueNode* parent = byTitle.value(parentTitle);
-        if (!parent || byTitle.contains(title))
+        const auto parent = byTitle.constFind(parentTitle);
+        // The branch below a title left out for its depth is too deep as well.
+        if (parent == byTitle.cend() ? tooDeep.contains(parentTitle) : parent->depth >= maximumDepth) {
+            ++found.tooDeep;
+            tooDeep.insert(title);
             continue;
-        parent->children.push_back(makeNode(title, previousNumber != 0 ? branchImage : leafImage, parent));
-        byTitle.insert(title, parent->children.back().get());
+        }
+        if (parent == byTitle.cend()) {
+            ++found.missingParent;
+            continue;
+        }
+        if (byTitle.contains(title)) {
+            ++found.duplicate;
+            continue;
+        }
+        CatalogueNode* node = parent->node;
+        const int depth = parent->depth + 1;
+        node->children.push_back(makeNode(title, previousNumber != 0 ? branchImage : leafImage, node));
+        byTitle.insert(title, {node->children.back().get(), depth});
     }
+    for (qsizetype rest = i + 1; !found.unfinished && rest < lines.size(); ++rest) {
+        if (!lines[rest].isEmpty())
+            found.trailing = true;
+    }
+    if (damage)
+        *damage = found;
     return catalogue;
 }
 
-Catalogue Catalogue::load(const QString& path)
+Catalogue Catalogue::load(const QString& path, CatalogueDamage* damage)
 {
-    const auto lines = textfile::readLines(path);
-    return lines ? fromLines(*lines) : Catalogue();
+    if (damage)
+        *damage = CatalogueDamage();
+    if (!QFileInfo::exists(path))
+        return Catalogue();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (damage)
+            damage->unreadable = true;
+        return Catalogue();
+    }
+    const textfile::Decoded text = textfile::decodeChecked(file.readAll());
+    Catalogue catalogue = fromLines(textfile::splitLines(text.text), damage);
+    if (damage)
+        damage->badLine = text.firstBadLine;
+    return catalogue;
 }
 
 std::vector<CatalogueNode*> Catalogue::preorder() const
 {
     std::vector<CatalogueNode*> nodes;
-    std::function<void(CatalogueNode*)> walk = [&](CatalogueNode* node) {
+    if (!m_root)
+        return nodes;
+    // A stack of the nodes still to visit, the next sibling on top of its later ones.
+    std::vector<CatalogueNode*> pending{m_root.get()};
+    while (!pending.empty()) {
+        CatalogueNode* node = pending.back();
+        pending.pop_back();
         nodes.push_back(node);
-        for (const auto& child : node->children)
-            walk(child.get());
-    };
-    if (m_root)
-        walk(m_root.get());
+        for (auto it = node->children.rbegin(); it != node->children.rend(); ++it)
+            pending.push_back(it->get());
+    }
     return nodes;
 }
 

@@ -5,7 +5,10 @@
 // The file: an empty line, "1", the root's title, then for every other title in pre-order "1" or "0" (whether it
 // has sub-titles), its parent's title and its own title, and last "**end"; code page 936, CR LF after every line.
 // Reading finds a record's parent by title: a record whose parent is not (yet) known or whose title is already
-// taken is skipped, and a record cut short by the end of the file is dropped.
+// taken is skipped, and a record cut short by the end of the file is dropped. What the reader had to leave out is
+// reported (CatalogueDamage), so that a catalogue read badly is not written back over the file it came from.
+//
+// Trees may be deep: every walk here (and the destruction of a branch) runs without recursion.
 
 #include <QString>
 #include <QStringList>
@@ -23,6 +26,11 @@ inline constexpr int expandedBranchImage = 3;
 inline constexpr int leafImage = 5;
 
 struct CatalogueNode {
+    CatalogueNode() = default;
+    CatalogueNode(const CatalogueNode&) = delete;
+    CatalogueNode& operator=(const CatalogueNode&) = delete;
+    ~CatalogueNode(); // takes the branch apart without recursion
+
     QString title;
     int image = leafImage;
     CatalogueNode* parent = nullptr;
@@ -35,15 +43,35 @@ struct CatalogueNode {
 // Where a placed title goes relative to the clicked one.
 enum class Placement { Before = 1, After = 2, Child = 3 };
 
+// What reading a catalogue file had to leave out or could not be sure of. Writing such a catalogue back would
+// lose the titles the reader skipped.
+struct CatalogueDamage {
+    bool unreadable = false;  // the file exists and cannot be read
+    int badLine = 0;          // the first line holding bytes that are no text of the code page
+    int missingParent = 0;    // records whose parent is not a title read before them
+    int duplicate = 0;        // records whose title was read before
+    int tooDeep = 0;          // records below the deepest level read
+    bool unfinished = false;  // the file ends before its "**end" line, or inside a record
+    bool trailing = false;    // text follows the "**end" line
+
+    bool isDamaged() const;
+    // One line per finding, in Chinese.
+    QStringList findings() const;
+};
+
 class Catalogue {
 public:
+    // Titles deeper than this below the root are not read: no one arranges a catalogue that deep, and the window's
+    // tree could not show it.
+    static constexpr int maximumDepth = 1000;
+
     Catalogue() = default;
     Catalogue(Catalogue&&) = default;
     Catalogue& operator=(Catalogue&&) = default;
 
-    static Catalogue fromLines(const QStringList& lines);
-    // An unreadable or missing file gives an empty catalogue.
-    static Catalogue load(const QString& path);
+    static Catalogue fromLines(const QStringList& lines, CatalogueDamage* damage = nullptr);
+    // A missing file gives an empty catalogue; so does an unreadable one, reported in `damage`.
+    static Catalogue load(const QString& path, CatalogueDamage* damage = nullptr);
 
     // The file's lines; an empty catalogue has the lines "" and "1" only, which read back as an empty tree, so
     // that deleting every title is kept.

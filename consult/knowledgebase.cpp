@@ -45,6 +45,29 @@ bool isValidTitle(const QString& title)
     return true;
 }
 
+bool isCatalogueFile(const QString& fileName)
+{
+    const QString catalogue = QString::fromUtf16(catalogueFileName);
+    if (fileName == catalogue)
+        return true;
+    const QString backup = catalogue + QStringLiteral(".bak");
+    if (!fileName.startsWith(backup))
+        return false;
+    for (const QChar c : QStringView(fileName).sliced(backup.size())) {
+        if (!c.isDigit())
+            return false;
+    }
+    return true;
+}
+
+QString catalogueBackupPath(const QString& path)
+{
+    QString backup = path + QStringLiteral(".bak");
+    for (int n = 2; QFileInfo::exists(backup); ++n)
+        backup = path + QStringLiteral(".bak") + QString::number(n);
+    return backup;
+}
+
 namespace {
 
 QFileInfoList plainFiles(const QString& folder)
@@ -96,7 +119,7 @@ QStringList topicFiles(const QString& folder)
     QStringList names;
     for (const QFileInfo& file : plainFiles(folder)) {
         const QString name = file.fileName();
-        if (name == QStringView(catalogueFileName) || name.size() <= 4)
+        if (isCatalogueFile(name) || name.size() <= 4)
             continue;
         names << name;
     }

@@ -25,6 +25,13 @@ const QStringList& documentExtensions();
 // The catalogue file of a category folder.
 inline constexpr char16_t catalogueFileName[] = u"treedir.txt";
 
+// Whether a file name is the catalogue file or a backup the window kept of it ("treedir.txt.bak", then
+// "treedir.txt.bak2" and on); neither is a topic.
+bool isCatalogueFile(const QString& fileName);
+
+// A name for a backup of the catalogue file `path` that no file has yet.
+QString catalogueBackupPath(const QString& path);
+
 // Whether `title` can name a document: not empty, not "." or "..", no path separator, wildcard, quote, colon or
 // control character. Such a title cannot leave its category folder nor widen a lookup.
 bool isValidTitle(const QString& title);
@@ -38,7 +45,7 @@ std::optional<QString> findDocument(const QString& folder, const QString& title)
 QStringList documentFiles(const QString& folder, const QString& title);
 
 // The topic files of a category folder in name order: its files, without sub-folders, hidden files and the
-// catalogue file; names of four characters or fewer carry no title and are left out.
+// catalogue file and its backups; names of four characters or fewer carry no title and are left out.
 QStringList topicFiles(const QString& folder);
 
 // The title of a topic file: its name less the last four characters.

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopedValueRollback>
 #include <cmath>
 
 namespace consult {
@@ -47,6 +48,11 @@ Pellidesk::Pellidesk(QObject* parent)
     m_richText.setProtectsLabels(false);
     m_richText.setVisible(false);
     documentText = [](const QString& path, QString* error) { return officeconverter::plainText(path, error); };
+    // Every change of the view's text is the user's, except while the program puts a document into it.
+    connect(&m_richText, &RichTextBox::change, this, [this] {
+        if (!m_placingDocument)
+            m_documentEdited = true;
+    });
 }
 
 void Pellidesk::setRoot(const QString& root)
@@ -68,23 +74,33 @@ void Pellidesk::load()
     m_categoryText.clear();
     combo1prtext.clear();
     m_catalogue = Catalogue();
-    m_titlesDeleted = false;
+    m_catalogueChanged = false;
+    m_damage = CatalogueDamage();
     m_selected = nullptr;
     movingTitle = nullptr;
     m_topics.clear();
     m_topicsEnabled = true;
     m_searchText.clear();
+    // A fresh window: whatever the last one showed was kept or dropped when it closed.
+    m_documentFile.clear();
+    m_documentEdited = false;
     emit categoriesChanged();
-    // A root without categories opens with an empty tree.
+    // A root without categories opens with an empty tree. The topic list is filled once, by listload, from an
+    // empty list: an empty category shows an empty list.
     if (!m_categories.isEmpty())
-        selectCategory(m_categories.first());
+        switchCategory(m_categories.first(), false);
     listload();
     const QString welcome = m_root + pellideskText::welcomePage;
-    if (QFileInfo(welcome).isFile())
-        m_richText.loadFile(welcome);
-    else
-        m_richText.setText(QString());
+    {
+        const QScopedValueRollback<bool> placing(m_placingDocument, true);
+        if (QFileInfo(welcome).isFile())
+            m_richText.loadFile(welcome);
+        else
+            m_richText.setText(QString());
+    }
     m_current = {CurrentDocument::Kind::RichText, QFileInfo(welcome).isFile() ? welcome : QString()};
+    m_documentFile.clear();
+    m_documentEdited = false;
     m_view = View::RichText;
     m_richText.setVisible(true);
     m_loaded = true;
@@ -92,48 +108,92 @@ void Pellidesk::load()
     emit viewChanged();
 }
 
-void Pellidesk::unload()
+bool Pellidesk::unload()
 {
-    if (!combo1prtext.isEmpty())
-        savetree();
+    if (!leaveDocument())
+        return false;
+    if (!combo1prtext.isEmpty() && !savetree())
+        return false;
     m_loaded = false;
+    return true;
 }
 
 // --- Categories and catalogue ------------------------------------------------------------------------------
 
-void Pellidesk::selectCategory(const QString& category)
+bool Pellidesk::selectCategory(const QString& category)
 {
-    if (!combo1prtext.isEmpty())
-        savetree();
+    return switchCategory(category, true);
+}
+
+bool Pellidesk::switchCategory(const QString& category, bool refreshTopics)
+{
+    // The shown document may be a title's of the category left, and its edits are kept or dropped first.
+    if (!leaveDocument())
+        return false;
+    if (!combo1prtext.isEmpty() && !savetree())
+        return false;
     m_categoryText = category;
     combo1prtext = category;
     treedirload();
     // The list would otherwise keep the titles of the category left, and a chosen title would be looked up in
     // the wrong folder.
-    runSearch(m_searchText);
+    if (refreshTopics)
+        runSearch(m_searchText);
+    return true;
 }
 
-void Pellidesk::savetree()
+void Pellidesk::editedCatalogue()
 {
-    if (combo1prtext.isEmpty())
-        return;
-    // An empty tree is written only when the user emptied it: a category never given a title keeps no file.
-    if (m_catalogue.isEmpty() && !m_titlesDeleted)
-        return;
+    m_catalogueChanged = true;
+    emit catalogueChanged();
+}
+
+bool Pellidesk::savetree()
+{
+    // A catalogue is written only when the user changed it, so one that was never edited keeps its file byte for
+    // byte, whatever the reader made of it.
+    if (combo1prtext.isEmpty() || !m_catalogueChanged)
+        return true;
+    const QString path = categoryFolder(combo1prtext) + QString::fromUtf16(catalogueFileName);
+    if (m_damage.isDamaged() && QFileInfo::exists(path)) {
+        const QString backup = catalogueBackupPath(path);
+        const dialogs::Answer answer = dialogs::message(
+            QStringLiteral("目录文件“%1”读取时有误，有些标题未能读入，目录已被修改。\n"
+                           "保存修改后的目录吗？原文件将保留为“%2”。")
+                .arg(QDir::toNativeSeparators(path), QFileInfo(backup).fileName()),
+            dialogs::Buttons::YesNoCancel);
+        if (answer == dialogs::Answer::Cancel)
+            return false;
+        if (answer == dialogs::Answer::No) {
+            m_catalogueChanged = false;
+            return true;
+        }
+        if (!QFile::copy(path, backup)) {
+            message(QStringLiteral("无法保留原目录文件“%1”，目录未保存。").arg(QDir::toNativeSeparators(backup)));
+            return false;
+        }
+    }
     QString error;
-    if (!m_catalogue.save(categoryFolder(combo1prtext) + QString::fromUtf16(catalogueFileName), &error))
+    if (!m_catalogue.save(path, &error)) {
         message(QStringLiteral("目录保存失败：%1").arg(error));
-    else
-        m_titlesDeleted = false;
+        return true;
+    }
+    m_catalogueChanged = false;
+    m_damage = CatalogueDamage();
+    return true;
 }
 
 void Pellidesk::treedirload()
 {
-    m_catalogue = Catalogue::load(categoryFolder(m_categoryText) + QString::fromUtf16(catalogueFileName));
-    m_titlesDeleted = false;
+    const QString path = categoryFolder(m_categoryText) + QString::fromUtf16(catalogueFileName);
+    m_catalogue = Catalogue::load(path, &m_damage);
+    m_catalogueChanged = false;
     m_selected = nullptr;
     movingTitle = nullptr;
     emit catalogueChanged();
+    if (m_damage.isDamaged())
+        message(QStringLiteral("目录文件“%1”读取有误：\n%2\n目录未修改时不会改写该文件。")
+                    .arg(QDir::toNativeSeparators(path), m_damage.findings().join(u'\n')));
 }
 
 void Pellidesk::cancelMoveIfGone()
@@ -159,12 +219,19 @@ void Pellidesk::nodeClick(CatalogueNode* node)
         newtilesub(node);
         newtile = false;
     } else {
-        const auto shown = showdocument(categoryFolder(m_categoryText), node->title);
+        if (!leaveDocument())
+            return;
+        const QString folder = categoryFolder(m_categoryText);
+        const auto shown = showdocument(folder, node->title);
         if (shown) {
             if (shown->endsWith(QStringLiteral(".WPS"), Qt::CaseInsensitive))
                 newandopen = true;
             else
                 saveasfilename = *shown;
+        } else if (isValidTitle(node->title)) {
+            // A title without a document shows an empty page, not the document of the title clicked before; what
+            // the user writes on it is saved as the title's document.
+            showEmptyPage(folder + node->title + QStringLiteral(".rtf"));
         }
     }
 }
@@ -227,7 +294,7 @@ void Pellidesk::newtilesub(CatalogueNode* clicked)
     if (!placement || !checkNewTitle(treefilename))
         return;
     m_catalogue.place(clicked, *placement, treefilename);
-    emit catalogueChanged();
+    editedCatalogue();
 }
 
 void Pellidesk::movesub(CatalogueNode* clicked)
@@ -240,7 +307,7 @@ void Pellidesk::movesub(CatalogueNode* clicked)
         message(QStringLiteral("不能把标题移到它自己或它的下级标题处！"));
         return;
     }
-    emit catalogueChanged();
+    editedCatalogue();
 }
 
 bool Pellidesk::storeCurrentDocument(const QString& title, QString* error)
@@ -275,8 +342,14 @@ bool Pellidesk::storeCurrentDocument(const QString& title, QString* error)
         *error = QStringLiteral("无法保存文件：%1").arg(target);
         return false;
     }
-    if (m_current.kind == CurrentDocument::Kind::File)
+    if (m_current.kind == CurrentDocument::Kind::File) {
         saveasfilename = target;
+    } else {
+        // The view now shows the title's document: Save writes further edits back to it.
+        m_current.path = target;
+        m_documentFile = target;
+        m_documentEdited = false;
+    }
     return true;
 }
 
@@ -299,7 +372,7 @@ void Pellidesk::savetotreesub(CatalogueNode* clicked)
     treefilename = title;
     if (atRoot || *choice != 4) {
         m_catalogue.place(clicked, atRoot ? Placement::Child : Placement(*choice), title);
-        emit catalogueChanged();
+        editedCatalogue();
     }
 }
 
@@ -316,7 +389,7 @@ void Pellidesk::dirAdd()
     }
     if (m_catalogue.isEmpty()) {
         m_catalogue.setRoot(treefilename);
-        emit catalogueChanged();
+        editedCatalogue();
         return;
     }
     newtile = true;
@@ -333,9 +406,8 @@ void Pellidesk::dirDelete()
         return;
     m_catalogue.remove(m_selected);
     m_selected = nullptr;
-    m_titlesDeleted = true;
     cancelMoveIfGone();
-    emit catalogueChanged();
+    editedCatalogue();
 }
 
 void Pellidesk::dirModify()
@@ -374,16 +446,21 @@ void Pellidesk::dirModify()
             saveasfilename = target;
     }
     m_selected->title = renamed;
+    // The shown document of this title, also the empty page of a title without one, follows it.
+    const QString renamedRtf = folder + renamed + QStringLiteral(".rtf");
+    if (m_documentFile.compare(folder + old + QStringLiteral(".rtf"), Qt::CaseInsensitive) == 0)
+        m_documentFile = renamedRtf;
     // The view's edits of this title's document are kept under the new name; another document shown in the view
     // is never written over it.
-    const QString renamedRtf = folder + renamed + QStringLiteral(".rtf");
     if (m_view == View::RichText && m_current.kind == CurrentDocument::Kind::RichText &&
         m_current.path == renamedRtf) {
         QString error;
         if (!m_richText.saveFile(renamedRtf, &error))
             message(error);
+        else
+            m_documentEdited = false;
     }
-    emit catalogueChanged();
+    editedCatalogue();
 }
 
 void Pellidesk::dirMove()
@@ -402,8 +479,13 @@ void Pellidesk::dirMove()
 void Pellidesk::showRichFile(const QString& path)
 {
     QString error;
-    if (!m_richText.loadFile(path, &error))
-        return;
+    {
+        const QScopedValueRollback<bool> placing(m_placingDocument, true);
+        if (!m_richText.loadFile(path, &error))
+            return;
+    }
+    m_documentFile = path;
+    m_documentEdited = false;
     m_current = {CurrentDocument::Kind::RichText, path};
     m_view = View::RichText;
     m_richText.setVisible(true);
@@ -412,6 +494,8 @@ void Pellidesk::showRichFile(const QString& path)
 
 void Pellidesk::showPreview(const QString& path)
 {
+    m_documentFile.clear();
+    m_documentEdited = false;
     m_previewFile = path;
     m_current = {CurrentDocument::Kind::File, path};
     m_view = View::Preview;
@@ -431,26 +515,53 @@ std::optional<QString> Pellidesk::showdocument(const QString& folder, const QStr
     return found;
 }
 
+void Pellidesk::resetDocument()
+{
+    // An empty document in the default format: nothing of the previous document's headings carries over.
+    const QScopedValueRollback<bool> placing(m_placingDocument, true);
+    m_richText.setTextRtf(QByteArrayLiteral("{\\rtf1\\ansi\\ansicpg936\\deff0}"));
+    m_richText.setVisible(true);
+    m_view = View::RichText;
+    m_documentEdited = false;
+}
+
+void Pellidesk::showEmptyPage(const QString& documentFile)
+{
+    resetDocument();
+    m_current = {CurrentDocument::Kind::RichText, QString()};
+    m_documentFile = documentFile;
+    emit viewChanged();
+}
+
 void Pellidesk::fileNew()
 {
+    if (!leaveDocument())
+        return;
     newandopen = true;
-    m_richText.setVisible(true);
-    m_richText.setText(QString());
+    resetDocument();
     m_current = {CurrentDocument::Kind::RichText, QString()};
-    m_view = View::RichText;
+    m_documentFile.clear();
     emit viewChanged();
 }
 
 void Pellidesk::fileOpen()
 {
+    if (!leaveDocument())
+        return;
     const auto chosen = dialogs::service().openFile(QStringLiteral("打开"), openFilter, QString());
     if (!chosen || chosen->isEmpty())
         return;
     // Each type goes where it can be shown: RTF into the view, the others into the preview.
     if (isRtf(*chosen)) {
         QString error;
-        if (!m_richText.loadFile(*chosen, &error))
-            return;
+        {
+            const QScopedValueRollback<bool> placing(m_placingDocument, true);
+            if (!m_richText.loadFile(*chosen, &error))
+                return;
+        }
+        // A document from elsewhere belongs to no title: Save asks for one.
+        m_documentFile.clear();
+        m_documentEdited = false;
         m_current = {CurrentDocument::Kind::RichText, *chosen};
         m_view = View::RichText;
         m_richText.setVisible(true);
@@ -464,14 +575,19 @@ void Pellidesk::fileOpen()
 
 void Pellidesk::toolbarOpen()
 {
+    if (!leaveDocument())
+        return;
     const auto chosen = dialogs::service().openFile(QStringLiteral("打开"), toolbarOpenFilter, QString());
     if (!chosen || chosen->isEmpty())
         return;
     saveasfilename = *chosen;
     tulp = chosen->left(chosen->size() - 4);
     const QFileInfo base(tulp);
-    if (showdocument(base.path(), base.fileName()))
+    if (showdocument(base.path(), base.fileName())) {
         newandopen = true;
+        // Opened as a file, not through a title: Save asks for a title, as for any document from elsewhere.
+        m_documentFile.clear();
+    }
 }
 
 void Pellidesk::askTitleForSave()
@@ -486,10 +602,45 @@ void Pellidesk::askTitleForSave()
     }
 }
 
+bool Pellidesk::writeDocumentBack()
+{
+    QString error;
+    if (!m_richText.saveFile(m_documentFile, &error)) {
+        message(error);
+        return false;
+    }
+    m_current.path = m_documentFile;
+    m_documentEdited = false;
+    return true;
+}
+
+bool Pellidesk::leaveDocument()
+{
+    if (!m_documentEdited || m_documentFile.isEmpty() || m_view != View::RichText)
+        return true;
+    const QString title = topicTitle(QFileInfo(m_documentFile).fileName());
+    switch (dialogs::message(QStringLiteral("“%1”已修改，是否保存？").arg(title), dialogs::Buttons::YesNoCancel)) {
+    case dialogs::Answer::Yes:
+        return writeDocumentBack();
+    case dialogs::Answer::No:
+        m_documentEdited = false;
+        return true;
+    default:
+        return false;
+    }
+}
+
 void Pellidesk::fileSave()
 {
     if (m_view != View::RichText)
         return;
+    // A title's document goes back to its own file; a new document, or one from elsewhere, is given a title.
+    if (!m_documentFile.isEmpty()) {
+        if (m_documentEdited)
+            writeDocumentBack();
+        newandopen = false;
+        return;
+    }
     if (newandopen)
         askTitleForSave();
     newandopen = false;
@@ -497,6 +648,12 @@ void Pellidesk::fileSave()
 
 void Pellidesk::toolbarSave()
 {
+    if (m_view == View::RichText && !m_documentFile.isEmpty()) {
+        if (m_documentEdited)
+            writeDocumentBack();
+        newandopen = false;
+        return;
+    }
     if (newandopen)
         askTitleForSave();
     newandopen = false;
@@ -583,7 +740,7 @@ void Pellidesk::searchEnter(const QString& text)
 
 void Pellidesk::topicChosen(const QString& title)
 {
-    if (!m_topicsEnabled)
+    if (!m_topicsEnabled || !leaveDocument())
         return;
     const auto shown = showdocument(categoryFolder(m_categoryText), title);
     if (!shown)

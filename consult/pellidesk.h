@@ -6,8 +6,10 @@
 //
 // A title is placed in two steps: a command leaves a pending action (a save, a move, a new title) and the next click
 // on a catalogue title carries it out relative to the clicked title. A click with nothing pending shows the title's
-// document. The catalogue is written to its file when the user leaves the category and when the window closes;
-// documents are written when a save is placed.
+// document. The catalogue is written to its file when the user leaves the category and when the window closes, and
+// only when he changed it; a catalogue the reader had to leave titles out of is reported, and written over its file
+// only after he confirms, the file kept as a backup beside it. Documents are written when a save is placed, and a
+// catalogue document edited in the view goes back to its own file on Save; leaving it edited asks first.
 
 #include "consult/catalogue.h"
 #include "platform/richtextbox.h"
@@ -46,21 +48,26 @@ public:
     // --- Load and close ------------------------------------------------------------------------------------
     // The window's load: catalogue tab, categories, the first category's catalogue, the topics, the welcome page.
     void load();
-    // The window's close: the loaded catalogue is written.
-    void unload();
+    // The window's close: an edited document and a changed catalogue are saved, as the user answers. False when he
+    // cancelled: the window stays open.
+    bool unload();
     bool isLoaded() const { return m_loaded; }
 
     // --- Categories and catalogue --------------------------------------------------------------------------
     const QStringList& categoryList() const { return m_categories; }
     // The category box's text.
     QString categoryText() const { return m_categoryText; }
-    // The category switch: writes the loaded catalogue, then reads the chosen one.
-    void selectCategory(const QString& category);
+    // The category switch: writes the loaded catalogue, then reads the chosen one. False, with nothing changed,
+    // when the user cancelled leaving an edited document or catalogue.
+    bool selectCategory(const QString& category);
     Catalogue& catalogue() { return m_catalogue; }
     const Catalogue& catalogue() const { return m_catalogue; }
-    // Writes the loaded catalogue; an empty tree is written only when titles were deleted from it.
-    void savetree();
+    // Writes the loaded catalogue when it was changed (an emptied tree too). A catalogue that was read damaged is
+    // written only once the user confirms, after its file was copied to a backup. False when he cancelled.
+    bool savetree();
     void treedirload();
+    bool isCatalogueChanged() const { return m_catalogueChanged; }
+    const CatalogueDamage& catalogueDamage() const { return m_damage; }
     CatalogueNode* selectedTitle() const { return m_selected; }
     void setSelectedTitle(CatalogueNode* node) { m_selected = node; }
 
@@ -86,6 +93,12 @@ public:
         QString path; // the file shown; for the rich-text view the file it was loaded from, if any
     };
     const CurrentDocument& currentDocument() const { return m_current; }
+    // The catalogue file the shown rich-text document belongs to, which Save writes it back to; empty for a new
+    // document, one opened from elsewhere and the welcome page. A title without a document shows an empty page
+    // whose file is the title's RTF document.
+    QString documentFile() const { return m_documentFile; }
+    // Whether the user changed the shown document since it was shown or saved.
+    bool documentEdited() const { return m_documentEdited; }
 
     // Shows the first existing document of `title` in `folder` (.rtf in the view, another type as a preview) and
     // returns its path; nothing, and nothing changed, when none exists.
@@ -128,6 +141,12 @@ signals:
 
 private:
     void askTitleForSave();
+    bool switchCategory(const QString& category, bool refreshTopics);
+    void editedCatalogue();
+    bool writeDocumentBack();
+    bool leaveDocument();
+    void showEmptyPage(const QString& documentFile);
+    void resetDocument();
     QString askPlacement(bool withReplace);
     void newtilesub(CatalogueNode* clicked);
     void savetotreesub(CatalogueNode* clicked);
@@ -144,7 +163,11 @@ private:
     QStringList m_categories;
     QString m_categoryText;
     Catalogue m_catalogue;
-    bool m_titlesDeleted = false;
+    bool m_catalogueChanged = false;
+    CatalogueDamage m_damage;
+    QString m_documentFile;
+    bool m_documentEdited = false;
+    bool m_placingDocument = false;
     CatalogueNode* m_selected = nullptr;
     RichTextBox m_richText;
     View m_view = View::RichText;

@@ -132,10 +132,9 @@ Form3* Form3::showWindow(int frame)
     return window;
 }
 
-void Form3::closeWindow()
+bool Form3::closeWindow()
 {
-    if (openWindow)
-        openWindow->close();
+    return !openWindow || openWindow->close();
 }
 
 Form3::Form3(Pellidesk& state)
@@ -320,8 +319,11 @@ void Form3::buildPanes()
     setCentralWidget(Frame1);
 
     connect(Combo1, &QComboBox::textActivated, this, [this](const QString& category) {
-        if (!m_updating)
-            m_state.selectCategory(category);
+        if (m_updating || m_state.selectCategory(category))
+            return;
+        // The user chose to stay: the box goes back to the category loaded.
+        const QSignalBlocker blocker(Combo1);
+        Combo1->setCurrentText(m_state.categoryText());
     });
     connect(TabStrip1, &QTabWidget::currentChanged, this, [this](int index) {
         if (m_updating)
@@ -392,20 +394,22 @@ void Form3::showCatalogue()
     TreeView1->clear();
     m_nodes.clear();
     QTreeWidgetItem* selected = nullptr;
-    std::function<void(CatalogueNode*, QTreeWidgetItem*)> add = [&](CatalogueNode* node, QTreeWidgetItem* parent) {
+    // In pre-order, so every parent's item exists before its sub-titles' (and no recursion, however deep).
+    QHash<const CatalogueNode*, QTreeWidgetItem*> items;
+    for (CatalogueNode* node : m_state.catalogue().preorder()) {
+        QTreeWidgetItem* parent = node->parent ? items.value(node->parent) : nullptr;
         auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(TreeView1);
         item->setText(0, node->title);
         item->setIcon(0, treeImage(node->image));
+        items.insert(node, item);
         m_nodes.insert(item, node);
         if (node == m_state.selectedTitle())
             selected = item;
-        for (const auto& child : node->children)
-            add(child.get(), item);
-        if (expanded.contains(node))
-            item->setExpanded(true);
-    };
-    if (CatalogueNode* root = m_state.catalogue().root())
-        add(root, nullptr);
+    }
+    for (auto it = items.cbegin(); it != items.cend(); ++it) {
+        if (expanded.contains(it.key()))
+            it.value()->setExpanded(true);
+    }
     if (selected)
         TreeView1->setCurrentItem(selected);
     {
@@ -459,8 +463,10 @@ void Form3::showView()
 
 void Form3::closeEvent(QCloseEvent* event)
 {
-    m_state.unload();
-    event->accept();
+    if (m_state.unload())
+        event->accept();
+    else
+        event->ignore();
 }
 
 } // namespace consult

@@ -38,8 +38,9 @@ public:
     static Form3* instance();
     // Shows the window, loading it first when it is not open, on the catalogue (1) or the index (2) tab.
     static Form3* showWindow(int frame = 1);
-    // Closes the open window the ordinary way, so its catalogue is written.
-    static void closeWindow();
+    // Closes the open window the ordinary way, so its document and catalogue are saved as the user answers. False
+    // when he cancelled and the window stays open.
+    static bool closeWindow();
 
     // How a document of another type than RTF is made into a PDF preview; the office converter by default.
     static std::function<std::optional<QString>(const QString& path, QString* error)>& previewMaker();

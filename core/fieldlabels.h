@@ -1,7 +1,7 @@
 #pragma once
 // The field labels of the borehole documents and the field selector text each stands for: the 17 labels the
 // hidden list `List3` holds, in its order. Every module that looks for a field's label or names its field takes
-// them from here.
+// them from here. Below them, the names of the project overview's 27 values.
 
 #include "core/partnames.h"
 
@@ -62,5 +62,38 @@ inline const QList<FieldLabel>& all()
 
 inline QString label(Field field) { return all()[field].label; }
 inline QString category(Field field) { return all()[field].category; }
+
+// The 27 values of the project overview, in the overview's order: value k stands on the line under label k. The
+// overview document (新建工程概况) shows the labels; the project file keeps the values in this order.
+enum class Overview {
+    ProjectName = 1,   // "工程名称："
+    Client,            // "委托单位："
+    SurveyUnit,        // "勘察单位："
+    BaseX,             // "基点X座标："
+    BaseY,             // "基点Y座标："
+    BaseDescription,   // "基点文字描述："
+    BaselineX1,        // "基线X1座标："
+    BaselineY1,        // "基线Y1座标："
+    BaselineX2,        // "基线X2座标："
+    BaselineY2,        // "基线Y2座标："
+    BaselineBearing,   // "基线方位："
+    BaselineDescription, // "基线文字描述："
+    PlanScale,         // "平面图比例尺："
+    PlanDrawing,       // "平面图图表号："
+    SectionDrawing,    // "剖面图图表号："
+    LogDrawing,        // "柱状图图表号："
+    SiteExtent,        // "勘察区范围："
+    Description,       // "工程概况："
+    Requirements,      // "技术要求："
+    WorkMethods,       // "工作方法："
+    SurveyMethods,     // "测量方法："
+    Terrain,           // "地形地貌："
+    Geology,           // "地质简况："
+    Stability,         // "场地稳定性："
+    Hydrogeology,      // "水文地质条件："
+    BearingStratum,    // "基础持力层："
+    FoundationType,    // "基础型式："
+};
+inline constexpr int overviewValueCount = 27;
 
 } // namespace fieldlabels

@@ -2,9 +2,9 @@
 
 #include "core/fieldlabels.h"
 #include "core/workspace.h"
-#include "entry/boreholedocument.h"
-#include "entry/documentlines.h"
-#include "entry/newborehole.h"
+#include "record/boreholedocument.h"
+#include "record/documentlines.h"
+#include "entry/editorcaret.h"
 #include "platform/crlf.h"
 #include "platform/dialogs.h"
 #include "platform/richtextbox.h"
@@ -77,11 +77,6 @@ bool fieldis(const Workspace& ws, const QString& field)
 }
 
 } // namespace
-
-QString dptdepthtext(float start, float penetration, int k)
-{
-    return runtime::format(start + float(k) * (penetration / 100.0f), u"###0.00");
-}
 
 void rememberdptparameters(Workspace& ws)
 {
@@ -207,9 +202,10 @@ void deletedptreading(Workspace& ws)
     const int last = lastseriesline(document, series->firstDepth);
     if (caretLine > last)
         return;
-    // Two lines go; a depth line must stay after them, and the series must keep one reading besides.
-    const bool onlyReading = last - series->firstDepth <= 2;
-    if (onlyReading || caretLine + 2 > last || !document.endsWithLineBreak(caretLine + 2)) {
+    // Two lines go, and a depth line must stay after them: the last blow count of a series (the next series' label
+    // or the end of the document two lines below) and the closing depth line cannot go. A series' only reading can:
+    // the closing depth line stays, ready for a first count again.
+    if (caretLine + 2 > last || !document.endsWithLineBreak(caretLine + 2)) {
         dialogs::message(lastReading);
         editor.setFocus();
         return;

@@ -12,12 +12,11 @@
 // "连续动探阵击击数：", then from 9 a depth line and a blow-count line per reading, ending with the depth line of
 // the next reading still to be measured. Labels are red text at a line start; a value never counts as one.
 
+#include "record/dptdepths.h"
+
 #include <QString>
 
 struct Workspace;
-
-// The depth text of reading `k` of a series.
-QString dptdepthtext(float start, float penetration, int k);
 
 // The caret entered a series' head: its penetration and start depth are remembered (a start depth that is not a
 // number is remembered as such). With fewer than five characters before the caret, the caret goes to the first
@@ -33,8 +32,9 @@ void renumberdptdepths(Workspace& ws);
 // "插入连续动探数据": an empty reading is put in before the caret's line, which must be a reading line of a
 // series, and the series renumbered.
 void insertdptreading(Workspace& ws);
-// "删除连续动探数据": the reading (two lines) from the caret's line is removed and the series renumbered. A series
-// keeps at least one reading and the depth line that ends it: "不能删除最后一个数据！".
+// "删除连续动探数据": the reading (two lines) from the caret's line is removed and the series renumbered, also a
+// series' only reading. The depth line that ends a series stays: on it, and on the last blow count before the next
+// series or the end of the document, the command refuses with "不能删除最后一个数据！".
 void deletedptreading(Workspace& ws);
 // "整列清除连续动探数据": after the question, the caret's series is removed, or emptied when it is the only one.
 void cleardptcolumn(Workspace& ws);

@@ -1,10 +1,10 @@
 #include "entry/entryrepetition.h"
 
-#include "cad/settingsrecord.h"
+#include "settings/settingsrecord.h"
 #include "core/fieldlabels.h"
 #include "core/workspace.h"
-#include "entry/boreholedocument.h"
-#include "entry/documentlines.h"
+#include "record/boreholedocument.h"
+#include "record/documentlines.h"
 #include "entry/dptseries.h"
 #include "entry/newborehole.h"
 #include "platform/commandlog.h"

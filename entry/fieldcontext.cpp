@@ -3,8 +3,8 @@
 #include "core/fieldlabels.h"
 #include "core/partnames.h"
 #include "core/workspace.h"
-#include "entry/boreholedocument.h"
-#include "entry/documentlines.h"
+#include "record/boreholedocument.h"
+#include "record/documentlines.h"
 #include "platform/richtextbox.h"
 
 #include <QComboBox>

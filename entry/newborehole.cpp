@@ -3,9 +3,9 @@
 #include "core/fieldlabels.h"
 #include "core/partnames.h"
 #include "core/workspace.h"
-#include "entry/boreholeblock.h"
-#include "entry/boreholedocument.h"
-#include "entry/documentlines.h"
+#include "record/boreholeblock.h"
+#include "record/boreholedocument.h"
+#include "record/documentlines.h"
 #include "platform/commandlog.h"
 #include "platform/crlf.h"
 #include "platform/dialogs.h"
@@ -191,32 +191,10 @@ void layoutlayerblocks(Workspace& ws, const DepthList& list, bool recolourFirstD
     }
 }
 
-bool redatcaret(const RichTextBox& editor)
-{
-    const std::optional<QColor> colour = editor.selColor();
-    return colour && colour->red() == 255 && colour->green() == 0 && colour->blue() == 0;
-}
-
-int nextlinestart(const RichTextBox& editor, int caret)
-{
-    const int end = editor.find(crlf, std::max(caret - 1, 0));
-    return end < 0 ? -1 : end + 2;
-}
-
 void setfieldselector(Workspace& ws, const QString& text)
 {
     if (ws.Combo3)
         ws.Combo3->setCurrentText(text);
-}
-
-HiddenEditor::HiddenEditor(RichTextBox& editor) : m_editor(editor)
-{
-    m_editor.setVisible(false);
-}
-
-HiddenEditor::~HiddenEditor()
-{
-    m_editor.setVisible(true);
 }
 
 } // namespace boreholeentry

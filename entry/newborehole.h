@@ -19,6 +19,8 @@
 // Selections the procedures make in the part selector and the borehole list are made with their signals blocked:
 // registering a borehole never runs a part switch, and no flag is left behind for the selectors' handlers.
 
+#include "entry/editorcaret.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -70,26 +72,7 @@ void layoutlayerblocks(Workspace& ws, const DepthList& list, bool recolourFirstD
 // The depth lines' texts, each without its surrounding blanks.
 QStringList depthtexts(const DocumentLines& document, const DepthList& list);
 
-// The colour at the caret is the red of a label.
-bool redatcaret(const RichTextBox& editor);
-
-// Position of the start of the line after the caret's line (whose end is the first line break at or after the
-// character before the caret); -1 when no line break follows.
-int nextlinestart(const RichTextBox& editor, int caret);
-
 // The field selector's text set from code (its change handling runs at once).
 void setfieldselector(Workspace& ws, const QString& text);
-
-// Hides the editor while a procedure rewrites it, and shows it again on every way out.
-class HiddenEditor {
-public:
-    explicit HiddenEditor(RichTextBox& editor);
-    ~HiddenEditor();
-    HiddenEditor(const HiddenEditor&) = delete;
-    HiddenEditor& operator=(const HiddenEditor&) = delete;
-
-private:
-    RichTextBox& m_editor;
-};
 
 } // namespace boreholeentry

@@ -3,7 +3,7 @@
 #include "core/fieldlabels.h"
 #include "core/partnames.h"
 #include "core/workspace.h"
-#include "entry/documentlines.h"
+#include "record/documentlines.h"
 #include "entry/newborehole.h"
 #include "platform/commandlog.h"
 #include "platform/crlf.h"

@@ -1,6 +1,6 @@
 #include "entry/sectionscales.h"
 
-#include "cad/settingsrecord.h"
+#include "settings/settingsrecord.h"
 #include "core/keyedtexts.h"
 #include "core/workspace.h"
 #include "platform/richtextbox.h"

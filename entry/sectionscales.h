@@ -14,7 +14,7 @@
 // deepest hole bottom over the sheet's drawing height. Both are then raised to the next multiple of 50. Where
 // both typed scales are at least 10, their integer parts are kept as they are.
 
-#include "entry/documentlines.h"
+#include "record/documentlines.h"
 
 #include <QList>
 #include <QString>

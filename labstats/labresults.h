@@ -17,7 +17,7 @@
 
 #include "labstats/statistics.h"
 #include "platform/workbook.h"
-#include "tables/layerwalk.h"
+#include "layerdata/layerwalk.h"
 
 #include <QHash>
 #include <QList>

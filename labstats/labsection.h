@@ -14,7 +14,7 @@
 
 #include "labstats/labresults.h"
 #include "labstats/layerlabels.h"
-#include "tables/layerwalk.h"
+#include "layerdata/layerwalk.h"
 
 #include <QList>
 #include <QString>

@@ -1,18 +1,20 @@
 #include "labstats/labtablecommand.h"
 
-#include "cad/settingsrecord.h"
 #include "core/workspace.h"
 #include "labstats/labtablewriter.h"
 #include "labstats/progresswindow.h"
-#include "labstats/tabletemplates.h"
+#include "labstats/tablecommands.h"
 #include "platform/dialogs.h"
 #include "platform/office/worddocument.h"
+#include "platform/screenpaint.h"
 #include "platform/workbook.h"
-#include "project/companiondocument.h"
 #include "project/companionfiles.h"
-#include "project/saving.h"
+#include "project/documentcommand.h"
+#include "settings/settingsrecord.h"
 
 #include <QFileInfo>
+
+#include <optional>
 
 namespace labstats {
 
@@ -34,11 +36,6 @@ TableTemplate templateOf(LabTableLayout layout)
     return layout == LabTableLayout::Landscape ? TableTemplate::LabIndexLandscape : TableTemplate::LabIndexPortrait;
 }
 
-QString tableName(LabTableLayout layout)
-{
-    return tableTemplateName(templateOf(layout));
-}
-
 } // namespace
 
 QString labTableTemplate(LabTableLayout layout)
@@ -52,50 +49,22 @@ office::WordDocument openlabindextemplate(LabTableLayout layout, ProgressWindow&
                                                                         : openlabindextemplateportrait();
     form16.show();
     form16.setWindowTitle(QStringLiteral("正在统计各岩土层的主要物理力学指标"));
+    // The caption goes to the window system with this paint, before the first layer is read.
+    screenpaint::paintNow(&form16);
     return document;
 }
 
-QString makelabindextable(Workspace& ws, LabTableLayout layout, QWidget* parent)
+std::optional<office::WordDocument> typelabindextable(LabTableLayout layout, const tables::LayerWalk& walk,
+                                                      const LabResultsSheet& lab, const LayerLabels& labels,
+                                                      QWidget* parent)
 {
-    if (!projecthasname(ws))
-        return {};
-    if (const QString missing = missingTemplateMessage(templateOf(layout)); !missing.isEmpty()) {
-        dialogs::message(missing);
-        return {};
-    }
-    // The table must show what was saved: a save that failed or was refused has already said why.
-    if (saveProjectWithResult(ws) != SaveResult::Saved)
-        return {};
-    const QString workbookPath = companionpath(*ws.projectPath, labResultsSuffix());
-    if (workbookPath.isEmpty() || !QFileInfo(workbookPath).isFile()) {
-        dialogs::message(QStringLiteral("土工试验成果汇总表不存在！"));
-        return {};
-    }
-
-    dialogs::WaitCursor wait;
-    QString error;
-    const std::optional<workbook::Sheet> sheet = workbook::readSheet(workbookPath, {}, &error);
-    if (!sheet) {
-        dialogs::message(error);
-        return {};
-    }
-    const tables::LayerWalk walk(ws.state->alltext);
-    if (!walk.unreadableRecords().isEmpty())
-        dialogs::message(QStringLiteral("以下钻孔的记录不完整，未参加统计：\n") + walk.unreadableRecords().join(u'\n'));
-    QStringList boreholes;
-    for (const BoreholeBlock& record : walk.records())
-        boreholes << record.number.trimmed();
-    const WorkbookCells cells(*sheet);
-    const LabResultsSheet lab(cells, boreholes);
-    const LayerLabels labels(ws.settings ? ws.settings->options.layerlabelstyle : 1);
-
     ProgressWindow form16(parent);
     std::optional<office::WordDocument> document;
     try {
         document.emplace(openlabindextemplate(layout, form16));
     } catch (const office::DocumentError& e) {
         dialogs::message(e.message());
-        return {};
+        return std::nullopt;
     }
     WindowProgress progress(form16);
     try {
@@ -103,15 +72,58 @@ QString makelabindextable(Workspace& ws, LabTableLayout layout, QWidget* parent)
     } catch (const LabTableFailure& failure) {
         form16.close();
         // The document is not shown: a table cut short must not pass for the layer statistics.
-        dialogs::message(failure.layer.isEmpty()
-                             ? QStringLiteral("%1未完成：%2").arg(tableName(layout), failure.message)
-                             : QStringLiteral("%1未完成：写入%2层时出错：%3").arg(tableName(layout), failure.layer,
-                                                                                  failure.message));
-        return {};
+        dialogs::message(labtablefailuremessage(tableTemplateName(templateOf(layout)), failure));
+        return std::nullopt;
     }
     form16.close();
+    return document;
+}
 
-    return showbesideproject(*document, *ws.projectPath, tableName(layout), ws.settings ? ws.settings->worddir : QString());
+QString makelabindextable(Workspace& ws, LabTableLayout layout, QWidget* parent)
+{
+    const TableTemplate table = templateOf(layout);
+    const QString name = tableTemplateName(table);
+    QString workbookPath;
+    std::optional<workbook::Sheet> sheet;
+    std::optional<tables::LayerWalk> walk;
+    std::optional<WorkbookCells> cells;
+    std::optional<LabResultsSheet> lab;
+    ProgressWindow form16(parent);
+
+    DocumentCommand command = tabledocumentcommand(table);
+    command.prepare = [&] {
+        workbookPath = companionpath(*ws.projectPath, labResultsSuffix());
+        if (workbookPath.isEmpty() || !QFileInfo(workbookPath).isFile())
+            throw DocumentFailure{QStringLiteral("土工试验成果汇总表不存在！")};
+    };
+    command.open = [&] {
+        QString error;
+        sheet = workbook::readSheet(workbookPath, {}, &error);
+        if (!sheet)
+            throw DocumentFailure{error};
+        walk.emplace(ws.state->alltext);
+        tellunreadablerecords(*walk);
+        QStringList boreholes;
+        for (const BoreholeBlock& record : walk->records())
+            boreholes << record.number.trimmed();
+        cells.emplace(*sheet);
+        lab.emplace(*cells, boreholes);
+        return openlabindextemplate(layout, form16);
+    };
+    command.type = [&](office::WordDocument& document) {
+        const LayerLabels labels(ws.settings ? ws.settings->options.layerlabelstyle : 1);
+        WindowProgress progress(form16);
+        try {
+            writelabindexstats(document, layout, walk->collectlayernumbers(), *walk, *lab, labels, &progress);
+        } catch (const LabTableFailure& failure) {
+            form16.close();
+            // The document is not shown: a table cut short must not pass for the layer statistics.
+            throw DocumentFailure{labtablefailuremessage(name, failure)};
+        }
+        form16.close();
+    };
+    command.typingFailure = name + QStringLiteral("未完成：");
+    return rundocumentcommand(ws, command);
 }
 
 } // namespace labstats

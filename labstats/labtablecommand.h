@@ -12,6 +12,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace office {
 class WordDocument;
 }
@@ -19,7 +21,14 @@ class WordDocument;
 class QWidget;
 struct Workspace;
 
+namespace tables {
+class LayerWalk;
+}
+
 namespace labstats {
+
+class LabResultsSheet;
+class LayerLabels;
 
 // The template of a layout: "主要物理力学指标统计成果表" or "主要物理力学指标统计成果表-纵" in the data
 // root's Word template folder.
@@ -31,6 +40,13 @@ class ProgressWindow;
 // of the lab statistics. Throws office::DocumentError, with the window left hidden, when the template cannot be
 // read.
 office::WordDocument openlabindextemplate(LabTableLayout layout, ProgressWindow& form16);
+
+// The table of the project's layers typed into a new document from the layout's template while the progress window
+// (owned by `parent`) shows how far it has got, and closed when the table is done. Nothing, after saying why, when
+// the template cannot be read or the table cannot be finished.
+std::optional<office::WordDocument> typelabindextable(LabTableLayout layout, const tables::LayerWalk& walk,
+                                                      const LabResultsSheet& lab, const LayerLabels& labels,
+                                                      QWidget* parent = nullptr);
 
 // Runs the command; the path of the document written, or empty when none was.
 QString makelabindextable(Workspace& ws, LabTableLayout layout, QWidget* parent = nullptr);

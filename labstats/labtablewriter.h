@@ -8,7 +8,7 @@
 #include "labstats/labresults.h"
 #include "labstats/labtable.h"
 #include "labstats/layerlabels.h"
-#include "tables/layerwalk.h"
+#include "layerdata/layerwalk.h"
 
 #include <QString>
 #include <QStringList>

@@ -11,8 +11,8 @@
 
 #include "labstats/labtablewriter.h"
 #include "labstats/layerlabels.h"
-#include "tables/layerextraction.h"
-#include "tables/layerwalk.h"
+#include "layerdata/layerextraction.h"
+#include "layerdata/layerwalk.h"
 
 #include <QStringList>
 

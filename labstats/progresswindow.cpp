@@ -1,5 +1,7 @@
 #include "labstats/progresswindow.h"
 
+#include "platform/screenpaint.h"
+
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -54,7 +56,7 @@ void drawpercentbar(PercentBar* box, float fraction, bool exact)
 {
     box->m_fraction = fraction;
     box->m_exact = exact;
-    box->repaint();
+    screenpaint::paintNow(box);
 }
 
 void PercentBar::paintEvent(QPaintEvent*)
@@ -94,17 +96,24 @@ ProgressWindow::ProgressWindow(QWidget* parent) : QWidget(parent, Qt::Window)
     cmdExit->setEnabled(false);
 }
 
+void ProgressWindow::setVisible(bool visible)
+{
+    QWidget::setVisible(visible);
+    if (visible)
+        screenpaint::waitUntilExposed(this);
+}
+
 void ProgressWindow::setAction(const QString& text)
 {
     lb1->setText(text);
     lb1->adjustSize();
-    repaint();
+    screenpaint::paintNow(this);
 }
 
 void ProgressWindow::setItem(const QString& text)
 {
     lb2->setText(text);
-    lb2->repaint();
+    screenpaint::paintNow(lb2);
 }
 
 } // namespace labstats

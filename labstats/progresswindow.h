@@ -1,7 +1,7 @@
 #pragma once
 // The progress window of the lab statistics tables: what is being read or written, the current item and a percent
-// bar. The tables are built inside one menu command that does not return to the event loop, so every change is
-// painted at once.
+// bar. The tables are built inside one menu command that does not return to the event loop, so showing the window
+// waits until the window system has put it on the screen, and every change is painted there at once.
 
 #include <QString>
 #include <QWidget>
@@ -46,6 +46,9 @@ public:
     QLabel* lb2 = nullptr;        // the current sample or statistics row
     PercentBar* picStatus = nullptr;
     QPushButton* cmdExit = nullptr; // the run cannot be cancelled: the button does nothing
+
+    // Shown, the window is on the screen before the step that showed it goes on.
+    void setVisible(bool visible) override;
 
     // Sets a label and paints the window at once.
     void setAction(const QString& text);

@@ -3,6 +3,7 @@
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QUrl>
 
 namespace launcher {
@@ -46,6 +47,11 @@ ProcessLauncher processLauncher;
 Launcher* installed = nullptr;
 
 } // namespace
+
+QString Launcher::findProgram(const QString& name)
+{
+    return QStandardPaths::findExecutable(name);
+}
 
 Launcher& service()
 {

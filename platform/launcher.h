@@ -26,6 +26,9 @@ public:
                               QString* error) = 0;
     // Opens `path` with the desktop's handler for its type. False, with `error`, when none could be asked.
     virtual bool openWithDesktop(const QString& path, QString* error) = 0;
+    // The installed program `name` found on PATH, or an empty text when there is none. The program's own helpers
+    // (the office converter) are looked up here, so that a test can take one away.
+    virtual QString findProgram(const QString& name);
 };
 
 // The launcher in use; the process one unless another was installed.

@@ -1,5 +1,7 @@
 #include "platform/officeconverter.h"
 
+#include "platform/launcher.h"
+
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
@@ -29,7 +31,7 @@ QString cacheFolder()
 QString program()
 {
     for (const char* name : {"soffice", "libreoffice"}) {
-        const QString found = QStandardPaths::findExecutable(QString::fromLatin1(name));
+        const QString found = launcher::service().findProgram(QString::fromLatin1(name));
         if (!found.isEmpty())
             return found;
     }

@@ -1,9 +1,8 @@
 #include "platform/rtfcharsets.h"
+#include "platform/codepage936.h"
 
 #include <QHash>
 #include <QStringDecoder>
-#include <QStringEncoder>
-#include <array>
 #include <memory>
 #include <unordered_map>
 
@@ -25,7 +24,7 @@ const Codec* named(const char* name)
 const Codec* gbkCodec()
 {
     // Windows code page 936 as Windows maps it (0x80 is the euro sign), which is what RTF writers mean by it.
-    static const Codec* const codec = named("GBK");
+    static const Codec* const codec = named("windows-936");
     return codec;
 }
 
@@ -38,48 +37,6 @@ QString convert(const Codec* codec, const char* bytes, qsizetype size)
     if (!decoder)
         decoder = std::make_unique<QStringDecoder>(codec->name.constData(), QStringConverter::Flag::Stateless);
     return decoder->decode(QByteArrayView(bytes, size));
-}
-
-struct GbkTables {
-    std::array<std::uint16_t, 0x10000> encode{};
-    // Two-byte codes: lead 0x81..0xFE, trail 0x40..0xFE.
-    std::array<char16_t, 126 * 191> decode{};
-    char16_t decode80 = 0;
-};
-
-const GbkTables& gbkTables()
-{
-    static const std::unique_ptr<GbkTables> tables = [] {
-        auto t = std::make_unique<GbkTables>();
-        const QByteArray& name = gbkCodec()->name;
-        QStringEncoder encoder(name.constData(), QStringConverter::Flag::Stateless);
-        QStringDecoder decoder(name.constData(), QStringConverter::Flag::Stateless);
-        for (char32_t u = 0x80; u < 0x10000; ++u) {
-            if (u >= 0xD800 && u < 0xE000)
-                continue;
-            const QChar ch(static_cast<char16_t>(u));
-            const QByteArray bytes = encoder.encode(QStringView(&ch, 1));
-            if (bytes.isEmpty() || bytes.size() > 2 || static_cast<unsigned char>(bytes[0]) < 0x80)
-                continue;
-            const QString back = decoder.decode(bytes);
-            if (back.size() != 1 || back[0] != ch)
-                continue;
-            const auto lead = static_cast<unsigned char>(bytes[0]);
-            if (bytes.size() == 1) {
-                t->encode[u] = lead;
-                if (lead == 0x80)
-                    t->decode80 = static_cast<char16_t>(u);
-                continue;
-            }
-            const auto trail = static_cast<unsigned char>(bytes[1]);
-            if (lead < 0x81 || lead > 0xFE || trail < 0x40 || trail > 0xFE)
-                continue;
-            t->encode[u] = static_cast<std::uint16_t>(lead << 8 | trail);
-            t->decode[(lead - 0x81) * 191 + (trail - 0x40)] = static_cast<char16_t>(u);
-        }
-        return t;
-    }();
-    return *tables;
 }
 
 } // namespace
@@ -134,7 +91,7 @@ const Codec* codecForCharset(int charset)
 
 std::uint16_t gbkCode(char16_t c)
 {
-    return gbkTables().encode[c];
+    return c < 0x80 ? 0 : codepage936::code(c);
 }
 
 QString decode(const Codec* codec, const char* bytes, qsizetype size)
@@ -145,33 +102,9 @@ QString decode(const Codec* codec, const char* bytes, qsizetype size)
         ascii = b[i] < 0x80;
     if (ascii)
         return QString::fromLatin1(bytes, size);
-    if (codec == gbkCodec()) {
-        const GbkTables& t = gbkTables();
-        QString out;
-        out.reserve(size);
-        qsizetype i = 0;
-        for (; i < size; ++i) {
-            const unsigned char lead = b[i];
-            if (lead < 0x80) {
-                out.append(QChar(lead));
-                continue;
-            }
-            char16_t u = 0;
-            if (lead == 0x80) {
-                u = t.decode80;
-            } else if (lead < 0xFF && i + 1 < size && b[i + 1] >= 0x40 && b[i + 1] < 0xFF) {
-                u = t.decode[(lead - 0x81) * 191 + (b[i + 1] - 0x40)];
-                if (u)
-                    ++i;
-            }
-            if (!u)
-                break; // not in the table: the codec decides the rest
-            out.append(QChar(u));
-        }
-        if (i == size)
-            return out;
-        return out + convert(codec, bytes + i, size - i);
-    }
+    // Code page 936 is read with the table its characters are written with, so \'hh bytes read back unchanged.
+    if (codec == gbkCodec())
+        return codepage936::decode(QByteArrayView(bytes, size)).text;
     return convert(codec, bytes, size);
 }
 

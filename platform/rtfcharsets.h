@@ -17,12 +17,12 @@ const Codec* codecForCodePage(int codePage);
 // document's \ansicpg.
 const Codec* codecForCharset(int charset);
 
-// The code page 936 bytes of one UTF-16 unit: 0 when GBK cannot hold it (surrogates included), a value up to
-// 0xFF for a single byte, otherwise lead byte << 8 | trail byte. Only characters that decode back to themselves
-// through the reader's codec are listed, so every \'hh the writer puts reads back unchanged.
+// The code page 936 bytes of one UTF-16 unit at or above 0x80 (platform/codepage936.h): 0 when the code page
+// cannot hold it (surrogates included), a value up to 0xFF for a single byte, otherwise lead byte << 8 | trail
+// byte. The reader decodes code page 936 with the same table, so every \'hh the writer puts reads back unchanged.
 std::uint16_t gbkCode(char16_t c);
 
-// Decodes bytes in `codec`; plain ASCII, and code page 936 through the table above, without a converter.
+// Decodes bytes in `codec`; plain ASCII, and code page 936 through its table, without a converter.
 QString decode(const Codec* codec, const char* bytes, qsizetype size);
 
 } // namespace rtf::detail

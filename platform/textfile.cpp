@@ -1,29 +1,14 @@
 #include "platform/textfile.h"
+#include "platform/codepage936.h"
 #include "platform/crlf.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStringDecoder>
-#include <QStringEncoder>
 
 namespace textfile {
 namespace {
-
-// Files are read as GB18030, which holds every GBK file and more, and written as GBK, which every reader of the
-// program's files understands.
-constexpr const char* readEncoding = "GB18030";
-constexpr const char* writeEncoding = "GBK";
-
-// The GBK bytes of `text`, or nothing when some character has no GBK form.
-std::optional<QByteArray> gbkBytes(QStringView text)
-{
-    QStringEncoder encoder(writeEncoding, QStringConverter::Flag::Stateless);
-    QByteArray bytes = encoder.encode(text);
-    if (encoder.hasError())
-        return std::nullopt;
-    return bytes;
-}
 
 void setError(QString* error, const QString& text)
 {
@@ -31,39 +16,115 @@ void setError(QString* error, const QString& text)
         *error = text;
 }
 
+int lineAt(const QByteArray& bytes, qsizetype offset)
+{
+    int line = 1;
+    for (qsizetype i = 0; i < offset && i < bytes.size(); ++i) {
+        if (bytes[i] == '\n' || (bytes[i] == '\r' && (i + 1 >= bytes.size() || bytes[i + 1] != '\n')))
+            ++line;
+    }
+    return line;
+}
+
 } // namespace
+
+Decoded decodeChecked(const QByteArray& bytes)
+{
+    Decoded out;
+    QByteArrayView body(bytes);
+    qsizetype skipped = 0;
+    if (body.startsWith("\xEF\xBB\xBF")) {
+        skipped = 3;
+        body = body.sliced(3);
+        QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+        QString text = utf8.decode(body);
+        if (!utf8.hasError() && !text.contains(QChar(0))) {
+            // What is read must be writable: a character the code page cannot hold counts as undecodable.
+            for (qsizetype i = 0; i < text.size(); ++i) {
+                if (text[i].unicode() >= 0x80 && !codepage936::code(text[i].unicode())) {
+                    out.firstBad = skipped + text.left(i).toUtf8().size();
+                    out.firstBadLine = lineAt(bytes, out.firstBad);
+                    break;
+                }
+            }
+            out.text = std::move(text);
+            return out;
+        }
+    }
+    codepage936::Decoded decoded = codepage936::decode(body);
+    out.text = std::move(decoded.text);
+    if (decoded.firstBad >= 0)
+        out.firstBad = decoded.firstBad + skipped;
+    // A NUL is no character of a text file, and a file that starts with the byte-order mark of UTF-16 was saved in
+    // another encoding, whatever its bytes happen to decode to.
+    const qsizetype nul = out.text.indexOf(QChar(0));
+    if (nul >= 0) {
+        out.text.replace(QChar(0), QChar::ReplacementCharacter);
+        const qsizetype nulByte = bytes.indexOf('\0');
+        if (out.firstBad < 0 || nulByte < out.firstBad)
+            out.firstBad = nulByte;
+    }
+    if (skipped == 0 && (body.startsWith("\xFF\xFE") || body.startsWith("\xFE\xFF")))
+        out.firstBad = 0;
+    if (out.firstBad >= 0)
+        out.firstBadLine = lineAt(bytes, out.firstBad);
+    return out;
+}
 
 QString decode(const QByteArray& bytes)
 {
-    QStringDecoder decoder(readEncoding, QStringConverter::Flag::Stateless);
-    return decoder.decode(bytes);
+    return decodeChecked(bytes).text;
 }
 
 std::optional<QByteArray> encode(const QString& text, QString* error)
 {
-    if (std::optional<QByteArray> bytes = gbkBytes(text))
-        return bytes;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const qsizetype n = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
-        const QString one = text.mid(i, n);
-        if (!gbkBytes(one)) {
-            setError(error, QStringLiteral("文字“%1”无法以GBK编码保存。").arg(one));
-            return std::nullopt;
-        }
-        i += n - 1;
+    qsizetype bad = -1;
+    std::optional<QByteArray> bytes = codepage936::encode(text, &bad);
+    if (!bytes) {
+        const qsizetype n = text[bad].isHighSurrogate() && bad + 1 < text.size() ? 2 : 1;
+        setError(error, QStringLiteral("文字“%1”无法以GBK编码保存。").arg(text.mid(bad, n)));
     }
-    setError(error, QStringLiteral("文字无法以GBK编码保存。"));
-    return std::nullopt;
+    return bytes;
 }
 
-std::optional<QString> read(const QString& path, QString* error)
+namespace {
+
+std::optional<QByteArray> readBytes(const QString& path, QString* error)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         setError(error, QStringLiteral("无法读取文件：%1").arg(path));
         return std::nullopt;
     }
-    return decode(file.readAll());
+    return file.readAll();
+}
+
+} // namespace
+
+std::optional<QString> read(const QString& path, QString* error)
+{
+    const std::optional<QByteArray> bytes = readBytes(path, error);
+    if (!bytes)
+        return std::nullopt;
+    return decode(*bytes);
+}
+
+QString undecodableMessage(const QString& path, int line)
+{
+    return QStringLiteral("文件“%1”第%2行含有无法识别的字符：它不是GBK编码的文本。").arg(path).arg(line);
+}
+
+std::optional<QString> readChecked(const QString& path, QString* error)
+{
+    const std::optional<QByteArray> bytes = readBytes(path, error);
+    if (!bytes)
+        return std::nullopt;
+    Decoded decoded = decodeChecked(*bytes);
+    if (decoded.firstBad >= 0) {
+        setError(error, undecodableMessage(path, decoded.firstBadLine));
+        return std::nullopt;
+    }
+    return std::move(decoded.text);
 }
 
 QStringList splitLines(const QString& t)

@@ -1,6 +1,13 @@
 #pragma once
-// Text files as the program keeps them: code page 936 with CR LF line ends. Reading decodes GB18030 (a superset
-// of what the original wrote); writing encodes GBK and is atomic, so a failed write leaves the old file whole.
+// Text files as the program keeps them: code page 936 (platform/codepage936.h) with CR LF line ends, written
+// atomically, so a failed write leaves the old file whole. Reading and writing use one table, so whatever is read
+// can be written back. A UTF-8 byte-order mark that an editor put at the start of a file is recognised and
+// dropped: what follows is read as UTF-8 when it is valid UTF-8, a character the code page cannot hold counting
+// as undecodable.
+//
+// A byte sequence that is no text of the code page (and a NUL, or the byte-order mark of UTF-16 at the start)
+// reads as U+FFFD and is reported: the lenient readers let a caller that only looks at the text go on, the checked
+// reader refuses the file and names the first line that holds such bytes.
 
 #include <QByteArray>
 #include <QString>
@@ -10,14 +17,24 @@
 
 namespace textfile {
 
-// Decodes bytes of code page 936 (read as GB18030).
+struct Decoded {
+    QString text;
+    qsizetype firstBad = -1; // the byte offset of the first undecodable byte, -1 when every byte is text
+    int firstBadLine = 0;    // its line, counted from 1; 0 when every byte is text
+};
+Decoded decodeChecked(const QByteArray& bytes);
+
+// The text of bytes of code page 936, undecodable bytes as U+FFFD.
 QString decode(const QByteArray& bytes);
 
-// Encodes as GBK. A character GBK cannot hold makes it fail; `error` then names the character.
+// Encodes as code page 936. A character the code page cannot hold makes it fail; `error` then names it.
 std::optional<QByteArray> encode(const QString& text, QString* error = nullptr);
 
 // The whole file as text, line ends kept as stored. Nothing when the file cannot be read (`error` says why).
 std::optional<QString> read(const QString& path, QString* error = nullptr);
+
+// As read, but a file holding bytes that are no text is refused too, `error` naming the file and the line.
+std::optional<QString> readChecked(const QString& path, QString* error = nullptr);
 
 // The lines of a text, split at CR LF (a lone LF or CR also ends a line). A text that ends with a line break
 // has no empty last entry for it.
@@ -48,7 +65,10 @@ void forEachLine(QStringView text, Take&& take)
 // no empty last entry for it.
 std::optional<QStringList> readLines(const QString& path, QString* error = nullptr);
 
-// Writes exactly `text`, GBK-encoded, replacing the file atomically. False (with `error`) leaves the old file.
+// The message for a file whose line `line` holds bytes that are no text of the code page.
+QString undecodableMessage(const QString& path, int line);
+
+// Writes exactly `text` in code page 936, replacing the file atomically. False (with `error`) leaves the old file.
 bool write(const QString& path, const QString& text, QString* error = nullptr);
 
 // Writes the lines joined by CR LF and followed by one CR LF, so the file ends with an empty last line.

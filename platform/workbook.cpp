@@ -10,9 +10,11 @@
 #include <QProcess>
 #include <QTemporaryFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/resource.h>
@@ -25,6 +27,8 @@ namespace {
 // The largest sheet any spreadsheet format holds; a larger size in an answer is malformed.
 constexpr qint64 kMaxRows = 1048576;
 constexpr qint64 kMaxColumns = 16384;
+// A cell record of the answer: row, column, kind, then a double or a text's offset and length.
+constexpr qint64 kRecordBytes = 16;
 
 quint64 cellKey(qint64 row, qint64 column)
 {
@@ -81,6 +85,16 @@ public:
         return b;
     }
 
+    // The next `length` bytes, in place; nothing when fewer are left.
+    const char* take(qint64 length)
+    {
+        if (length < 0 || length > m_bytes.size() - m_at)
+            return nullptr;
+        const char* at = m_bytes.constData() + m_at;
+        m_at += length;
+        return at;
+    }
+
     bool atEnd() const { return m_at == m_bytes.size(); }
 
 private:
@@ -110,7 +124,7 @@ public:
     static Answer parse(const QByteArray& bytes, Sheet& sheet, QByteArray& errorWord)
     {
         AnswerParser in(bytes);
-        if (in.line() != QByteArray("MIRT-WORKBOOK 1"))
+        if (in.line() != QByteArray("MIRT-WORKBOOK 2"))
             return Answer::Malformed;
         std::optional<QByteArray> l = in.line();
         if (!l)
@@ -132,36 +146,63 @@ public:
         if (f.size() != 3 || f[0] != "SIZE" || !(rows = wholeNumber(f[1], 0, kMaxRows))
             || !(columns = wholeNumber(f[2], 0, kMaxColumns)))
             return Answer::Malformed;
+        l = in.line();
+        if (!l)
+            return Answer::Malformed;
+        f = l->split(' ');
+        std::optional<qint64> count, textBytes;
+        if (f.size() != 3 || f[0] != "CELLS" || !(count = wholeNumber(f[1], 0, bytes.size() / kRecordBytes))
+            || !(textBytes = wholeNumber(f[2], 0, bytes.size())))
+            return Answer::Malformed;
+        const char* records = in.take(*count * kRecordBytes);
+        const char* texts = records ? in.take(*textBytes) : nullptr;
+        if (!texts || in.line() != QByteArray("END") || !in.atEnd())
+            return Answer::Malformed;
+
         sheet.m_name = QString::fromUtf8(*name);
         sheet.m_rows = int(*rows);
         sheet.m_columns = int(*columns);
-
-        for (;;) {
-            l = in.line();
-            if (!l)
+        sheet.m_texts = QByteArray(texts, *textBytes);
+        std::vector<Sheet::Cell>& cells = sheet.m_cells;
+        cells.reserve(std::size_t(*count));
+        bool sorted = true;
+        for (qint64 k = 0; k < *count; ++k) {
+            const char* r = records + k * kRecordBytes;
+            quint32 row;
+            quint16 column, kind;
+            std::memcpy(&row, r, 4);
+            std::memcpy(&column, r + 4, 2);
+            std::memcpy(&kind, r + 6, 2);
+            if (row < 1 || row > *rows || column < 1 || column > *columns || kind > 1)
                 return Answer::Malformed;
-            if (*l == "END")
-                return in.atEnd() ? Answer::Sheet : Answer::Malformed;
-            f = l->split(' ');
-            std::optional<qint64> r, c;
-            if (f.size() != 4 || (f[0] != "N" && f[0] != "T") || !(r = wholeNumber(f[1], 1, *rows))
-                || !(c = wholeNumber(f[2], 1, *columns)) || !(length = wholeNumber(f[3], 1, bytes.size())))
-                return Answer::Malformed;
-            const std::optional<QByteArray> value = in.block(*length);
-            if (!value)
-                return Answer::Malformed;
-            QString text;
-            if (f[0] == "N") {
-                bool ok = false;
-                const double number = value->toDouble(&ok);
-                if (!ok || !std::isfinite(number))
+            Sheet::Cell cell{cellKey(row, column), 0.0, 0, 0};
+            if (kind == 0) {
+                std::memcpy(&cell.number, r + 8, 8);
+                if (!std::isfinite(cell.number))
                     return Answer::Malformed;
-                text = runtime::generalText(number);
             } else {
-                text = QString::fromUtf8(*value);
+                std::memcpy(&cell.textOffset, r + 8, 4);
+                std::memcpy(&cell.textLength, r + 12, 4);
+                if (cell.textLength == 0 || cell.textOffset > *textBytes
+                    || cell.textLength > *textBytes - cell.textOffset)
+                    return Answer::Malformed;
             }
-            sheet.m_cells.insert(cellKey(*r, *c), text);
+            sorted = sorted && (cells.empty() || cells.back().key < cell.key);
+            cells.push_back(cell);
         }
+        if (!sorted) {
+            // The formula results come after the constant cells; the later of two cells at one position holds.
+            std::stable_sort(cells.begin(), cells.end(),
+                             [](const Sheet::Cell& a, const Sheet::Cell& b) { return a.key < b.key; });
+            std::size_t kept = 0;
+            for (std::size_t k = 0; k < cells.size(); ++k) {
+                if (k + 1 < cells.size() && cells[k + 1].key == cells[k].key)
+                    continue;
+                cells[kept++] = cells[k];
+            }
+            cells.resize(kept);
+        }
+        return Answer::Sheet;
     }
 };
 
@@ -169,7 +210,14 @@ QString Sheet::text(int row, int column) const
 {
     if (row < 1 || column < 1 || row > m_rows || column > m_columns)
         return QString();
-    return m_cells.value(cellKey(row, column));
+    const quint64 key = cellKey(row, column);
+    const auto at = std::lower_bound(m_cells.begin(), m_cells.end(), key,
+                                     [](const Cell& cell, quint64 k) { return cell.key < k; });
+    if (at == m_cells.end() || at->key != key)
+        return QString();
+    if (at->textLength == 0)
+        return runtime::generalText(at->number);
+    return QString::fromUtf8(m_texts.constData() + at->textOffset, at->textLength);
 }
 
 QString readerProgram()

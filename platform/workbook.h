@@ -8,9 +8,11 @@
 //
 // Companion workbooks a user fills in a spreadsheet program are made as byte copies of a shipped template.
 
-#include <QHash>
+#include <QByteArray>
 #include <QString>
+
 #include <optional>
+#include <vector>
 
 namespace workbook {
 
@@ -28,10 +30,19 @@ public:
 
 private:
     friend class SheetBuilder;
+    // A cell as the reader sent it: a number stays a double until its text is asked for; a text points into
+    // `m_texts`. The cells are sorted by position, one per position.
+    struct Cell {
+        quint64 key;
+        double number;
+        quint32 textOffset;
+        quint32 textLength; // 0 for a number
+    };
     QString m_name;
     int m_rows = 0;
     int m_columns = 0;
-    QHash<quint64, QString> m_cells;
+    std::vector<Cell> m_cells;
+    QByteArray m_texts;
 };
 
 // What a reader process may use before it is stopped. The defaults leave room for the largest sheet an .xls

@@ -5,9 +5,9 @@
 
 #include "core/fieldlabels.h"
 #include "core/partnames.h"
-#include "entry/boreholeblock.h"
-#include "entry/boreholedocument.h"
-#include "entry/dptseries.h"
+#include "record/boreholeblock.h"
+#include "record/boreholedocument.h"
+#include "record/dptdepths.h"
 #include "platform/crlf.h"
 #include "platform/runtimerules.h"
 #include "project/loading.h"

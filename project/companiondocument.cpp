@@ -8,12 +8,12 @@
 #include <QFileInfo>
 
 QString showbesideproject(const office::WordDocument& document, const QString& projectPath, const QString& name,
-                          const QString& wordProgram)
+                          const QString& wordProgram, const std::function<void(const QString&)>& finish)
 {
     const QFileInfo target(companionpath(projectPath, QStringLiteral("—") + name));
     try {
         const office::ShownDocument shown =
-            office::showToUser(document, target.absolutePath(), target.fileName(), wordProgram);
+            office::showToUser(document, target.absolutePath(), target.fileName(), wordProgram, finish);
         if (!shown.opened)
             dialogs::message(shown.message);
         return shown.path;

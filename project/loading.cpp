@@ -5,8 +5,8 @@
 #include "platform/crlf.h"
 
 #include "core/workspace.h"
-#include "entry/boreholeblock.h"
-#include "entry/boreholedocument.h"
+#include "record/boreholeblock.h"
+#include "record/boreholedocument.h"
 #include "entry/dptseries.h"
 #include "platform/installroot.h"
 #include "platform/richtextbox.h"

@@ -1,6 +1,6 @@
 #include "project/merging.h"
 
-#include "entry/boreholeblock.h"
+#include "record/boreholeblock.h"
 #include "platform/textfile.h"
 #include "project/opening.h"
 

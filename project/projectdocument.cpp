@@ -1,7 +1,7 @@
 #include "project/projectdocument.h"
 
 #include "core/keyedtexts.h"
-#include "entry/boreholeblock.h"
+#include "record/boreholeblock.h"
 #include "platform/crlf.h"
 #include "platform/textfile.h"
 
@@ -49,7 +49,9 @@ QString ProjectDocument::Block::text() const
 
 std::optional<ProjectDocument> ProjectDocument::read(const QString& path, QString* error)
 {
-    const std::optional<QString> text = textfile::read(path, error);
+    // A file with bytes that are no text is refused with the line that holds them: opened, it could never be
+    // saved again.
+    const std::optional<QString> text = textfile::readChecked(path, error);
     if (!text)
         return std::nullopt;
     return fromText(*text);

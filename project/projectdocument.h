@@ -97,7 +97,8 @@ public:
     static QString projectKindMarker(); // "+++动探工程+++"
     static QString dptProjectKind();   // "动探工程"
 
-    // Reads a project file (GB18030, line ends as stored). Nothing when the file cannot be read.
+    // Reads a project file (code page 936, line ends as stored; a UTF-8 byte-order mark is dropped). Nothing when
+    // the file cannot be read or holds bytes that are no text (`error` names the line).
     static std::optional<ProjectDocument> read(const QString& path, QString* error = nullptr);
     // Reads a project from its text (a file's content or the composed text of a save).
     static ProjectDocument fromText(const QString& text);

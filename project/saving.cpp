@@ -1,6 +1,6 @@
 #include "project/saving.h"
 
-#include "cad/settingsrecord.h"
+#include "settings/settingsrecord.h"
 #include "core/appstate.h"
 #include "core/workspace.h"
 #include "platform/crlf.h"

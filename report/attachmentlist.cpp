@@ -5,17 +5,19 @@
 
 namespace report {
 
+using fieldlabels::Overview;
+
 QList<AttachmentRow> attachmentrows(const ProjectDocument& project, bool labresults, bool wateranalysis)
 {
     QList<AttachmentRow> rows;
     const auto add = [&rows](const QString& title, const QString& figure, int sheets) {
         rows.append({int(rows.size()) + 1, title, figure, sheets});
     };
-    add(QStringLiteral("钻孔平面布置图"), readoverviewline(project, 14), 1);
+    add(QStringLiteral("钻孔平面布置图"), readoverviewline(project, Overview::PlanDrawing), 1);
     if (const qsizetype sections = project.sectionList().size(); sections > 0)
-        add(QStringLiteral("工程地质剖面图"), readoverviewline(project, 15), int(sections));
+        add(QStringLiteral("工程地质剖面图"), readoverviewline(project, Overview::SectionDrawing), int(sections));
     if (const qsizetype sheets = project.logSheetGroups().size(); sheets > 0)
-        add(QStringLiteral("钻孔柱状图"), readoverviewline(project, 16), int(sheets));
+        add(QStringLiteral("钻孔柱状图"), readoverviewline(project, Overview::LogDrawing), int(sheets));
     if (labresults)
         add(QStringLiteral("土工试验成果汇总表"), QString(), 1);
     if (wateranalysis)

@@ -3,7 +3,7 @@
 #include "labstats/layertables.h"
 #include "platform/office/worddocument.h"
 #include "platform/runtimerules.h"
-#include "tables/layerextraction.h"
+#include "layerdata/layerextraction.h"
 
 #include <cmath>
 

@@ -3,7 +3,7 @@
 
 #include "report/reportstate.h"
 
-#include "tables/layerwalk.h"
+#include "layerdata/layerwalk.h"
 
 #include <QString>
 

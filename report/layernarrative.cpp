@@ -1,9 +1,10 @@
 #include "report/layernarrative.h"
+#include "report/rangetext.h"
 
 #include "platform/crlf.h"
 #include "platform/runtimerules.h"
 #include "report/topslope.h"
-#include "tables/layerextraction.h"
+#include "layerdata/layerextraction.h"
 
 #include <QSet>
 #include <algorithm>
@@ -196,8 +197,8 @@ QString thicknessclause(const BoreholeGroups& g, float thinnest, float thickest)
         return endsInIt ? QStringLiteral("层厚大于") + metres(thinnest) + QStringLiteral("m，")
                         : QStringLiteral("层厚") + metres(thickest) + QStringLiteral("m，");
     if (!endsInIt)
-        return (missing ? QStringLiteral("钻孔揭示层厚") : QStringLiteral("层厚")) + metres(thinnest) +
-               QStringLiteral("m～") + metres(thickest) + QStringLiteral("m，");
+        return (missing ? QStringLiteral("钻孔揭示层厚") : QStringLiteral("层厚")) +
+               rangetext(metres(thinnest) + u'm', metres(thickest) + u'm') + QStringLiteral("，");
     return (missing ? QStringLiteral("层厚一般大于") : QStringLiteral("层厚大于")) + metres(thinnest) +
            QStringLiteral("m，");
 }
@@ -205,7 +206,7 @@ QString thicknessclause(const BoreholeGroups& g, float thinnest, float thickest)
 QString thicknessphrase(const BoreholeGroups& g, float thinnest, float thickest)
 {
     if (g.notPenetrated.isEmpty())
-        return metres(thinnest) + QStringLiteral("m～") + metres(thickest) + QStringLiteral("m");
+        return rangetext(metres(thinnest) + u'm', metres(thickest) + u'm');
     return (g.missing.isEmpty() ? QStringLiteral("大于") : QStringLiteral("一般大于")) + metres(thinnest) +
            QStringLiteral("m");
 }
@@ -289,12 +290,10 @@ LayerNarrative writelayerfeatures(const tables::LayerWalk& walk, const QList<Pro
         }
 
         narrative.text += heading + genesis.join(listSeparator) + QStringLiteral("：");
-        summary.depthRange = metres(shallowest) + QStringLiteral("m～") + metres(deepest) + QStringLiteral("m");
+        summary.depthRange = rangetext(metres(shallowest) + u'm', metres(deepest) + u'm');
         narrative.text += distributionclause(groups);
         const QString word = i == 0 ? QStringLiteral("顶板高程") : QStringLiteral("顶板标高");
-        narrative.text += lowestTop != highestTop
-                              ? word + metres(lowestTop) + QStringLiteral("m～") + metres(highestTop) + QStringLiteral("m，")
-                              : word + metres(highestTop) + QStringLiteral("m，");
+        narrative.text += word + rangetext(metres(lowestTop) + u'm', metres(highestTop) + u'm') + QStringLiteral("，");
         summary.thicknessPhrase = thicknessphrase(groups, thinnest, thickest);
         narrative.text += thicknessclause(groups, thinnest, thickest);
         narrative.text += layertopslopesentence(tops, sections);

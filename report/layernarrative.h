@@ -10,7 +10,7 @@
 #include "labstats/layerlabels.h"
 #include "project/projectdocument.h"
 #include "report/reportstate.h"
-#include "tables/layerwalk.h"
+#include "layerdata/layerwalk.h"
 
 #include <QList>
 #include <QString>

@@ -1,4 +1,5 @@
 #include "report/overviewtexts.h"
+#include "report/rangetext.h"
 
 #include "platform/crlf.h"
 #include "platform/runtimerules.h"
@@ -10,8 +11,9 @@ namespace report {
 namespace {
 } // namespace
 
-QString readoverviewline(const ProjectDocument& project, int k)
+QString readoverviewline(const ProjectDocument& project, fieldlabels::Overview value)
 {
+    const int k = int(value);
     const QStringList values = project.overviewValues();
     if (k < 1 || k > values.size())
         return {};
@@ -20,7 +22,7 @@ QString readoverviewline(const ProjectDocument& project, int k)
 
 QString buildgroundwatertext(const ProjectDocument& project)
 {
-    const QString water = readoverviewline(project, 25);
+    const QString water = readoverviewline(project, fieldlabels::Overview::Hydrogeology);
     const QString none = QStringLiteral("1000");
     QString low = none;
     QString high = QStringLiteral("-1000");
@@ -38,7 +40,7 @@ QString buildgroundwatertext(const ProjectDocument& project)
     }
     if (low == none)
         return water;
-    return water + QStringLiteral("勘察期间地下水水位埋深") + low + u'～' + high + QStringLiteral("m。");
+    return water + QStringLiteral("勘察期间地下水水位埋深") + rangetext(low, high) + QStringLiteral("m。");
 }
 
 BearingStratumText buildbearingstratumtext(const QString& value, const QString& foundation,

@@ -6,6 +6,7 @@
 
 #include "report/reportstate.h"
 
+#include "core/fieldlabels.h"
 #include "project/projectdocument.h"
 
 #include <QString>
@@ -13,9 +14,9 @@
 
 namespace report {
 
-// Overview value k (1 to 27), trimmed; the first without the "+++动探工程+++" marker. Empty when the overview
-// lacks it.
-QString readoverviewline(const ProjectDocument& project, int k);
+// An overview value, trimmed; the project name without the "+++动探工程+++" marker. Empty when the overview lacks
+// it.
+QString readoverviewline(const ProjectDocument& project, fieldlabels::Overview value);
 
 // The 水文地质条件 value followed, when any borehole has a numeric groundwater depth, by
 // "勘察期间地下水水位埋深" low "～" high "m。", the depths written as typed. Depths of 1000 and more never count.

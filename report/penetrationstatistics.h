@@ -12,8 +12,8 @@
 #include "report/reportstate.h"
 
 #include "tables/bearingcapacity.h"
-#include "tables/layerwalk.h"
-#include "tables/penetrationtests.h"
+#include "layerdata/layerwalk.h"
+#include "report/penetrationtests.h"
 
 #include <QList>
 #include <QString>

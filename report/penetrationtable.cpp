@@ -5,9 +5,9 @@
 #include "platform/office/worddocument.h"
 #include "platform/runtimerules.h"
 #include "report/penetrationstatistics.h"
-#include "tables/penetrationtests.h"
+#include "report/penetrationtests.h"
+#include "report/reportdate.h"
 
-#include <QLocale>
 
 namespace report {
 
@@ -81,7 +81,7 @@ int writepenetrationstatisticstable(office::WordDocument& document, const QStrin
     document.typeText(projectName);
     document.nextCell();
     document.nextCell();
-    document.typeText(QLocale::system().toString(date, QLocale::ShortFormat));
+    document.typeText(shortDateText(date));
 
     // From the empty last row on; leaving a row's last cell appends the next one.
     document.goToEnd();

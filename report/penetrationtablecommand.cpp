@@ -1,64 +1,36 @@
 #include "report/penetrationtablecommand.h"
 
-#include "cad/settingsrecord.h"
 #include "core/appstate.h"
 #include "core/workspace.h"
 #include "labstats/layerlabels.h"
-#include "labstats/tabletemplates.h"
-#include "platform/dialogs.h"
+#include "labstats/tablecommands.h"
+#include "layerdata/layerwalk.h"
 #include "platform/office/worddocument.h"
-#include "project/companiondocument.h"
-#include "project/saving.h"
+#include "project/documentcommand.h"
 #include "report/penetrationtable.h"
-#include "tables/layerwalk.h"
+#include "settings/settingsrecord.h"
 
 #include <QDate>
-
-#include <optional>
 
 namespace report {
 
 QString makepenetrationtable(Workspace& ws, Penetration kind)
 {
-    if (!projecthasname(ws))
-        return {};
     const bool spt = kind == Penetration::Spt;
-    const labstats::TableTemplate table =
-        spt ? labstats::TableTemplate::SptStatistics : labstats::TableTemplate::HeavyDptStatistics;
-    if (const QString missing = labstats::missingTemplateMessage(table); !missing.isEmpty()) {
-        dialogs::message(missing);
-        return {};
-    }
-    // The table must show what was saved: a save that failed or was refused has already said why.
-    if (saveProjectWithResult(ws) != SaveResult::Saved)
-        return {};
-
-    dialogs::WaitCursor wait;
-    const QString name = penetrationtablename(kind);
-    std::optional<office::WordDocument> document;
-    try {
-        document.emplace(spt ? labstats::opensptstatisticstemplate() : labstats::openheavydptstatisticstemplate());
-    } catch (const office::DocumentError& e) {
-        dialogs::message(e.message());
-        return {};
-    }
-
-    const tables::LayerWalk walk(ws.state->alltext);
-    if (!walk.unreadableRecords().isEmpty())
-        dialogs::message(QStringLiteral("以下钻孔的记录不完整，未参加统计：\n") + walk.unreadableRecords().join(u'\n'));
-    const bool autocorrect =
-        ws.settings && (spt ? ws.settings->options.optautocorrectspt : ws.settings->options.optautocorrectheavydpt) != 0;
-    const labstats::LayerLabels labels(ws.settings ? ws.settings->options.layerlabelstyle : 1);
-    try {
-        writepenetrationstatisticstable(*document, ws.state->gcmc, QDate::currentDate(),
+    DocumentCommand command = labstats::tabledocumentcommand(
+        spt ? labstats::TableTemplate::SptStatistics : labstats::TableTemplate::HeavyDptStatistics);
+    command.type = [&ws, kind, spt](office::WordDocument& document) {
+        const tables::LayerWalk walk(ws.state->alltext);
+        labstats::tellunreadablerecords(walk);
+        const bool autocorrect = ws.settings
+            && (spt ? ws.settings->options.optautocorrectspt : ws.settings->options.optautocorrectheavydpt) != 0;
+        const labstats::LayerLabels labels(ws.settings ? ws.settings->options.layerlabelstyle : 1);
+        writepenetrationstatisticstable(document, ws.state->gcmc, QDate::currentDate(),
                                         penetrationtablerows(walk, walk.collectlayernumbers(), labels, kind, autocorrect));
-    } catch (const office::DocumentError& e) {
-        // A table cut short is not shown as the statistics.
-        dialogs::message(QStringLiteral("%1未完成：%2").arg(name, e.message()));
-        return {};
-    }
-
-    return showbesideproject(*document, *ws.projectPath, name, ws.settings ? ws.settings->worddir : QString());
+    };
+    // A table cut short is not shown as the statistics.
+    command.typingFailure = command.name + QStringLiteral("未完成：");
+    return rundocumentcommand(ws, command);
 }
 
 } // namespace report

@@ -38,4 +38,10 @@ QString reportDateText(const QDate& date)
            QStringLiteral("日");
 }
 
+QString shortDateText(const QDate& date)
+{
+    // Written field by field, never through a locale's date format.
+    return QStringLiteral("%1/%2/%3").arg(date.year()).arg(date.month()).arg(date.day());
+}
+
 } // namespace report

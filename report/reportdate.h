@@ -10,4 +10,8 @@ namespace report {
 
 QString reportDateText(const QDate& date);
 
+// The Chinese short date a table is dated with: 2026-12-12 is "2026/12/12", 2026-01-05 "2026/1/5". The same on every
+// machine, whatever the language of the desktop or the program's default locale: the tables are Chinese documents.
+QString shortDateText(const QDate& date);
+
 } // namespace report

@@ -8,11 +8,13 @@
 #include "report/fieldwork.h"
 #include "report/overviewtexts.h"
 #include "report/reportdate.h"
-#include "tables/layerextraction.h"
+#include "layerdata/layerextraction.h"
 
 #include <QFileInfo>
 
 namespace report {
+
+using fieldlabels::Overview;
 
 namespace {
 // The bookmarks by what they hold, as the report templates name them.
@@ -87,9 +89,9 @@ ReportRun::ReportRun(office::WordDocument& document, const ReportInput& input, R
 {
 }
 
-QString ReportRun::overviewline(int k) const
+QString ReportRun::overviewline(fieldlabels::Overview value) const
 {
-    return readoverviewline(project, k);
+    return readoverviewline(project, value);
 }
 
 const QStringList& reportbookmarks()
@@ -134,11 +136,11 @@ bool writereport(ReportRun& run, const ReportChapters& chapters)
     const auto at = [&doc](const QString& bookmark) { doc.goToBookmark(bookmark); };
     const auto type = [&doc](const QString& text) { doc.typeText(text); };
     const auto typeValue = [&doc](const QString& text) { doc.typeText(withparagraphbreaks(text)); };
-    const auto overview = [&run](int k) { return run.overviewline(k); };
+    const auto overview = [&run](Overview value) { return run.overviewline(value); };
 
     // Cover and responsibility page.
-    const QString projectName = overview(1);
-    const QString unit = overview(3);
+    const QString projectName = overview(Overview::ProjectName);
+    const QString unit = overview(Overview::SurveyUnit);
     const QString date = reportDateText(run.input.date);
     at(bm::coverName), type(projectName);
     at(bm::coverUnit), type(unit);
@@ -148,13 +150,13 @@ bool writereport(ReportRun& run, const ReportChapters& chapters)
     at(bm::dutyDate), type(date);
 
     // Chapter 一.
-    at(bm::description), typeValue(overview(18));
+    at(bm::description), typeValue(overview(Overview::Description));
     at(bm::commission);
-    type(QStringLiteral("受") + overview(2) + QStringLiteral("的委托，") + unit + QStringLiteral("承担了") + projectName
+    type(QStringLiteral("受") + overview(Overview::Client) + QStringLiteral("的委托，") + unit + QStringLiteral("承担了") + projectName
          + QStringLiteral("的工程地质勘察任务。"));
 
     // Chapter 二.
-    at(bm::requirements), typeValue(overview(19));
+    at(bm::requirements), typeValue(overview(Overview::Requirements));
     at(bm::methods);
     {
         const tables::WorkloadSummary counts = tables::collectworkloadsummary(run.walk);
@@ -167,18 +169,18 @@ bool writereport(ReportRun& run, const ReportChapters& chapters)
         state.boreholecount = counts.typeOneBoreholes + counts.otherBoreholes;
         type(QStringLiteral("接受任务后，") + unit + QStringLiteral("立即组织人员设备")
              + buildfieldworkperiodtext(fieldworkperiod(run.walk)));
-        typeValue(overview(20));
+        typeValue(overview(Overview::WorkMethods));
         type(QStringLiteral("共施工钻孔") + holes + QStringLiteral("个，") + QStringLiteral("完成实物工作如下表："));
     }
     at(bm::workload), writereportworkloadtable(doc, run.walk, state);
-    at(bm::surveyMethods), typeValue(overview(21)), type(QStringLiteral("工程测量成果如下表："));
+    at(bm::surveyMethods), typeValue(overview(Overview::SurveyMethods)), type(QStringLiteral("工程测量成果如下表："));
     at(bm::survey), writesurveyresultstable(doc, run.walk);
 
     // Chapter 三.
-    at(bm::terrain), typeValue(overview(22));
+    at(bm::terrain), typeValue(overview(Overview::Terrain));
     if (chapters.buildterraintext)
         type(chapters.buildterraintext(run));
-    at(bm::geology), typeValue(overview(23));
+    at(bm::geology), typeValue(overview(Overview::Geology));
     if (chapters.buildstratalisttext)
         type(chapters.buildstratalisttext(run));
     at(bm::layers);
@@ -263,7 +265,9 @@ bool writereport(ReportRun& run, const ReportChapters& chapters)
         at(bm::heavy);
         doc.deleteSelection();
     }
-    at(bm::tests), type(sentence + QStringLiteral("："));
+    // Without lab results and penetration tests there is nothing to introduce: no lone "：".
+    if (!sentence.isEmpty())
+        at(bm::tests), type(sentence + QStringLiteral("："));
 
     at(bm::basis);
     {
@@ -289,21 +293,21 @@ bool writereport(ReportRun& run, const ReportChapters& chapters)
     if (chapters.writebearingcapacityrows)
         chapters.writebearingcapacityrows(run);
 
-    at(bm::stability), typeValue(overview(24));
+    at(bm::stability), typeValue(overview(Overview::Stability));
     const QString groundwater = buildgroundwatertext(run.project);
     at(bm::groundwater), typeValue(groundwater);
     if (chapters.evaluatewatercorrosivity)
         chapters.evaluatewatercorrosivity(run);
 
     // Chapter 五 and the conclusions.
-    const QString foundation = overview(27);
+    const QString foundation = overview(Overview::FoundationType);
     const BearingStratumText stratum =
-        buildbearingstratumtext(overview(26), foundation, run.chlist, state.layersummaries);
+        buildbearingstratumtext(overview(Overview::BearingStratum), foundation, run.chlist, state.layersummaries);
     state.bearingstratum = stratum.bearingstratum;
     at(bm::stratum), typeValue(stratum.paragraph);
-    at(bm::conclusion1), typeValue(QStringLiteral("1、") + overview(24));
-    at(bm::conclusion2), typeValue(QStringLiteral("2、") + overview(22));
-    at(bm::conclusion3), typeValue(QStringLiteral("3、") + overview(23));
+    at(bm::conclusion1), typeValue(QStringLiteral("1、") + overview(Overview::Stability));
+    at(bm::conclusion2), typeValue(QStringLiteral("2、") + overview(Overview::Terrain));
+    at(bm::conclusion3), typeValue(QStringLiteral("3、") + overview(Overview::Geology));
     at(bm::conclusion4);
     typeValue(QStringLiteral("4、") + groundwater + (state.corrosiontext.isEmpty() ? QString() : crlf + state.corrosiontext));
     at(bm::conclusion5);

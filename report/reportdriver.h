@@ -15,9 +15,10 @@
 
 #include "report/reportstate.h"
 
+#include "core/fieldlabels.h"
 #include "labstats/layerlabels.h"
 #include "project/projectdocument.h"
-#include "tables/layerwalk.h"
+#include "layerdata/layerwalk.h"
 
 #include <QDate>
 #include <QString>
@@ -70,7 +71,7 @@ public:
 
     // Overview value k (1 to 27) without blanks around it; the first without the "+++动探工程+++" marker. Empty
     // for a value the overview lacks.
-    QString overviewline(int k) const;
+    QString overviewline(fieldlabels::Overview value) const;
 
     // The number the table counter gave the bearing-capacity table (3 to 6); set by the run before the table's
     // rows are written, so later tables can be numbered after it.

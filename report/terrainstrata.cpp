@@ -1,8 +1,9 @@
 #include "report/terrainstrata.h"
+#include "report/rangetext.h"
 
 #include "platform/runtimerules.h"
 #include "report/topslope.h"
-#include "tables/layerextraction.h"
+#include "layerdata/layerextraction.h"
 
 namespace report {
 namespace {
@@ -65,11 +66,11 @@ QString terrainslopesentence(const QList<float>& slopes)
     const qsizetype n = a.size();
     const qsizetype k = typicalslopeindex(n);
     if (a[k] - a[n - 1] < 1)
-        return QStringLiteral("地形变化坡度") + wholedegrees(a[n - 1]) + QStringLiteral("～") +
-               wholedegrees(a[0] + 0.49999) + QStringLiteral("°，一般约为") + wholedegrees(a[k] + 0.499999999) +
+        return QStringLiteral("地形变化坡度") + rangetext(wholedegrees(a[n - 1]), wholedegrees(a[0] + 0.49999)) +
+               QStringLiteral("°，一般约为") + wholedegrees(a[k] + 0.499999999) +
                QStringLiteral("°。");
-    return QStringLiteral("地形变化坡度一般为") + wholedegrees(a[n - 1]) + QStringLiteral("～") +
-           wholedegrees(a[k] + 0.49999) + QStringLiteral("°，最大坡度约") + wholedegrees(a[0] + 0.4999) +
+    return QStringLiteral("地形变化坡度一般为") + rangetext(wholedegrees(a[n - 1]), wholedegrees(a[k] + 0.49999)) +
+           QStringLiteral("°，最大坡度约") + wholedegrees(a[0] + 0.4999) +
            QStringLiteral("°。");
 }
 

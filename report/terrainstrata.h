@@ -5,7 +5,7 @@
 
 #include "labstats/layerlabels.h"
 #include "project/projectdocument.h"
-#include "tables/layerwalk.h"
+#include "layerdata/layerwalk.h"
 
 #include <QList>
 #include <QString>

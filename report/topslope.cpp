@@ -1,4 +1,5 @@
 #include "report/topslope.h"
+#include "report/rangetext.h"
 
 #include "platform/runtimerules.h"
 
@@ -80,10 +81,10 @@ QString layertopslopesentence(const QList<float>& slopes)
         return QStringLiteral("顶板坡度小于") + wholedegrees(n0) + QStringLiteral("°。");
     }
     if (n0 > nk + 1)
-        return QStringLiteral("顶板坡度一般为") + wholedegrees(a[n - 1]) + QStringLiteral("～") +
-               wholedegrees(a[k] + 0.49999) + QStringLiteral("°，最大坡度约") + wholedegrees(n0) +
+        return QStringLiteral("顶板坡度一般为") + rangetext(wholedegrees(a[n - 1]), wholedegrees(a[k] + 0.49999)) +
+               QStringLiteral("°，最大坡度约") + wholedegrees(n0) +
                QStringLiteral("°。");
-    return QStringLiteral("顶板坡度一般为") + wholedegrees(a[n - 1]) + QStringLiteral("～") + wholedegrees(n0) +
+    return QStringLiteral("顶板坡度一般为") + rangetext(wholedegrees(a[n - 1]), wholedegrees(n0)) +
            QStringLiteral("°。");
 }
 

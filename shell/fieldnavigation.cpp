@@ -10,8 +10,8 @@
 
 #include "core/fieldlabels.h"
 #include "core/partnames.h"
-#include "entry/boreholedocument.h"
-#include "entry/documentlines.h"
+#include "record/boreholedocument.h"
+#include "record/documentlines.h"
 #include "entry/newborehole.h"
 #include "platform/commandlog.h"
 #include "platform/crlf.h"

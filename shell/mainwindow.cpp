@@ -525,10 +525,14 @@ void MainWindow::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
+    // The knowledge-base window closes the ordinary way, so its edited document and catalogue are saved as the
+    // user answers; cancelling there keeps the program open.
+    if (!consult::Form3::closeWindow()) {
+        event->ignore();
+        return;
+    }
     event->accept();
     keepPlacement();
-    // The knowledge-base window closes the ordinary way, so the catalogue it holds is written.
-    consult::Form3::closeWindow();
     emit programEnding();
 }
 

@@ -2,7 +2,7 @@
 // The main window: it owns the state the whole program shares (`AppState`, the settings record, the correction
 // tables) and the controls the other modules work with, under the names they know them by.
 
-#include "cad/settingsrecord.h"
+#include "settings/settingsrecord.h"
 #include "platform/richtextbox.h"
 #include "core/appstate.h"
 #include "core/workspace.h"

@@ -1,7 +1,7 @@
 #include "shell/mainwindow.h"
 
 #include "platform/dialogs.h"
-#include "tables/bearingassignmentdialog.h"
+#include "layerdata/bearingassignmentdialog.h"
 #include "tables/parameterworkbooks.h"
 
 #include <QAction>

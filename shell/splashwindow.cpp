@@ -61,6 +61,8 @@ void SplashWindow::Timer2_Timer()
     tables::clearattributesrecursive(installroot::root());
 
     main.settings = cad::loadsettingsrecord();
+    if (const QString kept = cad::keptLinesMessage(main.settings); !kept.isEmpty())
+        dialogs::message(kept);
     main.mirrorDrawingOptions();
     if (main.settings.options.optsymbolpalette == 1)
         main.showsymbolpalette();

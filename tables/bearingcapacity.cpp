@@ -2,6 +2,7 @@
 
 #include "platform/crlf.h"
 #include "platform/runtimerules.h"
+#include "tables/bearingparameters.h"
 #include "tables/delimitedtext.h"
 
 #include <QList>
@@ -13,14 +14,10 @@ namespace {
 // after the line's last comma is dropped. Nothing when the soil has no line the lookup accepts.
 std::optional<QStringList> soilValues(const QString& text, const QString& soil)
 {
-    const qsizetype at = text.indexOf(crlf + soil + u',');
-    // The heading of the file is at least nine characters long: a line break within them is not a soil's line.
-    if (soil.isEmpty() || at < 0 || at + 1 < 10)
+    const std::optional<QString> line = penetrationAssignmentLine(text, soil);
+    if (!line)
         return std::nullopt;
-    qsizetype end = text.indexOf(crlf, at + 2);
-    if (end < 0)
-        end = text.size();
-    QStringList fields = text.mid(at + 2, end - at - 2).split(u',');
+    QStringList fields = line->split(u',');
     fields.removeLast();             // not closed by a comma
     fields = fields.mid(2);          // the soil and the row name
     return fields;

@@ -170,23 +170,33 @@ QStringList labTableSoils(const QString& zbtgczlText, int k)
     return soils;
 }
 
+std::optional<QString> penetrationAssignmentLine(const QString& assignmentText, const QString& soil)
+{
+    const qsizetype at = assignmentText.indexOf(crlf + soil + u',');
+    // The heading of the file is at least nine characters long: a line break within them is not a soil's line.
+    if (soil.isEmpty() || at < 0 || at + 1 < 10)
+        return std::nullopt;
+    qsizetype end = assignmentText.indexOf(crlf, at + 2);
+    if (end < 0)
+        end = assignmentText.size();
+    return assignmentText.mid(at + 2, end - at - 2);
+}
+
 QString penetrationRowOfSoil(const QString& assignmentText, const QString& soil)
 {
-    for (const QString& line : dataLines(assignmentText)) {
-        if (line.section(u',', 0, 0) == soil)
-            return line.section(u',', 1, 1);
-    }
-    return {};
+    // The report's lookup finds a soil's line wherever it stands, also after a line that begins with a comma; the
+    // dialog shows what the report uses.
+    const std::optional<QString> line = penetrationAssignmentLine(assignmentText, soil);
+    return line ? line->section(u',', 1, 1) : QString();
 }
 
 QList<EmpiricalItem> empiricalItems(const QString& zbjyczlText, const QString& soil)
 {
     QList<EmpiricalItem> items;
     const QStringList lines = zbjyczlText.split(crlf);
+    // Every line counts, as for hasEmpiricalItem: an item saved after a line that begins with "——" is listed too.
     for (qsizetype i = 1; i < lines.size(); ++i) {
         const QString& line = lines[i];
-        if (line.startsWith(kDash))
-            break;
         const qsizetype dash = line.indexOf(kDash);
         if (dash < 0 || line.left(dash) != soil)
             continue;
@@ -219,6 +229,14 @@ bool assignLabTable(QString& zbtgczlText, const QString& soil, const QString& ta
     const qsizetype line = text.indexOf(start);
     if (table.isEmpty() || line < 0) {
         setReason(reason, QStringLiteral("%1中没有承载力表“%2”的行，未保存。").arg(kLabAssignmentFile, table));
+        return false;
+    }
+    // A table's number is its line's place among the lines the readers scan: a line after the end of the scan
+    // would hold the soil where neither the dialog nor the report finds it.
+    const int number = int(text.left(line).count(crlf));
+    if (number > int(dataLines(text).size())) {
+        setReason(reason, QStringLiteral("%1中承载力表“%2”的行在空行或以逗号开头的行之后，未保存。")
+                              .arg(kLabAssignmentFile, table));
         return false;
     }
     text.insert(line + start.size(), soil + u',');

@@ -78,7 +78,13 @@ LabTableAssignment labTableOfSoil(const QString& zbtgczlText, const QString& soi
 // The soils on table k's line of zbtgczl.csv (line k + 1), in order.
 QStringList labTableSoils(const QString& zbtgczlText, int k);
 
-// The name of the capacity row assigned to a soil in zbbgczl.csv or zbzeczl.csv; empty when it has none.
+// The soil's line of zbbgczl.csv or zbzeczl.csv, without its line break: the first line that begins with the soil
+// and a comma after a CR LF lying at character 10 or later (the heading, at least nine characters, is never taken
+// for a soil's line), wherever it stands. The dialog and the report's capacity lookup both read by this rule.
+std::optional<QString> penetrationAssignmentLine(const QString& assignmentText, const QString& soil);
+
+// The name of the capacity row assigned to a soil in zbbgczl.csv or zbzeczl.csv (the second field of its line);
+// empty when it has none.
 QString penetrationRowOfSoil(const QString& assignmentText, const QString& soil);
 
 // The empirical items of a soil in zbjyczl.csv, in file order.

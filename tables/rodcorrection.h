@@ -7,9 +7,10 @@
 // When a table is read. The user edits a workbook in a spreadsheet program and saves it; the program reads the
 // saved file itself (see platform/workbook.h) and never touches the program the user edits in. A workbook is
 // converted (read into the array and written out as its text copy) when it is newer than its text copy, or when
-// the text copy is missing or unusable: at start-up, after the text copies are loaded, and before every use of the
-// corrections (each borehole commit calls refreshIfWorkbookNewer() before it corrects). That rule replaces the
-// "edited" flags a menu command used to set when it opened a workbook: a workbook merely opened is never read
+// the text copy is missing or unusable, at the next use of the corrections: each borehole commit calls
+// refreshIfWorkbookNewer() before it corrects. Start-up only loads the text copies as they are and writes no
+// file, so a workbook saved while the program was not running is taken up at the first commit. That rule replaces
+// the "edited" flags a menu command used to set when it opened a workbook: a workbook merely opened is never read
 // half-edited, one saved from anywhere is taken up the next time it is needed, and nothing is left for the end of
 // the program. The flags are therefore not kept.
 //

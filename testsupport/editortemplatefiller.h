@@ -12,9 +12,9 @@
 //
 // Header-only: the entry and project tests and the benchmark each compile it.
 
-#include "entry/boreholeblock.h"
+#include "record/boreholeblock.h"
 #include "platform/crlf.h"
-#include "entry/boreholedocument.h"
+#include "record/boreholedocument.h"
 #include "platform/richtextbox.h"
 #include "platform/runtimerules.h"
 

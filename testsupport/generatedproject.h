@@ -4,7 +4,7 @@
 // elevations a save computes, and one record per borehole (four layers, a sample and an SPT test). Opening and
 // saving it unedited gives the same text back. Used by the scale test and by the open and save benchmark.
 
-#include "entry/boreholeblock.h"
+#include "record/boreholeblock.h"
 #include "platform/crlf.h"
 #include "platform/runtimerules.h"
 #include "project/saving.h"

@@ -25,4 +25,9 @@ bool RecordingLauncher::openWithDesktop(const QString& path, QString* error)
     return true;
 }
 
+QString RecordingLauncher::findProgram(const QString& name)
+{
+    return installed.contains(name) ? Launcher::findProgram(name) : QString();
+}
+
 } // namespace launcher

@@ -14,10 +14,14 @@ public:
     bool startProgram(const QString& program, const QStringList& arguments, const QString& workingDirectory,
                       QString* error) override;
     bool openWithDesktop(const QString& path, QString* error) override;
+    // Only the programs listed in `installed` are found (on the real PATH); every other one counts as missing,
+    // so a command under test never starts the office converter unless the test asks for it.
+    QString findProgram(const QString& name) override;
 
     std::vector<Request> requests;
     QStringList failing;
     bool desktopFails = false;
+    QStringList installed;
 };
 
 } // namespace launcher

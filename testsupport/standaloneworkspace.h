@@ -3,7 +3,7 @@
 // the editor and the scratch box, the part selector, field selector, borehole lists, progress bar and Timer4. It
 // asks nothing of the test framework, so the benchmarks use it too.
 
-#include "cad/settingsrecord.h"
+#include "settings/settingsrecord.h"
 #include "core/appstate.h"
 #include "core/workspace.h"
 #include "platform/richtextbox.h"

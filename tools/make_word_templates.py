@@ -49,6 +49,7 @@ PARAGRAPH_KINDS = {
     "center": "Centered",
     "right": "RightText",
     "cover": "CoverTitle",
+    "covername": "CoverName",
     "coverline": "CoverLine",
     "title": "DocTitle",
     "caption": "TableCaption",
@@ -83,12 +84,13 @@ class Paragraph:
 
 
 class Cell:
-    def __init__(self, text, span, continues, align):
+    def __init__(self, text, span, continues, align, line=False):
         self.text = text
         self.span = span
         self.continues = continues  # continues the vertical merge of the cell above
         self.restarts = False  # set when a cell below continues this one
         self.align = align
+        self.line = line  # a line under the cell (where a name is signed)
 
 
 class Row:
@@ -99,16 +101,22 @@ class Row:
 
 
 class Table:
-    def __init__(self, size, widths, where):
+    def __init__(self, size, widths, where, columns=1, signatures=False):
         self.size = size
         self.widths = widths
         self.rows = []
         self.where = where
+        self.columns = columns  # the text columns of the section the table stands in
+        self.signatures = signatures  # a borderless table of labels with a signature line per name
 
 
 class Section:
-    def __init__(self, page_numbers):
+    def __init__(self, page_numbers, columns=1, continuous=False):
         self.page_numbers = page_numbers
+        self.columns = columns
+        # A continuous section goes on on the same page and keeps counting its pages; any other starts a new page
+        # and, with page numbers, counts from 1.
+        self.continuous = continuous
 
 
 class Document:
@@ -116,6 +124,7 @@ class Document:
         self.paper = "A4"
         self.orientation = "portrait"
         self.margins_mm = (25, 25, 30, 25)  # top, bottom, left, right
+        self.column_gap_mm = 0  # between the text columns of a section set in several columns
         self.blocks = []
         self.sections = []
         self.styles_used = set()
@@ -128,6 +137,12 @@ class Document:
         width, _ = self.page_size()
         _, _, left, right = self.margins_mm
         return width - round(left * TWIPS_PER_MM) - round(right * TWIPS_PER_MM)
+
+    def column_gap(self):
+        return round(self.column_gap_mm * TWIPS_PER_MM)
+
+    def column_width(self, columns):
+        return (self.text_width() - (columns - 1) * self.column_gap()) // columns
 
 
 class Reader:
@@ -144,6 +159,8 @@ class Reader:
         self.pending_ends = []
         self.pending_page_break = False
         self.current_page_numbers = False
+        self.current_columns = 1  # the columns of the text sections (@columns)
+        self.wide = False  # inside @wide ... @endwide
 
     def read(self, name):
         self._read_file(name)
@@ -154,8 +171,26 @@ class Reader:
             raise DescriptionError(f"{where}: @begin {name} without @end")
         if self.pending_starts or self.pending_ends:
             raise DescriptionError(f"{name}: a bookmark or section mark at the end needs a paragraph after it")
-        self.document.sections.append(Section(self.current_page_numbers))
+        if self.wide:
+            raise DescriptionError(f"{name}: @wide without @endwide")
+        self.document.sections.append(Section(self.current_page_numbers, self._columns(), self._continues()))
         return self.document
+
+    def _columns(self):
+        return 1 if self.wide else self.current_columns
+
+    def _continues(self):
+        """Whether the section being opened goes on on the page of the one before (set by @wide/@endwide)."""
+        return getattr(self, "_next_continuous", False)
+
+    def _close_section(self, where, continuous_next):
+        """The paragraph before ends the section being written; the next one starts on a new page or goes on."""
+        previous = self._last_paragraph()
+        if previous is None or self.pending_starts or self.pending_ends:
+            raise DescriptionError(f"{where}: a section mark must follow a paragraph")
+        previous.section_end = Section(self.current_page_numbers, self._columns(), self._continues())
+        self.document.sections.append(previous.section_end)
+        self._next_continuous = continuous_next
 
     def _read_file(self, name):
         path = self.source_dir / name
@@ -202,11 +237,23 @@ class Reader:
             self.current_page_numbers = rest == "on"
         elif word == "@section":
             # The paragraph before the mark closes the section; what follows opens the next one.
-            previous = self._last_paragraph()
-            if previous is None or self.pending_starts or self.pending_ends:
-                raise DescriptionError(f"{where}: @section must follow a paragraph")
-            previous.section_end = Section(self.current_page_numbers)
-            self.document.sections.append(previous.section_end)
+            if self.wide:
+                raise DescriptionError(f"{where}: @section inside @wide")
+            self._close_section(where, False)
+        elif word == "@columns":
+            parts = rest.split()
+            if len(parts) not in (1, 2) or not parts[0].isdigit() or int(parts[0]) < 1:
+                raise DescriptionError(f"{where}: @columns N [GAP] (text columns, gap in millimetres)")
+            self.current_columns = int(parts[0])
+            if len(parts) == 2:
+                self.document.column_gap_mm = float(parts[1])
+        elif word in ("@wide", "@endwide"):
+            if (word == "@wide") == self.wide:
+                raise DescriptionError(f"{where}: {word} out of order")
+            # Across the page only where the text stands in columns; elsewhere the page is one column already.
+            if self.current_columns > 1:
+                self._close_section(where, True)
+            self.wide = word == "@wide"
         elif word == "@newpage":
             self.pending_page_break = True
         elif word == "@begin":
@@ -218,8 +265,8 @@ class Reader:
                 raise DescriptionError(f"{where}: @end {rest} does not close the last @begin")
             self.open_blocks.pop()
             self.pending_ends.append(rest)
-        elif word == "@table":
-            self._table(rest, where)
+        elif word in ("@table", "@signatures"):
+            self._table(rest, where, signatures=word == "@signatures")
         elif word == "@endtable":
             self._end_table(where)
         elif word in ROW_KINDS:
@@ -265,7 +312,7 @@ class Reader:
             return self.document.blocks[-1]
         return None
 
-    def _table(self, rest, where):
+    def _table(self, rest, where, signatures=False):
         if self.pending_ends:
             raise DescriptionError(f"{where}: a table cannot follow @end directly; put a paragraph first")
         if self.pending_starts:
@@ -282,7 +329,7 @@ class Reader:
             raise DescriptionError(f"{where}: a table needs its column widths")
         if self.document.blocks and isinstance(self.document.blocks[-1], Table):
             raise DescriptionError(f"{where}: two tables need a paragraph between them")
-        self.table = Table(size, widths, where)
+        self.table = Table(size, widths, where, self._columns(), signatures)
 
     def _row(self, kind, rest, where):
         if not (rest.startswith("|") and rest.endswith("|")) or len(rest) < 2:
@@ -296,12 +343,15 @@ class Reader:
             if match:
                 span = int(match.group(1))
                 text = text[match.end():]
-            match = re.match(r"^<([LR])>\s*", text)
+            match = re.match(r"^<([LRD])>\s*", text)
             if match:
-                align = {"L": "left", "R": "right"}[match.group(1)]
+                align = {"L": "left", "R": "right", "D": "distribute"}[match.group(1)]
                 text = text[match.end():]
+            line = text.startswith("<U>")
+            if line:
+                text = text[3:].strip()
             continues = text == "^"
-            cells.append(Cell("" if continues else text, span, continues, align))
+            cells.append(Cell("" if continues else text, span, continues, align, line))
         width = sum(cell.span for cell in cells)
         if width != len(self.table.widths):
             raise DescriptionError(f"{where}: the row spans {width} columns, the table has {len(self.table.widths)}")
@@ -415,18 +465,23 @@ class Writer:
         return f"<w:p>{properties}{''.join(body)}</w:p>"
 
     def table(self, table):
-        total = self.document.text_width()
+        total = self.document.column_width(table.columns)
         scale = total / sum(table.widths)
         grid = [round(width * scale) for width in table.widths]
         grid[-1] += total - sum(grid)
         size = CELL_SIZES[table.size]
         rpr = f'<w:sz w:val="{size}"/><w:szCs w:val="{size}"/>' if size != CELL_SIZES["normal"] else ""
         border = 'w:val="single" w:sz="4" w:space="0" w:color="000000"'
+        sides = ("top", "left", "bottom", "right", "insideH", "insideV")
+        if table.signatures:
+            borders = "".join(f'<w:{side} w:val="nil"/>' for side in sides)
+        else:
+            borders = "".join(f"<w:{side} {border}/>" for side in sides)
         out = [
             "<w:tbl><w:tblPr>",
             f'<w:tblW w:w="{total}" w:type="dxa"/><w:jc w:val="center"/>',
             "<w:tblBorders>",
-            "".join(f"<w:{side} {border}/>" for side in ("top", "left", "bottom", "right", "insideH", "insideV")),
+            borders,
             '</w:tblBorders><w:tblLayout w:type="fixed"/>',
             '<w:tblCellMar><w:left w:w="45" w:type="dxa"/><w:right w:w="45" w:type="dxa"/></w:tblCellMar>',
             '<w:tblLook w:val="0000" w:firstRow="0" w:lastRow="0" w:firstColumn="0" w:lastColumn="0" '
@@ -437,6 +492,8 @@ class Writer:
         ]
         for row in table.rows:
             trpr = '<w:cantSplit/><w:trHeight w:val="397"/>'
+            if table.signatures:
+                trpr = '<w:cantSplit/><w:trHeight w:val="680"/>'
             if row.kind == "hrow":
                 trpr += "<w:tblHeader/>"
             out.append(f"<w:tr><w:trPr>{trpr}</w:trPr>")
@@ -451,8 +508,12 @@ class Writer:
                     tcpr += "<w:vMerge/>"
                 elif cell.restarts:
                     tcpr += '<w:vMerge w:val="restart"/>'
-                tcpr += '<w:vAlign w:val="center"/>'
+                if cell.line:
+                    tcpr += f"<w:tcBorders><w:bottom {border}/></w:tcBorders>"
+                tcpr += '<w:vAlign w:val="bottom"/>' if table.signatures else '<w:vAlign w:val="center"/>'
                 style = "TableText" if row.kind == "row" else "TableHeader"
+                if table.signatures:
+                    style = "SignatureText"
                 self.document.styles_used.add(style)
                 ppr = f'<w:pStyle w:val="{style}"/>'
                 if cell.align:
@@ -474,15 +535,21 @@ class Writer:
         out = ["<w:sectPr>"]
         if section.page_numbers:
             out.append('<w:footerReference w:type="default" r:id="rIdFooter1"/>')
+        if section.continuous:
+            out.append('<w:type w:val="continuous"/>')
         orient = ' w:orient="landscape"' if self.document.orientation == "landscape" else ""
         out.append(f'<w:pgSz w:w="{width}" w:h="{height}"{orient}/>')
         out.append(
             f'<w:pgMar w:top="{top}" w:right="{right}" w:bottom="{bottom}" w:left="{left}" '
             f'w:header="851" w:footer="794" w:gutter="0"/>'
         )
-        if section.page_numbers:
+        if section.page_numbers and not section.continuous:
             out.append('<w:pgNumType w:start="1"/>')
-        out.append('<w:cols w:space="425"/><w:docGrid w:linePitch="312"/></w:sectPr>')
+        if section.columns > 1:
+            out.append(f'<w:cols w:num="{section.columns}" w:space="{self.document.column_gap()}"/>')
+        else:
+            out.append('<w:cols w:space="425"/>')
+        out.append('<w:docGrid w:linePitch="312"/></w:sectPr>')
         return "".join(out)
 
     def document_xml(self):
@@ -533,6 +600,9 @@ def styles_xml(document):
         ("CoverTitle", "Cover Title", "Normal", None,
          '<w:spacing w:before="480" w:after="480" w:line="240" w:lineRule="auto"/><w:jc w:val="center"/>',
          font("黑体") + size(44)),
+        ("CoverName", "Cover Name", "Normal", None,
+         '<w:spacing w:before="480" w:after="240" w:line="240" w:lineRule="auto"/><w:jc w:val="center"/>',
+         font("黑体") + size(36)),
         ("CoverLine", "Cover Line", "Normal", None,
          '<w:spacing w:before="240" w:after="240" w:line="240" w:lineRule="auto"/><w:jc w:val="center"/>',
          font("黑体") + size(32)),
@@ -546,6 +616,8 @@ def styles_xml(document):
          '<w:spacing w:line="240" w:lineRule="auto"/><w:jc w:val="center"/>', font("黑体") + size(21)),
         ("TableText", "Table Text", "Normal", None,
          '<w:spacing w:line="240" w:lineRule="auto"/><w:jc w:val="center"/>', size(21)),
+        ("SignatureText", "Signature Text", "Normal", None,
+         '<w:spacing w:line="240" w:lineRule="auto"/>', size(28)),
         ("TOCHeading", "TOC Heading", "Normal", "Normal",
          '<w:spacing w:before="240" w:after="240"/><w:jc w:val="center"/>', font("黑体") + size(32)),
         ("TOC1", "toc 1", "Normal", "Normal",

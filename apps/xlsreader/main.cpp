@@ -9,29 +9,36 @@
 //   mirt-xlsreader FILE            the first worksheet (the leftmost tab)
 //   mirt-xlsreader FILE NAME       the worksheet named exactly NAME (UTF-8)
 //
-// Answer on standard output, every field framed by its byte length so no cell text can be mistaken for structure:
-//   MIRT-WORKBOOK 1\n
+// Answer on standard output, every part framed by its byte length so no cell text can be mistaken for structure:
+//   MIRT-WORKBOOK 2\n
 //   SHEET <bytes>\n<sheet name, UTF-8>\n
 //   SIZE <rows> <columns>\n                       the used area
-//   N <row> <column> <bytes>\n<number>\n          a numeric cell, written so that it reads back exactly (%.17g)
-//   T <row> <column> <bytes>\n<text, UTF-8>\n     a text cell, or a date / time as FreeXL spells it
+//   CELLS <count> <text bytes>\n                  then, with no separator:
+//     <count> cell records of 16 bytes             row (uint32), column (uint16), kind (uint16: 0 a number, 1 a
+//                                                  text), then a number's double or a text's offset and length
+//                                                  (two uint32) in the texts that follow
+//     <text bytes> of texts, UTF-8                 a text cell's text, or a date / time as FreeXL spells it
 //   END\n
 // or, when the workbook cannot be read:
-//   MIRT-WORKBOOK 1\n
+//   MIRT-WORKBOOK 2\n
 //   ERROR <reason>\n                              one of the reason words below
-// Rows and columns count from 1; empty cells are not written. The exit status is 0 for either answer, 2 for a
-// wrong command line; anything else (a signal, a limit reached) means no answer.
+// Numbers travel as the doubles they are, in the byte order of the machine: the reader is built with the program
+// and runs beside it. Rows and columns count from 1; empty cells are not written; the constant cells come row by
+// row, then the formula results, which replace a constant cell of the same position. The exit status is 0 for
+// either answer, 2 for a wrong command line; anything else (a signal, a limit reached) means no answer.
 
 #include "formularesults.h"
 
 #include <freexl.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
-#include <iterator>
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -40,23 +47,43 @@ void writeBytes(std::string_view bytes)
     std::fwrite(bytes.data(), 1, bytes.size(), stdout);
 }
 
-void writeNumber(unsigned int row, unsigned int column, double value)
-{
-    char number[40];
-    const int n = std::snprintf(number, sizeof number, "%.17g", value);
-    std::printf("N %u %u %d\n", row, column, n);
-    writeBytes(std::string_view(number, std::size_t(n)));
-    writeBytes("\n");
-}
+// The cells of the answer, collected before anything is written, since their count and the texts' length lead.
+class Cells {
+public:
+    void number(unsigned int row, unsigned int column, double value) { add(row, column, 0, &value); }
+    void text(unsigned int row, unsigned int column, std::string_view text)
+    {
+        if (text.empty())
+            return;
+        const std::uint32_t place[2] = {std::uint32_t(m_texts.size()), std::uint32_t(text.size())};
+        add(row, column, 1, place);
+        m_texts.append(text);
+    }
+    // Room for `count` cells up front, at most a million of them; more grows as it comes.
+    void reserve(std::size_t count) { m_records.reserve(std::min<std::size_t>(count, 1 << 20) * 16); }
+    void write() const
+    {
+        std::printf("CELLS %zu %zu\n", m_records.size() / 16, m_texts.size());
+        writeBytes(std::string_view(reinterpret_cast<const char*>(m_records.data()), m_records.size()));
+        writeBytes(m_texts);
+    }
 
-void writeText(unsigned int row, unsigned int column, std::string_view text)
-{
-    if (text.empty())
-        return;
-    std::printf("T %u %u %zu\n", row, column, text.size());
-    writeBytes(text);
-    writeBytes("\n");
-}
+private:
+    void add(unsigned int row, unsigned int column, std::uint16_t kind, const void* payload)
+    {
+        const std::uint32_t r32 = row;
+        const std::uint16_t c16 = std::uint16_t(column);
+        unsigned char r[16];
+        std::memcpy(r, &r32, 4);
+        std::memcpy(r + 4, &c16, 2);
+        std::memcpy(r + 6, &kind, 2);
+        std::memcpy(r + 8, payload, 8);
+        m_records.insert(m_records.end(), r, r + 16);
+    }
+
+    std::vector<unsigned char> m_records;
+    std::string m_texts;
+};
 
 int answerError(const char* reason)
 {
@@ -97,7 +124,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: mirt-xlsreader FILE [SHEET]\n");
         return 2;
     }
-    std::printf("MIRT-WORKBOOK 1\n");
+    std::printf("MIRT-WORKBOOK 2\n");
 
     Handle book;
     const int opened = freexl_open(argv[1], &book.h);
@@ -142,10 +169,16 @@ int main(int argc, char** argv)
     // read without them.
     std::vector<unsigned char> bytes;
     {
-        std::ifstream file(argv[1], std::ios::binary);
+        std::ifstream file(argv[1], std::ios::binary | std::ios::ate);
         if (!file)
             return answerError("unreadable");
-        bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+        const std::streamoff size = file.tellg();
+        if (size < 0)
+            return answerError("unreadable");
+        bytes.resize(std::size_t(size));
+        file.seekg(0);
+        if (!file.read(reinterpret_cast<char*>(bytes.data()), size))
+            return answerError("unreadable");
     }
     const std::string_view sheetName = name ? std::string_view(name) : std::string_view();
     const auto formulas = xlsreader::formulaResults(bytes, std::string(sheetName), index);
@@ -157,6 +190,8 @@ int main(int argc, char** argv)
     writeBytes(sheetName);
     std::printf("\nSIZE %u %u\n", rows, static_cast<unsigned int>(columns));
 
+    Cells cells;
+    cells.reserve(std::size_t(rows) * columns);
     for (unsigned int r = 0; r < rows; ++r) {
         for (unsigned int c = 0; c < columns; ++c) {
             FreeXL_CellValue value;
@@ -164,10 +199,10 @@ int main(int argc, char** argv)
                 continue;
             switch (value.type) {
             case FREEXL_CELL_INT:
-                writeNumber(r + 1, c + 1, value.value.int_value);
+                cells.number(r + 1, c + 1, value.value.int_value);
                 break;
             case FREEXL_CELL_DOUBLE:
-                writeNumber(r + 1, c + 1, value.value.double_value);
+                cells.number(r + 1, c + 1, value.value.double_value);
                 break;
             case FREEXL_CELL_TEXT:
             case FREEXL_CELL_SST_TEXT:
@@ -175,7 +210,7 @@ int main(int argc, char** argv)
             case FREEXL_CELL_DATETIME:
             case FREEXL_CELL_TIME:
                 if (value.value.text_value)
-                    writeText(r + 1, c + 1, value.value.text_value);
+                    cells.text(r + 1, c + 1, value.value.text_value);
                 break;
             default:
                 break;
@@ -186,10 +221,11 @@ int main(int argc, char** argv)
         if (f.row >= rows || f.column >= columns)
             continue;
         if (f.isNumber)
-            writeNumber(f.row + 1, f.column + 1, f.number);
+            cells.number(f.row + 1, f.column + 1, f.number);
         else
-            writeText(f.row + 1, f.column + 1, f.text);
+            cells.text(f.row + 1, f.column + 1, f.text);
     }
+    cells.write();
     std::printf("END\n");
     return std::fflush(stdout) == 0 ? 0 : 1;
 }

@@ -2,49 +2,100 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
+#include <exception>
+#include <memory>
 #include <zip.h>
 
 namespace office {
 
+namespace {
+
+// A template is a few dozen kilobytes and a written report a few megabytes. A package above these limits is no
+// document we made or a word processor would, and reading it would only take the machine's memory.
+constexpr zip_uint64_t kMaxPartSize = 64ull * 1024 * 1024;
+constexpr zip_uint64_t kMaxPackageSize = 128ull * 1024 * 1024;
+constexpr zip_int64_t kMaxParts = 10000;
+
+// Reads one part in pieces, as far as it really decompresses: the size the zip's directory declares is only
+// checked against what came out, never used to reserve memory. False when the part is damaged, larger than
+// `budget` or than the declared size, or shorter than declared.
+bool readPart(zip_t* zip, zip_uint64_t index, zip_uint64_t declared, zip_uint64_t budget, std::string* out)
+{
+    if (declared > std::min(kMaxPartSize, budget))
+        return false;
+    zip_file_t* f = zip_fopen_index(zip, index, 0);
+    if (!f)
+        return false;
+    char chunk[64 * 1024];
+    bool ok = true;
+    for (;;) {
+        const zip_int64_t got = zip_fread(f, chunk, sizeof chunk);
+        if (got < 0) {
+            ok = false;
+            break;
+        }
+        if (got == 0)
+            break;
+        if (out->size() + static_cast<zip_uint64_t>(got) > declared) {
+            ok = false;
+            break;
+        }
+        out->append(chunk, static_cast<size_t>(got));
+    }
+    zip_fclose(f);
+    return ok && out->size() == declared;
+}
+
+} // namespace
+
 bool readPackage(const QString& path, std::vector<PackagePart>* parts, QString* error)
 {
+    parts->clear();
     if (!QFileInfo(path).isFile()) {
         *error = QStringLiteral("找不到文件：%1").arg(path);
         return false;
     }
     int code = 0;
-    zip_t* zip = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &code);
+    const std::unique_ptr<zip_t, void (*)(zip_t*)> zip(
+        zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &code), zip_discard);
     if (!zip) {
         *error = QStringLiteral("不是 Word 文档（无法作为 .docx 打开）：%1").arg(path);
         return false;
     }
-    parts->clear();
-    const zip_int64_t count = zip_get_num_entries(zip, 0);
-    bool ok = true;
+    const zip_int64_t count = zip_get_num_entries(zip.get(), 0);
+    bool ok = count >= 0 && count <= kMaxParts;
+    bool tooLarge = false;
+    zip_uint64_t budget = kMaxPackageSize;
     for (zip_int64_t i = 0; i < count && ok; ++i) {
         zip_stat_t st;
         zip_stat_init(&st);
-        if (zip_stat_index(zip, static_cast<zip_uint64_t>(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE)) {
+        const zip_uint64_t index = static_cast<zip_uint64_t>(i);
+        if (zip_stat_index(zip.get(), index, 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE) || !(st.valid & ZIP_STAT_NAME)) {
             ok = false;
+            break;
+        }
+        if (st.size > std::min(kMaxPartSize, budget)) {
+            ok = false;
+            tooLarge = true;
             break;
         }
         PackagePart part;
         part.name = st.name;
-        part.data.resize(static_cast<size_t>(st.size));
-        zip_file_t* f = zip_fopen_index(zip, static_cast<zip_uint64_t>(i), 0);
-        if (!f) {
+        try {
+            ok = readPart(zip.get(), index, st.size, budget, &part.data);
+            budget -= part.data.size();
+            parts->push_back(std::move(part));
+        } catch (const std::exception&) { // no memory for the part: the package is refused like a damaged one
             ok = false;
-            break;
+            tooLarge = true;
         }
-        const zip_int64_t got = part.data.empty() ? 0 : zip_fread(f, part.data.data(), part.data.size());
-        zip_fclose(f);
-        if (got != static_cast<zip_int64_t>(part.data.size()))
-            ok = false;
-        parts->push_back(std::move(part));
     }
-    zip_discard(zip);
-    if (!ok)
-        *error = QStringLiteral("Word 文档已损坏，无法读取：%1").arg(path);
+    if (!ok) {
+        parts->clear();
+        *error = tooLarge ? QStringLiteral("Word 文档过大或已损坏，无法读取：%1").arg(path)
+                          : QStringLiteral("Word 文档已损坏，无法读取：%1").arg(path);
+    }
     return ok;
 }
 

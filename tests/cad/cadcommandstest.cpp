@@ -3,7 +3,7 @@
 
 #include "cad/cadbridge.h"
 #include "cad/cadcommands.h"
-#include "cad/settingsrecord.h"
+#include "settings/settingsrecord.h"
 #include "core/workspace.h"
 #include "platform/installroot.h"
 #include "platform/launcher.h"

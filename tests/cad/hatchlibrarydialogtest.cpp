@@ -4,7 +4,7 @@
 #include "cad/acadrelease.h"
 #include "cad/hatchlibrarydialog.h"
 #include "cad/hatchlibrarystore.h"
-#include "cad/settingsrecord.h"
+#include "settings/settingsrecord.h"
 #include "platform/installroot.h"
 #include "testsupport/scripteddialogs.h"
 #include "testsupport/testsupport.h"
@@ -16,6 +16,8 @@
 #include <QListWidget>
 #include <QPointer>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace cad;
 using Answer = dialogs::Answer;
@@ -162,5 +164,74 @@ TEST(HatchLibraryWindow, SaveAsStoresTheWorkingLibraryUnderAName)
             EXPECT_EQ(QDir(l.libraryRoot).entryList(QDir::Dirs | QDir::NoDotAndDotDot), before);
             EXPECT_FALSE(QFileInfo::exists(l.root.file(QStringLiteral("x"))));
         }
+    }
+}
+
+TEST(HatchLibraryStore, StoringOverALibraryKeepsWhatItsWayOfSavingKeeps)
+{
+    const QString library = QStringLiteral("甲");
+    const struct {
+        const char* name;
+        std::function<void(Libraries&)> store;
+        bool userFolderKept;    // 甲/我的资料/, a folder of the user's own
+        bool looseFileKept;     // 甲/说明.txt, lying in the library folder
+        bool drawingsFolderSubfolderKept; // 甲/岩土花纹/旧版/
+    } cases[] = {
+        {"the load's save step keeps the folders and deletes the loose files",
+         [&](Libraries& l) {
+             l.settings.hatchlibraryname = library;
+             l.dialogs.answer(Answer::Ok);
+             auto* dialog = new HatchLibraryDialog(l.settings, QString());
+             dialog->openForLoading();
+             dialog->Text1->setText(QStringLiteral("Mine"));
+             dialog->Command1_Click();
+             delete dialog;
+             EXPECT_EQ(names(workingPatternFolder()), QStringList{QStringLiteral("mine.dwg")});
+         },
+         true, false, true},
+        {"save as over a listed library keeps the folders and deletes the loose files",
+         [&](Libraries& l) {
+             l.dialogs.answer(Answer::Ok);
+             auto* dialog = new HatchLibraryDialog(l.settings, QString());
+             dialog->openForSavingAs();
+             dialog->Text1->setText(library);
+             dialog->Command3_Click();
+             delete dialog;
+         },
+         true, false, true},
+        {"the configuration's swap removes the other folders and keeps the loose files",
+         [&](Libraries& l) {
+             QString error;
+             EXPECT_TRUE(storeWorkingLibrary(l.libraryRoot, library, LibraryRest::KeepFiles, &error)) << error.toStdString();
+         },
+         false, true, false},
+    };
+    for (const auto& t : cases) {
+        SCOPED_TRACE(t.name);
+        Libraries l;
+        const QString folder = l.library(library);
+        ASSERT_TRUE(touch(folder + QStringLiteral("/我的资料/笔记.txt")));
+        ASSERT_TRUE(touch(folder + QStringLiteral("/说明.txt")));
+        ASSERT_TRUE(touch(folder + QStringLiteral("/岩土花纹/旧版/old.dwg")));
+        const QByteArray workingList = fileBytes(workingSoilNameList());
+        ASSERT_TRUE(QFile::remove(folder + QStringLiteral("/标准岩土名称.txt")));
+        ASSERT_TRUE(touch(folder + QStringLiteral("/标准岩土名称.txt")));
+
+        t.store(l);
+
+        // The drawings and the list are the working library's in every way of saving.
+        EXPECT_EQ(l.drawings(library), QStringList{QStringLiteral("working.dwg")});
+        EXPECT_EQ(fileBytes(folder + QStringLiteral("/标准岩土名称.txt")), workingList);
+        EXPECT_EQ(QFileInfo::exists(folder + QStringLiteral("/我的资料/笔记.txt")), t.userFolderKept);
+        EXPECT_EQ(QFileInfo::exists(folder + QStringLiteral("/说明.txt")), t.looseFileKept);
+        EXPECT_EQ(QFileInfo::exists(folder + QStringLiteral("/岩土花纹/旧版/old.dwg")), t.drawingsFolderSubfolderKept);
+        // Nothing staged or replaced is left behind.
+        QStringList expected = {QStringLiteral("岩土花纹")};
+        if (t.userFolderKept)
+            expected << QStringLiteral("我的资料");
+        EXPECT_EQ(QDir(folder).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name), expected);
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+                  t.looseFileKept ? QStringList({QStringLiteral("标准岩土名称.txt"), QStringLiteral("说明.txt")})
+                                  : QStringList{QStringLiteral("标准岩土名称.txt")});
     }
 }

@@ -2,7 +2,7 @@
 // current styles and writes the settings file, every other way of closing puts the opening style back.
 
 #include "cad/acadrelease.h"
-#include "cad/settingsrecord.h"
+#include "settings/settingsrecord.h"
 #include "cad/sheetstyledialog.h"
 #include "cad/startuplisp.h"
 #include "platform/installroot.h"

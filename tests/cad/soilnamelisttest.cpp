@@ -19,6 +19,32 @@ TEST(SoilNameList, ReadsNamesAsListedAndWritesTheCountOfTheNames)
     EXPECT_EQ(readSoilNameList(dir.filePath("list.txt")).value(), (QStringList{"粉土", "  细砂 "}));
 }
 
+TEST(SoilNameList, AListWithAByteOrderMarkOrAEuroSignIsSavedAgain)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("list.txt");
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        QStringList names;
+    } cases[] = {
+        {"UTF-8 with its byte-order mark", "\xEF\xBB\xBF" + QString("\r\n粉土\r\n**1\r\n").toUtf8(), {"粉土"}},
+        {"code page 936 behind the mark", QByteArray::fromHex("EFBBBF0D0AB7DBCDC10D0A2A2A310D0A"), {"粉土"}},
+        {"the euro sign of code page 936", QByteArray::fromHex("0D0A80310D0A2A2A310D0A"), {"€1"}},
+    };
+    for (const Case& c : cases) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(c.bytes);
+        f.close();
+        const QStringList names = readSoilNameList(path).value_or(QStringList());
+        EXPECT_EQ(names, c.names) << c.name;
+        QString error;
+        ASSERT_TRUE(writeSoilNameList(path, names + QStringList{"细砂"}, &error)) << c.name << error.toStdString();
+        EXPECT_EQ(readSoilNameList(path).value_or(QStringList()), names + QStringList{"细砂"}) << c.name;
+    }
+}
+
 TEST(SoilNameList, DeletesOnlyTheNamedDrawingInItsFolder)
 {
     QTemporaryDir dir;

@@ -2,7 +2,7 @@
 // release's support file in the CAD folder, and into nothing else.
 
 #include "cad/acadrelease.h"
-#include "cad/drawingoptionset.h"
+#include "settings/drawingoptionset.h"
 #include "cad/startuplisp.h"
 #include "platform/installroot.h"
 #include "testsupport/testsupport.h"

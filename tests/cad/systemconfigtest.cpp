@@ -3,7 +3,7 @@
 
 #include "cad/acadrelease.h"
 #include "cad/hatchlibrarystore.h"
-#include "cad/settingsrecord.h"
+#include "settings/settingsrecord.h"
 #include "cad/startuplisp.h"
 #include "cad/systemconfigdialog.h"
 #include "platform/installroot.h"

@@ -2,10 +2,12 @@
 #include "consult/pellidesk.h"
 #include "testsupport/scripteddialogs.h"
 #include "platform/textfile.h"
+#include "testsupport/testsupport.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace consult;
@@ -115,9 +117,12 @@ TEST_F(KnowledgeBase, AClickShowsTheTitlesDocumentByTypeOrder)
     EXPECT_EQ(desk.view(), Pellidesk::View::RichText);
     EXPECT_EQ(desk.richText().text(), "勘探的说明");
 
-    // A title without a document changes nothing.
+    // A title without a document shows an empty page of its own, not the document clicked before.
     desk.nodeClick(node("总则"));
-    EXPECT_EQ(desk.richText().text(), "勘探的说明");
+    EXPECT_EQ(desk.view(), Pellidesk::View::RichText);
+    EXPECT_EQ(desk.richText().text(), "");
+    EXPECT_EQ(desk.documentFile(), folder + "总则.rtf");
+    EXPECT_FALSE(QFile::exists(folder + "总则.rtf")) << "an untouched page writes nothing";
 }
 
 TEST_F(KnowledgeBase, AddPlacesTheNewTitleAtTheNextClick)
@@ -417,4 +422,212 @@ TEST_F(KnowledgeBase, IndexSearchesFileNamesAndFollowsTheCategory)
     desk.selectCategory("岩土名词");
     EXPECT_EQ(desk.topicList(), QStringList{"未找到相关主题"});
     EXPECT_FALSE(desk.topicListEnabled());
+}
+
+TEST_F(KnowledgeBase, TheTopicListIsFilledOnceWhenTheWindowLoads)
+{
+    // The first category (岩土名词) has no documents: its list is empty, not the search's "nothing found".
+    desk.load();
+    EXPECT_EQ(desk.categoryText(), "岩土名词");
+    EXPECT_TRUE(desk.topicList().isEmpty());
+    EXPECT_TRUE(desk.topicListEnabled());
+
+    // A first category with documents lists each of them once.
+    ASSERT_TRUE(QDir(root + "岩土名词").removeRecursively());
+    desk.load();
+    EXPECT_EQ(desk.categoryText(), "规范");
+    EXPECT_EQ(desk.topicList(), (QStringList{"勘探", "地基", "承载力"}));
+    EXPECT_TRUE(desk.topicListEnabled());
+}
+
+TEST_F(KnowledgeBase, AnUnchangedCatalogueIsNeverWritten)
+{
+    // Written by another program: no final line break, other lines 1 and 2. Switching and closing leave it alone.
+    const QByteArray bytes = textfile::encode("x\r\n2\r\n总则\r\n0\r\n总则\r\n地基\r\n**end").value();
+    writeFile(folder + "treedir.txt", bytes);
+    desk.load();
+    desk.selectCategory("规范");
+    desk.selectCategory("岩土名词");
+    desk.selectCategory("规范");
+    desk.unload();
+    EXPECT_EQ(fileBytes(folder + "treedir.txt"), bytes);
+    EXPECT_FALSE(QFile::exists(root + "岩土名词/treedir.txt"));
+    EXPECT_TRUE(answers.asked().isEmpty());
+}
+
+TEST_F(KnowledgeBase, ADamagedCatalogueIsReportedAndWrittenOnlyAfterAnEditAndAYes)
+{
+    // One changed character in a parent line: 地基's sub-title cannot be placed.
+    const QByteArray bytes = textfile::encode("\r\n1\r\n总则\r\n1\r\n总则\r\n地基\r\n0\r\n地墓\r\n承载力\r\n"
+                                              "0\r\n总则\r\n勘探\r\n**end\r\n")
+                                 .value();
+    writeFile(folder + "treedir.txt", bytes);
+    desk.load();
+    desk.selectCategory("规范");
+    ASSERT_EQ(answers.messages().size(), 1);
+    EXPECT_TRUE(answers.messages()[0].contains(QDir::toNativeSeparators(folder + "treedir.txt")));
+    EXPECT_TRUE(answers.messages()[0].contains("1个标题的上级标题不在它之前"));
+    EXPECT_EQ(titles(), (QStringList{"总则", "总则>地基", "总则>勘探"}));
+
+    struct Case {
+        const char* name;
+        Answer answer;
+        bool written;
+        bool left;
+    } cases[] = {
+        {"cancel stays in the category", Answer::Cancel, false, false},
+        {"no leaves the file as it was", Answer::No, false, true},
+        {"yes keeps the file as a backup and writes", Answer::Yes, true, true},
+    };
+    for (const Case& c : cases) {
+        desk.load();
+        desk.selectCategory("规范");
+        desk.setSelectedTitle(node("勘探"));
+        answers.answer(Answer::Ok);
+        desk.dirDelete();
+        answers.clear();
+        answers.answer(c.answer);
+        EXPECT_EQ(desk.selectCategory("岩土名词"), c.left) << c.name;
+        ASSERT_EQ(answers.asked().size(), 1) << c.name;
+        EXPECT_TRUE(answers.asked()[0].text.contains("treedir.txt.bak")) << c.name;
+        EXPECT_EQ(desk.categoryText(), c.left ? "岩土名词" : "规范") << c.name;
+        if (!c.written) {
+            EXPECT_EQ(fileBytes(folder + "treedir.txt"), bytes) << c.name;
+            EXPECT_FALSE(QFile::exists(folder + "treedir.txt.bak")) << c.name;
+        }
+    }
+    EXPECT_EQ(fileBytes(folder + "treedir.txt.bak"), bytes);
+    EXPECT_EQ(savedCatalogue(), (QStringList{"", "1", "总则", "0", "总则", "地基", "**end"}));
+    // The backup is no topic.
+    desk.selectCategory("规范");
+    EXPECT_FALSE(desk.topicList().contains("treedir.txt"));
+    EXPECT_EQ(desk.topicList().size(), 3);
+    // Written whole, the catalogue is no longer damaged: the next edit is saved without a question.
+    answers.clear();
+    desk.setSelectedTitle(node("地基"));
+    answers.answer(Answer::Ok);
+    desk.dirDelete();
+    desk.unload();
+    EXPECT_EQ(answers.messages(), QStringList{"确实删除地基"});
+    EXPECT_EQ(savedCatalogue(), (QStringList{"", "1", "总则", "**end"}));
+}
+
+TEST_F(KnowledgeBase, SaveWritesAnEditedDocumentBackAndItIsThereAfterARestart)
+{
+    desk.load();
+    desk.selectCategory("规范");
+    desk.nodeClick(node("地基"));
+    desk.richText().setSelStart(desk.richText().textLength());
+    desk.richText().userInsert("，补充");
+    EXPECT_TRUE(desk.documentEdited());
+    desk.fileSave();
+    EXPECT_TRUE(answers.asked().isEmpty()) << "a title's document is saved without a question";
+    EXPECT_FALSE(desk.documentEdited());
+    desk.nodeClick(node("承载力"));
+    EXPECT_TRUE(answers.asked().isEmpty());
+    desk.unload();
+
+    Pellidesk again;
+    again.setRoot(root);
+    again.load();
+    again.selectCategory("规范");
+    again.nodeClick(again.catalogue().find("地基"));
+    EXPECT_EQ(again.richText().text(), "地基的说明，补充");
+
+    // The toolbar's Save does the same.
+    again.richText().setSelStart(0);
+    again.richText().userInsert("一、");
+    again.toolbarSave();
+    RichTextBox check;
+    ASSERT_TRUE(check.loadFile(folder + "地基.rtf"));
+    EXPECT_EQ(check.text(), "一、地基的说明，补充");
+    EXPECT_TRUE(answers.asked().isEmpty());
+}
+
+TEST_F(KnowledgeBase, LeavingAnEditedDocumentAsksWhetherToSaveIt)
+{
+    const QByteArray original = fileBytes(folder + "地基.rtf");
+    struct Case {
+        const char* name;
+        std::function<bool(Pellidesk&)> leave; // whether the document was left
+    } ways[] = {
+        {"another title", [this](Pellidesk& d) { d.nodeClick(node("承载力")); return d.richText().text() == "承载力的说明"; }},
+        {"a topic of the index", [](Pellidesk& d) { d.topicChosen("承载力"); return d.richText().text() == "承载力的说明"; }},
+        {"another category", [](Pellidesk& d) { return d.selectCategory("岩土名词"); }},
+        {"closing the window", [](Pellidesk& d) { return d.unload(); }},
+        {"new", [](Pellidesk& d) { d.fileNew(); return d.richText().text().isEmpty(); }},
+    };
+    for (const Case& way : ways) {
+        for (const Answer answer : {Answer::Cancel, Answer::No, Answer::Yes}) {
+            writeFile(folder + "地基.rtf", original);
+            desk.load();
+            desk.selectCategory("规范");
+            desk.nodeClick(node("地基"));
+            desk.richText().setSelStart(0);
+            desk.richText().userInsert("改");
+            answers.clear();
+            answers.answer(answer);
+            const bool left = way.leave(desk);
+            const std::string name = std::string(way.name) + " " + std::to_string(int(answer));
+            ASSERT_EQ(answers.asked().size(), 1) << name;
+            EXPECT_EQ(answers.asked()[0].buttons, dialogs::Buttons::YesNoCancel) << name;
+            EXPECT_TRUE(answers.asked()[0].text.contains("地基")) << name;
+            EXPECT_EQ(left, answer != Answer::Cancel) << name;
+            if (answer == Answer::Cancel) {
+                EXPECT_EQ(desk.richText().text(), "改地基的说明") << name;
+            }
+            RichTextBox saved;
+            ASSERT_TRUE(saved.loadFile(folder + "地基.rtf"));
+            EXPECT_EQ(saved.text(), answer == Answer::Yes ? "改地基的说明" : "地基的说明") << name;
+            if (answer != Answer::Yes) {
+                EXPECT_EQ(fileBytes(folder + "地基.rtf"), original) << name;
+            }
+            desk.unload();
+        }
+    }
+}
+
+TEST_F(KnowledgeBase, ATitleWithoutADocumentGetsOneWhenItsPageIsWrittenAndSaved)
+{
+    desk.load();
+    desk.selectCategory("规范");
+    desk.nodeClick(node("总则"));
+    desk.richText().userInsert("总则的说明");
+    desk.fileSave();
+    RichTextBox saved;
+    ASSERT_TRUE(saved.loadFile(folder + "总则.rtf"));
+    EXPECT_EQ(saved.text(), "总则的说明");
+    EXPECT_TRUE(answers.asked().isEmpty());
+}
+
+TEST_F(KnowledgeBase, NewStartsInThePlainFormatWhateverWasShownBefore)
+{
+    desk.load();
+    desk.fileNew();
+    const auto plainSize = desk.richText().selFontSize();
+    const auto plainBold = desk.richText().selBold();
+    const auto plainFont = desk.richText().selFontName();
+
+    // A document that opens with a large bold heading.
+    RichTextBox heading;
+    heading.setText("第一章 总则\r\n正文");
+    heading.select(0, 6);
+    heading.setSelBold(true);
+    heading.setSelFontSize(22);
+    heading.setSelFontName("黑体");
+    ASSERT_TRUE(heading.saveFile(folder + "地基.rtf"));
+    desk.selectCategory("规范");
+    desk.nodeClick(node("地基"));
+    desk.richText().setSelStart(0);
+    ASSERT_EQ(desk.richText().selFontSize(), 22);
+
+    desk.fileNew();
+    EXPECT_EQ(desk.richText().text(), "");
+    EXPECT_EQ(desk.richText().selFontSize(), plainSize);
+    EXPECT_EQ(desk.richText().selBold(), plainBold);
+    EXPECT_EQ(desk.richText().selFontName(), plainFont);
+    desk.richText().userInsert("新文档");
+    desk.richText().select(0, 3);
+    EXPECT_EQ(desk.richText().selFontSize(), plainSize);
+    EXPECT_EQ(desk.richText().selBold(), plainBold);
 }

@@ -6,11 +6,13 @@
 #include "testsupport/recordinglauncher.h"
 #include "platform/officeconverter.h"
 #include "platform/richtextedit.h"
+#include "platform/textfile.h"
 #include "testsupport/scripteddialogs.h"
 #include "testsupport/testsupport.h"
 
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -23,6 +25,7 @@
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTest>
+#include <QToolBar>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -158,6 +161,118 @@ TEST_F(PellideskWindow, ClosingWritesTheCatalogueAndReopeningStartsAfresh)
     window = Form3::showWindow(1);
     EXPECT_EQ(window->TabStrip1->currentIndex(), 0);
     EXPECT_EQ(Form3::state().combo1prtext, categories(knowledgeBaseRoot()).first());
+}
+
+TEST_F(PellideskWindow, ABadCatalogueIsReportedAndKeptByteForByte)
+{
+    const QString path = knowledgeBaseRoot() + "规范要点/treedir.txt";
+    const QByteArray good = fileBytes(path);
+    QStringList lines = textfile::splitLines(textfile::decode(good));
+    ASSERT_EQ(lines.size(), 3 + 3 * 8 + 1);
+    ASSERT_EQ(lines[6], "1") << "the second record's title has sub-titles";
+
+    const QString text = textfile::decode(good);
+    QByteArray utf16("\xFF\xFE");
+    utf16.append(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+    QStringList changedParent = lines;
+    changedParent[10] += "x";
+    QStringList withNul = lines;
+    withNul[10].insert(1, QChar(0));
+    QStringList deep{"", "1", "t0"};
+    for (int i = 1; i <= 150000; ++i)
+        deep << "1" << QString("t%1").arg(i - 1) << QString("t%1").arg(i);
+    deep << "**end";
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        const char* finding;
+    } cases[] = {
+        {"saved as UTF-16", utf16, "不是GBK编码"},
+        {"a changed parent line", textfile::encode(changedParent.join("\r\n") + "\r\n").value(), "上级标题"},
+        {"a NUL", textfile::encode(withNul.join("\r\n") + "\r\n").value(), "不是GBK编码"},
+        {"truncated", good.left(good.size() / 2), "不完整"},
+        {"deep", textfile::encode(deep.join("\r\n") + "\r\n").value(), "层次超过"},
+    };
+    for (const Case& c : cases) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(c.bytes);
+        f.close();
+        answers.clear();
+        Form3* window = Form3::showWindow(1);
+        for (const QString category : {"规范要点", "本程序使用说明", "规范要点"}) {
+            window->Combo1->setCurrentText(category);
+            emit window->Combo1->textActivated(category);
+        }
+        Form3::closeWindow();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(Form3::instance(), nullptr) << c.name;
+        const QStringList messages = answers.messages();
+        ASSERT_EQ(messages.size(), 2) << c.name << ": once at each reading";
+        EXPECT_TRUE(messages[0].contains(QDir::toNativeSeparators(path))) << c.name;
+        EXPECT_TRUE(messages[0].contains(c.finding)) << c.name << messages[0].toStdString();
+        EXPECT_TRUE(fileBytes(path) == c.bytes) << c.name;
+        EXPECT_FALSE(QFile::exists(path + ".bak")) << c.name;
+    }
+}
+
+TEST_F(PellideskWindow, SaveKeepsAnEditAndAnswerNoLeavesTheFile)
+{
+    const QString file = knowledgeBaseRoot() + "规范要点/地下水.rtf";
+    const auto open = [&](const QString& title) {
+        Form3* window = Form3::showWindow(1);
+        window->Combo1->setCurrentText("规范要点");
+        emit window->Combo1->textActivated("规范要点");
+        window->TreeView1->expandAll();
+        QTreeWidgetItem* it = item(window, title);
+        EXPECT_TRUE(it);
+        click(window, it);
+        return window;
+    };
+    const auto type = [](Form3* window, const QString& keys) {
+        window->RichTextBox1->setFocus();
+        QTest::keyClick(window->RichTextBox1, Qt::Key_Home, Qt::ControlModifier);
+        QTest::keyClicks(window->RichTextBox1, keys);
+    };
+
+    // Edit, Save from the menu, another title, a new window: the edit is there.
+    Form3* window = open("地下水");
+    type(window, "AB");
+    window->menuItem("mnufilesavw")->trigger();
+    click(window, item(window, "标准贯入试验"));
+    EXPECT_TRUE(answers.asked().isEmpty());
+    Form3::closeWindow();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    window = open("地下水");
+    EXPECT_TRUE(Form3::state().richText().text().startsWith("AB地下水"));
+
+    // The toolbar's Save too.
+    type(window, "C");
+    window->Toolbar1->actions().at(2)->trigger();
+    click(window, item(window, "标准贯入试验"));
+    click(window, item(window, "地下水"));
+    EXPECT_TRUE(Form3::state().richText().text().startsWith("CAB地下水"));
+    EXPECT_TRUE(answers.asked().isEmpty());
+
+    // Edit, another title, 否: the file is as it was.
+    const QByteArray saved = fileBytes(file);
+    type(window, "D");
+    answers.answer(dialogs::Answer::No);
+    click(window, item(window, "标准贯入试验"));
+    ASSERT_EQ(answers.asked().size(), 1);
+    EXPECT_EQ(answers.asked()[0].buttons, dialogs::Buttons::YesNoCancel);
+    EXPECT_TRUE(Form3::state().richText().text().startsWith("标准贯入试验"));
+    EXPECT_EQ(fileBytes(file), saved);
+
+    // Edit, close the window, 取消: the window stays with the edit.
+    click(window, item(window, "地下水"));
+    type(window, "E");
+    answers.answer(dialogs::Answer::Cancel);
+    EXPECT_FALSE(Form3::closeWindow());
+    EXPECT_EQ(Form3::instance(), window);
+    EXPECT_TRUE(Form3::state().richText().text().startsWith("ECAB地下水"));
+    EXPECT_EQ(fileBytes(file), saved);
+    answers.answer(dialogs::Answer::No);
 }
 
 TEST(ShippedKnowledgeBase, EveryTitleHasADocumentTheOfficeSuiteReads)

@@ -2,8 +2,8 @@
 // (message, flags and the selection left on the bad value), the corrected blow counts and the penetration series.
 
 #include "entry/boreholecommit.h"
-#include "entry/documentlines.h"
-#include "cad/settingsrecord.h"
+#include "record/documentlines.h"
+#include "settings/settingsrecord.h"
 #include "core/workspace.h"
 #include "platform/installroot.h"
 #include "testsupport/scripteddialogs.h"

@@ -2,7 +2,7 @@
 // fitting of every section of a sections document built from the shipped template.
 
 #include "entry/sectionscales.h"
-#include "cad/settingsrecord.h"
+#include "settings/settingsrecord.h"
 #include "core/keyedtexts.h"
 #include "core/workspace.h"
 #include "testsupport/editortemplatefiller.h"

@@ -2,10 +2,10 @@
 // five-layer borehole (every per-layer block read back by the commit), penetration readings inserted, deleted and
 // cleared with the series' depths renumbered, the sections' borehole picker and the Enter-key growth of lists.
 
-#include "cad/settingsrecord.h"
+#include "settings/settingsrecord.h"
 #include "core/workspace.h"
 #include "entry/boreholecommit.h"
-#include "entry/documentlines.h"
+#include "record/documentlines.h"
 #include "entry/dptseries.h"
 #include "entry/entryrepetition.h"
 #include "entry/layerstructure.h"
@@ -285,9 +285,8 @@ TEST_F(Structure, InsertionCompletesOnlyOnADocumentThatHasItsNewDepthLine)
     EXPECT_EQ(block.layers[BoreholeBlock::Lithology], strings({"v0-1", "v0-2", "", "v0-3", "v0-5"}));
 }
 
-TEST_F(Structure, PenetrationColumnCommands)
+TEST_F(Structure, InsertingAReadingRenumbersTheSeriesAndNothingWorksOutsideTheReadings)
 {
-    const QString last = QStringLiteral("不能删除最后一个数据！");
     // Insert before the first reading: every depth follows again.
     fill(fiveLayers());
     caretOnReadingLine(0, 0);
@@ -295,25 +294,6 @@ TEST_F(Structure, PenetrationColumnCommands)
     EXPECT_EQ(readings(0), series(1.0f, strings({"", "5", "6", "7", "8"})));
     EXPECT_EQ(readings(1), series(3.5f, strings({"9"})));
     EXPECT_EQ(committed().series.value(0).blows, strings({"", "5", "6", "7", "8"}));
-
-    // Delete in the middle (the reading at 1.10).
-    fill(fiveLayers());
-    caretOnReadingLine(0, 2);
-    deletedptreading(ws);
-    EXPECT_EQ(readings(0), series(1.0f, strings({"5", "7", "8"})));
-    EXPECT_TRUE(dialogs.messages().isEmpty());
-
-    // The last remaining reading, the blow count before the next series and the closing depth line stay.
-    for (const auto& [nth, line] : {std::pair{1, 0}, std::pair{1, 2}, std::pair{0, 7}, std::pair{0, 8}}) {
-        SCOPED_TRACE(line);
-        fill(fiveLayers());
-        dialogs.clear();
-        const QString before = editor.text();
-        caretOnReadingLine(nth, line);
-        deletedptreading(ws);
-        EXPECT_EQ(dialogs.messages(), QStringList{last});
-        EXPECT_EQ(editor.text(), before);
-    }
 
     // Nothing outside the readings' field.
     fill(fiveLayers());
@@ -323,6 +303,66 @@ TEST_F(Structure, PenetrationColumnCommands)
     insertdptreading(ws);
     deletedptreading(ws);
     EXPECT_EQ(editor.text(), before);
+}
+
+TEST_F(Structure, DeletingAReadingKeepsEachSeriesClosingDepthLine)
+{
+    const QString last = QStringLiteral("不能删除最后一个数据！");
+    // fiveLayers: series 0 from 1.00 with 5, 6, 7, 8 (lines 0 to 8), series 1 from 3.50 with 9 (lines 0 to 2) at
+    // the end of the document; "reversed" has the two series the other way round.
+    const struct {
+        const char* name;
+        bool reversed;
+        int nth;
+        int line;
+        QStringList first;  // the readings of series 0 afterwards, from 1.00 (3.50 when reversed)
+        QStringList second; // those of series 1
+        int seriesCommitted;
+        bool refused;
+    } cases[] = {
+        {"a depth line in the middle goes with its blow count", false, 0, 2, strings({"5", "7", "8"}),
+         strings({"9"}), 2, false},
+        {"a blow count in the middle goes with the depth line after it", false, 0, 3, strings({"5", "7", "8"}),
+         strings({"9"}), 2, false},
+        {"the only reading of the last series goes; its closing depth line stays", false, 1, 0,
+         strings({"5", "6", "7", "8"}), {}, 1, false},
+        {"the only reading of a series before another goes", true, 0, 0, {}, strings({"5", "6", "7", "8"}), 1, false},
+        {"the last blow count before the next series stays", false, 0, 7, strings({"5", "6", "7", "8"}),
+         strings({"9"}), 2, true},
+        {"the last blow count at the end of the document stays", false, 1, 1, strings({"5", "6", "7", "8"}),
+         strings({"9"}), 2, true},
+        {"the closing depth line before the next series stays", false, 0, 8, strings({"5", "6", "7", "8"}),
+         strings({"9"}), 2, true},
+        {"the closing depth line at the end of the document stays", false, 1, 2, strings({"5", "6", "7", "8"}),
+         strings({"9"}), 2, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        BoreholeBlock block = fiveLayers();
+        if (c.reversed)
+            std::swap(block.series[0], block.series[1]);
+        fill(block);
+        dialogs.clear();
+        const QString before = editor.text();
+        caretOnReadingLine(c.nth, c.line);
+        deletedptreading(ws);
+        EXPECT_EQ(dialogs.messages(), c.refused ? QStringList{last} : QStringList{});
+        if (c.refused) {
+            EXPECT_EQ(editor.text(), before);
+        }
+        EXPECT_EQ(readings(0), series(c.reversed ? 3.5f : 1.0f, c.first));
+        EXPECT_EQ(readings(1), series(c.reversed ? 1.0f : 3.5f, c.second));
+        // A series left without a count is not stored, as the commit treats any series without counts.
+        EXPECT_EQ(committed().series.size(), c.seriesCommitted);
+    }
+
+    // A series whose only reading went takes a first count again on its closing depth line.
+    fill(fiveLayers());
+    caretOnReadingLine(1, 0);
+    deletedptreading(ws);
+    caretOnReadingLine(1, 0);
+    insertdptreading(ws);
+    EXPECT_EQ(readings(1), series(3.5f, strings({""})));
 }
 
 TEST_F(Structure, ClearingAColumnRemovesTheSeriesOrEmptiesTheOnlyOne)

@@ -3,7 +3,7 @@
 // 3.1 among them), `samplesPerBorehole` undisturbed samples each spread over the clays, and a lab sheet with one
 // row per sample: the first sample of a borehole written in full ("ZK12-1"), the others in the short form "-k".
 
-#include "entry/boreholeblock.h"
+#include "record/boreholeblock.h"
 #include "platform/crlf.h"
 #include "labstats/labresults.h"
 

@@ -2,7 +2,7 @@
 
 #include "platform/office/worddocument.h"
 #include "platform/textfile.h"
-#include "tests/tables/projecttext.h"
+#include "tests/layerdata/projecttext.h"
 #include "testsupport/testsupport.h"
 
 #include <QDir>

@@ -4,7 +4,7 @@
 #include "platform/textfile.h"
 #include "tests/labstats/generatedlab.h"
 #include "testsupport/officecheck.h"
-#include "tests/tables/projecttext.h"
+#include "tests/layerdata/projecttext.h"
 #include "testsupport/testsupport.h"
 
 #include <QDir>

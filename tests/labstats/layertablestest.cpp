@@ -2,7 +2,7 @@
 #include "labstats/labtablewriter.h"
 #include "platform/office/docxpackage.h"
 #include "platform/office/worddocument.h"
-#include "tests/tables/projecttext.h"
+#include "tests/layerdata/projecttext.h"
 #include "testsupport/officecheck.h"
 
 #include <QTemporaryDir>

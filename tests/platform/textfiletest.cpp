@@ -54,15 +54,86 @@ TEST(TextFile, ReadsLinesWhateverTheLineEnds)
     EXPECT_FALSE(textfile::read(dir.filePath(QStringLiteral("missing.txt"))).has_value());
 }
 
-TEST(TextFile, ReadsGb18030BeyondGbk)
+TEST(TextFile, EveryCharacterReadFromAnyByteSequenceIsWrittenBackToBytesThatReadTheSame)
+{
+    int characters = 0;
+    const auto roundTrip = [&](const QByteArray& bytes) {
+        const textfile::Decoded read = textfile::decodeChecked(bytes);
+        if (read.firstBad >= 0)
+            return;
+        ++characters;
+        QString error;
+        const std::optional<QByteArray> written = textfile::encode(read.text, &error);
+        ASSERT_TRUE(written.has_value()) << bytes.toHex().toStdString() << " " << error.toStdString();
+        const textfile::Decoded again = textfile::decodeChecked(*written);
+        ASSERT_EQ(again.firstBad, -1) << bytes.toHex().toStdString();
+        ASSERT_EQ(again.text, read.text) << bytes.toHex().toStdString();
+    };
+    for (int b = 0; b < 0x100; ++b)
+        roundTrip(QByteArray(1, char(b)));
+    for (int lead = 0; lead < 0x100; ++lead) {
+        for (int trail = 0; trail < 0x100; ++trail)
+            roundTrip(QByteArray{char(lead), char(trail)});
+    }
+    EXPECT_GT(characters, 21000);
+
+    // And the other way: every character the writer takes reads back as itself.
+    for (char32_t u = 1; u < 0x10000; ++u) {
+        if (u >= 0xD800 && u < 0xE000)
+            continue;
+        const QString one{QChar(char16_t(u))};
+        if (const std::optional<QByteArray> bytes = textfile::encode(one)) {
+            ASSERT_EQ(textfile::decodeChecked(*bytes).text, one) << int(u);
+        }
+    }
+}
+
+TEST(TextFile, TheEuroSignIsByte80BothWays)
 {
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("e.txt"));
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(QByteArray::fromHex("95328236")); // U+20000 in GB18030's four-byte form
-    f.close();
-    EXPECT_EQ(textfile::read(path), QString::fromUcs4(U"\U00020000", 1));
+    const QString path = dir.filePath(QStringLiteral("euro.txt"));
+    ASSERT_TRUE(textfile::write(path, QStringLiteral("单价€5")));
+    EXPECT_EQ(fileBytes(path), QByteArray::fromHex("B5A5BCDB8035"));
+    EXPECT_EQ(textfile::readChecked(path), QStringLiteral("单价€5"));
+}
+
+TEST(TextFile, BytesThatAreNoTextAreReportedWithTheirLine)
+{
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        QString text; // what is read; empty when the bytes are refused
+        int badLine;
+    } cases[] = {
+        {"UTF-8 byte-order mark dropped", QByteArray::fromHex("EFBBBF") + "a\r\nb\r\n", "a\r\nb\r\n", 0},
+        {"UTF-8 text after the mark", QByteArray::fromHex("EFBBBF") + QString("粉土\r\n").toUtf8(), "粉土\r\n", 0},
+        {"mark followed by code page 936", QByteArray::fromHex("EFBBBFB7DBCDC1"), "粉土", 0},
+        {"UTF-8 text the code page cannot hold, on line 2", "\xEF\xBB\xBF" + QString("a\r\n한\r\n").toUtf8(), {}, 2},
+        {"UTF-16 byte-order mark", QByteArray::fromHex("FFFE31000D000A00"), {}, 1},
+        {"NUL on the second line", QByteArray("a\r\nb\0c\r\n", 8), {}, 2},
+        {"four-byte GB18030 form on line 3", QByteArray("a\r\nb\r\n") + QByteArray::fromHex("95328236"), {}, 3},
+        {"lead byte at the end", QByteArray("a\nb") + QByteArray::fromHex("B7"), {}, 2},
+    };
+    QTemporaryDir dir;
+    for (const Case& c : cases) {
+        const textfile::Decoded decoded = textfile::decodeChecked(c.bytes);
+        EXPECT_EQ(decoded.firstBadLine, c.badLine) << c.name;
+        const QString path = dir.filePath(QStringLiteral("f.txt"));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(c.bytes);
+        f.close();
+        QString error;
+        const std::optional<QString> read = textfile::readChecked(path, &error);
+        if (c.badLine == 0) {
+            EXPECT_EQ(read, c.text) << c.name;
+        } else {
+            EXPECT_FALSE(read.has_value()) << c.name;
+            EXPECT_TRUE(error.contains(QStringLiteral("第%1行").arg(c.badLine))) << c.name << error.toStdString();
+            EXPECT_TRUE(error.contains(path)) << c.name;
+            EXPECT_TRUE(textfile::read(path).has_value()) << c.name << ": the lenient reader still reads";
+        }
+    }
 }
 
 // Runs the body without root's rights, so folder permissions hold also when the tests run as root.

@@ -10,6 +10,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <limits>
+
 using workbook::Sheet;
 using workbook::readSheet;
 
@@ -211,35 +214,70 @@ TEST(Workbook, TheReaderIsStoppedAtEachLimit)
     EXPECT_TRUE(workbook::readSheetWith(workbook::readerProgram(), {}, cells));
 }
 
+namespace {
+
+// The parts of a reader's answer (apps/xlsreader/main.cpp): 16-byte cell records and the frame around them.
+QByteArray cellRecord(quint32 row, quint16 column, quint16 kind, const void* payload)
+{
+    QByteArray r(16, '\0');
+    std::memcpy(r.data(), &row, 4);
+    std::memcpy(r.data() + 4, &column, 2);
+    std::memcpy(r.data() + 6, &kind, 2);
+    std::memcpy(r.data() + 8, payload, 8);
+    return r;
+}
+QByteArray numberCell(quint32 row, quint16 column, double value)
+{
+    return cellRecord(row, column, 0, &value);
+}
+QByteArray textCell(quint32 row, quint16 column, quint32 offset, quint32 length, quint16 kind = 1)
+{
+    const quint32 payload[2] = {offset, length};
+    return cellRecord(row, column, kind, payload);
+}
+QByteArray sheetAnswer(const QList<QByteArray>& cells, const QByteArray& texts, qsizetype count = -1)
+{
+    return "MIRT-WORKBOOK 2\nSHEET 1\nS\nSIZE 3 3\nCELLS " + QByteArray::number(count < 0 ? cells.size() : count) + ' '
+           + QByteArray::number(texts.size()) + '\n' + cells.join() + texts + "END\n";
+}
+
+} // namespace
+
 TEST(Workbook, AnAnswerThatIsNotWellFramedGivesNoSheet)
 {
     QTemporaryDir dir;
     const QString cells = MIRT_FIXTURE("cells.xls");
-    const QByteArray head = "MIRT-WORKBOOK 1\nSHEET 1\nS\nSIZE 3 3\n";
+    const QByteArray half = numberCell(3, 3, 0.5);
     struct Case {
         const char* what;
         QByteArray answer;
         bool readable;
     };
     const std::vector<Case> cases = {
-        {"well framed", head + "T 1 1 3\nabc\nN 3 3 3\n0.5\nEND\n", true},
+        {"well framed", sheetAnswer({textCell(1, 1, 0, 3), half}, "abc"), true},
         // A text holding the frame's own words is only text.
-        {"framing inside a text", head + "T 2 2 8\nEND\nT 1 \nN 3 3 3\n0.5\nEND\n", true},
+        {"framing inside a text", sheetAnswer({textCell(2, 2, 0, 8), half}, "END\nT 1 "), true},
+        // The formula results follow the constant cells; the later cell at a position holds.
+        {"a later cell at the same position", sheetAnswer({half, numberCell(1, 1, 2), textCell(3, 3, 0, 1)}, "x"), true},
         {"empty", "", false},
         {"other program", "hello\n", false},
-        {"no end", head + "T 1 1 3\nabc\n", false},
-        {"bytes after the end", head + "END\nT 1 1 1\nx\n", false},
-        {"length past the answer", head + "T 1 1 99\nabc\nEND\n", false},
-        {"length not ending at a line end", head + "T 1 1 2\nabc\nEND\n", false},
-        {"cell outside the size", head + "T 4 1 1\nx\nEND\n", false},
-        {"row 0", head + "T 0 1 1\nx\nEND\n", false},
-        {"negative column", head + "T 1 -1 1\nx\nEND\n", false},
-        {"no number", head + "N 1 1 3\nabc\nEND\n", false},
-        {"infinite number", head + "N 1 1 3\ninf\nEND\n", false},
-        {"unknown cell kind", head + "F 1 1 1\nx\nEND\n", false},
-        {"size beyond any sheet", "MIRT-WORKBOOK 1\nSHEET 0\n\nSIZE 99999999 3\nEND\n", false},
-        {"error without reason", "MIRT-WORKBOOK 1\nERROR \n", false},
-        {"error", "MIRT-WORKBOOK 1\nERROR password\n", false},
+        {"the former text answer", "MIRT-WORKBOOK 1\nSHEET 1\nS\nSIZE 3 3\nT 1 1 3\nabc\nEND\n", false},
+        {"no end", sheetAnswer({half}, "").chopped(4), false},
+        {"bytes after the end", sheetAnswer({half}, "") + "x", false},
+        {"more cells than sent", sheetAnswer({half}, "", 2), false},
+        {"fewer cells than sent", sheetAnswer({half, half}, "", 1), false},
+        {"cell outside the size", sheetAnswer({numberCell(4, 1, 1)}, ""), false},
+        {"row 0", sheetAnswer({numberCell(0, 1, 1)}, ""), false},
+        {"column 0", sheetAnswer({numberCell(1, 0, 1)}, ""), false},
+        {"text past the texts", sheetAnswer({textCell(1, 1, 2, 2)}, "abc"), false},
+        {"text offset past the texts", sheetAnswer({textCell(1, 1, 0xFFFFFFFF, 2)}, "abc"), false},
+        {"empty text", sheetAnswer({textCell(1, 1, 0, 0)}, "abc"), false},
+        {"infinite number", sheetAnswer({numberCell(1, 1, std::numeric_limits<double>::infinity())}, ""), false},
+        {"not a number", sheetAnswer({numberCell(1, 1, std::numeric_limits<double>::quiet_NaN())}, ""), false},
+        {"unknown cell kind", sheetAnswer({textCell(1, 1, 0, 1, 2)}, "x"), false},
+        {"size beyond any sheet", "MIRT-WORKBOOK 2\nSHEET 0\n\nSIZE 99999999 3\nCELLS 0 0\nEND\n", false},
+        {"error without reason", "MIRT-WORKBOOK 2\nERROR \n", false},
+        {"error", "MIRT-WORKBOOK 2\nERROR password\n", false},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -253,13 +291,22 @@ TEST(Workbook, AnAnswerThatIsNotWellFramedGivesNoSheet)
         if (!c.readable)
             expectUnreadable(sheet, error, cells);
     }
-    const QString answer = writeFile(dir, QStringLiteral("framed"), cases[1].answer + "");
-    const QString program = standInReader(dir, QStringLiteral("framed.sh"), "exec cat '" + QFile::encodeName(answer) + "'");
-    const std::optional<Sheet> sheet = workbook::readSheetWith(program, {}, cells);
-    ASSERT_TRUE(sheet);
-    EXPECT_EQ(sheet->text(2, 2), QStringLiteral("END\nT 1 "));
-    EXPECT_EQ(sheet->text(3, 3), QStringLiteral("0.5"));
-    EXPECT_EQ(sheet->text(1, 1), QString());
+    const auto readAnswer = [&](const QByteArray& bytes) {
+        const QString answer = writeFile(dir, QStringLiteral("answer%1").arg(++n), bytes);
+        const QString program = standInReader(dir, QStringLiteral("reader%1.sh").arg(n),
+                                              "exec cat '" + QFile::encodeName(answer) + "'");
+        return workbook::readSheetWith(program, {}, cells);
+    };
+    const std::optional<Sheet> framed = readAnswer(cases[1].answer);
+    ASSERT_TRUE(framed);
+    EXPECT_EQ(framed->text(2, 2), QStringLiteral("END\nT 1 "));
+    EXPECT_EQ(framed->text(3, 3), QStringLiteral("0.5"));
+    EXPECT_EQ(framed->text(1, 1), QString());
+    const std::optional<Sheet> later = readAnswer(cases[2].answer);
+    ASSERT_TRUE(later);
+    EXPECT_EQ(later->text(1, 1), QStringLiteral("2"));
+    EXPECT_EQ(later->text(3, 3), QStringLiteral("x"));
+    EXPECT_EQ(later->text(2, 2), QString());
 }
 
 // ---- cell texts --------------------------------------------------------------------------------------------------

@@ -1,4 +1,4 @@
-#include "entry/boreholeblock.h"
+#include "record/boreholeblock.h"
 #include "project/boreholeindex.h"
 #include "project/projectdocument.h"
 #include "core/appstate.h"

@@ -7,7 +7,7 @@
 #include "project/boreholeindex.h"
 #include "project/partmodel.h"
 #include "entry/sectionscales.h"
-#include "cad/settingsrecord.h"
+#include "settings/settingsrecord.h"
 #include "core/workspace.h"
 #include "platform/installroot.h"
 #include "testsupport/scripteddialogs.h"

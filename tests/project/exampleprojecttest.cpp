@@ -1,7 +1,7 @@
 // The example projects under examples/ read back as the projects they describe, and what the save and the commit
 // compute in them (spacings, elevations, log-sheet groups, corrected blow counts) agrees with the program's rules.
 
-#include "entry/boreholeblock.h"
+#include "record/boreholeblock.h"
 #include "platform/runtimerules.h"
 #include "platform/workbook.h"
 #include "platform/textfile.h"

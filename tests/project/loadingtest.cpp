@@ -2,10 +2,10 @@
 // compared as plain text: every value must land in its area, areas must keep exactly the entries the record needs,
 // and no label may be overwritten, also when a record has more entries than a template area holds.
 
-#include "cad/settingsrecord.h"
+#include "settings/settingsrecord.h"
 #include "platform/crlf.h"
 #include "core/workspace.h"
-#include "entry/boreholeblock.h"
+#include "record/boreholeblock.h"
 #include "entry/boreholecommit.h"
 #include "platform/installroot.h"
 #include "platform/richtextbox.h"

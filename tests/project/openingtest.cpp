@@ -5,6 +5,7 @@
 #include "project/sectioncache.h"
 #include "tests/project/projectworkspace.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 namespace {
@@ -144,6 +145,41 @@ TEST(OpenProject, BadFileKeepsTheCurrentProject)
         EXPECT_EQ(w.state.xcollection.keys().join(u','), indexBefore) << c.what;
         EXPECT_EQ(w.parts.projectkind(), QStringLiteral("动探工程")) << c.what;
         EXPECT_TRUE(w.state.richtextbox1change) << c.what;
+    }
+}
+
+TEST(OpenProject, AByteOrderMarkIsDroppedAndBytesThatAreNoTextAreRefusedByLine)
+{
+    const QByteArray example = textfile::encode(exampleText(QStringLiteral("example-project.txt"))).value();
+    {
+        ProjectWorkspace w;
+        const QString path = w.file(QStringLiteral("bom.txt"));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("\xEF\xBB\xBF" + example);
+        f.close();
+        EXPECT_TRUE(openproject(w.ws, path)) << w.dialogs.messages().join(u'\n').toStdString();
+        EXPECT_TRUE(w.dialogs.messages().isEmpty());
+        EXPECT_EQ(w.Combo1.itemText(0), QStringLiteral("工程概况"));
+    }
+    {
+        // A lead byte without its trail byte on line 4.
+        ProjectWorkspace w;
+        QByteArray bytes = example;
+        qsizetype at = 0;
+        for (int line = 1; line < 4; ++line)
+            at = bytes.indexOf("\r\n", at) + 2;
+        bytes.insert(at, "\xB7");
+        const QString path = w.file(QStringLiteral("bad.txt"));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        f.close();
+        EXPECT_FALSE(openproject(w.ws, path));
+        ASSERT_EQ(w.dialogs.messages().size(), 1);
+        EXPECT_TRUE(w.dialogs.messages().first().contains(QStringLiteral("第4行")))
+            << w.dialogs.messages().first().toStdString();
+        EXPECT_TRUE(w.projectPath.isEmpty());
     }
 }
 

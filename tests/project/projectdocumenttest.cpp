@@ -1,4 +1,4 @@
-#include "entry/boreholeblock.h"
+#include "record/boreholeblock.h"
 #include "platform/textfile.h"
 #include "project/projectdocument.h"
 #include "testsupport/testsupport.h"

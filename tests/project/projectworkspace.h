@@ -3,7 +3,7 @@
 // window: open, save and save as. Questions are answered by the scripted dialogs; the part in the editor is
 // committed by `ws.commitcurrentblock` when a test sets one (the default commits nothing).
 
-#include "cad/settingsrecord.h"
+#include "settings/settingsrecord.h"
 #include "core/appstate.h"
 #include "core/workspace.h"
 #include "platform/installroot.h"

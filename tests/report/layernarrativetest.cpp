@@ -1,4 +1,5 @@
 #include "report/layernarrative.h"
+#include "report/rangetext.h"
 #include "tests/report/reportprojecttext.h"
 
 #include <gtest/gtest.h>
@@ -111,6 +112,16 @@ TEST(LayerNarrative, ThicknessClauseAndPhrase)
         EXPECT_EQ(thicknessclause(c.groups, 1.0f, 2.5f), c.clause) << c.name;
         EXPECT_EQ(thicknessphrase(c.groups, 1.0f, 2.5f), c.phrase) << c.name;
     }
+    // Every borehole shows the layer equally thick: one value, not a range from it to itself.
+    EXPECT_EQ(thicknessclause(groups(3, 0, 0, 0), 3.5f, 3.5f), QStringLiteral("层厚3.50m，"));
+    EXPECT_EQ(thicknessphrase(groups(3, 0, 0, 0), 3.5f, 3.5f), QStringLiteral("3.50m"));
+}
+
+TEST(LayerNarrative, ARangeWithEqualEndsIsOneValue)
+{
+    EXPECT_EQ(report::rangetext(QStringLiteral("3.50m"), QStringLiteral("3.50m")), QStringLiteral("3.50m"));
+    EXPECT_EQ(report::rangetext(QStringLiteral("3.50m"), QStringLiteral("4.20m")), QStringLiteral("3.50m～4.20m"));
+    EXPECT_EQ(report::rangetext(QStringLiteral("5"), QStringLiteral("5")) + u'°', QStringLiteral("5°"));
 }
 
 TEST(LayerNarrative, StateAndMoistureRanges)
@@ -179,10 +190,10 @@ TEST(LayerNarrative, ParagraphPerLayerAndSummaries)
         "ZK2强风化泥岩：灰褐色，岩芯呈碎块状。\r\n";
     EXPECT_EQ(narrative.text, expected);
     const QList<QStringList> summaries = {
-        {"0001.0", "1、杂填土（①）：", "0.00m～0.00m", "1.00m～1.50m"},
+        {"0001.0", "1、杂填土（①）：", "0.00m", "1.00m～1.50m"},
         {"0002.0", "2、粉质黏土（②）：", "1.00m～1.50m", "大于2.00m"},
-        {"0002.1", "2.1、淤泥质土（②-1）：", "4.00m～4.00m", "一般大于2.00m"},
-        {"0003.0", "3、强风化泥岩（③）：", "5.00m～5.00m", "大于3.00m"},
+        {"0002.1", "2.1、淤泥质土（②-1）：", "4.00m", "一般大于2.00m"},
+        {"0003.0", "3、强风化泥岩（③）：", "5.00m", "大于3.00m"},
     };
     QList<QStringList> written;
     for (const LayerSummary& s : narrative.layers)

@@ -13,7 +13,7 @@
 #include "tables/bearingparameters.h"
 #include "tests/report/expectedpenetration.h"
 #include "tests/report/reportfixtures.h"
-#include "tests/tables/projecttext.h"
+#include "tests/layerdata/projecttext.h"
 #include "testsupport/officecheck.h"
 #include "testsupport/scripteddialogs.h"
 #include "testsupport/testsupport.h"

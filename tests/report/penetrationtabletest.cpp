@@ -4,11 +4,14 @@
 
 #include "labstats/layerlabels.h"
 #include "platform/office/worddocument.h"
-#include "tables/layerwalk.h"
-#include "tests/tables/projecttext.h"
+#include "layerdata/layerwalk.h"
+#include "tests/layerdata/projecttext.h"
 #include "testsupport/testsupport.h"
 
-#include <QLocale>
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace report;
@@ -73,7 +76,7 @@ TEST(PenetrationTable, TheDocumentHoldsNameDateAndOneRowPerLayer)
         const QList<QStringList> cells = document.tableTexts(document.tableCount() - 1);
         ASSERT_GE(cells.size(), 3 + rows.size());
         EXPECT_EQ(cells[0].first(), "测试工程");
-        EXPECT_EQ(cells[0].last(), QLocale::system().toString(date, QLocale::ShortFormat));
+        EXPECT_EQ(cells[0].last(), QStringLiteral("2024/3/20"));
         // The layers' rows end the table: the empty row after them is gone.
         for (qsizetype r = 0; r < rows.size(); ++r) {
             QStringList expected = rows[r];
@@ -88,6 +91,46 @@ TEST(PenetrationTable, TheDocumentHoldsNameDateAndOneRowPerLayer)
     const int headerRows = int(empty.tableTexts(empty.tableCount() - 1).size()) - 1;
     EXPECT_EQ(writepenetrationstatisticstable(empty, "测试工程", date, {}), 0);
     EXPECT_EQ(empty.tableTexts(empty.tableCount() - 1).size(), headerRows);
+}
+
+// The dates the statistics tables are typed with, one line each, as this process types them.
+QString typedDates()
+{
+    QStringList typed;
+    for (const QDate& date : {QDate(2026, 12, 12), QDate(2026, 1, 5), QDate(2000, 2, 29), QDate(1999, 12, 31)}) {
+        office::WordDocument document(tableTemplate(Penetration::Spt));
+        writepenetrationstatisticstable(document, "测试工程", date, {});
+        typed << document.tableTexts(document.tableCount() - 1)[0].last();
+    }
+    return typed.join(u'\n');
+}
+
+TEST(PenetrationTable, TheDateIsTheChineseShortDateWhateverTheDesktopLanguage)
+{
+    // Run again by the test itself under a desktop language: it only reports what it typed.
+    if (const QString out = qEnvironmentVariable("MIRT_TYPED_DATES"); !out.isEmpty()) {
+        QFile file(out);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(typedDates().toUtf8());
+        return;
+    }
+    QTemporaryDir dir;
+    QStringList outputs;
+    for (const char* language : {"C", "en_GB.UTF-8", "zh_CN.UTF-8"}) {
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"LANG", "LC_ALL", "LC_TIME", "LANGUAGE"})
+            env.insert(QString::fromLatin1(name), QString::fromLatin1(language));
+        const QString out = dir.filePath(QString::fromLatin1(language));
+        env.insert(QStringLiteral("MIRT_TYPED_DATES"), out);
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(),
+                     {QStringLiteral("--gtest_filter=PenetrationTable.TheDateIsTheChineseShortDateWhateverTheDesktopLanguage")});
+        ASSERT_TRUE(child.waitForFinished(60000));
+        ASSERT_EQ(child.exitCode(), 0) << language << child.readAll().toStdString();
+        outputs << QString::fromUtf8(fileBytes(out));
+    }
+    EXPECT_EQ(outputs, QStringList(3, QStringLiteral("2026/12/12\n2026/1/5\n2000/2/29\n1999/12/31")));
 }
 
 } // namespace

@@ -5,7 +5,7 @@
 #include "report/reportdriver.h"
 #include "tests/report/reportfixtures.h"
 
-#include "entry/boreholeblock.h"
+#include "record/boreholeblock.h"
 #include "platform/installroot.h"
 #include "platform/office/worddocument.h"
 #include "platform/textfile.h"
@@ -14,6 +14,7 @@
 #include "testsupport/testsupport.h"
 
 #include <QTemporaryDir>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 #include <initializer_list>
@@ -93,9 +94,9 @@ TEST(OverviewTexts, ValuesAreTrimmedAndTheProjectKindMarkerIsTakenOff)
 {
     const ProjectDocument project = ProjectDocument::fromText(projectText(
         {{1, QStringLiteral("+++动探工程+++  某某工程 ")}, {18, QStringLiteral("  一段//二段 ")}}, {}));
-    EXPECT_EQ(report::readoverviewline(project, 1), QStringLiteral("某某工程"));
-    EXPECT_EQ(report::readoverviewline(project, 18), QStringLiteral("一段//二段"));
-    EXPECT_EQ(report::readoverviewline(project, 28), QString());
+    EXPECT_EQ(report::readoverviewline(project, fieldlabels::Overview::ProjectName), QStringLiteral("某某工程"));
+    EXPECT_EQ(report::readoverviewline(project, fieldlabels::Overview::Description), QStringLiteral("一段//二段"));
+    EXPECT_EQ(report::readoverviewline(project, fieldlabels::Overview(fieldlabels::overviewValueCount + 1)), QString());
     EXPECT_EQ(report::withparagraphbreaks(QStringLiteral("一段//二段//")), QStringLiteral("一段\r\n二段\r\n"));
 }
 
@@ -109,7 +110,7 @@ TEST(OverviewTexts, GroundwaterParagraphTakesTheRangeOfNumericDepthsAsTyped)
     } cases[] = {
         {{}, water},
         {{hole("ZK1"), hole("ZK2", "无")}, water},
-        {{hole("ZK1", "2.3")}, water + tail + "2.3～2.3m。"},
+        {{hole("ZK1", "2.3")}, water + tail + "2.3m。"},
         {{hole("ZK1", "0.8"), hole("ZK2"), hole("ZK3", "1.50"), hole("ZK4", "无")}, water + tail + "0.8～1.50m。"},
         {{hole("ZK1", "1.5"), hole("ZK2", "3.20")}, water + tail + "1.5～3.20m。"},
         {{hole("ZK1", "1000"), hole("ZK2", "1200")}, water},
@@ -278,7 +279,14 @@ TEST(ReportDriver, ExampleProjectWithoutInSituOrLabData)
                                "四、场地工程地质条件评价（三）场地水文地质条件及评价2腐蚀性评价表",
                                "附表2各土层标贯测试成果汇总表", "附表3各土层重Ⅱ测试成果汇总表"})
         EXPECT_FALSE(d.hasBookmark(gone)) << gone.toStdString();
-    EXPECT_EQ(d.bookmarkText(QStringLiteral("四、场地工程地质条件评价（一）场地岩土体工程地质性能评价一")), QStringLiteral("："));
+    // Nothing to introduce: no paragraph of a lone "：".
+    EXPECT_EQ(d.bookmarkText(QStringLiteral("四、场地工程地质条件评价（一）场地岩土体工程地质性能评价一")), QString());
+    {
+        const QStringList all = d.paragraphTexts();
+        const qsizetype method = all.indexOf(QRegularExpression(QStringLiteral("^室内土工试验及原位测试成果按岩土层分别统计.*")));
+        ASSERT_GE(method, 0);
+        EXPECT_NE(all.value(method + 1), QStringLiteral("："));
+    }
     EXPECT_TRUE(d.bookmarkText(QStringLiteral("四、场地工程地质条件评价（一）场地岩土体工程地质性能评价二"))
                     .startsWith(QStringLiteral("根据本次钻探结果，各岩土层承载力标准值取值见表3，工程地质性能评价如下：")));
     EXPECT_EQ(d.bookmarkText(QStringLiteral("四、场地工程地质条件评价（一）场地岩土体工程地质性能评价承载力取值表号")),
@@ -402,7 +410,7 @@ TEST(ReportDriver, OptionalTablesAreNumberedFromTheTablesPresent)
         const char* capacityNumber;
         const char* sentence;
     } cases[] = {
-        {false, false, false, "", "", "表3", "："},
+        {false, false, false, "", "", "表3", ""},
         {true, false, false, "", "", "表4",
          "本次勘察共取原状样%1个，扰动样%2个，分析成果见附图表4《土工试验成果汇总表》，统计成果见下表3："},
         {false, true, false, "表3", "", "表4", "本次勘察共做标贯测试%3次，标贯成果汇总表见附表1，统计成果见下表3："},
@@ -528,7 +536,7 @@ TEST(ReportDriver, TheWordProcessorReadsEveryReport)
         {"A4", dptExample, {dptName, "承担了" + dptName + "的工程地质勘察任务。", "DT6"}},
         {"A3", dptExample, {dptName, "承担了" + dptName + "的工程地质勘察任务。", "DT6"}},
         {"A4", projectText({}, {}), {"概况1", "进场施工。"}},
-        {"A4", projectText({}, {one}), {"概况1", "ZK1", "2.3～2.3m。"}},
+        {"A4", projectText({}, {one}), {"概况1", "ZK1", "2.3m。"}},
     };
     QStringList files;
     QList<QStringList> typed; // every paragraph the run left at a bookmark of the finished document

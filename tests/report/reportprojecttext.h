@@ -2,7 +2,7 @@
 // Composed project texts for the report's chapters: boreholes with every per-layer value, and the geological
 // sections that say which boreholes stand next to each other.
 
-#include "entry/boreholeblock.h"
+#include "record/boreholeblock.h"
 
 #include <QList>
 #include <QString>

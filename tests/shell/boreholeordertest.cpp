@@ -8,7 +8,7 @@
 #include "project/projectdocument.h"
 #include "project/saving.h"
 #include "project/sectioncache.h"
-#include "entry/documentlines.h"
+#include "record/documentlines.h"
 #include "shell/mainwindow.h"
 #include "testsupport/testsupport.h"
 

@@ -2,8 +2,8 @@
 // section title and layer-number style dialogs, on the main window offscreen.
 
 #include "cad/drawingoptionsdialog.h"
-#include "cad/drawingoptionset.h"
-#include "cad/settingsrecord.h"
+#include "settings/drawingoptionset.h"
+#include "settings/settingsrecord.h"
 #include "cad/sheetstyledialog.h"
 #include "cad/styleoptionsdialog.h"
 #include "platform/installroot.h"

@@ -3,7 +3,7 @@
 
 #include "cad/acadrelease.h"
 #include "cad/hatchlibrarydialog.h"
-#include "cad/settingsrecord.h"
+#include "settings/settingsrecord.h"
 #include "cad/sheetstyledialog.h"
 #include "platform/installroot.h"
 #include "testsupport/scripteddialogs.h"

@@ -2,7 +2,7 @@
 // selector move the caret to the field's first value line of the open borehole; on the overview and the sections
 // nothing moves and the selector goes back to the part's name.
 
-#include "entry/boreholedocument.h"
+#include "record/boreholedocument.h"
 #include "platform/installroot.h"
 #include "platform/richtextedit.h"
 #include "testsupport/scripteddialogs.h"

@@ -34,3 +34,32 @@ TEST(KnowledgeBaseMenu, ShowsTheWindowOnTheTabAskedForAndClosingMirtSavesItsCata
     ASSERT_TRUE(saved.find("碎石土"));
     EXPECT_EQ(saved.find("碎石土")->parent->title, "土的分类");
 }
+
+TEST(KnowledgeBaseMenu, ClosingMirtAsksForAnEditedDocumentAndCancelKeepsBothWindows)
+{
+    StartedProgram program;
+    Form3::state().setRoot(knowledgeBaseRoot());
+    program.item("kcfaml")->trigger();
+    Form3* window = Form3::instance();
+    ASSERT_TRUE(window);
+    Form3::state().selectCategory("岩土工程名词");
+    Form3::state().nodeClick(Form3::state().catalogue().find("粉土"));
+    const QString file = knowledgeBaseRoot() + "岩土工程名词/粉土.rtf";
+    ASSERT_EQ(Form3::state().documentFile(), file);
+    const QByteArray before = fileBytes(file);
+    Form3::state().richText().userInsert("改");
+
+    program.dialogs.clear();
+    program.dialogs.answer(dialogs::Answer::Cancel);
+    EXPECT_FALSE(program.main().close());
+    EXPECT_TRUE(program.main().isVisible());
+    EXPECT_EQ(Form3::instance(), window);
+    ASSERT_EQ(program.dialogs.asked().size(), 1);
+    EXPECT_EQ(program.dialogs.asked()[0].buttons, dialogs::Buttons::YesNoCancel);
+
+    program.dialogs.answer(dialogs::Answer::No);
+    EXPECT_TRUE(program.main().close());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(Form3::instance(), nullptr);
+    EXPECT_EQ(fileBytes(file), before);
+}

@@ -2,7 +2,7 @@
 #include "platform/launcher.h"
 #include "testsupport/recordinglauncher.h"
 #include "platform/office/worddocument.h"
-#include "tables/layerextraction.h"
+#include "layerdata/layerextraction.h"
 #include "testsupport/officecheck.h"
 #include "testsupport/scripteddialogs.h"
 #include "shell/mainwindow.h"

@@ -15,6 +15,7 @@
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QListWidget>
+#include <QMenu>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -121,6 +122,33 @@ TEST(MainWindow, MenusCarryTheirShortcutsAndNamesOnce)
     }
     EXPECT_EQ(main.menuItem(QStringLiteral("mnuoptionks"))->text(), QStringLiteral("分层孔深(&k)"));
     EXPECT_EQ(main.menuItem(QStringLiteral("A4REPORT"))->text(), QStringLiteral("A4格式"));
+}
+
+TEST(MainWindow, FileAndReportMenusSeparateTheirGroups)
+{
+    StartedProgram program;
+    const struct {
+        const char* menu;
+        QStringList captions; // "-" a separator; the File menu's recent projects follow at run time
+    } menus[] = {
+        {"mnufile",
+         {"新建工程(&N)", "新建动探工程", "打开工程(&O)", "-", "保存工程(&S)", "工程另存为", "工程合并…", "-",
+          "图件预览(&W)", "打印输出(&P)", "-", "系统配置…", "退出(&X)"}},
+        {"mnureport",
+         {"土工试验成果调入", "土工试验成果输入", "-", "水质分析成果输入", "标贯成果统计表", "重(Ⅱ)成果统计表",
+          "物理力学指标统计表", "承载力经验值统计表", "岩土层统计成果表", "工作量统计表", "-", "勘察报告编辑修改",
+          "勘察报告重新生成", "勘察报告打印"}},
+    };
+    for (const auto& m : menus) {
+        SCOPED_TRACE(m.menu);
+        QStringList captions;
+        for (QAction* action : program.main().menuItem(QString::fromLatin1(m.menu))->menu()->actions()) {
+            if (action->objectName() == QLatin1String("runsep"))
+                break;
+            captions << (action->isSeparator() ? QStringLiteral("-") : action->text());
+        }
+        EXPECT_EQ(captions, m.captions);
+    }
 }
 
 TEST(MainWindow, DrawingSwitchesTurnTheirFlagsOverAndBack)

@@ -2,8 +2,8 @@
 // are typed into the editor and Enter is pressed there; the documents, the part list, the borehole lists, the
 // messages and the entry flags are checked after each key.
 
-#include "entry/boreholedocument.h"
-#include "entry/documentlines.h"
+#include "record/boreholedocument.h"
+#include "record/documentlines.h"
 #include "entry/registration.h"
 #include "platform/installroot.h"
 #include "platform/richtextedit.h"

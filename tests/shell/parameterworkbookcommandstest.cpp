@@ -1,7 +1,7 @@
 #include "testsupport/commandprogram.h"
 #include "platform/launcher.h"
 #include "shell/mainwindow.h"
-#include "tables/bearingassignmentdialog.h"
+#include "layerdata/bearingassignmentdialog.h"
 #include "tables/bearingparameters.h"
 #include "tables/rodcorrection.h"
 #include "tests/shell/modaldialog.h"

@@ -1,4 +1,5 @@
 #include "tables/bearingparameters.h"
+#include "tables/bearingcapacity.h"
 #include "platform/crlf.h"
 #include "tables/tableinterpolation.h"
 #include "testsupport/testsupport.h"
@@ -172,6 +173,35 @@ TEST(EmpiricalValues, ReadsSetsAndReplacesAnItem)
     EXPECT_FALSE(setEmpiricalItem(text, "粉土", "  ", "1", &reason));
     EXPECT_FALSE(setEmpiricalItem(text, "粉土", "稍密", "1\r\n2", &reason));
     EXPECT_EQ(text, before);
+}
+
+TEST(AssignmentFiles, TheDialogAndTheReportReadALineAfterAnEmptySpreadsheetRowAlike)
+{
+    // A spreadsheet wrote an empty row as a line of commas; the dialog then appended assignments after it.
+    QString spt = QStringLiteral("岩土名称,承载力行名\r\n中砂,中砂,,180,\r\n,,,,\r\n");
+    ASSERT_TRUE(assignPenetrationRow(spt, kSptTable, "粉质粘土", "黏性土"));
+    EXPECT_EQ(penetrationRowOfSoil(spt, "粉质粘土"), "黏性土");
+    EXPECT_EQ(penetrationAssignmentLine(spt, "粉质粘土"), QStringLiteral("粉质粘土,黏性土,,,105,125,"));
+    const CapacityLookup used = lookupbearingcapacity("粉质粘土", "3", spt);
+    EXPECT_EQ(used.status, CapacityLookup::Status::Capacity);
+    EXPECT_EQ(used.capacity, "105");
+    EXPECT_EQ(penetrationRowOfSoil(spt, "中砂"), "中砂");
+    EXPECT_EQ(penetrationRowOfSoil(spt, "粉土"), "");
+
+    QString empirical = QStringLiteral("岩土名称——项目,数值\r\n粉土——稍密,120\r\n——以下为补充\r\n");
+    ASSERT_TRUE(setEmpiricalItem(empirical, "粉土", "中密", "150"));
+    EXPECT_TRUE(hasEmpiricalItem(empirical, "粉土", "中密"));
+    EXPECT_EQ(empiricalItems(empirical, "粉土"), QList<EmpiricalItem>({{"稍密", "120"}, {"中密", "150"}}));
+
+    // A lab table's line after such a row is found by neither reader: assigning to it is refused, not lost.
+    const QString lab = QStringLiteral("\r\n表1,粘土,\r\n,,,\r\n表2,\r\n");
+    QString text = lab;
+    QString reason;
+    EXPECT_FALSE(assignLabTable(text, "粉土", "表2", &reason));
+    EXPECT_EQ(text, lab);
+    EXPECT_TRUE(reason.contains("表2")) << reason.toStdString();
+    ASSERT_TRUE(assignLabTable(text, "粉土", "表1"));
+    EXPECT_EQ(labTableOfSoil(text, "粉土").table, 1);
 }
 
 TEST(ParameterFiles, AreReadWithCrLfLineEndsAndWrittenWithOneFinalCrLf)

@@ -1,0 +1,95 @@
+// The steps that follow the typing of a report, measured apart from it: the pass that keeps the rows of each layer
+// block together (one rewrite of the package, on every document written) and the page count of the table of
+// contents (a headless conversion by LibreOffice, the PDF's outline and footers read, the package rewritten), for the
+// A4 report of the example project and of a generated 200-borehole project.
+#include "platform/installroot.h"
+#include "platform/office/contentspages.h"
+#include "platform/office/rowblocks.h"
+#include "platform/office/worddocument.h"
+#include "platform/officeconverter.h"
+#include "platform/textfile.h"
+#include "report/reportchapters.h"
+#include "report/reportdriver.h"
+#include "testsupport/generatedproject.h"
+#include "testsupport/testsupport.h"
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+// range(0): 0 for the example project, else the number of generated boreholes.
+QString writtenReport(int boreholes, const QTemporaryDir& dir)
+{
+    const QString example = QStringLiteral(MIRT_DATA_SOURCE_DIR "/../examples/example-project.txt");
+    const QString alltext = boreholes == 0 ? textfile::read(example).value_or(QString()) : generatedProject(boreholes);
+    office::WordDocument doc(
+        QStringLiteral(MIRT_DATA_SOURCE_DIR "/Quorvane/wordtemplate/勘察报告A4《岩土工程勘察规范》.docx"));
+    report::ReportInput input;
+    input.alltext = alltext;
+    input.date = QDate(2024, 2, 29);
+    report::ReportState state;
+    report::ReportRun run(doc, input, state);
+    report::writereport(run, report::reportchapters());
+    const QString typed = dir.filePath(QStringLiteral("typed.docx"));
+    doc.save(typed);
+    return typed;
+}
+
+void BM_KeepRowBlocks(benchmark::State& state)
+{
+    TemporaryRoot root;
+    installroot::ensure(QStringLiteral(MIRT_DATA_SOURCE_DIR));
+    QTemporaryDir dir;
+    const QString typed = writtenReport(int(state.range(0)), dir);
+    const QString work = dir.filePath(QStringLiteral("work.docx"));
+    QString error;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QFile::remove(work);
+        QFile::copy(typed, work);
+        state.ResumeTiming();
+        if (!office::keepRowBlocksTogether(work, &error))
+            state.SkipWithError(error.toUtf8().constData());
+    }
+}
+BENCHMARK(BM_KeepRowBlocks)->Arg(0)->Arg(200)->Unit(benchmark::kMillisecond);
+
+void BM_ContentsPageNumbers(benchmark::State& state)
+{
+    if (officeconverter::program().isEmpty()) {
+        state.SkipWithError("no LibreOffice (tools/setup.sh installs it)");
+        return;
+    }
+    TemporaryRoot root;
+    installroot::ensure(QStringLiteral(MIRT_DATA_SOURCE_DIR));
+    QTemporaryDir dir;
+    const QString typed = writtenReport(int(state.range(0)), dir);
+    const QString work = dir.filePath(QStringLiteral("work.docx"));
+    QString error;
+    // The converter's first start makes its profile; a user's later reports find it made.
+    QFile::copy(typed, work);
+    office::numberContentsPages(work, &error);
+    for (auto _ : state) {
+        state.PauseTiming();
+        QFile::remove(work);
+        QFile::copy(typed, work);
+        state.ResumeTiming();
+        if (!office::numberContentsPages(work, &error))
+            state.SkipWithError(error.toUtf8().constData());
+    }
+}
+BENCHMARK(BM_ContentsPageNumbers)->Arg(0)->Arg(200)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QGuiApplication app(argc, argv); // Qt PDF reads the converted pages
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

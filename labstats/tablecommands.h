@@ -1,0 +1,28 @@
+#pragma once
+// What the commands that make a table from its template share (the lab and layer tables here, the penetration
+// tables in report/): the document command of a table, the records left out said once, a failure said once.
+
+#include "labstats/tabletemplates.h"
+#include "project/documentcommand.h"
+
+#include <QString>
+
+namespace tables {
+class LayerWalk;
+}
+
+namespace labstats {
+
+struct LabTableFailure;
+
+// The document command of the table: its name, its template checked before the save and opened after it. The
+// typing is the caller's.
+DocumentCommand tabledocumentcommand(TableTemplate table);
+
+// Says which borehole records could not be read and so take no part in the statistics; nothing when all were read.
+void tellunreadablerecords(const tables::LayerWalk& walk);
+
+// The message of a table cut short: "<name>未完成：…", naming the layer when the failure names one.
+QString labtablefailuremessage(const QString& name, const LabTableFailure& failure);
+
+} // namespace labstats

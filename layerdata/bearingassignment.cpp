@@ -1,0 +1,36 @@
+#include "layerdata/bearingassignment.h"
+
+#include "platform/runtimerules.h"
+#include "tables/bearingparameters.h"
+#include "layerdata/layerextraction.h"
+
+namespace tables {
+
+QList<AssignmentSoilEntry> fillbearingconfiglists(const LayerWalk& walk, const QString& zbjyczlText)
+{
+    QList<AssignmentSoilEntry> entries;
+    for (const QString& layer : walk.collectlayernumbers()) {
+        const LayerCharacteristics layerData = collectlayercharacteristics(walk, layer);
+        const QString number = runtime::format(runtime::val(layer), u"###0.###");
+        for (qsizetype j = 0; j < layerData.soilNames.size(); ++j) {
+            AssignmentSoilEntry entry;
+            entry.soil = layerData.soilNames[j];
+            entry.caption = number + QStringLiteral("、") + entry.soil;
+            const QString states = j < layerData.states.size() ? layerData.states[j] : QString();
+            for (const QString& state : states.split(u'*', Qt::SkipEmptyParts)) {
+                if (!hasEmpiricalItem(zbjyczlText, entry.soil, state))
+                    entry.states.append(state);
+            }
+            entries.append(entry);
+        }
+    }
+    return entries;
+}
+
+QString soilOfEntry(const QString& caption)
+{
+    const qsizetype mark = caption.indexOf(QStringLiteral("、"));
+    return mark < 0 ? QString() : caption.mid(mark + 1);
+}
+
+} // namespace tables

@@ -1,0 +1,73 @@
+#pragma once
+// What the report and the layer tables say of one layer in every borehole, and the field-work totals of a project.
+// Each works on the records of one LayerWalk, so every extractor sees the layers exactly alike.
+
+#include "layerdata/layerwalk.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace tables {
+
+// One borehole's line of a layer table. A borehole without the layer has dashes and says why: the layer lies
+// below what it reached ("未揭至") or is missing between its layers ("缺失"); the deepest layer was not drilled
+// through ("未揭穿").
+struct BoreholeLayerRow {
+    QString borehole;
+    bool present = false;  // the layer occurs in the borehole (whatever its elevations or texts say)
+    QString genesis;       // the distribution only
+    QString topDepth;      // the distribution only: the top depth of the first occurrence as typed
+    QString topElevation;  // "###0.00" of the collar elevation less the first occurrence's top depth
+    QString bottomElevation;
+    QString thickness;
+    QString description;   // two blanks, the description, and a note naming the layers it encloses
+    QString state;
+    QString waterContent;
+    QString bearing;
+    QString sideFriction;  // the distribution only
+    QString remark;
+
+    // The nine items of the characteristics table and the twelve of the distribution, in table order.
+    QStringList characteristicsItems() const;
+    QStringList distributionItems() const;
+};
+
+struct LayerCharacteristics {
+    QList<BoreholeLayerRow> rows; // every borehole, in project order
+    QStringList soilNames;        // distinct soil names of the layer, in order of first appearance
+    QStringList states;           // beside each soil name: "**" + state + "**" for every distinct state met with it
+};
+
+LayerCharacteristics collectlayercharacteristics(const LayerWalk& walk, const QString& layer);
+// The same rows with genesis, top depth and side friction; no states.
+LayerCharacteristics collectlayerdistribution(const LayerWalk& walk, const QString& layer);
+
+// The soilNames of collectlayercharacteristics alone, without the rows it formats.
+QStringList collectlayersoilnames(const LayerWalk& walk, const QString& layer);
+
+// The field-work totals of a project.
+struct WorkloadSummary {
+    QString startYear, startMonth, startDay; // the earliest drilling start
+    QString endYear, endMonth, endDay;       // the latest drilling end
+    int typeOneBoreholes = 0;                // boreholes of type "1"
+    int otherBoreholes = 0;
+    double footage = 0;                      // the hole depths added up, in metres
+    int undisturbedSamples = 0;
+    int disturbedSamples = 0;
+    int rockSamples = 0;
+    int sptTests = 0;
+    double heavyLength = 0;                  // the 重Ⅱ test intervals added up, in metres
+
+    // The fifteen texts of the workload table: the period, then the counts with "—" for none, the footage as
+    // "####0.00", an empty item, the SPT count and the 重Ⅱ length as "##0.00".
+    QStringList items() const;
+};
+
+// The totals over every borehole record of the walk, read by its lines so that hand-edited lists count too: the
+// samples and tests of a list are its line count ÷ 3 (÷ 5 for SPT) rounded per borehole, so a sample cut short by
+// a line or two still counts when more of it is there than not; a list ends at its closing marker, blanks around
+// the markers "---10" to "---14" allowed, and a record that lacks a marker counts up to it.
+WorkloadSummary collectworkloadsummary(const LayerWalk& walk);
+
+} // namespace tables

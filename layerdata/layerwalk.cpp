@@ -1,0 +1,125 @@
+#include "layerdata/layerwalk.h"
+
+#include "platform/runtimerules.h"
+#include "project/projectdocument.h"
+
+#include <algorithm>
+
+namespace tables {
+
+QString soilname(const QString& description)
+{
+    static const QString separators[] = {
+        QStringLiteral("："), QStringLiteral(":"), QStringLiteral("；"), QStringLiteral(";"), QStringLiteral("、"),
+        QStringLiteral("."),  QStringLiteral("，"), QStringLiteral(","), QStringLiteral("。")};
+    qsizetype cut = description.size();
+    for (const QString& s : separators) {
+        const qsizetype at = description.indexOf(s);
+        if (at >= 0 && at < cut)
+            cut = at;
+    }
+    return description.left(cut).trimmed();
+}
+
+QString layeritem(double value)
+{
+    return runtime::format(value, u"0000.0##########");
+}
+
+float middepth(const QString& top, const QString& bottom)
+{
+    return static_cast<float>((runtime::val(top.trimmed()) + runtime::val(bottom.trimmed())) / 2);
+}
+
+LayerWalk::LayerWalk(const QString& alltext) : LayerWalk(ProjectDocument::fromText(alltext)) {}
+
+LayerWalk::LayerWalk(const ProjectDocument& document)
+{
+    for (const ProjectDocument::Block* block : document.records()) {
+        m_recordLines.append(block->lines);
+        QString why;
+        if (auto record = BoreholeBlock::fromLines(block->lines(), &why)) {
+            ReadRecord read;
+            for (const QString& line : record->layers[BoreholeBlock::LayerNumber])
+                read.layerValues.append(runtime::val(line.trimmed()));
+            for (const QString& depth : record->depths)
+                read.depths.append(static_cast<float>(runtime::val(depth.trimmed())));
+            for (const QString& description : record->layers[BoreholeBlock::Lithology])
+                read.soils.append(soilname(description.trimmed()));
+            read.borehole = record->number.trimmed();
+            m_records.append(std::move(*record));
+            m_read.append(std::move(read));
+        } else
+            m_unreadable.append(block->number.trimmed() + QStringLiteral("：") + why);
+    }
+}
+
+QStringList LayerWalk::collectlayernumbers() const
+{
+    QList<double> seen;
+    QStringList items;
+    for (const ReadRecord& read : m_read) {
+        for (const double v : read.layerValues) {
+            if (std::find(seen.cbegin(), seen.cend(), v) != seen.cend())
+                continue;
+            seen.append(v);
+            items.append(layeritem(v));
+        }
+    }
+    std::sort(items.begin(), items.end());
+    return items;
+}
+
+QList<LayerOccurrence> LayerWalk::occurrences(const QString& layer) const
+{
+    const double value = runtime::val(layer.trimmed());
+    QList<LayerOccurrence> result;
+    // A description list shorter than the layer list keeps the name met before, also from an earlier borehole.
+    QString soil;
+    for (qsizetype r = 0; r < m_records.size(); ++r) {
+        const ReadRecord& read = m_read[r];
+        const qsizetype count = read.layerValues.size();
+        // A depth missing from a short depth list keeps the one read before in the same borehole.
+        float top = 0;
+        float bottom = 0;
+        for (qsizetype p = 0; p < count; ++p) {
+            if (read.layerValues[p] != value)
+                continue;
+            LayerOccurrence o;
+            o.record = &m_records[r];
+            o.borehole = read.borehole;
+            o.position = p;
+            o.deepest = p + 1 == count;
+            if (p < read.depths.size())
+                top = read.depths[p];
+            if (p + 1 < read.depths.size())
+                bottom = read.depths[p + 1];
+            o.top = top;
+            o.bottom = bottom;
+            if (p < read.soils.size())
+                soil = read.soils[p];
+            o.soil = soil;
+            result.append(o);
+        }
+    }
+    return result;
+}
+
+LayerSamples LayerWalk::collectlayersamples(const QString& layer) const
+{
+    LayerSamples result;
+    for (const LayerOccurrence& o : occurrences(layer)) {
+        bool any = false;
+        for (const BoreholeSample& s : o.record->undisturbedSamples) {
+            if (!o.holds(middepth(s.depth1, s.depth2)))
+                continue;
+            result.samples.append({o.borehole, s.number.trimmed()});
+            any = true;
+        }
+        if (any && !result.soilNames.contains(o.soil))
+            result.soilNames.append(o.soil);
+    }
+    return result;
+}
+
+} // namespace tables

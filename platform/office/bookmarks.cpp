@@ -1,0 +1,405 @@
+// Bookmarks: the index of their marks in document order, going to and adding them, the text they span, and
+// deleting a range, which carries the marks reaching out of it to the cut.
+
+#include "platform/office/documentimpl.h"
+
+#include <QHash>
+#include <algorithm>
+#include <limits>
+
+namespace office {
+
+void WordDocument::Impl::takeMarks(xml_node n)
+{
+    if (isMarker(n)) {
+        cutMarks.push_back({is(n, "w:bookmarkStart"), n.attribute("w:id").value(), n.attribute("w:name").value(),
+                            n.internal_object()});
+        return;
+    }
+    for (xml_node c : n.children())
+        takeMarks(c);
+}
+
+void WordDocument::Impl::removeSiblings(xml_node parent, xml_node from, xml_node to)
+{
+    for (xml_node n = from; n && n != to;) {
+        xml_node next = n.next_sibling();
+        if (!isFixedChild(n)) {
+            takeMarks(n);
+            parent.remove_child(n);
+        }
+        n = next;
+    }
+}
+
+Gap WordDocument::Impl::cut(Gap from, Gap to)
+{
+    if (from.parent == to.parent) {
+        removeSiblings(from.parent, from.before, to.before);
+        return {to.parent, to.before};
+    }
+    xml_node common = commonAncestor(from.parent, to.parent);
+    xml_node pa, pb;
+    for (xml_node x = from.parent; x != common; x = x.parent())
+        pa = x;
+    for (xml_node x = to.parent; x != common; x = x.parent())
+        pb = x;
+    if (pa && pb && !(is(pa, "w:p") && is(pb, "w:p")) && !is(common, "w:p"))
+        throw DocumentError(QStringLiteral("不能只删除表格的一部分。"));
+    // The three pieces go in document order, so the marks they take are put back at the cut in that order.
+    if (pa)
+        cut(from, {pa, xml_node()});
+    removeSiblings(common, pa ? pa.next_sibling() : from.before, pb ? pb : to.before);
+    Gap at = {common, pb ? pb : to.before};
+    if (pa)
+        at = {pa, xml_node()};
+    if (pb) {
+        xml_node first;
+        for (xml_node c : pb.children())
+            if (!isFixedChild(c)) {
+                first = c;
+                break;
+            }
+        cut({pb, first}, to);
+        if (pa) {
+            // The joined paragraph ends with the second one's paragraph mark, so it takes that paragraph's
+            // format: a heading or caption after a deleted section stays what it was.
+            pa.remove_child("w:pPr");
+            if (xml_node ppr = pb.child("w:pPr"))
+                pa.prepend_move(ppr);
+            xml_node moved;
+            for (xml_node c = pb.first_child(); c;) {
+                xml_node next = c.next_sibling();
+                if (!isFixedChild(c)) {
+                    pa.append_move(c);
+                    if (!moved)
+                        moved = c;
+                }
+                c = next;
+            }
+            common.remove_child(pb);
+            at = {pa, moved};
+        } else {
+            xml_node firstLeft;
+            for (xml_node c : pb.children())
+                if (!isFixedChild(c)) {
+                    firstLeft = c;
+                    break;
+                }
+            at = {pb, firstLeft};
+        }
+    }
+    return at;
+}
+
+void WordDocument::Impl::widenOverTables(Gap* from, Gap* to)
+{
+    for (bool changed = true; changed;) {
+        changed = false;
+        for (xml_node t = ancestor(from->parent, "w:tbl"); t; t = ancestor(t.parent(), "w:tbl"))
+            if (!contains(t, to->parent)) {
+                *from = {t.parent(), t};
+                changed = true;
+                break;
+            }
+        for (xml_node t = ancestor(to->parent, "w:tbl"); t; t = ancestor(t.parent(), "w:tbl"))
+            if (!contains(t, from->parent)) {
+                *to = {t.parent(), t.next_sibling()};
+                changed = true;
+                break;
+            }
+    }
+}
+
+Gap WordDocument::Impl::deleteRange(Gap from, Gap to)
+{
+    widenOverTables(&from, &to);
+    to = beforeSection(to);
+    cutMarks.clear();
+    Gap at;
+    try {
+        at = beforeSection(cut(from, to));
+    } catch (...) {
+        marksChanged();
+        throw;
+    }
+    QHash<QByteArray, int> seen;
+    for (const Mark& m : cutMarks)
+        seen[QByteArray::fromStdString(m.id)] += m.start ? 1 : 2;
+    // Marks outside the cut keep their nodes and their order; the marks put back at the cut stand where the
+    // marks they replace stood.
+    std::unordered_map<pugi::xml_node_struct*, xml_node> replaced;
+    for (const Mark& m : cutMarks) {
+        if (seen.value(QByteArray::fromStdString(m.id)) == 3) {
+            replaced.emplace(m.node, xml_node());
+            continue;
+        }
+        xml_node n = at.before ? at.parent.insert_child_before(m.start ? "w:bookmarkStart" : "w:bookmarkEnd",
+                                                               at.before)
+                               : at.parent.append_child(m.start ? "w:bookmarkStart" : "w:bookmarkEnd");
+        n.append_attribute("w:id") = m.id.c_str();
+        if (m.start)
+            n.append_attribute("w:name") = m.name.c_str();
+        replaced.emplace(m.node, n);
+    }
+    replaceMarks(replaced);
+    cutMarks.clear();
+    return inParagraph(at);
+}
+
+bool WordDocument::Impl::holdsNoBookmark(xml_node n)
+{
+    const char* own = n.name();
+    if (own[0] != 'w' || own[1] != ':')
+        return false;
+    const char* local = own + 2;
+    switch (local[0]) {
+    case 'r':
+        return local[1] == 0 || std::strcmp(local, "rPr") == 0;
+    case 'p':
+        return std::strcmp(local, "pPr") == 0;
+    case 't':
+        return std::strcmp(local, "tcPr") == 0 || std::strcmp(local, "trPr") == 0
+               || std::strcmp(local, "tblPr") == 0 || std::strcmp(local, "tblGrid") == 0;
+    case 's':
+        return std::strcmp(local, "sectPr") == 0;
+    default:
+        return false;
+    }
+}
+
+xml_node WordDocument::Impl::following(xml_node n) const
+{
+    if (!holdsNoBookmark(n))
+        if (xml_node child = n.first_child())
+            return child;
+    for (; n && n != body; n = n.parent())
+        if (xml_node sibling = n.next_sibling())
+            return sibling;
+    return {};
+}
+
+const WordDocument::Impl::MarkIndex& WordDocument::Impl::marks() const
+{
+    if (!markIndex) {
+        auto index = std::make_unique<MarkIndex>();
+        for (xml_node n = following(body); n; n = following(n))
+            if (isBookmarkNode(n, "w:bookmarkStart") || isBookmarkNode(n, "w:bookmarkEnd"))
+                index->all.push_back(n);
+        index->derive();
+        markIndex = std::move(index);
+    }
+    return *markIndex;
+}
+
+void WordDocument::Impl::replaceMarks(const std::unordered_map<pugi::xml_node_struct*, xml_node>& replaced)
+{
+    if (!markIndex || replaced.empty())
+        return;
+    for (const auto& [old, now] : replaced)
+        if (!markIndex->order.count(old)) {
+            marksChanged();
+            return;
+        }
+    std::vector<xml_node> all;
+    all.reserve(markIndex->all.size());
+    for (const xml_node n : markIndex->all) {
+        const auto it = replaced.find(n.internal_object());
+        if (it == replaced.end())
+            all.push_back(n);
+        else if (it->second)
+            all.push_back(it->second);
+    }
+    markIndex->all = std::move(all);
+    markIndex->derive();
+}
+
+xml_node WordDocument::Impl::findStart(const QString& name) const
+{
+    const MarkIndex& index = marks();
+    const auto it = index.firstStart.find(name.toStdString());
+    return it == index.firstStart.end() ? xml_node() : it->second;
+}
+
+xml_node WordDocument::Impl::findEnd(xml_node start) const
+{
+    const std::string id = start.attribute("w:id").value();
+    const MarkIndex& index = marks();
+    // The end follows its start, usually closely; a document that has it before the start is searched whole.
+    if (const auto ends = index.endsById.find(id); ends != index.endsById.end()) {
+        const auto at = index.order.find(start.internal_object());
+        for (const xml_node e : ends->second)
+            if (at != index.order.end() && index.order.at(e.internal_object()) > at->second)
+                return e;
+    }
+    return body.find_node([&](xml_node n) {
+        return isBookmarkNode(n, "w:bookmarkEnd") && id == n.attribute("w:id").value();
+    });
+}
+
+xml_node WordDocument::Impl::requireStart(const QString& name) const
+{
+    xml_node s = findStart(name);
+    if (!s || !findEnd(s))
+        throw DocumentError(QStringLiteral("文档中没有书签“%1”。").arg(name));
+    return s;
+}
+
+long long WordDocument::Impl::nextBookmarkId() const
+{
+    constexpr long long kTop = std::numeric_limits<int>::max();
+    long long top = -1;
+    std::vector<long long> used;
+    for (const xml_node start : bookmarkStarts()) {
+        const long long id = start.attribute("w:id").as_llong();
+        used.push_back(id);
+        top = std::max(top, id);
+    }
+    if (top < kTop)
+        return top + 1;
+    std::sort(used.begin(), used.end());
+    long long free = 0;
+    for (const long long id : used)
+        if (id == free)
+            ++free;
+    return free;
+}
+
+void WordDocument::Impl::removeNode(xml_node n)
+{
+    replaceMarks({{n.internal_object(), xml_node()}});
+    for (Gap* g : {&a, &b})
+        if (g->before == n)
+            g->before = n.next_sibling();
+    n.parent().remove_child(n);
+}
+
+void WordDocument::Impl::removeBookmark(xml_node start)
+{
+    if (xml_node end = findEnd(start))
+        removeNode(end);
+    removeNode(start);
+}
+
+QStringList WordDocument::bookmarks() const
+try {
+    QStringList names;
+    for (const xml_node start : d->bookmarkStarts()) {
+        const QString name = utf8(start.attribute("w:name").value());
+        if (!name.startsWith(QLatin1Char('_'))) // the word processor's own hidden marks
+            names << name;
+    }
+    return names;
+} catch (...) {
+    rethrowAsDocumentError();
+}
+
+bool WordDocument::hasBookmark(const QString& name) const
+try {
+    const xml_node s = d->findStart(name);
+    return s && d->findEnd(s);
+} catch (...) {
+    rethrowAsDocumentError();
+}
+
+void WordDocument::goToBookmark(const QString& name)
+try {
+    const xml_node s = d->requireStart(name);
+    const xml_node e = d->findEnd(s);
+    const xml_node cs = ancestor(s, "w:tc");
+    const xml_node ce = ancestor(e, "w:tc");
+    if (cs && ce && cs != ce && cs.parent().parent() == ce.parent().parent()) {
+        const int ra = indexIn(cs.parent(), "w:tr"), rb = indexIn(ce.parent(), "w:tr");
+        const int ca = indexIn(cs, "w:tc"), cb = indexIn(ce, "w:tc");
+        d->selectCells(cs.parent().parent(), std::min(ra, rb), std::max(ra, rb), std::min(ca, cb), std::max(ca, cb));
+        return;
+    }
+    const Gap from = {s.parent(), s.next_sibling()};
+    const Gap to = {e.parent(), e};
+    d->kind = Impl::Kind::Text;
+    d->a = from;
+    d->b = to;
+    if (!d->rangeHasText(from, to)) {
+        d->a = d->b = is(from.parent, "w:p") && from.parent == to.parent ? to : d->inParagraph(from);
+    }
+} catch (...) {
+    rethrowAsDocumentError();
+}
+
+void WordDocument::addBookmark(const QString& name)
+try {
+    if (xml_node old = d->findStart(name))
+        d->removeBookmark(old);
+    const std::string id = std::to_string(d->nextBookmarkId());
+    const QByteArray utf = name.toUtf8();
+    Gap from = beforeSection(d->a), to = beforeSection(d->b);
+    if (d->kind == Impl::Kind::Cells) {
+        from = gapAt(Impl::cellAt(d->tbl, d->r0, d->c0).child("w:p"), 0);
+        to = {childrenNamed(Impl::cellAt(d->tbl, d->r1, d->c1), "w:p").back(), xml_node()};
+    }
+    xml_node s = from.before ? from.parent.insert_child_before("w:bookmarkStart", from.before)
+                             : from.parent.append_child("w:bookmarkStart");
+    s.append_attribute("w:id") = id.c_str();
+    s.append_attribute("w:name") = utf.constData();
+    xml_node e = to.before ? to.parent.insert_child_before("w:bookmarkEnd", to.before)
+                           : to.parent.append_child("w:bookmarkEnd");
+    e.append_attribute("w:id") = id.c_str();
+    d->marksChanged();
+} catch (...) {
+    rethrowAsDocumentError();
+}
+
+void WordDocument::deleteBookmark(const QString& name)
+try {
+    d->removeBookmark(d->requireStart(name));
+} catch (...) {
+    rethrowAsDocumentError();
+}
+
+QString WordDocument::bookmarkText(const QString& name) const
+try {
+    const xml_node s = d->requireStart(name);
+    const xml_node e = d->findEnd(s);
+    return d->textBetween({s.parent(), s.next_sibling()}, {e.parent(), e});
+} catch (...) {
+    rethrowAsDocumentError();
+}
+
+void WordDocument::deleteSelection()
+try {
+    if (d->kind == Impl::Kind::Cells) {
+        d->clearSelection();
+        return;
+    }
+    if (d->a == d->b) {
+        const Gap g = d->inParagraph(d->a);
+        const int offset = offsetOf(g);
+        if (offset < paragraphText(g.parent).size()) {
+            const Gap end = gapAt(g.parent, offset + 1);
+            d->setCaret(d->deleteRange(gapAt(g.parent, offset), end));
+            return;
+        }
+        xml_node next = g.parent.next_sibling();
+        while (next && isMarker(next))
+            next = next.next_sibling();
+        if (is(next, "w:p"))
+            d->setCaret(d->deleteRange({g.parent, xml_node()}, gapAt(next, 0)));
+        return;
+    }
+    // Deleting the whole of what a bookmark spans removes the bookmark, as the word processor does.
+    QStringList whole;
+    for (const xml_node s : d->bookmarkStarts()) {
+        if (Gap{s.parent(), s.next_sibling()} == d->a)
+            if (xml_node e = d->findEnd(s); e && Gap{e.parent(), e} == d->b)
+                whole << utf8(s.attribute("w:name").value());
+    }
+    d->setCaret(d->deleteRange(d->a, d->b));
+    for (const QString& name : whole)
+        if (xml_node s = d->findStart(name))
+            d->removeBookmark(s);
+    d->setCaret(d->inParagraph(d->a));
+} catch (...) {
+    rethrowAsDocumentError();
+}
+
+} // namespace office

@@ -1,0 +1,204 @@
+#include "platform/office/contentspages.h"
+
+#include "platform/officeconverter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPdfBookmarkModel>
+#include <QPdfDocument>
+#include <QPdfSelection>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <pugixml.hpp>
+
+#include <cstring>
+#include <sstream>
+
+namespace office {
+namespace {
+
+const char* const kDocumentPart = "word/document.xml";
+
+// Headings and entries are compared without their spaces: the outline keeps a heading's spaces as typed, an entry
+// holds them as typed too, but a converter may fold runs of blanks.
+QString compared(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text)
+        if (!c.isSpace())
+            out += c;
+    return out;
+}
+
+void collectOutline(const QPdfBookmarkModel& model, const QModelIndex& parent, QPdfDocument& pdf,
+                    std::vector<HeadingPage>* headings, QHash<int, QString>* footers)
+{
+    for (int row = 0; row < model.rowCount(parent); ++row) {
+        const QModelIndex index = model.index(row, 0, parent);
+        const int page = model.data(index, int(QPdfBookmarkModel::Role::Page)).toInt();
+        if (!footers->contains(page))
+            footers->insert(page, footerPageNumber(pdf.getAllText(page).text()));
+        headings->push_back({model.data(index, int(QPdfBookmarkModel::Role::Title)).toString(), footers->value(page)});
+        collectOutline(model, index, pdf, headings, footers);
+    }
+}
+
+bool is(pugi::xml_node node, const char* name)
+{
+    return std::strcmp(node.name(), name) == 0;
+}
+
+// The text of a paragraph's runs (field instructions are no text).
+QString entryText(pugi::xml_node paragraph)
+{
+    QString text;
+    for (pugi::xml_node run : paragraph.children("w:r"))
+        for (pugi::xml_node t : run.children("w:t"))
+            text += QString::fromUtf8(t.text().get());
+    return text;
+}
+
+// The paragraphs of the body that show the result of the table-of-contents field, in order.
+std::vector<pugi::xml_node> contentsEntries(pugi::xml_node body)
+{
+    std::vector<pugi::xml_node> entries;
+    int depth = 0;
+    int tocDepth = 0; // the field depth of the table of contents while inside its result
+    bool inResult = false;
+    for (pugi::xml_node p : body.children("w:p")) {
+        bool entry = inResult;
+        for (pugi::xml_node run : p.children("w:r")) {
+            for (pugi::xml_node c : run.children()) {
+                if (is(c, "w:fldChar")) {
+                    const char* type = c.attribute("w:fldCharType").value();
+                    if (std::strcmp(type, "begin") == 0) {
+                        ++depth;
+                    } else if (std::strcmp(type, "separate") == 0) {
+                        if (tocDepth != 0 && depth == tocDepth)
+                            inResult = entry = true;
+                    } else if (std::strcmp(type, "end") == 0) {
+                        if (tocDepth != 0 && depth == tocDepth) {
+                            if (inResult)
+                                entries.push_back(p);
+                            return entries;
+                        }
+                        --depth;
+                    }
+                } else if (is(c, "w:instrText") && tocDepth == 0) {
+                    if (QString::fromUtf8(c.text().get()).trimmed().startsWith(QStringLiteral("TOC ")))
+                        tocDepth = depth;
+                }
+            }
+        }
+        if (entry)
+            entries.push_back(p);
+    }
+    return entries;
+}
+
+struct StringWriter : pugi::xml_writer {
+    std::string out;
+    void write(const void* data, size_t size) override { out.append(static_cast<const char*>(data), size); }
+};
+
+} // namespace
+
+QString footerPageNumber(const QString& pageText)
+{
+    // "— n —" on one line; a table's "—" cells around a number on lines of their own are no footer.
+    static const QRegularExpression footer(QStringLiteral("—[^\\S\\n]*(\\d+)[^\\S\\n]*—"));
+    QString number;
+    for (auto it = footer.globalMatch(pageText); it.hasNext();)
+        number = it.next().captured(1); // the footer is the page's last text
+    return number;
+}
+
+bool readHeadingPages(const QString& pdfPath, std::vector<HeadingPage>* headings, QString* error)
+{
+    QPdfDocument pdf;
+    if (pdf.load(pdfPath) != QPdfDocument::Error::None || pdf.pageCount() == 0) {
+        *error = QStringLiteral("无法读取排版结果：%1").arg(pdfPath);
+        return false;
+    }
+    QPdfBookmarkModel model;
+    model.setDocument(&pdf);
+    QHash<int, QString> footers;
+    headings->clear();
+    collectOutline(model, QModelIndex(), pdf, headings, &footers);
+    return true;
+}
+
+int fillContentsPageNumbers(std::vector<PackagePart>& parts, const std::vector<HeadingPage>& headings)
+{
+    for (PackagePart& part : parts) {
+        if (part.name != kDocumentPart)
+            continue;
+        pugi::xml_document doc;
+        if (!part.pieces.empty()) {
+            for (const std::string& piece : part.pieces)
+                part.data += piece;
+            part.pieces.clear();
+        }
+        if (!doc.load_buffer(part.data.data(), part.data.size(),
+                             pugi::parse_default | pugi::parse_declaration | pugi::parse_ws_pcdata_single))
+            return 0;
+        int numbered = 0;
+        size_t next = 0;
+        for (pugi::xml_node entry : contentsEntries(doc.child("w:document").child("w:body"))) {
+            const QString text = compared(entryText(entry));
+            size_t found = next;
+            while (found < headings.size() && compared(headings[found].title) != text)
+                ++found;
+            if (found == headings.size())
+                continue;
+            next = found + 1;
+            if (headings[found].pageNumber.isEmpty())
+                continue;
+            // The number stands after the entry's tab, the dot leader's end.
+            pugi::xml_node tabRun;
+            for (pugi::xml_node run : entry.children("w:r"))
+                if (run.child("w:tab"))
+                    tabRun = run;
+            if (!tabRun)
+                continue;
+            pugi::xml_node number = entry.insert_child_after("w:r", tabRun);
+            number.append_child("w:t").text().set(headings[found].pageNumber.toUtf8().constData());
+            ++numbered;
+        }
+        StringWriter writer;
+        doc.save(writer, "", pugi::format_raw, pugi::encoding_utf8);
+        part.data = std::move(writer.out);
+        return numbered;
+    }
+    return 0;
+}
+
+bool numberContentsPages(const QString& path, QString* error)
+{
+    QTemporaryDir work(QDir::tempPath() + QStringLiteral("/mirt-contents-XXXXXX"));
+    if (!work.isValid()) {
+        *error = QStringLiteral("无法建立临时文件夹。");
+        return false;
+    }
+    // Converted under a neutral name: the converter names its output after its input.
+    const QString copy = work.filePath(QStringLiteral("document.docx"));
+    if (!QFile::copy(path, copy)) {
+        *error = QStringLiteral("无法读取文件：%1").arg(path);
+        return false;
+    }
+    const auto pdf = officeconverter::convert(copy, QStringLiteral("pdf"), work.filePath(QStringLiteral("out")),
+                                              error, 600000);
+    if (!pdf)
+        return false;
+    std::vector<HeadingPage> headings;
+    if (!readHeadingPages(*pdf, &headings, error))
+        return false;
+    std::vector<PackagePart> parts;
+    if (!readPackage(path, &parts, error))
+        return false;
+    fillContentsPageNumbers(parts, headings);
+    return writePackage(path, parts, error);
+}
+
+} // namespace office

@@ -1,0 +1,40 @@
+#pragma once
+// The page numbers of a document's table of contents, as the word processor of this machine lays the document out.
+//
+// A table of contents written by WordDocument::insertTableOfContents holds its entries without page numbers: only a
+// word processor knows on which page a heading falls, and LibreOffice does not refresh fields when it opens a file.
+// So the finished package is converted to PDF once, each heading is found in the PDF's outline (which the converter
+// makes from the headings), the number printed in that page's footer ("— n —") is read, and that number is written
+// into the entry as the field's result. The field stays marked for refreshing, so Word numbers it itself.
+
+#include "platform/office/docxpackage.h"
+
+#include <QString>
+#include <vector>
+
+namespace office {
+
+// A heading of the converted document: its text and the page number printed in the footer of its page (empty when
+// that page prints none).
+struct HeadingPage {
+    QString title;
+    QString pageNumber;
+};
+
+// The headings of the PDF at `pdfPath`, in document order, each with its printed page number. False, with `error`,
+// when the PDF cannot be read.
+bool readHeadingPages(const QString& pdfPath, std::vector<HeadingPage>* headings, QString* error);
+
+// The number the footer of a page's text prints ("— 12 —" gives "12"); empty when it prints none.
+QString footerPageNumber(const QString& pageText);
+
+// Writes the page numbers into the table-of-contents entries of the package's document part: each entry takes the
+// number of the first heading of the same text after the previous entry's; an entry without a heading stays without
+// a number. Returns how many entries were numbered.
+int fillContentsPageNumbers(std::vector<PackagePart>& parts, const std::vector<HeadingPage>& headings);
+
+// The whole step on the .docx at `path`, rewritten in place. False, with `error`, when there is no converter, the
+// conversion or a read fails; the file is then left as it was.
+bool numberContentsPages(const QString& path, QString* error);
+
+} // namespace office

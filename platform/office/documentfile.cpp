@@ -1,0 +1,181 @@
+// Opening and saving the package: a template is read, its main document part parsed and checked before any
+// operation works on it; the document is written as a new package with its main part in pieces.
+
+#include "platform/office/documentimpl.h"
+
+#include <algorithm>
+#include <exception>
+
+namespace office {
+
+DocumentError::DocumentError(QString message)
+    : m_message(std::move(message))
+    , m_utf8(m_message.toStdString())
+{
+}
+
+TableCopy::TableCopy() = default;
+TableCopy::~TableCopy() = default;
+TableCopy::TableCopy(const TableCopy&) = default;
+TableCopy& TableCopy::operator=(const TableCopy&) = default;
+bool TableCopy::isEmpty() const
+{
+    return m_xml.empty();
+}
+
+namespace {
+
+const char* const kDocumentPart = "word/document.xml";
+const char* const kSettingsPart = "word/settings.xml";
+
+// Collects the output in pieces of moderate size (see PackagePart::pieces).
+struct PieceWriter : pugi::xml_writer {
+    static constexpr size_t kPiece = 64 * 1024;
+    std::vector<std::string> pieces;
+    void write(const void* data, size_t size) override
+    {
+        if (pieces.empty() || pieces.back().size() + size > kPiece) {
+            pieces.emplace_back();
+            pieces.back().reserve(std::max(kPiece, size));
+        }
+        pieces.back().append(static_cast<const char*>(data), size);
+    }
+};
+
+// How deep the elements of a main document part may nest. A word processor's deepest documents (tables in tables
+// in text boxes) stay far below; the walks of this layer recurse along the nesting, and a template nested
+// thousands deep would end the program instead of being refused.
+constexpr int kMaxDepth = 200;
+
+// What is wrong with the structure of the body, or "" when the operations can work on it: cells only in rows,
+// rows only in tables, no content control between a table and its rows, a row and its cells, or a paragraph and
+// its runs (typing there would be lost), and no nesting deeper than kMaxDepth. Walks without recursion.
+QString structureFault(xml_node root)
+{
+    int depth = 0;
+    xml_node n = root;
+    for (;;) {
+        if (n.type() == pugi::node_element) {
+            const xml_node parent = n.parent();
+            const bool wrapper = is(parent, "w:sdtContent") || is(parent, "w:customXml") || is(parent, "w:sdt");
+            if (is(n, "w:tc") && !is(parent, "w:tr"))
+                return wrapper ? QStringLiteral("表格单元格包在内容控件中") : QStringLiteral("表格单元格不在表格行中");
+            if (is(n, "w:tr") && !is(parent, "w:tbl"))
+                return wrapper ? QStringLiteral("表格行包在内容控件中") : QStringLiteral("表格行不在表格中");
+            if ((is(n, "w:sdt") || is(n, "w:customXml")) && is(parent, "w:p"))
+                return QStringLiteral("段落中的文字包在内容控件中");
+        }
+        if (xml_node child = n.first_child(); child && depth < kMaxDepth) {
+            n = child;
+            ++depth;
+            continue;
+        } else if (child) {
+            return QStringLiteral("嵌套层次过深");
+        }
+        while (n != root && !n.next_sibling()) {
+            n = n.parent();
+            --depth;
+        }
+        if (n == root)
+            return QString();
+        n = n.next_sibling();
+    }
+}
+
+} // namespace
+
+WordDocument::WordDocument(const QString& templatePath)
+    : d(std::make_unique<Impl>())
+{
+    try {
+        QString error;
+        if (!readPackage(templatePath, &d->parts, &error))
+            throw DocumentError(error);
+        const auto it = std::find_if(d->parts.begin(), d->parts.end(),
+                                     [](const PackagePart& p) { return p.name == kDocumentPart; });
+        if (it == d->parts.end())
+            throw DocumentError(QStringLiteral("不是 Word 文档（缺少正文）：%1").arg(templatePath));
+        const pugi::xml_parse_result parsed =
+            d->doc.load_buffer(it->data.data(), it->data.size(), pugi::parse_default | pugi::parse_declaration
+                                                                     | pugi::parse_ws_pcdata_single);
+        d->body = d->doc.child("w:document").child("w:body");
+        if (!parsed || !d->body)
+            throw DocumentError(QStringLiteral("Word 文档已损坏，无法读取：%1").arg(templatePath));
+        if (const QString fault = structureFault(d->doc); !fault.isEmpty())
+            throw DocumentError(QStringLiteral("Word 模板的结构有误（%1），无法使用：%2").arg(fault, templatePath));
+        goToStart();
+    } catch (const DocumentError&) {
+        throw;
+    } catch (const std::exception&) {
+        throw DocumentError(QStringLiteral("Word 模板无法打开（内存不足或文件已损坏）：%1").arg(templatePath));
+    }
+}
+
+WordDocument::~WordDocument() = default;
+WordDocument::WordDocument(WordDocument&&) noexcept = default;
+WordDocument& WordDocument::operator=(WordDocument&&) noexcept = default;
+
+void rethrowAsDocumentError()
+{
+    try {
+        throw;
+    } catch (const DocumentError&) {
+        throw;
+    } catch (...) {
+        throw DocumentError(QStringLiteral("内存不足或文档已损坏，文档操作未能完成。"));
+    }
+}
+
+void WordDocument::save(const QString& path) const
+try {
+    std::vector<PackagePart> parts;
+    parts.reserve(d->parts.size());
+    for (const PackagePart& original : d->parts)
+        parts.push_back(original.name == kDocumentPart ? PackagePart{original.name, std::string()} : original);
+    for (PackagePart& part : parts) {
+        if (part.name == kDocumentPart) {
+            PieceWriter w;
+            d->doc.save(w, "", pugi::format_raw, pugi::encoding_utf8);
+            part.pieces = std::move(w.pieces);
+        } else if (part.name == "[Content_Types].xml") {
+            // A template package announces a template; what is written is a document.
+            const std::string from = "wordprocessingml.template.main+xml";
+            if (const size_t at = part.data.find(from); at != std::string::npos)
+                part.data.replace(at, from.size(), "wordprocessingml.document.main+xml");
+        } else if (part.name == kSettingsPart) {
+            if (!d->fieldsToUpdate)
+                continue;
+            pugi::xml_document settings;
+            settings.load_buffer(part.data.data(), part.data.size(),
+                                 pugi::parse_default | pugi::parse_declaration | pugi::parse_ws_pcdata_single);
+            xml_node root = settings.child("w:settings");
+            if (!root || root.child("w:updateFields"))
+                continue;
+            // w:settings is a sequence: the instruction goes before the first element the schema puts after it.
+            static const char* const later[] = {
+                "w:hdrShapeDefaults", "w:footnotePr", "w:endnotePr", "w:compat", "w:docVars", "w:rsids",
+                "m:mathPr", "w:attachedSchema", "w:themeFontLang", "w:clrSchemeMapping",
+                "w:doNotIncludeSubdocsInStats", "w:doNotAutoCompressPictures", "w:forceUpgrade", "w:captions",
+                "w:readModeInkLockDown", "w:smartTagType", "sl:schemaLibrary", "w:shapeDefaults",
+                "w:doNotEmbedSmartTags", "w:decimalSymbol", "w:listSeparator"};
+            xml_node at;
+            for (xml_node c : root.children()) {
+                for (const char* name : later)
+                    if (is(c, name))
+                        at = c;
+                if (at)
+                    break;
+            }
+            xml_node u = at ? root.insert_child_before("w:updateFields", at) : root.append_child("w:updateFields");
+            u.append_attribute("w:val") = "true";
+            part.data = serialise(settings);
+        }
+    }
+    QString error;
+    if (!writePackage(path, parts, &error))
+        throw DocumentError(error);
+} catch (...) {
+    rethrowAsDocumentError();
+}
+
+} // namespace office

@@ -1,0 +1,181 @@
+#pragma once
+// The state behind office::WordDocument: the package, its main document part and the selection. The operations on
+// it are spread over one file per concept: xmlnodes (node helpers), selection (positions, typing, line moves),
+// tableaddress (cells, rows, merges), bookmarks (the mark index, ranges and their deletion), tableofcontents, and
+// documentfile (opening, checking and saving the package).
+
+#include "platform/office/docxpackage.h"
+#include "platform/office/worddocument.h"
+#include "platform/office/xmlnodes.h"
+
+#include <memory>
+#include <pugixml.hpp>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace office {
+
+struct WordDocument::Impl {
+    std::vector<PackagePart> parts;
+    pugi::xml_document doc;
+    xml_node body;
+    bool fieldsToUpdate = false;
+
+    enum class Kind { Text, Cells };
+    Kind kind = Kind::Text;
+    Gap a, b;            // Text: the range (a == b: a caret)
+    xml_node tbl;        // Cells: the table and the block of cells
+    int r0 = 0, r1 = 0, c0 = 0, c1 = 0;
+
+    // A continuation cell of a vertical merge the selection stands at. Such a place is one cell with the cell that
+    // starts the merge, so the caret is in that cell (typing lands in the merged cell); cell moves go on from here.
+    xml_node logical;
+
+    // --- positions ---------------------------------------------------------------------------------------------
+    std::vector<xml_node> paragraphs() const;
+    void setCaret(Gap g);
+
+    // A caret always stands in a paragraph; a place between blocks is moved into the nearest one.
+    Gap inParagraph(Gap g);
+    xml_node caretParagraph();
+
+    // --- tables ------------------------------------------------------------------------------------------------
+    static xml_node rowAt(xml_node t, int r);
+    static xml_node cellAt(xml_node t, int r, int c);
+    static int rowCount(xml_node t) { return static_cast<int>(childrenNamed(t, "w:tr").size()); }
+    static int cellCount(xml_node tr) { return static_cast<int>(childrenNamed(tr, "w:tc").size()); }
+
+    // The cell that starts the vertical merge `tc` continues (`tc` itself when it continues none).
+    static xml_node mergeHead(xml_node tc);
+
+    // The cell the caret's place is: the logical continuation cell while the caret is in its merged cell.
+    xml_node caretCell();
+
+    // The cell the selection stands in: the last cell of a block, or the cell holding the caret or the range start.
+    xml_node currentCell(const char* what);
+    void selectCells(xml_node t, int rowFrom, int rowTo, int colFrom, int colTo);
+
+    // Entering a cell selects its text, so typing replaces it; an empty cell gets a caret.
+    void enterCell(xml_node place);
+    void caretInCell(xml_node place);
+    void enterOwnCell(xml_node tc);
+    xml_node appendRowLike(xml_node t);
+
+    // --- deleting a range --------------------------------------------------------------------------------------
+    struct Mark {
+        bool start;
+        std::string id;
+        std::string name;
+        pugi::xml_node_struct* node; // the mark's node, gone once the cut is made
+    };
+    std::vector<Mark> cutMarks;
+    void takeMarks(xml_node n);
+
+    // Removes the children of `parent` from `from` up to (not including) `to`; property elements stay.
+    void removeSiblings(xml_node parent, xml_node from, xml_node to);
+
+    // Removes everything between a and b; returns the place where the cut closed.
+    Gap cut(Gap from, Gap to);
+
+    // An end of the range inside a table the other end is outside of takes in the whole table: a bookmark that
+    // starts in a table's first cell and ends after it spans the table.
+    void widenOverTables(Gap* from, Gap* to);
+
+    // Deletes the range [from, to): what it spans goes, bookmarks wholly inside go with it, bookmarks reaching out
+    // of it keep their other end and close on the cut. Returns the caret.
+    Gap deleteRange(Gap from, Gap to);
+    bool rangeIsEmpty() const { return kind == Kind::Text && (a == b || !rangeHasText(a, b)); }
+
+    // Whether textBetween(from, to) would give any text: a character, a tab or break, or the end of a paragraph
+    // inside the range. Walks from `from` only as far as it must, not from the top of the document.
+    bool rangeHasText(Gap from, Gap to) const;
+    QString textBetween(Gap from, Gap to) const;
+
+    // Clears what the selection spans and leaves a caret where typing goes. The marks of a bookmark whose range
+    // was selected stand on either side of the cut, so what is typed next lands inside the bookmark.
+    Gap clearSelection();
+
+    // --- typing ------------------------------------------------------------------------------------------------
+    static xml_node formatRun(Gap g);
+    Gap insertRun(Gap g, const QString& text);
+    Gap splitParagraph(Gap g);
+    void type(const QString& raw);
+
+    // --- bookmarks ---------------------------------------------------------------------------------------------
+    // Bookmarks are looked up in an index of the body's marks, gathered by one walk and kept until an operation
+    // adds, removes or reorders marks (marksChanged()). A report visits dozens of bookmarks in a document of
+    // thousands of nodes; walking the body for each of them cost more than everything typed.
+    static bool isBookmarkNode(xml_node n, const char* name)
+    {
+        const char* own = n.name();
+        return own[0] == 'w' && own[1] == ':' && own[2] == 'b' && std::strcmp(own, name) == 0;
+    }
+
+    // Elements that never hold a bookmark: runs and the property blocks. The walks below do not enter them.
+    static bool holdsNoBookmark(xml_node n);
+
+    // The node after `n` in document order within `body`, passing over what cannot hold a bookmark.
+    xml_node following(xml_node n) const;
+    struct MarkIndex {
+        std::vector<xml_node> all;                                        // every mark, in document order
+        std::vector<xml_node> starts;                                     // the starts among them
+        std::unordered_map<std::string, xml_node> firstStart;            // by name
+        std::unordered_map<pugi::xml_node_struct*, size_t> order;        // place in `all`
+        std::unordered_map<std::string, std::vector<xml_node>> endsById; // document order
+
+        void derive()
+        {
+            starts.clear();
+            firstStart.clear();
+            order.clear();
+            endsById.clear();
+            for (size_t k = 0; k < all.size(); ++k) {
+                const xml_node n = all[k];
+                order.emplace(n.internal_object(), k);
+                if (isBookmarkNode(n, "w:bookmarkStart")) {
+                    starts.push_back(n);
+                    firstStart.emplace(n.attribute("w:name").value(), n);
+                } else {
+                    endsById[n.attribute("w:id").value()].push_back(n);
+                }
+            }
+        }
+    };
+    mutable std::unique_ptr<MarkIndex> markIndex;
+    void marksChanged() { markIndex.reset(); }
+    const MarkIndex& marks() const;
+
+    // Keeps the index right across a change that took marks away or put new ones in their place: `replaced` maps
+    // each mark taken away (by its former node) to the node that now stands where it stood, or to none. A mark
+    // the index never held means a new walk.
+    void replaceMarks(const std::unordered_map<pugi::xml_node_struct*, xml_node>& replaced);
+
+    // Every bookmark start of the body in document order.
+    std::vector<xml_node> bookmarkStarts() const { return marks().starts; }
+    xml_node findStart(const QString& name) const;
+    xml_node findEnd(xml_node start) const;
+    xml_node requireStart(const QString& name) const;
+
+    // One above the highest id in use; a template whose ids reach the top of the range gets the lowest free one.
+    long long nextBookmarkId() const;
+
+    // Removes a node the selection may point at, keeping the selection on its neighbour.
+    void removeNode(xml_node n);
+    void removeBookmark(xml_node start);
+
+    // --- lines -------------------------------------------------------------------------------------------------
+    // One line from paragraph `p` in direction `dir` (-1 up, +1 down): see the head of worddocument.h.
+    xml_node lineFrom(xml_node p, int dir);
+    xml_node besideTable(xml_node t, int dir);
+
+    // Coming into a table from above lands in its first cell, from below in the first cell of its last row.
+    xml_node enterFromOutside(xml_node p, int dir);
+    void moveLines(int lines, int dir, bool extend);
+};
+
+// Rethrows the exception being handled as a DocumentError: whatever fails inside an operation (memory running out
+// included) reaches the caller as one, so the commands show its message and go on.
+[[noreturn]] void rethrowAsDocumentError();
+
+} // namespace office

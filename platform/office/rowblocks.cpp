@@ -1,0 +1,101 @@
+#include "platform/office/rowblocks.h"
+
+#include <pugixml.hpp>
+
+#include <cstring>
+
+namespace office {
+namespace {
+
+using pugi::xml_node;
+
+const char* const kDocumentPart = "word/document.xml";
+
+bool continuesMerge(xml_node tr)
+{
+    for (xml_node tc : tr.children("w:tc")) {
+        const xml_node v = tc.child("w:tcPr").child("w:vMerge");
+        if (v && std::strcmp(v.attribute("w:val").as_string("continue"), "restart") != 0)
+            return true;
+    }
+    return false;
+}
+
+xml_node rowProperties(xml_node tr)
+{
+    if (xml_node pr = tr.child("w:trPr"))
+        return pr;
+    // w:trPr follows w:tblPrEx when the row has one, and comes first otherwise.
+    if (xml_node ex = tr.child("w:tblPrEx"))
+        return tr.insert_child_after("w:trPr", ex);
+    return tr.prepend_child("w:trPr");
+}
+
+void keepWithNext(xml_node tr)
+{
+    for (xml_node tc : tr.children("w:tc")) {
+        for (xml_node p : tc.children("w:p")) {
+            xml_node ppr = p.child("w:pPr");
+            if (!ppr)
+                ppr = p.prepend_child("w:pPr");
+            if (ppr.child("w:keepNext"))
+                continue;
+            // In w:pPr only the style stands before w:keepNext.
+            if (xml_node style = ppr.child("w:pStyle"))
+                ppr.insert_child_after("w:keepNext", style);
+            else
+                ppr.prepend_child("w:keepNext");
+        }
+    }
+}
+
+void keepTable(xml_node tbl)
+{
+    std::vector<xml_node> rows;
+    for (xml_node tr : tbl.children("w:tr")) {
+        if (tr.child("w:trPr").child("w:tblHeader"))
+            continue;
+        rows.push_back(tr);
+        xml_node pr = rowProperties(tr);
+        if (!pr.child("w:cantSplit"))
+            pr.prepend_child("w:cantSplit");
+    }
+    for (size_t i = 0; i + 1 < rows.size(); ++i)
+        if (continuesMerge(rows[i + 1]) || i + 2 == rows.size())
+            keepWithNext(rows[i]);
+}
+
+struct StringWriter : pugi::xml_writer {
+    std::string out;
+    void write(const void* data, size_t size) override { out.append(static_cast<const char*>(data), size); }
+};
+
+} // namespace
+
+std::string keepRowBlocksTogether(const std::string& documentXml)
+{
+    if (documentXml.find("<w:tbl>") == std::string::npos && documentXml.find("<w:tbl ") == std::string::npos)
+        return documentXml;
+    pugi::xml_document doc;
+    if (!doc.load_buffer(documentXml.data(), documentXml.size(),
+                         pugi::parse_default | pugi::parse_declaration | pugi::parse_ws_pcdata_single))
+        return documentXml;
+    for (const pugi::xpath_node& found : doc.select_nodes("//w:tbl"))
+        keepTable(found.node());
+    StringWriter writer;
+    doc.save(writer, "", pugi::format_raw, pugi::encoding_utf8);
+    return std::move(writer.out);
+}
+
+bool keepRowBlocksTogether(const QString& path, QString* error)
+{
+    std::vector<PackagePart> parts;
+    if (!readPackage(path, &parts, error))
+        return false;
+    for (PackagePart& part : parts)
+        if (part.name == kDocumentPart)
+            part.data = keepRowBlocksTogether(part.data);
+    return writePackage(path, parts, error);
+}
+
+} // namespace office

@@ -1,0 +1,409 @@
+// Table addressing: rows and cells by index, vertical merges (w:vMerge) and where a merged place reads and
+// types, nextCell order with rows appended like the last, splitting and merging cells, deleting rows, and
+// copying and pasting whole tables.
+
+#include "platform/office/documentimpl.h"
+
+#include <algorithm>
+
+namespace office {
+
+namespace {
+
+QString vMergeOf(xml_node tc)
+{
+    xml_node v = tc.child("w:tcPr").child("w:vMerge");
+    if (!v)
+        return QString();
+    const char* val = v.attribute("w:val").value();
+    return std::strcmp(val, "restart") == 0 ? QStringLiteral("restart") : QStringLiteral("continue");
+}
+
+// w:tcPr is a sequence: its children must keep the order the schema gives them, or the word processor reports
+// the file as damaged.
+void setVMerge(xml_node tc, const char* value)
+{
+    xml_node pr = tc.child("w:tcPr");
+    if (!pr) {
+        if (!value)
+            return;
+        pr = tc.prepend_child("w:tcPr");
+    }
+    pr.remove_child("w:vMerge");
+    if (!value)
+        return;
+    static const char* const later[] = {"w:tcBorders", "w:shd",   "w:noWrap",  "w:tcMar",    "w:textDirection",
+                                        "w:tcFitText", "w:vAlign", "w:hideMark", "w:headers", "w:cellIns",
+                                        "w:cellDel",   "w:cellMerge", "w:tcPrChange"};
+    xml_node before;
+    for (xml_node c : pr.children()) {
+        for (const char* name : later)
+            if (is(c, name)) {
+                before = c;
+                break;
+            }
+        if (before)
+            break;
+    }
+    xml_node v = before ? pr.insert_child_before("w:vMerge", before) : pr.append_child("w:vMerge");
+    if (std::strcmp(value, "restart") == 0)
+        v.append_attribute("w:val") = "restart";
+}
+
+// A fresh empty cell content: one paragraph formatted like the first paragraph of `model`.
+void fillEmptyLike(xml_node tc, xml_node model)
+{
+    xml_node p = tc.append_child("w:p");
+    if (xml_node ppr = model.child("w:p").child("w:pPr")) {
+        xml_node copy = p.append_copy(ppr);
+        copy.remove_child("w:sectPr");
+    }
+}
+
+// Where the bookmark marks of a table copy would collide with the source's, the copy carries none.
+void removeMarkers(xml_node n)
+{
+    for (xml_node c = n.first_child(); c;) {
+        xml_node next = c.next_sibling();
+        if (isMarker(c))
+            n.remove_child(c);
+        else
+            removeMarkers(c);
+        c = next;
+    }
+}
+
+} // namespace
+
+xml_node WordDocument::Impl::rowAt(xml_node t, int r)
+{
+    int i = 0;
+    for (xml_node c : t.children("w:tr"))
+        if (i++ == r)
+            return c;
+    return xml_node();
+}
+
+xml_node WordDocument::Impl::cellAt(xml_node t, int r, int c)
+{
+    int i = 0;
+    for (xml_node tc : rowAt(t, r).children("w:tc"))
+        if (i++ == c)
+            return tc;
+    return xml_node();
+}
+
+xml_node WordDocument::Impl::mergeHead(xml_node tc)
+{
+    if (vMergeOf(tc) != QLatin1String("continue"))
+        return tc;
+    xml_node t = tc.parent().parent();
+    const int c = indexIn(tc, "w:tc");
+    for (int r = indexIn(tc.parent(), "w:tr") - 1; r >= 0; --r) {
+        xml_node above = cellAt(t, r, c);
+        const QString v = above ? vMergeOf(above) : QString();
+        if (v == QLatin1String("restart"))
+            return above;
+        if (v.isEmpty())
+            break;
+    }
+    return tc;
+}
+
+xml_node WordDocument::Impl::caretCell()
+{
+    xml_node tc = ancestor(a.parent, "w:tc");
+    if (logical && tc && tc == mergeHead(logical))
+        return logical;
+    return tc;
+}
+
+xml_node WordDocument::Impl::currentCell(const char* what)
+{
+    xml_node tc = kind == Kind::Cells ? cellAt(tbl, r0, c1) : caretCell();
+    if (!tc)
+        throw DocumentError(QStringLiteral("光标不在表格中，无法%1。").arg(utf8(what)));
+    return tc;
+}
+
+void WordDocument::Impl::selectCells(xml_node t, int rowFrom, int rowTo, int colFrom, int colTo)
+{
+    kind = Kind::Cells;
+    logical = xml_node();
+    tbl = t;
+    r0 = rowFrom;
+    r1 = rowTo;
+    c0 = colFrom;
+    c1 = colTo;
+}
+
+void WordDocument::Impl::enterCell(xml_node place)
+{
+    const xml_node tc = mergeHead(place);
+    enterOwnCell(tc);
+    if (tc != place)
+        logical = place;
+}
+
+void WordDocument::Impl::caretInCell(xml_node place)
+{
+    const xml_node tc = mergeHead(place);
+    setCaret(gapAt(tc.child("w:p"), 0));
+    if (tc != place)
+        logical = place;
+}
+
+void WordDocument::Impl::enterOwnCell(xml_node tc)
+{
+    std::vector<xml_node> ps = childrenNamed(tc, "w:p");
+    if (ps.empty())
+        ps.push_back(tc.append_child("w:p"));
+    const Gap start = gapAt(ps.front(), 0);
+    // The cell's text is empty: one paragraph, and nothing in it that reads as text.
+    const bool empty = ps.size() == 1 && std::none_of(ps.front().begin(), ps.front().end(), addsText);
+    if (empty) {
+        setCaret(start);
+        return;
+    }
+    kind = Kind::Text;
+    logical = xml_node();
+    a = start;
+    b = {ps.back(), xml_node()};
+}
+
+xml_node WordDocument::Impl::appendRowLike(xml_node t)
+{
+    xml_node last = t.last_child();
+    while (last && !is(last, "w:tr"))
+        last = last.previous_sibling();
+    xml_node row = t.insert_child_after("w:tr", last);
+    for (xml_node c : last.children()) {
+        if (is(c, "w:trPr")) {
+            row.append_copy(c);
+        } else if (is(c, "w:tc")) {
+            xml_node tc = row.append_child("w:tc");
+            if (xml_node pr = c.child("w:tcPr"))
+                tc.append_copy(pr);
+            setVMerge(tc, nullptr);
+            fillEmptyLike(tc, c);
+        }
+    }
+    return row;
+}
+
+void WordDocument::nextCell()
+try {
+    const xml_node tc = d->currentCell("移到下一单元格");
+    xml_node tr = tc.parent();
+    xml_node t = tr.parent();
+    xml_node next = tc.next_sibling("w:tc");
+    if (!next) {
+        xml_node row = tr.next_sibling("w:tr");
+        if (!row)
+            row = d->appendRowLike(t);
+        next = row.child("w:tc");
+    }
+    d->enterCell(next);
+} catch (...) {
+    rethrowAsDocumentError();
+}
+
+void WordDocument::extendRightCells(int n)
+try {
+    if (n <= 0)
+        return;
+    const xml_node tc = d->currentCell("选定单元格");
+    xml_node tr = tc.parent();
+    const int last = Impl::cellCount(tr) - 1;
+    const int r = indexIn(tr, "w:tr");
+    const int c = indexIn(tc, "w:tc");
+    if (d->kind == Impl::Kind::Cells && d->r0 == d->r1)
+        d->c1 = std::min(d->c1 + n, last);
+    else
+        d->selectCells(tr.parent(), r, r, c, std::min(c + n - 1, last));
+} catch (...) {
+    rethrowAsDocumentError();
+}
+
+void WordDocument::deleteCurrentRow()
+try {
+    d->marksChanged(); // the row goes with any marks in it
+    const xml_node tc = d->kind == Impl::Kind::Cells ? Impl::cellAt(d->tbl, d->r0, d->c0)
+                                                     : d->currentCell("删除行");
+    xml_node tr = tc.parent();
+    xml_node t = tr.parent();
+    xml_node below = tr.next_sibling("w:tr");
+    if (below) {
+        // A merge that started in this row goes on from the row below.
+        int c = 0;
+        for (xml_node cell : tr.children("w:tc")) {
+            xml_node under = Impl::cellAt(t, indexIn(tr, "w:tr") + 1, c++);
+            if (vMergeOf(cell) == QLatin1String("restart") && under && vMergeOf(under) == QLatin1String("continue"))
+                setVMerge(under, "restart");
+        }
+    }
+    t.remove_child(tr);
+    if (below) {
+        d->setCaret(gapAt(below.child("w:tc").child("w:p"), 0));
+    } else if (Impl::rowCount(t) == 0) {
+        xml_node parent = t.parent();
+        xml_node after = t.next_sibling();
+        parent.remove_child(t);
+        d->setCaret(d->inParagraph({parent, after}));
+    } else {
+        d->setCaret(d->inParagraph({t.parent(), t.next_sibling()}));
+    }
+} catch (...) {
+    rethrowAsDocumentError();
+}
+
+void WordDocument::splitSelectedCells(int rows)
+try {
+    const xml_node current = d->currentCell("拆分单元格");
+    xml_node tr = current.parent();
+    xml_node t = tr.parent();
+    int from = indexIn(current, "w:tc"), to = from;
+    if (d->kind == Impl::Kind::Cells) {
+        if (d->r0 != d->r1)
+            throw DocumentError(QStringLiteral("只能拆分同一行中的单元格。"));
+        from = d->c0;
+        to = d->c1;
+    }
+    if (rows > 1) {
+        const std::vector<xml_node> cells = childrenNamed(tr, "w:tc");
+        xml_node after = tr;
+        for (int k = 1; k < rows; ++k) {
+            xml_node row = t.insert_child_after("w:tr", after);
+            if (xml_node trpr = tr.child("w:trPr"))
+                row.append_copy(trpr);
+            for (int c = 0; c < static_cast<int>(cells.size()); ++c) {
+                xml_node tc = row.append_child("w:tc");
+                if (xml_node pr = cells[static_cast<size_t>(c)].child("w:tcPr"))
+                    tc.append_copy(pr);
+                const bool selected = c >= from && c <= to;
+                setVMerge(tc, selected ? nullptr : "continue");
+                fillEmptyLike(tc, cells[static_cast<size_t>(c)]);
+            }
+            after = row;
+        }
+        for (int c = 0; c < static_cast<int>(cells.size()); ++c)
+            if ((c < from || c > to) && vMergeOf(cells[static_cast<size_t>(c)]).isEmpty())
+                setVMerge(cells[static_cast<size_t>(c)], "restart");
+    }
+    d->setCaret(gapAt(tr.child("w:tc").child("w:p"), 0));
+} catch (...) {
+    rethrowAsDocumentError();
+}
+
+void WordDocument::mergeSelectedCells()
+try {
+    d->marksChanged(); // merged cells hand their paragraphs, marks included, to the first
+    if (d->kind != Impl::Kind::Cells)
+        return;
+    if (d->c0 != d->c1)
+        throw DocumentError(QStringLiteral("只能合并同一列中的单元格。"));
+    xml_node first = Impl::cellAt(d->tbl, d->r0, d->c0);
+    for (int r = d->r0 + 1; r <= d->r1; ++r) {
+        xml_node tc = Impl::cellAt(d->tbl, r, d->c0);
+        if (!tc)
+            continue;
+        if (!cellText(tc).isEmpty()) // the word processor keeps the merged cells' text, one paragraph each
+            for (xml_node p : childrenNamed(tc, "w:p"))
+                first.append_copy(p);
+        clearCell(tc);
+        setVMerge(tc, "continue");
+    }
+    if (d->r1 > d->r0)
+        setVMerge(first, "restart");
+    d->selectCells(d->tbl, d->r0, d->r0, d->c0, d->c0);
+} catch (...) {
+    rethrowAsDocumentError();
+}
+
+void WordDocument::selectColumnCells(int table, int cell, int firstRow, int lastRow)
+try {
+    std::vector<xml_node> tables;
+    collectTables(d->body, &tables);
+    if (table < 0 || table >= static_cast<int>(tables.size()))
+        throw DocumentError(QStringLiteral("文档中没有第%1个表格。").arg(table + 1));
+    const xml_node t = tables[static_cast<size_t>(table)];
+    if (firstRow < 0 || lastRow < firstRow)
+        throw DocumentError(QStringLiteral("表格的行号无效。"));
+    for (int r = firstRow; r <= lastRow; ++r)
+        if (!Impl::cellAt(t, r, cell))
+            throw DocumentError(QStringLiteral("表格第%1行没有第%2格。").arg(r + 1).arg(cell + 1));
+    d->selectCells(t, firstRow, lastRow, cell, cell);
+} catch (...) {
+    rethrowAsDocumentError();
+}
+
+TableCopy WordDocument::copyTable() const
+try {
+    xml_node t = d->kind == Impl::Kind::Cells ? d->tbl : ancestor(d->a.parent, "w:tbl");
+    if (!t)
+        throw DocumentError(QStringLiteral("光标不在表格中，无法复制表格。"));
+    pugi::xml_document copy;
+    removeMarkers(copy.append_copy(t));
+    TableCopy out;
+    out.m_xml = serialise(copy, pugi::format_raw | pugi::format_no_declaration);
+    return out;
+} catch (...) {
+    rethrowAsDocumentError();
+}
+
+void WordDocument::pasteTable(const TableCopy& table)
+try {
+    d->marksChanged();
+    if (table.isEmpty())
+        return;
+    pugi::xml_document source;
+    source.load_buffer(table.m_xml.data(), table.m_xml.size(), pugi::parse_default | pugi::parse_ws_pcdata_single);
+    Gap g = d->clearSelection();
+    if (offsetOf(g) > 0)
+        g = d->splitParagraph(g);
+    xml_node p = g.parent;
+    p.parent().insert_copy_before(source.first_child(), p);
+    d->setCaret(gapAt(p, 0));
+} catch (...) {
+    rethrowAsDocumentError();
+}
+
+int WordDocument::tableCount() const
+try {
+    std::vector<xml_node> tables;
+    collectTables(d->body, &tables);
+    return static_cast<int>(tables.size());
+} catch (...) {
+    rethrowAsDocumentError();
+}
+
+QList<QStringList> WordDocument::tableTexts(int table) const
+try {
+    std::vector<xml_node> tables;
+    collectTables(d->body, &tables);
+    QList<QStringList> rows;
+    if (table < 0 || table >= static_cast<int>(tables.size()))
+        return rows;
+    for (xml_node tr : tables[static_cast<size_t>(table)].children("w:tr")) {
+        QStringList cells;
+        for (xml_node tc : tr.children("w:tc"))
+            cells << (vMergeOf(tc) == QLatin1String("continue") ? QString() : cellText(tc));
+        rows << cells;
+    }
+    return rows;
+} catch (...) {
+    rethrowAsDocumentError();
+}
+
+QString WordDocument::verticalMerge(int table, int row, int cell) const
+try {
+    std::vector<xml_node> tables;
+    collectTables(d->body, &tables);
+    if (table < 0 || table >= static_cast<int>(tables.size()))
+        return QString();
+    return vMergeOf(Impl::cellAt(tables[static_cast<size_t>(table)], row, cell));
+} catch (...) {
+    rethrowAsDocumentError();
+}
+
+} // namespace office

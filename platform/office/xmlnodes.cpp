@@ -1,0 +1,283 @@
+#include "platform/office/xmlnodes.h"
+
+#include <QStringList>
+#include <algorithm>
+#include <functional>
+
+namespace office {
+
+bool isFixedChild(xml_node n)
+{
+    const char* name = n.name();
+    const size_t len = std::strlen(name);
+    return (len > 2 && std::strcmp(name + len - 2, "Pr") == 0) || is(n, "w:tblGrid") || is(n, "w:sectPr");
+}
+
+int textLength(xml_node n)
+{
+    if (is(n, "w:t"))
+        return static_cast<int>(utf8(n.child_value()).size());
+    if (is(n, "w:tab") || is(n, "w:br") || is(n, "w:cr") || is(n, "w:noBreakHyphen") || is(n, "w:sym"))
+        return 1;
+    if (is(n, "w:r") || is(n, "w:hyperlink") || is(n, "w:smartTag") || is(n, "w:ins") || is(n, "w:fldSimple")) {
+        int sum = 0;
+        for (xml_node c : n.children())
+            sum += textLength(c);
+        return sum;
+    }
+    return 0;
+}
+
+void appendText(xml_node n, QString* out)
+{
+    if (is(n, "w:t"))
+        out->append(utf8(n.child_value()));
+    else if (is(n, "w:tab"))
+        out->append(QLatin1Char('\t'));
+    else if (is(n, "w:br") || is(n, "w:cr"))
+        out->append(QLatin1Char('\n'));
+    else if (is(n, "w:r") || is(n, "w:hyperlink") || is(n, "w:smartTag") || is(n, "w:ins") || is(n, "w:fldSimple"))
+        for (xml_node c : n.children())
+            appendText(c, out);
+}
+
+bool addsText(xml_node n)
+{
+    if (is(n, "w:t"))
+        return *n.child_value() != '\0';
+    if (is(n, "w:tab") || is(n, "w:br") || is(n, "w:cr"))
+        return true;
+    if (is(n, "w:r") || is(n, "w:hyperlink") || is(n, "w:smartTag") || is(n, "w:ins") || is(n, "w:fldSimple"))
+        for (xml_node c : n.children())
+            if (addsText(c))
+                return true;
+    return false;
+}
+
+QString paragraphText(xml_node p)
+{
+    QString out;
+    for (xml_node c : p.children())
+        appendText(c, &out);
+    return out;
+}
+
+void setText(xml_node t, const QString& text)
+{
+    t.text().set(text.toUtf8().constData());
+    if (!t.attribute("xml:space"))
+        t.append_attribute("xml:space") = "preserve";
+}
+
+QString xmlSafe(const QString& text)
+{
+    // Most text holds nothing to drop: it is handed back as it is.
+    const auto unsafe = [](char16_t u) {
+        return (u < 0x20 && u != 0x09 && u != 0x0A && u != 0x0D) || (u >= 0xD800 && u <= 0xDFFF) || u == 0xFFFE
+               || u == 0xFFFF;
+    };
+    if (std::none_of(text.cbegin(), text.cend(), [&](QChar c) { return unsafe(c.unicode()); }))
+        return text;
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            out.append(c);
+            out.append(text.at(++i));
+            continue;
+        }
+        const char16_t u = c.unicode();
+        if (c.isSurrogate() || u == 0xFFFE || u == 0xFFFF)
+            continue;
+        if (u < 0x20 && u != 0x09 && u != 0x0A && u != 0x0D)
+            continue;
+        out.append(c);
+    }
+    return out;
+}
+
+xml_node splitRun(xml_node r, int k)
+{
+    int acc = 0;
+    xml_node cut;
+    for (xml_node c = r.first_child(); c; c = c.next_sibling()) {
+        const int len = textLength(c);
+        if (len > 0 && acc + len > k) {
+            if (acc == k) {
+                cut = c;
+            } else {
+                const QString s = utf8(c.child_value());
+                xml_node second = r.insert_child_after("w:t", c);
+                setText(second, s.mid(k - acc));
+                setText(c, s.left(k - acc));
+                cut = second;
+            }
+            break;
+        }
+        acc += len;
+    }
+    xml_node r2 = r.parent().insert_child_after("w:r", r);
+    if (xml_node rpr = r.child("w:rPr"))
+        r2.append_copy(rpr);
+    for (xml_node n = cut; n;) {
+        xml_node next = n.next_sibling();
+        r2.append_move(n);
+        n = next;
+    }
+    return r2;
+}
+
+Gap gapAt(xml_node p, int offset)
+{
+    int acc = 0;
+    for (xml_node c = p.first_child(); c; c = c.next_sibling()) {
+        const int len = textLength(c);
+        if (len == 0)
+            continue;
+        if (acc >= offset)
+            return {p, c};
+        if (acc + len > offset) {
+            if (is(c, "w:r"))
+                return {p, splitRun(c, offset - acc)};
+            return {p, c.next_sibling()};
+        }
+        acc += len;
+    }
+    return {p, xml_node()};
+}
+
+int offsetOf(const Gap& g)
+{
+    int acc = 0;
+    for (xml_node c = g.parent.first_child(); c && c != g.before; c = c.next_sibling())
+        acc += textLength(c);
+    return acc;
+}
+
+xml_node ancestor(xml_node n, const char* name)
+{
+    for (; n; n = n.parent())
+        if (is(n, name))
+            return n;
+    return xml_node();
+}
+
+bool contains(xml_node outer, xml_node inner)
+{
+    for (; inner; inner = inner.parent())
+        if (inner == outer)
+            return true;
+    return false;
+}
+
+xml_node commonAncestor(xml_node a, xml_node b)
+{
+    for (xml_node x = a; x; x = x.parent())
+        if (contains(x, b))
+            return x;
+    return xml_node();
+}
+
+std::vector<xml_node> childrenNamed(xml_node n, const char* name)
+{
+    std::vector<xml_node> out;
+    for (xml_node c : n.children())
+        if (is(c, name))
+            out.push_back(c);
+    return out;
+}
+
+int indexIn(xml_node n, const char* name)
+{
+    int i = 0;
+    for (xml_node c = n.parent().first_child(); c; c = c.next_sibling()) {
+        if (c == n)
+            return i;
+        if (is(c, name))
+            ++i;
+    }
+    return -1;
+}
+
+void collectParagraphs(xml_node n, std::vector<xml_node>* out)
+{
+    for (xml_node c : n.children()) {
+        if (is(c, "w:p"))
+            out->push_back(c);
+        else if (is(c, "w:tbl") || is(c, "w:tr") || is(c, "w:tc") || is(c, "w:sdt") || is(c, "w:sdtContent")
+                 || is(c, "w:customXml"))
+            collectParagraphs(c, out);
+    }
+}
+
+xml_node firstParagraph(xml_node n)
+{
+    for (xml_node c : n.children()) {
+        if (is(c, "w:p"))
+            return c;
+        if (is(c, "w:tbl") || is(c, "w:tr") || is(c, "w:tc") || is(c, "w:sdt") || is(c, "w:sdtContent")
+            || is(c, "w:customXml"))
+            if (xml_node p = firstParagraph(c))
+                return p;
+    }
+    return xml_node();
+}
+
+void collectTables(xml_node n, std::vector<xml_node>* out)
+{
+    for (xml_node c : n.children()) {
+        if (is(c, "w:tbl"))
+            out->push_back(c);
+        if (is(c, "w:tbl") || is(c, "w:tr") || is(c, "w:tc") || is(c, "w:sdt") || is(c, "w:sdtContent"))
+            collectTables(c, out);
+    }
+}
+
+QString cellText(xml_node tc)
+{
+    QStringList paragraphs;
+    for (xml_node p : childrenNamed(tc, "w:p"))
+        paragraphs << paragraphText(p);
+    return paragraphs.join(QLatin1Char('\n'));
+}
+
+void clearCell(xml_node tc)
+{
+    std::vector<xml_node> paragraphs = childrenNamed(tc, "w:p");
+    xml_node keep = paragraphs.empty() ? tc.append_child("w:p") : paragraphs.front();
+    std::vector<xml_node> marks;
+    std::function<void(xml_node)> collect = [&](xml_node n) {
+        for (xml_node c : n.children()) {
+            if (isMarker(c))
+                marks.push_back(c);
+            else
+                collect(c);
+        }
+    };
+    collect(tc);
+    for (xml_node m : marks)
+        keep.append_move(m);
+    for (xml_node c = tc.first_child(); c;) {
+        xml_node next = c.next_sibling();
+        if (c != keep && !is(c, "w:tcPr"))
+            tc.remove_child(c);
+        c = next;
+    }
+    for (xml_node c = keep.first_child(); c;) {
+        xml_node next = c.next_sibling();
+        if (!is(c, "w:pPr") && !isMarker(c))
+            keep.remove_child(c);
+        c = next;
+    }
+}
+
+std::string serialise(const pugi::xml_document& doc, unsigned flags, size_t expected)
+{
+    StringWriter w;
+    w.out.reserve(expected);
+    doc.save(w, "", flags, pugi::encoding_utf8);
+    return w.out;
+}
+
+} // namespace office

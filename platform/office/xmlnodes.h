@@ -1,0 +1,104 @@
+#pragma once
+// The XML node helpers of the document layer: the text a paragraph or cell shows, places between nodes
+// (gaps), splitting runs at a character, character data that XML can hold, cells emptied to one
+// paragraph, and the document walks every operation shares.
+
+#include <QString>
+#include <cstring>
+#include <pugixml.hpp>
+#include <string>
+#include <vector>
+
+namespace office {
+
+using pugi::xml_node;
+
+inline bool is(xml_node n, const char* name)
+{
+    return n && std::strcmp(n.name(), name) == 0;
+}
+
+inline bool isMarker(xml_node n)
+{
+    return is(n, "w:bookmarkStart") || is(n, "w:bookmarkEnd");
+}
+
+// Property elements and the section's own settings stay when the content around them goes.
+bool isFixedChild(xml_node n);
+
+inline QString utf8(const char* s)
+{
+    return QString::fromUtf8(s);
+}
+
+// Characters a user sees in a run: text, tabs, breaks and symbols. Field codes and deleted text are not shown.
+int textLength(xml_node n);
+
+void appendText(xml_node n, QString* out);
+
+// Whether appendText would add anything for the node, without building the text.
+bool addsText(xml_node n);
+
+QString paragraphText(xml_node p);
+
+void setText(xml_node t, const QString& text);
+
+// XML 1.0 holds tab, line feed, carriage return and the characters from U+0020 on, except the surrogates and
+// U+FFFE/U+FFFF. Everything else a caller passes in is dropped, so no typed text can make the part unreadable.
+QString xmlSafe(const QString& text);
+
+// A place between two children of `parent` (`before` is the child after it; null = at the end).
+struct Gap {
+    xml_node parent;
+    xml_node before;
+    bool operator==(const Gap& o) const { return parent == o.parent && before == o.before; }
+};
+
+// The body's section settings must stay its last child: a place at the very end of the body is taken as the place
+// before them.
+inline Gap beforeSection(Gap g)
+{
+    if (!g.before && is(g.parent, "w:body"))
+        g.before = g.parent.child("w:sectPr");
+    return g;
+}
+
+// Splits run `r` after `k` of its characters (0 < k < its length); returns the second half.
+xml_node splitRun(xml_node r, int k);
+
+// The place `offset` characters into paragraph `p`, after any bookmark marks standing there.
+Gap gapAt(xml_node p, int offset);
+
+int offsetOf(const Gap& g);
+
+xml_node ancestor(xml_node n, const char* name);
+
+bool contains(xml_node outer, xml_node inner);
+
+xml_node commonAncestor(xml_node a, xml_node b);
+
+std::vector<xml_node> childrenNamed(xml_node n, const char* name);
+
+int indexIn(xml_node n, const char* name);
+
+// All paragraphs under `n` in document order, those of table cells included.
+void collectParagraphs(xml_node n, std::vector<xml_node>* out);
+
+// The first paragraph collectParagraphs would give, without walking the rest of the document.
+xml_node firstParagraph(xml_node n);
+
+void collectTables(xml_node n, std::vector<xml_node>* out);
+
+QString cellText(xml_node tc);
+
+// Empties a cell down to one paragraph in its first paragraph's format; bookmark marks in it stay.
+void clearCell(xml_node tc);
+
+struct StringWriter : pugi::xml_writer {
+    std::string out;
+    void write(const void* data, size_t size) override { out.append(static_cast<const char*>(data), size); }
+};
+
+std::string serialise(const pugi::xml_document& doc, unsigned flags = pugi::format_raw, size_t expected = 0);
+
+} // namespace office

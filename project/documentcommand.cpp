@@ -1,0 +1,68 @@
+#include "project/documentcommand.h"
+
+#include "core/workspace.h"
+#include "platform/dialogs.h"
+#include "platform/office/worddocument.h"
+#include "project/companiondocument.h"
+#include "project/saving.h"
+#include "settings/settingsrecord.h"
+
+#include <optional>
+
+namespace {
+
+// Says a failure that has not been said yet.
+void tell(const DocumentFailure& failure)
+{
+    if (!failure.message.isEmpty())
+        dialogs::message(failure.message);
+}
+
+} // namespace
+
+QString rundocumentcommand(Workspace& ws, const DocumentCommand& command)
+{
+    if (!projecthasname(ws))
+        return {};
+    if (command.missingTemplate) {
+        if (const QString missing = command.missingTemplate(); !missing.isEmpty()) {
+            dialogs::message(missing);
+            return {};
+        }
+    }
+    // The document must show what was saved: a save that failed or was refused has already said why.
+    if (saveProjectWithResult(ws) != SaveResult::Saved)
+        return {};
+    try {
+        if (command.prepare)
+            command.prepare();
+    } catch (const DocumentFailure& failure) {
+        tell(failure);
+        return {};
+    }
+
+    dialogs::WaitCursor wait;
+    std::optional<office::WordDocument> document;
+    try {
+        document.emplace(command.open());
+    } catch (const office::DocumentError& e) {
+        dialogs::message(e.message());
+        return {};
+    } catch (const DocumentFailure& failure) {
+        tell(failure);
+        return {};
+    }
+    try {
+        command.type(*document);
+    } catch (const office::DocumentError& e) {
+        // A document cut short is not shown: it must not pass for the project's.
+        dialogs::message(command.typingFailure + e.message());
+        return {};
+    } catch (const DocumentFailure& failure) {
+        tell(failure);
+        return {};
+    }
+
+    return showbesideproject(*document, *ws.projectPath, command.name, ws.settings ? ws.settings->worddir : QString(),
+                             command.finish);
+}

@@ -1,0 +1,43 @@
+#pragma once
+// The one way a menu command makes a document of the project (the report, the lab and layer tables, the
+// penetration tables): the project must have a name, its template must be there, the project is saved so the
+// document shows what was saved, the template is opened and typed under the wait cursor, a failure is said as a
+// message and leaves no document, and the finished document is written beside the project and opened.
+//
+// Each command names its steps; the runner keeps their order and says their failures.
+
+#include <QString>
+
+#include <functional>
+
+struct Workspace;
+
+namespace office {
+class WordDocument;
+}
+
+// A step that cannot go on throws this: the message is shown (an empty one has been said already) and the command
+// ends without a document.
+struct DocumentFailure {
+    QString message;
+};
+
+struct DocumentCommand {
+    // The document's name: "<project>—<name>.docx" beside the project.
+    QString name;
+    // Before the save: the message for a missing template, empty when it is there. No check when not set.
+    std::function<QString()> missingTemplate;
+    // After the save, before the wait cursor: what must be in place besides the template. May throw DocumentFailure.
+    std::function<void()> prepare;
+    // Under the wait cursor: the template opened (what the typing needs may be read first). An office::DocumentError
+    // is said with its own message; may throw DocumentFailure.
+    std::function<office::WordDocument()> open;
+    // Types the document. May throw DocumentFailure; an office::DocumentError is said after `typingFailure`.
+    std::function<void(office::WordDocument&)> type;
+    QString typingFailure;
+    // On the written file, before it is named and opened: a step that cannot fail the command.
+    std::function<void(const QString&)> finish;
+};
+
+// Runs the command on the open project: the path of the document written, empty when there is none.
+QString rundocumentcommand(Workspace& ws, const DocumentCommand& command);

@@ -1,0 +1,297 @@
+#include "record/boreholeblock.h"
+
+#include "core/fieldlabels.h"
+#include "core/partnames.h"
+#include "record/documentlines.h"
+#include "platform/crlf.h"
+#include "platform/runtimerules.h"
+#include "platform/textfile.h"
+
+namespace {
+
+const QString headPrefix = QStringLiteral("**");
+constexpr int lastList = 16;
+// Lines per item of the sample and test lists.
+constexpr int sampleLines = 3;
+constexpr int testLines = 5;
+
+// Blank as the commit judges it: nothing but the space character. A tab or a full-width space is typed text.
+bool isBlank(const QString& text)
+{
+    return isBlankLine(text);
+}
+
+void appendSamples(QStringList& out, const QList<BoreholeSample>& samples)
+{
+    for (const BoreholeSample& s : samples) {
+        if (isBlank(s.number))
+            continue;
+        out << s.number << s.depth1 << s.depth2;
+    }
+}
+
+void appendTests(QStringList& out, const QList<BoreholeTest>& tests)
+{
+    for (const BoreholeTest& t : tests) {
+        if (isBlank(t.blows))
+            continue;
+        out << t.blows << t.depth1 << t.depth2 << t.rodLength << t.corrected;
+    }
+}
+
+QString lineAt(const QStringList& lines, qsizetype i)
+{
+    return i < lines.size() ? lines[i] : QString();
+}
+
+QList<BoreholeSample> readSamples(const QStringList& lines)
+{
+    QList<BoreholeSample> samples;
+    for (qsizetype i = 0; i < lines.size(); i += sampleLines)
+        samples.append({lines[i], lineAt(lines, i + 1), lineAt(lines, i + 2)});
+    return samples;
+}
+
+QList<BoreholeTest> readTests(const QStringList& lines)
+{
+    QList<BoreholeTest> tests;
+    for (qsizetype i = 0; i < lines.size(); i += testLines)
+        tests.append({lines[i], lineAt(lines, i + 1), lineAt(lines, i + 2), lineAt(lines, i + 3),
+                      lineAt(lines, i + 4)});
+    return tests;
+}
+
+QList<PenetrationSeries> readSeries(const QStringList& lines)
+{
+    QList<PenetrationSeries> result;
+    const QString label = BoreholeBlock::seriesLabel();
+    qsizetype i = 0;
+    // Lines before the first series label belong to no series; a record the program wrote has none.
+    while (i < lines.size() && lines[i].trimmed() != label)
+        ++i;
+    while (i < lines.size()) {
+        PenetrationSeries s;
+        s.type = lineAt(lines, i + 1);
+        s.secondValue = lineAt(lines, i + 2);
+        s.penetration = lineAt(lines, i + 3);
+        s.startDepth = lineAt(lines, i + 4);
+        i += 5;
+        while (i < lines.size() && lines[i].trimmed() != label)
+            s.blows.append(lines[i++]);
+        result.append(s);
+    }
+    return result;
+}
+
+} // namespace
+
+QString BoreholeBlock::listMarker(int list)
+{
+    // Reading a record compares dozens of lines with the markers: they are made once.
+    static const std::array<QString, lastList + 1> markers = [] {
+        std::array<QString, lastList + 1> made;
+        for (int m = 0; m <= lastList; ++m)
+            made[m] = QStringLiteral("---") + QString::number(m);
+        return made;
+    }();
+    if (list >= 0 && list <= lastList)
+        return markers[list];
+    return QStringLiteral("---") + QString::number(list);
+}
+
+QString BoreholeBlock::seriesLabel()
+{
+    return fieldlabels::label(fieldlabels::Series);
+}
+
+QStringList BoreholeBlock::lines() const
+{
+    // Trimmed of blanks only, as the commit reads the number and the part list keeps it.
+    const QString id = trimBlanks(number);
+    QStringList out;
+    out << headPrefix + id << listMarker(0) << projectName << id;
+    for (int k = 0; k < HeaderFieldCount; ++k) {
+        const QString& value = header[k];
+        // A collar elevation or a log scale that does not start with a number other than 0 is written the way the
+        // commit records it, so readers never divide by a log scale of 0.
+        if (k == CollarElevation && runtime::val(value) == 0)
+            out << QStringLiteral("0");
+        else if (k == LogScale && runtime::val(value) == 0)
+            out << QStringLiteral("100");
+        else
+            out << value;
+    }
+
+    out << listMarker(1);
+    out << depths;
+    const qsizetype layersCount = layerCount();
+    for (int f = 0; f < LayerFieldCount; ++f) {
+        out << listMarker(2 + f);
+        const QStringList& values = layers[f];
+        for (qsizetype k = 0; k < layersCount; ++k)
+            out << (k < values.size() ? values[k] : QString());
+    }
+
+    out << listMarker(9);
+    appendSamples(out, undisturbedSamples);
+    out << listMarker(10);
+    appendSamples(out, disturbedSamples);
+    out << listMarker(11);
+    appendTests(out, sptTests);
+    out << listMarker(12);
+    appendTests(out, heavyTests);
+    out << listMarker(13);
+    appendSamples(out, rockSamples);
+
+    out << listMarker(14);
+    for (const PenetrationSeries& s : series) {
+        qsizetype used = s.blows.size();
+        while (used > 0 && isBlank(s.blows[used - 1]))
+            --used;
+        if (used == 0)
+            continue;
+        out << seriesLabel() << s.type << s.secondValue << s.penetration << s.startDepth;
+        out << s.blows.mid(0, used);
+    }
+
+    out << listMarker(15) << curveScale << listMarker(lastList);
+    return out;
+}
+
+QString BoreholeBlock::text() const
+{
+    return lines().join(crlf) + crlf;
+}
+
+std::optional<BoreholeBlock> BoreholeBlock::fromText(const QString& text, QString* error)
+{
+    return fromLines(textfile::splitLines(text), error);
+}
+
+namespace {
+
+// Where a record's lists stand: list "---m" runs from lines[start[m - 1] + 1] to the line before lines[start[m]]
+// (start[m - 1] the position of its marker); `lastRead` is the last list the record has.
+struct RecordLayout {
+    std::array<qsizetype, lastList + 1> start{};
+    int lastRead = 0;
+};
+
+// Equal texts; the lengths are compared first, as most lines are not the marker looked for.
+bool sameText(QStringView line, const QString& marker)
+{
+    return line.size() == marker.size() && line == marker;
+}
+
+// The record layout rule, for lines held as strings or as views of a text.
+template <class Lines>
+std::optional<RecordLayout> recordLayout(const Lines& lines, QString* error)
+{
+    auto fail = [error](const QString& why) -> std::optional<RecordLayout> {
+        if (error)
+            *error = why;
+        return std::nullopt;
+    };
+    constexpr qsizetype firstListLine = 4 + BoreholeBlock::HeaderFieldCount; // index of "---1"
+    if (lines.isEmpty() || !QStringView(lines[0]).startsWith(headPrefix))
+        return fail(QStringLiteral("记录不以“**”开头"));
+    if (lines.size() <= firstListLine)
+        return fail(QStringLiteral("记录的表头行不全"));
+    if (!sameText(lines[1], BoreholeBlock::listMarker(0)))
+        return fail(QStringLiteral("记录缺少“---0”"));
+
+    // The lists stand in marker order; each runs to the next marker. Values never equal a marker (the commit
+    // refuses them), so the next marker in order ends a list.
+    RecordLayout layout;
+    qsizetype at = firstListLine;
+    for (int m = 1; m < lastList; ++m) {
+        if (at >= lines.size() || !sameText(lines[at], BoreholeBlock::listMarker(m))) {
+            // A record of the older layout ends after "---13".
+            if (m == 14 && at >= lines.size())
+                break;
+            return fail(QStringLiteral("记录缺少“%1”").arg(BoreholeBlock::listMarker(m)));
+        }
+        const QString next = BoreholeBlock::listMarker(m + 1);
+        qsizetype end = at + 1;
+        while (end < lines.size() && !sameText(lines[end], next))
+            ++end;
+        if (end >= lines.size() && m != 13)
+            return fail(QStringLiteral("记录缺少“%1”").arg(next));
+        layout.start[m - 1] = at;
+        layout.start[m] = end;
+        layout.lastRead = m;
+        at = end;
+    }
+    return layout;
+}
+
+} // namespace
+
+std::optional<BoreholeBlock> BoreholeBlock::fromLines(const QStringList& lines, QString* error)
+{
+    const std::optional<RecordLayout> layout = recordLayout(lines, error);
+    if (!layout)
+        return std::nullopt;
+
+    BoreholeBlock b;
+    b.number = lines[0].mid(headPrefix.size());
+    b.projectName = lines[2];
+    for (int k = 0; k < HeaderFieldCount; ++k)
+        b.header[k] = lines[4 + k];
+
+    std::array<QStringList, lastList> lists; // index m - 1 holds list "---m"
+    for (int m = 1; m <= layout->lastRead; ++m) {
+        const qsizetype at = layout->start[m - 1];
+        lists[m - 1] = lines.mid(at + 1, layout->start[m] - at - 1);
+    }
+
+    b.depths = lists[0];
+    for (int f = 0; f < LayerFieldCount; ++f)
+        b.layers[f] = lists[1 + f];
+    b.undisturbedSamples = readSamples(lists[8]);
+    b.disturbedSamples = readSamples(lists[9]);
+    b.sptTests = readTests(lists[10]);
+    b.heavyTests = readTests(lists[11]);
+    b.rockSamples = readSamples(lists[12]);
+    if (layout->lastRead == lastList - 1) {
+        b.series = readSeries(lists[13]);
+        b.curveScale = lists[14].isEmpty() ? QString() : lists[14].first();
+    }
+    return b;
+}
+
+bool BoreholeBlock::hasRecordLayout(const QList<QStringView>& lines, QString* error)
+{
+    return recordLayout(lines, error).has_value();
+}
+
+bool BoreholeBlock::isReservedNumber(const QString& number)
+{
+    static const QStringList reserved = {
+        partnames::newBorehole(), partnames::overview(), partnames::newOverviewCaption(),
+        partnames::sections(), partnames::newSectionsCaption(), QStringLiteral("gcgk"),
+        QStringLiteral("zzt"), QStringLiteral("pmt"), QStringLiteral("end")};
+    const QString id = number.trimmed();
+    for (const QString& r : reserved)
+        if (id.compare(r, Qt::CaseInsensitive) == 0)
+            return true;
+    for (const QChar c : id)
+        if (c == u'/' || c == u'\\' || c.category() == QChar::Other_Control)
+            return true;
+    return false;
+}
+
+bool BoreholeBlock::breaksLineFormat(const QString& line)
+{
+    if (line.startsWith(headPrefix) || line.contains(u'\r') || line.contains(u'\n'))
+        return true;
+    const QString t = line.trimmed();
+    if (!t.startsWith(QStringLiteral("---")))
+        return false;
+    if (t == QStringLiteral("---pmt") || t == QStringLiteral("---zzt"))
+        return true;
+    for (int m = 0; m <= lastList; ++m)
+        if (t == listMarker(m))
+            return true;
+    return false;
+}

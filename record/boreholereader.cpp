@@ -1,0 +1,172 @@
+#include "record/boreholereader.h"
+
+#include "core/appstate.h"
+#include "core/workspace.h"
+#include "record/boreholedocument.h"
+#include "record/commitprogress.h"
+#include "platform/runtimerules.h"
+#include "tables/rodcorrection.h"
+
+namespace {
+
+const QString depthNotNumeric = QStringLiteral("分层孔深——必须输有效的数字值，请予更改！");
+const QString depthNotRising = QStringLiteral("分层孔深必须大于上一岩土层，请予更改！");
+const QString layerNumberNotNumeric =
+    QStringLiteral("分层号——必须输入数字值，夹层则加小数点，如3.1,请予更改！");
+const QString layersUnfinished = QStringLiteral("岩性分层未完整输入！");
+const QString numberMissing = QStringLiteral("钻孔编号未输入！！\r\n请重新输入");
+
+// The name a message gives a field: its label without the colon.
+QString fieldName(const QString& label)
+{
+    QString name = trimBlanks(label);
+    if (name.endsWith(u'：'))
+        name.chop(1);
+    return name;
+}
+
+} // namespace
+
+BoreholeReader::BoreholeReader(Workspace& ws, const DocumentLines& document,
+                               const tables::RodCorrectionTables& corrections, CommitProgress& progress)
+    : m_ws(ws), m_document(document), m_corrections(corrections), m_progress(progress)
+{
+}
+
+void BoreholeReader::refuse(const QString& message, int line) const
+{
+    throw BoreholeRefusal{message, line};
+}
+
+void BoreholeReader::missingLabel(const QString& label) const
+{
+    refuse(QStringLiteral("钻孔数据缺少“%1”栏，无法提交，请检查！").arg(trimBlanks(label)), -1);
+}
+
+void BoreholeReader::checkLineFormat(int line, const QString& field) const
+{
+    if (BoreholeBlock::breaksLineFormat(m_document.text(line)))
+        refuse(QStringLiteral("%1——不能以“**”开头，也不能与“---1”等记录标记相同，请予更改！").arg(field), line);
+}
+
+BoreholeBlock BoreholeReader::read()
+{
+    m_block = BoreholeBlock();
+    m_block.projectName = m_ws.state->gcmc;
+    readNumber();
+    readHeader();
+    readDepths();
+    readLayers();
+    readEntryLists();
+    readSeries();
+    readCurveScale();
+    return m_block;
+}
+
+void BoreholeReader::readNumber()
+{
+    m_numberLine = m_document.findLabel(BoreholeDocument::numberLabel());
+    if (m_numberLine < 0)
+        missingLabel(BoreholeDocument::numberLabel());
+    ++m_numberLine; // the value stands on the line under the label line
+    const QString number = trimBlanks(m_document.text(m_numberLine));
+    if (number.isEmpty())
+        refuse(numberMissing, m_numberLine);
+    if (BoreholeBlock::isReservedNumber(number))
+        refuse(QStringLiteral("钻孔编号——“%1”为工程保留的名称，不能用作钻孔编号，请重新输入！").arg(number),
+               m_numberLine);
+    checkLineFormat(m_numberLine, QStringLiteral("钻孔编号"));
+    m_block.number = number;
+}
+
+void BoreholeReader::readHeader()
+{
+    // Header value k is the 2k-th line after the number, whatever its label says.
+    const QList<BoreholeDocument::HeaderLabel>& labels = BoreholeDocument::headerLabels();
+    for (int k = 1; k <= labels.size(); ++k) {
+        const BoreholeDocument::HeaderLabel& h = labels[k - 1];
+        const int line = m_numberLine + 2 * k;
+        if (!m_document.isLine(line))
+            missingLabel(h.label);
+        const QString value = m_document.text(line);
+        checkLineFormat(line, fieldName(h.label));
+        m_block.header[h.field] = value;
+        if (h.field == BoreholeBlock::GroundwaterDepth)
+            m_groundwaterDepth = runtime::isNumeric(value) ? float(runtime::val(value)) : 1000.0f;
+    }
+    m_progress.advance();
+}
+
+void BoreholeReader::readDepths()
+{
+    const int label = m_document.findLabel(BoreholeDocument::depthLabel(), m_numberLine + 1);
+    if (label < 0)
+        missingLabel(BoreholeDocument::depthLabel());
+    const int lithology = m_document.findLabel(BoreholeDocument::layerAreas().first().label, label + 1);
+
+    // The list runs to the first line that begins with label text (a separator or the lithology label); its first
+    // line is always read, so a missing depth is refused rather than taken for no layers at all.
+    float previous = -1.0f;
+    int line = label + 1;
+    do {
+        const QString depth = m_document.text(line);
+        if (!m_document.isLine(line) || !runtime::isNumeric(depth))
+            refuse(depthNotNumeric, m_document.isLine(line) ? line : label);
+        const float value = float(runtime::val(depth));
+        if (!(value > previous))
+            refuse(depthNotRising, line);
+        m_block.depths.append(depth);
+        previous = value;
+        ++line;
+    } while (m_document.isLine(line) && !m_document.startsRed(line) && line != lithology);
+    m_layersEnd = line;
+    m_progress.advance();
+}
+
+void BoreholeReader::readLayers()
+{
+    const qsizetype depthCount = m_block.depths.size();
+    int from = m_layersEnd;
+    for (const BoreholeDocument::LayerArea& area : BoreholeDocument::layerAreas()) {
+        const int label = m_document.findLabel(area.label, from);
+        if (label < 0)
+            missingLabel(area.label);
+        // The area runs to the next line of label text that is not one of its separators.
+        int end = label + 1;
+        while (m_document.isLine(end) && !(m_document.startsRed(end) && !m_document.isSeparator(end)))
+            ++end;
+
+        // One separator per boundary depth with exactly one value line between each two; after the last
+        // separator only blank lines (the empty line a new borehole's layout leaves there). Anything else means
+        // the layers were not divided to the end, and reading on would take lines of one layer for another's.
+        const QString field = fieldName(area.label);
+        QStringList values;
+        int line = label + 1;
+        for (qsizetype k = 0; k < depthCount; ++k) {
+            if (line >= end || !m_document.isSeparator(line))
+                refuse(layersUnfinished, line < end ? line : label);
+            if (k == depthCount - 1) {
+                ++line;
+                break;
+            }
+            const int valueLine = line + 1;
+            if (valueLine >= end || m_document.isSeparator(valueLine))
+                refuse(layersUnfinished, valueLine < end ? valueLine : label);
+            const QString value = m_document.text(valueLine);
+            if (area.field == BoreholeBlock::LayerNumber && !trimBlanks(value).isEmpty()
+                && !runtime::isNumeric(value))
+                refuse(layerNumberNotNumeric, valueLine);
+            checkLineFormat(valueLine, field);
+            values.append(value);
+            line = valueLine + 1;
+        }
+        for (; line < end; ++line)
+            if (m_document.isSeparator(line) || !isBlankLine(m_document.text(line)))
+                refuse(layersUnfinished, line);
+
+        m_block.layers[area.field] = values;
+        from = end;
+        m_progress.advance();
+    }
+    m_layersEnd = from;
+}

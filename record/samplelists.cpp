@@ -1,0 +1,165 @@
+// The second half of the borehole commit: the sample and test lists, the continuous penetration series and the
+// curve scale, record lists "---9" to "---15".
+
+#include "record/boreholedocument.h"
+#include "record/boreholereader.h"
+#include "record/commitprogress.h"
+#include "settings/settingsrecord.h"
+#include "core/workspace.h"
+#include "platform/runtimerules.h"
+#include "tables/rodcorrection.h"
+
+namespace {
+
+using EntryList = BoreholeDocument::EntryList;
+
+// The message for a depth of each list that is neither blank nor a number, and the field name of its other
+// messages.
+struct ListText {
+    EntryList list;
+    const char16_t* badDepth;
+    const char16_t* field;
+};
+
+const ListText listTexts[] = {
+    {EntryList::Undisturbed, u"原状样取样位置——必须输入数字值,请予更改！", u"原状样"},
+    {EntryList::Disturbed, u"扰动样取样位置——必须输入数字值,请予更改！", u"扰动样"},
+    {EntryList::Spt, u"标贯测试位置——必须输入数字值,请予更改！", u"标贯测试"},
+    {EntryList::Heavy, u"重（Ⅱ）测试位置——必须输入数字值,请予更改！", u"重（Ⅱ）测试"},
+    {EntryList::Rock, u"岩样取样位置——必须输入数字值,请予更改！", u"岩样"},
+};
+
+const BoreholeDocument::EntryArea& areaOf(EntryList list)
+{
+    for (const BoreholeDocument::EntryArea& a : BoreholeDocument::entryAreas())
+        if (a.list == list)
+            return a;
+    return BoreholeDocument::entryAreas().first();
+}
+
+bool isBlankOrNumeric(const QString& text)
+{
+    return isBlankLine(text) || runtime::isNumeric(text);
+}
+
+} // namespace
+
+void BoreholeReader::readEntryLists()
+{
+    const cad::DrawingOptionSet options = m_ws.settings ? m_ws.settings->options : cad::DrawingOptionSet{};
+
+    // The record's order: undisturbed, disturbed, SPT, 重Ⅱ, and the rock samples last, although the document
+    // shows them before the tests.
+    for (const ListText& t : listTexts) {
+        const BoreholeDocument::EntryArea& area = areaOf(t.list);
+        const QString badDepth = QString::fromUtf16(t.badDepth);
+        const QString field = QString::fromUtf16(t.field);
+
+        for (int label = m_document.findLabel(area.label, m_layersEnd); label >= 0;
+             label = m_document.findLabel(area.label, label + 1)) {
+            // The entry's value lines: up to the next label line, at most the lines an entry holds.
+            QList<int> lines;
+            for (int line = label + 1; lines.size() < area.valueLines && m_document.isLine(line)
+                                       && !m_document.startsRed(line);
+                 ++line)
+                lines.append(line);
+            // An entry whose first line is blank is not there, whatever its other lines hold.
+            if (lines.isEmpty() || isBlankLine(m_document.text(lines[0])))
+                continue;
+            auto valueOf = [&](int k) { return k < lines.size() ? m_document.text(lines[k]) : QString(); };
+            for (int k = 0; k < lines.size(); ++k)
+                checkLineFormat(lines[k], field);
+            for (int k = 1; k <= 2 && k < lines.size(); ++k)
+                if (!isBlankOrNumeric(valueOf(k)))
+                    refuse(badDepth, lines[k]);
+
+            const QString first = valueOf(0);
+            const QString depth1 = valueOf(1);
+            const QString depth2 = valueOf(2);
+            if (!area.hasRodLength) {
+                const BoreholeSample sample{first, depth1, depth2};
+                if (t.list == EntryList::Undisturbed)
+                    m_block.undisturbedSamples.append(sample);
+                else if (t.list == EntryList::Disturbed)
+                    m_block.disturbedSamples.append(sample);
+                else
+                    m_block.rockSamples.append(sample);
+                continue;
+            }
+
+            // The rod length: the typed one when it is a number, else the rod reaching depth 1 plus the length
+            // of the test's tip below the rods.
+            const QString rod = valueOf(3);
+            const float depth = float(runtime::val(depth1));
+            BoreholeTest test{first, depth1, depth2, rod, QString()};
+            if (t.list == EntryList::Spt) {
+                const float length = runtime::isNumeric(rod) ? float(runtime::val(rod)) : depth + 2.0f;
+                test.corrected = m_corrections.correctsptblows(length, first);
+                m_block.sptTests.append(test);
+            } else {
+                const float length = runtime::isNumeric(rod) ? float(runtime::val(rod)) : depth + 1.5f;
+                const int belowWater = depth >= m_groundwaterDepth ? -1 : 0;
+                QString blows = first; // the correction writes "，" as ","; the typed line keeps it
+                test.corrected = m_corrections.correctheavydptblows(length, blows, belowWater,
+                                                                    options.optheavydptwatercorrection);
+                m_block.heavyTests.append(test);
+            }
+        }
+        m_progress.advance();
+    }
+}
+
+void BoreholeReader::readSeries()
+{
+    const QString label = BoreholeDocument::seriesLabel();
+    const QString field = QStringLiteral("连续动力触探");
+    auto checkSeriesLine = [&](int line) {
+        checkLineFormat(line, field);
+        // A value reading as the series label would start a new series when the record is read back.
+        if (trimBlanks(m_document.text(line)) == label)
+            refuse(QStringLiteral("%1——不能输入“%2”，请予更改！").arg(field, label), line);
+    };
+
+    for (int start = m_document.findLabel(label, m_layersEnd); start >= 0;) {
+        const int next = m_document.findLabel(label, start + 1);
+        const int end = next >= 0 ? next : m_document.count();
+        auto value = [&](int offset) {
+            const int line = start + offset;
+            if (line >= end)
+                return QString();
+            checkSeriesLine(line);
+            return m_document.text(line);
+        };
+        PenetrationSeries series;
+        series.type = value(BoreholeDocument::SeriesType);
+        series.secondValue = value(BoreholeDocument::SeriesSecondValue);
+        series.penetration = value(BoreholeDocument::SeriesPenetration);
+        series.startDepth = value(BoreholeDocument::SeriesStartDepth);
+        // Readings alternate a depth line (kept by the penetration commands, not stored) and a blow count; any
+        // line of label text ends them.
+        for (int line = start + BoreholeDocument::SeriesFirstDepthLine; line < end && !m_document.startsRed(line);
+             ++line) {
+            if ((line - start - BoreholeDocument::SeriesFirstDepthLine) % 2 == 0)
+                continue;
+            checkSeriesLine(line);
+            series.blows.append(m_document.text(line));
+        }
+        // Blank readings after the last count are not part of the series; a series without any count is none.
+        while (!series.blows.isEmpty() && isBlankLine(series.blows.last()))
+            series.blows.removeLast();
+        if (!series.blows.isEmpty())
+            m_block.series.append(series);
+        start = next;
+    }
+    m_progress.advance();
+}
+
+void BoreholeReader::readCurveScale()
+{
+    const int label = m_document.findLabel(BoreholeDocument::curveScaleLabel());
+    if (label < 0 || !m_document.isLine(label + 1))
+        return;
+    m_curveScaleLine = label + 1;
+    checkLineFormat(m_curveScaleLine, QStringLiteral("动探曲线比例"));
+    m_block.curveScale = m_document.text(m_curveScaleLine);
+}

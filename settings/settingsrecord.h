@@ -1,0 +1,91 @@
+#pragma once
+// The settings file gcwz.txt in the data root: 38 lines whose meaning is their position, read once at start-up
+// over the defaults and written whole by every command that saves settings. The CAD program's start-up LISP reads
+// the same file from its own process, so the positions and value forms are fixed: a flag or style is the decimal
+// form of a 16-bit integer, a text is written as it stands.
+
+#include "settings/drawingoptionset.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <map>
+#include <vector>
+
+namespace cad {
+
+// Program paths that an empty settings line is filled with. The CAD bridge starts the configured CAD program; on a
+// Debian desktop that is LibreCAD unless the user configures another. Documents and workbooks open in LibreOffice's
+// word processor and spreadsheet.
+inline constexpr char16_t defaultCadProgram[] = u"/usr/bin/librecad";
+inline constexpr char16_t defaultWordProgram[] = u"/usr/bin/lowriter";
+inline constexpr char16_t defaultExcelProgram[] = u"/usr/bin/localc";
+
+// The settings file's place in the data root.
+QString settingsRecordPath();
+
+// The folder of the last saved project before any project was saved: the user's home folder, ending in "/".
+QString defaultProjectFolder();
+
+struct SettingsRecord {
+    QString lastprojectpath; // line 1 as read; every write takes line 1 from the current project file name
+    DrawingOptionSet options;
+    QString acaddir;         // program paths, handed to the main window's state after loading
+    QString worddir;
+    QString exceldir;
+    QString hatchlibraryname;
+    QString settingsline27;  // carried through unread
+    QString lastprojectfolder = defaultProjectFolder();
+    QString capacityautosave; // "1" while the bearing-capacity window saves automatically
+    QString acadstartmode;    // "VBA": attach through automation; anything else: start as a program
+    // Lines (by number) holding bytes that are no text of the code page, as read: written back byte for byte while
+    // their value is unchanged, so that one bad byte does not stop every later save.
+    std::map<int, QByteArray> keptLines;
+
+    bool operator==(const SettingsRecord&) const = default;
+};
+
+enum class SettingsKind { Text, Flag, Style };
+
+// One line of the file: its number (1..38), the value's name, its kind and where the value lives.
+struct SettingsLine {
+    int line;
+    const char* name;
+    SettingsKind kind;
+    DrawingFlag number;             // flags and styles
+    QString SettingsRecord::*text;  // texts
+};
+
+// The 38 lines in file order.
+const std::vector<SettingsLine>& settingsLines();
+
+inline constexpr int settingsLineCount = 38;
+
+// Reads the file over the defaults. A missing or unreadable file, a short file and a flag or style line that is not
+// a 16-bit integer (after rounding half to even) leave the defaults in place; lines after 38 are ignored. Then
+// single-hole output is forced on under a single-hole log style, and program paths still empty receive the default
+// programs (a path of blanks is not empty). Start-up goes on with what could be read; lines holding bytes that are
+// no text are kept (keptLines) and named by keptLinesMessage.
+SettingsRecord loadsettingsrecord(const QString& path = settingsRecordPath());
+
+// The message naming the settings lines kept as read; empty when there are none.
+QString keptLinesMessage(const SettingsRecord& record, const QString& path = settingsRecordPath());
+
+// Program paths that are empty get the default programs.
+void fillEmptyProgramPaths(SettingsRecord& record);
+
+// The 38 lines as written: line 1 the current project file name, then the record's values in file order.
+QStringList settingsRecordLines(const SettingsRecord& record, const QString& projectFileName);
+
+// Writes the whole file atomically (code page 936, every line ended by CR LF). False, with `error` saying why and
+// the old file left whole, when the file cannot be written, when a value holds a character code page 936 cannot
+// hold, or when a value holds a line break (it would shift every later line for the file's readers). A kept line
+// whose value is unchanged is written as it was read.
+bool writesettingsrecord(const SettingsRecord& record, const QString& projectFileName, QString* error = nullptr,
+                         const QString& path = settingsRecordPath());
+
+// Whether a configured program can be started: an absolute path of an existing executable file, taken literally
+// (no wildcards, no search of PATH).
+bool isExecutableProgram(const QString& path);
+
+} // namespace cad

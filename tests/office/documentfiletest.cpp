@@ -1,0 +1,313 @@
+// Opening and saving: a template is refused with its file named whatever it holds (a bad zip, a structure the
+// operations cannot work on, nesting too deep), the shipped report template takes the report writers' keystrokes,
+// and what is saved reads back in LibreOffice.
+
+#include "platform/office/worddocument.h"
+
+#include "platform/office/docxpackage.h"
+#include "tests/office/documenttesting.h"
+#include "testsupport/malformedtemplates.h"
+#include "testsupport/officecheck.h"
+#include "testsupport/testsupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <pugixml.hpp>
+
+using office::DocumentError;
+using office::WordDocument;
+
+TEST(WordDocument, FailuresAreErrorsThatNameWhatIsMissing)
+{
+    QTemporaryDir dir;
+    const QString notZip = dir.filePath("plain.docx");
+    QFile f(notZip);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("this is no package");
+    f.close();
+    const QString noBody = dir.filePath("nobody.docx");
+    QString error;
+    ASSERT_TRUE(office::writePackage(noBody, {{"word/styles.xml", "<w:styles/>"}}, &error));
+
+    struct Case {
+        QString path;
+        QString inMessage;
+    } cases[] = {
+        {dir.filePath("missing.docx"), "missing.docx"},
+        {notZip, "plain.docx"},
+        {noBody, "nobody.docx"},
+    };
+    for (const Case& c : cases) {
+        try {
+            WordDocument doc(c.path);
+            ADD_FAILURE() << "opened " << c.path.toStdString();
+        } catch (const DocumentError& e) {
+            EXPECT_TRUE(e.message().contains(c.inMessage)) << e.message().toStdString();
+        }
+    }
+
+    Template t(labelBody() + docx::para(docx::run("正文")));
+    WordDocument doc(t.path);
+    try {
+        doc.goToBookmark("不存在的书签");
+        ADD_FAILURE() << "went to a missing bookmark";
+    } catch (const DocumentError& e) {
+        EXPECT_TRUE(e.message().contains("不存在的书签"));
+    }
+    // A cell move outside a table fails and changes nothing.
+    EXPECT_THROW(doc.nextCell(), DocumentError);
+    EXPECT_THROW(doc.deleteBookmark("不存在的书签"), DocumentError);
+    EXPECT_THROW(doc.copyTable(), DocumentError);
+    EXPECT_EQ(doc.paragraphTexts(), QStringList({"统计结果见表4。", "正文"}));
+    EXPECT_THROW(doc.save(dir.filePath("no/such/folder/x.docx")), DocumentError);
+}
+
+TEST(WordDocument, AMalformedTemplateIsRefusedWithItsFileNamed)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("坏模板.docx"));
+    for (const malformed::Case& c : malformed::templateCases()) {
+        SCOPED_TRACE(c.what);
+        writeBytes(path, c.bytes);
+        const bool control = std::string(c.what) == "a well-formed template";
+        try {
+            WordDocument doc(path);
+            EXPECT_TRUE(control) << "opened";
+            if (control) {
+                EXPECT_EQ(doc.paragraphTexts(), QStringList{QStringLiteral("正文")});
+            }
+        } catch (const DocumentError& e) {
+            EXPECT_FALSE(control) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(path)) << e.message().toStdString();
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << "an exception other than DocumentError: " << e.what();
+        }
+    }
+}
+
+TEST(WordDocument, AStructureFaultIsNamedInTheMessage)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("t.docx"));
+    const struct {
+        const char* what;
+        const char* fault;
+    } cases[] = {
+        {"a cell directly in the body", "表格单元格不在表格行中"},
+        {"a row directly in the body", "表格行不在表格中"},
+        {"cells in a content control", "表格单元格包在内容控件中"},
+        {"rows in a content control", "表格行包在内容控件中"},
+        {"runs in a content control", "段落中的文字包在内容控件中"},
+        {"18,000 nested tables", "嵌套层次过深"},
+        {"26,000 nested content controls", "嵌套层次过深"},
+    };
+    const std::vector<malformed::Case> all = malformed::templateCases();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto it = std::find_if(all.begin(), all.end(), [&](const auto& m) { return std::string(m.what) == c.what; });
+        ASSERT_NE(it, all.end());
+        writeBytes(path, it->bytes);
+        try {
+            WordDocument doc(path);
+            ADD_FAILURE() << "opened";
+        } catch (const DocumentError& e) {
+            EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.fault))) << e.message().toStdString();
+        }
+    }
+}
+
+// --- the shipped report template ---------------------------------------------------------------------------
+
+namespace {
+
+const QString kSection = QStringLiteral("四、场地工程地质条件评价（一）场地岩土体工程地质性能评价");
+const QString kWater = QStringLiteral("四、场地工程地质条件评价（三）场地水文地质条件及评价");
+
+QString reportTemplate()
+{
+    return QStringLiteral(MIRT_DATA_SOURCE_DIR "/Quorvane/wordtemplate/勘察报告A4《岩土工程勘察规范》.docx");
+}
+
+// The paragraph style of the first paragraph holding `text` in a saved document.
+std::string styleOfParagraphWith(const QString& docxPath, const QString& text)
+{
+    pugi::xml_document doc;
+    const std::string xml = partOf(docxPath, "word/document.xml");
+    doc.load_string(xml.c_str());
+    for (pugi::xpath_node x : doc.select_nodes("//w:p")) {
+        std::string all;
+        for (pugi::xpath_node t : x.node().select_nodes(".//w:t"))
+            all += t.node().child_value();
+        if (QString::fromStdString(all).contains(text))
+            return x.node().child("w:pPr").child("w:pStyle").attribute("w:val").value();
+    }
+    return "(none)";
+}
+
+// A report typed the way the report writers type it, into the shipped A4 template: text at the paragraph
+// bookmarks, a number over "表4", rows into the statistics, appendix and corrosivity tables, the lab section
+// deleted, a table of contents. Returns the lines LibreOffice must show, in order.
+QStringList typeReport(const QString& outPath)
+{
+    WordDocument doc(reportTemplate());
+    doc.goToBookmark("封面工程名称");
+    doc.typeText("青石岭物流园一期");
+    doc.goToBookmark("一、工程概况、1工程概况");
+    doc.typeText("拟建场地位于青石岭。\r\n场地平坦。");
+    doc.goToBookmark(kSection + "1土工");
+    doc.deleteSelection();
+    doc.goToBookmark(kSection + "2标贯表号");
+    doc.typeText("表3");
+    doc.goToBookmark(kSection + "2标贯分层号");
+    const QStringList spt = {"粉土②", "6", "8-12", "10.2", "1.5", "0.15", "0.90", "9.2", "140"};
+    for (const QString& cell : spt) {
+        doc.nextCell();
+        doc.typeText(cell);
+    }
+    doc.goToBookmark(kWater + "3、SO4等含量");
+    for (const char* value : {"120", "130", "140", "150", "160"}) {
+        if (QString(value) != "120")
+            doc.nextCell();
+        doc.typeText(value);
+    }
+    doc.goToBookmark("附表2各土层标贯测试成果汇总表分层号");
+    doc.nextCell();
+    doc.nextCell();
+    doc.nextCell();
+    doc.extendRightCells(6);
+    doc.splitSelectedCells(2);
+    doc.typeText("②");
+    doc.nextCell();
+    doc.typeText("粉土");
+    for (int b = 1; b <= 2; ++b) {
+        if (b > 1) {
+            doc.nextCell();
+            doc.nextCell();
+        }
+        for (int d = 1; d <= 6; ++d) {
+            doc.nextCell();
+            doc.typeText(QStringLiteral("Z%1.%2").arg(b).arg(d));
+        }
+    }
+    doc.goToBookmark("目录");
+    doc.insertTableOfContents();
+    doc.goToStart();
+    doc.save(outPath);
+    return {"青石岭物流园一期", "一、工程概况", "拟建场地位于青石岭。", "场地平坦。", "表3", "粉土②", "8-12", "140",
+            "120", "160", "②", "粉土", "Z1.1", "Z1.6", "Z2.1", "Z2.6"};
+}
+
+} // namespace
+
+TEST(WordDocument, TheShippedReportTemplateTakesTheReportWritersKeystrokes)
+{
+    QTemporaryDir dir;
+    const QString out = dir.filePath("report.docx");
+    typeReport(out);
+    expectWellFormed(out);
+    WordDocument doc(out);
+    EXPECT_FALSE(doc.hasBookmark(kSection + "1土工"));
+    EXPECT_TRUE(doc.hasBookmark(kSection + "2标贯"));
+    EXPECT_EQ(doc.bookmarkText(kSection + "2标贯表号"), "表3");
+    // The caption after the deleted section keeps its own paragraph format.
+    EXPECT_EQ(styleOfParagraphWith(out, "标准贯入试验成果统计表"), "TableCaption");
+    EXPECT_EQ(styleOfParagraphWith(reportTemplate(), "标准贯入试验成果统计表"), "TableCaption");
+    const std::string settings = partOf(out, "word/settings.xml");
+    EXPECT_NE(settings.find("w:updateFields"), std::string::npos);
+}
+
+// --- the real reader ---------------------------------------------------------------------------------------
+
+TEST(WordDocument, TypedDocumentsReadBackInLibreOffice)
+{
+    // One LibreOffice start for every document: the typed scenarios above, saved, read as text and as PDF.
+    QTemporaryDir dir;
+    QStringList files;
+    QList<QStringList> expected; // lines that must appear, in this order
+
+    {
+        Template t(labelBody() + docx::para(docx::run("尾")));
+        WordDocument doc(t.path);
+        doc.goToBookmark("标贯表号");
+        doc.typeText("表3");
+        files << dir.filePath("label.docx");
+        doc.save(files.back());
+        expected << QStringList({"统计结果见表3。", "尾"});
+    }
+    {
+        Template t(docx::table({row("层号|名称|孔号|深度|实测|杆长|修正|承载力"),
+                                {"", "", "", "", "", "", "", docx::para(docx::start(3, "附表分层号") + docx::end(3))},
+                                row(blanks(8))})
+                   + docx::para(""));
+        WordDocument doc(t.path);
+        typeAppendixLayer(doc);
+        files << dir.filePath("appendix.docx");
+        doc.save(files.back());
+        expected << QStringList({"承载力", "②", "粉质黏土", "ZK1-1", "1.20-1.50", "3.20-3.50", "ZK1-6", "ZK2-1", "ZK3-6", "③"});
+    }
+    {
+        Template t(docx::table({row("层|指标|w|ρ|Gs|e|Sr|wL|wP|IP|IL|a|承载力"),
+                                row(blanks(12) + "|" + docx::para(docx::start(1, "土工分层号") + docx::end(1))),
+                                row(blanks(13))})
+                   + docx::para(""));
+        WordDocument doc(t.path);
+        typeLabLayer(doc);
+        files << dir.filePath("lab.docx");
+        doc.save(files.back());
+        expected << QStringList({"粉土③", "样本数(n)", "10", "180", "范围值", "20", "平均值", "30"});
+    }
+    {
+        Template t(docx::para(docx::start(1, "目录") + docx::end(1)) + docx::para(docx::run("一、工程概况"), "Heading1")
+                   + docx::para(docx::run("1 工程概况"), "Heading2") + docx::para(docx::run("正文")));
+        WordDocument doc(t.path);
+        doc.goToBookmark("目录");
+        doc.insertTableOfContents();
+        files << dir.filePath("toc.docx");
+        doc.save(files.back());
+        expected << QStringList({"一、工程概况", "1 工程概况", "一、工程概况", "1 工程概况", "正文"});
+    }
+    {
+        Template t(docx::para(docx::run("标题")) + docx::table({{"h1", "h2"}, {"", ""}}) + docx::para(""));
+        WordDocument doc(t.path);
+        doc.goToEnd();
+        doc.moveUp(1);
+        const office::TableCopy copy = doc.copyTable();
+        doc.typeText("a\r\nb");
+        doc.nextCell();
+        doc.typeText("<&>");
+        doc.goToEnd();
+        doc.typeText("\r\n");
+        doc.pasteTable(copy);
+        doc.goToEnd();
+        doc.moveUp(1);
+        doc.typeText("副本");
+        files << dir.filePath("paste.docx");
+        doc.save(files.back());
+        expected << QStringList({"标题", "h1", "a", "b", "<&>", "h1", "副本"});
+    }
+
+    files << dir.filePath("report.docx");
+    expected << typeReport(files.back());
+
+    const QStringList texts = officeTexts(files);
+    ASSERT_EQ(texts.size(), files.size());
+    for (int i = 0; i < files.size(); ++i) {
+        SCOPED_TRACE(files[i].toStdString());
+        QStringList lines;
+        for (const QString& l : texts[i].split(QRegularExpression("[\r\n]+")))
+            if (!l.trimmed().isEmpty())
+                lines << l.trimmed();
+        int at = 0;
+        for (const QString& want : expected[i]) {
+            while (at < lines.size() && !lines[at].contains(want))
+                ++at;
+            EXPECT_LT(at, lines.size()) << "missing or out of order: " << want.toStdString() << "\nin:\n"
+                                        << lines.join("\n").toStdString();
+            ++at;
+        }
+    }
+    EXPECT_TRUE(officeMakesPdfs(files));
+}

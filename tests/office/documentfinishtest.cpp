@@ -1,0 +1,131 @@
+// The passes over a written package: the table of contents takes the page numbers of the laid-out document, and the
+// rows of a layer block keep together across page breaks.
+#include "platform/office/contentspages.h"
+#include "platform/office/docxpackage.h"
+#include "platform/office/rowblocks.h"
+#include "platform/office/worddocument.h"
+#include "tests/office/docxbuilder.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <pugixml.hpp>
+
+using namespace office;
+
+namespace {
+
+std::string documentPart(const std::vector<PackagePart>& parts)
+{
+    for (const PackagePart& part : parts)
+        if (part.name == "word/document.xml")
+            return part.data;
+    return {};
+}
+
+// For each body row of the table: whether it may not break, and whether all its paragraphs keep with the next.
+std::vector<std::pair<bool, bool>> rowKeeping(const std::string& xml, bool* headerTouched = nullptr)
+{
+    pugi::xml_document doc;
+    EXPECT_TRUE(doc.load_buffer(xml.data(), xml.size()));
+    std::vector<std::pair<bool, bool>> rows;
+    for (const pugi::xpath_node& tr : doc.select_nodes("//w:tr")) {
+        const pugi::xml_node row = tr.node();
+        if (row.child("w:trPr").child("w:tblHeader")) {
+            if (headerTouched)
+                *headerTouched = row.child("w:trPr").child("w:cantSplit") || row.select_node(".//w:keepNext");
+            continue;
+        }
+        bool keep = true;
+        for (const pugi::xpath_node& p : row.select_nodes(".//w:p"))
+            keep = keep && p.node().child("w:pPr").child("w:keepNext");
+        rows.emplace_back(bool(row.child("w:trPr").child("w:cantSplit")), keep);
+    }
+    return rows;
+}
+
+QString cell(const QString& text, const char* merge = nullptr)
+{
+    const QString tcpr = merge ? QStringLiteral("<w:tcPr><w:vMerge%1/></w:tcPr>")
+                                     .arg(*merge ? QStringLiteral(" w:val=\"%1\"").arg(QLatin1String(merge)) : QString())
+                               : QString();
+    return QStringLiteral("<w:tc>%1<w:p><w:pPr><w:pStyle w:val=\"T\"/></w:pPr><w:r><w:t>%2</w:t></w:r></w:p></w:tc>")
+        .arg(tcpr, text);
+}
+
+} // namespace
+
+TEST(RowBlocks, EveryRowButTheLastOfAMergedBlockKeepsWithTheNext)
+{
+    const QString header = QStringLiteral("<w:tr><w:trPr><w:tblHeader/></w:trPr>") + cell("层号") + cell("项目") + "</w:tr>";
+    auto row = [](const QString& a, const char* merge, const QString& b) {
+        return QStringLiteral("<w:tr>") + cell(a, merge) + cell(b) + "</w:tr>";
+    };
+    // Two layer blocks of three rows and two single rows; the table's last row keeps its row before it.
+    const QString table = "<w:tbl>" + header + row("①", "restart", "个数") + row("", "", "平均") + row("", "continue", "标准值")
+                          + row("②", "restart", "个数") + row("", "", "平均") + row("", "", "标准值") + row("③", nullptr, "个数")
+                          + row("④", nullptr, "个数") + row("⑤", nullptr, "个数") + "</w:tbl>";
+    const std::string xml = ("<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">"
+                             "<w:body>" + table + "<w:p/></w:body></w:document>").toStdString();
+    bool headerTouched = true;
+    const auto rows = rowKeeping(keepRowBlocksTogether(xml), &headerTouched);
+    const std::vector<std::pair<bool, bool>> expected = {{true, true},  {true, true},  {true, false},
+                                                         {true, true},  {true, true},  {true, false},
+                                                         {true, false}, {true, true},  {true, false}};
+    EXPECT_EQ(rows, expected);
+    EXPECT_FALSE(headerTouched);
+    // The keeping goes after the paragraph's style, where the schema puts it, and a second pass adds nothing.
+    const std::string once = keepRowBlocksTogether(xml);
+    EXPECT_NE(once.find("<w:pStyle w:val=\"T\"/><w:keepNext/>"), std::string::npos);
+    EXPECT_EQ(keepRowBlocksTogether(once), once);
+    // A part without a table comes back as it was.
+    const std::string plain = "<w:document><w:body><w:p/></w:body></w:document>";
+    EXPECT_EQ(keepRowBlocksTogether(plain), plain);
+}
+
+TEST(ContentsPages, TheFooterNumberOfAPage)
+{
+    const struct {
+        const char* text;
+        const char* number;
+    } cases[] = {
+        {"一、工程概况\n正文……\n— 3 —", "3"},
+        {"表1 完成工作量一览表\n12 3.50\n—12—\n", "12"},
+        {"封面，没有页码", ""},
+        {"3.50～4.20m", ""},
+        {"标准差\n—\n3\n—\n", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(footerPageNumber(QString::fromUtf8(c.text)), QString::fromUtf8(c.number)) << c.text;
+}
+
+TEST(ContentsPages, EachEntryTakesTheNumberOfItsHeadingInOrder)
+{
+    QTemporaryDir dir;
+    const QString source = dir.filePath("t.docx");
+    docx::write(source, docx::para(docx::start(1, "目录") + docx::end(1))
+                            + docx::para(docx::run("一、工程概况"), "Heading1")
+                            + docx::para(docx::run("1、概况"), "Heading2")
+                            + docx::para(docx::run("二、评价"), "Heading1")
+                            + docx::para(docx::run("1、概况"), "Heading2")
+                            + docx::para(docx::run("三、结论"), "Heading1"));
+    WordDocument doc(source);
+    doc.goToBookmark("目录");
+    doc.insertTableOfContents();
+    const QString saved = dir.filePath("toc.docx");
+    doc.save(saved);
+
+    std::vector<PackagePart> parts;
+    QString error;
+    ASSERT_TRUE(readPackage(saved, &parts, &error));
+    // The second "1、概况" is found after "二、评价", not at the first one; a heading printed on a page without a
+    // footer number, and an entry the outline lacks, stay without a number.
+    const std::vector<HeadingPage> headings = {{"一、工程概况", "1"}, {"1、 概况", "1"}, {"多出的标题", "2"},
+                                               {"二、评价", "2"},     {"1、概况", "4"},  {"三、结论", ""}};
+    EXPECT_EQ(fillContentsPageNumbers(parts, headings), 4);
+    ASSERT_TRUE(writePackage(saved, parts, &error));
+    EXPECT_EQ(WordDocument(saved).paragraphTexts().mid(0, 5),
+              QStringList({"一、工程概况\t1", "1、概况\t1", "二、评价\t2", "1、概况\t4", "三、结论\t"}));
+    // The field stays one field: its end comes after the last number.
+    const std::string xml = documentPart(parts);
+    EXPECT_LT(xml.find("<w:t>4</w:t>"), xml.find("w:fldCharType=\"end\""));
+}

@@ -1,0 +1,218 @@
+// Table addressing: cell order and appended rows, cells of a row, deleting rows, splitting and merging cells,
+// and the writers' keystrokes over split blocks; copies of whole tables.
+#include "platform/office/worddocument.h"
+
+#include "tests/office/documenttesting.h"
+#include "testsupport/testsupport.h"
+
+#include <gtest/gtest.h>
+
+using office::DocumentError;
+using office::WordDocument;
+
+TEST(WordDocument, NextCellGoesRowByRowAndAppendsARowShapedLikeTheLast)
+{
+    Template t(docx::para(docx::start(1, "表头后") + docx::end(1)) + docx::table({{"甲", "乙", "丙"}, {"", "", ""}})
+               + docx::para(""));
+    WordDocument doc(t.path);
+    doc.goToStart();
+    EXPECT_THROW(doc.nextCell(), DocumentError);
+    doc.goToEnd();
+    doc.moveUp(1); // into the first cell of the last row
+    const QStringList typed = {"1", "2", "3", "4", "5", "6", "7"};
+    for (int i = 0; i < typed.size(); ++i) {
+        if (i > 0)
+            doc.nextCell();
+        doc.typeText(typed[i]);
+    }
+    EXPECT_EQ(doc.tableTexts(0), Rows({{"甲", "乙", "丙"}, {"1", "2", "3"}, {"4", "5", "6"}, {"7", "", ""}}));
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 3; ++c)
+            EXPECT_EQ(doc.verticalMerge(0, r, c), "");
+    // Entering a cell that holds text selects it: typing replaces it.
+    doc.goToStart();
+    doc.moveDown(1);
+    EXPECT_EQ(doc.caretCellText(), "甲");
+    doc.nextCell();
+    EXPECT_EQ(doc.selectedText(), "乙");
+    doc.typeText("替");
+    EXPECT_EQ(doc.tableTexts(0)[0], QStringList({"甲", "替", "丙"}));
+    const QString saved = t.out("cells.docx");
+    doc.save(saved);
+    expectWellFormed(saved);
+}
+
+TEST(WordDocument, ExtendRightSelectsCellsOfTheRow)
+{
+    Template t(docx::table({row("a|b|c|d|e")}));
+    struct Case {
+        int from, n;
+        QString selected;
+    } cases[] = {{1, 3, "b\nc\nd"}, {0, 1, "a"}, {2, 11, "c\nd\ne"}};
+    for (const Case& c : cases) {
+        WordDocument doc(t.path);
+        doc.goToStart();
+        for (int i = 0; i < c.from; ++i)
+            doc.nextCell();
+        doc.extendRightCells(c.n);
+        EXPECT_EQ(doc.selectedText(), c.selected);
+    }
+}
+
+TEST(WordDocument, DeletingTheLastRowLeavesTheTableAbove)
+{
+    Template t(docx::table({{"h1", "h2"}, {"1", "2"}, {"", ""}}) + docx::para(""));
+    WordDocument doc(t.path);
+    doc.goToEnd();
+    doc.moveUp(1);
+    doc.deleteCurrentRow();
+    EXPECT_EQ(doc.tableTexts(0), Rows({{"h1", "h2"}, {"1", "2"}}));
+    doc.goToStart();
+    doc.deleteCurrentRow(); // a merge starting in a deleted row goes on from the row below
+    EXPECT_EQ(doc.tableTexts(0), Rows({{"1", "2"}}));
+    doc.goToStart();
+    doc.deleteCurrentRow();
+    EXPECT_EQ(doc.tableCount(), 0);
+    doc.save(t.out("rows.docx"));
+    expectWellFormed(t.out("rows.docx"));
+}
+
+TEST(WordDocument, SplittingSelectedCellsLeavesTheOthersSpanningTheNewRows)
+{
+    // 13 cells, cells 3 to 8 selected (six), split into three rows.
+    Template t(docx::table({row(blanks(13))}) + docx::para(""));
+    WordDocument doc(t.path);
+    doc.goToStart();
+    doc.nextCell();
+    doc.nextCell();
+    doc.extendRightCells(6);
+    doc.splitSelectedCells(3);
+    const Rows rows = doc.tableTexts(0);
+    ASSERT_EQ(rows.size(), 3);
+    for (int r = 0; r < 3; ++r) {
+        ASSERT_EQ(rows[r].size(), 13);
+        for (int c = 0; c < 13; ++c) {
+            const bool selected = c >= 2 && c <= 7;
+            const QString expected = selected ? QString() : r == 0 ? QStringLiteral("restart") : QStringLiteral("continue");
+            EXPECT_EQ(doc.verticalMerge(0, r, c), expected) << "row " << r << " cell " << c;
+        }
+    }
+    // The caret stands in the row's first cell; next-cell then goes along the first line and on through the
+    // places of the spanned cells in the next lines, which the writers pass without typing.
+    for (int i = 0; i < 39; ++i) {
+        const int r = i / 13, c = i % 13;
+        if (r == 0 || (c >= 2 && c <= 7))
+            doc.typeText(QString::number(i));
+        if (i < 38)
+            doc.nextCell();
+    }
+    const Rows typed = doc.tableTexts(0);
+    EXPECT_EQ(typed[0], row("0|1|2|3|4|5|6|7|8|9|10|11|12"));
+    EXPECT_EQ(typed[1], row("||15|16|17|18|19|20|||||"));
+    EXPECT_EQ(typed[2], row("||28|29|30|31|32|33|||||"));
+    EXPECT_EQ(typed.size(), 3) << "no row appended before the last cell";
+    doc.save(t.out("split.docx"));
+    expectWellFormed(t.out("split.docx"));
+}
+
+TEST(WordDocument, AppendixWriterKeystrokesFillTheSplitBlock)
+{
+    Template t(docx::table({row("层号|名称|孔号|深度|实测|杆长|修正|承载力"),
+                            {"", "", "", "", "", "", "", docx::para(docx::start(3, "附表分层号") + docx::end(3))},
+                            row(blanks(8))})
+               + docx::para(""));
+    WordDocument doc(t.path);
+    const Rows rows = typeAppendixLayer(doc);
+    ASSERT_EQ(rows.size(), 6);
+    EXPECT_EQ(rows[2], row("②|粉质黏土|ZK1-1|1.20-1.50\n3.20-3.50|ZK1-3|ZK1-4|ZK1-5|ZK1-6"));
+    EXPECT_EQ(rows[3], row("||ZK2-1|1.20-1.50\n3.20-3.50|ZK2-3|ZK2-4|ZK2-5|ZK2-6"));
+    EXPECT_EQ(rows[4], row("||ZK3-1|1.20-1.50\n3.20-3.50|ZK3-3|ZK3-4|ZK3-5|ZK3-6"));
+    EXPECT_EQ(rows[5], row("③|||||||"));
+    EXPECT_EQ(doc.verticalMerge(0, 2, 0), "restart");
+    EXPECT_EQ(doc.verticalMerge(0, 4, 1), "continue");
+    EXPECT_EQ(doc.verticalMerge(0, 5, 0), "");
+    doc.save(t.out("appendix.docx"));
+    expectWellFormed(t.out("appendix.docx"));
+}
+
+TEST(WordDocument, LabWriterKeystrokesFillTheSplitBlock)
+{
+    Template t(docx::table({row("层|指标|w|ρ|Gs|e|Sr|wL|wP|IP|IL|a|承载力"),
+                            row(blanks(12) + "|" + docx::para(docx::start(1, "土工分层号") + docx::end(1))),
+                            row(blanks(13))})
+               + docx::para(""));
+    WordDocument doc(t.path);
+    const Rows rows = typeLabLayer(doc);
+    ASSERT_EQ(rows.size(), 5);
+    EXPECT_EQ(rows[2], row("粉土③|样本数(n)|1|2|3|4|5|6|7|8|9|10|180"));
+    EXPECT_EQ(rows[3], row("|范围值|11|12|13|14|15|16|17|18|19|20|"));
+    EXPECT_EQ(rows[4], row("|平均值|21|22|23|24|25|26|27|28|29|30|"));
+    EXPECT_EQ(doc.verticalMerge(0, 2, 12), "restart");
+    EXPECT_EQ(doc.verticalMerge(0, 4, 12), "continue");
+    EXPECT_EQ(doc.verticalMerge(0, 4, 0), "continue");
+}
+
+TEST(WordDocument, MergingACellColumnKeepsTheFirstTextAndSpansTheRows)
+{
+    // The lab statistics tables: after a layer's rows, columns 1, 2 and the last are merged down its rows.
+    Template t(docx::table({row("h|h|h|h"), row("L|N|1|"), row("||2|"), row("||3|"), row(blanks(4))}) + docx::para(""));
+    WordDocument doc(t.path);
+    doc.goToEnd();
+    doc.moveUp(4);
+    doc.moveDown(2, true);
+    doc.mergeSelectedCells();
+    doc.moveRightChar();
+    doc.moveDown(2, true);
+    doc.mergeSelectedCells();
+    doc.nextCell();
+    doc.nextCell();
+    doc.moveDown(2, true);
+    doc.mergeSelectedCells();
+    EXPECT_EQ(doc.verticalMerge(0, 1, 0), "restart");
+    EXPECT_EQ(doc.verticalMerge(0, 3, 1), "continue");
+    EXPECT_EQ(doc.verticalMerge(0, 2, 3), "continue");
+    EXPECT_EQ(doc.verticalMerge(0, 2, 2), "");
+    EXPECT_EQ(doc.verticalMerge(0, 4, 0), "");
+    EXPECT_EQ(doc.tableTexts(0)[1], row("L|N|1|"));
+    // The empty row the writer appended last is removed at the end.
+    doc.goToEnd();
+    doc.moveUp(1);
+    doc.deleteCurrentRow();
+    EXPECT_EQ(doc.tableTexts(0).size(), 4);
+    doc.save(t.out("merged.docx"));
+    expectWellFormed(t.out("merged.docx"));
+}
+
+TEST(WordDocument, APastedTableIsAnIndependentCopy)
+{
+    Template t(docx::para(docx::run("标题")) + docx::table({{"h1", docx::para(docx::start(2, "表内") + docx::run("h2") + docx::end(2))},
+                                                          {"", ""}})
+               + docx::para(""));
+    WordDocument doc(t.path);
+    doc.goToEnd();
+    doc.moveUp(1);
+    const office::TableCopy copy = doc.copyTable();
+    doc.typeText("源");
+    doc.goToEnd();
+    doc.typeText("\r\n");
+    doc.pasteTable(copy);
+    doc.goToEnd();
+    doc.moveUp(1);
+    doc.typeText("副本");
+    doc.goToEnd();
+    doc.typeText("\r\n");
+    doc.pasteTable(copy);
+    ASSERT_EQ(doc.tableCount(), 3);
+    EXPECT_EQ(doc.tableTexts(0), Rows({{"h1", "h2"}, {"源", ""}}));
+    EXPECT_EQ(doc.tableTexts(1), Rows({{"h1", "h2"}, {"副本", ""}}));
+    EXPECT_EQ(doc.tableTexts(2), Rows({{"h1", "h2"}, {"", ""}}));
+    EXPECT_EQ(doc.bookmarks(), QStringList({"表内"})) << "a copy carries no second bookmark of the same name";
+    // The paragraph typed before each paste stays between the tables, where the next title goes.
+    doc.goToEnd();
+    doc.moveUp(3);
+    doc.typeText("第三层");
+    EXPECT_EQ(doc.paragraphTexts(), QStringList({"标题", "h1", "h2", "源", "", "", "h1", "h2", "副本", "", "第三层", "h1",
+                                                 "h2", "", "", ""}));
+    doc.save(t.out("paste.docx"));
+    expectWellFormed(t.out("paste.docx"));
+}

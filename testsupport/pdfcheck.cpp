@@ -1,0 +1,95 @@
+#include "testsupport/pdfcheck.h"
+
+#include <QDir>
+#include <QPdfBookmarkModel>
+#include <QPdfDocument>
+#include <QPdfSelection>
+#include <QProcess>
+#include <QXmlStreamReader>
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace {
+
+void collect(const QPdfBookmarkModel& model, const QModelIndex& parent, QList<PdfHeading>* out)
+{
+    for (int row = 0; row < model.rowCount(parent); ++row) {
+        const QModelIndex index = model.index(row, 0, parent);
+        out->append({model.data(index, int(QPdfBookmarkModel::Role::Title)).toString(),
+                     model.data(index, int(QPdfBookmarkModel::Role::Level)).toInt(),
+                     model.data(index, int(QPdfBookmarkModel::Role::Page)).toInt()});
+        collect(model, index, out);
+    }
+}
+
+} // namespace
+
+QStringList pdfPageTexts(const QString& path)
+{
+    QPdfDocument pdf;
+    QStringList pages;
+    if (pdf.load(path) != QPdfDocument::Error::None)
+        return pages;
+    for (int page = 0; page < pdf.pageCount(); ++page)
+        pages << pdf.getAllText(page).text();
+    return pages;
+}
+
+QList<PdfHeading> pdfHeadings(const QString& path)
+{
+    QPdfDocument pdf;
+    QList<PdfHeading> headings;
+    if (pdf.load(path) != QPdfDocument::Error::None)
+        return headings;
+    QPdfBookmarkModel model;
+    model.setDocument(&pdf);
+    collect(model, QModelIndex(), &headings);
+    return headings;
+}
+
+QList<PdfText> pdfTextPieces(const QString& path)
+{
+    QList<PdfText> pieces;
+    QProcess process;
+    process.start(QStringLiteral("pdftohtml"), {QStringLiteral("-xml"), QStringLiteral("-i"), QStringLiteral("-stdout"),
+                                                QStringLiteral("-q"), path});
+    if (!process.waitForFinished(120000) || process.exitCode() != 0) {
+        ADD_FAILURE() << "pdftohtml could not read " << path.toStdString() << " (tools/setup.sh installs poppler-utils)";
+        return pieces;
+    }
+    std::map<QString, QString> fonts;
+    QXmlStreamReader xml(process.readAllStandardOutput());
+    int page = -1;
+    double pageWidth = 0;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        const auto a = xml.attributes();
+        if (xml.name() == QLatin1String("page")) {
+            page = a.value(QLatin1String("number")).toInt() - 1;
+            pageWidth = a.value(QLatin1String("width")).toDouble();
+        } else if (xml.name() == QLatin1String("fontspec")) {
+            fonts[a.value(QLatin1String("id")).toString()] = a.value(QLatin1String("family")).toString();
+        } else if (xml.name() == QLatin1String("text")) {
+            PdfText piece;
+            piece.page = page;
+            piece.pageWidth = pageWidth;
+            piece.left = a.value(QLatin1String("left")).toDouble();
+            piece.width = a.value(QLatin1String("width")).toDouble();
+            piece.font = fonts[a.value(QLatin1String("font")).toString()];
+            piece.text = xml.readElementText(QXmlStreamReader::IncludeChildElements);
+            pieces << piece;
+        }
+    }
+    return pieces;
+}
+
+bool renderPdfPages(const QString& path, const QString& folder, const QString& prefix)
+{
+    if (!QDir().mkpath(folder))
+        return false;
+    return QProcess::execute(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("60"), QStringLiteral("-png"),
+                                                          path, QDir(folder).filePath(prefix)})
+           == 0;
+}

@@ -1,0 +1,32 @@
+#pragma once
+// Reading back the PDF LibreOffice made of a document: the text of each page, the headings of its outline, and where
+// and in which face each piece of text was set (poppler's pdftohtml, installed by tools/setup.sh), so that tests
+// can look at the laid-out pages as a reader does.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+struct PdfHeading {
+    QString title;
+    int level = 0; // 0 for a chapter, 1 for a section, …
+    int page = 0;  // 0-based
+};
+
+struct PdfText {
+    int page = 0; // 0-based
+    double left = 0;
+    double width = 0;
+    double pageWidth = 0;
+    QString font; // the face's PostScript name, e.g. "NotoSerifCJKjp-Regular-VKana"
+    QString text;
+};
+
+// The text of every page, in page order; empty when the file cannot be read.
+QStringList pdfPageTexts(const QString& path);
+// The outline the converter made from the headings, in document order.
+QList<PdfHeading> pdfHeadings(const QString& path);
+// Every piece of text with its position and face; records a test failure when pdftohtml cannot read the file.
+QList<PdfText> pdfTextPieces(const QString& path);
+// Renders every page as a PNG "<prefix>-<n>.png" into `folder` (pdftoppm); false when it could not.
+bool renderPdfPages(const QString& path, const QString& folder, const QString& prefix);

@@ -1,0 +1,78 @@
+#!/bin/bash
+# Shows that a change leaves every document the program writes as it was: the report on A4 and A3 and each
+# stand-alone table, for the two example projects and generated projects of 50 and 200 boreholes
+# (tools/documentdump), written by two builds and compared part by part.
+#
+#   tools/compare_documents.sh write <build folder> <output folder>
+#       runs the build's mirt-documentdump (building it first) into the output folder
+#   tools/compare_documents.sh compare <folder A> <folder B>
+#       compares two outputs; exits 1 on any difference
+#   tools/compare_documents.sh tree <source tree> <build folder> <output folder>
+#       for a tree that has no document dump yet (an older commit): copies this one's tools/documentdump into it,
+#       configures and builds it there, and writes
+#
+# A .docx is a zip whose entries carry the time they were written, so two documents are the same when they hold
+# the same parts, in the same order, with the same bytes. messages.txt (the messages the commands showed) and every
+# other file must be byte for byte the same.
+set -euo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
+
+build_and_write() {
+    local build="$1" output="$2"
+    cmake --build "$build" --target mirt-documentdump -j"${JOBS:-3}" >/dev/null
+    rm -rf "$output"
+    mkdir -p "$output"
+    "$build/tools/documentdump/mirt-documentdump" "$output"
+}
+
+case "${1:-}" in
+write)
+    build_and_write "$2" "$3"
+    ;;
+tree)
+    tree="$(cd "$2" && pwd)"
+    if [ ! -f "$tree/tools/documentdump/main.cpp" ]; then
+        mkdir -p "$tree/tools/documentdump"
+        cp "$here/documentdump/main.cpp" "$here/documentdump/CMakeLists.txt" "$tree/tools/documentdump/"
+        echo 'add_subdirectory(tools/documentdump)' >>"$tree/CMakeLists.txt"
+    fi
+    cmake -S "$tree" -B "$3" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMIRT_BUILD_BENCH=OFF \
+        ${CMAKE_CXX_COMPILER_LAUNCHER:+-DCMAKE_CXX_COMPILER_LAUNCHER=$CMAKE_CXX_COMPILER_LAUNCHER} >/dev/null
+    build_and_write "$3" "$4"
+    ;;
+compare)
+    python3 - "$2" "$3" <<'PY'
+import pathlib, sys, zipfile
+
+a, b = (pathlib.Path(p) for p in sys.argv[1:3])
+names_a = sorted(p.relative_to(a).as_posix() for p in a.rglob("*") if p.is_file())
+names_b = sorted(p.relative_to(b).as_posix() for p in b.rglob("*") if p.is_file())
+faults = [f"only in {a}: {n}" for n in names_a if n not in names_b]
+faults += [f"only in {b}: {n}" for n in names_b if n not in names_a]
+compared = 0
+for name in (n for n in names_a if n in names_b):
+    pa, pb = a / name, b / name
+    compared += 1
+    if name.endswith(".docx"):
+        with zipfile.ZipFile(pa) as za, zipfile.ZipFile(pb) as zb:
+            parts_a, parts_b = za.namelist(), zb.namelist()
+            if parts_a != parts_b:
+                faults.append(f"{name}: the parts differ ({parts_a} / {parts_b})")
+                continue
+            for part in parts_a:
+                if za.read(part) != zb.read(part):
+                    faults.append(f"{name}: part {part} differs")
+    elif pa.read_bytes() != pb.read_bytes():
+        faults.append(f"{name} differs")
+for fault in faults:
+    print(fault)
+documents = sum(1 for n in names_a if n.endswith(".docx"))
+print(f"{compared} files compared ({documents} documents), {len(faults)} differences")
+sys.exit(1 if faults else 0)
+PY
+    ;;
+*)
+    sed -n '2,18p' "$0"
+    exit 2
+    ;;
+esac
