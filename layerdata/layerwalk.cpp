@@ -36,7 +36,7 @@ LayerWalk::LayerWalk(const QString& alltext) : LayerWalk(ProjectDocument::fromTe
 LayerWalk::LayerWalk(const ProjectDocument& document)
 {
     for (const ProjectDocument::Block* block : document.records()) {
-        m_recordLines.append(block->lines);
+        m_recordLines.append(block->lines());
         QString why;
         if (auto record = BoreholeBlock::fromLines(block->lines(), &why)) {
             ReadRecord read;
