@@ -1,5 +1,7 @@
 // Committing a large borehole part: 60 layers, 200 samples and tests, a penetration series of 50 readings, on the
-// loader template as a loaded part shows it. The commit runs whenever the user leaves the part or saves.
+// loader template as a loaded part shows it. The commit runs whenever the user leaves the part or saves. The whole
+// dispatcher is measured in a project of 2 and of 1,000 boreholes, its part list mirrored into the selectors as
+// in the main window, beside its floor: reading the editor's text.
 
 #include "entry/boreholecommit.h"
 #include "project/committing.h"
@@ -8,20 +10,30 @@
 #include "core/workspace.h"
 #include "platform/installroot.h"
 #include "testsupport/scripteddialogs.h"
+#include "platform/textfile.h"
+#include "project/opening.h"
+#include "project/partlistmirror.h"
+#include "testsupport/generatedproject.h"
+#include "testsupport/standaloneworkspace.h"
 #include "tables/rodcorrection.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
+#include <QTextDocument>
 #include <benchmark/benchmark.h>
 
 #include "testsupport/editortemplatefiller.h"
+#include "floor.h"
+
+#include <map>
+#include <memory>
 
 namespace {
 
-BoreholeBlock largeBorehole()
+BoreholeBlock largeBorehole(const QString& number = QStringLiteral("ZK60"))
 {
     BoreholeBlock b;
-    b.number = QStringLiteral("ZK60");
+    b.number = number;
     b.header[BoreholeBlock::CollarElevation] = QStringLiteral("102.35");
     b.header[BoreholeBlock::LogScale] = QStringLiteral("200");
     b.header[BoreholeBlock::GroundwaterDepth] = QStringLiteral("3.5");
@@ -101,21 +113,60 @@ void BM_CommitBorehole(benchmark::State& run)
 }
 BENCHMARK(BM_CommitBorehole)->Unit(benchmark::kMillisecond);
 
+// A generated project of some size opened in stand-alone controls that mirror its part list, with the large
+// borehole added as its last part and open in the editor.
+struct ProjectFixture : StandaloneWorkspace {
+    QTemporaryDir dir;
+    tables::RodCorrectionTables tables;
+
+    explicit ProjectFixture(int boreholes)
+    {
+        fixture(); // the data root
+        ws.correctionTables = &tables;
+        tables.loadTextCopies();
+        keepPartListMirrored(ws);
+        const QString path = dir.filePath(QStringLiteral("project.txt"));
+        if (!textfile::write(path, generatedProject(boreholes)) || !openproject(ws, path))
+            qFatal("the generated project does not open");
+        const QString number = QStringLiteral("ZKL60");
+        testdoc::fillLoaderTemplate(RichTextBox1, largeBorehole(number));
+        parts.setOpenPart(parts.appendBorehole(number));
+        // The first commit converts the rod-correction workbooks of the fresh data root and takes the part's slot:
+        // work done once, not at every commit.
+        commitcurrentblock(ws);
+    }
+};
+
+ProjectFixture& projectOf(int boreholes)
+{
+    static std::map<int, std::unique_ptr<ProjectFixture>> made;
+    std::unique_ptr<ProjectFixture>& f = made[boreholes];
+    if (!f)
+        f = std::make_unique<ProjectFixture>(boreholes);
+    return *f;
+}
+
 // The whole dispatcher: number, borehole index, record and slot.
 void BM_CommitCurrentBlock(benchmark::State& run)
 {
-    Fixture& f = fixture();
+    ProjectFixture& f = projectOf(int(run.range(0)));
+    FloorComparison compared;
     for (auto _ : run) {
-        f.state.isnumericprompt = true;
-        f.state.exitsubval = false;
-        commitcurrentblock(f.ws);
+        compared.floor(run, [&] { benchmark::DoNotOptimize(f.RichTextBox1.document()->toRawText()); });
+        compared.program([&] {
+            f.state.isnumericprompt = true;
+            f.state.exitsubval = false;
+            commitcurrentblock(f.ws);
+        });
         if (f.state.exitsubval) {
             run.SkipWithError("the commit was refused");
             break;
         }
     }
+    compared.report(run);
+    run.counters["boreholes"] = double(run.range(0));
 }
-BENCHMARK(BM_CommitCurrentBlock)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CommitCurrentBlock)->Arg(2)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

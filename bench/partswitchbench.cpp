@@ -1,6 +1,7 @@
 // Switching between two boreholes of 60 layers each in the main window: the commit of the part being left, its
 // cache page written, the other part's page loaded into the editor. The first visit of a borehole builds its
-// document from the record instead; that loader is timed on its own.
+// document from the record instead; that loader is timed on its own. The switch stands beside its floor: a box of
+// the editor's kind writes the page of the part being left and reads the page of the part coming in.
 #include "core/workspace.h"
 #include "record/boreholeblock.h"
 #include "platform/installroot.h"
@@ -10,12 +11,15 @@
 #include "project/loading.h"
 #include "project/opening.h"
 #include "project/projectdocument.h"
+#include "project/sectioncache.h"
 #include "shell/mainwindow.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+
+#include "floor.h"
 
 #include <memory>
 
@@ -94,13 +98,24 @@ Program& program()
 void SwitchBetweenTwo60LayerBoreholes(benchmark::State& state)
 {
     Program& p = program();
+    RichTextBox box;
+    const QString pages[] = {SectionCache::filePath(QStringLiteral("ZKA")), SectionCache::filePath(QStringLiteral("ZKB"))};
+    const QString floorPage = SectionCache::filePath(QStringLiteral("floor"));
+    if (!box.loadFile(pages[1]))
+        state.SkipWithError("the cache page cannot be read");
+    FloorComparison compared;
     bool toFirst = true;
     for (auto _ : state) {
-        p.main->Combo1->setCurrentIndex(toFirst ? p.first : p.second);
+        compared.floor(state, [&] {
+            if (!box.saveFile(floorPage) || !box.loadFile(pages[toFirst ? 0 : 1]))
+                state.SkipWithError("the floor's pages cannot be written and read");
+        });
+        compared.program([&] { p.main->Combo1->setCurrentIndex(toFirst ? p.first : p.second); });
         toFirst = !toFirst;
         if (p.main->state.exitsubval)
             state.SkipWithError("the switch was refused");
     }
+    compared.report(state);
 }
 BENCHMARK(SwitchBetweenTwo60LayerBoreholes)->Unit(benchmark::kMillisecond);
 

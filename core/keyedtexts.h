@@ -1,30 +1,53 @@
 #pragma once
 // A keyed collection of texts as the borehole index keeps them: keys are borehole numbers compared without regard
 // to letter case, items keep the order in which they were added, and a key is held at most once.
+//
+// Every operation on one key takes constant time (the order is kept in a sorted map), whatever the number of
+// boreholes: a commit replaces its borehole's entries in a project of a thousand as fast as in one of two.
 
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <map>
 #include <optional>
 
 class KeyedTexts {
 public:
+    // A key with its folded form, for callers that look one key up in several collections.
+    struct Key {
+        explicit Key(const QString& key) : spelled(key), folded(fold(key)) {}
+        QString spelled;
+        QString folded;
+    };
+
     // False (nothing changed) when the key is already held.
-    bool add(const QString& key, const QString& value);
+    bool add(const QString& key, const QString& value) { return add(Key(key), value); }
+    bool add(const Key& key, const QString& value);
     // Adds or replaces.
     void set(const QString& key, const QString& value);
-    bool remove(const QString& key);
-    bool contains(const QString& key) const;
+    bool remove(const QString& key) { return remove(Key(key)); }
+    bool remove(const Key& key);
+    bool contains(const QString& key) const { return m_items.contains(fold(key)); }
+    bool contains(const Key& key) const { return m_items.contains(key.folded); }
     std::optional<QString> value(const QString& key) const;
     // The value, or the empty text when the key is not held.
     QString text(const QString& key) const;
-    QStringList keys() const { return m_keys; }
-    qsizetype size() const { return m_keys.size(); }
-    bool isEmpty() const { return m_keys.isEmpty(); }
+    // The keys as first added, in the order they were added.
+    QStringList keys() const;
+    qsizetype size() const { return m_items.size(); }
+    bool isEmpty() const { return m_items.isEmpty(); }
     void clear();
 
+    // The key as compared: lower case.
+    static QString fold(const QString& key);
+
 private:
-    static QString fold(const QString& key) { return key.toLower(); }
-    QStringList m_keys;              // as first added
-    QHash<QString, QString> m_values; // by folded key
+    struct Item {
+        QString key; // as first added
+        QString value;
+        quint64 order = 0;
+    };
+    QHash<QString, Item> m_items;      // by folded key
+    std::map<quint64, QString> m_order; // the keys by the order they were added in
+    quint64 m_added = 0;
 };

@@ -18,6 +18,11 @@ const QString readFailure = QStringLiteral("钻孔数据读取出错，未能提
 
 bool commitborehole(Workspace& ws)
 {
+    return commitborehole(ws, DocumentLines(*ws.RichTextBox1));
+}
+
+bool commitborehole(Workspace& ws, const DocumentLines& document)
+{
     AppState& state = *ws.state;
     RichTextBox& editor = *ws.RichTextBox1;
     CommitProgress progress(ws.ProgressBar1, 150);
@@ -36,7 +41,6 @@ bool commitborehole(Workspace& ws)
     int selectStart = -1;
     int selectLength = 0;
     try {
-        const DocumentLines document(editor);
         BoreholeReader reader(ws, document, *corrections, progress);
         const BoreholeBlock block = reader.read();
         state.gctxtstr = block.text();
@@ -47,7 +51,6 @@ bool commitborehole(Workspace& ws)
     } catch (const BoreholeRefusal& refusal) {
         message = refusal.message;
         if (refusal.line >= 0) {
-            const DocumentLines document(editor);
             selectStart = document.start(refusal.line);
             selectLength = document.length(refusal.line);
         }

@@ -19,8 +19,12 @@
 // Every entry of a sample or test list whose first value line is not blank is read, the list's last (closing)
 // entry included: a sample typed there is never dropped. An entry's value lines run up to the next label line.
 
+class DocumentLines;
 struct Workspace;
 
 // Returns true when the record is in `gctxtstr`; the editor is then left hidden with the curve-scale value line
 // selected, and showing it again is the caller's.
 bool commitborehole(Workspace& ws);
+// The same from the lines of the editor's document as the caller has just read them (the document unchanged
+// since): a commit splits the editor's text into lines once.
+bool commitborehole(Workspace& ws, const DocumentLines& document);

@@ -36,9 +36,9 @@ LayerWalk::LayerWalk(const QString& alltext) : LayerWalk(ProjectDocument::fromTe
 LayerWalk::LayerWalk(const ProjectDocument& document)
 {
     for (const ProjectDocument::Block* block : document.records()) {
-        m_recordLines.append(block->lines);
+        m_recordLines.append(block->lines());
         QString why;
-        if (auto record = BoreholeBlock::fromLines(block->lines, &why)) {
+        if (auto record = BoreholeBlock::fromLines(block->lines(), &why)) {
             ReadRecord read;
             for (const QString& line : record->layers[BoreholeBlock::LayerNumber])
                 read.layerValues.append(runtime::val(line.trimmed()));

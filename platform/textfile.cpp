@@ -130,18 +130,10 @@ std::optional<QString> readChecked(const QString& path, QString* error)
 QStringList splitLines(const QString& t)
 {
     QStringList lines;
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < t.size(); ++i) {
-        const QChar c = t[i];
-        if (c == u'\r' || c == u'\n') {
-            lines.append(t.mid(start, i - start));
-            if (c == u'\r' && i + 1 < t.size() && t[i + 1] == u'\n')
-                ++i;
-            start = i + 1;
-        }
-    }
-    if (start < t.size())
-        lines.append(t.mid(start));
+    forEachLine(t, [&lines](QStringView line) {
+        lines.append(line.toString());
+        return true;
+    });
     return lines;
 }
 

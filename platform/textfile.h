@@ -12,6 +12,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 #include <optional>
 
 namespace textfile {
@@ -38,6 +39,27 @@ std::optional<QString> readChecked(const QString& path, QString* error = nullptr
 // The lines of a text, split at CR LF (a lone LF or CR also ends a line). A text that ends with a line break
 // has no empty last entry for it.
 QStringList splitLines(const QString& text);
+
+// The same lines handed one by one to `take(QStringView line)`, without a list; `take` returns false to stop.
+template <class Take>
+void forEachLine(QStringView text, Take&& take)
+{
+    const char16_t* const data = text.utf16();
+    const qsizetype size = text.size();
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t c = data[i];
+        if (c != u'\r' && c != u'\n')
+            continue;
+        if (!take(QStringView(data + start, i - start)))
+            return;
+        if (c == u'\r' && i + 1 < size && data[i + 1] == u'\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < size)
+        take(QStringView(data + start, size - start));
+}
 
 // The lines of a file, split at CR LF (a lone LF or CR also ends a line). A file that ends with a line break has
 // no empty last entry for it.

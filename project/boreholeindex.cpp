@@ -25,25 +25,32 @@ BoreholeIndex::BoreholeIndex(KeyedTexts& x, KeyedTexts& y, KeyedTexts& g, KeyedT
 {
 }
 
-BoreholeIndex::Entry BoreholeIndex::entryFromRecord(const QStringList& lines, bool* complete)
+namespace {
+
+// The index values of a record whose lines are held as strings or as views of a text.
+QString copied(const QString& line) { return line; }
+QString copied(QStringView line) { return line.toString(); }
+
+template <class Lines>
+BoreholeIndex::Entry entryOf(const Lines& lines, bool* complete)
 {
-    auto line = [&lines](qsizetype n) { return n <= lines.size() ? lines[n - 1] : QString(); };
-    Entry e;
+    auto line = [&lines](qsizetype n) { return n <= lines.size() ? copied(lines[n - 1]) : QString(); };
+    BoreholeIndex::Entry e;
     e.number = lines.size() >= numberLine ? line(numberLine)
-                                          : (lines.isEmpty() ? QString() : lines.first().mid(2));
+                                          : (lines.isEmpty() ? QString() : copied(lines.first().mid(2)));
     e.x = line(xLine);
     e.y = line(yLine);
     e.elevation = line(elevationLine);
     e.scale = line(scaleLine);
 
     // The hole depth is the last line of "---1", the line before the next marker.
-    bool whole = lines.size() >= depthMarkerLine && line(depthMarkerLine) == QStringLiteral("---1");
+    bool whole = lines.size() >= depthMarkerLine && lines[depthMarkerLine - 1] == QStringLiteral("---1");
     if (whole) {
         qsizetype i = depthMarkerLine; // 0-based index of the first depth
-        while (i < lines.size() && !lines[i].startsWith(QStringLiteral("---")))
+        while (i < lines.size() && !QStringView(lines[i]).startsWith(QStringLiteral("---")))
             ++i;
         if (i > depthMarkerLine)
-            e.depth = lines[i - 1];
+            e.depth = copied(lines[i - 1]);
         // A depth list that the record does not close, or an empty one, gives no hole depth to rely on.
         whole = i < lines.size() && i > depthMarkerLine;
     }
@@ -52,12 +59,24 @@ BoreholeIndex::Entry BoreholeIndex::entryFromRecord(const QStringList& lines, bo
     return e;
 }
 
+} // namespace
+
+BoreholeIndex::Entry BoreholeIndex::entryFromRecord(const QStringList& lines, bool* complete)
+{
+    return entryOf(lines, complete);
+}
+
+BoreholeIndex::Entry BoreholeIndex::entryFromRecord(const QList<QStringView>& lines, bool* complete)
+{
+    return entryOf(lines, complete);
+}
+
 BoreholeIndex::Report BoreholeIndex::fill(const ProjectDocument& document)
 {
     Report report;
     for (const ProjectDocument::Block* record : document.records()) {
         bool complete = true;
-        const Entry e = entryFromRecord(record->lines, &complete);
+        const Entry e = entryFromRecord(record->lineViews(), &complete);
         if (!complete)
             report.incomplete.append(e.number);
         if (!add(e))
@@ -68,20 +87,22 @@ BoreholeIndex::Report BoreholeIndex::fill(const ProjectDocument& document)
 
 bool BoreholeIndex::add(const Entry& e)
 {
-    if (contains(e.number))
+    const KeyedTexts::Key key(e.number);
+    if (contains(key))
         return false;
-    m_x->add(e.number, e.x);
-    m_y->add(e.number, e.y);
-    m_g->add(e.number, e.elevation);
-    m_b->add(e.number, e.scale);
-    m_s->add(e.number, e.depth);
+    m_x->add(key, e.x);
+    m_y->add(key, e.y);
+    m_g->add(key, e.elevation);
+    m_b->add(key, e.scale);
+    m_s->add(key, e.depth);
     return true;
 }
 
 void BoreholeIndex::replace(const Entry& e)
 {
+    const KeyedTexts::Key key(e.number);
     for (KeyedTexts* c : {m_x, m_y, m_g, m_b, m_s})
-        c->remove(e.number);
+        c->remove(key);
     add(e);
 }
 
@@ -93,8 +114,12 @@ void BoreholeIndex::clear()
 
 bool BoreholeIndex::contains(const QString& number) const
 {
-    return m_x->contains(number) || m_y->contains(number) || m_g->contains(number) || m_b->contains(number)
-           || m_s->contains(number);
+    return contains(KeyedTexts::Key(number));
+}
+
+bool BoreholeIndex::contains(const KeyedTexts::Key& key) const
+{
+    return m_x->contains(key) || m_y->contains(key) || m_g->contains(key) || m_b->contains(key) || m_s->contains(key);
 }
 
 std::optional<BoreholeIndex::Entry> BoreholeIndex::entry(const QString& number) const

@@ -12,7 +12,9 @@
 #include "core/keyedtexts.h"
 
 #include <QString>
+#include <QList>
 #include <QStringList>
+#include <QStringView>
 #include <optional>
 
 struct AppState;
@@ -45,6 +47,7 @@ public:
     // cut short before the end of its depth list; the missing values are then empty (the number falls back to
     // the head's).
     static Entry entryFromRecord(const QStringList& recordLines, bool* complete = nullptr);
+    static Entry entryFromRecord(const QList<QStringView>& recordLines, bool* complete = nullptr);
 
     // Adds an entry for every record of the project, in file order.
     Report fill(const ProjectDocument& document);
@@ -60,6 +63,8 @@ public:
     QStringList numbers() const;
 
 private:
+    bool contains(const KeyedTexts::Key& key) const;
+
     KeyedTexts* m_x;
     KeyedTexts* m_y;
     KeyedTexts* m_g;

@@ -26,6 +26,7 @@
 #include <QLoggingCategory>
 
 #include <exception>
+#include <optional>
 
 namespace {
 
@@ -108,13 +109,13 @@ void refuseNumber(Workspace& ws, const QString& message, bool refocusLater)
 
 // Step of the dispatcher for a borehole part: its number, its name in the part list and its borehole-index
 // entries, all settled before the record is validated. False when the number is refused.
-bool settleBoreholePart(Workspace& ws, CommitProgress& progress)
+// `document` holds the editor's lines, read again when the step changes the document, for the commit that follows.
+bool settleBoreholePart(Workspace& ws, CommitProgress& progress, DocumentLines& document)
 {
     AppState& state = *ws.state;
     RichTextBox& editor = *ws.RichTextBox1;
     const int index = state.combo1listindex;
 
-    DocumentLines document(editor);
     const int numberLine = document.findLabel(BoreholeDocument::numberLabel()) + 1;
     const QString number = numberLine > 0 ? trimBlanks(document.text(numberLine)) : QString();
     if (numberLine > 0)
@@ -135,13 +136,7 @@ bool settleBoreholePart(Workspace& ws, CommitProgress& progress)
     }
     // Another borehole with this number, letter case aside. The search runs from the last item down and stops at
     // the first match, so the part's own item is a match too when only the letter case was changed.
-    const QString lower = number.toLower();
-    int hit = -1;
-    for (int i = ws.parts->count() - 1; i >= PartModel::newBoreholeIndex; --i)
-        if (ws.parts->itemText(i).toLower() == lower) {
-            hit = i;
-            break;
-        }
+    const int hit = ws.parts->findLastInLowerCase(number, PartModel::newBoreholeIndex);
     if (hit > PartModel::newBoreholeIndex && number != state.savertfname) {
         refuseNumber(ws, numberUsed, true);
         return false;
@@ -475,9 +470,13 @@ void commitcurrentblock(Workspace& ws)
 
     CommitProgress progress(ws.ProgressBar1, 50);
     try {
-        if (state.combo1listindex >= PartModel::firstBoreholeIndex && !settleBoreholePart(ws, progress)) {
-            progress.reset();
-            return;
+        std::optional<DocumentLines> boreholeLines;
+        if (state.combo1listindex >= PartModel::firstBoreholeIndex) {
+            boreholeLines.emplace(editor);
+            if (!settleBoreholePart(ws, progress, *boreholeLines)) {
+                progress.reset();
+                return;
+            }
         }
         progress.advance();
 
@@ -497,7 +496,7 @@ void commitcurrentblock(Workspace& ws)
             commitsections(ws);
             break;
         default:
-            if (!commitborehole(ws) || !state.isnumericprompt) {
+            if (!(boreholeLines ? commitborehole(ws, *boreholeLines) : commitborehole(ws)) || !state.isnumericprompt) {
                 focusEditor();
                 return;
             }

@@ -203,7 +203,7 @@ bool loadboreholeblock(Workspace& ws, const QString& number, QString* error)
     const ProjectDocument::Block* record = document->findRecord(number);
     if (!record)
         return failWith(error, QStringLiteral("工程文件中没有钻孔“%1”的数据，无法载入！").arg(number));
-    return loadboreholeblock(ws, number, record->lines, error);
+    return loadboreholeblock(ws, number, record->lines(), error);
 }
 
 bool loadsectionsblock(Workspace& ws, const QStringList& blockLines, QString* error)
@@ -228,7 +228,7 @@ bool loadsectionsblock(Workspace& ws, QString* error)
     const ProjectDocument::Block* sections = document->sections();
     if (!sections)
         return failWith(error, QStringLiteral("工程文件中没有工程地质剖面数据，无法载入！"));
-    return loadsectionsblock(ws, sections->lines, error);
+    return loadsectionsblock(ws, sections->lines(), error);
 }
 
 } // namespace loading

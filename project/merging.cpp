@@ -67,7 +67,7 @@ QString appendedRecord(const ProjectDocument::Block& record, const QHash<QString
     const auto found = renamed.constFind(record.number);
     if (found == renamed.constEnd())
         return record.text();
-    QStringList lines = record.lines;
+    QStringList lines = record.lines();
     lines[0] = QStringLiteral("**") + *found;
     if (lines.size() > 3 && lines[3].trimmed() == record.number.trimmed())
         lines[3] = *found;
@@ -81,7 +81,7 @@ QString blockFollowedBy(const ProjectDocument::Block& block, const QString& mark
     QString out = block.text();
     if (more.isEmpty())
         return out;
-    if (block.lines.size() < 2 || block.lines.last() != marker)
+    if (block.lines().size() < 2 || block.lines().last() != marker)
         out += marker + crlf;
     return out + more;
 }

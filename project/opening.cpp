@@ -207,7 +207,7 @@ bool openproject(Workspace& ws, const QString& path)
             const int item = ws.parts->findBoreholeIgnoringCase(number);
             const ProjectDocument::Block* record = item < 0 ? nullptr : document->findRecord(ws.parts->itemText(item));
             if (record)
-                index.replace(BoreholeIndex::entryFromRecord(record->lines));
+                index.replace(BoreholeIndex::entryFromRecord(record->lines()));
         }
 
         *ws.projectPath = path;

@@ -14,8 +14,15 @@ void mirrorPartList(Workspace& ws)
     if (ws.Combo1) {
         const QSignalBlocker blocker(ws.Combo1);
         ws.Combo1->clear();
+        // Added in one go, which a list of a thousand boreholes needs; an item without data reads as slot 0.
+        QStringList texts;
+        texts.reserve(parts.count());
         for (const PartModel::Item& item : parts.items())
-            ws.Combo1->addItem(item.text, item.slot);
+            texts.append(item.text);
+        ws.Combo1->addItems(texts);
+        for (int i = 0; i < parts.count(); ++i)
+            if (const int slot = parts.items()[i].slot; slot != 0)
+                ws.Combo1->setItemData(i, slot);
         ws.Combo1->setCurrentIndex(open < ws.Combo1->count() ? open : -1);
     }
     const QStringList boreholes = parts.boreholeNumbers();

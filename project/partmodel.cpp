@@ -3,6 +3,7 @@
 #include "core/partnames.h"
 #include "project/projectdocument.h"
 #include "core/appstate.h"
+#include "core/keyedtexts.h"
 
 QString PartModel::overviewPartName() { return partnames::overview(); }
 QString PartModel::sectionsPartName() { return partnames::sections(); }
@@ -26,6 +27,7 @@ void PartModel::setItemText(int index, const QString& text)
     if (!isItem(index) || m_items[index].text == text)
         return;
     m_items[index].text = text;
+    itemsChanged();
     emit itemTextChanged(index);
 }
 
@@ -75,9 +77,22 @@ int PartModel::findBoreholeIgnoringCase(const QString& number) const
     return -1;
 }
 
+int PartModel::findLastInLowerCase(const QString& number, int from) const
+{
+    if (!m_lastByLowerCase) {
+        QHash<QString, int> last;
+        for (int i = 0; i < m_items.size(); ++i)
+            last.insert(KeyedTexts::fold(m_items[i].text), i);
+        m_lastByLowerCase = std::move(last);
+    }
+    const int last = m_lastByLowerCase->value(KeyedTexts::fold(number), -1);
+    return last >= from ? last : -1;
+}
+
 int PartModel::appendBorehole(const QString& number)
 {
     m_items.append({number, 0});
+    itemsChanged();
     const int index = int(m_items.size()) - 1;
     emit itemAppended(index);
     return index;
@@ -88,6 +103,7 @@ void PartModel::removeBorehole(int index)
     if (!isBorehole(index))
         return;
     m_items.removeAt(index);
+    itemsChanged();
     emit itemRemoved(index);
 }
 
@@ -96,6 +112,7 @@ void PartModel::swapBoreholes(int first, int second)
     if (!isBorehole(first) || !isBorehole(second) || first == second)
         return;
     m_items.swapItemsAt(first, second);
+    itemsChanged();
     emit itemsSwapped(first, second);
 }
 
@@ -206,6 +223,7 @@ void PartModel::resetItems(const QStringList& texts)
     m_items.clear();
     for (const QString& t : texts)
         m_items.append({t, 0});
+    itemsChanged();
     setOpenPart(overviewIndex);
     emit itemsReset();
 }

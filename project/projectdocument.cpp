@@ -1,10 +1,13 @@
 #include "project/projectdocument.h"
 
+#include "core/keyedtexts.h"
 #include "record/boreholeblock.h"
 #include "platform/crlf.h"
 #include "platform/textfile.h"
 
 #include <QSet>
+
+#include <vector>
 
 namespace {
 const QString headPrefix = QStringLiteral("**");
@@ -20,10 +23,24 @@ QString ProjectDocument::sectionMarker() { return QStringLiteral("---pmt"); }
 QString ProjectDocument::projectKindMarker() { return QStringLiteral("+++动探工程+++"); }
 QString ProjectDocument::dptProjectKind() { return QStringLiteral("动探工程"); }
 
+const QStringList& ProjectDocument::Block::lines() const
+{
+    if (!m_lines) {
+        QStringList lines;
+        lines.reserve(m_views.size());
+        for (const QStringView line : m_views)
+            lines.append(line.toString());
+        m_lines = std::move(lines);
+    }
+    return *m_lines;
+}
+
 QString ProjectDocument::Block::text() const
 {
+    if (m_crlfEnded)
+        return m_source.mid(m_from, m_to - m_from);
     QString out;
-    for (const QString& line : lines) {
+    for (const QString& line : lines()) {
         out += line;
         out += crlf;
     }
@@ -43,29 +60,59 @@ std::optional<ProjectDocument> ProjectDocument::read(const QString& path, QStrin
 ProjectDocument ProjectDocument::fromText(const QString& text)
 {
     ProjectDocument doc;
-    const QStringList lines = textfile::splitLines(text);
+    const QString overview = overviewHead();
+    const QString logSheets = logSheetsHead();
+    const QString sections = sectionsHead();
+    const QString end = endHead();
+    const QChar* const base = text.constData();
+    // Every line of every block in one list first; each block then takes its own lines in one piece.
+    std::vector<QStringView> lines;
+    lines.reserve(std::size_t(text.size() / 8));
+    std::vector<std::size_t> firstLine; // per block
     Block* current = nullptr;
-    for (const QString& line : lines) {
-        if (line.startsWith(headPrefix)) {
-            if (line == endHead()) {
+    auto close = [&current](qsizetype at) {
+        if (current)
+            current->m_to = at;
+    };
+    textfile::forEachLine(text, [&](QStringView line) {
+        const qsizetype at = line.data() - base;
+        const qsizetype lineEnd = at + line.size();
+        if (line.size() >= 2 && line[0] == u'*' && line[1] == u'*') {
+            close(at);
+            if (line == end) {
                 doc.m_hasEnd = true;
-                break;
+                current = nullptr;
+                return false;
             }
-            Block block;
-            if (line == overviewHead())
+            Block& block = doc.m_blocks.emplaceBack();
+            block.m_source = text;
+            block.m_from = at;
+            if (line == overview) {
                 block.kind = BlockKind::Overview;
-            else if (line == logSheetsHead())
+            } else if (line == logSheets) {
                 block.kind = BlockKind::LogSheets;
-            else if (line == sectionsHead())
+            } else if (line == sections) {
                 block.kind = BlockKind::Sections;
-            else
-                block.number = line.mid(headPrefix.size());
-            block.lines.append(line);
-            doc.m_blocks.append(block);
-            current = &doc.m_blocks.last();
-        } else if (current) {
-            current->lines.append(line);
+            } else {
+                block.number = line.mid(headPrefix.size()).toString();
+                if (!doc.m_firstRecord.contains(block.number)) // of two records with one number the first counts
+                    doc.m_firstRecord.insert(block.number, doc.m_blocks.size() - 1);
+            }
+            current = &block;
+            firstLine.push_back(lines.size());
         }
+        if (!current)
+            return true;
+        lines.push_back(line);
+        if (!(lineEnd + 1 < text.size() && base[lineEnd] == u'\r' && base[lineEnd + 1] == u'\n'))
+            current->m_crlfEnded = false;
+        return true;
+    });
+    close(text.size());
+    for (qsizetype b = 0; b < doc.m_blocks.size(); ++b) {
+        const std::size_t from = firstLine[std::size_t(b)];
+        const std::size_t to = std::size_t(b) + 1 < firstLine.size() ? firstLine[std::size_t(b) + 1] : lines.size();
+        doc.m_blocks[b].m_views = QList<QStringView>(lines.begin() + std::ptrdiff_t(from), lines.begin() + std::ptrdiff_t(to));
     }
     return doc;
 }
@@ -114,10 +161,8 @@ QStringList ProjectDocument::recordNumbers() const
 
 const ProjectDocument::Block* ProjectDocument::findRecord(const QString& number) const
 {
-    for (const Block& b : m_blocks)
-        if (b.kind == BlockKind::Borehole && b.number == number)
-            return &b;
-    return nullptr;
+    const auto it = m_firstRecord.constFind(number);
+    return it == m_firstRecord.constEnd() ? nullptr : &m_blocks[*it];
 }
 
 QStringList ProjectDocument::overviewValues() const
@@ -125,7 +170,7 @@ QStringList ProjectDocument::overviewValues() const
     const Block* b = overview();
     if (!b)
         return {};
-    QStringList values = b->lines.mid(1);
+    QStringList values = b->lines().mid(1);
     if (!values.isEmpty() && values.first().startsWith(projectKindMarker()))
         values.first().remove(0, projectKindMarker().size());
     return values;
@@ -134,7 +179,7 @@ QStringList ProjectDocument::overviewValues() const
 QString ProjectDocument::projectkind() const
 {
     const Block* b = overview();
-    if (b && b->lines.size() > 1 && b->lines[1].startsWith(projectKindMarker()))
+    if (b && b->lines().size() > 1 && b->lines()[1].startsWith(projectKindMarker()))
         return dptProjectKind();
     return QString();
 }
@@ -160,14 +205,15 @@ QList<QStringList> ProjectDocument::logSheetGroups() const
     if (!b)
         return groups;
     QStringList group;
-    for (const QString& line : b->lines.mid(1)) {
-        if (line == logSheetMarker()) {
+    const QString marker = logSheetMarker();
+    for (const QStringView line : b->lineViews().mid(1)) {
+        if (line == marker) {
             if (!group.isEmpty())
                 groups.append(group);
             group.clear();
         } else if (!line.trimmed().isEmpty()) {
             // An empty line is no borehole; a file the program wrote has none.
-            group.append(line);
+            group.append(line.toString());
         }
     }
     if (!group.isEmpty())
@@ -189,7 +235,7 @@ QList<ProjectDocument::Section> ProjectDocument::sectionList() const
     const Block* b = this->sections();
     if (!b)
         return sections;
-    const QStringList lines = b->lines.mid(1);
+    const QStringList lines = b->lines().mid(1);
     const QString marker = sectionMarker();
     qsizetype i = 0;
     while (i < lines.size() && lines[i] != marker)
@@ -241,7 +287,7 @@ QList<ProjectDocument::Problem> ProjectDocument::problems() const
     QSet<QString> listedFolded;
     QSet<QString> listedExact;
     for (const QString& number : listed) {
-        const QString folded = number.toLower();
+        const QString folded = KeyedTexts::fold(number);
         if (listedFolded.contains(folded))
             result.append({Problem::DuplicateListed, number, {}});
         listedFolded.insert(folded);
@@ -254,7 +300,7 @@ QList<ProjectDocument::Problem> ProjectDocument::problems() const
 
     QSet<QString> recordsFolded;
     for (const Block* record : records()) {
-        const QString folded = record->number.toLower();
+        const QString folded = KeyedTexts::fold(record->number);
         if (recordsFolded.contains(folded))
             result.append({Problem::DuplicateRecord, record->number, {}});
         recordsFolded.insert(folded);
@@ -264,7 +310,7 @@ QList<ProjectDocument::Problem> ProjectDocument::problems() const
                 result.append({Problem::ReservedNumber, record->number, {}});
         }
         QString why;
-        if (!BoreholeBlock::fromLines(record->lines, &why))
+        if (!BoreholeBlock::hasRecordLayout(record->lineViews(), &why))
             result.append({Problem::MalformedRecord, record->number, why});
     }
     return result;

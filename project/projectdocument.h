@@ -14,21 +14,40 @@
 // record numbered "gcgk "; a block runs to the line before the next head; nothing after "**end" is read; lines
 // before the first head belong to no block. Readers find blocks by their heads, never by their position.
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 #include <optional>
 
 class ProjectDocument {
 public:
     enum class BlockKind { Overview, LogSheets, Sections, Borehole };
 
-    struct Block {
+    // A block keeps its place in the text read and splits its lines when they are first asked for: an open looks
+    // at a thousand records through views without copying each of their lines into a string of its own.
+    class Block {
+    public:
         BlockKind kind = BlockKind::Borehole;
-        QString number;    // borehole records: the text after "**", exactly as written
-        QStringList lines; // the block's lines, the head first: record line n is lines[n - 1]
+        QString number; // borehole records: the text after "**", exactly as written
+
+        // The block's lines, the head first: record line n is lines()[n - 1].
+        const QStringList& lines() const;
+        // The same lines as views into the text read, valid while the block (or a copy of it) lives; for readers
+        // that only look at the lines.
+        const QList<QStringView>& lineViews() const { return m_views; }
         // The block as the file holds it, every line ended by CR LF.
         QString text() const;
+
+    private:
+        friend class ProjectDocument;
+        QString m_source;          // the whole text read, shared by every block, which keeps the views valid
+        QList<QStringView> m_views; // the block's lines in it
+        qsizetype m_from = 0;      // the block's span in it, from its head to the next head
+        qsizetype m_to = 0;
+        bool m_crlfEnded = true;   // every line of the span is ended by CR LF
+        mutable std::optional<QStringList> m_lines;
     };
 
     struct SectionHole {
@@ -125,5 +144,7 @@ private:
     const Block* first(BlockKind kind) const;
 
     QList<Block> m_blocks;
+    // The first record of each number, as a position in m_blocks (so a copied document stays right).
+    QHash<QString, qsizetype> m_firstRecord;
     bool m_hasEnd = false;
 };

@@ -135,7 +135,7 @@ QString composeproject(PartModel& parts, AppState& state, const ProjectDocument*
         if (const std::optional<QString> text = parts.committedText(item); text && !text->isEmpty())
             return BoreholeIndex::entryFromRecord(textfile::splitLines(*text));
         if (const ProjectDocument::Block* record = oldFile ? oldFile->findRecord(number) : nullptr)
-            return BoreholeIndex::entryFromRecord(record->lines);
+            return BoreholeIndex::entryFromRecord(record->lines());
         return {number, {}, {}, {}, {}, {}};
     };
 
@@ -162,16 +162,32 @@ QString composeproject(PartModel& parts, AppState& state, const ProjectDocument*
             const int item = itemOf.value(record->number, -1);
             if (item < 0 || parts.itemData(item) != 0)
                 continue;
-            QStringList lines = record->lines;
-            if (kind == SaveKind::Save && lines.size() >= 3)
-                lines[2] = state.gcmc;
+            // The record as the file holds it, its project-name line (line 3) renamed by a save.
+            QString text;
+            if (kind == SaveKind::Save) {
+                const QList<QStringView>& lines = record->lineViews();
+                qsizetype size = state.gcmc.size();
+                for (const QStringView line : lines)
+                    size += line.size() + crlf.size();
+                text.reserve(size);
+                for (qsizetype i = 0; i < lines.size(); ++i) {
+                    text += i == 2 ? QStringView(state.gcmc) : lines[i];
+                    text += crlf;
+                }
+            } else {
+                text = record->text();
+            }
             const int slot = parts.giveNewSlot(item);
-            parts.setBlockText(slot, lines.join(crlf) + crlf);
+            parts.setBlockText(slot, text);
         }
     }
 
     QString records;
     QList<LogSheetHole> holes;
+    qsizetype recordsSize = 0;
+    for (int i = PartModel::firstBoreholeIndex; i < parts.count(); ++i)
+        recordsSize += parts.committedText(i).value_or(QString()).size() + crlf.size();
+    records.reserve(recordsSize);
     for (int i = PartModel::firstBoreholeIndex; i < parts.count(); ++i) {
         const QString text = parts.committedText(i).value_or(QString());
         if (text.isEmpty())
@@ -183,6 +199,7 @@ QString composeproject(PartModel& parts, AppState& state, const ProjectDocument*
     }
 
     QString all;
+    all.reserve(records.size() + 64 * parts.count());
     const QString overview = parts.committedText(PartModel::overviewIndex).value_or(QString());
     // Without any overview text the head still stands, so the file keeps every block an open looks for.
     all += overview.isEmpty() ? ProjectDocument::overviewHead() + crlf : ended(overview);

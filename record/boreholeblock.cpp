@@ -168,20 +168,70 @@ std::optional<BoreholeBlock> BoreholeBlock::fromText(const QString& text, QStrin
     return fromLines(textfile::splitLines(text), error);
 }
 
-std::optional<BoreholeBlock> BoreholeBlock::fromLines(const QStringList& lines, QString* error)
+namespace {
+
+// Where a record's lists stand: list "---m" runs from lines[start[m - 1] + 1] to the line before lines[start[m]]
+// (start[m - 1] the position of its marker); `lastRead` is the last list the record has.
+struct RecordLayout {
+    std::array<qsizetype, lastList + 1> start{};
+    int lastRead = 0;
+};
+
+// Equal texts; the lengths are compared first, as most lines are not the marker looked for.
+bool sameText(QStringView line, const QString& marker)
 {
-    auto fail = [error](const QString& why) -> std::optional<BoreholeBlock> {
+    return line.size() == marker.size() && line == marker;
+}
+
+// The record layout rule, for lines held as strings or as views of a text.
+template <class Lines>
+std::optional<RecordLayout> recordLayout(const Lines& lines, QString* error)
+{
+    auto fail = [error](const QString& why) -> std::optional<RecordLayout> {
         if (error)
             *error = why;
         return std::nullopt;
     };
-    constexpr qsizetype firstListLine = 4 + HeaderFieldCount; // index of "---1"
-    if (lines.isEmpty() || !lines[0].startsWith(headPrefix))
+    constexpr qsizetype firstListLine = 4 + BoreholeBlock::HeaderFieldCount; // index of "---1"
+    if (lines.isEmpty() || !QStringView(lines[0]).startsWith(headPrefix))
         return fail(QStringLiteral("记录不以“**”开头"));
     if (lines.size() <= firstListLine)
         return fail(QStringLiteral("记录的表头行不全"));
-    if (lines[1] != listMarker(0))
+    if (!sameText(lines[1], BoreholeBlock::listMarker(0)))
         return fail(QStringLiteral("记录缺少“---0”"));
+
+    // The lists stand in marker order; each runs to the next marker. Values never equal a marker (the commit
+    // refuses them), so the next marker in order ends a list.
+    RecordLayout layout;
+    qsizetype at = firstListLine;
+    for (int m = 1; m < lastList; ++m) {
+        if (at >= lines.size() || !sameText(lines[at], BoreholeBlock::listMarker(m))) {
+            // A record of the older layout ends after "---13".
+            if (m == 14 && at >= lines.size())
+                break;
+            return fail(QStringLiteral("记录缺少“%1”").arg(BoreholeBlock::listMarker(m)));
+        }
+        const QString next = BoreholeBlock::listMarker(m + 1);
+        qsizetype end = at + 1;
+        while (end < lines.size() && !sameText(lines[end], next))
+            ++end;
+        if (end >= lines.size() && m != 13)
+            return fail(QStringLiteral("记录缺少“%1”").arg(next));
+        layout.start[m - 1] = at;
+        layout.start[m] = end;
+        layout.lastRead = m;
+        at = end;
+    }
+    return layout;
+}
+
+} // namespace
+
+std::optional<BoreholeBlock> BoreholeBlock::fromLines(const QStringList& lines, QString* error)
+{
+    const std::optional<RecordLayout> layout = recordLayout(lines, error);
+    if (!layout)
+        return std::nullopt;
 
     BoreholeBlock b;
     b.number = lines[0].mid(headPrefix.size());
@@ -189,27 +239,10 @@ std::optional<BoreholeBlock> BoreholeBlock::fromLines(const QStringList& lines, 
     for (int k = 0; k < HeaderFieldCount; ++k)
         b.header[k] = lines[4 + k];
 
-    // The lists stand in marker order; each runs to the next marker. Values never equal a marker (the commit
-    // refuses them), so the next marker in order ends a list.
     std::array<QStringList, lastList> lists; // index m - 1 holds list "---m"
-    qsizetype at = firstListLine;
-    int lastRead = 0;
-    for (int m = 1; m < lastList; ++m) {
-        if (at >= lines.size() || lines[at] != listMarker(m)) {
-            // A record of the older layout ends after "---13".
-            if (m == 14 && at >= lines.size())
-                break;
-            return fail(QStringLiteral("记录缺少“%1”").arg(listMarker(m)));
-        }
-        const QString next = listMarker(m + 1);
-        qsizetype end = at + 1;
-        while (end < lines.size() && lines[end] != next)
-            ++end;
-        if (end >= lines.size() && m != 13)
-            return fail(QStringLiteral("记录缺少“%1”").arg(next));
-        lists[m - 1] = lines.mid(at + 1, end - at - 1);
-        lastRead = m;
-        at = end;
+    for (int m = 1; m <= layout->lastRead; ++m) {
+        const qsizetype at = layout->start[m - 1];
+        lists[m - 1] = lines.mid(at + 1, layout->start[m] - at - 1);
     }
 
     b.depths = lists[0];
@@ -220,11 +253,16 @@ std::optional<BoreholeBlock> BoreholeBlock::fromLines(const QStringList& lines, 
     b.sptTests = readTests(lists[10]);
     b.heavyTests = readTests(lists[11]);
     b.rockSamples = readSamples(lists[12]);
-    if (lastRead == lastList - 1) {
+    if (layout->lastRead == lastList - 1) {
         b.series = readSeries(lists[13]);
         b.curveScale = lists[14].isEmpty() ? QString() : lists[14].first();
     }
     return b;
+}
+
+bool BoreholeBlock::hasRecordLayout(const QList<QStringView>& lines, QString* error)
+{
+    return recordLayout(lines, error).has_value();
 }
 
 bool BoreholeBlock::isReservedNumber(const QString& number)

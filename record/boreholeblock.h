@@ -15,7 +15,9 @@
 // before it reaches a record.
 
 #include <QString>
+#include <QList>
 #include <QStringList>
+#include <QStringView>
 #include <array>
 #include <optional>
 
@@ -107,6 +109,8 @@ public:
     // are missing; `error` then names what is missing. Partly filled samples or tests at the end of a list are
     // taken with their missing lines empty.
     static std::optional<BoreholeBlock> fromLines(const QStringList& lines, QString* error = nullptr);
+    // Whether lines have the layout fromLines() accepts, checked without building the record (`error` as there).
+    static bool hasRecordLayout(const QList<QStringView>& lines, QString* error = nullptr);
     // The same from a text whose lines end with CR LF (a lone LF or CR also ends a line).
     static std::optional<BoreholeBlock> fromText(const QString& text, QString* error = nullptr);
 

@@ -232,13 +232,13 @@ void MainWindow::Combo1_Click()
             } else if (k == PartModel::sectionsIndex) {
                 if (const ProjectDocument::Block* block = document->sections()) {
                     incoming.from = IncomingPart::From::SectionsBlock;
-                    incoming.lines = block->lines;
+                    incoming.lines = block->lines();
                 } else {
                     problem = QStringLiteral("工程文件中没有工程地质剖面数据，无法打开！");
                 }
             } else if (const ProjectDocument::Block* record = document->findRecord(t)) {
                 incoming.from = IncomingPart::From::BoreholeRecord;
-                incoming.lines = record->lines;
+                incoming.lines = record->lines();
             } else {
                 problem = QStringLiteral("工程文件中没有钻孔“%1”的数据，无法打开！").arg(t);
             }

@@ -27,3 +27,38 @@ TEST(KeyedTexts, RemovingKeepsTheOrderOfTheRest)
     EXPECT_TRUE(c.add(QStringLiteral("Zk2"), QString()));
     EXPECT_EQ(c.keys().last(), QStringLiteral("Zk2"));
 }
+
+// The quick lowering of ASCII numbers must fold exactly as the general rule does, and numbers outside ASCII keep
+// the general rule.
+TEST(KeyedTexts, FoldingIsLowerCaseForEveryKindOfNumber)
+{
+    for (const QString& key : {QStringLiteral("ZK1"), QStringLiteral("zk1"), QStringLiteral("Zk-12A"),
+                               QStringLiteral("@[`{"), QString(), QStringLiteral("钻孔ZK7"), QStringLiteral("ＺＫ３"),
+                               QStringLiteral("ΣΑΣ"), QStringLiteral("İZ"), QStringLiteral("ZKⅣ")})
+        EXPECT_EQ(KeyedTexts::fold(key), key.toLower()) << key.toStdString();
+
+    KeyedTexts c;
+    EXPECT_TRUE(c.add(QStringLiteral("ＺＫ３"), QStringLiteral("1")));
+    EXPECT_TRUE(c.contains(QStringLiteral("ｚｋ３")));
+    EXPECT_FALSE(c.contains(QStringLiteral("ZK3")));
+}
+
+// Replacing one key among many: the others keep their order and values, the replaced key goes to the end.
+TEST(KeyedTexts, RemoveAndAddAmongManyKeys)
+{
+    KeyedTexts c;
+    for (int i = 1; i <= 1000; ++i)
+        c.add(QStringLiteral("ZK%1").arg(i), QString::number(i));
+    EXPECT_TRUE(c.remove(QStringLiteral("zk500")));
+    EXPECT_TRUE(c.add(QStringLiteral("zk500"), QStringLiteral("x")));
+    const QStringList keys = c.keys();
+    ASSERT_EQ(keys.size(), 1000);
+    EXPECT_EQ(keys[498], QStringLiteral("ZK499"));
+    EXPECT_EQ(keys[499], QStringLiteral("ZK501"));
+    EXPECT_EQ(keys.last(), QStringLiteral("zk500"));
+    EXPECT_EQ(c.text(QStringLiteral("ZK500")), QStringLiteral("x"));
+    EXPECT_EQ(c.text(QStringLiteral("ZK1000")), QStringLiteral("1000"));
+    c.clear();
+    EXPECT_TRUE(c.isEmpty());
+    EXPECT_TRUE(c.keys().isEmpty());
+}

@@ -144,13 +144,13 @@ TEST(ExampleProjects, RecordsReadAndWriteBackUnchanged)
         int series = 0;
         for (const ProjectDocument::Block* r : doc.records()) {
             QString error;
-            const std::optional<BoreholeBlock> b = BoreholeBlock::fromLines(r->lines, &error);
+            const std::optional<BoreholeBlock> b = BoreholeBlock::fromLines(r->lines(), &error);
             ASSERT_TRUE(b) << r->number.toStdString() << ": " << error.toStdString();
             EXPECT_EQ(b->text(), r->text()) << r->number.toStdString();
             EXPECT_GE(b->layerCount(), 4);
             EXPECT_LE(b->layerCount(), 8);
             EXPECT_EQ(b->projectName, doc.projectName());
-            for (const QString& line : r->lines.mid(1))
+            for (const QString& line : r->lines().mid(1))
                 EXPECT_FALSE(BoreholeBlock::breaksLineFormat(line) && !line.startsWith(QStringLiteral("---")))
                     << line.toStdString();
             samples += b->undisturbedSamples.size() + b->disturbedSamples.size() + b->rockSamples.size();
@@ -181,7 +181,7 @@ TEST(ExampleProjects, CorrectedBlowCountsAreTheProgramsCorrection)
     const ProjectDocument doc = readExample(examples().front());
     int checked = 0;
     for (const ProjectDocument::Block* r : doc.records()) {
-        const BoreholeBlock b = BoreholeBlock::fromLines(r->lines).value();
+        const BoreholeBlock b = BoreholeBlock::fromLines(r->lines()).value();
         const QString groundwater = b.header[BoreholeBlock::GroundwaterDepth];
         const float water = runtime::isNumeric(groundwater) ? float(runtime::val(groundwater)) : 1000.0f;
         for (const BoreholeTest& t : b.sptTests) {

@@ -464,7 +464,7 @@ TEST_F(LoaderFixture, LoadThenCommitGivesBackEveryExampleRecord)
             state.isnumericprompt = true;
             state.gctxtstr.clear();
             EXPECT_TRUE(commitborehole(ws)) << file << " " << number.toStdString();
-            EXPECT_EQ(textfile::splitLines(state.gctxtstr), document->findRecord(number)->lines)
+            EXPECT_EQ(textfile::splitLines(state.gctxtstr), document->findRecord(number)->lines())
                 << file << " " << number.toStdString();
         }
         EXPECT_TRUE(dialogs.asked().isEmpty()) << dialogs.messages().join(u'|').toStdString();

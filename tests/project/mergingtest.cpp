@@ -99,11 +99,11 @@ TEST(ProjectMerge, MergedFileReadsBackWhole)
     for (const QString& number : expected) {
         const ProjectDocument::Block* record = doc->findRecord(number);
         ASSERT_TRUE(record) << number.toStdString();
-        EXPECT_EQ(record->lines.value(3), number) << "the record's number line";
+        EXPECT_EQ(record->lines().value(3), number) << "the record's number line";
     }
     // Project 2's records keep their project name until the merged project is saved.
-    EXPECT_EQ(doc->findRecord(QStringLiteral("ZK3"))->lines.value(2), QStringLiteral("江城二期风雨操场"));
-    EXPECT_EQ(doc->findRecord(QStringLiteral("ZK2"))->lines.value(2), QStringLiteral("江城一期教学楼"));
+    EXPECT_EQ(doc->findRecord(QStringLiteral("ZK3"))->lines().value(2), QStringLiteral("江城二期风雨操场"));
+    EXPECT_EQ(doc->findRecord(QStringLiteral("ZK2"))->lines().value(2), QStringLiteral("江城一期教学楼"));
 
     const struct {
         const char* section;

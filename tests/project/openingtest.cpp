@@ -189,11 +189,11 @@ TEST(OpenProject, RecordsTheFileDoesNotListAreReportedAfterTheOpen)
     const QString example = exampleText(QStringLiteral("example-project.txt"));
     // A second record of ZK3 in another letter case, placed first, and a record listed nowhere.
     const ProjectDocument doc = ProjectDocument::fromText(example);
-    QStringList zk3 = doc.findRecord(QStringLiteral("ZK3"))->lines;
+    QStringList zk3 = doc.findRecord(QStringLiteral("ZK3"))->lines();
     zk3[0] = QStringLiteral("**zk3");
     zk3[3] = QStringLiteral("zk3");
     zk3[13] = QStringLiteral("999");
-    QStringList orphan = doc.findRecord(QStringLiteral("ZK4"))->lines;
+    QStringList orphan = doc.findRecord(QStringLiteral("ZK4"))->lines();
     orphan[0] = QStringLiteral("**ZK99");
     orphan[3] = QStringLiteral("ZK99");
     const qsizetype firstRecord = example.indexOf(QStringLiteral("**ZK1\r\n"));
@@ -209,7 +209,7 @@ TEST(OpenProject, RecordsTheFileDoesNotListAreReportedAfterTheOpen)
     EXPECT_TRUE(report.contains(QStringLiteral("钻孔ZK99不在钻孔列表中"))) << report.toStdString();
     // Every record is indexed; the listed ZK3 holds its own values, as the save takes its record.
     EXPECT_EQ(w.state.xcollection.size(), 11);
-    EXPECT_EQ(w.state.bcollection.text(QStringLiteral("ZK3")), doc.findRecord(QStringLiteral("ZK3"))->lines[13]);
+    EXPECT_EQ(w.state.bcollection.text(QStringLiteral("ZK3")), doc.findRecord(QStringLiteral("ZK3"))->lines()[13]);
     EXPECT_TRUE(w.state.xcollection.contains(QStringLiteral("ZK99")));
     EXPECT_EQ(w.parts.count(), 13);
 }

@@ -96,9 +96,9 @@ TEST(ProjectFileReading, BlocksKeepTheirLinesWithTheHeadFirst)
     const ProjectDocument doc = ProjectDocument::fromText(crlfJoin(QStringList{"**gcgk", "v1", "**zzt"} + zk1 + QStringList{"**end"}));
     const ProjectDocument::Block* r = doc.findRecord(QStringLiteral("ZK1"));
     ASSERT_TRUE(r);
-    EXPECT_EQ(r->lines, zk1);
+    EXPECT_EQ(r->lines(), zk1);
     EXPECT_EQ(r->text(), crlfJoin(zk1));
-    EXPECT_EQ(doc.overview()->lines, (QStringList{"**gcgk", "v1"}));
+    EXPECT_EQ(doc.overview()->lines(), (QStringList{"**gcgk", "v1"}));
     // Records are found by their exact number.
     EXPECT_FALSE(doc.findRecord(QStringLiteral("zk1")));
     EXPECT_FALSE(doc.findRecord(QStringLiteral("ZK1 ")));
@@ -108,7 +108,7 @@ TEST(ProjectFileReading, FindsTheFirstOfTwoRecordsWithOneNumber)
 {
     const ProjectDocument doc = ProjectDocument::fromText(
         crlfJoin(record(QStringLiteral("ZK1"), {"0", "5"}) + record(QStringLiteral("ZK1"), {"0", "9"})));
-    EXPECT_EQ(doc.findRecord(QStringLiteral("ZK1"))->lines, record(QStringLiteral("ZK1"), {"0", "5"}));
+    EXPECT_EQ(doc.findRecord(QStringLiteral("ZK1"))->lines(), record(QStringLiteral("ZK1"), {"0", "5"}));
     EXPECT_EQ(doc.recordNumbers(), (QStringList{"ZK1", "ZK1"}));
 }
 

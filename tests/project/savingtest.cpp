@@ -191,7 +191,7 @@ TEST_F(SaveProject, RecordsGetTheProjectName)
     const ProjectDocument saved = ProjectDocument::fromText(textfile::read(path).value_or(QString()));
     ASSERT_EQ(saved.records().size(), 10);
     for (const ProjectDocument::Block* record : saved.records())
-        EXPECT_EQ(record->lines.value(2), QStringLiteral("改名后的工程")) << record->number.toStdString();
+        EXPECT_EQ(record->lines().value(2), QStringLiteral("改名后的工程")) << record->number.toStdString();
 }
 
 TEST_F(SaveProject, DeletedBoreholeLosesItsRecordAndSectionLines)
@@ -209,8 +209,8 @@ TEST_F(SaveProject, DeletedBoreholeLosesItsRecordAndSectionLines)
         numbers.append(hole.number);
     EXPECT_EQ(numbers, (QStringList{"ZK1", "ZK3", "ZK4", "ZK5"}));
     // ZK3 now measures from ZK1: collars (3250.12, 5125.40) and those of ZK3 in its record.
-    const BoreholeIndex::Entry zk1 = BoreholeIndex::entryFromRecord(saved.findRecord(QStringLiteral("ZK1"))->lines);
-    const BoreholeIndex::Entry zk3 = BoreholeIndex::entryFromRecord(saved.findRecord(QStringLiteral("ZK3"))->lines);
+    const BoreholeIndex::Entry zk1 = BoreholeIndex::entryFromRecord(saved.findRecord(QStringLiteral("ZK1"))->lines());
+    const BoreholeIndex::Entry zk3 = BoreholeIndex::entryFromRecord(saved.findRecord(QStringLiteral("ZK3"))->lines());
     const double d = std::hypot(runtime::val(zk3.x) - runtime::val(zk1.x), runtime::val(zk3.y) - runtime::val(zk1.y));
     EXPECT_EQ(first.holes.value(1).spacing, spacingText(d));
     EXPECT_TRUE(saved.problems().isEmpty());
@@ -501,13 +501,13 @@ TEST_F(SaveProject, SaveAsCopiesUneditedPartsAsTheyAre)
               (QList<QStringList>{{"ZK1", "ZK3"}, {"ZK4", "ZK5"}, {"ZK6", "ZK7"}, {"ZK8"}, {"ZK9", "ZK10"}}));
     // The records keep their project name, and the sections still list the deleted borehole.
     for (const ProjectDocument::Block* record : saved.records())
-        EXPECT_NE(record->lines.value(2), QStringLiteral("新名字"));
+        EXPECT_NE(record->lines().value(2), QStringLiteral("新名字"));
     EXPECT_EQ(saved.sectionList().value(0).holes.size(), 5);
 
     // A later save replaces the names, drops the borehole from the section and follows the single-hole option.
     ASSERT_TRUE(saveproject(w.ws));
     const ProjectDocument resaved = ProjectDocument::fromText(textfile::read(copy).value_or(QString()));
-    EXPECT_EQ(resaved.records().first()->lines.value(2), QStringLiteral("新名字"));
+    EXPECT_EQ(resaved.records().first()->lines().value(2), QStringLiteral("新名字"));
     EXPECT_EQ(resaved.sectionList().value(0).holes.size(), 4);
     EXPECT_EQ(resaved.logSheetGroups().size(), 9);
 }

@@ -188,7 +188,7 @@ TEST_F(BoreholeOrder, DeletingABoreholeWhoseCommitIsRefusedChangesNoOtherBorehol
     for (const QString& number : order) {
         SCOPED_TRACE(number.toStdString());
         ASSERT_NE(saved->findRecord(number), nullptr);
-        EXPECT_EQ(saved->findRecord(number)->lines, original->findRecord(number)->lines);
+        EXPECT_EQ(saved->findRecord(number)->lines(), original->findRecord(number)->lines());
     }
 
     // Down to the last borehole: deleting it opens the new-borehole entry.

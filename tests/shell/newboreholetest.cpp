@@ -172,7 +172,7 @@ TEST_F(BoreholeEntry, EnterAfterTheDepthsRegistersTheBoreholeAndLaysOutEveryBloc
     const std::optional<ProjectDocument> reopened = ProjectDocument::read(saved);
     ASSERT_TRUE(reopened);
     ASSERT_NE(reopened->findRecord(QStringLiteral("ZK11")), nullptr);
-    EXPECT_EQ(reopened->findRecord(QStringLiteral("ZK11"))->lines, textfile::splitLines(*record));
+    EXPECT_EQ(reopened->findRecord(QStringLiteral("ZK11"))->lines(), textfile::splitLines(*record));
     choose(QStringLiteral("ZK11"));
     choose(QStringLiteral("工程概况"));
     EXPECT_EQ(main->parts.committedText(13), record);
