@@ -11,6 +11,7 @@
 #include "platform/richtextbox.h"
 #include "platform/runtimerules.h"
 #include "platform/textfile.h"
+#include "record/boreholedocument.h"
 
 #include <QComboBox>
 #include <QTimer>
@@ -240,6 +241,18 @@ QString sectionheadoffield(const QString& field)
     return {};
 }
 
+bool caretonboreholetype(const QString& field, const QString& editorText, int caret)
+{
+    if (field != fieldlabels::category(fieldlabels::Number))
+        return false;
+    // The value stands on the line under its label.
+    const qsizetype lineStart = caret > 0 ? editorText.lastIndexOf(u'\n', caret - 1) + 1 : 0;
+    if (lineStart < 2)
+        return false;
+    const qsizetype labelStart = editorText.lastIndexOf(u'\n', lineStart - 2) + 1;
+    return editorText.mid(labelStart, lineStart - labelStart).startsWith(BoreholeDocument::boreholeTypeLabel());
+}
+
 QString systemphrasefile()
 {
     return installroot::path(u"c:\\MIRT\\Quorvane\\directprompt.txt");
@@ -365,7 +378,9 @@ void showauxinputsection(Workspace& ws)
         showoverviewfieldprompt(ws);
         return;
     }
-    const QString head = phrases::sectionheadoffield(field);
+    QString head = phrases::sectionheadoffield(field);
+    if (phrases::caretonboreholetype(field, ws.RichTextBox1->text(), ws.RichTextBox1->selStart()))
+        head = QStringLiteral("***") + BoreholeDocument::boreholeTypeLabel();
     if (head.isEmpty())
         return;
     if (s.RICHTEXTBOX5load && !phrases::loadsystemphrases(ws))
@@ -444,8 +459,12 @@ void quickinsertauxitem(Workspace& ws)
         showauxinputsection(ws);
         s.gckcmouseup = clicked;
     }
+    const bool boreholeType = phrases::caretonboreholetype(field, editor.text(), editor.selStart());
+    // The header as a whole has no section: the panel is put on the type's values before the pick.
+    if (boreholeType)
+        showauxinputsection(ws);
     try {
-        if (field == overviewField || field == fieldlabels::category(fieldlabels::StateDensity) || field == fieldlabels::category(fieldlabels::WaterContent)
+        if (boreholeType || field == overviewField || field == fieldlabels::category(fieldlabels::StateDensity) || field == fieldlabels::category(fieldlabels::WaterContent)
             || field == fieldlabels::category(fieldlabels::Genesis)) {
             const std::optional<QString> item = pickItem(panel, s, typed, QStringLiteral(" "));
             // The number is replaced only where it was typed: after a caret move the characters before the caret

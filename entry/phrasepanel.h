@@ -32,6 +32,10 @@ const QStringList& overviewfieldnames();
 // Empty for a field without a section.
 QString sectionheadoffield(const QString& field);
 
+// Whether the editor's caret stands on the value line under the header label "钻孔类别：" of a borehole: its values have a section of
+// their own, "***钻孔类别：", although the field selector shows the whole header.
+bool caretonboreholetype(const QString& field, const QString& editorText, int caret);
+
 // The phrase file of the data root.
 QString systemphrasefile();
 

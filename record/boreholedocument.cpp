@@ -13,6 +13,7 @@ QString BoreholeDocument::seriesSecondLabel() { return curveScaleLabel(); }
 QString BoreholeDocument::penetrationLabel() { return QStringLiteral("阵击贯入量(cm)："); }
 QString BoreholeDocument::startDepthLabel() { return QStringLiteral("起始孔深(m)："); }
 QString BoreholeDocument::blowsLabel() { return fieldlabels::label(fieldlabels::Blows); }
+QString BoreholeDocument::boreholeTypeLabel() { return QStringLiteral("钻孔类别："); }
 QString BoreholeDocument::curveScaleLabel() { return QStringLiteral("动探曲线比例(每厘米的击数)："); }
 
 QString BoreholeDocument::padLabel(const QString& label)
@@ -36,7 +37,7 @@ const QList<BoreholeDocument::HeaderLabel>& BoreholeDocument::headerLabels()
         {QStringLiteral("终孔日期："), B::EndDay},
         {QStringLiteral("柱状图比例："), B::LogScale},
         {QStringLiteral("水位埋深："), B::GroundwaterDepth},
-        {QStringLiteral("钻孔类别："), B::BoreholeType},
+        {boreholeTypeLabel(), B::BoreholeType},
         {QStringLiteral("钻机型号："), B::ThirteenthValue},
     };
     return labels;

@@ -67,6 +67,7 @@ public:
     static QString penetrationLabel();   // "阵击贯入量(cm)："
     static QString startDepthLabel();    // "起始孔深(m)："
     static QString blowsLabel();         // "连续动探阵击击数："
+    static QString boreholeTypeLabel();  // "钻孔类别：" of the header
     static QString curveScaleLabel();    // "动探曲线比例(每厘米的击数)："
 
     // The label padded with blanks to the 7 characters of a short label line ("钻孔编号：  ").

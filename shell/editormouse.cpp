@@ -79,6 +79,9 @@ void MainWindow::RichTextBox1_MouseUp(const RichTextBox::MouseEvent& event)
         commandlog::runStep("Showing the field's phrases", entryprocedures.showauxinputsection);
     if (Combo3->currentText() == partnames::overview())
         commandlog::runStep("Showing the field's phrases", entryprocedures.showauxinputsection);
+    // Within the header only the borehole type has phrases; the lookup finds whether the click put the caret there.
+    if (Combo3->currentText() == fieldlabels::category(fieldlabels::Number))
+        commandlog::runStep("Showing the field's phrases", entryprocedures.showauxinputsection);
 
     if (event.button == vbkey::LeftButton)
         followEditorSelection();

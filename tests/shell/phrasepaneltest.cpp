@@ -113,6 +113,46 @@ TEST(PhrasePanelWindow, NumbersTypedInANewBoreholesLithologyPutInSoilNameAndDesc
     EXPECT_TRUE(p.dialogs.asked().isEmpty());
 }
 
+// The header as a whole has no phrases, its borehole type has: "1" for a technical hole, "2" for a probing hole.
+TEST(PhrasePanelWindow, TheBoreholeTypeLineShowsItsValuesAndANumberPutsOneIn)
+{
+    Program p;
+    MainWindow& main = p.main();
+    p.key(Qt::Key_F11);
+    ASSERT_EQ(main.state.savertfname, QStringLiteral("输入新孔"));
+    typeValues(p.view(), {QStringLiteral("ZK9")});
+    p.loadPanel();
+    main.Combo3->setEditText(QStringLiteral("钻孔概况"));
+    const QString label = QStringLiteral("钻孔类别：");
+    const int labelLine = int(p.editor().text().indexOf(QStringLiteral("\r\n") + label)) + 2;
+    ASSERT_GT(labelLine, 2);
+    const int valueLine = int(p.editor().text().indexOf(QStringLiteral("\r\n"), labelLine)) + 2;
+    auto valueEnd = [&] { return int(p.editor().text().indexOf(QStringLiteral("\r\n"), valueLine)); };
+
+    // A click on another header value leaves the panel as it was; a click on the type's value shows its values.
+    const QString before = p.shownSection();
+    p.editor().setSelStart(labelLine - 2);
+    main.RichTextBox1_MouseUp({});
+    EXPECT_EQ(p.shownSection(), before);
+    p.editor().setSelStart(valueEnd());
+    main.RichTextBox1_MouseUp({});
+    EXPECT_EQ(p.shownSection(), label);
+    const QString panel = p.panel().text();
+    const int section = int(panel.indexOf(QStringLiteral("***") + label));
+    const QString values = panel.mid(section, panel.indexOf(QStringLiteral("***"), section + 3) - section);
+    EXPECT_TRUE(values.contains(QStringLiteral("  1、1  ")) && values.contains(QStringLiteral("  2、2  ")))
+        << values.toStdString();
+
+    // A number typed there and Enter take the item from the panel.
+    p.editor().setSelStart(valueEnd());
+    typeInto(p.view(), QStringLiteral("2"));
+    pressEnter(p.view());
+    EXPECT_EQ(p.panel().selText(), QStringLiteral("2"));
+    const QString text = p.editor().text();
+    EXPECT_EQ(text.mid(valueLine, valueEnd() - valueLine).trimmed(), QStringLiteral("2"));
+    EXPECT_TRUE(p.dialogs.asked().isEmpty());
+}
+
 TEST(PhrasePanelWindow, RecordedDescriptionGoesToTheTopOfItsLists)
 {
     Program p;
