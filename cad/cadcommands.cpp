@@ -77,6 +77,11 @@ void mnudatayxms_Click(Workspace& ws)
 void runacadcommand(Workspace& ws, const CadCommand& command, QTimer* timer)
 {
     const SettingsRecord& settings = *ws.settings;
+    // Without a CAD program there is nothing to start or attach to: the user is told where to set one.
+    if (settings.acaddir.trimmed().isEmpty()) {
+        dialogs::message(QString::fromUtf16(noCadProgramMessage));
+        return;
+    }
     if (settings.acadstartmode != QLatin1String("VBA")) {
         startProgramWith(ws, command, timer);
         return;

@@ -28,6 +28,8 @@ inline constexpr CadCommand hatchEditCommand{"E", 100, 42};     // Timer10
 
 inline constexpr char16_t unnamedProjectMessage[] = u"工程未取名保存！";
 inline constexpr char16_t cannotRunCadMessage[] = u"不能运行AutoCAD!";
+// A drawing command without a CAD program in the settings.
+inline constexpr char16_t noCadProgramMessage[] = u"未配置CAD程序！\n请在“系统配置…”中设置CAD程序路径。";
 
 // The drawing command. A project never saved under a name is refused with "工程未取名保存！" (nothing saved or
 // started); otherwise the project is saved with `saveproject` and, unless the save did not complete (the commit

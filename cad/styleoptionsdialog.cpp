@@ -3,6 +3,7 @@
 #include "settings/drawingoptionset.h"
 
 #include <QButtonGroup>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
@@ -43,6 +44,12 @@ StyleOptionsDialog::StyleOptionsDialog(Kind kind, DrawingOptionSet& options, QWi
                 style() = number;
         });
     }
+
+    // A choice takes effect as it is made; the button only closes the window, as its frame's close button does.
+    auto* close = new QPushButton(QStringLiteral("关闭"), this);
+    close->setObjectName(QStringLiteral("Command1"));
+    connect(close, &QPushButton::clicked, this, &QDialog::accept);
+    column->addWidget(close, 0, Qt::AlignRight);
 
     // Form_Load: a value outside the range (a damaged settings file) selects nothing.
     const int value = style();

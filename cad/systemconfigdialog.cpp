@@ -5,7 +5,6 @@
 #include "settings/settingsrecord.h"
 #include "cad/startuplisp.h"
 #include "platform/dialogs.h"
-#include "platform/launcher.h"
 #include "platform/screenpaint.h"
 
 #include <QDir>
@@ -16,6 +15,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+
+#include <algorithm>
 
 namespace cad {
 namespace {
@@ -72,6 +73,20 @@ SystemConfigDialog::SystemConfigDialog(SettingsRecord& settings, const QString& 
     Animation1->hide();
     resize(int(7000 / p), int(4400 / p));
 
+    // The labels are shown whole in the dialog's font: where a label needs more room than its box, the path
+    // fields, their buttons and the dialog move over by the difference.
+    int labelWidth = Label1->width();
+    for (QLabel* label : {Label1, Label2, Label3})
+        labelWidth = std::max(labelWidth, label->sizeHint().width());
+    const int extra = labelWidth - Label1->width();
+    if (extra > 0) {
+        for (QLabel* label : {Label1, Label2, Label3})
+            label->resize(labelWidth, std::max(label->height(), label->sizeHint().height()));
+        for (QWidget* w : std::initializer_list<QWidget*>{Text1, Text2, Text3, Command1, Command2, Command3})
+            w->move(w->x() + extra, w->y());
+        resize(width() + extra, height());
+    }
+
     setTabOrder(Text1, Text2);
     setTabOrder(Text2, Text3);
     setTabOrder(Text3, Command1);
@@ -89,9 +104,12 @@ SystemConfigDialog::SystemConfigDialog(SettingsRecord& settings, const QString& 
     connect(Command5, &QPushButton::clicked, this, &QDialog::reject);
 
     // Form_Load: the settings' programs, the default ones where a path is empty.
-    Text1->setText(settings.acaddir.isEmpty() ? QString::fromUtf16(defaultCadProgram) : settings.acaddir);
-    Text2->setText(settings.worddir.isEmpty() ? QString::fromUtf16(defaultWordProgram) : settings.worddir);
-    Text3->setText(settings.exceldir.isEmpty() ? QString::fromUtf16(defaultExcelProgram) : settings.exceldir);
+    // An empty path stays empty where the machine has no such program: that program is not installed.
+    Text1->setText(settings.acaddir.isEmpty() ? defaultProgram(ProgramKind::Cad) : settings.acaddir);
+    Text2->setText(settings.worddir.isEmpty() ? defaultProgram(ProgramKind::Word) : settings.worddir);
+    Text3->setText(settings.exceldir.isEmpty() ? defaultProgram(ProgramKind::Spreadsheet) : settings.exceldir);
+    for (QLineEdit* path : {Text1, Text2, Text3})
+        path->setPlaceholderText(QStringLiteral("未安装（留空）"));
     (settings.acadstartmode == QLatin1String("VBA") ? Option1 : Option2)->setChecked(true);
 }
 
@@ -117,7 +135,8 @@ void SystemConfigDialog::showBusy()
 
 void SystemConfigDialog::Command4_Click()
 {
-    // Each program must be one that can be started: an existing executable file, taken literally.
+    // Each program is either left empty (not installed: the commands that need it say so) or one that can be
+    // started: an existing executable file, taken literally.
     const struct {
         QLineEdit* text;
         const char16_t* message;
@@ -127,7 +146,7 @@ void SystemConfigDialog::Command4_Click()
         {Text3, u"Microsoft Excel.exe 路径配置错误！"},
     };
     for (const auto& check : checks) {
-        if (!launcher::isExecutableProgram(check.text->text())) {
+        if (!isAcceptableProgramPath(check.text->text())) {
             dialogs::message(QString::fromUtf16(check.message));
             check.text->setFocus();
             return;

@@ -45,6 +45,9 @@ void showPanelAt(RichTextBox& panel, AppState& s, int position)
     panel.setSelStart(position);
     s.RICHTEXTBOX5selstart = panel.selStart();
     panel.span(crlf, RichTextBox::Direction::Forward, RichTextBox::Match::NotInSet);
+    // The section's head at the top of the panel: its numbered phrases below it are the ones a number picks. A
+    // view scrolled only as far as the head would leave the previous section's phrases in sight instead.
+    panel.scrollLineToTop(position);
 }
 
 void phraseFormat(RichTextBox& panel)
@@ -365,6 +368,8 @@ void showauxinputsection(Workspace& ws)
     const QString head = phrases::sectionheadoffield(field);
     if (head.isEmpty())
         return;
+    if (s.RICHTEXTBOX5load && !phrases::loadsystemphrases(ws))
+        return;
     RichTextBox& panel = *ws.RichTextBox5;
     try {
         // A missing head leaves the caret at 2, where no item can be picked.
@@ -404,7 +409,8 @@ void showoverviewfieldprompt(Workspace& ws)
     const QStringList& names = phrases::overviewfieldnames();
     const QString name = n >= 1 && n <= names.size() ? names.at(n - 1) : QString();
 
-    if (s.RICHTEXTBOX5load && n > 2 && !phrases::loadsystemphrases(ws))
+    // The panel still holding its welcome text gets the phrases now, for the first field as for any other.
+    if (s.RICHTEXTBOX5load && !name.isEmpty() && !phrases::loadsystemphrases(ws))
         return;
 
     RichTextBox& panel = *ws.RichTextBox5;
@@ -428,6 +434,16 @@ void quickinsertauxitem(Workspace& ws)
     RichTextBox& editor = *ws.RichTextBox1;
     RichTextBox& panel = *ws.RichTextBox5;
     const QString field = ws.Combo3->currentText();
+    if (s.RICHTEXTBOX5load) {
+        // Before the first field change the panel still holds its welcome text: the phrases are put in now and
+        // the section of the field the number was typed in is shown, so numbers work from the start.
+        if (!phrases::loadsystemphrases(ws))
+            return;
+        const int clicked = s.gckcmouseup;
+        s.gckcmouseup = 1; // the caret's own field, not the one Enter goes on to
+        showauxinputsection(ws);
+        s.gckcmouseup = clicked;
+    }
     try {
         if (field == overviewField || field == fieldlabels::category(fieldlabels::StateDensity) || field == fieldlabels::category(fieldlabels::WaterContent)
             || field == fieldlabels::category(fieldlabels::Genesis)) {

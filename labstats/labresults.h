@@ -87,6 +87,9 @@ public:
     // The row of a sample, or nothing.
     std::optional<int> sampleRow(const QString& borehole, const QString& sample) const;
 
+    // Whether any row identifies a sample of one of the project's boreholes.
+    bool holdsSamples() const { return !m_rows.isEmpty(); }
+
     // The sums of the fifteen indices over the samples, each sample in list order (a sample listed twice counts
     // twice).
     LabIndexSums accumulate(const QList<tables::LayerSample>& samples, LabReadingProgress* progress = nullptr) const;

@@ -12,6 +12,7 @@
 #include "project/documentcommand.h"
 #include "settings/settingsrecord.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <optional>
@@ -108,6 +109,10 @@ QString makelabindextable(Workspace& ws, LabTableLayout layout, QWidget* parent)
             boreholes << record.number.trimmed();
         cells.emplace(*sheet);
         lab.emplace(*cells, boreholes);
+        // A table of zeros and dashes would pass for statistics of samples that were never tested.
+        if (!lab->holdsSamples())
+            throw DocumentFailure{QStringLiteral("土工试验成果汇总表中没有本工程钻孔的土样，未生成%1。\n%2")
+                                      .arg(name, QDir::toNativeSeparators(workbookPath))};
         return openlabindextemplate(layout, form16);
     };
     command.type = [&](office::WordDocument& document) {

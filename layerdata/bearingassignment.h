@@ -11,13 +11,13 @@
 namespace tables {
 
 struct AssignmentSoilEntry {
-    QString caption;    // the layer number "###0.###" (layer 3 shows as "3."), "、", the soil name
+    QString caption;    // the number of the first layer holding the soil ("3", "3.1"), "、", the soil name
     QString soil;
-    QStringList states; // the soil's states in this layer without a line in zbjyczl.csv, in order
+    QStringList states; // the soil's states in every layer without a line in zbjyczl.csv, in order, each once
     bool operator==(const AssignmentSoilEntry&) const = default;
 };
 
-// The entries of every layer in ascending order, each layer's soils in order of first appearance.
+// One entry per soil, in order of first appearance going through the layers in ascending order.
 QList<AssignmentSoilEntry> fillbearingconfiglists(const LayerWalk& walk, const QString& zbjyczlText);
 
 // The soil of a list entry: its text after the first "、".

@@ -7,6 +7,9 @@
 #include <QFileInfo>
 #include <QUuid>
 
+#include <pwd.h>
+#include <unistd.h>
+
 namespace installroot {
 namespace {
 
@@ -76,6 +79,20 @@ void addMissing(const QString& from, const QString& to, bool top = false)
 
 } // namespace
 
+QString userHome()
+{
+    // Started through sudo, the program runs as root, but the documents are the user's who asked for it.
+    const QByteArray sudoUser = qgetenv("SUDO_USER");
+    if (::geteuid() == 0 && !sudoUser.isEmpty() && sudoUser != "root") {
+        if (const passwd* entry = ::getpwnam(sudoUser.constData()); entry && entry->pw_dir && *entry->pw_dir) {
+            const QString home = QString::fromLocal8Bit(entry->pw_dir);
+            if (QFileInfo(home).isDir())
+                return home;
+        }
+    }
+    return QDir::homePath();
+}
+
 QString root()
 {
     const QString fromEnvironment = qEnvironmentVariable("MIRT_ROOT");
@@ -107,7 +124,7 @@ QString path(QStringView windowsPath)
     if (p.startsWith(myDocuments, Qt::CaseInsensitive)
         && (p.size() == myDocuments.size() || p[myDocuments.size()] == QLatin1Char('/'))) {
         QString rest = p.mid(myDocuments.size());
-        return QDir::homePath() + rest;
+        return userHome() + rest;
     }
 
     static const QString mirt = QStringLiteral("c:/mirt");

@@ -10,6 +10,10 @@ namespace installroot {
 // The root folder, without a trailing slash.
 QString root();
 
+// The home folder of the user the program works for: the one who ran sudo when started through it as root, else
+// the process's own. "c:\\my documents\\" stands for it.
+QString userHome();
+
 // Maps a path in the original's notation ("c:\MIRT\Quorvane\gcrtf\", "c:\MIRT\gcwz.txt") to the real path
 // below the root; a trailing backslash stays a trailing slash. Components are matched without regard to letter
 // case when the exact name does not exist, so "NEW输入新孔.rtf" and "new输入新孔.rtf" name one file.

@@ -71,9 +71,14 @@ bool isExecutableProgram(const QString& path)
 
 bool openInProgramOrDesktop(const QString& configuredProgram, const QString& path, QString* error)
 {
-    if (isExecutableProgram(configuredProgram))
-        return service().startProgram(configuredProgram, {path}, {}, error);
-    return service().openWithDesktop(path, error);
+    if (configuredProgram.isEmpty())
+        return service().openWithDesktop(path, error);
+    if (!isExecutableProgram(configuredProgram)) {
+        if (error)
+            *error = QStringLiteral("程序不存在或不可执行：%1\n请在“系统配置…”中更改。").arg(configuredProgram);
+        return false;
+    }
+    return service().startProgram(configuredProgram, {path}, {}, error);
 }
 
 } // namespace launcher

@@ -40,7 +40,9 @@ void install(Launcher* l);
 // (no wildcards, no search of PATH).
 bool isExecutableProgram(const QString& path);
 
-// Opens `path` in the configured program when it is an executable file, else in the desktop's handler.
+// Opens `path` in the configured program; in the desktop's handler only when no program is configured (an empty
+// path: not installed). A configured program is the one the user chose, so one that is missing or does not start
+// is reported (false, `error` naming the program), never replaced by whatever the desktop would pick.
 bool openInProgramOrDesktop(const QString& configuredProgram, const QString& path, QString* error);
 
 // Installs a launcher for the lifetime of the guard.

@@ -8,11 +8,12 @@
 
 #include <QFile>
 #include <QScopedValueRollback>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
-#include <functional>
 #include <algorithm>
+#include <functional>
 
 using richtextboxdetail::colourOf;
 using richtextboxdetail::isRed;
@@ -626,6 +627,16 @@ bool RichTextBox::saveFile(const QString& path, QString* error) const
 }
 
 // --- Control state ------------------------------------------------------------------------------------------
+
+void RichTextBox::scrollLineToTop(int position)
+{
+    if (!m_view)
+        return;
+    QTextCursor at(m_document);
+    at.setPosition(toQtPosition(std::clamp(position, 0, textLength())));
+    QScrollBar* bar = m_view->verticalScrollBar();
+    bar->setValue(bar->value() + m_view->cursorRect(at).top());
+}
 
 bool RichTextBox::isVisible() const
 {

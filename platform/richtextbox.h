@@ -127,6 +127,9 @@ public:
     QTextDocument* document() const { return m_document; }
     // The attached view, or nullptr for a hidden box.
     RichTextEdit* view() const { return m_view; }
+    // Scrolls the attached view so that the line holding `position` is its first line (as far as the text
+    // reaches); nothing without a view.
+    void scrollLineToTop(int position);
 
     // --- Text -----------------------------------------------------------------------------------------------
     // The plain text, lines joined by CR LF (no line break after the last line).

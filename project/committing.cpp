@@ -161,6 +161,14 @@ bool settleBoreholePart(Workspace& ws, CommitProgress& progress)
             refuseNumber(ws, lineFormatMessage(fields[k]), true);
             return false;
         }
+        // A value that is no number would be taken for 0 (an elevation even overwritten with "0.00"): refused as
+        // the borehole's reader refuses it, the typed text kept for correcting.
+        const QString value = trimBlanks(document.text(line));
+        if (xLine > 0 && !value.isEmpty() && !runtime::isNumeric(value)) {
+            selectLine(editor, document, line);
+            refuseNumber(ws, QStringLiteral("%1——必须输有效的数字值，请予更改！").arg(fields[k]), true);
+            return false;
+        }
     }
     BoreholeIndex::Entry entry;
     entry.number = number;
@@ -201,6 +209,22 @@ bool settleBoreholePart(Workspace& ws, CommitProgress& progress)
 
 } // namespace
 
+QString projectnameinoverview(const DocumentLines& document, int label)
+{
+    if (label < 0)
+        label = document.findLabel(fieldlabels::label(fieldlabels::ProjectName));
+    if (label < 0 || !document.isLine(label + 1))
+        return {};
+    // The name is its value line behind the line's two layout blanks. A line that has lost them (typed over after
+    // a click on the label selected the whole line, or deleted) is the name from its first character: only blanks
+    // are layout, so no typed character is ever cut off.
+    const QString value = document.text(label + 1);
+    qsizetype blanks = 0;
+    while (blanks < 2 && blanks < value.size() && value.at(blanks) == u' ')
+        ++blanks;
+    return value.mid(blanks);
+}
+
 bool commitoverview(Workspace& ws)
 {
     AppState& state = *ws.state;
@@ -218,11 +242,10 @@ bool commitoverview(Workspace& ws)
     if (label < 0)
         return refuse(QStringLiteral("工程概况缺少“工程名称：”栏，无法提交，请检查！"), -1);
 
-    // The name starts 9 characters after the label: behind the label, its line break and the two layout
-    // characters of the value line.
-    const int nameAt = document.start(label) + 9;
-    int line = document.lineAt(nameAt);
-    const QString name = document.text(line).mid(std::min(nameAt - document.start(line), document.length(line)));
+    int line = label + 1;
+    const QString name = projectnameinoverview(document, label);
+    if (!document.isLine(line))
+        line = label;
     if (name.startsWith(QStringLiteral("**")))
         return refuse(lineFormatMessage(phrases::overviewfieldnames().first()), line);
 

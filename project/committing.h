@@ -9,7 +9,14 @@
 // visible and placed the caret on what is to be corrected. On success the editor is left hidden for the caller
 // to show.
 
+#include <QString>
+
+class DocumentLines;
 struct Workspace;
+
+// The project name in an overview document: the value line under "工程名称：" (`label`, or found when -1) behind
+// its layout blanks (at most two). Empty when the document has no such label or line.
+QString projectnameinoverview(const DocumentLines& document, int label = -1);
 
 // The overview ("**gcgk" block): the 27 value lines, the first behind the two layout characters of its line, in
 // a continuous dynamic penetration project preceded by "+++动探工程+++"; `gcmc` is the project name without

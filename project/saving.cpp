@@ -3,6 +3,7 @@
 #include "settings/settingsrecord.h"
 #include "core/appstate.h"
 #include "core/workspace.h"
+#include "record/documentlines.h"
 #include "platform/crlf.h"
 #include "platform/dialogs.h"
 #include "platform/richtextbox.h"
@@ -207,24 +208,43 @@ struct ChosenFile {
 };
 
 // The save dialog and the program's own overwrite question, which is asked only for a file that has content.
+// The name a project without a file is offered under: its name as the overview gives it (the overview in the
+// editor when it is open there, else the committed one), as a file name with the projects' suffix. Empty when the
+// project has no name yet or the name holds nothing a file name may hold.
+QString proposedfilename(const Workspace& ws)
+{
+    QString name = ws.state->gcmc;
+    if (ws.RichTextBox1 && ws.state->savertfname == PartModel::overviewPartName())
+        name = projectnameinoverview(DocumentLines(*ws.RichTextBox1));
+    name = trimBlanks(name);
+    for (const QChar c : {u'/', u'\\', u':', u'*', u'?', u'"', u'<', u'>', u'|'})
+        name.remove(c);
+    name = name.trimmed();
+    return name.isEmpty() ? QString() : name + QStringLiteral(".txt");
+}
+
 ChosenFile chooseprojectfile(Workspace& ws, const QString& title, const QString& proposed)
 {
     const QFileInfo proposedInfo(proposed);
     const QString folder = !proposed.isEmpty() ? proposedInfo.absolutePath()
                            : ws.settings        ? ws.settings->lastprojectfolder
                                                 : QString();
-    const QString name = proposed.isEmpty() ? QString() : proposedInfo.fileName();
+    const QString name = proposed.isEmpty() ? proposedfilename(ws) : proposedInfo.fileName();
     for (;;) {
         ws.state->saveprompt = 100;
-        const std::optional<QString> path = dialogs::service().saveFile(title, fileFilter, folder, name);
-        if (!path || path->isEmpty())
+        const std::optional<QString> answer = dialogs::service().saveFile(title, fileFilter, folder, name);
+        if (!answer || answer->isEmpty())
             return {Choice::DialogCancelled, {}};
-        const QFileInfo chosen(*path);
+        // A name typed without a suffix gets the projects' one, so that the open dialog lists the file.
+        QString path = *answer;
+        if (QFileInfo(path).suffix().isEmpty())
+            path += path.endsWith(u'.') ? QStringLiteral("txt") : QStringLiteral(".txt");
+        const QFileInfo chosen(path);
         if (!chosen.exists() || chosen.size() == 0)
-            return {Choice::Chosen, *path};
+            return {Choice::Chosen, path};
         switch (dialogs::message(QStringLiteral("该文件已存在,是否覆盖该文件?"), dialogs::Buttons::YesNoCancel,
                                  QStringLiteral("文件保存提示"))) {
-        case dialogs::Answer::Yes: return {Choice::Chosen, *path};
+        case dialogs::Answer::Yes: return {Choice::Chosen, path};
         case dialogs::Answer::No: continue;
         default: return {Choice::QuestionCancelled, {}};
         }

@@ -123,4 +123,7 @@ public:
     // A value line the project file cannot hold: it begins with "**" (a block head), equals a record or block
     // marker ("---0" ... "---16", "---pmt", "---zzt") once blanks around it are removed, or holds a line break.
     static bool breaksLineFormat(const QString& line);
+    // Header values the report computes with (coordinates, elevation, dates, log scale, water depth): a number or
+    // empty. The borehole type and the thirteenth value are text.
+    static bool isNumericHeader(HeaderField field) { return field < BoreholeType; }
 };

@@ -90,6 +90,10 @@ void BoreholeReader::readHeader()
             missingLabel(h.label);
         const QString value = m_document.text(line);
         checkLineFormat(line, fieldName(h.label));
+        // The report computes with the coordinates, the elevation, the dates, the scale and the water depth: a
+        // value there is a number or nothing, never text that would print as 0.
+        if (BoreholeBlock::isNumericHeader(h.field) && !trimBlanks(value).isEmpty() && !runtime::isNumeric(value))
+            refuse(QStringLiteral("%1——必须输有效的数字值，请予更改！").arg(fieldName(h.label)), line);
         m_block.header[h.field] = value;
         if (h.field == BoreholeBlock::GroundwaterDepth)
             m_groundwaterDepth = runtime::isNumeric(value) ? float(runtime::val(value)) : 1000.0f;
@@ -144,14 +148,17 @@ void BoreholeReader::readLayers()
         int line = label + 1;
         for (qsizetype k = 0; k < depthCount; ++k) {
             if (line >= end || !m_document.isSeparator(line))
-                refuse(layersUnfinished, line < end ? line : label);
+                refuse(layersUnfinished + QStringLiteral("\n%1：分层孔深共%2个深度，应分%3层，本栏只分到第%4层。")
+                                              .arg(field).arg(depthCount).arg(depthCount - 1).arg(k),
+                       line < end ? line : label);
             if (k == depthCount - 1) {
                 ++line;
                 break;
             }
             const int valueLine = line + 1;
             if (valueLine >= end || m_document.isSeparator(valueLine))
-                refuse(layersUnfinished, valueLine < end ? valueLine : label);
+                refuse(layersUnfinished + QStringLiteral("\n%1：第%2层没有内容行。").arg(field).arg(k + 1),
+                       valueLine < end ? valueLine : label);
             const QString value = m_document.text(valueLine);
             if (area.field == BoreholeBlock::LayerNumber && !trimBlanks(value).isEmpty()
                 && !runtime::isNumeric(value))
@@ -162,7 +169,10 @@ void BoreholeReader::readLayers()
         }
         for (; line < end; ++line)
             if (m_document.isSeparator(line) || !isBlankLine(m_document.text(line)))
-                refuse(layersUnfinished, line);
+                refuse(layersUnfinished
+                           + QStringLiteral("\n%1：分层孔深共%2个深度，只分%3层；第%3层之后只能是空行。")
+                                 .arg(field).arg(depthCount).arg(depthCount - 1),
+                       line);
 
         m_block.layers[area.field] = values;
         from = end;

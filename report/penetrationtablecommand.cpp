@@ -19,14 +19,18 @@ QString makepenetrationtable(Workspace& ws, Penetration kind)
     const bool spt = kind == Penetration::Spt;
     DocumentCommand command = labstats::tabledocumentcommand(
         spt ? labstats::TableTemplate::SptStatistics : labstats::TableTemplate::HeavyDptStatistics);
-    command.type = [&ws, kind, spt](office::WordDocument& document) {
+    command.type = [&ws, kind, spt, name = command.name](office::WordDocument& document) {
         const tables::LayerWalk walk(ws.state->alltext);
         labstats::tellunreadablerecords(walk);
         const bool autocorrect = ws.settings
             && (spt ? ws.settings->options.optautocorrectspt : ws.settings->options.optautocorrectheavydpt) != 0;
         const labstats::LayerLabels labels(ws.settings ? ws.settings->options.layerlabelstyle : 1);
-        writepenetrationstatisticstable(document, ws.state->gcmc, QDate::currentDate(),
-                                        penetrationtablerows(walk, walk.collectlayernumbers(), labels, kind, autocorrect));
+        const QList<QStringList> rows = penetrationtablerows(walk, walk.collectlayernumbers(), labels, kind, autocorrect);
+        // A table without a single test row would pass for statistics of tests that were never made.
+        if (rows.isEmpty())
+            throw DocumentFailure{QStringLiteral("本工程没有%1测试，未生成%2。")
+                                      .arg(spt ? QStringLiteral("标贯") : QStringLiteral("重(Ⅱ)"), name)};
+        writepenetrationstatisticstable(document, ws.state->gcmc, QDate::currentDate(), rows);
     };
     // A table cut short is not shown as the statistics.
     command.typingFailure = command.name + QStringLiteral("未完成：");

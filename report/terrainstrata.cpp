@@ -47,9 +47,11 @@ QString elevationsentence(const QList<Collar>& collars)
     if (difference < 0.2f)
         return QStringLiteral("场地地平标高") + runtime::format(collars[high].elevation, u"#######0.00") +
                QStringLiteral("m，相对高差小于0.2m，");
+    // Both elevations of the sentence are written alike, to the centimetre ("最高36.10m", "最低35.80m"): one
+    // written "35.8" beside another written "36.10" reads as two kinds of measurement.
     return QStringLiteral("场地地形标高最高") + runtime::format(collars[high].elevation, u"#######0.00") +
            QStringLiteral("m，位于") + collars[high].borehole + QStringLiteral("处，标高最低") +
-           runtime::generalText(collars[low].elevation) + QStringLiteral("m，位于") + collars[low].borehole +
+           runtime::format(collars[low].elevation, u"#######0.00") + QStringLiteral("m，位于") + collars[low].borehole +
            QStringLiteral("处，相对高差") + runtime::format(difference, u"####0.00") + QStringLiteral("m，");
 }
 

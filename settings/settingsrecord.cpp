@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 namespace cad {
 
@@ -122,14 +123,36 @@ SettingsRecord loadsettingsrecord(const QString& path)
     return record;
 }
 
+QStringList defaultProgramNames(ProgramKind kind)
+{
+    switch (kind) {
+    case ProgramKind::Cad: return {QStringLiteral("librecad"), QStringLiteral("qcad")};
+    case ProgramKind::Word:
+        return {QStringLiteral("lowriter"), QStringLiteral("libreoffice"), QStringLiteral("soffice")};
+    case ProgramKind::Spreadsheet:
+        return {QStringLiteral("localc"), QStringLiteral("libreoffice"), QStringLiteral("soffice")};
+    }
+    return {};
+}
+
+QString defaultProgram(ProgramKind kind)
+{
+    for (const QString& name : defaultProgramNames(kind)) {
+        const QString found = QStandardPaths::findExecutable(name);
+        if (!found.isEmpty())
+            return found;
+    }
+    return {};
+}
+
 void fillEmptyProgramPaths(SettingsRecord& record)
 {
     if (record.acaddir.isEmpty())
-        record.acaddir = QString::fromUtf16(defaultCadProgram);
+        record.acaddir = defaultProgram(ProgramKind::Cad);
     if (record.worddir.isEmpty())
-        record.worddir = QString::fromUtf16(defaultWordProgram);
+        record.worddir = defaultProgram(ProgramKind::Word);
     if (record.exceldir.isEmpty())
-        record.exceldir = QString::fromUtf16(defaultExcelProgram);
+        record.exceldir = defaultProgram(ProgramKind::Spreadsheet);
 }
 
 QStringList settingsRecordLines(const SettingsRecord& record, const QString& projectFileName)
@@ -190,6 +213,11 @@ bool writesettingsrecord(const SettingsRecord& record, const QString& projectFil
 bool isExecutableProgram(const QString& path)
 {
     return launcher::isExecutableProgram(path);
+}
+
+bool isAcceptableProgramPath(const QString& path)
+{
+    return path.isEmpty() || isExecutableProgram(path);
 }
 
 } // namespace cad

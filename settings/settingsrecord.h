@@ -14,12 +14,16 @@
 
 namespace cad {
 
-// Program paths that an empty settings line is filled with. The CAD bridge starts the configured CAD program; on a
-// Debian desktop that is LibreCAD unless the user configures another. Documents and workbooks open in LibreOffice's
-// word processor and spreadsheet.
-inline constexpr char16_t defaultCadProgram[] = u"/usr/bin/librecad";
-inline constexpr char16_t defaultWordProgram[] = u"/usr/bin/lowriter";
-inline constexpr char16_t defaultExcelProgram[] = u"/usr/bin/localc";
+// The user's other programs. A path may be empty: that program is not installed, and the commands that need it
+// say so. The default of each is the first of its usual programs found on this machine: documents open in
+// LibreOffice's word processor, workbooks in its spreadsheet, drawings in LibreCAD or QCAD.
+enum class ProgramKind { Cad, Word, Spreadsheet };
+
+// The program names looked for, in order of preference.
+QStringList defaultProgramNames(ProgramKind kind);
+
+// The absolute path of the first of defaultProgramNames() found in the search path; empty when none is.
+QString defaultProgram(ProgramKind kind);
 
 // The settings file's place in the data root.
 QString settingsRecordPath();
@@ -64,14 +68,14 @@ inline constexpr int settingsLineCount = 38;
 // Reads the file over the defaults. A missing or unreadable file, a short file and a flag or style line that is not
 // a 16-bit integer (after rounding half to even) leave the defaults in place; lines after 38 are ignored. Then
 // single-hole output is forced on under a single-hole log style, and program paths still empty receive the default
-// programs (a path of blanks is not empty). Start-up goes on with what could be read; lines holding bytes that are
-// no text are kept (keptLines) and named by keptLinesMessage.
+// programs found on this machine (a path of blanks is not empty). Start-up goes on with what could be read; lines
+// holding bytes that are no text are kept (keptLines) and named by keptLinesMessage.
 SettingsRecord loadsettingsrecord(const QString& path = settingsRecordPath());
 
 // The message naming the settings lines kept as read; empty when there are none.
 QString keptLinesMessage(const SettingsRecord& record, const QString& path = settingsRecordPath());
 
-// Program paths that are empty get the default programs.
+// Program paths that are empty get the default programs found on this machine (and stay empty without one).
 void fillEmptyProgramPaths(SettingsRecord& record);
 
 // The 38 lines as written: line 1 the current project file name, then the record's values in file order.
@@ -87,5 +91,9 @@ bool writesettingsrecord(const SettingsRecord& record, const QString& projectFil
 // Whether a configured program can be started: an absolute path of an existing executable file, taken literally
 // (no wildcards, no search of PATH).
 bool isExecutableProgram(const QString& path);
+
+// Whether a program path may be saved in the settings: empty (the program is not installed) or one that can be
+// started.
+bool isAcceptableProgramPath(const QString& path);
 
 } // namespace cad

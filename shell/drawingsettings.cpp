@@ -81,7 +81,10 @@ void MainWindow::mnufilepz_Click()
 
 void MainWindow::mnudatacur_Click()
 {
-    dialogs::message(QStringLiteral("当前岩土花纹：") + settings.hatchlibraryname);
+    // A fresh data root works with the library the program ships, which has no name until it is saved under one.
+    const QString name = settings.hatchlibraryname.trimmed();
+    dialogs::message(QStringLiteral("当前岩土花纹：")
+                     + (name.isEmpty() ? QStringLiteral("程序自带的岩土花纹（未命名）") : settings.hatchlibraryname));
 }
 
 cad::HatchLibraryDialog& MainWindow::hatchLibraryDialog()

@@ -7,6 +7,9 @@
 
 #include <QCloseEvent>
 #include <QListWidget>
+#include <QPushButton>
+
+#include <algorithm>
 
 GuideWindow::GuideWindow(RichTextBox& panel, QWidget* owner)
     : QWidget(owner, Qt::Tool)
@@ -23,6 +26,9 @@ GuideWindow::GuideWindow(RichTextBox& panel, QWidget* owner)
         if (List1->hasFocus())
             List1_Click(row);
     });
+    Command1 = new QPushButton(QStringLiteral("关闭"), this);
+    Command1->setObjectName(QStringLiteral("Command1"));
+    connect(Command1, &QPushButton::clicked, this, &QWidget::close);
     const double perPixel = layoutrule::twipsPerPixel(logicalDpiX());
     resize(int(3600 / perPixel), int(5400 / perPixel));
     List1->move(int(120 / perPixel), int(120 / perPixel));
@@ -43,6 +49,13 @@ void GuideWindow::Form_Resize()
         guide::listsize(QSize(int(outer.width() * perPixel), int(outer.height() * perPixel)));
     if (list)
         List1->resize(int(list->width() / perPixel), int(list->height() / perPixel));
+    // The close button under the list, at its right edge; the list gives up the room it needs.
+    const QSize button = Command1->sizeHint();
+    const int gap = int(60 / perPixel);
+    const int listHeight = std::max(0, std::min(List1->height(), height() - List1->y() - button.height() - 2 * gap));
+    List1->resize(List1->width(), listHeight);
+    Command1->setGeometry(List1->x() + List1->width() - button.width(), List1->y() + listHeight + gap,
+                          button.width(), button.height());
 }
 
 void GuideWindow::List1_Click(int row)

@@ -6,6 +6,7 @@
 #include <QWidget>
 
 class QListWidget;
+class QPushButton;
 class RichTextBox;
 
 class GuideWindow : public QWidget {
@@ -15,6 +16,7 @@ public:
     GuideWindow(RichTextBox& panel, QWidget* owner);
 
     QListWidget* List1 = nullptr;
+    QPushButton* Command1 = nullptr; // 关闭: closes the window as its frame's close button does
 
     // Fills the list with the headings of the guide text file, once, when the window is first loaded.
     void Form_Load();

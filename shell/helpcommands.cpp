@@ -2,6 +2,7 @@
 // beside it; the introduction slideshow, shown in the picture area under the side panel; and the about window.
 
 #include "shell/mainwindow.h"
+#include "shell/windowplacement.h"
 
 #include "entry/phrasepanel.h"
 #include "platform/dialogs.h"
@@ -17,6 +18,7 @@
 #include <QListWidget>
 #include <QPixmap>
 #include <QPushButton>
+#include <QScreen>
 
 namespace {
 
@@ -59,10 +61,12 @@ void MainWindow::mnuhelpguarde_Click()
     if (!loaded) {
         Form4 = new GuideWindow(RichTextBox5, this);
         connect(Form4, &GuideWindow::unloaded, this, &MainWindow::Form4_Unload);
-        // Beside the side panel: the window's right edge at the panel's left, its top at the panel's top.
+        // Beside the side panel: the window's right edge at the panel's left, its top at the panel's top; wholly on
+        // the main window's screen.
         const QRect panel = panelView->geometry();
         const QPoint topLeft = panelView->parentWidget()->mapToGlobal(panel.topLeft());
-        Form4->move(topLeft.x() - Form4->frameGeometry().width(), topLeft.y());
+        Form4->move(windowplacement::keptOnScreen({topLeft.x() - Form4->frameGeometry().width(), topLeft.y()},
+                                                  Form4->frameGeometry().size(), screen()->availableGeometry()));
         Form4->Form_Load();
     }
     Form4->show();

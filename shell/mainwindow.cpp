@@ -385,12 +385,15 @@ void MainWindow::Timer1_Timer()
 
 void MainWindow::showsymbolpalette()
 {
-    // Beside the editor's top right corner, 600 twips down, as the palette has always appeared.
+    // Beside the main window where its screen has room, so that it covers nothing; else inside the editor's top
+    // right corner, 600 twips down, as the palette has always appeared. Always wholly on the main window's screen.
     const double perPixel = layoutrule::twipsPerPixel(logicalDpiX());
     const QRect editor = editorView->geometry();
     Form13->adjustSize();
     const QPoint topRight = m_surface->mapToGlobal(QPoint(editor.right(), editor.top()));
-    Form13->move(topRight.x() - Form13->width() - int(250 / perPixel), topRight.y() + int(600 / perPixel));
+    const QPoint inside(topRight.x() - Form13->width() - int(250 / perPixel), topRight.y() + int(600 / perPixel));
+    Form13->move(windowplacement::besideMainWindow(frameGeometry(), Form13->frameGeometry().size(),
+                                                   screen()->availableGeometry(), inside));
     Form13->show();
 }
 

@@ -18,7 +18,7 @@ namespace {
 const QString displayMode = QStringLiteral("辅助输入数据显示");
 const QString editMode = QStringLiteral("辅助输入数据编辑");
 const QString saveMode = QStringLiteral("辅助输入数据保存");
-const QString phraseFilter = QStringLiteral("辅助输入数据文件（*.txt） (*.txt)");
+const QString phraseFilter = QStringLiteral("辅助输入数据文件 (*.txt)");
 
 QString phraseFolder()
 {

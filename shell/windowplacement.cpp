@@ -4,6 +4,8 @@
 
 #include <QSettings>
 
+#include <algorithm>
+
 namespace windowplacement {
 
 QString filePath()
@@ -37,6 +39,23 @@ std::optional<Placement> fitting(const std::optional<Placement>& remembered, con
         if (screen.contains(remembered->geometry))
             return remembered;
     return std::nullopt;
+}
+
+QPoint keptOnScreen(QPoint wanted, QSize size, const QRect& screen)
+{
+    const int x = std::max(screen.left(), std::min(wanted.x(), screen.left() + screen.width() - size.width()));
+    const int y = std::max(screen.top(), std::min(wanted.y(), screen.top() + screen.height() - size.height()));
+    return {x, y};
+}
+
+QPoint besideMainWindow(const QRect& main, QSize size, const QRect& screen, QPoint wanted)
+{
+    const int right = main.left() + main.width();
+    if (right + size.width() <= screen.left() + screen.width())
+        return keptOnScreen({right, main.top()}, size, screen);
+    if (main.left() - size.width() >= screen.left())
+        return keptOnScreen({main.left() - size.width(), main.top()}, size, screen);
+    return keptOnScreen(wanted, size, screen);
 }
 
 } // namespace windowplacement

@@ -31,7 +31,7 @@ void ScriptedDialogs::clear()
 
 Answer ScriptedDialogs::message(const QString& text, Buttons buttons, const QString& title, Icon)
 {
-    Asked a{Kind::Message, text, title.isEmpty() ? applicationTitle() : title, buttons, {}, true};
+    Asked a{Kind::Message, text, title.isEmpty() ? applicationTitle() : title, buttons, {}, true, {}, {}};
     Answer answer = buttons == Buttons::Ok ? Answer::Ok : Answer::Cancel;
     if (buttons == Buttons::Ok) {
         // An OK box has one answer; a queued one is taken only when it is OK.
@@ -51,7 +51,7 @@ Answer ScriptedDialogs::message(const QString& text, Buttons buttons, const QStr
 
 std::optional<QString> ScriptedDialogs::input(const QString& prompt, const QString& title, const QString&)
 {
-    Asked a{Kind::Input, prompt, title.isEmpty() ? applicationTitle() : title, Buttons::OkCancel, {}, true};
+    Asked a{Kind::Input, prompt, title.isEmpty() ? applicationTitle() : title, Buttons::OkCancel, {}, true, {}, {}};
     std::optional<QString> answer;
     if (!m_inputs.empty()) {
         answer = m_inputs.front();
@@ -63,9 +63,10 @@ std::optional<QString> ScriptedDialogs::input(const QString& prompt, const QStri
     return answer;
 }
 
-std::optional<QString> ScriptedDialogs::fileAnswer(Kind kind, const QString& title, const QString& filter)
+std::optional<QString> ScriptedDialogs::fileAnswer(Kind kind, const QString& title, const QString& filter,
+                                                   const QString& folder, const QString& initialName)
 {
-    Asked a{kind, title, title, Buttons::OkCancel, filter, true};
+    Asked a{kind, title, title, Buttons::OkCancel, filter, true, folder, initialName};
     std::optional<QString> answer;
     if (!m_files.empty()) {
         answer = m_files.front();
@@ -77,15 +78,15 @@ std::optional<QString> ScriptedDialogs::fileAnswer(Kind kind, const QString& tit
     return answer;
 }
 
-std::optional<QString> ScriptedDialogs::openFile(const QString& title, const QString& filter, const QString&)
+std::optional<QString> ScriptedDialogs::openFile(const QString& title, const QString& filter, const QString& folder)
 {
-    return fileAnswer(Kind::OpenFile, title, filter);
+    return fileAnswer(Kind::OpenFile, title, filter, folder, {});
 }
 
-std::optional<QString> ScriptedDialogs::saveFile(const QString& title, const QString& filter, const QString&,
-                                                 const QString&)
+std::optional<QString> ScriptedDialogs::saveFile(const QString& title, const QString& filter, const QString& folder,
+                                                 const QString& initialName)
 {
-    return fileAnswer(Kind::SaveFile, title, filter);
+    return fileAnswer(Kind::SaveFile, title, filter, folder, initialName);
 }
 
 void ScriptedDialogs::setWaitCursor(bool on)

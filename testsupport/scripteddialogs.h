@@ -20,6 +20,8 @@ public:
         Buttons buttons = Buttons::Ok;
         QString filter;
         bool answered = true;
+        QString folder;      // file dialogs: the folder it starts in
+        QString initialName; // save dialogs: the name it proposes
     };
 
     ScriptedDialogs();  // installs itself
@@ -42,7 +44,8 @@ public:
     void setWaitCursor(bool on) override;
 
 private:
-    std::optional<QString> fileAnswer(Kind kind, const QString& title, const QString& filter);
+    std::optional<QString> fileAnswer(Kind kind, const QString& title, const QString& filter, const QString& folder,
+                                      const QString& initialName);
 
     std::deque<Answer> m_answers;
     std::deque<std::optional<QString>> m_inputs;

@@ -258,6 +258,11 @@ SERIES = {
 
 RIG = "XY-100"
 
+# The borehole type as the program reads it: "1" a technical hole (sampled or tested), any other text a probing
+# hole; the workload table counts the two kinds apart. The kinds above say what each hole was drilled for.
+def borehole_type(kind):
+    return "2" if kind == "鉴别孔" else "1"
+
 
 def fmt2(x):
     return "%.2f" % x
@@ -310,7 +315,7 @@ def site_records():
 
         lines = ["**" + number, "---0", PROJECT_NAME, number, "%.2f" % x, "%.2f" % y, z,
                  str(start[0]), str(start[1]), str(start[2]), str(end[0]), str(end[1]), str(end[2]),
-                 scale, water, kind, RIG]
+                 scale, water, borehole_type(kind), RIG]
         lines += ["---1"] + depths
         for m, column in enumerate(columns):
             lines += ["---%d" % (m + 2)] + column

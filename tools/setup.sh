@@ -1,8 +1,20 @@
 #!/usr/bin/env bash
-# Shared by ./run and ./test: install the Debian packages the build needs (only what is missing),
-# then configure and build into build/.
+# Shared by ./run and ./test: install the Debian packages the build needs (only what is missing), then configure
+# and build into build/.
+#
+#   tools/setup.sh programs   ./run: the programs only (mirt, pellimor, the workbook reader mirt-xlsreader), and
+#                             LibreOffice's desktop word processor and spreadsheet, which open the documents and
+#                             workbooks the user makes
+#   tools/setup.sh all        ./test: every target (tests, fuzz harnesses, benchmarks); LibreOffice's no-GUI
+#                             packages are enough for the suite, and the desktop ones, once installed, serve too
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+mode="${1:-all}"
+case "$mode" in
+  programs|all) ;;
+  *) echo "usage: tools/setup.sh [programs|all]" >&2; exit 2 ;;
+esac
 
 packages=(cmake ninja-build g++ pkg-config
           qt6-base-dev libgl1-mesa-dev
@@ -10,13 +22,28 @@ packages=(cmake ninja-build g++ pkg-config
           libgtest-dev libbenchmark-dev
           fonts-noto-cjk
           qt6-translations-l10n qt6-pdf-dev qt6-svg-dev
-          python3-xlwt poppler-utils fontconfig
-          clang libclang-rt-14-dev
-          libreoffice-writer-nogui libreoffice-calc-nogui
-          xvfb xauth x11-utils)
+          python3-xlwt fontconfig)
+# An entry "a|b" is satisfied by either package; when neither is installed the first is.
+if [ "$mode" = programs ]; then
+  packages+=(libreoffice-writer libreoffice-calc)
+else
+  # The suite's own tools: the fuzz harnesses' compiler, PDF and screen checks.
+  packages+=(poppler-utils clang libclang-rt-14-dev xvfb xauth x11-utils
+             "libreoffice-writer-nogui|libreoffice-writer" "libreoffice-calc-nogui|libreoffice-calc")
+fi
+
+installed() {
+  dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'
+}
+
 missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+for entry in "${packages[@]}"; do
+  IFS='|' read -r -a choices <<< "$entry"
+  found=no
+  for p in "${choices[@]}"; do
+    if installed "$p"; then found=yes; break; fi
+  done
+  [ "$found" = yes ] || missing+=("${choices[0]}")
 done
 if [ ${#missing[@]} -gt 0 ]; then
   echo "Installing: ${missing[*]}"
@@ -38,4 +65,8 @@ fi
 
 jobs=$(nproc 2>/dev/null || echo 2)
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j "$jobs"
+if [ "$mode" = programs ]; then
+  cmake --build build -j "$jobs" --target mirt pellimor mirt-xlsreader
+else
+  cmake --build build -j "$jobs"
+fi

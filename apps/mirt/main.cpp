@@ -19,6 +19,8 @@ Q_LOGGING_CATEGORY(lcStartup, "mirt.startup")
 
 int main(int argc, char** argv)
 {
+    // Chinese dialogs, dates and numbers whatever the desktop's language is.
+    qttranslations::prepareChineseLocale();
     QApplication app(argc, argv);
     qttranslations::install(app);
     QApplication::setApplicationName(QStringLiteral("MIRT"));

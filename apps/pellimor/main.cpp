@@ -8,6 +8,8 @@
 
 int main(int argc, char** argv)
 {
+    // Chinese dialogs, dates and numbers whatever the desktop's language is.
+    qttranslations::prepareChineseLocale();
     QApplication app(argc, argv);
     qttranslations::install(app);
     QApplication::setApplicationName(QStringLiteral("Pellimor"));

@@ -2,10 +2,13 @@
 // with its question, the staged library copies, the start-up LISP with the comment marker and the DWF piece.
 
 #include "cad/acadrelease.h"
+#include "cad/cadcommands.h"
 #include "cad/hatchlibrarystore.h"
 #include "settings/settingsrecord.h"
 #include "cad/startuplisp.h"
 #include "cad/systemconfigdialog.h"
+#include "core/appstate.h"
+#include "core/workspace.h"
 #include "platform/installroot.h"
 #include "testsupport/scripteddialogs.h"
 #include "testsupport/testsupport.h"
@@ -190,7 +193,6 @@ TEST(SystemConfig, AProgramThatCannotBeStartedIsRefusedWithItsMessageAndChangesN
         {"cad missing", c.programs.filePath(QStringLiteral("gone")), c.word, u"Autocad acad.exe路径配置错误！"},
         {"cad a folder", c.programs.path(), c.word, u"Autocad acad.exe路径配置错误！"},
         {"word not executable", c.plainCad, plain, u"Microsoft Word.exe 路径配置错误！"},
-        {"word empty", c.plainCad, QStringLiteral(""), u"Microsoft Word.exe 路径配置错误！"},
         {"word with a wildcard", c.plainCad, c.programs.filePath(QStringLiteral("wri*")), u"Microsoft Word.exe 路径配置错误！"},
     };
     for (const auto& t : cases) {
@@ -202,6 +204,31 @@ TEST(SystemConfig, AProgramThatCannotBeStartedIsRefusedWithItsMessageAndChangesN
         EXPECT_EQ(c.settings.worddir, c.word);
         EXPECT_EQ(c.settings.acadstartmode, QStringLiteral("VBA"));
         EXPECT_FALSE(QFileInfo::exists(settingsRecordPath()));
+    }
+}
+
+// A machine without a CAD program: its path left empty is accepted as not installed, the word processor set, the
+// settings saved; a drawing command then says that no CAD program is configured.
+TEST(SystemConfig, AnEmptyCadPathMeansNotInstalledAndTheDrawingCommandsSaySo)
+{
+    Config c;
+    c.settings.acaddir = c.plainCad; // same library root: nothing to swap
+    const QString found = defaultProgram(ProgramKind::Word);
+    const QString writer = found.isEmpty() ? c.word : found;
+    EXPECT_EQ(c.ok(QString(), writer), QDialog::Accepted);
+    EXPECT_TRUE(c.dialogs.messages().isEmpty()) << c.dialogs.messages().join(u'|').toStdString();
+    EXPECT_TRUE(c.settings.acaddir.isEmpty());
+    EXPECT_EQ(c.settings.worddir, writer);
+    EXPECT_EQ(loadsettingsrecord().worddir, writer);
+
+    AppState state;
+    Workspace ws;
+    ws.state = &state;
+    ws.settings = &c.settings;
+    for (const auto& command : {mnudatahwyl_Click, mnudatayxms_Click}) {
+        c.dialogs.clear();
+        command(ws);
+        EXPECT_EQ(c.dialogs.messages(), QStringList{QString::fromUtf16(noCadProgramMessage)});
     }
 }
 

@@ -315,7 +315,13 @@ TEST_F(BoreholeCommit, RefusesAPerLayerAreaThatDoesNotMatchTheDepths)
         dialogs.clear();
         c.spoil(editor);
         EXPECT_FALSE(commit());
-        EXPECT_EQ(dialogs.messages(), QStringList{QStringLiteral("岩性分层未完整输入！")});
+        // The message as it always read, and a second line that names the field and the layers.
+        const QStringList messages = dialogs.messages();
+        ASSERT_EQ(messages.size(), 1);
+        const QStringList lines = messages.first().split(u'\n');
+        ASSERT_EQ(lines.size(), 2) << messages.first().toStdString();
+        EXPECT_EQ(lines[0], QStringLiteral("岩性分层未完整输入！"));
+        EXPECT_TRUE(lines[1].contains(u'层') && lines[1].contains(u'：')) << lines[1].toStdString();
         EXPECT_TRUE(editor.selText().startsWith(c.selected)) << editor.selText().toStdString();
         EXPECT_TRUE(state.exitsubval);
     }

@@ -83,14 +83,13 @@ int entryRow(const BearingAssignmentDialog& form, const QString& caption)
 
 } // namespace
 
-TEST(BearingAssignment, ListsEachSoilOfEachLayerWithItsStatesWithoutValues)
+TEST(BearingAssignment, ListsEachSoilOnceUnderItsFirstLayerWithTheStatesOfAllItsLayersWithoutValues)
 {
     Folder folder;
     const QList<AssignmentSoilEntry> entries = folder.entries();
     const QList<AssignmentSoilEntry> expected = {
-        {QStringLiteral("2.、粉土"), QStringLiteral("粉土"), {QStringLiteral("硬塑")}},
-        {QStringLiteral("2.、粘土"), QStringLiteral("粘土"), {}},
-        {QStringLiteral("3.1、粉土"), QStringLiteral("粉土"), {QStringLiteral("稍密")}},
+        {QStringLiteral("2、粉土"), QStringLiteral("粉土"), {QStringLiteral("硬塑"), QStringLiteral("稍密")}},
+        {QStringLiteral("2、粘土"), QStringLiteral("粘土"), {}},
     };
     EXPECT_EQ(entries, expected);
     EXPECT_EQ(soilOfEntry(QStringLiteral("3.1、粉土、夹砂")), QStringLiteral("粉土、夹砂"));
@@ -106,7 +105,7 @@ TEST(BearingAssignment, ChoosingASoilFillsTheBoxesFromTheAssignmentFiles)
     EXPECT_EQ(items(form.Combo2), penetrationRowNames(folder.text(kSptCapacityTableFile)));
     EXPECT_EQ(items(form.Combo4), penetrationRowNames(folder.text(kHeavyCapacityTableFile)));
     form.setEntries(folder.entries());
-    ASSERT_EQ(form.List1->count(), 3);
+    ASSERT_EQ(form.List1->count(), 2);
 
     const struct {
         const char16_t* entry;
@@ -118,11 +117,10 @@ TEST(BearingAssignment, ChoosingASoilFillsTheBoxesFromTheAssignmentFiles)
         QColor shown; // colour of the first item, shown
     } cases[] = {
         // A state without a value comes first, as "不存在！", in black.
-        {u"2.、粉土", u"粉土承载力基本值(e-w)", u"", u"", {"硬塑", "可塑", "桩侧阻力"}, {"不存在！", "150", "待定"}, kBlack},
+        {u"2、粉土", u"粉土承载力基本值(e-w)", u"", u"", {"硬塑", "稍密", "可塑", "桩侧阻力"},
+         {"不存在！", "不存在！", "150", "待定"}, kBlack},
         // Every item stored: the first is shown in blue.
-        {u"2.、粘土", u"黏性土承载力基本值(e-IL)", u"黏性土", u"", {"可塑"}, {"180"}, kBlue},
-        {u"3.1、粉土", u"粉土承载力基本值(e-w)", u"", u"", {"稍密", "可塑", "桩侧阻力"}, {"不存在！", "150", "待定"},
-         kBlack},
+        {u"2、粘土", u"黏性土承载力基本值(e-IL)", u"黏性土", u"", {"可塑"}, {"180"}, kBlue},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(QString::fromUtf16(c.entry).toStdString());
@@ -159,7 +157,7 @@ TEST(BearingAssignment, ASavedChangeIsWrittenAndTurnsRedAndTheFilesReadBack)
     Folder folder;
     BearingAssignmentDialog form(&folder.settings);
     form.setEntries(folder.entries());
-    form.List1->setCurrentRow(entryRow(form, QStringLiteral("2.、粘土")));
+    form.List1->setCurrentRow(entryRow(form, QStringLiteral("2、粘土")));
     const QByteArray heavyBefore = folder.bytes(kHeavyAssignmentFile);
     const QByteArray labBefore = folder.bytes(kLabAssignmentFile);
 

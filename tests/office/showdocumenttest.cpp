@@ -60,6 +60,15 @@ TEST(ShowDocument, AFailedStartNamesTheFileThatWasWritten)
     EXPECT_FALSE(shown.opened);
     EXPECT_TRUE(QFile::exists(shown.path));
     EXPECT_TRUE(shown.message.contains(shown.path)) << shown.message.toStdString();
+    // A configured word processor that is not there is named, beside the file written; the desktop is not asked
+    // instead.
+    recorder.requests.clear();
+    const ShownDocument missing = showToUser(doc, dir.path(), "表", dir.filePath("lowriter"));
+    EXPECT_FALSE(missing.opened);
+    EXPECT_TRUE(QFile::exists(missing.path));
+    EXPECT_TRUE(missing.message.contains(missing.path)) << missing.message.toStdString();
+    EXPECT_TRUE(missing.message.contains(dir.filePath("lowriter"))) << missing.message.toStdString();
+    EXPECT_TRUE(recorder.requests.empty());
     // A folder that cannot be written is an error, not a document reported as shown.
     EXPECT_THROW(showToUser(doc, dir.filePath("no/such"), "表", QString()), DocumentError);
 }

@@ -6,9 +6,11 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <optional>
+
 using namespace launcher;
 
-TEST(Launcher, OpensInTheConfiguredProgramOnlyWhenItIsAnExecutableFile)
+TEST(Launcher, OpensInTheConfiguredProgramAndInTheDesktopsHandlerOnlyWithoutOne)
 {
     QTemporaryDir dir;
     const QString program = dir.filePath("writer");
@@ -24,21 +26,28 @@ TEST(Launcher, OpensInTheConfiguredProgramOnlyWhenItIsAnExecutableFile)
 
     struct Case {
         QString configured;
-        Request::Kind expected;
+        std::optional<Request::Kind> expected; // nothing: refused, naming the program
     } cases[] = {
         {program, Request::Kind::Program},
-        {plain, Request::Kind::DesktopHandler},         // not executable
-        {QString(), Request::Kind::DesktopHandler},     // not configured
-        {"writer", Request::Kind::DesktopHandler},      // relative: never looked up in PATH
-        {dir.path(), Request::Kind::DesktopHandler},    // a folder
+        {QString(), Request::Kind::DesktopHandler}, // not configured (not installed)
+        {plain, std::nullopt},                      // not executable
+        {"writer", std::nullopt},                   // relative: never looked up in PATH
+        {dir.path(), std::nullopt},                 // a folder
     };
     for (const Case& c : cases) {
         RecordingLauncher recorder;
         ScopedLauncher guard(&recorder);
         QString error;
-        EXPECT_TRUE(openInProgramOrDesktop(c.configured, "/tmp/a b;rm -rf x.docx", &error));
+        const bool opened = openInProgramOrDesktop(c.configured, "/tmp/a b;rm -rf x.docx", &error);
+        if (!c.expected) {
+            EXPECT_FALSE(opened) << c.configured.toStdString();
+            EXPECT_TRUE(recorder.requests.empty()) << c.configured.toStdString();
+            EXPECT_TRUE(error.contains(c.configured)) << error.toStdString();
+            continue;
+        }
+        EXPECT_TRUE(opened);
         ASSERT_EQ(recorder.requests.size(), 1u) << c.configured.toStdString();
-        EXPECT_EQ(recorder.requests[0].kind, c.expected) << c.configured.toStdString();
+        EXPECT_EQ(recorder.requests[0].kind, *c.expected) << c.configured.toStdString();
         // The file name travels as one argument, whatever it holds.
         EXPECT_EQ(recorder.requests[0].arguments, QStringList{"/tmp/a b;rm -rf x.docx"});
     }

@@ -18,11 +18,11 @@ TEST(TerrainText, ElevationSentence)
     };
     const Case cases[] = {
         {"within 0.2 m", {{"ZK1", 12.35f}, {"ZK2", 12.50f}}, "场地地平标高12.50m，相对高差小于0.2m，"},
-        {"the later borehole wins a tie, the lowest in its shortest form",
+        {"the later borehole wins a tie, both elevations to the centimetre",
          {{"ZK1", 10.00f}, {"ZK2", 12.30f}, {"ZK3", 12.30f}},
-         "场地地形标高最高12.30m，位于ZK3处，标高最低10m，位于ZK1处，相对高差2.30m，"},
+         "场地地形标高最高12.30m，位于ZK3处，标高最低10.00m，位于ZK1处，相对高差2.30m，"},
         {"a tie at the bottom goes to the later borehole too", {{"ZK1", 8.5f}, {"ZK2", 12.3f}, {"ZK3", 8.5f}},
-         "场地地形标高最高12.30m，位于ZK2处，标高最低8.5m，位于ZK3处，相对高差3.80m，"},
+         "场地地形标高最高12.30m，位于ZK2处，标高最低8.50m，位于ZK3处，相对高差3.80m，"},
         {"one borehole", {{"ZK1", 35.86f}}, "场地地平标高35.86m，相对高差小于0.2m，"},
         // Nothing to say, rather than a site level of 0.00 m.
         {"no borehole", {}, ""},
@@ -64,7 +64,7 @@ TEST(TerrainText, SlopesOfNeighboursInTheSections)
     // last borehole of a section is not paired with the first of the next.
     EXPECT_EQ(terrainslopes(sections), (QList<float>{0.1f, 1.0f, 0.2f}));
     EXPECT_EQ(buildterraintext(tables::LayerWalk(text), sections),
-              "场地地形标高最高12.30m，位于ZK3处，标高最低10m，位于ZK1处，相对高差2.30m，"
+              "场地地形标高最高12.30m，位于ZK3处，标高最低10.00m，位于ZK1处，相对高差2.30m，"
               "地形变化坡度一般为6～12°，最大坡度约45°。");
 
     // A section elevation that is no number pairs nothing on either side of it.

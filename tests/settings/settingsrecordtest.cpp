@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QScopeGuard>
 #include <gtest/gtest.h>
 
 #include <set>
@@ -64,9 +65,9 @@ TEST(SettingsRecordLoad, MissingFileKeepsEveryDefault)
         }
     }
     EXPECT_EQ(record.lastprojectfolder, QDir::homePath() + QStringLiteral("/"));
-    EXPECT_EQ(record.acaddir, QString::fromUtf16(defaultCadProgram));
-    EXPECT_EQ(record.worddir, QString::fromUtf16(defaultWordProgram));
-    EXPECT_EQ(record.exceldir, QString::fromUtf16(defaultExcelProgram));
+    EXPECT_EQ(record.acaddir, defaultProgram(ProgramKind::Cad));
+    EXPECT_EQ(record.worddir, defaultProgram(ProgramKind::Word));
+    EXPECT_EQ(record.exceldir, defaultProgram(ProgramKind::Spreadsheet));
     for (const QString& text : {record.lastprojectpath, record.hatchlibraryname, record.settingsline27,
                                 record.capacityautosave, record.acadstartmode})
         EXPECT_TRUE(text.isEmpty()) << text.toStdString();
@@ -213,12 +214,48 @@ TEST(SettingsRecordLoad, ShortFileKeepsTheDefaultsOfMissingLines)
     record = loadsettingsrecord();
     EXPECT_EQ(record.options.logsheetstyle, whole.options.logsheetstyle);
     EXPECT_EQ(record.options.sectionsheetstyle, 1);
-    EXPECT_EQ(record.acaddir, QString::fromUtf16(defaultCadProgram));
+    EXPECT_EQ(record.acaddir, defaultProgram(ProgramKind::Cad));
     EXPECT_EQ(record.hatchlibraryname, QString());
 
     // Lines after 38 are not read.
     writeSettings(root.file(), full + QStringList{QStringLiteral("0"), QStringLiteral("extra")});
     EXPECT_EQ(loadsettingsrecord(), whole);
+}
+
+// The default of each program is the first of its usual programs on the search path, or nothing: a machine
+// without one has that program not installed.
+TEST(SettingsRecordLoad, TheDefaultProgramsAreTheOnesFoundOnTheMachine)
+{
+    QTemporaryDir bin;
+    const QByteArray path = qgetenv("PATH");
+    const auto restore = qScopeGuard([&path] { qputenv("PATH", path); });
+    qputenv("PATH", QFile::encodeName(bin.path()));
+    for (const ProgramKind kind : {ProgramKind::Cad, ProgramKind::Word, ProgramKind::Spreadsheet})
+        EXPECT_EQ(defaultProgram(kind), QString());
+    auto place = [&bin](const char* name) {
+        QFile program(bin.filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(program.open(QIODevice::WriteOnly));
+        program.write("#!/bin/sh\n");
+        program.close();
+        program.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    };
+    place("soffice");
+    EXPECT_EQ(defaultProgram(ProgramKind::Word), bin.filePath(QStringLiteral("soffice")));
+    EXPECT_EQ(defaultProgram(ProgramKind::Spreadsheet), bin.filePath(QStringLiteral("soffice")));
+    place("lowriter");
+    EXPECT_EQ(defaultProgram(ProgramKind::Word), bin.filePath(QStringLiteral("lowriter")));
+    EXPECT_EQ(defaultProgram(ProgramKind::Cad), QString());
+    place("qcad");
+    EXPECT_EQ(defaultProgram(ProgramKind::Cad), bin.filePath(QStringLiteral("qcad")));
+    // A path left empty where no program is found stays empty: the program is not installed.
+    SettingsRecord record;
+    record.exceldir.clear();
+    fillEmptyProgramPaths(record);
+    EXPECT_EQ(record.acaddir, bin.filePath(QStringLiteral("qcad")));
+    EXPECT_TRUE(isAcceptableProgramPath(QString()));
+    EXPECT_TRUE(isAcceptableProgramPath(bin.filePath(QStringLiteral("qcad"))));
+    EXPECT_FALSE(isAcceptableProgramPath(QStringLiteral("qcad")));
+    EXPECT_FALSE(isAcceptableProgramPath(bin.filePath(QStringLiteral("none"))));
 }
 
 TEST(SettingsRecordLoad, OnlyEmptyProgramPathsTakeTheDefaults)
@@ -229,13 +266,13 @@ TEST(SettingsRecordLoad, OnlyEmptyProgramPathsTakeTheDefaults)
         QString SettingsRecord::*field;
         QString expected;
     };
-    const QString cad = QString::fromUtf16(defaultCadProgram);
+    const QString cad = defaultProgram(ProgramKind::Cad);
     const std::vector<Case> cases = {
         {22, QString(), &SettingsRecord::acaddir, cad},
         {22, QStringLiteral(" "), &SettingsRecord::acaddir, QStringLiteral(" ")},
         {22, QStringLiteral("/opt/cad/bin/cad "), &SettingsRecord::acaddir, QStringLiteral("/opt/cad/bin/cad ")},
-        {23, QString(), &SettingsRecord::worddir, QString::fromUtf16(defaultWordProgram)},
-        {24, QString(), &SettingsRecord::exceldir, QString::fromUtf16(defaultExcelProgram)},
+        {23, QString(), &SettingsRecord::worddir, defaultProgram(ProgramKind::Word)},
+        {24, QString(), &SettingsRecord::exceldir, defaultProgram(ProgramKind::Spreadsheet)},
         {24, QStringLiteral("/usr/bin/gnumeric"), &SettingsRecord::exceldir, QStringLiteral("/usr/bin/gnumeric")},
     };
     SettingsRoot root;
@@ -287,7 +324,7 @@ TEST(SettingsRecordWrite, WritesWhatStartUpMadeOfADamagedFile)
     expected[1 - 1] = QStringLiteral("/p/a.txt");
     expected[2 - 1] = QStringLiteral("2");
     expected[3 - 1] = QStringLiteral("1");
-    expected[22 - 1] = QString::fromUtf16(defaultCadProgram);
+    expected[22 - 1] = defaultProgram(ProgramKind::Cad);
     expected[25 - 1] = QStringLiteral("1");
     const QStringList defaults = defaultLines();
     for (int i = 30; i < 38; ++i)

@@ -103,6 +103,11 @@ TEST(SheetStyleMenus, CancelKeepsStyleSingleHoleOutputAndTheMenuItem)
 TEST(HatchLibraryMenus, CurrentNameAndOneLibraryWindowForBothCommands)
 {
     Program p;
+    // A fresh root's library, never saved under a name, is said to be the shipped one.
+    p.main().settings.hatchlibraryname.clear();
+    p.item("mnudatacur")->trigger();
+    EXPECT_EQ(p.dialogs.messages(), QStringList{QStringLiteral("当前岩土花纹：程序自带的岩土花纹（未命名）")});
+    p.dialogs.clear();
     p.main().settings.hatchlibraryname = QStringLiteral("甲");
     p.item("mnudatacur")->trigger();
     EXPECT_EQ(p.dialogs.messages(), QStringList{QStringLiteral("当前岩土花纹：甲")});

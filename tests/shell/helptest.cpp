@@ -5,6 +5,8 @@
 #include "entry/phrasepanel.h"
 #include "platform/richtextedit.h"
 #include "platform/textfile.h"
+#include "settings/drawingoptionset.h"
+#include "cad/styleoptionsdialog.h"
 #include "shell/aboutwindow.h"
 #include "shell/guide.h"
 #include "shell/guidewindow.h"
@@ -26,6 +28,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 
 namespace {
@@ -298,7 +301,12 @@ TEST(GuideWindow, TheListFollowsTheWindowOnlyWhileItIsLargeEnough)
     // The window's outer size counts, frame included.
     const QSize outer = guide->frameGeometry().size();
     EXPECT_NEAR(before.width(), pixels(int(outer.width() * perPixel) - 350), 2);
-    EXPECT_NEAR(before.height(), pixels(int(outer.height() * perPixel) - 400), 2);
+    // The list gives up the room its close button needs below it, inside the window.
+    EXPECT_LE(before.height(), pixels(int(outer.height() * perPixel) - 400) + 2);
+    const QRect button = guide->Command1->geometry();
+    EXPECT_GT(button.top(), guide->List1->geometry().bottom());
+    EXPECT_LE(button.bottom(), guide->height());
+    EXPECT_EQ(guide->Command1->text(), QStringLiteral("关闭"));
 
     guide->resize(pixels(300), pixels(4500));
     QCoreApplication::processEvents();
@@ -446,4 +454,44 @@ TEST(ShippedGuide, TheRichTextReadsInLibreOfficeWithEveryHeading)
     for (const QString& heading : shippedHeadings())
         EXPECT_TRUE(text.contains(heading.trimmed())) << heading.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("粉质黏土：褐黄色，可塑")));
+}
+
+TEST(AboutWindow, NamesTheProgramAndItsVersionAsTextAndClosesByButtonEscapeOrClick)
+{
+    EXPECT_EQ(AboutWindow::nameandversion(), QStringLiteral("MIRT 版本 " MIRT_VERSION));
+    const std::function<void(AboutWindow&)> closers[] = {
+        [](AboutWindow& w) { QTest::mouseClick(w.Command1, Qt::LeftButton); },
+        [](AboutWindow& w) { QTest::keyClick(&w, Qt::Key_Escape); },
+        [](AboutWindow& w) { QTest::mouseClick(w.Image1, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10)); },
+        [](AboutWindow& w) { QTest::mouseClick(w.Label1, Qt::LeftButton); },
+    };
+    for (const auto& close : closers) {
+        AboutWindow w;
+        EXPECT_TRUE(w.Label1->text().contains(AboutWindow::nameandversion()));
+        w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        close(w);
+        EXPECT_FALSE(w.isVisible());
+    }
+}
+
+TEST(GuideWindow, AndTheStyleDialogsCloseWithAButtonOfTheirOwn)
+{
+    HelpProgram p;
+    GuideWindow* guide = p.openGuide();
+    ASSERT_NE(guide, nullptr);
+    QTest::mouseClick(guide->Command1, Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return p.m.Form4.isNull(); }, 2000));
+
+    for (const auto kind : {cad::StyleOptionsDialog::Kind::SectionTitle, cad::StyleOptionsDialog::Kind::LayerNumber}) {
+        cad::DrawingOptionSet options;
+        cad::StyleOptionsDialog dialog(kind, options);
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        auto* close = dialog.findChild<QPushButton*>(QStringLiteral("Command1"));
+        ASSERT_NE(close, nullptr);
+        EXPECT_EQ(close->text(), QStringLiteral("关闭"));
+        QTest::mouseClick(close, Qt::LeftButton);
+        EXPECT_FALSE(dialog.isVisible());
+    }
 }

@@ -31,6 +31,10 @@ const QSet<QString> documentItems = {
     QStringLiteral("mnureportjs"), QStringLiteral("A4REPORT"), QStringLiteral("A3REPORT"),
 };
 
+// The statistics tables among them: the lab tables and the SPT and 重Ⅱ tables.
+const QSet<QString> tableItems = {QStringLiteral("mnubgcgtj"), QStringLiteral("mnucgtj"), QStringLiteral("wllxh"),
+                                  QStringLiteral("wllxv"), QStringLiteral("mnujyztj")};
+
 // The items whose command opens a modal window of its own.
 const QSet<QString> windowItems = {QStringLiteral("yttcspz")};
 
@@ -175,6 +179,14 @@ void runEveryItem(const Example& example)
             written.removeOne(name);
         if (!documentItems.contains(current)) {
             EXPECT_EQ(written, QStringList{});
+            continue;
+        }
+        // A statistics table of a project without the samples or tests it counts is not written: the user is
+        // told so instead of being given a table of zeros.
+        if (!example.withWorkbooks && written.isEmpty() && tableItems.contains(current)) {
+            ASSERT_EQ(program.dialogs.messages().size(), 1);
+            EXPECT_TRUE(program.dialogs.messages().first().contains(QStringLiteral("没有")))
+                << program.dialogs.messages().first().toStdString();
             continue;
         }
         ASSERT_EQ(written.size(), 1) << program.dialogs.messages().join(u'\n').toStdString();

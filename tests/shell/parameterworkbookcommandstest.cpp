@@ -76,13 +76,22 @@ TEST(ParameterWorkbookCommands, MenuItemsCallTheLauncherWithTheConfiguredProgram
 TEST(ParameterWorkbookCommands, AProgramThatCannotStartIsReported)
 {
     Program program;
-    // Not an executable file: the spreadsheet items say so and start nothing; a workbook goes to the desktop.
+    // Not an executable file: the spreadsheet items say so and start nothing; a workbook is not handed to another
+    // program either, the user is told which program could not be started.
     program.main().settings.exceldir = QStringLiteral("/bin/sh -c spreadsheet");
     program.trigger("mnudatazj");
     program.trigger("mnudatadj");
     EXPECT_EQ(program.dialogs.messages().size(), 2);
     EXPECT_TRUE(program.dialogs.messages().value(0).startsWith(QStringLiteral("电子表格程序不存在或不可执行：")));
     EXPECT_TRUE(program.programs.requests.empty());
+    program.dialogs.clear();
+    program.trigger("czlcstgb");
+    EXPECT_TRUE(program.programs.requests.empty());
+    ASSERT_EQ(program.dialogs.messages().size(), 1);
+    EXPECT_TRUE(program.dialogs.messages().first().contains(QStringLiteral("/bin/sh -c spreadsheet")))
+        << program.dialogs.messages().first().toStdString();
+    // No program configured (not installed): the desktop's handler opens it.
+    program.main().settings.exceldir.clear();
     program.trigger("czlcstgb");
     ASSERT_EQ(program.programs.requests.size(), 1u);
     EXPECT_EQ(program.programs.requests[0].kind, launcher::Request::Kind::DesktopHandler);

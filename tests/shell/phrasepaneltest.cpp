@@ -195,7 +195,7 @@ TEST(PhrasePanelWindow, SaveAsWritesThePanelAndReportsWhatFails)
     p.item("mnudatasaveas")->trigger();
     EXPECT_EQ(fileBytes(copy), fileBytes(phrases::systemphrasefile()));
     ASSERT_EQ(p.dialogs.asked().size(), 1);
-    EXPECT_EQ(p.dialogs.asked().first().filter, QStringLiteral("辅助输入数据文件（*.txt） (*.txt)"));
+    EXPECT_EQ(p.dialogs.asked().first().filter, QStringLiteral("辅助输入数据文件 (*.txt)"));
 
     // No name given.
     p.dialogs.clear();

@@ -1,0 +1,295 @@
+// A new user's first hour, offscreen with real keys and mouse clicks: the operation guide's worked borehole typed as
+// the guide says, a depth put in front of the first one, a coordinate that is no number, a project saved under a
+// name without suffix, and the phrase panel following the caret's field.
+
+#include "platform/installroot.h"
+#include "platform/richtextedit.h"
+#include "platform/textfile.h"
+#include "project/opening.h"
+#include "shell/mainwindow.h"
+#include "testsupport/editortemplatefiller.h"
+#include "testsupport/keyboard.h"
+#include "testsupport/scripteddialogs.h"
+#include "testsupport/testsupport.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QFile>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+class FirstHour : public ::testing::Test {
+protected:
+    FirstHour()
+    {
+        EXPECT_TRUE(installroot::ensure(QStringLiteral(MIRT_DATA_SOURCE_DIR)));
+        main = std::make_unique<MainWindow>();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !main->Timer1.isActive(); }, 2000));
+        main->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(main.get()));
+        main->activateWindow();
+        main->editorView->setFocus();
+    }
+    RichTextBox& editor() { return main->RichTextBox1; }
+    RichTextBox& panel() { return main->RichTextBox5; }
+    testdoc::TextLines lines() { return testdoc::TextLines(editor().text()); }
+    void openExample(const QString& part)
+    {
+        const QString path = root.file(QStringLiteral("example-project.txt"));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(MIRT_DATA_SOURCE_DIR "/../examples/example-project.txt"), path));
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        ASSERT_TRUE(openproject(main->workspace, path));
+        main->Combo1->setCurrentIndex(main->Combo1->findText(part));
+        ASSERT_EQ(main->state.savertfname, part);
+    }
+    void clickAt(int position)
+    {
+        QTextCursor at(editor().document());
+        at.setPosition(editor().toQtPosition(position));
+        main->editorView->setTextCursor(at);
+        main->editorView->ensureCursorVisible();
+        const QRect r = main->editorView->cursorRect(at);
+        QTest::mouseClick(main->editorView->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          QPoint(r.left() + 1, r.center().y()));
+    }
+    void type(const QString& text) { typeInto(main->editorView, text); }
+    void enter()
+    {
+        QTest::keyClick(main->editorView, Qt::Key_Return);
+        QTest::qWait(50);
+    }
+    // The section of the phrase panel the panel shows: the head line at its remembered position.
+    QString shownSection()
+    {
+        const QString text = panel().text();
+        const int at = main->state.RICHTEXTBOX5selstart;
+        if (at <= 0 || at > text.size())
+            return {};
+        const qsizetype end = text.indexOf(u'\r', at);
+        return text.mid(at, end < 0 ? -1 : end - at);
+    }
+    int lineAt(int position)
+    {
+        const testdoc::TextLines all = lines();
+        int line = 0;
+        while (line + 1 < all.starts.size() && all.starts[line + 1] <= position)
+            ++line;
+        return line;
+    }
+    // The first line the panel's view shows.
+    QString topOfPanel()
+    {
+        const QTextCursor top = main->panelView->cursorForPosition(QPoint(2, 2));
+        return top.block().text();
+    }
+
+    TemporaryRoot root;
+    dialogs::ScriptedDialogs dialogs;
+    std::unique_ptr<MainWindow> main;
+};
+
+} // namespace
+
+// The phrase panel shows the section of the field the caret is in, its head at the top of the panel, whenever a
+// number can put in one of its phrases; a number works from the start.
+TEST_F(FirstHour, ThePhrasePanelShowsTheCaretsFieldAndNumbersWorkFromTheStart)
+{
+    // At start-up the caret stands in the project name: 1 Enter puts in the first name phrase.
+    ASSERT_EQ(editor().selStart(), 11);
+    type(QStringLiteral("1"));
+    enter();
+    EXPECT_EQ(lines().lines[lines().find(QStringLiteral("工程名称：")) + 1].trimmed(),
+              QStringLiteral("××住宅小区岩土工程勘察"));
+
+    // The same in a new dynamic penetration project.
+    main->state.richtextbox1change = false;
+    dialogs.answer(dialogs::Answer::No);
+    main->menuItem(QStringLiteral("mnufiledtgc"))->trigger();
+    QTest::qWait(100);
+    const int name = lines().find(QStringLiteral("工程名称："));
+    clickAt(lines().start(name) + 1);
+    type(QStringLiteral("2"));
+    enter();
+    EXPECT_EQ(lines().lines[name + 1].trimmed(), QStringLiteral("××综合楼岩土工程详细勘察"));
+
+    // The overview: Enter from one value to the next shows the next field's phrases at the top.
+    main->state.richtextbox1change = false;
+    openExample(QStringLiteral("工程概况"));
+    const int y = lines().find(QStringLiteral("基点Y座标："));
+    clickAt(lines().start(y + 1));
+    type(QStringLiteral("100"));
+    enter();
+    const int basis = lines().find(QStringLiteral("基点文字描述："));
+    EXPECT_EQ(lineAt(editor().selStart()), basis + 1);
+    EXPECT_EQ(shownSection(), QStringLiteral("基点文字描述："));
+    EXPECT_EQ(topOfPanel(), QStringLiteral("*****基点文字描述："));
+    type(QStringLiteral("1"));
+    enter();
+    EXPECT_TRUE(lines().lines[basis + 1].startsWith(QStringLiteral("以场地西南角测量控制点为基点。")))
+        << lines().lines[basis + 1].toStdString();
+
+    // A soil name picked by its number: the panel goes on to that soil's descriptions, at its top.
+    main->Combo1->setCurrentIndex(main->Combo1->findText(QStringLiteral("ZK1")));
+    const int first = lines().find(QStringLiteral("岩性描述：")) + 2;
+    clickAt(lines().start(first));
+    EXPECT_EQ(main->Combo3->currentText(), QStringLiteral("岩性描述"));
+    EXPECT_EQ(topOfPanel(), QStringLiteral("*****岩土名称："));
+    const QString soils = panel().text();
+    type(QStringLiteral("2"));
+    enter();
+    QTest::qWait(600); // the soil's descriptions follow once Enter is done
+    ASSERT_TRUE(lines().lines[first].startsWith(QStringLiteral("杂填土："))) << lines().lines[first].toStdString();
+    EXPECT_EQ(shownSection(), QStringLiteral("杂填土："));
+    EXPECT_EQ(topOfPanel(), QStringLiteral("*****杂填土："));
+    type(QStringLiteral("1"));
+    enter();
+    EXPECT_TRUE(lines().lines[first].startsWith(
+        QStringLiteral("杂填土：杂色，松散，稍湿，由建筑垃圾、碎砖、混凝土块及黏性土组成，硬杂质含量约30%。")))
+        << lines().lines[first].toStdString();
+    EXPECT_EQ(panel().text(), soils);
+}
+
+// The operation guide's worked borehole, typed as the guide says it, commits; a depth put in front of the first one
+// with Enter splits the line.
+TEST_F(FirstHour, TheGuidesWorkedBoreholeTypedAsTheGuideSaysCommits)
+{
+    const QString guide = textfile::read(QStringLiteral(MIRT_DATA_SOURCE_DIR "/Quorvane/helptxt.txt")).value_or(QString());
+    ASSERT_TRUE(guide.contains(QStringLiteral("0.00【回车】 1.20【回车】 4.50【回车】 8.30【回车】，再在空行上按【回车】")));
+
+    main->mnuoptionnewzk_Click();
+    ASSERT_EQ(editor().selStart(), 11); // the number line
+    for (const char* value : {"ZK1", "3250.12", "5125.40", "35.86"}) {
+        type(QString::fromUtf8(value));
+        enter();
+    }
+    QTest::keyClick(main.get(), Qt::Key_F1);
+    if (main->Combo3->currentText() != QStringLiteral("分层孔深"))
+        main->mnuoptionks_Click();
+    ASSERT_EQ(main->Combo3->currentText(), QStringLiteral("分层孔深"));
+    for (const char* depth : {"0.00", "1.20", "4.50", "8.30"}) {
+        type(QString::fromUtf8(depth));
+        enter();
+    }
+    enter(); // on the empty line
+    ASSERT_EQ(main->state.savertfname, QStringLiteral("ZK1"));
+    ASSERT_EQ(main->Combo3->currentText(), QStringLiteral("岩性描述"));
+    for (const QString& description :
+         {QStringLiteral("素填土：杂色，松散"), QStringLiteral("粉质黏土：褐黄色，可塑"), QStringLiteral("中砂：灰色，稍密")}) {
+        type(description);
+        enter();
+    }
+    const QString path = root.file(QStringLiteral("指南.txt"));
+    dialogs.answerFile(path);
+    main->mnufilesaveas_Click();
+    EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join(u'|').toStdString();
+    const QString saved = textfile::read(path).value_or(QString());
+    EXPECT_TRUE(saved.contains(QStringLiteral("---1\r\n0.00\r\n1.20\r\n4.50\r\n8.30\r\n---2\r\n素填土：杂色，松散\r\n"
+                                              "粉质黏土：褐黄色，可塑\r\n中砂：灰色，稍密\r\n---3")))
+        << saved.toStdString();
+}
+
+TEST_F(FirstHour, ADepthTypedInFrontOfTheFirstOneAndEnterSplitsTheLine)
+{
+    main->mnuoptionnewzk_Click();
+    for (const char* value : {"ZK1", "100", "200", "35.50"}) {
+        type(QString::fromUtf8(value));
+        enter();
+    }
+    main->mnuoptionks_Click();
+    for (const char* depth : {"2.50", "6.00"}) {
+        type(QString::fromUtf8(depth));
+        enter();
+    }
+    // The top of the hole forgotten: typed at the start of the first depth line, then Enter.
+    const int depths = lines().find(QStringLiteral("分层孔深："));
+    clickAt(lines().start(depths + 1));
+    ASSERT_EQ(editor().selStart(), lines().start(depths + 1));
+    type(QStringLiteral("0.00"));
+    enter();
+    EXPECT_EQ(lines().lines.mid(depths + 1, 3), (QStringList{"0.00", "2.50", "6.00"}));
+    // Enter on the empty line after the depths completes the entry.
+    ASSERT_TRUE(lines().lines[depths + 4].isEmpty());
+    clickAt(lines().start(depths + 4));
+    enter();
+    EXPECT_EQ(main->state.savertfname, QStringLiteral("ZK1"));
+    EXPECT_EQ(main->Combo3->currentText(), QStringLiteral("岩性描述"));
+}
+
+// A coordinate, elevation, date, scale or water depth that is no number is refused at the borehole's commit, the
+// caret on it; an empty one is allowed.
+TEST_F(FirstHour, ANumericHeaderValueThatIsNoNumberIsRefusedAtTheCommit)
+{
+    openExample(QStringLiteral("ZK1"));
+    const struct {
+        const char* label;
+        const char* typed;
+        const char* message; // empty: accepted
+    } cases[] = {
+        {"孔口X座标：", "abc", "孔口X座标——必须输有效的数字值，请予更改！"},
+        {"孔口高程：", "三十五", "孔口高程——必须输有效的数字值，请予更改！"},
+        {"开孔月份：", "三月", "开孔月份——必须输有效的数字值，请予更改！"},
+        {"水位埋深：", "未见", "水位埋深——必须输有效的数字值，请予更改！"},
+        {"孔口Y座标：", "", ""},
+        {"钻机型号：", "XY-1型", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const int label = lines().find(QString::fromUtf8(c.label));
+        clickAt(lines().start(label) + 1);
+        const QString before = lines().lines[label + 1];
+        if (*c.typed)
+            type(QString::fromUtf8(c.typed));
+        else
+            QTest::keyClick(main->editorView, Qt::Key_Delete);
+        dialogs.clear();
+        main->Combo1->setCurrentIndex(0); // leaving the borehole commits it
+        QTest::qWait(300);                 // the refusal places the caret once the switch is over
+        if (*c.message) {
+            EXPECT_EQ(dialogs.messages(), QStringList{QString::fromUtf8(c.message)});
+            EXPECT_EQ(main->state.savertfname, QStringLiteral("ZK1"));
+            EXPECT_EQ(lineAt(editor().selStart()), label + 1);
+            // Put back for the next case.
+            clickAt(lines().start(label) + 1);
+            type(before);
+        } else {
+            EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join(u'|').toStdString();
+            EXPECT_EQ(main->state.savertfname, QStringLiteral("工程概况"));
+            main->Combo1->setCurrentIndex(main->Combo1->findText(QStringLiteral("ZK1")));
+        }
+    }
+}
+
+// A project saved under a name typed without a suffix gets ".txt"; the save dialog proposes the project's name and
+// starts in the last project folder, the home folder on a first run.
+TEST_F(FirstHour, SavedWithoutSuffixTheProjectGetsTxtAndTheDialogProposesItsName)
+{
+    ASSERT_EQ(editor().selStart(), 11);
+    type(QStringLiteral("测试楼岩土工程勘察"));
+    const QString folder = root.file(QStringLiteral("工程"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    dialogs.answerFile(folder + QStringLiteral("/测试楼"));
+    main->mnufilesave_Click();
+    ASSERT_FALSE(dialogs.asked().isEmpty());
+    const auto& asked = dialogs.asked().first();
+    EXPECT_EQ(asked.initialName, QStringLiteral("测试楼岩土工程勘察.txt"));
+    EXPECT_EQ(QDir(asked.folder).canonicalPath(), QDir(installroot::userHome()).canonicalPath());
+    EXPECT_EQ(asked.filter, QStringLiteral("文本文件(*.txt)"));
+    EXPECT_EQ(main->projectPath, folder + QStringLiteral("/测试楼.txt"));
+    EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/测试楼.txt")));
+    EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/测试楼")));
+
+    // The next project starts in that folder.
+    main->state.richtextbox1change = false;
+    main->mnufilenew_Click();
+    dialogs.clear();
+    dialogs.answerFile(std::nullopt);
+    main->mnufilesave_Click();
+    ASSERT_FALSE(dialogs.asked().isEmpty());
+    EXPECT_EQ(QDir(dialogs.asked().first().folder).canonicalPath(), QDir(folder).canonicalPath());
+}
