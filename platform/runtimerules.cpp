@@ -1,5 +1,6 @@
 #include "platform/runtimerules.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <string>
@@ -43,14 +44,43 @@ Decimal toDecimal(double value, int significant)
         return d;
     }
     d.negative = value < 0;
-    // 'e' with precision significant-1 gives d.ddd...e+XX, correctly rounded.
-    const QString s = QString::number(std::fabs(value), 'e', significant - 1);
-    const int e = s.indexOf(u'e');
+    const double magnitude = std::fabs(value);
+    // Scientific notation with significant-1 decimals gives d.ddd...e+XX, correctly rounded, without a string
+    // allocation. A value that lies exactly halfway between two roundings shows a 5 as the digit after the last
+    // kept one; there Qt's rounding (half up) is taken, the one numbers have always been written with.
+    char buffer[64];
+    const auto oneMore = std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific,
+                                       significant);
+    const char* beforeExponent = std::find(buffer, oneMore.ptr, 'e');
+    if (oneMore.ec != std::errc() || beforeExponent == buffer || beforeExponent[-1] == '5') {
+        // 'e' with precision significant-1 gives d.ddd...e+XX, correctly rounded.
+        const QString s = QString::number(magnitude, 'e', significant - 1);
+        const int e = s.indexOf(u'e');
+        d.digits.reserve(significant);
+        for (int i = 0; i < e; ++i)
+            if (isDigit(s[i]))
+                d.digits.push_back(s[i].unicode() - u'0');
+        d.pointPos = QStringView(s).mid(e + 1).toInt() + 1;
+        return d;
+    }
+    const auto kept = std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific,
+                                    significant - 1);
     d.digits.reserve(significant);
-    for (int i = 0; i < e; ++i)
-        if (isDigit(s[i]))
-            d.digits.push_back(s[i].unicode() - u'0');
-    d.pointPos = QStringView(s).mid(e + 1).toInt() + 1;
+    const char* p = buffer;
+    for (; p < kept.ptr && *p != 'e'; ++p)
+        if (*p >= '0' && *p <= '9')
+            d.digits.push_back(*p - '0');
+    int exponent = 0;
+    if (p < kept.ptr) {
+        ++p;
+        const bool negativeExponent = *p == '-';
+        if (*p == '-' || *p == '+')
+            ++p;
+        std::from_chars(p, kept.ptr, exponent);
+        if (negativeExponent)
+            exponent = -exponent;
+    }
+    d.pointPos = exponent + 1;
     return d;
 }
 

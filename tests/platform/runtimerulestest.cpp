@@ -105,6 +105,11 @@ TEST(GeneralText, SingleKeepsSevenDigits)
     EXPECT_EQ(generalText(1.0f / 3), u"0.3333333");
     EXPECT_EQ(generalText(1234567.0f), u"1234567");
     EXPECT_EQ(generalText(12345678.0f), u"1.234568E+07");
+    // Exactly halfway at seven digits (both are exact in binary): the half rounds up.
+    EXPECT_EQ(generalText(1234.5625f), u"1234.563");
+    EXPECT_EQ(generalText(12345.625f), u"12345.63");
+    EXPECT_EQ(generalText(-0.0078125f), u"-0.0078125");
+    EXPECT_EQ(format(1234.5625f, u"0.000"), u"1234.563");
 }
 
 TEST(ToInteger, RoundsHalfToEvenAndRefusesWhatItCannotHold)
