@@ -30,6 +30,13 @@ struct Program : StartedProgram {
         EXPECT_TRUE(QTest::qWaitFor([&] { return !main().Timer1.isActive(); }, 2000));
     }
     QWidget* view() { return main().editorView; }
+    // F11 and the new borehole's number typed.
+    void newBorehole()
+    {
+        key(Qt::Key_F11);
+        ASSERT_EQ(main().state.savertfname, QStringLiteral("输入新孔"));
+        typeValues(view(), {QStringLiteral("ZK9")});
+    }
     RichTextBox& editor() { return main().RichTextBox1; }
     RichTextBox& panel() { return main().RichTextBox5; }
     void key(Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::NoModifier) { QTest::keyClick(view(), k, modifiers); }
@@ -75,9 +82,7 @@ TEST(PhrasePanelWindow, NumbersTypedInANewBoreholesLithologyPutInSoilNameAndDesc
 {
     Program p;
     MainWindow& main = p.main();
-    p.key(Qt::Key_F11);
-    ASSERT_EQ(main.state.savertfname, QStringLiteral("输入新孔"));
-    typeValues(p.view(), {QStringLiteral("ZK9")});
+    ASSERT_NO_FATAL_FAILURE(p.newBorehole());
     p.key(Qt::Key_F1);
     typeValues(p.view(), {QStringLiteral("0"), QStringLiteral("2.5"), QStringLiteral("6.0")});
     pressEnter(p.view());
@@ -118,9 +123,7 @@ TEST(PhrasePanelWindow, TheBoreholeTypeLineShowsItsValuesAndANumberPutsOneIn)
 {
     Program p;
     MainWindow& main = p.main();
-    p.key(Qt::Key_F11);
-    ASSERT_EQ(main.state.savertfname, QStringLiteral("输入新孔"));
-    typeValues(p.view(), {QStringLiteral("ZK9")});
+    ASSERT_NO_FATAL_FAILURE(p.newBorehole());
     p.loadPanel();
     main.Combo3->setEditText(QStringLiteral("钻孔概况"));
     const QString label = QStringLiteral("钻孔类别：");
