@@ -1,6 +1,6 @@
 #pragma once
-// What the bearing-capacity assignment dialog lists of a project: one entry per soil name, with the layers that
-// hold it and the states recorded with it that have no empirical value line yet.
+// What the bearing-capacity assignment dialog lists of a project: one entry per layer and soil name, with the
+// states recorded with that soil in that layer that have no empirical value line yet.
 
 #include "layerdata/layerwalk.h"
 
@@ -11,13 +11,13 @@
 namespace tables {
 
 struct AssignmentSoilEntry {
-    QString caption;    // the numbers of the layers holding the soil ("3", "3，5.1"), "、", the soil name
+    QString caption;    // the layer number ("3", "3.1"), "、", the soil name
     QString soil;
-    QStringList states; // the soil's states in any of its layers without a line in zbjyczl.csv, once, in order
+    QStringList states; // the soil's states in this layer without a line in zbjyczl.csv, in order
     bool operator==(const AssignmentSoilEntry&) const = default;
 };
 
-// One entry per soil name, in order of first appearance going through the layers in ascending order.
+// The entries of every layer in ascending order, each layer's soils in order of first appearance.
 QList<AssignmentSoilEntry> fillbearingconfiglists(const LayerWalk& walk, const QString& zbjyczlText);
 
 // The soil of a list entry: its text after the first "、".

@@ -83,13 +83,14 @@ int entryRow(const BearingAssignmentDialog& form, const QString& caption)
 
 } // namespace
 
-TEST(BearingAssignment, ListsEachSoilOnceWithItsLayersAndItsStatesWithoutValues)
+TEST(BearingAssignment, ListsEachSoilOfEachLayerWithItsStatesWithoutValues)
 {
     Folder folder;
     const QList<AssignmentSoilEntry> entries = folder.entries();
     const QList<AssignmentSoilEntry> expected = {
-        {QStringLiteral("2，3.1、粉土"), QStringLiteral("粉土"), {QStringLiteral("硬塑"), QStringLiteral("稍密")}},
+        {QStringLiteral("2、粉土"), QStringLiteral("粉土"), {QStringLiteral("硬塑")}},
         {QStringLiteral("2、粘土"), QStringLiteral("粘土"), {}},
+        {QStringLiteral("3.1、粉土"), QStringLiteral("粉土"), {QStringLiteral("稍密")}},
     };
     EXPECT_EQ(entries, expected);
     EXPECT_EQ(soilOfEntry(QStringLiteral("3.1、粉土、夹砂")), QStringLiteral("粉土、夹砂"));
@@ -105,7 +106,7 @@ TEST(BearingAssignment, ChoosingASoilFillsTheBoxesFromTheAssignmentFiles)
     EXPECT_EQ(items(form.Combo2), penetrationRowNames(folder.text(kSptCapacityTableFile)));
     EXPECT_EQ(items(form.Combo4), penetrationRowNames(folder.text(kHeavyCapacityTableFile)));
     form.setEntries(folder.entries());
-    ASSERT_EQ(form.List1->count(), 2);
+    ASSERT_EQ(form.List1->count(), 3);
 
     const struct {
         const char16_t* entry;
@@ -117,10 +118,11 @@ TEST(BearingAssignment, ChoosingASoilFillsTheBoxesFromTheAssignmentFiles)
         QColor shown; // colour of the first item, shown
     } cases[] = {
         // A state without a value comes first, as "不存在！", in black.
-        {u"2，3.1、粉土", u"粉土承载力基本值(e-w)", u"", u"", {"硬塑", "稍密", "可塑", "桩侧阻力"},
-         {"不存在！", "不存在！", "150", "待定"}, kBlack},
+        {u"2、粉土", u"粉土承载力基本值(e-w)", u"", u"", {"硬塑", "可塑", "桩侧阻力"}, {"不存在！", "150", "待定"}, kBlack},
         // Every item stored: the first is shown in blue.
         {u"2、粘土", u"黏性土承载力基本值(e-IL)", u"黏性土", u"", {"可塑"}, {"180"}, kBlue},
+        {u"3.1、粉土", u"粉土承载力基本值(e-w)", u"", u"", {"稍密", "可塑", "桩侧阻力"}, {"不存在！", "150", "待定"},
+         kBlack},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(QString::fromUtf16(c.entry).toStdString());
@@ -140,8 +142,8 @@ TEST(BearingAssignment, ChoosingASoilFillsTheBoxesFromTheAssignmentFiles)
     }
     // Choosing a stored item turns both boxes blue.
     form.List1->setCurrentRow(0);
-    form.Combo9->setCurrentIndex(2);
-    form.Combo9_Click(2);
+    form.Combo9->setCurrentIndex(1);
+    form.Combo9_Click(1);
     EXPECT_EQ(form.Combo8->currentText(), QStringLiteral("150"));
     EXPECT_EQ(color(form.Combo9), kBlue);
     // A click on the entry already chosen starts it afresh: what was typed since is gone.
@@ -198,49 +200,14 @@ TEST(BearingAssignment, ASavedChangeIsWrittenAndTurnsRedAndTheFilesReadBack)
     EXPECT_EQ(color(form.Combo1), kRed);
 }
 
-// Layers 3 and 5 are both 粉质黏土 (软塑 in layer 3, 可塑 in layer 5): the soil is listed once, and what it is
-// given holds for the soil name, so for both layers.
-TEST(BearingAssignment, ASoilOfTwoLayersIsListedOnceAndItsAssignmentHoldsForBoth)
-{
-    Folder folder;
-    const QString text = testProjectText({
-        withStates(testBorehole("ZK1", {{"1.00", "1", "素填土"}, {"3.00", "3", "粉质黏土：黄色"}, {"5.00", "4", "粉砂"},
-                                        {"8.00", "5", "粉质黏土，灰色"}}),
-                   {"松散", "软塑", "稍密", "可塑"}),
-    });
-    const QList<AssignmentSoilEntry> entries = fillbearingconfiglists(LayerWalk(text), folder.text(kEmpiricalValuesFile));
-    BearingAssignmentDialog form(&folder.settings);
-    form.setEntries(entries);
-    QStringList listed;
-    for (int i = 0; i < form.List1->count(); ++i)
-        listed << form.List1->item(i)->text();
-    EXPECT_EQ(listed, (QStringList{"1、素填土", "3，5、粉质黏土", "4、粉砂"}));
-
-    form.List1->setCurrentRow(entryRow(form, QStringLiteral("3，5、粉质黏土")));
-    EXPECT_EQ(form.Text1->text(), QStringLiteral("粉质黏土"));
-    EXPECT_EQ(items(form.Combo9), (QStringList{"软塑", "可塑"})); // the states of both layers
-    const QString table = labTableNames(folder.text(kLabCapacityTablesFile)).first();
-    form.Combo1->setEditText(table);
-    form.Combo8->setEditText(QStringLiteral("120"));
-    form.Command1ok_Click();
-    EXPECT_TRUE(folder.dialogs.messages().isEmpty()) << folder.dialogs.messages().join(u'\n').toStdString();
-    EXPECT_EQ(labTableOfSoil(folder.text(kLabAssignmentFile), QStringLiteral("粉质黏土")).name, table);
-    EXPECT_EQ(empiricalItems(folder.text(kEmpiricalValuesFile), QStringLiteral("粉质黏土")),
-              (QList<EmpiricalItem>{{QStringLiteral("软塑"), QStringLiteral("120")}}));
-
-    // Listed afresh, the state given a value is gone; the other layer's state still waits for one.
-    EXPECT_EQ(fillbearingconfiglists(LayerWalk(text), folder.text(kEmpiricalValuesFile))[1].states,
-              (QStringList{"可塑"}));
-}
-
 TEST(BearingAssignment, AnItemWithoutANumberIsShownInMagentaAfterASave)
 {
     Folder folder;
     BearingAssignmentDialog form(&folder.settings);
     form.setEntries(folder.entries());
-    form.List1->setCurrentRow(0); // 2，3.1、粉土: 硬塑 and 稍密 without value, 可塑 150, 桩侧阻力 待定
-    form.Combo9->setCurrentIndex(2);
-    form.Combo9_Click(2);
+    form.List1->setCurrentRow(0); // 2、粉土: 硬塑 without value, 可塑 150, 桩侧阻力 待定
+    form.Combo9->setCurrentIndex(1);
+    form.Combo9_Click(1);
     const QByteArray before = folder.bytes(kEmpiricalValuesFile);
     form.Command1ok_Click(); // nothing changed: nothing written
     EXPECT_EQ(folder.bytes(kEmpiricalValuesFile), before);
@@ -255,8 +222,8 @@ TEST(BearingAssignment, AnItemWithoutANumberIsShownInMagentaAfterASave)
     EXPECT_TRUE(hasEmpiricalItem(folder.text(kEmpiricalValuesFile), QStringLiteral("粉土"), QStringLiteral("硬塑")));
     EXPECT_EQ(empiricalItems(folder.text(kEmpiricalValuesFile), QStringLiteral("粉土")).last(),
               (EmpiricalItem{QStringLiteral("硬塑"), QStringLiteral("130")}));
-    EXPECT_EQ(form.Combo9->currentText(), QStringLiteral("稍密")); // the state of layer 3.1
-    EXPECT_EQ(form.Combo8->currentText(), QStringLiteral("不存在！"));
+    EXPECT_EQ(form.Combo9->currentText(), QStringLiteral("桩侧阻力"));
+    EXPECT_EQ(form.Combo8->currentText(), QStringLiteral("待定"));
     EXPECT_EQ(color(form.Combo9), kMagenta);
 }
 
