@@ -10,6 +10,7 @@
 #include "testsupport/editortemplatefiller.h"
 #include "testsupport/keyboard.h"
 #include "testsupport/scripteddialogs.h"
+#include "testsupport/shownmainwindow.h"
 #include "testsupport/testsupport.h"
 
 #include <QAction>
@@ -26,16 +27,7 @@ namespace {
 
 class FirstHour : public ::testing::Test {
 protected:
-    FirstHour()
-    {
-        EXPECT_TRUE(installroot::ensure(QStringLiteral(MIRT_DATA_SOURCE_DIR)));
-        main = std::make_unique<MainWindow>();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !main->Timer1.isActive(); }, 2000));
-        main->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(main.get()));
-        main->activateWindow();
-        main->editorView->setFocus();
-    }
+    FirstHour() { main = shownMainWindow(); }
     RichTextBox& editor() { return main->RichTextBox1; }
     RichTextBox& panel() { return main->RichTextBox5; }
     testdoc::TextLines lines() { return testdoc::TextLines(editor().text()); }

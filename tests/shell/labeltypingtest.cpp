@@ -9,6 +9,7 @@
 #include "testsupport/editortemplatefiller.h"
 #include "testsupport/keyboard.h"
 #include "testsupport/scripteddialogs.h"
+#include "testsupport/shownmainwindow.h"
 #include "testsupport/testsupport.h"
 
 #include <QComboBox>
@@ -21,16 +22,7 @@ namespace {
 
 class LabelTyping : public ::testing::Test {
 protected:
-    LabelTyping()
-    {
-        EXPECT_TRUE(installroot::ensure(QStringLiteral(MIRT_DATA_SOURCE_DIR)));
-        main = std::make_unique<MainWindow>();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !main->Timer1.isActive(); }, 2000));
-        main->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(main.get()));
-        main->activateWindow();
-        main->editorView->setFocus();
-    }
+    LabelTyping() { main = shownMainWindow(); }
     RichTextBox& editor() { return main->RichTextBox1; }
     // The line holding `position`.
     int lineAt(int position)
