@@ -1,10 +1,9 @@
 // The steps that follow the typing of a report, measured apart from it: the pass that keeps the rows of each layer
-// block together (one rewrite of the package, on every document written) and the page count of the table of
-// contents (a headless conversion by LibreOffice, the PDF's outline and footers read, the package rewritten), for the
-// A4 report of the example project and of a generated 200-borehole project.
+// block together (on the typed tree, before every document is written) and the page count of the table of contents
+// (a headless conversion by LibreOffice, the PDF's outline and footers read, the package rewritten), for the A4
+// report of the example project and of a generated 200-borehole project.
 #include "platform/installroot.h"
 #include "platform/office/contentspages.h"
-#include "platform/office/rowblocks.h"
 #include "platform/office/worddocument.h"
 #include "platform/officeconverter.h"
 #include "platform/textfile.h"
@@ -18,13 +17,19 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include <optional>
+
 namespace {
 
 // range(0): 0 for the example project, else the number of generated boreholes.
-QString writtenReport(int boreholes, const QTemporaryDir& dir)
+QString projectText(int boreholes)
 {
     const QString example = QStringLiteral(MIRT_DATA_SOURCE_DIR "/../examples/example-project.txt");
-    const QString alltext = boreholes == 0 ? textfile::read(example).value_or(QString()) : generatedProject(boreholes);
+    return boreholes == 0 ? textfile::read(example).value_or(QString()) : generatedProject(boreholes);
+}
+
+office::WordDocument typedReport(const QString& alltext)
+{
     office::WordDocument doc(
         QStringLiteral(MIRT_DATA_SOURCE_DIR "/Quorvane/wordtemplate/勘察报告A4《岩土工程勘察规范》.docx"));
     report::ReportInput input;
@@ -33,8 +38,13 @@ QString writtenReport(int boreholes, const QTemporaryDir& dir)
     report::ReportState state;
     report::ReportRun run(doc, input, state);
     report::writereport(run, report::reportchapters());
+    return doc;
+}
+
+QString writtenReport(int boreholes, const QTemporaryDir& dir)
+{
     const QString typed = dir.filePath(QStringLiteral("typed.docx"));
-    doc.save(typed);
+    typedReport(projectText(boreholes)).save(typed);
     return typed;
 }
 
@@ -63,7 +73,18 @@ void measureOnTypedReport(benchmark::State& state, bool (*step)(const QString&, 
 
 void BM_KeepRowBlocks(benchmark::State& state)
 {
-    measureOnTypedReport(state, office::keepRowBlocksTogether, false);
+    TemporaryRoot root;
+    installroot::ensure(QStringLiteral(MIRT_DATA_SOURCE_DIR));
+    const QString alltext = projectText(int(state.range(0)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::optional<office::WordDocument> typed(typedReport(alltext));
+        state.ResumeTiming();
+        typed->keepRowBlocksTogether();
+        state.PauseTiming();
+        typed.reset();
+        state.ResumeTiming();
+    }
 }
 BENCHMARK(BM_KeepRowBlocks)->Arg(0)->Arg(200)->Unit(benchmark::kMillisecond);
 

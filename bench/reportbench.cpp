@@ -1,9 +1,15 @@
-// The A4 report of the example project and of a generated 200-borehole project, written and saved, against only
-// zipping the parts of the finished document: the report run should cost no more than a few times the zip work
-// that any .docx writer does. The same reports with the lab results and water analysis workbooks beside the
-// project, which the lab statistics and the corrosivity evaluation read through the workbook reader.
+// The A4 report of the example project and of generated 200- and 1,000-borehole projects, typed, its layer blocks
+// kept together and saved as the report command does (the contents' page count, measured in contentspagesbench,
+// apart), beside the floor: the parts of the same finished document zipped by libzip alone, at the same compression,
+// timed in the same iteration. The report run should cost no more than three times the zip work that any .docx
+// writer does. The same reports with the lab results and water analysis workbooks beside the project, which the lab
+// statistics and the corrosivity evaluation read through the workbook reader.
+//
+// The heap is set up as the program sets it (platform/heapreuse.h).
+#include "bench/floor.h"
 #include "bench/zipparts.h"
 #include "labstats/labresults.h"
+#include "platform/heapreuse.h"
 #include "platform/installroot.h"
 #include "platform/office/worddocument.h"
 #include "platform/textfile.h"
@@ -49,8 +55,30 @@ report::ReportState writeReport(const QString& alltext, const QString& out, cons
     report::ReportState state;
     report::ReportRun run(doc, input, state);
     report::writereport(run, report::reportchapters());
+    doc.keepRowBlocksTogether();
     doc.save(out);
     return state;
+}
+
+// Times the report beside its floor: the parts of the report written once before, zipped again.
+void compareWithFloor(benchmark::State& state, const QString& alltext, const QString& projectPath,
+                      const QTemporaryDir& dir)
+{
+    const QString out = dir.filePath("report.docx");
+    writeReport(alltext, out, projectPath);
+    std::vector<office::PackagePart> parts;
+    QString error;
+    if (!office::readPackage(out, &parts, &error)) {
+        state.SkipWithError("cannot read the written report");
+        return;
+    }
+    const QString zipped = dir.filePath("zipped.docx");
+    FloorComparison compared;
+    for (auto _ : state) {
+        compared.floor(state, [&] { office::writePackage(zipped, parts, &error); });
+        compared.program([&] { writeReport(alltext, out, projectPath); });
+    }
+    compared.report(state);
 }
 
 // range(0): 0 for the example project, else the number of generated boreholes.
@@ -60,9 +88,7 @@ void BM_ReportA4(benchmark::State& state)
     installroot::ensure(QStringLiteral(MIRT_DATA_SOURCE_DIR));
     const QString alltext = projectText(int(state.range(0)));
     QTemporaryDir dir;
-    const QString out = dir.filePath("report.docx");
-    for (auto _ : state)
-        writeReport(alltext, out);
+    compareWithFloor(state, alltext, QString(), dir);
     state.counters["peak_MiB"] = peakMiB();
 }
 BENCHMARK(BM_ReportA4)->Arg(0)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond);
@@ -118,11 +144,9 @@ void BM_ReportA4WithWorkbooks(benchmark::State& state)
         return;
     }
     const QString alltext = projectText(boreholes);
-    const QString out = dir.filePath("report.docx");
-    for (auto _ : state)
-        writeReport(alltext, out, project);
+    compareWithFloor(state, alltext, project, dir);
     // What the reports held: the lab table and the corrosivity evaluation.
-    const report::ReportState written = writeReport(alltext, out, project);
+    const report::ReportState written = writeReport(alltext, dir.filePath("report.docx"), project);
     state.counters["lab_table"] = written.labresultsmark;
     state.counters["corrosivity"] = !written.corrosiontext.isEmpty();
     state.counters["peak_MiB"] = peakMiB();
@@ -155,4 +179,13 @@ BENCHMARK(BM_ZipReportParts)->Arg(0)->Arg(200)->Arg(1000)->Unit(benchmark::kMill
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    heapreuse::keepFreedMemory(); // as the program's main() does
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -7,7 +7,7 @@
 
 #include <QFileInfo>
 
-QString showbesideproject(const office::WordDocument& document, const QString& projectPath, const QString& name,
+QString showbesideproject(office::WordDocument& document, const QString& projectPath, const QString& name,
                           const QString& wordProgram, const std::function<void(const QString&)>& finish)
 {
     const QFileInfo target(companionpath(projectPath, QStringLiteral("—") + name));

@@ -14,5 +14,5 @@ class WordDocument;
 // else in the desktop's handler. A program that cannot be started is told to the user and the file stays; a file that
 // cannot be written is told too. The path written, or empty when nothing was written. `finish`, when given, works on
 // the written file before it is named and opened.
-QString showbesideproject(const office::WordDocument& document, const QString& projectPath, const QString& name,
+QString showbesideproject(office::WordDocument& document, const QString& projectPath, const QString& name,
                           const QString& wordProgram, const std::function<void(const QString&)>& finish = {});

@@ -1,4 +1,5 @@
 #include "platform/dialogs.h"
+#include "platform/heapreuse.h"
 #include "platform/installroot.h"
 #include "platform/qttranslations.h"
 #include "project/sectioncachelock.h"
@@ -19,6 +20,8 @@ Q_LOGGING_CATEGORY(lcStartup, "mirt.startup")
 
 int main(int argc, char** argv)
 {
+    // Documents of tens of megabytes are built and freed again: their memory is kept for the next one.
+    heapreuse::keepFreedMemory();
     // Chinese dialogs, dates and numbers whatever the desktop's language is.
     qttranslations::prepareChineseLocale();
     QApplication app(argc, argv);

@@ -2,6 +2,7 @@
 // operation works on it; the document is written as a new package with its main part in pieces.
 
 #include "platform/office/documentimpl.h"
+#include "platform/office/rowblocks.h"
 
 #include <algorithm>
 #include <exception>
@@ -124,6 +125,13 @@ void rethrowAsDocumentError()
     } catch (...) {
         throw DocumentError(QStringLiteral("内存不足或文档已损坏，文档操作未能完成。"));
     }
+}
+
+void WordDocument::keepRowBlocksTogether()
+try {
+    office::keepRowBlocksTogether(d->doc);
+} catch (...) {
+    rethrowAsDocumentError();
 }
 
 void WordDocument::save(const QString& path) const

@@ -3,13 +3,12 @@
 #include <pugixml.hpp>
 
 #include <cstring>
+#include <vector>
 
 namespace office {
 namespace {
 
 using pugi::xml_node;
-
-const char* const kDocumentPart = "word/document.xml";
 
 bool continuesMerge(xml_node tr)
 {
@@ -72,6 +71,12 @@ struct StringWriter : pugi::xml_writer {
 
 } // namespace
 
+void keepRowBlocksTogether(pugi::xml_node root)
+{
+    for (const pugi::xpath_node& found : root.select_nodes("//w:tbl"))
+        keepTable(found.node());
+}
+
 std::string keepRowBlocksTogether(const std::string& documentXml)
 {
     if (documentXml.find("<w:tbl>") == std::string::npos && documentXml.find("<w:tbl ") == std::string::npos)
@@ -80,22 +85,10 @@ std::string keepRowBlocksTogether(const std::string& documentXml)
     if (!doc.load_buffer(documentXml.data(), documentXml.size(),
                          pugi::parse_default | pugi::parse_declaration | pugi::parse_ws_pcdata_single))
         return documentXml;
-    for (const pugi::xpath_node& found : doc.select_nodes("//w:tbl"))
-        keepTable(found.node());
+    keepRowBlocksTogether(doc);
     StringWriter writer;
     doc.save(writer, "", pugi::format_raw, pugi::encoding_utf8);
     return std::move(writer.out);
-}
-
-bool keepRowBlocksTogether(const QString& path, QString* error)
-{
-    std::vector<PackagePart> parts;
-    if (!readPackage(path, &parts, error))
-        return false;
-    for (PackagePart& part : parts)
-        if (part.name == kDocumentPart)
-            part.data = keepRowBlocksTogether(part.data);
-    return writePackage(path, parts, error);
 }
 
 } // namespace office

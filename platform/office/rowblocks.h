@@ -9,20 +9,16 @@
 // A table's last row keeps its row before it, so no table ends with one row alone on a page. Header rows, which
 // repeat at the top of every page, are left as they are.
 
-#include "platform/office/docxpackage.h"
-
-#include <QString>
+#include <pugixml.hpp>
 #include <string>
-#include <vector>
 
 namespace office {
 
-// Sets the keeping in every table of a document part's XML; the part is returned unchanged when it holds no table
-// or cannot be read.
-std::string keepRowBlocksTogether(const std::string& documentXml);
+// Sets the keeping in every table under `root` (a parsed document part). WordDocument::keepRowBlocksTogether works
+// on the tree typed into, so the document is written once, already kept.
+void keepRowBlocksTogether(pugi::xml_node root);
 
-// The same on the document part of the .docx at `path`, rewritten in place. False, with `error`, when the file
-// cannot be read or written (it is then left as it was).
-bool keepRowBlocksTogether(const QString& path, QString* error);
+// The same on a document part's XML; the part is returned unchanged when it holds no table or cannot be read.
+std::string keepRowBlocksTogether(const std::string& documentXml);
 
 } // namespace office

@@ -1,7 +1,6 @@
 #include "platform/office/showdocument.h"
 
 #include "platform/launcher.h"
-#include "platform/office/rowblocks.h"
 #include "platform/office/worddocument.h"
 
 #include <QDir>
@@ -23,20 +22,16 @@ QString freeDocumentPath(const QString& folder, const QString& baseName)
     }
 }
 
-ShownDocument showToUser(const WordDocument& document, const QString& folder, const QString& baseName,
+ShownDocument showToUser(WordDocument& document, const QString& folder, const QString& baseName,
                          const QString& wordProgram, const std::function<void(const QString&)>& finish)
 {
     // The document is written under a private name first and then renamed to its final name; the rename refuses
     // an existing name, so a file that appeared meanwhile (another run, the user) is never replaced.
     const QString temporary = QDir(folder).filePath(
         QStringLiteral(".%1.%2.docx").arg(baseName, QUuid::createUuid().toString(QUuid::Id128)));
-    document.save(temporary);
     // Every table's layer blocks stay on one page, however the document was typed.
-    QString kept;
-    if (!keepRowBlocksTogether(temporary, &kept)) {
-        QFile::remove(temporary);
-        throw DocumentError(kept);
-    }
+    document.keepRowBlocksTogether();
+    document.save(temporary);
     if (finish)
         finish(temporary);
     ShownDocument shown;

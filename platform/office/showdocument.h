@@ -19,11 +19,12 @@ struct ShownDocument {
     QString message;   // when not opened: what the user is told, naming the file written
 };
 
-// Writes `document` as a new file (never over an existing one; see freeDocumentPath) and opens it with
-// `wordProgram` when that is an executable file, else with the desktop's handler. Throws DocumentError when the
-// file cannot be written; a program that cannot be started is reported in the result, the file stays.
-// `finish`, when given, works on the written package (under a private name) before it takes its name and opens.
-ShownDocument showToUser(const WordDocument& document, const QString& folder, const QString& baseName,
+// Writes `document` as a new file (never over an existing one; see freeDocumentPath), its tables' layer blocks kept
+// together (WordDocument::keepRowBlocksTogether), and opens it with `wordProgram` when that is an executable file,
+// else with the desktop's handler. Throws DocumentError when the file cannot be written; a program that cannot be
+// started is reported in the result, the file stays. `finish`, when given, works on the written package (under a
+// private name) before it takes its name and opens.
+ShownDocument showToUser(WordDocument& document, const QString& folder, const QString& baseName,
                          const QString& wordProgram, const std::function<void(const QString&)>& finish = {});
 
 } // namespace office

@@ -110,6 +110,10 @@ public:
     // entries pre-filled with the headings' texts, and the document asks the word processor to refresh it on open.
     void insertTableOfContents();
 
+    // Every table's layer blocks stay on one page when the document is laid out (platform/office/rowblocks.h): a
+    // finished document's last step before it is written.
+    void keepRowBlocksTogether();
+
     // Writes the document as a .docx at `path` (replacing what is there; choosing a free name is the caller's).
     void save(const QString& path) const;
 

@@ -1,14 +1,12 @@
 // A layer's block of statistics rows on the laid-out pages: kept on one page with its label, never carried over
 // without it.
 #include "labstats/labtablewriter.h"
-#include "platform/office/rowblocks.h"
 #include "platform/office/worddocument.h"
 #include "tests/labstats/generatedlab.h"
 #include "testsupport/officecheck.h"
 #include "testsupport/pdfcheck.h"
 #include "testsupport/testsupport.h"
 
-#include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -63,9 +61,8 @@ TEST(LayerBlockPages, AWholeLayerBlockMovesToTheNextPageWithItsLabel)
     const QString loose = dir.filePath(QStringLiteral("loose.docx"));
     const QString kept = dir.filePath(QStringLiteral("kept.docx"));
     document.save(loose);
-    ASSERT_TRUE(QFile::copy(loose, kept));
-    QString error;
-    ASSERT_TRUE(office::keepRowBlocksTogether(kept, &error)) << error.toStdString();
+    document.keepRowBlocksTogether();
+    document.save(kept);
     const OfficeConversion pdf = convertWithOffice({loose, kept}, QStringLiteral("pdf"));
     ASSERT_TRUE(pdf.ok) << pdf.error.toStdString();
 

@@ -1,0 +1,21 @@
+#include "platform/heapreuse.h"
+
+#include <cstdlib> // defines __GLIBC__ on the C library that has the thresholds
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
+namespace heapreuse {
+
+void keepFreedMemory()
+{
+#if defined(__GLIBC__)
+    // Blocks up to 32 MiB (the largest threshold the library takes) come from the heap and are reused; up to 64 MiB
+    // freed at its top stay with the program.
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
+#endif
+}
+
+} // namespace heapreuse

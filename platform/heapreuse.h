@@ -1,0 +1,14 @@
+#pragma once
+// The program builds documents of tens of megabytes (a report's XML tree, its zipped parts) and frees them again. By
+// default the C library hands memory freed at the top of its heap back to the system and serves large blocks from
+// fresh mappings, with thresholds that move with what was freed before; so, depending on which documents came
+// earlier, the next report may get its memory as new pages, each one a page fault, and then costs twice its typing
+// and saving. Fixed, generous thresholds keep freed memory for the next document: a report's pages are faulted in
+// once per run of the program, and what is kept is never more than the largest document's peak.
+
+namespace heapreuse {
+
+// Sets the thresholds; called once at the start of the program (and of the benchmarks that measure its documents).
+void keepFreedMemory();
+
+} // namespace heapreuse
