@@ -1,5 +1,6 @@
 #include "labstats/labtable.h"
 
+#include "platform/rangetext.h"
 #include "platform/runtimerules.h"
 
 namespace labstats {
@@ -79,10 +80,12 @@ QStringList statisticsCell(StatisticsRow row, const Statistics& s, const QString
     case StatisticsRow::Count:
         return {QString::number(s.n)};
     case StatisticsRow::Range:
-        // Without values the cell holds only the paragraph break between its two lines.
+        // Without values the cell holds only the paragraph break between its two lines; ends that read the same
+        // are one value on one line.
         if (s.n <= 0)
             return {QString(), QString()};
-        return {runtime::format(s.minimum, format) + u'-', runtime::format(s.maximum, format)};
+        return rangetext(runtime::format(s.minimum, format), runtime::format(s.maximum, format), QStringLiteral("-\n"))
+            .split(u'\n');
     case StatisticsRow::Mean:
         return {text(s.mean, format)};
     case StatisticsRow::Deviation:

@@ -32,7 +32,8 @@ int labTableColumnCount(LabTableLayout layout);
 QString statisticsRowName(StatisticsRow row);     // "样本数(n)" ...
 QString statisticsProgressText(StatisticsRow row); // "各指标样本数" ...
 
-// The paragraphs of one statistics cell; `format` is the index's number picture.
+// The paragraphs of one statistics cell; `format` is the index's number picture. The range is "low-" above "high", or
+// one value when both ends read the same (platform/rangetext.h).
 QStringList statisticsCell(StatisticsRow row, const Statistics& s, const QString& format);
 
 // The seven rows of one layer, each with labTableColumnCount() cells; the label, names and last cells are filled

@@ -1,7 +1,7 @@
 #include "report/overviewtexts.h"
-#include "report/rangetext.h"
 
 #include "platform/crlf.h"
+#include "platform/rangetext.h"
 #include "platform/runtimerules.h"
 
 #include <QSet>

@@ -1,6 +1,6 @@
 #include "report/terrainstrata.h"
-#include "report/rangetext.h"
 
+#include "platform/rangetext.h"
 #include "platform/runtimerules.h"
 #include "report/topslope.h"
 #include "layerdata/layerextraction.h"

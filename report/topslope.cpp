@@ -1,6 +1,6 @@
 #include "report/topslope.h"
-#include "report/rangetext.h"
 
+#include "platform/rangetext.h"
 #include "platform/runtimerules.h"
 
 #include <QHash>

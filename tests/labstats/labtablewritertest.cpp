@@ -268,7 +268,7 @@ TEST(LabTableWriter, LayersWithoutSamplesAndSamplesMissingFromTheWorkbook)
     // Layer 1 has no sample: no rows. Layer 2: one value of index 1.
     EXPECT_EQ(rows[1][0], "②");
     EXPECT_EQ(rows[1][3], "1");
-    EXPECT_EQ(rows[2][3], "24.60-\n24.60");
+    EXPECT_EQ(rows[2][3], "24.60"); // one value: the range is that value
     EXPECT_EQ(rows[4][3], "—");
     EXPECT_EQ(rows[7][3], "24.60");
     EXPECT_EQ(rows[2][4], "\n"); // no value: a paragraph break only

@@ -1,5 +1,6 @@
 #include "report/layernarrative.h"
-#include "report/rangetext.h"
+
+#include "platform/rangetext.h"
 #include "tests/report/reportprojecttext.h"
 
 #include <gtest/gtest.h>
@@ -119,9 +120,12 @@ TEST(LayerNarrative, ThicknessClauseAndPhrase)
 
 TEST(LayerNarrative, ARangeWithEqualEndsIsOneValue)
 {
-    EXPECT_EQ(report::rangetext(QStringLiteral("3.50m"), QStringLiteral("3.50m")), QStringLiteral("3.50m"));
-    EXPECT_EQ(report::rangetext(QStringLiteral("3.50m"), QStringLiteral("4.20m")), QStringLiteral("3.50m～4.20m"));
-    EXPECT_EQ(report::rangetext(QStringLiteral("5"), QStringLiteral("5")) + u'°', QStringLiteral("5°"));
+    EXPECT_EQ(rangetext(QStringLiteral("3.50m"), QStringLiteral("3.50m")), QStringLiteral("3.50m"));
+    EXPECT_EQ(rangetext(QStringLiteral("3.50m"), QStringLiteral("4.20m")), QStringLiteral("3.50m～4.20m"));
+    EXPECT_EQ(rangetext(QStringLiteral("5"), QStringLiteral("5")) + u'°', QStringLiteral("5°"));
+    // A table cell's own separator: the ends on two lines, or the one value alone.
+    EXPECT_EQ(rangetext(QStringLiteral("20.00"), QStringLiteral("26.00"), QStringLiteral("-\n")), QStringLiteral("20.00-\n26.00"));
+    EXPECT_EQ(rangetext(QStringLiteral("20.00"), QStringLiteral("20.00"), QStringLiteral("-\n")), QStringLiteral("20.00"));
 }
 
 TEST(LayerNarrative, StateAndMoistureRanges)
