@@ -48,13 +48,8 @@ LayerCharacteristics collect(const LayerWalk& walk, const QString& layer, bool w
     for (const BoreholeBlock& record : walk.records()) {
         BoreholeLayerRow row;
         row.borehole = record.number.trimmed();
-        const QStringList& numbers = record.layers[BoreholeBlock::LayerNumber];
-        bool deeper = false;
-        for (const QString& n : numbers)
-            deeper = deeper || runtime::val(n.trimmed()) > value;
-        const float collar = static_cast<float>(runtime::val(record.header[BoreholeBlock::CollarElevation].trimmed()));
-
         const LayerOccurrence* first = nullptr;
+        float collar = 0;
         const LayerOccurrence* previous = nullptr;
         QStringList interlayers;
         float topElevation = 0;
@@ -63,6 +58,7 @@ LayerCharacteristics collect(const LayerWalk& walk, const QString& layer, bool w
             const LayerOccurrence& o = all[next];
             if (!first) {
                 first = &o;
+                collar = static_cast<float>(runtime::val(record.header[BoreholeBlock::CollarElevation].trimmed()));
                 topElevation = collar - o.top;
                 // The top depth beside the top elevation: both of the first occurrence.
                 row.topDepth = lineOf(record.depths, o.position);
@@ -102,6 +98,10 @@ LayerCharacteristics collect(const LayerWalk& walk, const QString& layer, bool w
             row.genesis = row.topDepth = row.topElevation = row.bottomElevation = row.thickness = dash;
             row.state = row.waterContent = row.bearing = row.sideFriction = dash;
             row.description = QString(16, QLatin1Char(' ')) + dash;
+            // Missing between the borehole's layers when a deeper layer follows, else below what it reached.
+            bool deeper = false;
+            for (const QString& n : record.layers[BoreholeBlock::LayerNumber])
+                deeper = deeper || runtime::val(n.trimmed()) > value;
             row.remark = deeper ? QStringLiteral("缺失") : QStringLiteral("未揭至");
         }
         result.rows << row;

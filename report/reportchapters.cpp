@@ -68,23 +68,27 @@ void fillappendix(ReportRun& run, Penetration kind)
 }
 
 // The lab statistics section with the capacities of the lab tables. Parameter files that cannot be read leave the
-// capacity cells empty and are named; the statistics are written all the same.
+// capacity cells empty and are named; the statistics are written all the same. The files are read when the first
+// layer asks for its capacity, so a project without lab results reads none.
 void writelabsection(ReportRun& run)
 {
     QString error;
-    const std::optional<labstats::LabCapacityTables> tables = labstats::LabCapacityTables::read(&error);
-    labstats::LabCapacityLookup lookup;
-    if (tables)
-        lookup = [&tables](const QString& soil, const labstats::LabCapacityInputs& inputs) {
-            return tables->capacity(soil, inputs);
-        };
+    std::optional<std::optional<labstats::LabCapacityTables>> read;
+    const auto tables = [&]() -> const std::optional<labstats::LabCapacityTables>& {
+        if (!read)
+            read.emplace(labstats::LabCapacityTables::read(&error));
+        return *read;
+    };
+    const labstats::LabCapacityLookup lookup = [&](const QString& soil, const labstats::LabCapacityInputs& inputs) {
+        return tables() ? tables()->capacity(soil, inputs) : QString();
+    };
     const labstats::LabSectionResult result = labstats::writelabsection(
         run.document, run.input.projectPath, run.walk, run.chlist, run.labels, lookup);
     run.state.labresultsmark = result.kept;
     run.state.labcapacitylines = result.capacities;
     if (!result.message.isEmpty())
         dialogs::message(result.message);
-    else if (result.kept && !tables)
+    else if (result.kept && !tables())
         dialogs::message(error + QStringLiteral("\n土工试验成果统计表中未填承载力。"));
 }
 

@@ -73,8 +73,22 @@ struct StringWriter : pugi::xml_writer {
 
 void keepRowBlocksTogether(pugi::xml_node root)
 {
-    for (const pugi::xpath_node& found : root.select_nodes("//w:tbl"))
-        keepTable(found.node());
+    // Every table under the root, nested ones and those in text boxes included, by one walk of the tree (an XPath
+    // query over a report of a thousand boreholes cost more than the keeping). What the keeping adds holds no table.
+    xml_node n = root;
+    for (;;) {
+        if (n.type() == pugi::node_element && std::strcmp(n.name(), "w:tbl") == 0)
+            keepTable(n);
+        if (xml_node child = n.first_child()) {
+            n = child;
+            continue;
+        }
+        while (n != root && !n.next_sibling())
+            n = n.parent();
+        if (n == root)
+            return;
+        n = n.next_sibling();
+    }
 }
 
 std::string keepRowBlocksTogether(const std::string& documentXml)

@@ -15,7 +15,16 @@ using pugi::xml_node;
 
 inline bool is(xml_node n, const char* name)
 {
-    return n && std::strcmp(n.name(), name) == 0;
+    if (!n)
+        return false;
+    // Element names are a few characters long and most tests fail at the third: compared here, not by a call into
+    // the C library, since every walk of the document asks this for each node it passes.
+    const char* own = n.name();
+    while (*own != '\0' && *own == *name) {
+        ++own;
+        ++name;
+    }
+    return *own == *name;
 }
 
 inline bool isMarker(xml_node n)
