@@ -132,7 +132,7 @@ protected:
     QComboBox combo1;
     QComboBox combo3;
     tables::RodCorrectionTables tables;
-    cad::SettingsRecord settings;
+    settings::SettingsRecord settings;
     QProgressBar progress;
     Workspace ws;
 };

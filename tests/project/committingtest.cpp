@@ -90,7 +90,7 @@ protected:
     dialogs::ScriptedDialogs dialogs;
     AppState state;
     PartModel parts{state};
-    cad::SettingsRecord settings;
+    settings::SettingsRecord settings;
     tables::RodCorrectionTables tables;
     RichTextBox editor;
     QComboBox Combo1;
