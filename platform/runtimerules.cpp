@@ -1,10 +1,11 @@
 #include "platform/runtimerules.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
+#include <initializer_list>
 #include <string>
-#include <vector>
 
 namespace runtime {
 namespace {
@@ -19,10 +20,50 @@ bool isDigit(QChar c)
     return c >= u'0' && c <= u'9';
 }
 
+// The digits of a Decimal, held in place: a number is written with at most 17 digits and one carried in by rounding,
+// and the reports write tens of thousands of numbers, each of which would otherwise ask the heap for its digits.
+class Digits {
+public:
+    Digits& operator=(std::initializer_list<int> digits)
+    {
+        m_size = 0;
+        for (int digit : digits)
+            push_back(digit);
+        return *this;
+    }
+    void push_back(int digit)
+    {
+        if (m_size < kCapacity)
+            m_digits[m_size++] = digit;
+    }
+    void prepend(int digit)
+    {
+        if (m_size == kCapacity)
+            --m_size;
+        std::copy_backward(m_digits.begin(), m_digits.begin() + m_size, m_digits.begin() + m_size + 1);
+        m_digits[0] = digit;
+        ++m_size;
+    }
+    void resize(size_t size) { m_size = std::min(size, m_size); } // only ever shortened
+    void pop_back() { --m_size; }
+    size_t size() const { return m_size; }
+    bool empty() const { return m_size == 0; }
+    int back() const { return m_digits[m_size - 1]; }
+    int& operator[](size_t i) { return m_digits[i]; }
+    int operator[](size_t i) const { return m_digits[i]; }
+    const int* begin() const { return m_digits.data(); }
+    const int* end() const { return m_digits.data() + m_size; }
+
+private:
+    static constexpr size_t kCapacity = 24;
+    std::array<int, kCapacity> m_digits{};
+    size_t m_size = 0;
+};
+
 // A number written out as decimal digits: value = 0.d1d2d3... x 10^pointPos, with the sign apart.
 struct Decimal {
     bool negative = false;
-    std::vector<int> digits; // most significant first, no leading zeros unless the value is 0
+    Digits digits; // most significant first, no leading zeros unless the value is 0
     int pointPos = 0;        // how many of the digits stand before the decimal point (may be <= 0 or > size)
 
     bool isZero() const
@@ -56,29 +97,41 @@ Decimal toDecimal(double value, int significant)
         // 'e' with precision significant-1 gives d.ddd...e+XX, correctly rounded.
         const QString s = QString::number(magnitude, 'e', significant - 1);
         const int e = s.indexOf(u'e');
-        d.digits.reserve(significant);
         for (int i = 0; i < e; ++i)
             if (isDigit(s[i]))
                 d.digits.push_back(s[i].unicode() - u'0');
         d.pointPos = QStringView(s).mid(e + 1).toInt() + 1;
         return d;
     }
-    const auto kept = std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific,
-                                    significant - 1);
-    d.digits.reserve(significant);
+    // The digit after the last kept one is not 5, so the kept digits are those rounded by it alone: down below 5,
+    // up above it (a carry through nines makes the number one digit longer at the front, as in 9.99 -> 10.0).
     const char* p = buffer;
-    for (; p < kept.ptr && *p != 'e'; ++p)
+    for (; p < beforeExponent; ++p)
         if (*p >= '0' && *p <= '9')
             d.digits.push_back(*p - '0');
+    const bool up = d.digits.back() > 5;
+    d.digits.pop_back();
     int exponent = 0;
-    if (p < kept.ptr) {
+    if (p < oneMore.ptr) {
         ++p;
         const bool negativeExponent = *p == '-';
         if (*p == '-' || *p == '+')
             ++p;
-        std::from_chars(p, kept.ptr, exponent);
+        std::from_chars(p, oneMore.ptr, exponent);
         if (negativeExponent)
             exponent = -exponent;
+    }
+    if (up) {
+        int i = int(d.digits.size()) - 1;
+        while (i >= 0 && d.digits[size_t(i)] == 9)
+            d.digits[size_t(i--)] = 0;
+        if (i >= 0) {
+            ++d.digits[size_t(i)];
+        } else {
+            d.digits.prepend(1);
+            d.digits.pop_back();
+            ++exponent;
+        }
     }
     d.pointPos = exponent + 1;
     return d;
@@ -106,7 +159,7 @@ void roundAt(Decimal& d, int decimals)
         if (i >= 0) {
             ++d.digits[i];
         } else {
-            d.digits.insert(d.digits.begin(), 1);
+            d.digits.prepend(1);
             ++d.pointPos;
         }
     }
@@ -143,6 +196,7 @@ QString formatDecimal(Decimal d, QStringView mask)
     while (firstSignificant < intDigits && digitAt(d, firstSignificant - intDigits + 1) == 0)
         ++firstSignificant;
     const int shown = std::max(intDigits - firstSignificant, minIntDigits);
+    out.reserve(shown + maxDecimals + 2);
     for (int i = shown; i >= 1; --i)
         out += QChar(u'0' + digitAt(d, 1 - i));
 
