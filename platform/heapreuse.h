@@ -4,7 +4,7 @@
 // fresh mappings, with thresholds that move with what was freed before; so, depending on which documents came
 // earlier, the next report may get its memory as new pages, each one a page fault, and then costs twice its typing
 // and saving. Fixed, generous thresholds keep freed memory for the next document: a report's pages are faulted in
-// once per run of the program, and what is kept is never more than the largest document's peak.
+// once per run of the program, and what is kept is memory a document already needed (at most 64 MiB of it free).
 
 namespace heapreuse {
 

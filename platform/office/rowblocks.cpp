@@ -1,5 +1,7 @@
 #include "platform/office/rowblocks.h"
 
+#include "platform/office/xmlnodes.h"
+
 #include <pugixml.hpp>
 
 #include <cstring>
@@ -7,8 +9,6 @@
 
 namespace office {
 namespace {
-
-using pugi::xml_node;
 
 bool continuesMerge(xml_node tr)
 {
@@ -64,22 +64,22 @@ void keepTable(xml_node tbl)
             keepWithNext(rows[i]);
 }
 
-struct StringWriter : pugi::xml_writer {
-    std::string out;
-    void write(const void* data, size_t size) override { out.append(static_cast<const char*>(data), size); }
-};
-
 } // namespace
 
 void keepRowBlocksTogether(pugi::xml_node root)
 {
     // Every table under the root, nested ones and those in text boxes included, by one walk of the tree (an XPath
-    // query over a report of a thousand boreholes cost more than the keeping). What the keeping adds holds no table.
+    // query over a report of a thousand boreholes cost more than the keeping). Property elements ("w:rPr", "w:pPr",
+    // …), most of a document's nodes, hold no table and are passed over; so is what the keeping adds.
     xml_node n = root;
     for (;;) {
-        if (n.type() == pugi::node_element && std::strcmp(n.name(), "w:tbl") == 0)
+        const bool element = n.type() == pugi::node_element;
+        if (element && is(n, "w:tbl"))
             keepTable(n);
-        if (xml_node child = n.first_child()) {
+        const char* name = n.name();
+        const size_t length = element ? std::strlen(name) : 0;
+        const bool properties = length > 2 && name[length - 2] == 'P' && name[length - 1] == 'r';
+        if (xml_node child = n.first_child(); child && !properties) {
             n = child;
             continue;
         }
@@ -100,9 +100,7 @@ std::string keepRowBlocksTogether(const std::string& documentXml)
                          pugi::parse_default | pugi::parse_declaration | pugi::parse_ws_pcdata_single))
         return documentXml;
     keepRowBlocksTogether(doc);
-    StringWriter writer;
-    doc.save(writer, "", pugi::format_raw, pugi::encoding_utf8);
-    return std::move(writer.out);
+    return serialise(doc, pugi::format_raw, documentXml.size());
 }
 
 } // namespace office
