@@ -177,15 +177,9 @@ void BM_ZipReportParts(benchmark::State& state)
 }
 BENCHMARK(BM_ZipReportParts)->Arg(0)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond);
 
+// The heap set up as the program's main() sets it, before any benchmark runs.
+[[maybe_unused]] const bool heapSetUp = (heapreuse::keepFreedMemory(), true);
+
 } // namespace
 
-int main(int argc, char** argv)
-{
-    heapreuse::keepFreedMemory(); // as the program's main() does
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+BENCHMARK_MAIN();
