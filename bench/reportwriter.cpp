@@ -54,6 +54,7 @@ int main(int argc, char** argv)
         report::ReportState state;
         report::ReportRun run(doc, input, state);
         report::writereport(run, report::reportchapters());
+        doc.keepRowBlocksTogether(); // as the report command writes it
         doc.save(out);
     } catch (const office::DocumentError& e) {
         std::fprintf(stderr, "%s\n", e.what());
