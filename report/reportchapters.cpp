@@ -1,6 +1,5 @@
 #include "report/reportchapters.h"
 
-#include "labstats/labcapacity.h"
 #include "labstats/labsection.h"
 #include "platform/dialogs.h"
 #include "platform/office/worddocument.h"
@@ -11,6 +10,7 @@
 #include "report/penetrationstatistics.h"
 #include "report/terrainstrata.h"
 #include "report/watercorrosivity.h"
+#include "tables/bearingcapacity.h"
 #include "tables/bearingparameters.h"
 
 #include <QFileInfo>
@@ -72,10 +72,10 @@ void fillappendix(ReportRun& run, Penetration kind)
 void writelabsection(ReportRun& run)
 {
     QString error;
-    const std::optional<labstats::LabCapacityTables> tables = labstats::LabCapacityTables::read(&error);
+    const std::optional<tables::LabCapacityTables> tables = tables::LabCapacityTables::read(&error);
     labstats::LabCapacityLookup lookup;
     if (tables)
-        lookup = [&tables](const QString& soil, const labstats::LabCapacityInputs& inputs) {
+        lookup = [&tables](const QString& soil, const tables::LabCapacityInputs& inputs) {
             return tables->capacity(soil, inputs);
         };
     const labstats::LabSectionResult result = labstats::writelabsection(
