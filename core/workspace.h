@@ -5,6 +5,7 @@
 // a higher subsystem call it through the hooks at the end, which the main window wires.
 
 #include "core/appstate.h"
+#include "core/editresults.h"
 
 #include <QStringList>
 #include <functional>
@@ -63,10 +64,10 @@ struct Workspace {
     QString* projectPath = nullptr;
 
     // Operations of higher subsystems, wired by the main window. Each may be empty in a test that does not need it.
-    std::function<void()> commitcurrentblock;
+    std::function<CommitResult()> commitcurrentblock;
     std::function<void()> combo3click;
     // Settles a pending borehole copy before another part is opened (borehole entry).
-    std::function<void()> commitnewborehole;
+    std::function<RegistrationResult()> commitnewborehole;
 
     // The recent-project list: the captions of the File menu's recent items, newest first ("1、" + path).
     QStringList* recentfiles = nullptr;

@@ -276,8 +276,8 @@ void MainWindow::fillWorkspace()
     for (std::size_t i = 0; i < std::size(timers); ++i)
         *targets[i] = timers[i];
     w.projectPath = &projectPath;
-    w.commitcurrentblock = [this] { commitcurrentblock(workspace); };
-    w.commitnewborehole = [this] { ::commitnewborehole(workspace); };
+    w.commitcurrentblock = [this] { return commitcurrentblock(workspace); };
+    w.commitnewborehole = [this] { return ::commitnewborehole(workspace); };
     w.combo3click = [this] { combo3click(); };
 }
 

@@ -52,7 +52,7 @@ struct StandaloneWorkspace {
         ws.projectPath = &projectPath;
         ws.recentfiles = &recentfiles;
         // Nothing in the stand-alone editor is committed unless a test wires its own committer.
-        ws.commitcurrentblock = [] {};
+        ws.commitcurrentblock = [] { return CommitResult::Committed; };
     }
     StandaloneWorkspace(const StandaloneWorkspace&) = delete;
     StandaloneWorkspace& operator=(const StandaloneWorkspace&) = delete;

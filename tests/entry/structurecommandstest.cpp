@@ -90,8 +90,6 @@ protected:
 
     BoreholeBlock committed()
     {
-        state.isnumericprompt = true;
-        state.exitsubval = false;
         EXPECT_TRUE(commitborehole(ws)) << dialogs.messages().join(u'\n').toStdString();
         const std::optional<BoreholeBlock> block = BoreholeBlock::fromText(state.gctxtstr);
         EXPECT_TRUE(block.has_value());

@@ -70,7 +70,7 @@ TEST(LabTableCommands, AFailedSaveMakesNoDocument)
     EXPECT_TRUE(program.dialogs.messages().first().contains(QStringLiteral("保存")))
         << program.dialogs.messages().first().toStdString();
     EXPECT_TRUE(program.programs.requests.empty());
-    EXPECT_TRUE(program.main().state.exitsubval);
+    EXPECT_TRUE(program.main().state.richtextbox1change) << "nothing was saved";
 }
 
 TEST(LabTableCommands, ATableThatCannotBeFinishedIsNotShown)
