@@ -1,6 +1,5 @@
 #include "report/reportchapters.h"
 
-#include "labstats/labcapacity.h"
 #include "labstats/labsection.h"
 #include "platform/dialogs.h"
 #include "platform/office/worddocument.h"
@@ -11,6 +10,7 @@
 #include "report/penetrationstatistics.h"
 #include "report/terrainstrata.h"
 #include "report/watercorrosivity.h"
+#include "tables/bearingcapacity.h"
 #include "tables/bearingparameters.h"
 
 #include <QFileInfo>
@@ -73,14 +73,14 @@ void fillappendix(ReportRun& run, Penetration kind)
 void writelabsection(ReportRun& run)
 {
     QString error;
-    std::optional<std::optional<labstats::LabCapacityTables>> read;
-    const auto tables = [&]() -> const std::optional<labstats::LabCapacityTables>& {
+    std::optional<std::optional<tables::LabCapacityTables>> read;
+    const auto capacities = [&]() -> const std::optional<tables::LabCapacityTables>& {
         if (!read)
-            read.emplace(labstats::LabCapacityTables::read(&error));
+            read.emplace(tables::LabCapacityTables::read(&error));
         return *read;
     };
-    const labstats::LabCapacityLookup lookup = [&](const QString& soil, const labstats::LabCapacityInputs& inputs) {
-        return tables() ? tables()->capacity(soil, inputs) : QString();
+    const labstats::LabCapacityLookup lookup = [&](const QString& soil, const tables::LabCapacityInputs& inputs) {
+        return capacities() ? capacities()->capacity(soil, inputs) : QString();
     };
     const labstats::LabSectionResult result = labstats::writelabsection(
         run.document, run.input.projectPath, run.walk, run.chlist, run.labels, lookup);
@@ -88,7 +88,7 @@ void writelabsection(ReportRun& run)
     run.state.labcapacitylines = result.capacities;
     if (!result.message.isEmpty())
         dialogs::message(result.message);
-    else if (result.kept && !tables())
+    else if (result.kept && !capacities())
         dialogs::message(error + QStringLiteral("\n土工试验成果统计表中未填承载力。"));
 }
 
