@@ -23,7 +23,7 @@ void MainWindow::wireBoreholeEntry()
     w.savecachepage = [this] {
         QString why;
         const QString page = SectionCache::filePath(state.savertfname);
-        if (SectionCache::ensureFolder(&why) && RichTextBox1.saveFile(page, &why))
+        if (SectionCache::ensureFolder(&why) && RichTextBox1.saveScratchFile(page, &why))
             return true;
         dialogs::message(QStringLiteral("无法保存文件：%1").arg(page));
         return false;

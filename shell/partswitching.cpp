@@ -315,7 +315,7 @@ void MainWindow::Combo1_Click()
     {
         QString why;
         const QString page = SectionCache::filePath(s.savertfname);
-        if (!SectionCache::ensureFolder(&why) || !RichTextBox1.saveFile(page, &why)) {
+        if (!SectionCache::ensureFolder(&why) || !RichTextBox1.saveScratchFile(page, &why)) {
             stayOnOpenPart(QStringLiteral("无法保存文件：%1").arg(page));
             return;
         }
