@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QSignalBlocker>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -76,7 +77,7 @@ struct Program {
 
         main = std::make_unique<MainWindow>();
         if (!main->workspace.commitcurrentblock)
-            main->workspace.commitcurrentblock = [this] { commitcurrentblock(main->workspace); };
+            main->workspace.commitcurrentblock = [this] { return commitcurrentblock(main->workspace); };
         openproject(main->workspace, path);
         first = main->Combo1->findText(QStringLiteral("ZKA"));
         second = main->Combo1->findText(QStringLiteral("ZKB"));
@@ -111,9 +112,16 @@ void SwitchBetweenTwo60LayerBoreholes(benchmark::State& state)
             if (!box.saveScratchFile(floorPage) || !box.loadFile(pages[toFirst ? 0 : 1]))
                 state.SkipWithError("the floor's pages cannot be written and read");
         });
-        compared.program([&] { p.main->Combo1->setCurrentIndex(toFirst ? p.first : p.second); });
+        SwitchResult switched = SwitchResult::Switched;
+        compared.program([&] {
+            {
+                const QSignalBlocker blocker(p.main->Combo1);
+                p.main->Combo1->setCurrentIndex(toFirst ? p.first : p.second);
+            }
+            switched = p.main->switchpart(toFirst ? p.first : p.second);
+        });
         toFirst = !toFirst;
-        if (p.main->state.exitsubval)
+        if (switched != SwitchResult::Switched)
             state.SkipWithError("the switch was refused");
     }
     compared.report(state);

@@ -18,11 +18,8 @@ TEST(CommitWiring, TheWorkspaceCommitsTheOpenPartIntoItsSlot)
     // The window starts on the empty overview; a name typed at its value position is committed.
     window.RichTextBox1.setSelStart(11);
     window.RichTextBox1.setSelText(QStringLiteral("  某工程"));
-    window.state.exitsubval = false;
-    window.state.isnumericprompt = true;
-    window.workspace.commitcurrentblock();
+    EXPECT_EQ(window.workspace.commitcurrentblock(), CommitResult::Committed);
 
-    EXPECT_FALSE(window.state.exitsubval);
     EXPECT_EQ(window.state.gcmc, QStringLiteral("某工程"));
     const std::optional<QString> text = window.parts.committedText(PartModel::overviewIndex);
     ASSERT_TRUE(text);

@@ -91,7 +91,7 @@ TEST(DrawingCommands, NothingStartsForAnUnnamedProjectOrASaveTheCommitRefused)
         const QByteArray before = fileBytes(p.project);
         p.main().state.richtextbox1change = true;
         // The open part refuses a value as the save commits it.
-        p.main().workspace.commitcurrentblock = [&p] { p.main().state.exitsubval = true; };
+        p.main().workspace.commitcurrentblock = [] { return CommitResult::Refused; };
         p.trigger("nmufileprint");
         EXPECT_TRUE(p.main().state.autocadexit);
         EXPECT_FALSE(p.main().Timer5.isActive());

@@ -220,10 +220,7 @@ TEST(FieldSelector, PartItemsOpenTheOverviewAndTheSections)
     // A refused switch keeps the open part and the field it showed.
     main.Combo1->setCurrentIndex(2);
     ASSERT_EQ(main.Combo3->currentText(), QStringLiteral("钻孔概况"));
-    main.workspace.commitcurrentblock = [&main] {
-        main.state.exitsubval = true;
-        main.state.isnumericprompt = false;
-    };
+    main.workspace.commitcurrentblock = [] { return CommitResult::Refused; };
     QTest::keyClick(main.editorView, Qt::Key_G, Qt::ControlModifier);
     EXPECT_EQ(main.state.savertfname, QStringLiteral("输入新孔"));
     EXPECT_EQ(main.Combo3->currentText(), QStringLiteral("钻孔概况"));

@@ -543,7 +543,7 @@ TEST_F(BoreholeEntry, ARefusedNewBoreholeCommandLeavesNothingToSwallowTheNextCho
     dialogs.answer(Answer::Ok);
     main->mnuoptionnewzk_Click();
     EXPECT_EQ(dialogs.messages().size(), 1);
-    EXPECT_TRUE(main->state.exitsubval);
+    EXPECT_TRUE(main->RichTextBox1.text().contains(QStringLiteral("\r\nZK1\r\n"))) << "the typed entry stays";
     EXPECT_FALSE(main->state.addnewzk);
     EXPECT_EQ(main->state.savertfname, newBoreholePart);
     EXPECT_EQ(main->Combo1->currentIndex(), 2);

@@ -121,7 +121,10 @@ TEST(NewProject, WhatThePreviousProjectLeftPendingIsNotSettledInTheNewOne)
     Program p;
     MainWindow& main = p.main();
     int settled = 0;
-    main.workspace.commitnewborehole = [&settled] { ++settled; };
+    main.workspace.commitnewborehole = [&settled] {
+        ++settled;
+        return RegistrationResult::Unchanged;
+    };
     main.state.zkcopy = true;
     main.state.newzk = true;
     main.state.fcinsert = 2;

@@ -55,7 +55,7 @@ TEST(ReportCommands, NoDocumentWhenTheSaveBeforeItFailsOrIsRefused)
         {"the open part refuses a value as the save commits it",
          [](Program& p) {
              p.main().state.richtextbox1change = true;
-             p.main().workspace.commitcurrentblock = [&p] { p.main().state.exitsubval = true; };
+             p.main().workspace.commitcurrentblock = [] { return CommitResult::Refused; };
          },
          nullptr},
         {"the project file went away and saving without its unedited parts is declined",

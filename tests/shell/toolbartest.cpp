@@ -289,9 +289,11 @@ TEST_F(Toolbars, WholeBoreholeCopyByTheButton)
     openExample();
     // Over the overview the button does nothing; the menu item still settles a pending copy there.
     choose(QStringLiteral("工程概况"));
-    main->state.exitsubval = true;
+    const QString overview = main->RichTextBox1.text();
+    const int partCount = main->parts.count();
     main->Toolbar1_ButtonClick(16);
-    EXPECT_TRUE(main->state.exitsubval) << "nothing ran";
+    EXPECT_EQ(main->RichTextBox1.text(), overview) << "nothing ran";
+    EXPECT_EQ(main->parts.count(), partCount) << "nothing ran";
     EXPECT_TRUE(dialogs.asked().isEmpty());
 
     // A borehole whose commit is refused: the button's own message, and neither a copy nor a new borehole pending.
