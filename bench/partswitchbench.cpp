@@ -106,8 +106,10 @@ void SwitchBetweenTwo60LayerBoreholes(benchmark::State& state)
     if (!box.loadFile(pages[1]))
         state.SkipWithError("the cache page cannot be read");
     FloorComparison compared;
-    bool toFirst = true;
     for (auto _ : state) {
+        // To the borehole that is not open: the benchmark runs this function more than once, each run going on
+        // from where the one before left the window.
+        const bool toFirst = p.main->state.combo1listindex != p.first;
         compared.floor(state, [&] {
             if (!box.saveScratchFile(floorPage) || !box.loadFile(pages[toFirst ? 0 : 1]))
                 state.SkipWithError("the floor's pages cannot be written and read");
@@ -120,7 +122,6 @@ void SwitchBetweenTwo60LayerBoreholes(benchmark::State& state)
             }
             switched = p.main->switchpart(toFirst ? p.first : p.second);
         });
-        toFirst = !toFirst;
         if (switched != SwitchResult::Switched)
             state.SkipWithError("the switch was refused");
     }
