@@ -355,8 +355,11 @@ QList<ProjectDocument::Problem> ProjectDocument::problems() const
         result.append({Problem::MissingEnd, {}, {}});
 
     const QStringList listed = boreholeNumbers();
+    const QList<const Block*> recordBlocks = records();
     QSet<QString> listedFolded;
     QSet<QString> listedExact;
+    listedFolded.reserve(listed.size());
+    listedExact.reserve(listed.size());
     for (const QString& number : listed) {
         const QString folded = KeyedTexts::fold(number);
         if (listedFolded.contains(folded))
@@ -370,7 +373,8 @@ QList<ProjectDocument::Problem> ProjectDocument::problems() const
     }
 
     QSet<QString> recordsFolded;
-    for (const Block* record : records()) {
+    recordsFolded.reserve(recordBlocks.size());
+    for (const Block* record : recordBlocks) {
         const QString folded = KeyedTexts::fold(record->number);
         if (recordsFolded.contains(folded))
             result.append({Problem::DuplicateRecord, record->number, {}});
