@@ -23,7 +23,6 @@
 #include "project/projectdocument.h"
 #include "project/sectioncache.h"
 
-#include <QAbstractEventDispatcher>
 #include <QComboBox>
 #include <QEvent>
 #include <QFileInfo>
@@ -32,7 +31,6 @@
 #include <QListWidget>
 #include <QSignalBlocker>
 #include <QSet>
-#include <QThread>
 
 #include <optional>
 
@@ -133,16 +131,6 @@ void MainWindow::setupPartSwitching()
     connect(&Timer6, &QTimer::timeout, this, &MainWindow::Timer6_Timer);
     connect(&Timer7, &QTimer::timeout, this, &MainWindow::Timer7_Timer);
     connect(&Timer12, &QTimer::timeout, this, &MainWindow::Timer12_Timer);
-
-    // `addnewzk` makes the part switch ignore one selection that code makes right after setting it. A flag left
-    // set would swallow the user's next choice, so it is dropped once the event that set it is over: when the
-    // outermost event loop goes idle (a message box's own loop does not count).
-    if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance(thread())) {
-        connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this] {
-            if (QThread::currentThread()->loopLevel() <= 1)
-                state.addnewzk = false;
-        });
-    }
 }
 
 void MainWindow::showOpenPartInSelectors()
@@ -160,7 +148,7 @@ void MainWindow::Combo1_Click()
     switchpart(Combo1->currentIndex());
 }
 
-SwitchResult MainWindow::switchpart(int k)
+SwitchResult MainWindow::switchpart(int k, bool commitOpenPart)
 {
     AppState& s = state;
     if (k == s.combo1listindex)
@@ -168,7 +156,7 @@ SwitchResult MainWindow::switchpart(int k)
 
     // A pending borehole copy is settled first. When that succeeds the copy is a part of its own, open now, and
     // the switch to k commits it; when the user cancels it, the switch to k skips the commit of the discarded copy.
-    if (s.zkcopy && workspace.commitnewborehole) {
+    if (s.pending.isCopy() && workspace.commitnewborehole) {
         if (workspace.commitnewborehole() == RegistrationResult::Correcting) {
             showOpenPartInSelectors();
             return SwitchResult::CopyPending;
@@ -177,16 +165,7 @@ SwitchResult MainWindow::switchpart(int k)
             const QSignalBlocker blocker(Combo1);
             Combo1->setCurrentIndex(k);
         }
-        const SwitchResult result = switchpart(k);
-        // The switch just run did all there is to do; the skip-commit request set for it ends with this event.
-        s.dontcopy = false;
-        return result;
-    }
-
-    // Code that selects an item itself sets this first.
-    if (s.addnewzk) {
-        s.addnewzk = false;
-        return SwitchResult::AlreadyOpen;
+        return switchpart(k, commitOpenPart);
     }
 
     if (k < 0 || k >= Combo1->count()) {
@@ -194,7 +173,7 @@ SwitchResult MainWindow::switchpart(int k)
             const QSignalBlocker blocker(Combo1);
             Combo1->setCurrentIndex(PartModel::newBoreholeIndex);
         }
-        return switchpart(PartModel::newBoreholeIndex);
+        return switchpart(PartModel::newBoreholeIndex, commitOpenPart);
     }
 
     // The part's source is checked before anything changes: a part that cannot be shown is reported and the open
@@ -276,8 +255,10 @@ SwitchResult MainWindow::switchpart(int k)
     RichTextBox1.setVisible(false);
     std::optional<dialogs::WaitCursor> busy(std::in_place);
 
-    const CommitResult committed = s.dontcopy ? CommitResult::Committed : commitEditorPart(workspace);
-    s.dontcopy = false;
+    // An entry the user gave up is not committed.
+    const bool commit = commitOpenPart && !s.pending.discarded();
+    s.pending.dropDiscarded();
+    const CommitResult committed = commit ? commitEditorPart(workspace) : CommitResult::Committed;
 
     if (committed == CommitResult::Refused) {
         keptChangeFlag.dismiss();
@@ -359,11 +340,8 @@ SwitchResult MainWindow::switchpart(int k)
 
     showOpenPartInSelectors();
 
-    s.newzk = false;
-    s.newzkpmt = false;
-    // A layer insertion or deletion left pending belongs to the document just given up.
-    s.fcinsert = 0;
-    s.fcdel = 0;
+    // Whatever was left pending belongs to the document just given up.
+    s.pending.reset();
     return SwitchResult::Switched;
 }
 
