@@ -69,7 +69,7 @@ struct Fixture {
     dialogs::ScriptedDialogs dialogs;
     AppState state;
     PartModel parts{state};
-    cad::SettingsRecord settings;
+    settings::SettingsRecord settings;
     tables::RodCorrectionTables tables;
     RichTextBox editor;
     Workspace ws;

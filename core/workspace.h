@@ -19,7 +19,7 @@ class QWidget;
 class RichTextBox;
 class PartModel;
 
-namespace cad {
+namespace settings {
 struct SettingsRecord;
 }
 namespace tables {
@@ -30,7 +30,7 @@ struct Workspace {
     AppState* state = nullptr;
     DptSeriesMemory* dpt = nullptr;
     PartModel* parts = nullptr; // the part list, the committed texts and the borehole lists
-    cad::SettingsRecord* settings = nullptr;
+    settings::SettingsRecord* settings = nullptr;
     tables::RodCorrectionTables* correctionTables = nullptr;
 
     QWidget* window = nullptr; // the main window: caption and mouse pointer

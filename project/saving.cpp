@@ -368,7 +368,7 @@ SaveResult runsave(Workspace& ws, SaveKind kind, const QString& target, const QS
         if (kind == SaveKind::Save)
             ws.settings->lastprojectfolder = folderOf(target);
         QString settingsError;
-        if (!cad::writesettingsrecord(*ws.settings, target, &settingsError))
+        if (!settings::writesettingsrecord(*ws.settings, target, &settingsError))
             dialogs::message(QStringLiteral("工程已保存，但设置文件无法写入！\n%1").arg(settingsError));
     }
 
@@ -429,7 +429,7 @@ SaveResult saveProjectWithResult(Workspace& ws)
         target = chosen.path;
     }
     if (ws.settings)
-        cad::applySingleHoleRule(ws.settings->options);
+        settings::applySingleHoleRule(ws.settings->options);
     return runsave(ws, SaveKind::Save, target, oldPath);
 }
 

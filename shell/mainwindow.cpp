@@ -222,7 +222,7 @@ void MainWindow::buildMenus()
     }
 
     // The drawing-option switches and the mark-only items of the automatic-function menu.
-    for (const cad::FlagMirror& mirror : cad::flagMirrors()) {
+    for (const settings::FlagMirror& mirror : settings::flagMirrors()) {
         if (QAction* a = menuItem(QString::fromLatin1(mirror.menuItem))) {
             a->setEnabled(true);
             connect(a, &QAction::triggered, this, [this, name = a->objectName()] { onMenuSwitch(name); });
@@ -241,7 +241,7 @@ void MainWindow::buildMenus()
     wireHelpMenu();
     wireHatchDeletePanel();
     // The check marks as laid out; start-up then sets them from the settings.
-    for (const cad::FlagMirror& mirror : cad::flagMirrors())
+    for (const settings::FlagMirror& mirror : settings::flagMirrors())
         if (QAction* a = menuItem(QString::fromLatin1(mirror.menuItem)))
             a->setChecked(QLatin1String(mirror.menuItem) != QLatin1String("pmlx"));
 }
@@ -344,7 +344,7 @@ void MainWindow::Form_Load()
     connect(Form13, &SymbolPalette::unloaded, this, [this] {
         menuItem(QStringLiteral("fhsl"))->setChecked(false);
         settings.options.optsymbolpalette = 0;
-        setpalettebuttonpicture(cad::symbolPaletteButtonImage(settings.options));
+        setpalettebuttonpicture(settings::symbolPaletteButtonImage(settings.options));
     });
 
     // Part switching does nothing while the open part is the one selected, so the selection is made quietly.
@@ -407,19 +407,19 @@ void MainWindow::fhsl_Click()
         Form13->hide();
         settings.options.optsymbolpalette = 0;
     }
-    setpalettebuttonpicture(cad::symbolPaletteButtonImage(settings.options));
+    setpalettebuttonpicture(settings::symbolPaletteButtonImage(settings.options));
     activateWindow();
 }
 
 void MainWindow::mirrorDrawingOptions()
 {
-    for (const cad::MenuItemState& item : cad::menuStates(settings.options)) {
+    for (const settings::MenuItemState& item : settings::menuStates(settings.options)) {
         if (QAction* a = menuItem(QString::fromLatin1(item.menuItem))) {
             a->setChecked(item.checked);
             a->setEnabled(item.enabled);
         }
     }
-    setpalettebuttonpicture(cad::symbolPaletteButtonImage(settings.options));
+    setpalettebuttonpicture(settings::symbolPaletteButtonImage(settings.options));
 }
 
 void MainWindow::onMenuSwitch(const QString& name)
@@ -430,11 +430,11 @@ void MainWindow::onMenuSwitch(const QString& name)
         return;
     }
     QAction* a = menuItem(name);
-    cad::setFlagFromMenu(settings.options, name, a->isChecked());
+    settings::setFlagFromMenu(settings.options, name, a->isChecked());
     mirrorDrawingOptions();
     // The switch's box of the combined options follows, the dialog created hidden when it is absent.
-    if (const cad::FlagMirror* mirror = cad::mirrorOfMenuItem(name); mirror && mirror->box)
-        drawingOptionsDialog().setBox(mirror->box, cad::isOn(settings.options.*mirror->flag));
+    if (const settings::FlagMirror* mirror = settings::mirrorOfMenuItem(name); mirror && mirror->box)
+        drawingOptionsDialog().setBox(mirror->box, settings::isOn(settings.options.*mirror->flag));
 }
 
 QSize MainWindow::outerSizeInTwips() const

@@ -46,7 +46,7 @@ public:
     ~MainWindow() override;
 
     AppState state;
-    cad::SettingsRecord settings;
+    settings::SettingsRecord settings;
     tables::RodCorrectionTables correctionTables;
 
     DptSeriesMemory dpt;

@@ -27,7 +27,7 @@ void MainWindow::wireParameterWorkbooks()
 
 bool MainWindow::yttcspz_Click()
 {
-    return tables::openbearingparamassignment(workspace, this);
+    return layerdata::openbearingparamassignment(workspace, this);
 }
 
 bool MainWindow::openparameterworkbook(const QString& fileName)

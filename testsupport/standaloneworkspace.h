@@ -19,7 +19,7 @@
 struct StandaloneWorkspace {
     AppState state;
     PartModel parts{state};
-    cad::SettingsRecord settings;
+    settings::SettingsRecord settings;
     QWidget window;
     RichTextBox RichTextBox1;
     RichTextBox RichTextBox2;

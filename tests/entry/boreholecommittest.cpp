@@ -84,7 +84,7 @@ protected:
     TemporaryRoot root;
     dialogs::ScriptedDialogs dialogs;
     tables::RodCorrectionTables tables;
-    cad::SettingsRecord settings;
+    settings::SettingsRecord settings;
     AppState state;
     RichTextBox editor;
     QProgressBar progress;

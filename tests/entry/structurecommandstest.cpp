@@ -130,7 +130,7 @@ protected:
     QComboBox combo1;
     QComboBox combo3;
     tables::RodCorrectionTables tables;
-    cad::SettingsRecord settings;
+    settings::SettingsRecord settings;
     QProgressBar progress;
     Workspace ws;
 };

@@ -86,7 +86,7 @@ protected:
     CommitResult committed = CommitResult::Committed; // what the last commit() came to
     AppState state;
     PartModel parts{state};
-    cad::SettingsRecord settings;
+    settings::SettingsRecord settings;
     tables::RodCorrectionTables tables;
     RichTextBox editor;
     QComboBox Combo1;

@@ -448,7 +448,7 @@ TEST_F(LoaderFixture, LoadThenCommitGivesBackEveryExampleRecord)
     dialogs::ScriptedDialogs dialogs;
     tables::RodCorrectionTables tables;
     tables.loadTextCopies();
-    cad::SettingsRecord settings;
+    settings::SettingsRecord settings;
     ws.correctionTables = &tables;
     ws.settings = &settings;
     for (const char* file : {"example-project.txt", "example-dpt-project.txt"}) {

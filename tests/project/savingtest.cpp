@@ -175,7 +175,7 @@ TEST_F(SaveProject, SettingsFileAndRecentListFollowTheSave)
 {
     const QString path = open(QStringLiteral("example-project.txt"));
     ASSERT_TRUE(saveproject(w.ws));
-    const std::optional<QStringList> settings = textfile::readLines(cad::settingsRecordPath());
+    const std::optional<QStringList> settings = textfile::readLines(settings::settingsRecordPath());
     ASSERT_TRUE(settings);
     EXPECT_EQ(settings->size(), 38);
     EXPECT_EQ(settings->value(0), path);
@@ -281,9 +281,9 @@ TEST_F(SaveProject, WriteIntoReadOnlyFolderChangesNothing)
     const QString path = folder + QStringLiteral("/project.txt");
     ASSERT_TRUE(QFile::copy(QStringLiteral(MIRT_DATA_SOURCE_DIR "/../examples/example-project.txt"), path));
     ASSERT_TRUE(openproject(w.ws, path));
-    ASSERT_TRUE(textfile::write(cad::settingsRecordPath(), QStringLiteral("原来的设置\r\n")));
+    ASSERT_TRUE(textfile::write(settings::settingsRecordPath(), QStringLiteral("原来的设置\r\n")));
     ASSERT_TRUE(recentprojects::saverecentfiles({QStringLiteral("1、原来的工程")}));
-    const QByteArray settingsBefore = fileBytes(cad::settingsRecordPath());
+    const QByteArray settingsBefore = fileBytes(settings::settingsRecordPath());
     const QByteArray recentBefore = fileBytes(recentprojects::listFilePath());
     const QByteArray projectBefore = fileBytes(path);
 
@@ -296,7 +296,7 @@ TEST_F(SaveProject, WriteIntoReadOnlyFolderChangesNothing)
     }
     for (const QString& dir : {w.root.file(QStringLiteral("Quorvane")), w.projects.path()})
         QFile::setPermissions(dir, open);
-    for (const QString& f : {cad::settingsRecordPath(), recentprojects::listFilePath(), path})
+    for (const QString& f : {settings::settingsRecordPath(), recentprojects::listFilePath(), path})
         QFile::setPermissions(f, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup
                                      | QFile::ReadOther | QFile::WriteOther);
     QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup
@@ -318,7 +318,7 @@ TEST_F(SaveProject, WriteIntoReadOnlyFolderChangesNothing)
     EXPECT_TRUE(w.dialogs.messages().first().startsWith(QStringLiteral("工程保存失败！")))
         << w.dialogs.messages().first().toStdString();
     EXPECT_EQ(fileBytes(path), projectBefore);
-    EXPECT_EQ(fileBytes(cad::settingsRecordPath()), settingsBefore);
+    EXPECT_EQ(fileBytes(settings::settingsRecordPath()), settingsBefore);
     EXPECT_EQ(fileBytes(recentprojects::listFilePath()), recentBefore);
     EXPECT_EQ(w.recentfiles, QStringList{QString()});
     EXPECT_TRUE(w.state.richtextbox1change);
@@ -398,7 +398,7 @@ TEST_F(SaveProject, RefusedCommitWritesNothingAndNamesNothing)
     EXPECT_TRUE(w.state.autocadexit);
     EXPECT_TRUE(w.Timer4.isActive());
     EXPECT_TRUE(w.RichTextBox1.isVisible());
-    EXPECT_FALSE(QFile::exists(cad::settingsRecordPath()));
+    EXPECT_FALSE(QFile::exists(settings::settingsRecordPath()));
 }
 
 TEST_F(SaveProject, ResultSaysWhatBecameOfTheSave)

@@ -193,7 +193,7 @@ TEST(ProjectTableCommands, TheExampleProjectsTablesAreWrittenFromTheirTemplatesA
     program.main().menuItem(QStringLiteral("mnureportjs"))->trigger();
     EXPECT_TRUE(QFileInfo::exists(program.projects.filePath(QStringLiteral("example-project—完成工作量一览表(2).docx"))));
 
-    const tables::LayerWalk walk(program.main().state.alltext);
+    const layerdata::LayerWalk walk(program.main().state.alltext);
     const QStringList layers = walk.collectlayernumbers();
     ASSERT_GE(layers.size(), 2);
     const office::WordDocument features(feature);
@@ -201,7 +201,7 @@ TEST(ProjectTableCommands, TheExampleProjectsTablesAreWrittenFromTheirTemplatesA
     for (int t = 0; t < features.tableCount(); ++t)
         EXPECT_EQ(features.tableTexts(t).size(), 2 + walk.records().size()) << "a row per borehole in block " << t;
     const office::WordDocument counts(workload);
-    const QStringList items = tables::collectworkloadsummary(walk).items();
+    const QStringList items = layerdata::collectworkloadsummary(walk).items();
     EXPECT_EQ(counts.tableTexts(0).last(), items.mid(6, 9));
 
     const QStringList texts = officeTexts({feature, workload});
