@@ -47,7 +47,6 @@ struct AppState {
 
     // Editor shell.
     QString movetext;
-    bool zkupdown = false; // a borehole-list change made by code is pending
     int picindex = 0;
     bool richtextbox1gotfocus = false;
     QString clipboardstr;  // the Edit menu's own clipboard

@@ -191,6 +191,19 @@ void layoutlayerblocks(Workspace& ws, const DepthList& list, bool recolourFirstD
     }
 }
 
+void reselectopenpart(Workspace& ws)
+{
+    const int index = ws.state->combo1listindex;
+    if (ws.Combo1) {
+        const QSignalBlocker blocker(ws.Combo1);
+        ws.Combo1->setCurrentIndex(index);
+    }
+    if (ws.List4) {
+        const QSignalBlocker blocker(ws.List4);
+        ws.List4->setCurrentRow(index - 3); // the boreholes follow the three fixed parts
+    }
+}
+
 void setfieldselector(Workspace& ws, const QString& text)
 {
     if (ws.Combo3)

@@ -79,4 +79,8 @@ QStringList depthtexts(const DocumentLines& document, const DepthList& list);
 // The field selector's text set from code (its change handling runs at once).
 void setfieldselector(Workspace& ws, const QString& text);
 
+// The part selector and the borehole list back on the open part, quietly: the program's own selection must not
+// start a part switch.
+void reselectopenpart(Workspace& ws);
+
 } // namespace boreholeentry

@@ -33,21 +33,6 @@ const QString copyNumberMissing = QStringLiteral("未输入复制后的新孔号
 const QString copyNumberUnchanged = QStringLiteral("请输入复制后的新孔号！");
 const QString copyNumberUsed = QStringLiteral("输入复制后的新孔编号与已有钻孔编号重复，请重新输入新的编号！");
 
-// The part selector and the borehole list back on the open part, quietly: the program's own selection must not
-// start a part switch.
-void reselectopenpart(Workspace& ws)
-{
-    const int index = ws.state->combo1listindex;
-    if (ws.Combo1) {
-        const QSignalBlocker blocker(ws.Combo1);
-        ws.Combo1->setCurrentIndex(index);
-    }
-    if (ws.List4) {
-        const QSignalBlocker blocker(ws.List4);
-        ws.List4->setCurrentRow(index - 3);
-    }
-}
-
 // After a registration: the caret on the line after the one it stood on, the editor shown and focused, nothing
 // pending any more.
 void finishregistration(Workspace& ws, int keptCaret)

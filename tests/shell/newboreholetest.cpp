@@ -155,7 +155,6 @@ TEST_F(BoreholeEntry, EnterAfterTheDepthsRegistersTheBoreholeAndLaysOutEveryBloc
     EXPECT_EQ(main->RichTextBox1.selStart(), lineStart(QStringLiteral("岩性描述："), 2));
     EXPECT_EQ(main->Combo3->currentText(), QStringLiteral("岩性描述")); // once the key was released
     EXPECT_TRUE(s.pending.isNone());
-    EXPECT_FALSE(s.zkupdown);
     EXPECT_TRUE(main->RichTextBox1.isVisible());
 
     // A description typed, the part left (committed) and the project saved as a new file: the record reopens as
