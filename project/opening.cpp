@@ -148,7 +148,7 @@ bool openprojectoverview(Workspace& ws, const ProjectDocument& document, Borehol
     stepProgress(ws, 10);
 
     // From here on the open project is replaced.
-    ws.state->clearPendingEntry();
+    ws.state->pending.reset();
     const BoreholeIndex::Report indexed = ws.parts->resetForOpening(document);
     if (report)
         *report = indexed;
