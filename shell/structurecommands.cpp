@@ -17,6 +17,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QFile>
+#include <QSignalBlocker>
 #include <QListWidget>
 
 namespace {
@@ -156,10 +157,11 @@ void MainWindow::muneditdel_Click()
     const QString name = parts.itemText(doomed);
     // The borehole goes, so what was typed in it is not committed: committing it could fail, and nothing of it is
     // to be kept. When the switch does not happen the borehole stays.
-    state.dontcopy = true;
-    Combo1->setCurrentIndex(target);
-    state.dontcopy = false;
-    if (state.combo1listindex != target) {
+    {
+        const QSignalBlocker blocker(Combo1);
+        Combo1->setCurrentIndex(target);
+    }
+    if (switchpart(target, false) != SwitchResult::Switched) {
         showOpenPartInSelectors();
         return;
     }

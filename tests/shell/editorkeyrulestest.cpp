@@ -131,7 +131,7 @@ TEST(EditorKeys, TypedTextIsSongtiAndCountedForThePhraseLookup)
     EXPECT_EQ(editor.selFontName(), QStringLiteral("宋体"));
     // Typing marks the project changed, and the new-borehole and sections parts as edited.
     EXPECT_TRUE(main.state.richtextbox1change);
-    EXPECT_FALSE(main.state.newzkpmt);
+    EXPECT_FALSE(main.state.pending.typed());
 }
 
 TEST(EditorKeys, KeypadDecimalTypesAFullStop)
@@ -273,9 +273,9 @@ TEST(EditorKeys, KeyReleaseFollowsTheFieldAtTheCaret)
     EXPECT_EQ(main.Combo3->currentText(), QStringLiteral("分层孔深"));
     EXPECT_EQ(main.Text1->toPlainText(), QStringLiteral("        请输入分层孔深"));
     // Typing in the new-borehole part marks it edited.
-    main.state.newzkpmt = false;
+    main.state.pending.setTyped(false);
     p.type(QStringLiteral("1"));
-    EXPECT_TRUE(main.state.newzkpmt);
+    EXPECT_TRUE(main.state.pending.typed());
 }
 
 TEST(EditorKeys, F1JumpsToTheLayerDepths)

@@ -19,6 +19,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 using Answer = dialogs::Answer;
@@ -118,22 +120,27 @@ TEST(NewProject, ReplacesTheOpenProjectAfterTheSaveQuestion)
 
 TEST(NewProject, WhatThePreviousProjectLeftPendingIsNotSettledInTheNewOne)
 {
-    Program p;
-    MainWindow& main = p.main();
-    int settled = 0;
-    main.workspace.commitnewborehole = [&settled] {
-        ++settled;
-        return RegistrationResult::Unchanged;
+    const std::function<void(PendingEntry&)> leftPending[] = {
+        [](PendingEntry& pending) { pending.startCopy(QStringLiteral("ZK1")); },
+        [](PendingEntry& pending) { pending.refuseNumber(); },
+        [](PendingEntry& pending) { pending.insertLayer(2); },
     };
-    main.state.zkcopy = true;
-    main.state.newzk = true;
-    main.state.fcinsert = 2;
-    p.trigger("mnufilenew");
-    main.Combo1->setCurrentIndex(2);
-    EXPECT_EQ(settled, 0);
-    EXPECT_EQ(main.state.savertfname, QStringLiteral("输入新孔"));
-    EXPECT_FALSE(main.state.zkcopy);
-    EXPECT_EQ(main.state.fcinsert, 0);
+    for (const auto& leave : leftPending) {
+        Program p;
+        MainWindow& main = p.main();
+        int settled = 0;
+        main.workspace.commitnewborehole = [&settled] {
+            ++settled;
+            return RegistrationResult::Unchanged;
+        };
+        leave(main.state.pending);
+        p.trigger("mnufilenew");
+        main.Combo1->setCurrentIndex(2);
+        EXPECT_EQ(settled, 0);
+        EXPECT_EQ(main.state.savertfname, QStringLiteral("输入新孔"));
+        EXPECT_FALSE(main.state.pending.isCopy());
+        EXPECT_EQ(main.state.pending.layerInsert(), 0);
+    }
 }
 
 TEST(NewProject, YesWhoseSaveWasCancelledKeepsTheProjectAndItsEdits)

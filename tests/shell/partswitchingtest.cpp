@@ -158,8 +158,8 @@ TEST_F(PartSwitching, EditSurvivesSwitchingAwayAndBackAndRefusalKeepsThePartOpen
     EXPECT_EQ(valueUnder(depthLabel), QStringLiteral("abc"));
     EXPECT_EQ(dialogs.messages().size(), 1);
     EXPECT_TRUE(main->Timer4.isActive());
-    EXPECT_FALSE(main->state.addnewzk);
-    EXPECT_FALSE(main->state.dontcopy);
+    EXPECT_TRUE(main->state.pending.isNone());
+    EXPECT_FALSE(main->state.pending.discarded());
 
     // The user's next choice is not swallowed: it is tried again (and refused again), then honoured once the
     // value is mended.
@@ -193,7 +193,7 @@ TEST_F(PartSwitching, RefusedSwitchLeavesNoFlagThatSwallowsTheNextChoice)
         choose(index(target));
         expectOpen(QStringLiteral("ZK1"), index(QStringLiteral("ZK1")));
         EXPECT_EQ(main->RichTextBox1.text(), zk1Text);
-        EXPECT_FALSE(main->state.addnewzk);
+        EXPECT_TRUE(main->state.pending.isNone());
         // The field selector is back on the open part's field, so the next Enter works in ZK1's field.
         EXPECT_EQ(main->Combo3->currentText(), zk1Field);
         EXPECT_FALSE(main->list5->isVisible());
@@ -327,7 +327,7 @@ TEST_F(PartSwitching, PendingCopyIsSettledFirstAndItsSkipRequestEndsWithTheSwitc
     const int before = commits;
 
     // The user goes on typing the copy's number: no switch.
-    main->state.zkcopy = true;
+    main->state.pending.startCopy(QStringLiteral("ZK1"));
     main->workspace.commitnewborehole = [] { return RegistrationResult::Correcting; };
     EXPECT_EQ(choose(index(QStringLiteral("ZK2"))), SwitchResult::CopyPending);
     EXPECT_EQ(commits, before);
@@ -335,8 +335,7 @@ TEST_F(PartSwitching, PendingCopyIsSettledFirstAndItsSkipRequestEndsWithTheSwitc
 
     // The user cancels the copy: the switch goes on without committing the discarded copy.
     main->workspace.commitnewborehole = [this] {
-        main->state.zkcopy = false;
-        main->state.dontcopy = true;
+        main->state.pending.discard();
         const QSignalBlocker blocker(main->Combo1);
         main->Combo1->setCurrentIndex(main->state.combo1listindex);
         return RegistrationResult::Discarded;
@@ -344,35 +343,34 @@ TEST_F(PartSwitching, PendingCopyIsSettledFirstAndItsSkipRequestEndsWithTheSwitc
     EXPECT_EQ(choose(index(QStringLiteral("ZK2"))), SwitchResult::Switched);
     EXPECT_EQ(commits, before);
     expectOpen(QStringLiteral("ZK2"), index(QStringLiteral("ZK2")));
-    EXPECT_FALSE(main->state.dontcopy);
+    EXPECT_FALSE(main->state.pending.discarded());
 
     // The next switch commits again.
     choose(index(QStringLiteral("ZK3")));
     EXPECT_EQ(commits, before + 1);
 }
 
-TEST_F(PartSwitching, SelectionMadeByCodeWithTheSwallowFlagDoesNotSwitchAndTheFlagEndsWithTheEvent)
+TEST_F(PartSwitching, SelectionMadeByCodeDoesNotSwitchAndTheUsersNextChoiceIsHonoured)
 {
     open(QStringLiteral("example-project.txt"));
-    main->state.addnewzk = true;
-    choose(index(QStringLiteral("ZK1")));
-    EXPECT_FALSE(main->state.addnewzk);
+    {
+        const QSignalBlocker blocker(main->Combo1);
+        main->Combo1->setCurrentIndex(index(QStringLiteral("ZK1")));
+    }
     EXPECT_EQ(main->state.savertfname, QStringLiteral("工程概况"));
     EXPECT_EQ(commits, 0);
 
-    // A flag that code set and nothing consumed is gone once the event loop has gone idle, so the user's next
-    // choice is honoured.
+    // Nothing is left behind to swallow the user's next choice, made through the selector itself.
     {
         const QSignalBlocker blocker(main->Combo1);
         main->Combo1->setCurrentIndex(0);
     }
-    main->state.addnewzk = true;
     QEventLoop loop;
     QTimer::singleShot(20, &loop, &QEventLoop::quit);
     loop.exec();
-    EXPECT_FALSE(main->state.addnewzk);
-    choose(index(QStringLiteral("ZK2")));
+    main->Combo1->setCurrentIndex(index(QStringLiteral("ZK2")));
     expectOpen(QStringLiteral("ZK2"), index(QStringLiteral("ZK2")));
+    EXPECT_EQ(commits, 1);
 }
 
 TEST_F(PartSwitching, TypedKeysNeverReachTheSelectors)

@@ -303,13 +303,12 @@ TEST_F(Toolbars, WholeBoreholeCopyByTheButton)
     const int depthLine = lines.find(QStringLiteral("分层孔深：")) + 1;
     editor.select(lines.start(depthLine), lines.length(depthLine));
     editor.setSelText(QStringLiteral("abc"));
-    main->state.newzk = true;
-    main->state.zkcopy = false;
+    main->state.pending.refuseNumber();
     main->Toolbar1_ButtonClick(16);
     ASSERT_FALSE(dialogs.messages().isEmpty());
     EXPECT_EQ(dialogs.messages().last(), QStringLiteral("原孔有错，取消复制！"));
-    EXPECT_FALSE(main->state.zkcopy);
-    EXPECT_FALSE(main->state.newzk);
+    EXPECT_FALSE(main->state.pending.isCopy());
+    EXPECT_FALSE(main->state.pending.numberPending());
     EXPECT_EQ(boreholes().size(), 10);
 
     // A sound borehole: its cache page is written and the copy waits for its number.
@@ -320,7 +319,7 @@ TEST_F(Toolbars, WholeBoreholeCopyByTheButton)
     main->Toolbar1_ButtonClick(16);
     EXPECT_TRUE(QFileInfo(SectionCache::filePath(u"ZK1")).isFile());
     EXPECT_EQ(dialogs.messages(), QStringList{QStringLiteral("请输入复制后的新孔号！")});
-    EXPECT_TRUE(main->state.zkcopy);
+    EXPECT_TRUE(main->state.pending.isCopy());
 }
 
 TEST_F(Toolbars, MoveUpByTheButtonLeavesOutThePartCheck)
