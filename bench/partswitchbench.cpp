@@ -12,7 +12,7 @@
 #include "project/opening.h"
 #include "project/projectdocument.h"
 #include "project/sectioncache.h"
-#include "shell/mainwindow.h"
+#include "testsupport/mainwindowaccess.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -74,14 +74,14 @@ struct Program {
         textfile::write(path, text);
 
         main = std::make_unique<MainWindow>();
-        if (!main->workspace.commitcurrentblock)
-            main->workspace.commitcurrentblock = [this] { commitcurrentblock(main->workspace); };
-        openproject(main->workspace, path);
-        first = main->Combo1->findText(QStringLiteral("ZKA"));
-        second = main->Combo1->findText(QStringLiteral("ZKB"));
+        if (!inside(*main).workspace.commitcurrentblock)
+            inside(*main).workspace.commitcurrentblock = [this] { commitcurrentblock(inside(*main).workspace); };
+        openproject(inside(*main).workspace, path);
+        first = inside(*main).Combo1->findText(QStringLiteral("ZKA"));
+        second = inside(*main).Combo1->findText(QStringLiteral("ZKB"));
         // Both boreholes visited once, so that every later switch is the one from cache page to cache page.
-        main->Combo1->setCurrentIndex(first);
-        main->Combo1->setCurrentIndex(second);
+        inside(*main).Combo1->setCurrentIndex(first);
+        inside(*main).Combo1->setCurrentIndex(second);
     }
 };
 
@@ -110,9 +110,9 @@ void SwitchBetweenTwo60LayerBoreholes(benchmark::State& state)
             if (!box.saveFile(floorPage) || !box.loadFile(pages[toFirst ? 0 : 1]))
                 state.SkipWithError("the floor's pages cannot be written and read");
         });
-        compared.program([&] { p.main->Combo1->setCurrentIndex(toFirst ? p.first : p.second); });
+        compared.program([&] { inside(*p.main).Combo1->setCurrentIndex(toFirst ? p.first : p.second); });
         toFirst = !toFirst;
-        if (p.main->state.exitsubval)
+        if (inside(*p.main).state.exitsubval)
             state.SkipWithError("the switch was refused");
     }
     compared.report(state);
@@ -125,7 +125,7 @@ void Load60LayerBoreholeFromItsRecord(benchmark::State& state)
     const QStringList record = textfile::splitLines(boreholeOf60Layers(QStringLiteral("ZKA"), 3250.12).text());
     for (auto _ : state) {
         QString error;
-        if (!loading::loadboreholeblock(p.main->workspace, QStringLiteral("ZKA"), record, &error))
+        if (!loading::loadboreholeblock(inside(*p.main).workspace, QStringLiteral("ZKA"), record, &error))
             state.SkipWithError(error.toStdString().c_str());
     }
 }

@@ -34,24 +34,23 @@ const QString seriesHeadField = fieldlabels::category(fieldlabels::Series);
 // continuous penetration item (lsdt) chooses its label by the start-depth rule below.
 struct FieldItem {
     const char* item;
-    void (MainWindow::*handler)();
     fieldlabels::Field field;
 };
 const FieldItem fieldItems[] = {
-    {"mnuoptionzkgk", &MainWindow::mnuoptionzkgk_Click, fieldlabels::Number},
-    {"mnuoptionks", &MainWindow::mnuoptionks_Click, fieldlabels::Depth},
-    {"mnuoptionyxms", &MainWindow::mnuoptionyxms_Click, fieldlabels::Lithology},
-    {"mnuoptionztmd", &MainWindow::mnuoptionztmd_Click, fieldlabels::StateDensity},
-    {"mnuoptionhsl", &MainWindow::mnuoptionhsl_Click, fieldlabels::WaterContent},
-    {"mnuoptionczl", &MainWindow::mnuoptionczl_Click, fieldlabels::AllowableBearing},
-    {"mnuoptionmzl", &MainWindow::mnuoptionmzl_Click, fieldlabels::SideFriction},
-    {"mnuoptionfch", &MainWindow::mnuoptionfch_Click, fieldlabels::LayerNumber},
-    {"mnuoptioncyfh", &MainWindow::mnuoptioncyfh_Click, fieldlabels::Genesis},
-    {"mnuoptionyzy", &MainWindow::mnuoptionyzy_Click, fieldlabels::Undisturbed},
-    {"mnuoptionldy", &MainWindow::mnuoptionldy_Click, fieldlabels::Disturbed},
-    {"rock", &MainWindow::rock_Click, fieldlabels::Rock},
-    {"mnuoptionbg", &MainWindow::mnuoptionbg_Click, fieldlabels::Spt},
-    {"mnuoptionze", &MainWindow::mnuoptionze_Click, fieldlabels::Heavy},
+    {"mnuoptionzkgk", fieldlabels::Number},
+    {"mnuoptionks", fieldlabels::Depth},
+    {"mnuoptionyxms", fieldlabels::Lithology},
+    {"mnuoptionztmd", fieldlabels::StateDensity},
+    {"mnuoptionhsl", fieldlabels::WaterContent},
+    {"mnuoptionczl", fieldlabels::AllowableBearing},
+    {"mnuoptionmzl", fieldlabels::SideFriction},
+    {"mnuoptionfch", fieldlabels::LayerNumber},
+    {"mnuoptioncyfh", fieldlabels::Genesis},
+    {"mnuoptionyzy", fieldlabels::Undisturbed},
+    {"mnuoptionldy", fieldlabels::Disturbed},
+    {"rock", fieldlabels::Rock},
+    {"mnuoptionbg", fieldlabels::Spt},
+    {"mnuoptionze", fieldlabels::Heavy},
 };
 
 // Position (from 1) of the first label `label` in the box; 0 when there is none.
@@ -150,45 +149,41 @@ void MainWindow::lsdt_Click()
     combo3click();
 }
 
-namespace {
-
 // A single-field item: its field, then the jump; nothing on the overview or the sections.
-void jumpToField(MainWindow& window, const char* item)
+void MainWindow::jumpToField(const char* item)
 {
-    const QString shown = window.Combo3->currentText();
+    const QString shown = Combo3->currentText();
     if (shown == overviewName || shown == sectionsName)
         return;
     for (const FieldItem& f : fieldItems)
         if (qstrcmp(f.item, item) == 0) {
-            window.Combo3->setEditText(fieldlabels::category(f.field));
-            window.combo3click();
+            Combo3->setEditText(fieldlabels::category(f.field));
+            combo3click();
             return;
         }
 }
 
-} // namespace
-
-void MainWindow::mnuoptionzkgk_Click() { jumpToField(*this, "mnuoptionzkgk"); }
-void MainWindow::mnuoptionks_Click() { jumpToField(*this, "mnuoptionks"); }
-void MainWindow::mnuoptionyxms_Click() { jumpToField(*this, "mnuoptionyxms"); }
-void MainWindow::mnuoptionztmd_Click() { jumpToField(*this, "mnuoptionztmd"); }
-void MainWindow::mnuoptionhsl_Click() { jumpToField(*this, "mnuoptionhsl"); }
-void MainWindow::mnuoptionczl_Click() { jumpToField(*this, "mnuoptionczl"); }
-void MainWindow::mnuoptionmzl_Click() { jumpToField(*this, "mnuoptionmzl"); }
-void MainWindow::mnuoptionfch_Click() { jumpToField(*this, "mnuoptionfch"); }
-void MainWindow::mnuoptioncyfh_Click() { jumpToField(*this, "mnuoptioncyfh"); }
-void MainWindow::mnuoptionyzy_Click() { jumpToField(*this, "mnuoptionyzy"); }
-void MainWindow::mnuoptionldy_Click() { jumpToField(*this, "mnuoptionldy"); }
-void MainWindow::rock_Click() { jumpToField(*this, "rock"); }
-void MainWindow::mnuoptionbg_Click() { jumpToField(*this, "mnuoptionbg"); }
-void MainWindow::mnuoptionze_Click() { jumpToField(*this, "mnuoptionze"); }
+void MainWindow::mnuoptionzkgk_Click() { jumpToField("mnuoptionzkgk"); }
+void MainWindow::mnuoptionks_Click() { jumpToField("mnuoptionks"); }
+void MainWindow::mnuoptionyxms_Click() { jumpToField("mnuoptionyxms"); }
+void MainWindow::mnuoptionztmd_Click() { jumpToField("mnuoptionztmd"); }
+void MainWindow::mnuoptionhsl_Click() { jumpToField("mnuoptionhsl"); }
+void MainWindow::mnuoptionczl_Click() { jumpToField("mnuoptionczl"); }
+void MainWindow::mnuoptionmzl_Click() { jumpToField("mnuoptionmzl"); }
+void MainWindow::mnuoptionfch_Click() { jumpToField("mnuoptionfch"); }
+void MainWindow::mnuoptioncyfh_Click() { jumpToField("mnuoptioncyfh"); }
+void MainWindow::mnuoptionyzy_Click() { jumpToField("mnuoptionyzy"); }
+void MainWindow::mnuoptionldy_Click() { jumpToField("mnuoptionldy"); }
+void MainWindow::rock_Click() { jumpToField("rock"); }
+void MainWindow::mnuoptionbg_Click() { jumpToField("mnuoptionbg"); }
+void MainWindow::mnuoptionze_Click() { jumpToField("mnuoptionze"); }
 
 void MainWindow::wireFieldNavigation()
 {
     for (const FieldItem& f : fieldItems) {
         QAction* action = menuItem(QString::fromLatin1(f.item));
         action->setEnabled(true);
-        connect(action, &QAction::triggered, this, f.handler);
+        connect(action, &QAction::triggered, this, [this, item = f.item] { jumpToField(item); });
     }
     QAction* series = menuItem(QStringLiteral("lsdt"));
     series->setEnabled(true);

@@ -122,12 +122,12 @@ void MainWindow::setupFieldSelector()
         Combo3_Click();
     });
 
-    for (const auto& [name, handler] : {std::pair{"mnuoptiongk", &MainWindow::mnuoptiongk_Click},
-                                        std::pair{"mnuoptionppt", &MainWindow::mnuoptionppt_Click}}) {
-        QAction* item = menuItem(QString::fromLatin1(name));
-        item->setEnabled(true);
-        connect(item, &QAction::triggered, this, handler);
-    }
+    QAction* overview = menuItem(QStringLiteral("mnuoptiongk"));
+    overview->setEnabled(true);
+    connect(overview, &QAction::triggered, this, &MainWindow::mnuoptiongk_Click);
+    QAction* sections = menuItem(QStringLiteral("mnuoptionppt"));
+    sections->setEnabled(true);
+    connect(sections, &QAction::triggered, this, &MainWindow::mnuoptionppt_Click);
 }
 
 namespace {
@@ -137,7 +137,7 @@ namespace {
 // the sections' borehole picker comes up with it. A refused switch leaves the open part as it was, and the
 // selector goes back to what it showed there: a borehole left showing the overview's name would take no field
 // item any more.
-void openPartFromMenu(MainWindow& window, int index, const QString& name)
+void openPartFromMenu(MainWindowContext& window, int index, const QString& name)
 {
     QComboBox* selector = window.Combo3;
     const QString shown = selector->currentText();

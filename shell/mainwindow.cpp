@@ -76,7 +76,124 @@ MainWindow::MainWindow(QWidget* parent)
     wireReportCommands();
     wireCompanionWorkbooks();
     wireParameterWorkbooks();
+    registerMenuCommands();
+    connectCommands();
     restorePlacement();
+}
+
+MainWindowContext::MainWindowContext() = default;
+MainWindowContext::~MainWindowContext() = default;
+
+// The menu items whose commands are still the window's own, by their names.
+void MainWindow::registerMenuCommands()
+{
+    CommandRegistry& r = m_commands;
+    r.add("mnueditcopy", [this] { mnueditcopy_Click(); });
+    r.add("mnueditcut", [this] { mnueditcut_Click(); });
+    r.add("mnueditdelete", [this] { mnueditdelete_Click(); });
+    r.add("mnueditpaste", [this] { mnueditpaste_Click(); });
+    r.add("mnueditlist", [this] { mnueditlist_Click(); });
+    r.add("fhsl", [this] { fhsl_Click(); });
+
+    r.add("mnuoptiongk", [this] { mnuoptiongk_Click(); });
+    r.add("mnuoptionppt", [this] { mnuoptionppt_Click(); });
+    r.add("mnuoptionnewzk", [this] { mnuoptionnewzk_Click(); });
+    r.add("mnuoptioncopy", [this] { mnuoptioncopy_Click(); });
+    r.add("mnuoptionzkgk", [this] { mnuoptionzkgk_Click(); });
+    r.add("mnuoptionks", [this] { mnuoptionks_Click(); });
+    r.add("mnuoptionyxms", [this] { mnuoptionyxms_Click(); });
+    r.add("mnuoptionztmd", [this] { mnuoptionztmd_Click(); });
+    r.add("mnuoptionhsl", [this] { mnuoptionhsl_Click(); });
+    r.add("mnuoptionczl", [this] { mnuoptionczl_Click(); });
+    r.add("mnuoptionmzl", [this] { mnuoptionmzl_Click(); });
+    r.add("mnuoptionfch", [this] { mnuoptionfch_Click(); });
+    r.add("mnuoptioncyfh", [this] { mnuoptioncyfh_Click(); });
+    r.add("mnuoptionyzy", [this] { mnuoptionyzy_Click(); });
+    r.add("mnuoptionldy", [this] { mnuoptionldy_Click(); });
+    r.add("rock", [this] { rock_Click(); });
+    r.add("mnuoptionbg", [this] { mnuoptionbg_Click(); });
+    r.add("mnuoptionze", [this] { mnuoptionze_Click(); });
+    r.add("lsdt", [this] { lsdt_Click(); });
+
+    r.add("mnumodifydelete", [this] { mnumodifydelete_Click(); });
+    r.add("mnumodifyinsert", [this] { mnumodifyinsert_Click(); });
+    r.add("insertdt", [this] { insertdt_Click(); });
+    r.add("deldt", [this] { deldt_Click(); });
+    r.add("clearall", [this] { clearall_Click(); });
+    r.add("mnueditup", [this] { mnueditup_Click(); });
+    r.add("mnueditdown", [this] { mnueditdown_Click(); });
+    r.add("muneditdel", [this] { muneditdel_Click(); });
+    r.add("mnuinsertpmt", [this] { mnuinsertpmt_Click(); });
+    r.add("delallpmt", [this] { delallpmt_Click(); });
+
+    r.add("cgdr", [this] { cgdr_Click(); });
+    r.add("tgcgsl", [this] { tgcgsl_Click(); });
+    r.add("mnusz", [this] { mnusz_Click(); });
+    r.add("mnubgcgtj", [this] { return mnubgcgtj_Click(); });
+    r.add("mnucgtj", [this] { return mnucgtj_Click(); });
+    r.add("wllxh", [this] { return wllxh_Click(); });
+    r.add("wllxv", [this] { return wllxv_Click(); });
+    r.add("mnujyztj", [this] { return wllxv_Click(); });
+    r.add("ytctjb", [this] { return ytctjb_Click(); });
+    r.add("mnureportjs", [this] { return mnureportjs_Click(); });
+    r.add("A4REPORT", [this] { return A4REPORT_Click(); });
+    r.add("A3REPORT", [this] { return A3REPORT_Click(); });
+    for (const char* name : {"kcfaedit", "kcfapreview", "kcfaprint", "mnureportedit", "mnureportprint"})
+        r.add(name, [this] { return startWordProgram(); });
+
+    r.add("mnupmtstyle", [this] { mnupmtstyle_Click(); });
+    r.add("zztstyle", [this] { zztstyle_Click(); });
+    r.add("mnupmtstylesption", [this] { mnupmtstylesption_Click(); });
+    r.add("mnupmtfchstyle", [this] { mnupmtfchstyle_Click(); });
+    r.add("tjzhxx", [this] { tjzhxx_Click(); });
+
+    r.add("mnudatacur", [this] { mnudatacur_Click(); });
+    r.add("mnudatahwyl", [this] { mnudatahwyl_Click(); });
+    r.add("mnuhwdl", [this] { mnuhwdl_Click(); });
+    r.add("mnudatahwwc", [this] { mnudatahwwc_Click(); });
+    r.add("mnudatadel", [this] { mnudatadel_Click(); });
+    r.add("mnudatayxms", [this] { mnudatayxms_Click(); });
+    r.add("yttcspz", [this] { return yttcspz_Click(); });
+    r.add("mnudataedit", [this] { mnudataedit_Click(); });
+    r.add("mnudataprotect", [this] { mnudataprotect_Click(); });
+    r.add("mnudatasave", [this] { mnudatasave_Click(); });
+    r.add("mnudatasys", [this] { mnudatasys_Click(); });
+    r.add("mnudatainput", [this] { mnudatainput_Click(); });
+    r.add("mnudatasaveas", [this] { mnudatasaveas_Click(); });
+    r.add("clearyxm", [this] { clearyxm_Click(); });
+    r.add("clearms", [this] { clearms_Click(); });
+    r.add("record", [this] { record_Click(); });
+
+    r.add("mnuhelpjj", [this] { mnuhelpjj_Click(); });
+    r.add("mnuhelpguarde", [this] { mnuhelpguarde_Click(); });
+    r.add("mnuhelpto", [this] { mnuhelpto_Click(); });
+
+    r.add("mnufilenew", [this] { mnufilenew_Click(); });
+    r.add("mnufiledtgc", [this] { mnufiledtgc_Click(); });
+    r.add("mnufileopen", [this] { mnufileopen_Click(); });
+    r.add("mnufilesave", [this] { mnufilesave_Click(); });
+    r.add("mnufilesaveas", [this] { mnufilesaveas_Click(); });
+    r.add("gcmerge", [this] { gcmerge_Click(); });
+    r.add("munfilepreview", [this] { munfilepreview_Click(); });
+    r.add("nmufileprint", [this] { nmufileprint_Click(); });
+    r.add("mnufilepz", [this] { mnufilepz_Click(); });
+    r.add("mnufileexit", [this] { mnufileexit_Click(); });
+}
+
+void MainWindow::connectCommands()
+{
+    // The help button is its menu item: it is offered exactly while the item is, and choosing it chooses the item.
+    for (Toolbar which : {Toolbar::Main, Toolbar::Entry}) {
+        for (const ToolbarButton& button : toolbarTable(which)) {
+            if (!button.enabled || !button.command || !runsAsMenuItem(button))
+                continue;
+            QAction* action = toolbarAction(which, button.index);
+            QAction* item = menuItem(QString::fromLatin1(button.command));
+            action->setEnabled(item && item->isEnabled());
+            if (item)
+                connect(item, &QAction::changed, action, [action, item] { action->setEnabled(item->isEnabled()); });
+        }
+    }
 }
 
 MainWindow::~MainWindow()

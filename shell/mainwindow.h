@@ -1,15 +1,14 @@
 #pragma once
-// The main window: it owns the state the whole program shares (`AppState`, the settings record, the correction
-// tables) and the controls the other modules work with, under the names they know them by.
+// The main window: it owns the state the whole program shares and the controls the other modules work with
+// (shell/mainwindowcontext.h), and runs its menus' commands by the names of their items (shell/commandregistry.h).
+// Outside shell/ it is seen only as a window with menu items; tests reach its insides through
+// testsupport/mainwindowaccess.h.
 
-#include "settings/settingsrecord.h"
 #include "platform/richtextbox.h"
-#include "core/appstate.h"
-#include "core/workspace.h"
-#include "project/partmodel.h"
 #include "report/companionworkbooks.h"
+#include "shell/commandregistry.h"
+#include "shell/mainwindowcontext.h"
 #include "shell/toolbartable.h"
-#include "tables/rodcorrection.h"
 
 #include <QHash>
 #include <QMainWindow>
@@ -38,52 +37,53 @@ class DrawingOptionsDialog;
 class HatchLibraryDialog;
 }
 
-class MainWindow : public QMainWindow {
+class MainWindow : public QMainWindow, private MainWindowContext {
     Q_OBJECT
 public:
     // The window is created hidden and runs its load handling at once, as the start-up expects.
     explicit MainWindow(QWidget* parent = nullptr);
     ~MainWindow() override;
 
-    AppState state;
-    cad::SettingsRecord settings;
-    tables::RodCorrectionTables correctionTables;
+    // The menu item of that name (nullptr for an unknown name).
+    QAction* menuItem(const QString& name) const { return m_menuItems.value(name); }
+    const QHash<QString, QAction*>& menuItems() const { return m_menuItems; }
+    // Runs the command of the menu item `id` as choosing the item does, whatever the item's enabled state; an item
+    // without a command runs nothing.
+    CommandOutcome runCommand(const QString& id) { return m_commands.run(id); }
 
-    DptSeriesMemory dpt;
+    // A toolbar button as an action (its icon, tooltip and enabled state), nullptr for an index the toolbar lacks;
+    // the number of the picture it shows now.
+    QAction* toolbarAction(Toolbar toolbar, int index) const;
+    int toolbarPicture(Toolbar toolbar, int index) const;
 
-    // Controls.
-    QToolBar* Toolbar1 = nullptr;
-    QToolBar* Toolbar2 = nullptr;
-    QComboBox* Combo1 = nullptr; // part selector
-    QComboBox* Combo2 = nullptr; // scratch list of layer depths
-    QComboBox* Combo3 = nullptr; // field selector
-    QComboBox* Combo4 = nullptr; // side-panel mode
-    QPlainTextEdit* Text1 = nullptr; // vertical field prompt
-    QListWidget* List4 = nullptr;  // borehole list
-    QListWidget* list5 = nullptr;  // borehole picker of the sections part
-    QListWidget* List6 = nullptr;  // standard soil names of the hatch-deletion panel
-    QListWidget* List3 = nullptr;  // the field labels
-    QListWidget* chlist = nullptr;
-    RichTextBox RichTextBox1; // the editor
-    RichTextBox RichTextBox2; // scratch document of the part loaders
-    RichTextBox RichTextBox3; // template holder of the sections loader
-    RichTextBox RichTextBox4; // new-borehole template holder
-    RichTextBox RichTextBox5; // side panel
-    RichTextEdit* editorView = nullptr;
-    RichTextEdit* panelView = nullptr;
-    QLabel* Image1 = nullptr;
-    QPushButton* Command1 = nullptr;
-    QPushButton* Command2 = nullptr;
-    QPushButton* Command3 = nullptr;
-    QPushButton* Command4 = nullptr;
-    QPushButton* Command5 = nullptr;
-    QPushButton* Command6 = nullptr;
-    QPushButton* Command7 = nullptr;
-    QPushButton* Command8 = nullptr;
-    QLabel* Label1 = nullptr;
-    QProgressBar* ProgressBar1 = nullptr;
-    QTimer Timer1, Timer2, Timer4, Timer5, Timer6, Timer7, Timer8, Timer9, Timer10, Timer11, Timer12;
-    SymbolPalette* Form13 = nullptr; // the symbol palette, hidden until shown
+    // Where each control stands now, in twips, as the layout rule left it.
+    const QHash<QString, QRect>& placesInTwips() const { return m_places; }
+    // The window's outer size in twips, as the layout rule measures it.
+    QSize outerSizeInTwips() const;
+
+    // The open project's file: empty for a project never saved.
+    const QString& projectFile() const { return projectPath; }
+
+signals:
+    // The close handling has run to its end: the program is to end now.
+    void programEnding();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // The start-up fills the settings and the correction tables and shows the palette as the settings ask.
+    friend class SplashWindow;
+    // Tests reach the state and the controls through this one seam.
+    friend struct MainWindowTestAccess;
+
+    CommandRegistry m_commands;
+    // Enables the registered items of the menu bar and runs their commands from the registry.
+    void connectCommands();
+    void registerMenuCommands();
 
     // The Edit menu (shell/editmenu.cpp): it moves text through the program's own clipboard `clipboardstr`, never
     // through the system's, serving the editor or the side panel as the focus flags say.
@@ -118,24 +118,6 @@ public:
     void RichTextBox1_MouseUp(const RichTextBox::MouseEvent& event);
     void RichTextBox1_OLEStartDrag();
     void Text1_MouseUp();
-
-    // Procedures of borehole entry that the field selector and the editor's keys run. Each is empty until the
-    // procedure is built (a test may put a spy in); an empty one is passed over.
-    struct EntryProcedures {
-        std::function<void()> renumberdptdepths;
-        std::function<void()> rememberdptparameters;
-        std::function<void()> showauxinputsection;
-        std::function<void()> quickinsertauxitem;
-        std::function<void()> insertlayer;
-        std::function<void()> repeatundisturbedsampleline;
-        std::function<void()> repeatdisturbedsampleline;
-        std::function<void()> repeatrocksampleline;
-        std::function<void()> repeatsptline;
-        std::function<void()> repeatdptblowline;
-        std::function<void()> repeatheavydptline;
-        std::function<void()> repeatsectionholeline;
-    };
-    EntryProcedures entryprocedures;
 
     // The phrase panel (shell/phrasepanelcommands.cpp): the mode selector, the phrase items of the menu
     // "系统数据录入(&R)", the timers of the mode selector and of the lithology pick, and the panel's keys and mouse.
@@ -178,19 +160,6 @@ public:
     void Command2_Click();
     void Command3_Click();
     void Form4_Unload();
-    QPointer<GuideWindow> Form4;
-
-    // The menu item of that name (nullptr for an unknown name).
-    QAction* menuItem(const QString& name) const { return m_menuItems.value(name); }
-    const QHash<QString, QAction*>& menuItems() const { return m_menuItems; }
-
-    // The current project path: empty for a project never saved.
-    QString projectPath;
-
-    // The part list with the committed part texts.
-    PartModel parts{state};
-    // This window's state and controls as the editing procedures reach them.
-    Workspace workspace;
 
     // Shows the drawing options of `settings` in the menus' check marks and enabled states.
     void mirrorDrawingOptions();
@@ -237,6 +206,8 @@ public:
     void rock_Click();
     void mnuoptionbg_Click();
     void mnuoptionze_Click();
+    // A single-field item: its field, then the jump; nothing on the overview or the sections.
+    void jumpToField(const char* item);
     // The continuous penetration series: its start depth first while that is empty, else its readings.
     void lsdt_Click();
 
@@ -265,25 +236,10 @@ public:
     void list5_Click();
 
     // The two toolbars (shell/toolbars.cpp), built from shell/toolbartable.h. A click on button `index` (from 1)
-    // hands the button to `toolbarcommand`, which runs its command (runtoolbarcommand) unless a test records it
-    // instead; a disabled button and one without a command do nothing.
+    // hands the button to `toolbarcommand`; a disabled button and one without a command do nothing.
     void Toolbar1_ButtonClick(int index);
     void Toolbar2_ButtonClick(int index);
-    std::function<void(const ToolbarButton& button)> toolbarcommand;
     void runtoolbarcommand(const ToolbarButton& button);
-    // The button as an action (its icon, tooltip and enabled state), nullptr for an index the toolbar lacks; the
-    // number of the picture it shows now.
-    QAction* toolbarAction(Toolbar toolbar, int index) const;
-    int toolbarPicture(Toolbar toolbar, int index) const;
-
-    // Where each control stands now, in twips, as the layout rule left it.
-    const QHash<QString, QRect>& placesInTwips() const { return m_places; }
-    // The window's outer size in twips, as the layout rule measures it.
-    QSize outerSizeInTwips() const;
-
-    // Saves the project before the window closes; false when the save did not complete.
-    std::function<bool()> saveproject;
-
     // Report > 物理力学指标统计表 > A4横向 and A4纵向, and 承载力经验值统计表, which makes the portrait table too
     // (shell/labtablecommands.cpp). Each returns the path of the document written, empty when none was.
     QString wllxh_Click();
@@ -351,11 +307,7 @@ public:
     void wireHatchDeletePanel();
     void mnuhwdl_Click();
     void mnudatahwwc_Click();
-    QPointer<cad::HatchLibraryDialog> Form11;
     cad::HatchLibraryDialog& hatchLibraryDialog();
-    // The combined drawing options: absent until a menu switch sets one of its boxes (it is then created hidden)
-    // or `tjzhxx` opens it; closing it ends it.
-    std::unique_ptr<cad::DrawingOptionsDialog> Form12;
     cad::DrawingOptionsDialog& drawingOptionsDialog();
     // A recent project of the File menu, by its place in the list (0 the newest).
     void runfilename_Click(int index);
@@ -367,21 +319,7 @@ public:
     void loadrecentfiles();
     // Shows `recentfiles` as the recent items `runfilename` after the separator `runsep`.
     void showrecentfiles();
-    // The recent-project list, newest first: the captions of the items `runfilename` ("1、" + path).
-    QStringList recentfiles;
-    QList<QAction*> runfilename;
 
-signals:
-    // The close handling has run to its end: the program is to end now.
-    void programEnding();
-
-protected:
-    void showEvent(QShowEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
     void buildControls();
     void buildMenus();
     void buildTimers();
