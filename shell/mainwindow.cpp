@@ -13,10 +13,12 @@
 #include "entry/registration.h"
 #include "project/committing.h"
 #include "project/sectioncache.h"
+#include "shell/knowledgebasemenu.h"
 #include "shell/layoutrule.h"
 #include "platform/commandlog.h"
 #include "shell/windowplacement.h"
 #include "shell/menutable.h"
+#include "shell/reportmenu.h"
 #include "shell/symbolpalette.h"
 
 #include <QAction>
@@ -72,12 +74,11 @@ MainWindow::MainWindow(QWidget* parent)
     wireNewProject();
     wireBoreholeEntry();
     wireStructureCommands();
-    wireLabTables();
-    wireReportCommands();
-    wireCompanionWorkbooks();
     wireParameterWorkbooks();
-    registerMenuCommands();
+    m_menus.push_back(std::make_shared<ReportMenu>(*this, m_commands));
+    m_menus.push_back(std::make_shared<KnowledgeBaseMenu>(*this, m_commands));
     connectCommands();
+    registerMenuCommands();
     restorePlacement();
 }
 
@@ -126,21 +127,6 @@ void MainWindow::registerMenuCommands()
     r.add("mnuinsertpmt", [this] { mnuinsertpmt_Click(); });
     r.add("delallpmt", [this] { delallpmt_Click(); });
 
-    r.add("cgdr", [this] { cgdr_Click(); });
-    r.add("tgcgsl", [this] { tgcgsl_Click(); });
-    r.add("mnusz", [this] { mnusz_Click(); });
-    r.add("mnubgcgtj", [this] { return mnubgcgtj_Click(); });
-    r.add("mnucgtj", [this] { return mnucgtj_Click(); });
-    r.add("wllxh", [this] { return wllxh_Click(); });
-    r.add("wllxv", [this] { return wllxv_Click(); });
-    r.add("mnujyztj", [this] { return wllxv_Click(); });
-    r.add("ytctjb", [this] { return ytctjb_Click(); });
-    r.add("mnureportjs", [this] { return mnureportjs_Click(); });
-    r.add("A4REPORT", [this] { return A4REPORT_Click(); });
-    r.add("A3REPORT", [this] { return A3REPORT_Click(); });
-    for (const char* name : {"kcfaedit", "kcfapreview", "kcfaprint", "mnureportedit", "mnureportprint"})
-        r.add(name, [this] { return startWordProgram(); });
-
     r.add("mnupmtstyle", [this] { mnupmtstyle_Click(); });
     r.add("zztstyle", [this] { zztstyle_Click(); });
     r.add("mnupmtstylesption", [this] { mnupmtstylesption_Click(); });
@@ -182,6 +168,11 @@ void MainWindow::registerMenuCommands()
 
 void MainWindow::connectCommands()
 {
+    for (const QString& id : m_commands.ids()) {
+        QAction* item = menuItem(id);
+        item->setEnabled(true);
+        connect(item, &QAction::triggered, this, [this, id] { m_commands.run(id); });
+    }
     // The help button is its menu item: it is offered exactly while the item is, and choosing it chooses the item.
     for (Toolbar which : {Toolbar::Main, Toolbar::Entry}) {
         for (const ToolbarButton& button : toolbarTable(which)) {
@@ -353,8 +344,6 @@ void MainWindow::buildMenus()
     }
     menuItem(QStringLiteral("mnuautooption"))->setEnabled(true);
     wireEditMenu();
-    wireKnowledgeBaseMenu();
-    wireWordProgramItems();
     wireHelpMenu();
     wireHatchDeletePanel();
     // The check marks as laid out; start-up then sets them from the settings.

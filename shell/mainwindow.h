@@ -5,7 +5,6 @@
 // testsupport/mainwindowaccess.h.
 
 #include "platform/richtextbox.h"
-#include "report/companionworkbooks.h"
 #include "shell/commandregistry.h"
 #include "shell/mainwindowcontext.h"
 #include "shell/toolbartable.h"
@@ -19,6 +18,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QAction;
 class QComboBox;
@@ -79,6 +79,10 @@ private:
     friend class SplashWindow;
     // Tests reach the state and the controls through this one seam.
     friend struct MainWindowTestAccess;
+    // Each menu's commands, registered by their items' names.
+    friend class KnowledgeBaseMenu;
+    friend class ReportMenu;
+    std::vector<std::shared_ptr<void>> m_menus;
 
     CommandRegistry m_commands;
     // Enables the registered items of the menu bar and runs their commands from the registry.
@@ -240,34 +244,6 @@ private:
     void Toolbar1_ButtonClick(int index);
     void Toolbar2_ButtonClick(int index);
     void runtoolbarcommand(const ToolbarButton& button);
-    // Report > 物理力学指标统计表 > A4横向 and A4纵向, and 承载力经验值统计表, which makes the portrait table too
-    // (shell/labtablecommands.cpp). Each returns the path of the document written, empty when none was.
-    QString wllxh_Click();
-    QString wllxv_Click();
-    // Report > 岩土层统计成果表 and 工作量统计表 (shell/labtablecommands.cpp), returning as the lab tables do.
-    QString ytctjb_Click();
-    QString mnureportjs_Click();
-
-    // 勘察方案 > 勘察方案编辑修改, 勘察方案重新生成, 勘察方案打印输出 and Report > 勘察报告编辑修改, 勘察报告打印: the
-    // word processor of the settings started on its own, without a document (shell/wordprogramitems.cpp). False,
-    // after a message, when it could not be started.
-    bool startWordProgram();
-
-    // Report > 勘察报告重新生成 > A4格式 and A3格式 (shell/reportcommands.cpp). Each returns the path of the report
-    // written, empty when none was.
-    QString A4REPORT_Click();
-    QString A3REPORT_Click();
-    QString mnubgcgtj_Click();
-    QString mnucgtj_Click();
-
-    // Report > 土工试验成果调入, 土工试验成果输入 and 水质分析成果输入: the project's companion workbooks imported,
-    // or made from their templates and opened in the spreadsheet program (shell/companioncommands.cpp).
-    void cgdr_Click();
-    void tgcgsl_Click();
-    void mnusz_Click();
-    // The workbook's path when it was opened for the user, empty when not.
-    QString opencompanionworkbook(report::CompanionWorkbook workbook);
-
     // System data > the correction and bearing-capacity parameter workbooks, opened in the spreadsheet program of
     // the settings, and 桩基计算参数表 / 地基计算参数表, which start that program (shell/parameterworkbookcommands.cpp).
     // Each is true when the program was asked to open the workbook or to start.
@@ -328,8 +304,6 @@ private:
     void placeControls();
     void onMenuSwitch(const QString& name);
     void wireEditMenu();
-    void wireKnowledgeBaseMenu();
-    void wireWordProgramItems();
     void wireHelpMenu();
     void showslide(int picture);
     void RichTextBox1_Change();
@@ -370,10 +344,6 @@ private:
     void followEditorSelection();
     // New project of either kind (`kind` "动探工程" or empty) and the File menu's exit.
     void wireNewProject();
-    // The lab statistics tables of the Report menu (shell/labtablecommands.cpp).
-    void wireLabTables();
-    void wireReportCommands();
-    void wireCompanionWorkbooks();
     void wireParameterWorkbooks();
     // True when the new project is open; false when the question was cancelled or a template could not be read.
     bool newproject(const QString& kind);
@@ -389,7 +359,6 @@ private:
 
     QHash<QString, QAction*> m_menuItems;
     QString combo4text;             // the side panel's mode while the hatch deletion panel covers it
-    QString m_lastLabImport; // the workbook last chosen for import: the import dialog starts in its folder
     bool m_soilNameListRead = false; // whether the deletion panel holds the list as read
     QHash<QString, QWidget*> m_placed;
     QHash<QString, QRect> m_places;
