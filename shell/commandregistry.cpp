@@ -9,6 +9,8 @@ void CommandRegistry::insert(const char* id, Command command)
     Q_ASSERT(!m_commands.contains(name));
     m_commands.insert(name, std::move(command));
     m_ids.append(name);
+    if (m_added)
+        m_added(name);
 }
 
 CommandOutcome CommandRegistry::run(const QString& id) const

@@ -42,6 +42,9 @@ public:
             });
     }
 
+    // `added` runs for each item registered from now on, until it is set empty.
+    void whenAdded(std::function<void(const QString& id)> added) { m_added = std::move(added); }
+
     bool contains(const QString& id) const { return m_commands.contains(id); }
     // The items registered, in the order they were.
     const QStringList& ids() const { return m_ids; }
@@ -53,4 +56,5 @@ private:
 
     QHash<QString, Command> m_commands;
     QStringList m_ids;
+    std::function<void(const QString& id)> m_added;
 };

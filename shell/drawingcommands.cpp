@@ -1,5 +1,5 @@
-// The commands that hand work to the CAD program: File > 图件预览 and 打印输出 (the drawing command) and the
-// hatch-pattern preview and edit of the system data menu, with the one-shot timers that complete them.
+// The commands that hand work to the CAD program: File > 图件预览 and 打印输出 (the drawing command), and the
+// one-shot timers that complete them and the system data menu's hatch-pattern preview and edit.
 #include "shell/mainwindow.h"
 
 #include "cad/cadcommands.h"
@@ -15,8 +15,6 @@ void MainWindow::wireDrawingCommands()
     } commands[] = {
         {"munfilepreview", &MainWindow::munfilepreview_Click},
         {"nmufileprint", &MainWindow::nmufileprint_Click},
-        {"mnudatahwyl", &MainWindow::mnudatahwyl_Click},
-        {"mnudatayxms", &MainWindow::mnudatayxms_Click},
     };
     for (const auto& command : commands) {
         QAction* item = menuItem(QString::fromLatin1(command.name));
@@ -37,14 +35,4 @@ void MainWindow::nmufileprint_Click()
 {
     // Printing happens in the CAD program: the print item hands it the same command.
     cad::startautocad(workspace, [this] { return ::saveproject(workspace); });
-}
-
-void MainWindow::mnudatahwyl_Click()
-{
-    cad::mnudatahwyl_Click(workspace);
-}
-
-void MainWindow::mnudatayxms_Click()
-{
-    cad::mnudatayxms_Click(workspace);
 }

@@ -2,6 +2,7 @@
 // the menu.
 #include "shell/mainwindow.h"
 
+#include "cad/systemconfigdialog.h"
 #include "platform/dialogs.h"
 #include "project/mergedialog.h"
 #include "project/opening.h"
@@ -29,6 +30,7 @@ void MainWindow::wireFileCommands()
         {"mnufilesave", &MainWindow::mnufilesave_Click},
         {"mnufilesaveas", &MainWindow::mnufilesaveas_Click},
         {"gcmerge", &MainWindow::gcmerge_Click},
+        {"mnufilepz", &MainWindow::mnufilepz_Click},
     };
     for (const auto& command : commands) {
         QAction* item = menuItem(QString::fromLatin1(command.name));
@@ -47,6 +49,12 @@ void MainWindow::wireFileCommands()
         mirrorDrawingOptions();
     };
     saveproject = [this] { return ::saveproject(workspace); };
+}
+
+void MainWindow::mnufilepz_Click()
+{
+    cad::SystemConfigDialog Form10(settings, projectPath);
+    Form10.exec();
 }
 
 bool MainWindow::savechangesfirst(const QString& question, const QString& title)

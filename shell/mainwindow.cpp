@@ -13,6 +13,9 @@
 #include "entry/registration.h"
 #include "project/committing.h"
 #include "project/sectioncache.h"
+#include "shell/drawingmenu.h"
+#include "shell/editmenu.h"
+#include "shell/helpmenu.h"
 #include "shell/knowledgebasemenu.h"
 #include "shell/layoutrule.h"
 #include "platform/commandlog.h"
@@ -20,6 +23,7 @@
 #include "shell/menutable.h"
 #include "shell/reportmenu.h"
 #include "shell/symbolpalette.h"
+#include "shell/systemdatamenu.h"
 
 #include <QAction>
 #include <QApplication>
@@ -64,7 +68,6 @@ MainWindow::MainWindow(QWidget* parent)
     fillWorkspace();
     wireFileCommands();
     wireDrawingCommands();
-    wireDrawingSettings();
     Form_Load();
     setupPartSwitching();
     setupFieldSelector();
@@ -74,11 +77,17 @@ MainWindow::MainWindow(QWidget* parent)
     wireNewProject();
     wireBoreholeEntry();
     wireStructureCommands();
-    wireParameterWorkbooks();
+    // Each menu's command object offers its items as it registers them.
+    m_commands.whenAdded([this](const QString& id) { offerCommand(id); });
+    m_menus.push_back(std::make_shared<EditMenu>(*this, m_commands));
     m_menus.push_back(std::make_shared<ReportMenu>(*this, m_commands));
+    m_menus.push_back(std::make_shared<DrawingMenu>(*this, m_commands));
+    m_menus.push_back(std::make_shared<SystemDataMenu>(*this, m_commands));
+    m_menus.push_back(std::make_shared<HelpMenu>(*this, m_commands));
     m_menus.push_back(std::make_shared<KnowledgeBaseMenu>(*this, m_commands));
-    connectCommands();
+    m_commands.whenAdded({});
     registerMenuCommands();
+    connectCommands();
     restorePlacement();
 }
 
@@ -89,12 +98,6 @@ MainWindowContext::~MainWindowContext() = default;
 void MainWindow::registerMenuCommands()
 {
     CommandRegistry& r = m_commands;
-    r.add("mnueditcopy", [this] { mnueditcopy_Click(); });
-    r.add("mnueditcut", [this] { mnueditcut_Click(); });
-    r.add("mnueditdelete", [this] { mnueditdelete_Click(); });
-    r.add("mnueditpaste", [this] { mnueditpaste_Click(); });
-    r.add("mnueditlist", [this] { mnueditlist_Click(); });
-    r.add("fhsl", [this] { fhsl_Click(); });
 
     r.add("mnuoptiongk", [this] { mnuoptiongk_Click(); });
     r.add("mnuoptionppt", [this] { mnuoptionppt_Click(); });
@@ -127,33 +130,6 @@ void MainWindow::registerMenuCommands()
     r.add("mnuinsertpmt", [this] { mnuinsertpmt_Click(); });
     r.add("delallpmt", [this] { delallpmt_Click(); });
 
-    r.add("mnupmtstyle", [this] { mnupmtstyle_Click(); });
-    r.add("zztstyle", [this] { zztstyle_Click(); });
-    r.add("mnupmtstylesption", [this] { mnupmtstylesption_Click(); });
-    r.add("mnupmtfchstyle", [this] { mnupmtfchstyle_Click(); });
-    r.add("tjzhxx", [this] { tjzhxx_Click(); });
-
-    r.add("mnudatacur", [this] { mnudatacur_Click(); });
-    r.add("mnudatahwyl", [this] { mnudatahwyl_Click(); });
-    r.add("mnuhwdl", [this] { mnuhwdl_Click(); });
-    r.add("mnudatahwwc", [this] { mnudatahwwc_Click(); });
-    r.add("mnudatadel", [this] { mnudatadel_Click(); });
-    r.add("mnudatayxms", [this] { mnudatayxms_Click(); });
-    r.add("yttcspz", [this] { return yttcspz_Click(); });
-    r.add("mnudataedit", [this] { mnudataedit_Click(); });
-    r.add("mnudataprotect", [this] { mnudataprotect_Click(); });
-    r.add("mnudatasave", [this] { mnudatasave_Click(); });
-    r.add("mnudatasys", [this] { mnudatasys_Click(); });
-    r.add("mnudatainput", [this] { mnudatainput_Click(); });
-    r.add("mnudatasaveas", [this] { mnudatasaveas_Click(); });
-    r.add("clearyxm", [this] { clearyxm_Click(); });
-    r.add("clearms", [this] { clearms_Click(); });
-    r.add("record", [this] { record_Click(); });
-
-    r.add("mnuhelpjj", [this] { mnuhelpjj_Click(); });
-    r.add("mnuhelpguarde", [this] { mnuhelpguarde_Click(); });
-    r.add("mnuhelpto", [this] { mnuhelpto_Click(); });
-
     r.add("mnufilenew", [this] { mnufilenew_Click(); });
     r.add("mnufiledtgc", [this] { mnufiledtgc_Click(); });
     r.add("mnufileopen", [this] { mnufileopen_Click(); });
@@ -166,13 +142,15 @@ void MainWindow::registerMenuCommands()
     r.add("mnufileexit", [this] { mnufileexit_Click(); });
 }
 
+void MainWindow::offerCommand(const QString& id)
+{
+    QAction* item = menuItem(id);
+    item->setEnabled(true);
+    connect(item, &QAction::triggered, this, [this, id] { m_commands.run(id); });
+}
+
 void MainWindow::connectCommands()
 {
-    for (const QString& id : m_commands.ids()) {
-        QAction* item = menuItem(id);
-        item->setEnabled(true);
-        connect(item, &QAction::triggered, this, [this, id] { m_commands.run(id); });
-    }
     // The help button is its menu item: it is offered exactly while the item is, and choosing it chooses the item.
     for (Toolbar which : {Toolbar::Main, Toolbar::Entry}) {
         for (const ToolbarButton& button : toolbarTable(which)) {
@@ -329,13 +307,7 @@ void MainWindow::buildMenus()
         m_menuItems.insert(name, action);
     }
 
-    // The drawing-option switches and the mark-only items of the automatic-function menu.
-    for (const cad::FlagMirror& mirror : cad::flagMirrors()) {
-        if (QAction* a = menuItem(QString::fromLatin1(mirror.menuItem))) {
-            a->setEnabled(true);
-            connect(a, &QAction::triggered, this, [this, name = a->objectName()] { onMenuSwitch(name); });
-        }
-    }
+    // The mark-only items of the automatic-function menu.
     for (const char* name : {"mnuautodpm", "mnuautopmbzt", "mnuautoczl", "mnuautomzl", "mnuautozzt", "mnuautofc",
                              "mnuautopmt"}) {
         QAction* a = menuItem(QString::fromLatin1(name));
@@ -343,9 +315,7 @@ void MainWindow::buildMenus()
         a->setChecked(true);
     }
     menuItem(QStringLiteral("mnuautooption"))->setEnabled(true);
-    wireEditMenu();
-    wireHelpMenu();
-    wireHatchDeletePanel();
+    wireSelectionFlags();
     // The check marks as laid out; start-up then sets them from the settings.
     for (const cad::FlagMirror& mirror : cad::flagMirrors())
         if (QAction* a = menuItem(QString::fromLatin1(mirror.menuItem)))
@@ -503,20 +473,6 @@ void MainWindow::showsymbolpalette()
     Form13->show();
 }
 
-void MainWindow::fhsl_Click()
-{
-    QAction* item = menuItem(QStringLiteral("fhsl"));
-    if (item->isChecked()) {
-        showsymbolpalette();
-        settings.options.optsymbolpalette = 1;
-    } else {
-        Form13->hide();
-        settings.options.optsymbolpalette = 0;
-    }
-    setpalettebuttonpicture(cad::symbolPaletteButtonImage(settings.options));
-    activateWindow();
-}
-
 void MainWindow::mirrorDrawingOptions()
 {
     for (const cad::MenuItemState& item : cad::menuStates(settings.options)) {
@@ -526,21 +482,6 @@ void MainWindow::mirrorDrawingOptions()
         }
     }
     setpalettebuttonpicture(cad::symbolPaletteButtonImage(settings.options));
-}
-
-void MainWindow::onMenuSwitch(const QString& name)
-{
-    // The item has already turned its mark over; the flag follows the mark.
-    if (name == QLatin1String("fhsl")) {
-        fhsl_Click();
-        return;
-    }
-    QAction* a = menuItem(name);
-    cad::setFlagFromMenu(settings.options, name, a->isChecked());
-    mirrorDrawingOptions();
-    // The switch's box of the combined options follows, the dialog created hidden when it is absent.
-    if (const cad::FlagMirror* mirror = cad::mirrorOfMenuItem(name); mirror && mirror->box)
-        drawingOptionsDialog().setBox(mirror->box, cad::isOn(settings.options.*mirror->flag));
 }
 
 QSize MainWindow::outerSizeInTwips() const

@@ -80,22 +80,20 @@ private:
     // Tests reach the state and the controls through this one seam.
     friend struct MainWindowTestAccess;
     // Each menu's commands, registered by their items' names.
+    friend class DrawingMenu;
+    friend class EditMenu;
+    friend class HelpMenu;
     friend class KnowledgeBaseMenu;
     friend class ReportMenu;
+    friend class SystemDataMenu;
     std::vector<std::shared_ptr<void>> m_menus;
 
     CommandRegistry m_commands;
-    // Enables the registered items of the menu bar and runs their commands from the registry.
+    // Offers a registered item in the menu bar and runs its command from the registry when it is chosen.
+    void offerCommand(const QString& id);
+    // The toolbar buttons that stand for their menu items follow those items.
     void connectCommands();
     void registerMenuCommands();
-
-    // The Edit menu (shell/editmenu.cpp): it moves text through the program's own clipboard `clipboardstr`, never
-    // through the system's, serving the editor or the side panel as the focus flags say.
-    void mnueditcopy_Click();
-    void mnueditcut_Click();
-    void mnueditdelete_Click();
-    void mnueditpaste_Click();
-    void mnueditlist_Click();
 
     // The field selector (shell/fieldselector.cpp). Code assigns its text (setEditText or setCurrentText) and, when
     // the text is a new one, the change handling runs before the assignment returns; the user's pick from its list
@@ -128,15 +126,6 @@ private:
     void Combo4_Click();
     void Timer8_Timer();
     void Timer11_Timer();
-    void mnudataedit_Click();
-    void mnudataprotect_Click();
-    void mnudatasave_Click();
-    void mnudatasys_Click();
-    void mnudatainput_Click();
-    void mnudatasaveas_Click();
-    void clearyxm_Click();
-    void clearms_Click();
-    void record_Click();
     void RichTextBox5_KeyDown(RichTextBox::KeyEvent& event);
     void RichTextBox5_KeyPress(RichTextBox::KeyPressEvent& event);
     // Key release and mouse release in the panel do the same: its selection, cut to its first line, is offered to
@@ -149,21 +138,8 @@ private:
     void mnufileexit_Click();
     void exitproject();
 
-    // The symbol palette's menu item: shows or closes the palette; `showsymbolpalette` shows it as start-up does.
-    void fhsl_Click();
+    // Shows the symbol palette as start-up does.
     void showsymbolpalette();
-
-    // The Help menu (shell/helpcommands.cpp). The operation guide puts the guide into the side panel and shows its
-    // headings in the guide window `Form4`; closing that window (`Form4_Unload`) gives the panel its phrases back.
-    // The introduction shows pictures 1 to 6 in `Image1` in the place of the side panel, with `Command1` forward,
-    // `Command2` back and `Command3` exit; the picture shown is `picindex`. The about window is modal.
-    void mnuhelpguarde_Click();
-    void mnuhelpjj_Click();
-    void mnuhelpto_Click();
-    void Command1_Click();
-    void Command2_Click();
-    void Command3_Click();
-    void Form4_Unload();
 
     // Shows the drawing options of `settings` in the menus' check marks and enabled states.
     void mirrorDrawingOptions();
@@ -244,14 +220,6 @@ private:
     void Toolbar1_ButtonClick(int index);
     void Toolbar2_ButtonClick(int index);
     void runtoolbarcommand(const ToolbarButton& button);
-    // System data > the correction and bearing-capacity parameter workbooks, opened in the spreadsheet program of
-    // the settings, and 桩基计算参数表 / 地基计算参数表, which start that program (shell/parameterworkbookcommands.cpp).
-    // Each is true when the program was asked to open the workbook or to start.
-    bool openparameterworkbook(const QString& fileName);
-    bool startspreadsheet();
-    // System data > 岩土体承载力参数配置: the bearing-capacity assignment `Form17`; true when it was shown.
-    bool yttcspz_Click();
-
     // The File menu's project commands (shell/filecommands.cpp).
     void mnufileopen_Click();
     void mnufilesave_Click();
@@ -259,32 +227,11 @@ private:
     // File > 工程合并…: the merge window, modeless; a window already open is brought forward.
     void gcmerge_Click();
     // The commands that hand work to the CAD program (shell/drawingcommands.cpp): the drawing command of the File
-    // menu's preview and print items, and the hatch-pattern preview and edit.
+    // menu's preview and print items.
     void munfilepreview_Click();
     void nmufileprint_Click();
-    void mnudatahwyl_Click();
-    void mnudatayxms_Click();
-    // The drawing-format menu's dialogs (shell/drawingsettings.cpp), each shown modally without an owner: the
-    // section sheet style `Form5` and the borehole-log sheet style `Form6`.
-    void mnupmtstyle_Click();
-    void zztstyle_Click();
-    // The section title style `Form7`, the layer-number style `Form8` and the combined drawing options `Form12`.
-    void mnupmtstylesption_Click();
-    void mnupmtfchstyle_Click();
-    void tjzhxx_Click();
     // File > 系统配置…: the system configuration `Form10`.
     void mnufilepz_Click();
-    // The hatch-pattern library commands: the current library's name, and the library window `Form11` (modeless,
-    // one at a time) for loading and for saving as.
-    void mnudatacur_Click();
-    void mnudatadel_Click();
-    void Command7_Click();
-    void Command8_Click();
-    void wireHatchDeletePanel();
-    void mnuhwdl_Click();
-    void mnudatahwwc_Click();
-    cad::HatchLibraryDialog& hatchLibraryDialog();
-    cad::DrawingOptionsDialog& drawingOptionsDialog();
     // A recent project of the File menu, by its place in the list (0 the newest).
     void runfilename_Click(int index);
     // Asks `question` (Yes, No, Cancel; `title` empty for the application's) when the project has changed, and
@@ -302,10 +249,8 @@ private:
     void fillWorkspace();
     void writeWelcomeText();
     void placeControls();
-    void onMenuSwitch(const QString& name);
-    void wireEditMenu();
-    void wireHelpMenu();
-    void showslide(int picture);
+    // The side panel's focus and selection flags, which route the Edit menu's commands.
+    void wireSelectionFlags();
     void RichTextBox1_Change();
     // Part switching's connections, the selectors' mirror of the part list and their key handling.
     void setupPartSwitching();
@@ -326,10 +271,9 @@ private:
     void skipLabelLines();
     // The File menu's project commands, the recent-project list and the save the close handling runs.
     void wireFileCommands();
-    QAction* m_runsep = nullptr;
-    // The drawing and hatch-pattern commands' menu items and their timers.
+    // The drawing commands' menu items and the timers of the CAD program's commands.
     void wireDrawingCommands();
-    void wireDrawingSettings();
+    QAction* m_runsep = nullptr;
     // The field selector's handlers, the side panel's first fill and the editor's key rules.
     void setupFieldSelector();
     bool fillsidepanel();
@@ -344,7 +288,6 @@ private:
     void followEditorSelection();
     // New project of either kind (`kind` "动探工程" or empty) and the File menu's exit.
     void wireNewProject();
-    void wireParameterWorkbooks();
     // True when the new project is open; false when the question was cancelled or a template could not be read.
     bool newproject(const QString& kind);
     void buildToolbars();
@@ -358,8 +301,6 @@ private:
     bool m_fieldPicked = false;
 
     QHash<QString, QAction*> m_menuItems;
-    QString combo4text;             // the side panel's mode while the hatch deletion panel covers it
-    bool m_soilNameListRead = false; // whether the deletion panel holds the list as read
     QHash<QString, QWidget*> m_placed;
     QHash<QString, QRect> m_places;
     QWidget* m_surface = nullptr;
