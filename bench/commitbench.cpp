@@ -69,7 +69,7 @@ struct Fixture {
     dialogs::ScriptedDialogs dialogs;
     AppState state;
     PartModel parts{state};
-    cad::SettingsRecord settings;
+    settings::SettingsRecord settings;
     tables::RodCorrectionTables tables;
     RichTextBox editor;
     Workspace ws;
@@ -100,8 +100,6 @@ void BM_CommitBorehole(benchmark::State& run)
 {
     Fixture& f = fixture();
     for (auto _ : run) {
-        f.state.isnumericprompt = true;
-        f.state.exitsubval = false;
         if (!commitborehole(f.ws)) {
             run.SkipWithError("the commit refused the document");
             break;
@@ -153,12 +151,9 @@ void BM_CommitCurrentBlock(benchmark::State& run)
     FloorComparison compared;
     for (auto _ : run) {
         compared.floor(run, [&] { benchmark::DoNotOptimize(f.RichTextBox1.document()->toRawText()); });
-        compared.program([&] {
-            f.state.isnumericprompt = true;
-            f.state.exitsubval = false;
-            commitcurrentblock(f.ws);
-        });
-        if (f.state.exitsubval) {
+        CommitResult committed = CommitResult::Committed;
+        compared.program([&] { committed = commitcurrentblock(f.ws); });
+        if (committed == CommitResult::Refused) {
             run.SkipWithError("the commit was refused");
             break;
         }

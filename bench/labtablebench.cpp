@@ -21,7 +21,7 @@ void table(benchmark::State& state, labstats::LabTableLayout layout)
     labstats::MemoryCells cells;
     const QString text = generatedLabProject(200, 10, &cells);
     for (auto _ : state) {
-        const tables::LayerWalk walk(text);
+        const layerdata::LayerWalk walk(text);
         QStringList boreholes;
         for (const BoreholeBlock& b : walk.records())
             boreholes << b.number;

@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QSignalBlocker>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -75,7 +76,7 @@ struct Program {
 
         main = std::make_unique<MainWindow>();
         if (!inside(*main).workspace.commitcurrentblock)
-            inside(*main).workspace.commitcurrentblock = [this] { commitcurrentblock(inside(*main).workspace); };
+            inside(*main).workspace.commitcurrentblock = [this] { return commitcurrentblock(inside(*main).workspace); };
         openproject(inside(*main).workspace, path);
         first = inside(*main).Combo1->findText(QStringLiteral("ZKA"));
         second = inside(*main).Combo1->findText(QStringLiteral("ZKB"));
@@ -110,9 +111,16 @@ void SwitchBetweenTwo60LayerBoreholes(benchmark::State& state)
             if (!box.saveFile(floorPage) || !box.loadFile(pages[toFirst ? 0 : 1]))
                 state.SkipWithError("the floor's pages cannot be written and read");
         });
-        compared.program([&] { inside(*p.main).Combo1->setCurrentIndex(toFirst ? p.first : p.second); });
+        SwitchResult switched = SwitchResult::Switched;
+        compared.program([&] {
+            {
+                const QSignalBlocker blocker(inside(*p.main).Combo1);
+                inside(*p.main).Combo1->setCurrentIndex(toFirst ? p.first : p.second);
+            }
+            switched = MainWindowTestAccess::switchpart(*p.main, toFirst ? p.first : p.second);
+        });
         toFirst = !toFirst;
-        if (inside(*p.main).state.exitsubval)
+        if (switched != SwitchResult::Switched)
             state.SkipWithError("the switch was refused");
     }
     compared.report(state);

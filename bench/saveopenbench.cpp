@@ -82,7 +82,7 @@ void writeFloor(const Project& p, const QString& text, const QByteArray& setting
 {
     const std::optional<QByteArray> bytes = textfile::encode(text);
     if (!bytes || !textfile::writeBytes(p.path + QStringLiteral(".floor"), *bytes)
-        || !textfile::writeBytes(cad::settingsRecordPath() + QStringLiteral(".floor"), settings)
+        || !textfile::writeBytes(settings::settingsRecordPath() + QStringLiteral(".floor"), settings)
         || !textfile::writeBytes(recentprojects::listFilePath() + QStringLiteral(".floor"), recent))
         qFatal("the floor's files cannot be written");
 }
@@ -101,7 +101,7 @@ void SaveProject(benchmark::State& state)
         return;
     }
     const QString text = p.state.alltext + QStringLiteral("\r\n");
-    const QByteArray settings = bytesOf(cad::settingsRecordPath());
+    const QByteArray settings = bytesOf(settings::settingsRecordPath());
     const QByteArray recent = bytesOf(recentprojects::listFilePath());
     FloorComparison compared;
     for (auto _ : state) {

@@ -76,7 +76,7 @@ void mnudatayxms_Click(Workspace& ws)
 
 void runacadcommand(Workspace& ws, const CadCommand& command, QTimer* timer)
 {
-    const SettingsRecord& settings = *ws.settings;
+    const settings::SettingsRecord& settings = *ws.settings;
     // Without a CAD program there is nothing to start or attach to: the user is told where to set one.
     if (settings.acaddir.trimmed().isEmpty()) {
         dialogs::message(QString::fromUtf16(noCadProgramMessage));

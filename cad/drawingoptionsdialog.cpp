@@ -31,7 +31,7 @@ const int tabOrder[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12, 13, 14, 15, 16, 17, 1
 
 } // namespace
 
-DrawingOptionsDialog::DrawingOptionsDialog(DrawingOptionSet& options, std::function<void()> optionsChanged,
+DrawingOptionsDialog::DrawingOptionsDialog(settings::DrawingOptionSet& options, std::function<void()> optionsChanged,
                                            QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint)
     , m_options(options)
@@ -50,7 +50,7 @@ DrawingOptionsDialog::DrawingOptionsDialog(DrawingOptionSet& options, std::funct
             check->setObjectName(boxName);
             m_boxes[row.number - 1] = check;
             column->addWidget(check);
-            if (mirrorOfBox(boxName))
+            if (settings::mirrorOfBox(boxName))
                 connect(check, &QCheckBox::toggled, this, [this, boxName](bool on) { boxClicked(boxName, on); });
         }
         column->addStretch();
@@ -76,10 +76,10 @@ QCheckBox* DrawingOptionsDialog::box(const char* name) const
 
 void DrawingOptionsDialog::syncFromFlags()
 {
-    for (const FlagMirror& mirror : flagMirrors())
+    for (const settings::FlagMirror& mirror : settings::flagMirrors())
         if (mirror.box)
-            box(mirror.box)->setChecked(isOn(m_options.*mirror.flag));
-    Check(10)->setEnabled(!isSingleHoleStyle(m_options.logsheetstyle));
+            box(mirror.box)->setChecked(settings::isOn(m_options.*mirror.flag));
+    Check(10)->setEnabled(!settings::isSingleHoleStyle(m_options.logsheetstyle));
 }
 
 void DrawingOptionsDialog::setBox(const char* name, bool ticked)
@@ -96,14 +96,14 @@ void DrawingOptionsDialog::showEvent(QShowEvent* event)
 
 void DrawingOptionsDialog::boxClicked(const QString& name, bool ticked)
 {
-    setFlagFromBox(m_options, name, ticked);
+    settings::setFlagFromBox(m_options, name, ticked);
     if (m_optionsChanged)
         m_optionsChanged();
     // Single-hole output stays on under a single-hole log style: the box shows what the flag became.
-    if (const FlagMirror* mirror = mirrorOfBox(name)) {
+    if (const settings::FlagMirror* mirror = settings::mirrorOfBox(name)) {
         QCheckBox* b = box(mirror->box);
-        if (b->isChecked() != isOn(m_options.*mirror->flag))
-            b->setChecked(isOn(m_options.*mirror->flag));
+        if (b->isChecked() != settings::isOn(m_options.*mirror->flag))
+            b->setChecked(settings::isOn(m_options.*mirror->flag));
     }
 }
 

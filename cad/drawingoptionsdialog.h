@@ -11,15 +11,17 @@
 
 class QCheckBox;
 
-namespace cad {
-
+namespace settings {
 struct DrawingOptionSet;
+}
+
+namespace cad {
 
 class DrawingOptionsDialog : public QDialog {
     Q_OBJECT
 public:
     // `optionsChanged` runs after a box changed a flag, so that the main window's menu marks follow.
-    DrawingOptionsDialog(DrawingOptionSet& options, std::function<void()> optionsChanged = {},
+    DrawingOptionsDialog(settings::DrawingOptionSet& options, std::function<void()> optionsChanged = {},
                          QWidget* parent = nullptr);
 
     // Box `n` (1 to 28).
@@ -38,7 +40,7 @@ protected:
 private:
     void boxClicked(const QString& name, bool ticked);
 
-    DrawingOptionSet& m_options;
+    settings::DrawingOptionSet& m_options;
     std::function<void()> m_optionsChanged;
     QCheckBox* m_boxes[28] = {};
 };

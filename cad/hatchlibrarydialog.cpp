@@ -12,7 +12,7 @@
 
 namespace cad {
 
-HatchLibraryDialog::HatchLibraryDialog(SettingsRecord& settings, const QString& projectFileName, QWidget* parent)
+HatchLibraryDialog::HatchLibraryDialog(settings::SettingsRecord& settings, const QString& projectFileName, QWidget* parent)
     : QDialog(parent, Qt::Tool | Qt::MSWindowsFixedSizeDialogHint)
     , m_settings(settings)
     , m_projectFileName(projectFileName)
@@ -105,7 +105,7 @@ void HatchLibraryDialog::Command1_Click()
     }
     m_settings.hatchlibraryname = name;
     QString settingsError;
-    if (!writesettingsrecord(m_settings, m_projectFileName, &settingsError))
+    if (!settings::writesettingsrecord(m_settings, m_projectFileName, &settingsError))
         dialogs::message(QStringLiteral("设置文件无法写入！\n%1").arg(settingsError));
     close();
 }

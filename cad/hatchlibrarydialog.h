@@ -10,14 +10,16 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 
-namespace cad {
-
+namespace settings {
 struct SettingsRecord;
+}
+
+namespace cad {
 
 class HatchLibraryDialog : public QDialog {
     Q_OBJECT
 public:
-    HatchLibraryDialog(SettingsRecord& settings, const QString& projectFileName, QWidget* parent = nullptr);
+    HatchLibraryDialog(settings::SettingsRecord& settings, const QString& projectFileName, QWidget* parent = nullptr);
 
     // The two ways of opening: each adds its own OK button and caption to the window as it is.
     void openForLoading();
@@ -34,7 +36,7 @@ public:
     void Command3_Click();
 
 private:
-    SettingsRecord& m_settings;
+    settings::SettingsRecord& m_settings;
     QString m_projectFileName;
 };
 

@@ -43,12 +43,12 @@ const char16_t* const logCaptions[] = {u"格式一", u"格式二", u"格式三",
 
 } // namespace
 
-void applyLogSheetStyleChoice(DrawingOptionSet& options)
+void applyLogSheetStyleChoice(settings::DrawingOptionSet& options)
 {
-    options.optlogsinglehole = isSingleHoleStyle(options.logsheetstyle) ? 1 : 0;
+    options.optlogsinglehole = settings::isSingleHoleStyle(options.logsheetstyle) ? 1 : 0;
 }
 
-SheetStyleDialog::SheetStyleDialog(Kind kind, SettingsRecord& settings, const QString& projectFileName,
+SheetStyleDialog::SheetStyleDialog(Kind kind, settings::SettingsRecord& settings, const QString& projectFileName,
                                    std::function<void()> optionsChanged, QWidget* parent)
     : QDialog(parent, Qt::Window | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint)
     , m_kind(kind)
@@ -162,7 +162,7 @@ void SheetStyleDialog::Command1_Click()
             ProgressBar1->setValue(value);
             screenpaint::paintNow(ProgressBar1);
         });
-        settingsWritten = writesettingsrecord(m_settings, m_projectFileName, &settingsError);
+        settingsWritten = settings::writesettingsrecord(m_settings, m_projectFileName, &settingsError);
         ProgressBar1->setValue(100);
         screenpaint::paintNow(ProgressBar1);
     }

@@ -17,14 +17,16 @@ class QProgressBar;
 class QPushButton;
 class QRadioButton;
 
-namespace cad {
-
+namespace settings {
 struct DrawingOptionSet;
 struct SettingsRecord;
+}
+
+namespace cad {
 
 // The log dialog's OK: log styles 2, 4 and 6 put one borehole on each sheet, so single-hole output is switched on;
 // under the other styles it is switched off, whatever it was.
-void applyLogSheetStyleChoice(DrawingOptionSet& options);
+void applyLogSheetStyleChoice(settings::DrawingOptionSet& options);
 
 class SheetStyleDialog : public QDialog {
     Q_OBJECT
@@ -33,7 +35,7 @@ public:
 
     // `optionsChanged` runs when OK changed the single-hole flag, so that the main window's menu mirrors it.
     // `projectFileName` is line 1 of the settings file OK writes.
-    SheetStyleDialog(Kind kind, SettingsRecord& settings, const QString& projectFileName,
+    SheetStyleDialog(Kind kind, settings::SettingsRecord& settings, const QString& projectFileName,
                      std::function<void()> optionsChanged = {}, QWidget* parent = nullptr);
 
     // The preview picture of style `n` in the data root (pmt<n>bmp.bmp or zzt<n>bmp.bmp).
@@ -64,7 +66,7 @@ private:
     double twipsPerPixel() const;
 
     Kind m_kind;
-    SettingsRecord& m_settings;
+    settings::SettingsRecord& m_settings;
     QString m_projectFileName;
     std::function<void()> m_optionsChanged;
     int m_remembered = 0;

@@ -48,7 +48,7 @@ QByteArray composeStartupLisp(const QByteArray& startText, const QString& acaddi
     return text;
 }
 
-bool CadStartupLispInstaller(const QByteArray& startText, const QString& acaddir, const DrawingOptionSet& options,
+bool CadStartupLispInstaller(const QByteArray& startText, const QString& acaddir, const settings::DrawingOptionSet& options,
                              const std::function<void(int)>& progress, const QString& piecesFolder)
 {
     report(progress, 10);

@@ -9,9 +9,11 @@
 
 #include <functional>
 
-namespace cad {
-
+namespace settings {
 struct DrawingOptionSet;
+}
+
+namespace cad {
 
 // The folder of the shipped pieces in the data root, ending in "/".
 QString lispPiecesFolder();
@@ -32,7 +34,7 @@ QByteArray composeStartupLisp(const QByteArray& startText, const QString& acaddi
 // with it, atomically. Only an existing file is replaced: without one nothing is written anywhere. Nothing is
 // reported to the user; `progress` receives 10, 25, 40, 65, 85 and 95 whatever happens. True when the support file
 // was written (for the callers' tests; the dialogs go on either way).
-bool CadStartupLispInstaller(const QByteArray& startText, const QString& acaddir, const DrawingOptionSet& options,
+bool CadStartupLispInstaller(const QByteArray& startText, const QString& acaddir, const settings::DrawingOptionSet& options,
                              const std::function<void(int)>& progress = {},
                              const QString& piecesFolder = lispPiecesFolder());
 

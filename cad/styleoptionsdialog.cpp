@@ -23,7 +23,7 @@ std::vector<QString> StyleOptionsDialog::captions(Kind kind)
             prefix + QStringLiteral("1或1-①"), prefix + QStringLiteral("Ⅰ或Ⅰ-①"), prefix + QStringLiteral("A或A-①")};
 }
 
-StyleOptionsDialog::StyleOptionsDialog(Kind kind, DrawingOptionSet& options, QWidget* parent)
+StyleOptionsDialog::StyleOptionsDialog(Kind kind, settings::DrawingOptionSet& options, QWidget* parent)
     : QDialog(parent, Qt::Window | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint)
     , m_kind(kind)
     , m_options(options)

@@ -10,16 +10,18 @@
 
 class QRadioButton;
 
-namespace cad {
-
+namespace settings {
 struct DrawingOptionSet;
+}
+
+namespace cad {
 
 class StyleOptionsDialog : public QDialog {
     Q_OBJECT
 public:
     enum class Kind { SectionTitle, LayerNumber };
 
-    StyleOptionsDialog(Kind kind, DrawingOptionSet& options, QWidget* parent = nullptr);
+    StyleOptionsDialog(Kind kind, settings::DrawingOptionSet& options, QWidget* parent = nullptr);
 
     // `Option1` … `Option7` (Form7) or `Option6` (Form8).
     std::vector<QRadioButton*> Option;
@@ -31,7 +33,7 @@ private:
     std::int16_t& style();
 
     Kind m_kind;
-    DrawingOptionSet& m_options;
+    settings::DrawingOptionSet& m_options;
 };
 
 } // namespace cad

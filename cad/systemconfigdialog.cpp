@@ -25,7 +25,7 @@ const QString programFilter = QStringLiteral("可执行文件 (*)");
 
 } // namespace
 
-SystemConfigDialog::SystemConfigDialog(SettingsRecord& settings, const QString& projectFileName, QWidget* parent)
+SystemConfigDialog::SystemConfigDialog(settings::SettingsRecord& settings, const QString& projectFileName, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowCloseButtonHint)
     , m_settings(settings)
     , m_projectFileName(projectFileName)
@@ -105,9 +105,9 @@ SystemConfigDialog::SystemConfigDialog(SettingsRecord& settings, const QString& 
 
     // Form_Load: the settings' programs, the default ones where a path is empty.
     // An empty path stays empty where the machine has no such program: that program is not installed.
-    Text1->setText(settings.acaddir.isEmpty() ? defaultProgram(ProgramKind::Cad) : settings.acaddir);
-    Text2->setText(settings.worddir.isEmpty() ? defaultProgram(ProgramKind::Word) : settings.worddir);
-    Text3->setText(settings.exceldir.isEmpty() ? defaultProgram(ProgramKind::Spreadsheet) : settings.exceldir);
+    Text1->setText(settings.acaddir.isEmpty() ? settings::defaultProgram(settings::ProgramKind::Cad) : settings.acaddir);
+    Text2->setText(settings.worddir.isEmpty() ? settings::defaultProgram(settings::ProgramKind::Word) : settings.worddir);
+    Text3->setText(settings.exceldir.isEmpty() ? settings::defaultProgram(settings::ProgramKind::Spreadsheet) : settings.exceldir);
     for (QLineEdit* path : {Text1, Text2, Text3})
         path->setPlaceholderText(QStringLiteral("未安装（留空）"));
     (settings.acadstartmode == QLatin1String("VBA") ? Option1 : Option2)->setChecked(true);
@@ -146,7 +146,7 @@ void SystemConfigDialog::Command4_Click()
         {Text3, u"Microsoft Excel.exe 路径配置错误！"},
     };
     for (const auto& check : checks) {
-        if (!isAcceptableProgramPath(check.text->text())) {
+        if (!settings::isAcceptableProgramPath(check.text->text())) {
             dialogs::message(QString::fromUtf16(check.message));
             check.text->setFocus();
             return;
@@ -222,7 +222,7 @@ void SystemConfigDialog::Command4_Click()
         }
 
         QString settingsError;
-        if (!writesettingsrecord(m_settings, m_projectFileName, &settingsError))
+        if (!settings::writesettingsrecord(m_settings, m_projectFileName, &settingsError))
             problems << QStringLiteral("设置文件无法写入！\n%1").arg(settingsError);
     }
     for (const QString& problem : std::as_const(problems))

@@ -13,14 +13,16 @@ class QProgressBar;
 class QPushButton;
 class QRadioButton;
 
-namespace cad {
-
+namespace settings {
 struct SettingsRecord;
+}
+
+namespace cad {
 
 class SystemConfigDialog : public QDialog {
     Q_OBJECT
 public:
-    SystemConfigDialog(SettingsRecord& settings, const QString& projectFileName, QWidget* parent = nullptr);
+    SystemConfigDialog(settings::SettingsRecord& settings, const QString& projectFileName, QWidget* parent = nullptr);
 
     QLabel* Label1 = nullptr;
     QLabel* Label2 = nullptr;
@@ -44,7 +46,7 @@ private:
     void browse(QLineEdit* target);
     void showBusy();
 
-    SettingsRecord& m_settings;
+    settings::SettingsRecord& m_settings;
     QString m_projectFileName;
 };
 

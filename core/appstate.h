@@ -10,14 +10,11 @@ struct AppState {
     // Project and open part.
     int saveprompt = 0;              // 100: the project-file writer may write; 0: it may not
     bool richtextbox1change = false; // the project changed since it was loaded or saved
-    bool richtextbox1change00 = false; // the change flag put aside while code reloads the editor
     QString alltext;                 // the whole project text composed by the last save
     QString gcmc;                    // the project name, the overview's "工程名称：" value
     QString savertfname;             // name of the open part; also its section-cache file's base name
     int combo1listindex = 0;         // part-selector index of the open part
     QString gctxtstr;                // the committed text being built
-    bool isnumericprompt = false;    // false after a commit refused a value
-    bool exitsubval = false;         // the running command is to stop
 
     // The borehole index: collar X, collar Y, collar elevation, log scale and hole depth by borehole number.
     KeyedTexts xcollection;
@@ -81,6 +78,27 @@ struct AppState {
     QString combo4text;
     // The program paths `acaddir`, `worddir` and `exceldir` are kept once, in the settings record the main
     // window owns, since that is where they are read from and written to.
+};
+
+// Keeps the change flag over code that reloads the editor: a document the program puts there is no edit of the
+// user's. The flag is given back when the keeper goes, unless the code has dismissed it because what happened since
+// does count as a change.
+class ChangeFlagKeeper {
+public:
+    explicit ChangeFlagKeeper(AppState& state) : m_state(state), m_kept(state.richtextbox1change) {}
+    ~ChangeFlagKeeper()
+    {
+        if (m_armed)
+            m_state.richtextbox1change = m_kept;
+    }
+    ChangeFlagKeeper(const ChangeFlagKeeper&) = delete;
+    ChangeFlagKeeper& operator=(const ChangeFlagKeeper&) = delete;
+    void dismiss() { m_armed = false; }
+
+private:
+    AppState& m_state;
+    bool m_kept;
+    bool m_armed = true;
 };
 
 // The remembered values of the continuous penetration entry: penetration per reading and start depth of the series

@@ -5,6 +5,7 @@
 // a higher subsystem call it through the hooks at the end, which the main window wires.
 
 #include "core/appstate.h"
+#include "core/editresults.h"
 
 #include <QStringList>
 #include <functional>
@@ -18,7 +19,7 @@ class QWidget;
 class RichTextBox;
 class PartModel;
 
-namespace cad {
+namespace settings {
 struct SettingsRecord;
 }
 namespace tables {
@@ -29,7 +30,7 @@ struct Workspace {
     AppState* state = nullptr;
     DptSeriesMemory* dpt = nullptr;
     PartModel* parts = nullptr; // the part list, the committed texts and the borehole lists
-    cad::SettingsRecord* settings = nullptr;
+    settings::SettingsRecord* settings = nullptr;
     tables::RodCorrectionTables* correctionTables = nullptr;
 
     QWidget* window = nullptr; // the main window: caption and mouse pointer
@@ -63,10 +64,10 @@ struct Workspace {
     QString* projectPath = nullptr;
 
     // Operations of higher subsystems, wired by the main window. Each may be empty in a test that does not need it.
-    std::function<void()> commitcurrentblock;
+    std::function<CommitResult()> commitcurrentblock;
     std::function<void()> combo3click;
     // Settles a pending borehole copy before another part is opened (borehole entry).
-    std::function<void()> commitnewborehole;
+    std::function<RegistrationResult()> commitnewborehole;
 
     // The recent-project list: the captions of the File menu's recent items, newest first ("1、" + path).
     QStringList* recentfiles = nullptr;

@@ -7,9 +7,8 @@
 // (blank or a number). So is what the project file cannot hold: a value line that begins with "**" or equals a
 // record marker, and a borehole number the project reserves. Every per-layer area must hold one separator per
 // boundary depth with one value line between each two, or the layer division is unfinished. A refusal shows its
-// message with the offending line selected in the visible editor, sets `isnumericprompt` False and `exitsubval`
-// True, and leaves `gctxtstr` empty: nothing half-built is ever left for the caller to store. Any failure while
-// reading counts as such a refusal.
+// message with the offending line selected in the visible editor, returns false and leaves `gctxtstr` empty:
+// nothing half-built is ever left for the caller to store. Any failure while reading counts as such a refusal.
 //
 // Tests carry the blow count corrected for the rod length: the typed rod length when it is a number, else depth 1
 // plus 2.0 m (SPT) or 1.5 m (重Ⅱ); a 重Ⅱ test at or below the groundwater depth (a non-numeric groundwater depth

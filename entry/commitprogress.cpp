@@ -12,8 +12,6 @@ bool refusecommit(AppState& state, RichTextBox& editor, CommitProgress& progress
         editor.select(selectStart, selectLength);
     editor.setVisible(true);
     dialogs::message(message, dialogs::Buttons::Ok);
-    state.isnumericprompt = false;
-    state.exitsubval = true;
     progress.reset();
     return false;
 }

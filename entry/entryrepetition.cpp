@@ -94,7 +94,7 @@ void repeatlistline(Workspace& ws, int list, int valueLines)
     editor.setFocus();
 }
 
-bool optionon(const Workspace& ws, std::int16_t cad::DrawingOptionSet::*option)
+bool optionon(const Workspace& ws, std::int16_t settings::DrawingOptionSet::*option)
 {
     return !ws.settings || ws.settings->options.*option != 0;
 }
@@ -125,7 +125,7 @@ void repeatrocksampleline(Workspace& ws)
 
 void repeatsptline(Workspace& ws)
 {
-    quietly(ws, [&] { repeatlistline(ws, 3, optionon(ws, &cad::DrawingOptionSet::optautocorrectspt) ? 4 : 3); });
+    quietly(ws, [&] { repeatlistline(ws, 3, optionon(ws, &settings::DrawingOptionSet::optautocorrectspt) ? 4 : 3); });
 }
 
 void repeatheavydptline(Workspace& ws)
@@ -151,7 +151,7 @@ void repeatheavydptline(Workspace& ws)
         const QByteArray label = labelline(*ws.RichTextBox4, own);
         if (label.isEmpty())
             return;
-        const int lines = optionon(ws, &cad::DrawingOptionSet::optautocorrectheavydpt) ? 4 : 3;
+        const int lines = optionon(ws, &settings::DrawingOptionSet::optautocorrectheavydpt) ? 4 : 3;
         const HiddenEditor hidden(editor);
         editor.setSelStart(caret);
         editor.setSelText(crlf.repeated(lines));

@@ -246,7 +246,7 @@ void answernumberrefusal(Workspace& ws, dialogs::Answer answer)
         state.nonewzkval = 1;
         return;
     }
-    state.richtextbox1change00 = state.richtextbox1change;
+    const ChangeFlagKeeper keptChangeFlag(state);
     state.nonewzkval = 1;
     state.newzk = false;
     setfieldselector(ws, fieldlabels::category(fieldlabels::Number));
@@ -256,7 +256,6 @@ void answernumberrefusal(Workspace& ws, dialogs::Answer answer)
     const DocumentLines document(editor);
     editor.setSelStart(document.start(2));
     editor.setFocus();
-    state.richtextbox1change = state.richtextbox1change00;
     state.newzkpmt = false;
 }
 

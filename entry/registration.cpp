@@ -67,18 +67,16 @@ void finishregistration(Workspace& ws, int keptCaret)
 
 } // namespace
 
-void commitnewborehole(Workspace& ws)
+RegistrationResult commitnewborehole(Workspace& ws)
 {
     AppState& state = *ws.state;
     RichTextBox& editor = *ws.RichTextBox1;
-    // The answer of this call's refusal, if there is one; none carried over from an earlier call.
-    state.nonewzkval = 0;
     try {
         const int kept = editor.selStart();
         const HiddenEditor hidden(editor);
         const std::optional<QString> read = selectnumberline(editor);
         if (!read)
-            return;
+            return RegistrationResult::Unchanged;
         const QString number = *read;
 
         // The user corrects the number (the borehole stays pending) or discards: the number line is emptied, or
@@ -92,35 +90,37 @@ void commitnewborehole(Workspace& ws)
             state.zkcopy = false;
             state.dontcopy = true;
         };
-        auto refused = [&](bool correct, const std::function<void()>& onCancel) {
-            state.nonewzkval = correct ? 1 : 0;
+        auto refused = [&](bool correct, const std::function<RegistrationResult()>& onCancel) {
+            RegistrationResult result = RegistrationResult::Correcting;
             if (!correct)
-                onCancel();
+                result = onCancel();
             editor.setFocus();
             reselectopenpart(ws);
             state.newzk = true;
+            return result;
+        };
+        auto discarded = [&] {
+            discard();
+            return RegistrationResult::Discarded;
         };
 
         switch (checknumber(ws, number)) {
         case NumberCheck::Missing:
-            refused(ask(numberMissing), discard);
-            return;
+            return refused(ask(numberMissing), discarded);
         case NumberCheck::Used: {
             const QString shown = ws.Combo1 ? ws.Combo1->currentText() : QString();
             if (number == shown) {
                 // The copy still carries its source's number.
-                refused(ask(sameNumber), [&] {
+                return refused(ask(sameNumber), [&] {
                     if (state.zkcopy) {
                         editor.setSelText(shown);
                         state.zkcopy = false;
-                    } else {
-                        discard();
+                        return RegistrationResult::CopyReverted;
                     }
+                    return discarded();
                 });
-            } else {
-                refused(ask(numberUsed + (state.zkcopy ? cancelCopy : cancelBorehole)), discard);
             }
-            return;
+            return refused(ask(numberUsed + (state.zkcopy ? cancelCopy : cancelBorehole)), discarded);
         }
         case NumberCheck::Free:
             break;
@@ -132,7 +132,7 @@ void commitnewborehole(Workspace& ws)
             const DocumentLines document(editor);
             const std::optional<DepthList> list = finddepthlist(document);
             if (!list)
-                return;
+                return RegistrationResult::Unchanged;
             // The end of the depth list: the start of its closing empty line, else the end of the last depth.
             editor.setSelStart(list->closingEmptyLine ? document.start(list->lithologyLine - 1)
                                                       : std::max(0, document.start(list->lithologyLine) - 2));
@@ -143,19 +143,21 @@ void commitnewborehole(Workspace& ws)
                 setfieldselector(ws, fieldlabels::category(fieldlabels::Depth));
                 state.newzk = false;
                 state.newfcks = true;
-                return;
+                return RegistrationResult::LayersUndivided;
             }
             registerborehole(ws, number, true);
             layoutlayerblocks(ws, *list, false);
         }
         finishregistration(ws, kept);
+        return RegistrationResult::Registered;
     } catch (const std::exception& e) {
         commandlog::failed("Registering the new borehole", e);
         editor.setVisible(true);
     }
+    return RegistrationResult::Unchanged;
 }
 
-void copyborehole(Workspace& ws)
+CopyResult copyborehole(Workspace& ws)
 {
     AppState& state = *ws.state;
     RichTextBox& editor = *ws.RichTextBox1;
@@ -164,7 +166,7 @@ void copyborehole(Workspace& ws)
         const HiddenEditor hidden(editor);
         const std::optional<QString> read = selectnumberline(editor);
         if (!read)
-            return;
+            return CopyResult::Unchanged;
         const QString number = *read;
 
         // The copy stays pending with what the user typed; the focus comes back once the message is gone.
@@ -180,10 +182,10 @@ void copyborehole(Workspace& ws)
         switch (checknumber(ws, number)) {
         case NumberCheck::Missing:
             refuse(copyNumberMissing);
-            return;
+            return CopyResult::Pending;
         case NumberCheck::Used:
             refuse(number == state.copycombo1text ? copyNumberUnchanged : copyNumberUsed);
-            return;
+            return CopyResult::Pending;
         case NumberCheck::Free:
             break;
         }
@@ -198,17 +200,20 @@ void copyborehole(Workspace& ws)
                 break;
             editor.setSelStart(next);
         }
+        return CopyResult::Registered;
     } catch (const std::exception& e) {
         commandlog::failed("Registering the borehole copy", e);
         editor.setVisible(true);
     }
+    return CopyResult::Unchanged;
 }
 
-void newprojectpart(Workspace& ws)
+SwitchResult newprojectpart(Workspace& ws)
 {
     AppState& state = *ws.state;
     RichTextBox& editor = *ws.RichTextBox1;
-    state.richtextbox1change00 = state.richtextbox1change;
+    // Reloading the entry is no edit; what a refused commit leaves in the editor is.
+    ChangeFlagKeeper keptChangeFlag(state);
     state.newzk = false;
 
     const int selected = ws.Combo1 ? ws.Combo1->currentIndex() : state.combo1listindex;
@@ -219,28 +224,28 @@ void newprojectpart(Workspace& ws)
     if (ws.RichTextBox4 && ws.Combo1 && ws.Combo1->currentText() == partnames::newBorehole())
         ws.RichTextBox4->loadFile(installroot::path(partnames::templates::location(partnames::templates::lineTemplates())));
 
-    state.exitsubval = false;
-    state.isnumericprompt = true;
     editor.setVisible(false);
+    CommitResult committed = CommitResult::Committed;
     {
         const dialogs::WaitCursor busy;
         if (ws.commitcurrentblock)
-            ws.commitcurrentblock();
+            committed = ws.commitcurrentblock();
     }
-    if (state.exitsubval) {
+    if (committed == CommitResult::Refused) {
         // The committer has told the user why; the part stays open with the selectors on it.
+        keptChangeFlag.dismiss();
         if (ws.Timer4)
             ws.Timer4->start();
         editor.setVisible(true);
         reselectopenpart(ws);
-        return;
+        return SwitchResult::RefusedByCommit;
     }
 
     if (ws.savecachepage && !ws.savecachepage()) {
-        state.exitsubval = true;
+        keptChangeFlag.dismiss();
         editor.setVisible(true);
         editor.setFocus();
-        return;
+        return SwitchResult::Unavailable;
     }
     // The part the selector shows now: the new-borehole entry again, or the borehole the commit registered.
     const int index = ws.Combo1 ? ws.Combo1->currentIndex() : state.combo1listindex;
@@ -254,6 +259,6 @@ void newprojectpart(Workspace& ws)
     editor.upTo(crlf);
     editor.setSelStart(editor.selStart() + 2);
     editor.setFocus();
-    state.richtextbox1change = state.richtextbox1change00;
     state.newzkpmt = false;
+    return SwitchResult::Switched;
 }

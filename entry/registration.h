@@ -6,12 +6,13 @@
 // A pending new borehole is one whose number was refused and that the user chose to correct (`newzk`); a pending
 // copy (`zkcopy`) is the document of a borehole still carrying its source's number, waiting for the new one. The
 // editor's Enter and arrow keys, a click in it, a part switch and the commit of the new-borehole part settle them
-// through commitnewborehole, the copy command through copyborehole. Outcomes are reported only through the flags:
-//   - `nonewzkval`: the answer to this call's refusal, 1 to correct the number, 0 to discard (0 when nothing was
-//     refused: it never carries an answer over from an earlier call);
+// through commitnewborehole, the copy command through copyborehole. Each says what became of the borehole in its
+// result; the pending state it leaves is in the flags:
 //   - `newzk`, `zkcopy`: still pending; `newfcks`: the new borehole's layers are undivided;
 //   - `dontcopy`: the user discarded the pending borehole, so the next part switch does not commit the editor.
 // Registration clears every one of them.
+
+#include "core/editresults.h"
 
 struct Workspace;
 
@@ -19,14 +20,16 @@ struct Workspace;
 // is emptied, or given back the copy source's number, and the borehole discarded); a free number registers the copy,
 // or the new borehole with its per-layer blocks laid out. The caret then goes to the start of the line after the
 // one it stood on. Never starts a part switch.
-void commitnewborehole(Workspace& ws);
+RegistrationResult commitnewborehole(Workspace& ws);
 
 // The registration step of the whole-borehole copy command: the copy, whose document still shows the source's
 // number until the user types another, is registered under the typed number, or the user is told to type a new
 // one and the copy stays pending.
-void copyborehole(Workspace& ws);
+CopyResult copyborehole(Workspace& ws);
 
 // The "输入新孔" command while the new-borehole part is open: commits what was typed (registering a complete new
 // borehole), saves the editor as the open part's cache page and opens the part the selector then shows again,
 // which for the untouched entry is a fresh new-borehole document. The caller then selects the new-borehole part.
-void newprojectpart(Workspace& ws);
+// `RefusedByCommit` when the commit refused what was typed, `Unavailable` when the cache page could not be written
+// (reported); the entry stays open in both.
+SwitchResult newprojectpart(Workspace& ws);

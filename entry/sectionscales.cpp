@@ -161,7 +161,7 @@ void fitsectionscales(Workspace& ws)
 {
     RichTextBox& editor = *ws.RichTextBox1;
     editor.setVisible(false);
-    const cad::DrawingOptionSet options = ws.settings ? ws.settings->options : cad::DrawingOptionSet{};
+    const settings::DrawingOptionSet options = ws.settings ? ws.settings->options : settings::DrawingOptionSet{};
 
     const DocumentLines document(editor);
     const SectionsLayout layout(document);

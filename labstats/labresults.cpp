@@ -77,11 +77,11 @@ std::optional<int> LabResultsSheet::sampleRow(const QString& borehole, const QSt
     return *it;
 }
 
-LabIndexSums LabResultsSheet::accumulate(const QList<tables::LayerSample>& samples,
+LabIndexSums LabResultsSheet::accumulate(const QList<layerdata::LayerSample>& samples,
                                          LabReadingProgress* progress) const
 {
     LabIndexSums sums{};
-    for (const tables::LayerSample& s : samples) {
+    for (const layerdata::LayerSample& s : samples) {
         if (progress)
             progress->readingSample(s.borehole, s.sample);
         const std::optional<int> row = sampleRow(s.borehole, s.sample);

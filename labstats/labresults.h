@@ -92,7 +92,7 @@ public:
 
     // The sums of the fifteen indices over the samples, each sample in list order (a sample listed twice counts
     // twice).
-    LabIndexSums accumulate(const QList<tables::LayerSample>& samples, LabReadingProgress* progress = nullptr) const;
+    LabIndexSums accumulate(const QList<layerdata::LayerSample>& samples, LabReadingProgress* progress = nullptr) const;
 
 private:
     QString boreholeOf(const QString& identification) const;

@@ -80,14 +80,14 @@ std::optional<LabSectionBlock> labSectionBlock(const QString& layerText, const L
 }
 
 LabTableResult writelabstatisticstable(office::WordDocument& document, const QStringList& layers,
-                                       const tables::LayerWalk& walk, const LabResultsSheet& sheet,
+                                       const layerdata::LayerWalk& walk, const LabResultsSheet& sheet,
                                        const LayerLabels& labels, const LabCapacityLookup& capacity)
 {
     LabTableResult result;
     document.goToBookmark(labTableBookmark());
     for (const QString& layer : layers) {
         result.capacities << QString();
-        const tables::LayerSamples samples = walk.collectlayersamples(layer);
+        const layerdata::LayerSamples samples = walk.collectlayersamples(layer);
         if (samples.samples.isEmpty())
             continue;
         const std::optional<LabSectionBlock> block =
@@ -127,7 +127,7 @@ LabTableResult writelabstatisticstable(office::WordDocument& document, const QSt
 }
 
 LabSectionResult writelabsection(office::WordDocument& document, const QString& projectPath,
-                                 const tables::LayerWalk& walk, const QStringList& layers, const LayerLabels& labels,
+                                 const layerdata::LayerWalk& walk, const QStringList& layers, const LayerLabels& labels,
                                  const LabCapacityLookup& capacity)
 {
     LabSectionResult result;

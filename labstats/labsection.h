@@ -64,7 +64,7 @@ struct LabTableResult {
 // Types the blocks of `layers` (layer items in order) from the bookmark before the table's first layer row. Word
 // failures pass to the caller as office::DocumentError.
 LabTableResult writelabstatisticstable(office::WordDocument& document, const QStringList& layers,
-                                       const tables::LayerWalk& walk, const LabResultsSheet& sheet,
+                                       const layerdata::LayerWalk& walk, const LabResultsSheet& sheet,
                                        const LayerLabels& labels, const LabCapacityLookup& capacity);
 
 struct LabSectionResult {
@@ -77,7 +77,7 @@ struct LabSectionResult {
 // The report's lab step: the project's lab results workbook beside `projectPath` is read and the table typed, or
 // the section deleted.
 LabSectionResult writelabsection(office::WordDocument& document, const QString& projectPath,
-                                 const tables::LayerWalk& walk, const QStringList& layers, const LayerLabels& labels,
+                                 const layerdata::LayerWalk& walk, const QStringList& layers, const LayerLabels& labels,
                                  const LabCapacityLookup& capacity);
 
 } // namespace labstats

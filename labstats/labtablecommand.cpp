@@ -40,7 +40,7 @@ TableTemplate templateOf(LabTableLayout layout)
 
 // Types the table while `form16` shows the run, and closes the window however the typing ends. A table cut short
 // throws LabTableFailure: it must not pass for the layer statistics.
-void typewithprogress(office::WordDocument& document, LabTableLayout layout, const tables::LayerWalk& walk,
+void typewithprogress(office::WordDocument& document, LabTableLayout layout, const layerdata::LayerWalk& walk,
                       const LabResultsSheet& lab, const LayerLabels& labels, ProgressWindow& form16)
 {
     const auto closes = qScopeGuard([&form16] { form16.close(); });
@@ -66,7 +66,7 @@ office::WordDocument openlabindextemplate(LabTableLayout layout, ProgressWindow&
     return document;
 }
 
-std::optional<office::WordDocument> typelabindextable(LabTableLayout layout, const tables::LayerWalk& walk,
+std::optional<office::WordDocument> typelabindextable(LabTableLayout layout, const layerdata::LayerWalk& walk,
                                                       const LabResultsSheet& lab, const LayerLabels& labels,
                                                       QWidget* parent)
 {
@@ -93,7 +93,7 @@ QString makelabindextable(Workspace& ws, LabTableLayout layout, QWidget* parent)
     const QString name = tableTemplateName(table);
     QString workbookPath;
     std::optional<workbook::Sheet> sheet;
-    std::optional<tables::LayerWalk> walk;
+    std::optional<layerdata::LayerWalk> walk;
     std::optional<WorkbookCells> cells;
     std::optional<LabResultsSheet> lab;
     ProgressWindow form16(parent);

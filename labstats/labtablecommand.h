@@ -21,7 +21,7 @@ class WordDocument;
 class QWidget;
 struct Workspace;
 
-namespace tables {
+namespace layerdata {
 class LayerWalk;
 }
 
@@ -44,7 +44,7 @@ office::WordDocument openlabindextemplate(LabTableLayout layout, ProgressWindow&
 // The table of the project's layers typed into a new document from the layout's template while the progress window
 // (owned by `parent`) shows how far it has got, and closed when the table is done. Nothing, after saying why, when
 // the template cannot be read or the table cannot be finished.
-std::optional<office::WordDocument> typelabindextable(LabTableLayout layout, const tables::LayerWalk& walk,
+std::optional<office::WordDocument> typelabindextable(LabTableLayout layout, const layerdata::LayerWalk& walk,
                                                       const LabResultsSheet& lab, const LayerLabels& labels,
                                                       QWidget* parent = nullptr);
 

@@ -51,7 +51,7 @@ private:
 } // namespace
 
 int writelabindexstats(office::WordDocument& document, LabTableLayout layout, const QStringList& layers,
-                       const tables::LayerWalk& walk, const LabResultsSheet& sheet, const LayerLabels& labels,
+                       const layerdata::LayerWalk& walk, const LabResultsSheet& sheet, const LayerLabels& labels,
                        LabTableProgress* progress)
 {
     const int columns = labTableColumnCount(layout);
@@ -67,7 +67,7 @@ int writelabindexstats(office::WordDocument& document, LabTableLayout layout, co
     LayerTyping typing(document, progress);
     int written = 0;
     for (const QString& layer : layers) {
-        const tables::LayerSamples samples = walk.collectlayersamples(layer);
+        const layerdata::LayerSamples samples = walk.collectlayersamples(layer);
         if (samples.samples.isEmpty())
             continue;
         const QString names = samples.soilNames.join(QStringLiteral("、"));

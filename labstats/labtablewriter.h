@@ -39,7 +39,7 @@ struct LabTableFailure {
 // template. Returns the number of layers written. Throws LabTableFailure when the template's table does not end
 // with an empty row of the layout's cells, or when typing fails; the document then holds what was typed so far.
 int writelabindexstats(office::WordDocument& document, LabTableLayout layout, const QStringList& layers,
-                       const tables::LayerWalk& walk, const LabResultsSheet& sheet, const LayerLabels& labels,
+                       const layerdata::LayerWalk& walk, const LabResultsSheet& sheet, const LayerLabels& labels,
                        LabTableProgress* progress = nullptr);
 
 } // namespace labstats

@@ -13,11 +13,11 @@
 namespace labstats {
 namespace {
 
-using Writer = std::function<void(office::WordDocument&, const tables::LayerWalk&)>;
+using Writer = std::function<void(office::WordDocument&, const layerdata::LayerWalk&)>;
 
 QString makeProjectTable(Workspace& ws, TableTemplate table, const Writer& write)
 {
-    std::optional<tables::LayerWalk> walk;
+    std::optional<layerdata::LayerWalk> walk;
     DocumentCommand command = tabledocumentcommand(table);
     command.open = [&ws, &walk, table] {
         walk.emplace(ws.state->alltext);
@@ -41,7 +41,7 @@ QString makelayerfeaturetable(Workspace& ws)
 {
     const LayerLabels labels(ws.settings ? ws.settings->options.layerlabelstyle : 1);
     return makeProjectTable(ws, TableTemplate::LayerFeature,
-                            [&labels](office::WordDocument& document, const tables::LayerWalk& walk) {
+                            [&labels](office::WordDocument& document, const layerdata::LayerWalk& walk) {
                                 writelayerfeaturetable(document, walk.collectlayernumbers(), walk, labels);
                             });
 }
@@ -49,8 +49,8 @@ QString makelayerfeaturetable(Workspace& ws)
 QString makeworkloadtable(Workspace& ws)
 {
     return makeProjectTable(ws, TableTemplate::Workload,
-                            [](office::WordDocument& document, const tables::LayerWalk& walk) {
-                                writeworkloadtable(document, tables::collectworkloadsummary(walk));
+                            [](office::WordDocument& document, const layerdata::LayerWalk& walk) {
+                                writeworkloadtable(document, layerdata::collectworkloadsummary(walk));
                             });
 }
 

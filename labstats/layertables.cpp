@@ -22,7 +22,7 @@ QString layerFeatureTitle(const QString& layer, const QStringList& soilNames, co
     return labels.layerlabel(layer) + soilNames.join(QStringLiteral("、")) + QStringLiteral("—岩土特征一览表");
 }
 
-int writelayerfeaturetable(office::WordDocument& document, const QStringList& layers, const tables::LayerWalk& walk,
+int writelayerfeaturetable(office::WordDocument& document, const QStringList& layers, const layerdata::LayerWalk& walk,
                            const LayerLabels& labels)
 {
     checkLastRow(document, layerFeatureColumnCount);
@@ -37,7 +37,7 @@ int writelayerfeaturetable(office::WordDocument& document, const QStringList& la
 
     int written = 0;
     for (qsizetype i = 0; i < layers.size(); ++i) {
-        const tables::LayerCharacteristics layer = tables::collectlayercharacteristics(walk, layers[i]);
+        const layerdata::LayerCharacteristics layer = layerdata::collectlayercharacteristics(walk, layers[i]);
         try {
             // The title paragraph stands four lines above the end: above the two header rows and the empty row.
             document.goToEnd();
@@ -47,7 +47,7 @@ int writelayerfeaturetable(office::WordDocument& document, const QStringList& la
             document.goToEnd();
             document.moveUp(1);
             bool first = true;
-            for (const tables::BoreholeLayerRow& row : layer.rows) {
+            for (const layerdata::BoreholeLayerRow& row : layer.rows) {
                 for (const QString& item : row.characteristicsItems()) {
                     if (!first)
                         document.nextCell(); // from the table's last cell a new row is appended
@@ -71,7 +71,7 @@ int writelayerfeaturetable(office::WordDocument& document, const QStringList& la
     return written;
 }
 
-void typeworkloadrow(office::WordDocument& document, const tables::WorkloadSummary& summary)
+void typeworkloadrow(office::WordDocument& document, const layerdata::WorkloadSummary& summary)
 {
     // The items after the six of the field-work period, in the table's cell order.
     const QStringList items = summary.items();
@@ -82,7 +82,7 @@ void typeworkloadrow(office::WordDocument& document, const tables::WorkloadSumma
     }
 }
 
-void writeworkloadtable(office::WordDocument& document, const tables::WorkloadSummary& summary)
+void writeworkloadtable(office::WordDocument& document, const layerdata::WorkloadSummary& summary)
 {
     checkLastRow(document, workloadColumnCount);
     try {

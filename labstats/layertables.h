@@ -33,16 +33,16 @@ QString layerFeatureTitle(const QString& layer, const QStringList& soilNames, co
 // "各岩土层特征一览表"; the caret ends at the start of the document. Returns the number of blocks. Throws
 // LabTableFailure when the template's table does not end with an empty row of nine cells, or when typing fails
 // (naming the layer); the document then holds what was typed so far.
-int writelayerfeaturetable(office::WordDocument& document, const QStringList& layers, const tables::LayerWalk& walk,
+int writelayerfeaturetable(office::WordDocument& document, const QStringList& layers, const layerdata::LayerWalk& walk,
                            const LayerLabels& labels);
 
 // Types the nine workload values of `summary` from the selection on, one cell after the other (the selection in
 // the first cell of the row).
-void typeworkloadrow(office::WordDocument& document, const tables::WorkloadSummary& summary);
+void typeworkloadrow(office::WordDocument& document, const layerdata::WorkloadSummary& summary);
 
 // Types the workload row into the last row of `document`, made from the template "完成工作量一览表"; the caret
 // ends at the start of the document. Throws LabTableFailure when the template's table does not end with an empty
 // row of nine cells, or when typing fails.
-void writeworkloadtable(office::WordDocument& document, const tables::WorkloadSummary& summary);
+void writeworkloadtable(office::WordDocument& document, const layerdata::WorkloadSummary& summary);
 
 } // namespace labstats

@@ -16,7 +16,7 @@ DocumentCommand tabledocumentcommand(TableTemplate table)
     return command;
 }
 
-void tellunreadablerecords(const tables::LayerWalk& walk)
+void tellunreadablerecords(const layerdata::LayerWalk& walk)
 {
     if (!walk.unreadableRecords().isEmpty())
         dialogs::message(QStringLiteral("以下钻孔的记录不完整，未参加统计：\n") + walk.unreadableRecords().join(u'\n'));

@@ -7,7 +7,7 @@
 
 #include <QString>
 
-namespace tables {
+namespace layerdata {
 class LayerWalk;
 }
 
@@ -20,7 +20,7 @@ struct LabTableFailure;
 DocumentCommand tabledocumentcommand(TableTemplate table);
 
 // Says which borehole records could not be read and so take no part in the statistics; nothing when all were read.
-void tellunreadablerecords(const tables::LayerWalk& walk);
+void tellunreadablerecords(const layerdata::LayerWalk& walk);
 
 // The message of a table cut short: "<name>未完成：…", naming the layer when the failure names one.
 QString labtablefailuremessage(const QString& name, const LabTableFailure& failure);

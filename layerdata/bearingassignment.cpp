@@ -4,7 +4,7 @@
 #include "tables/bearingparameters.h"
 #include "layerdata/layerextraction.h"
 
-namespace tables {
+namespace layerdata {
 
 QList<AssignmentSoilEntry> fillbearingconfiglists(const LayerWalk& walk, const QString& zbjyczlText)
 {
@@ -21,7 +21,7 @@ QList<AssignmentSoilEntry> fillbearingconfiglists(const LayerWalk& walk, const Q
             entry.caption = number + QStringLiteral("、") + entry.soil;
             const QString states = j < layerData.states.size() ? layerData.states[j] : QString();
             for (const QString& state : states.split(u'*', Qt::SkipEmptyParts)) {
-                if (!hasEmpiricalItem(zbjyczlText, entry.soil, state))
+                if (!tables::hasEmpiricalItem(zbjyczlText, entry.soil, state))
                     entry.states.append(state);
             }
             entries.append(entry);
@@ -36,4 +36,4 @@ QString soilOfEntry(const QString& caption)
     return mark < 0 ? QString() : caption.mid(mark + 1);
 }
 
-} // namespace tables
+} // namespace layerdata

@@ -8,7 +8,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace tables {
+namespace layerdata {
 
 struct AssignmentSoilEntry {
     QString caption;    // the layer number ("3", "3.1"), "、", the soil name
@@ -23,4 +23,4 @@ QList<AssignmentSoilEntry> fillbearingconfiglists(const LayerWalk& walk, const Q
 // The soil of a list entry: its text after the first "、".
 QString soilOfEntry(const QString& caption);
 
-} // namespace tables
+} // namespace layerdata

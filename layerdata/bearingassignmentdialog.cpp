@@ -17,7 +17,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace tables {
+namespace layerdata {
 
 namespace {
 
@@ -37,7 +37,7 @@ void showText(QComboBox* box, const QString& text)
 
 } // namespace
 
-BearingAssignmentDialog::BearingAssignmentDialog(cad::SettingsRecord* settings, QWidget* parent)
+BearingAssignmentDialog::BearingAssignmentDialog(settings::SettingsRecord* settings, QWidget* parent)
     : QDialog(parent), m_settings(settings)
 {
     setObjectName(QStringLiteral("Form17"));
@@ -116,23 +116,23 @@ BearingAssignmentDialog::BearingAssignmentDialog(cad::SettingsRecord* settings, 
     const auto read = [this](const QString& file, QString& into) {
         if (!m_loadError.isEmpty())
             return false;
-        std::optional<QString> text = readParameterFile(file, &m_loadError);
+        std::optional<QString> text = tables::readParameterFile(file, &m_loadError);
         if (!text)
             return false;
         into = *text;
         return true;
     };
     QString tgczltext;
-    if (read(kLabCapacityTablesFile, tgczltext))
-        Combo1->addItems(labTableNames(tgczltext));
-    read(kLabAssignmentFile, zbtgczltext);
-    if (read(kSptCapacityTableFile, bgczltext))
-        Combo2->addItems(penetrationRowNames(bgczltext));
-    read(kSptAssignmentFile, zbbgczltext);
-    if (read(kHeavyCapacityTableFile, zeczltext))
-        Combo4->addItems(penetrationRowNames(zeczltext));
-    read(kHeavyAssignmentFile, zbzeczltext);
-    read(kEmpiricalValuesFile, zbjyczltext);
+    if (read(tables::kLabCapacityTablesFile, tgczltext))
+        Combo1->addItems(tables::labTableNames(tgczltext));
+    read(tables::kLabAssignmentFile, zbtgczltext);
+    if (read(tables::kSptCapacityTableFile, bgczltext))
+        Combo2->addItems(tables::penetrationRowNames(bgczltext));
+    read(tables::kSptAssignmentFile, zbbgczltext);
+    if (read(tables::kHeavyCapacityTableFile, zeczltext))
+        Combo4->addItems(tables::penetrationRowNames(zeczltext));
+    read(tables::kHeavyAssignmentFile, zbzeczltext);
+    read(tables::kEmpiricalValuesFile, zbjyczltext);
     for (QComboBox* box : {Combo1, Combo2, Combo4})
         showText(box, QString());
 
@@ -198,24 +198,24 @@ void BearingAssignmentDialog::List1_Click(int row)
     // A first line that is not empty counts as a table line, as the assignment's update treats it.
     if (zbtgczltext.contains(kCrLf) && !zbtgczltext.startsWith(kCrLf))
         zbtgczltext.prepend(kCrLf);
-    tgtablename = labTableOfSoil(zbtgczltext, soil).name;
+    tgtablename = tables::labTableOfSoil(zbtgczltext, soil).name;
     showText(Combo1, tgtablename);
-    bgrowname = penetrationRowOfSoil(zbbgczltext, soil);
+    bgrowname = tables::penetrationRowOfSoil(zbbgczltext, soil);
     showText(Combo2, bgrowname);
-    zerowname = penetrationRowOfSoil(zbzeczltext, soil);
+    zerowname = tables::penetrationRowOfSoil(zbzeczltext, soil);
     showText(Combo4, zerowname);
 
     // The states recorded with the soil that have no value yet come first, then the soil's stored items.
     const QString states = row < List2->count() ? List2->item(row)->text() : QString();
     for (const QString& state : states.split(u'*', Qt::SkipEmptyParts)) {
-        if (!hasEmpiricalItem(zbjyczltext, soil, state)) {
+        if (!tables::hasEmpiricalItem(zbjyczltext, soil, state)) {
             Combo9->addItem(state);
             Combo8->addItem(kMissingValue);
         }
     }
     if (!zbjyczltext.endsWith(kCrLf))
         zbjyczltext += kCrLf;
-    for (const EmpiricalItem& item : empiricalItems(zbjyczltext, soil)) {
+    for (const tables::EmpiricalItem& item : tables::empiricalItems(zbjyczltext, soil)) {
         Combo9->addItem(item.item);
         Combo8->addItem(item.value);
     }
@@ -232,7 +232,7 @@ void BearingAssignmentDialog::Combo9_Click(int index)
     setTextColor(Combo8, kBlack);
     Combo8->setCurrentIndex(index);
     jyvaluetext = Combo8->currentText();
-    if (hasEmpiricalItem(zbjyczltext, Text1->text(), Combo9->currentText())) {
+    if (tables::hasEmpiricalItem(zbjyczltext, Text1->text(), Combo9->currentText())) {
         setTextColor(Combo9, kBlue);
         setTextColor(Combo8, kBlue);
     }
@@ -241,9 +241,9 @@ void BearingAssignmentDialog::Combo9_Click(int index)
 bool BearingAssignmentDialog::writeIfValid(const QString& file, const QString& text)
 {
     QString error;
-    if (writeAssignmentFile(file, text, &error))
+    if (tables::writeAssignmentFile(file, text, &error))
         return true;
-    dialogs::message(QStringLiteral("无法保存%1：%2").arg(parameterFilePath(file), error));
+    dialogs::message(QStringLiteral("无法保存%1：%2").arg(tables::parameterFilePath(file), error));
     return false;
 }
 
@@ -258,8 +258,8 @@ void BearingAssignmentDialog::Command1ok_Click()
     const QString typedItem = Combo9->currentText();
     const QString item = typedItem.trimmed();
     const QString value = Combo8->currentText().trimmed();
-    for (const QString& fault : {nameFault(soil, QStringLiteral("岩土名称")),
-                                 typedItem.isEmpty() ? QString() : nameFault(typedItem, QStringLiteral("项目名称"))}) {
+    for (const QString& fault : {tables::nameFault(soil, QStringLiteral("岩土名称")),
+                                 typedItem.isEmpty() ? QString() : tables::nameFault(typedItem, QStringLiteral("项目名称"))}) {
         if (!fault.isEmpty()) {
             dialogs::message(fault);
             return;
@@ -274,9 +274,9 @@ void BearingAssignmentDialog::Command1ok_Click()
     };
     if (const QString table = chosen(Combo1, tgtablename); !table.isEmpty()) {
         QString text = zbtgczltext;
-        if (!assignLabTable(text, soil, table, &reason))
+        if (!tables::assignLabTable(text, soil, table, &reason))
             dialogs::message(reason);
-        else if (writeIfValid(kLabAssignmentFile, text)) {
+        else if (writeIfValid(tables::kLabAssignmentFile, text)) {
             zbtgczltext = text;
             setTextColor(Combo1, kRed);
         }
@@ -288,15 +288,15 @@ void BearingAssignmentDialog::Command1ok_Click()
         const QString& rows;
         const QString& file;
     } penetration[] = {
-        {Combo2, bgrowname, zbbgczltext, bgczltext, kSptAssignmentFile},
-        {Combo4, zerowname, zbzeczltext, zeczltext, kHeavyAssignmentFile},
+        {Combo2, bgrowname, zbbgczltext, bgczltext, tables::kSptAssignmentFile},
+        {Combo4, zerowname, zbzeczltext, zeczltext, tables::kHeavyAssignmentFile},
     };
     for (const auto& p : penetration) {
         const QString row = chosen(p.box, p.assigned);
         if (row.isEmpty())
             continue;
         QString text = p.assignments;
-        if (!assignPenetrationRow(text, p.rows, soil, row, &reason))
+        if (!tables::assignPenetrationRow(text, p.rows, soil, row, &reason))
             dialogs::message(reason);
         else if (writeIfValid(p.file, text)) {
             p.assignments = text;
@@ -310,9 +310,9 @@ void BearingAssignmentDialog::Command1ok_Click()
         !item.isEmpty() && (item != jyitemtext || (runtime::isNumeric(value) && value != jyvaluetext));
     if (itemChanged) {
         QString text = zbjyczltext;
-        if (!setEmpiricalItem(text, soil, item, value, &reason))
+        if (!tables::setEmpiricalItem(text, soil, item, value, &reason))
             dialogs::message(reason);
-        else if (writeIfValid(kEmpiricalValuesFile, text)) {
+        else if (writeIfValid(tables::kEmpiricalValuesFile, text)) {
             zbjyczltext = text;
             setTextColor(Combo8, kRed);
             setTextColor(Combo9, kRed);
@@ -359,7 +359,7 @@ bool openbearingparamassignment(Workspace& ws, QWidget* parent)
         dialogs::WaitCursor wait;
         if (form17.loaded()) {
             QString error;
-            const std::optional<QString> values = readParameterFile(kEmpiricalValuesFile, &error);
+            const std::optional<QString> values = tables::readParameterFile(tables::kEmpiricalValuesFile, &error);
             const LayerWalk walk(ws.state->alltext);
             form17.setEntries(fillbearingconfiglists(walk, values.value_or(QString())));
         }
@@ -372,4 +372,4 @@ bool openbearingparamassignment(Workspace& ws, QWidget* parent)
     return true;
 }
 
-} // namespace tables
+} // namespace layerdata

@@ -27,18 +27,18 @@ class QListWidget;
 class QPushButton;
 struct Workspace;
 
-namespace cad {
+namespace settings {
 struct SettingsRecord;
 }
 
-namespace tables {
+namespace layerdata {
 
 class BearingAssignmentDialog : public QDialog {
     Q_OBJECT
 public:
     // Reads the seven files; `loaded()` is false, with `loadError()` naming the file, when one is missing or
     // empty. `settings` holds the automatic-save choice (may be null).
-    explicit BearingAssignmentDialog(cad::SettingsRecord* settings, QWidget* parent = nullptr);
+    explicit BearingAssignmentDialog(settings::SettingsRecord* settings, QWidget* parent = nullptr);
 
     bool loaded() const { return m_loadError.isEmpty(); }
     QString loadError() const { return m_loadError; }
@@ -76,7 +76,7 @@ private:
     void setTextColor(QComboBox* box, const QColor& color);
     bool writeIfValid(const QString& file, const QString& text);
 
-    cad::SettingsRecord* m_settings = nullptr;
+    settings::SettingsRecord* m_settings = nullptr;
     QString m_loadError;
     QString zbtgczltext, zbbgczltext, zbzeczltext, zbjyczltext;
     QString bgczltext, zeczltext;
@@ -88,4 +88,4 @@ private:
 // command. Then the dialog is filled from the saved project and shown modally. Returns whether it was shown.
 bool openbearingparamassignment(Workspace& ws, QWidget* parent = nullptr);
 
-} // namespace tables
+} // namespace layerdata

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <initializer_list>
 
-namespace tables {
+namespace layerdata {
 namespace {
 
 const QString dash = QStringLiteral("—");
@@ -276,4 +276,4 @@ WorkloadSummary collectworkloadsummary(const LayerWalk& walk)
     return summary;
 }
 
-} // namespace tables
+} // namespace layerdata

@@ -8,7 +8,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace tables {
+namespace layerdata {
 
 // One borehole's line of a layer table. A borehole without the layer has dashes and says why: the layer lies
 // below what it reached ("未揭至") or is missing between its layers ("缺失"); the deepest layer was not drilled
@@ -70,4 +70,4 @@ struct WorkloadSummary {
 // the markers "---10" to "---14" allowed, and a record that lacks a marker counts up to it.
 WorkloadSummary collectworkloadsummary(const LayerWalk& walk);
 
-} // namespace tables
+} // namespace layerdata

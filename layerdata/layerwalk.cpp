@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-namespace tables {
+namespace layerdata {
 
 QString soilname(const QString& description)
 {
@@ -122,4 +122,4 @@ LayerSamples LayerWalk::collectlayersamples(const QString& layer) const
     return result;
 }
 
-} // namespace tables
+} // namespace layerdata

@@ -19,7 +19,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace tables {
+namespace layerdata {
 
 // The soil name of a lithology description: the text before the earliest of "：", ":", "；", ";", "、", ".", "，",
 // ",", "。", trimmed; the whole description when it holds none ("2.5米以下为粉砂" gives "2": the stored assignment
@@ -102,4 +102,4 @@ private:
     QList<QStringList> m_recordLines;
 };
 
-} // namespace tables
+} // namespace layerdata

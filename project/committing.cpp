@@ -103,7 +103,6 @@ void refuseNumber(Workspace& ws, const QString& message, bool refocusLater)
     ws.RichTextBox1->setFocus();
     if (refocusLater)
         startTimer(ws.Timer4);
-    ws.state->exitsubval = true;
     reselectOpenPart(ws);
 }
 
@@ -272,7 +271,7 @@ bool commitoverview(Workspace& ws)
     return true;
 }
 
-void commitsections(Workspace& ws)
+CommitResult commitsections(Workspace& ws)
 {
     AppState& state = *ws.state;
     RichTextBox& editor = *ws.RichTextBox1;
@@ -304,8 +303,8 @@ void commitsections(Workspace& ws)
             selectLine(editor, document, line, removed);
             editor.setVisible(true);
             dialogs::message(message, dialogs::Buttons::Ok);
-            state.exitsubval = true;
             finish();
+            return CommitResult::Refused;
         };
 
         const QString number = trimBlanks(layout.text(section, section.numberLine()));
@@ -325,16 +324,14 @@ void commitsections(Workspace& ws)
 
         if (number.isEmpty()) {
             if (ask(sectionNumberMissing, section.numberLine()) == dialogs::Answer::Ok) {
-                state.exitsubval = true;
                 finish();
-                return;
+                return CommitResult::Refused;
             }
             removeSection();
             continue;
         }
         if (BoreholeBlock::breaksLineFormat(number)) {
-            refuse(lineFormatMessage(QStringLiteral("工程地质剖面编号")), section.numberLine());
-            return;
+            return refuse(lineFormatMessage(QStringLiteral("工程地质剖面编号")), section.numberLine());
         }
 
         block += QStringLiteral("---pmt") + crlf + number + crlf;
@@ -351,12 +348,10 @@ void commitsections(Workspace& ws)
                 break;
             const QString spacing = trimBlanks(layout.text(section, section.spacingLine(k)));
             if (BoreholeBlock::breaksLineFormat(borehole)) {
-                refuse(lineFormatMessage(QStringLiteral("钻孔编号")), numberLine);
-                return;
+                return refuse(lineFormatMessage(QStringLiteral("钻孔编号")), numberLine);
             }
             if (BoreholeBlock::breaksLineFormat(spacing)) {
-                refuse(lineFormatMessage(QStringLiteral("钻孔间距")), section.spacingLine(k));
-                return;
+                return refuse(lineFormatMessage(QStringLiteral("钻孔间距")), section.spacingLine(k));
             }
 
             // The save keeps a section's borehole only under its part-list spelling: write it so, and count a
@@ -367,9 +362,8 @@ void commitsections(Workspace& ws)
             const bool known = state.gcollection.contains(borehole) && (!ws.parts || item >= 0);
             if (!known) {
                 if (ask(sectionBoreholeMissing, numberLine) == dialogs::Answer::Ok) {
-                    state.exitsubval = true;
                     finish();
-                    return;
+                    return CommitResult::Refused;
                 }
                 // Kept without an elevation: entered before the next save it is written whole, otherwise the
                 // save drops it. The rest of the sections are committed as they stand.
@@ -380,23 +374,20 @@ void commitsections(Workspace& ws)
         }
     }
     finish();
+    return CommitResult::Committed;
 }
 
 CommitResult commitEditorPart(Workspace& ws)
 {
-    AppState& state = *ws.state;
-    state.exitsubval = false;
-    state.isnumericprompt = true;
     if (!ws.commitcurrentblock) {
         qCCritical(lcCommit, "The part in the editor cannot be committed: no committer is wired");
         Q_ASSERT_X(false, "commitEditorPart", "no committer is wired");
         return CommitResult::Committed;
     }
-    ws.commitcurrentblock();
-    return state.exitsubval ? CommitResult::Refused : CommitResult::Committed;
+    return ws.commitcurrentblock();
 }
 
-void commitcurrentblock(Workspace& ws)
+CommitResult commitcurrentblock(Workspace& ws)
 {
     AppState& state = *ws.state;
     RichTextBox& editor = *ws.RichTextBox1;
@@ -409,8 +400,7 @@ void commitcurrentblock(Workspace& ws)
         editor.setVisible(true);
         if (dialogs::message(copyPending, dialogs::Buttons::OkCancel) == dialogs::Answer::Ok) {
             editor.setFocus();
-            state.exitsubval = true;
-            return;
+            return CommitResult::Refused;
         }
         state.zkcopy = false;
         editor.setVisible(false);
@@ -425,45 +415,53 @@ void commitcurrentblock(Workspace& ws)
         editor.setVisible(true);
         dialogs::message(layersUnfinished, dialogs::Buttons::Ok);
         editor.setFocus();
-        state.exitsubval = true;
-        return;
+        return CommitResult::Refused;
     }
     editor.setVisible(false);
 
     if (state.savertfname == PartModel::newBoreholePartName()) {
         if (!state.newzkpmt)
-            return; // nothing was typed: nothing to commit
+            return CommitResult::Committed; // nothing was typed: nothing to commit
         // Registering the typed borehole is borehole entry's; without it there is nothing to commit the part as.
         if (!ws.commitnewborehole)
-            return;
-        ws.commitnewborehole();
-        if (state.newfcks) {
+            return CommitResult::Committed;
+        // The entry given up: nothing is pending and there is nothing to commit.
+        auto givenUp = [&] {
+            editor.setVisible(true);
+            state.newzk = false;
+            state.newfcks = false;
+            state.nonewzkval = 0;
+            return CommitResult::Committed;
+        };
+        switch (ws.commitnewborehole()) {
+        case RegistrationResult::LayersUndivided:
             CommitProgress(ws.ProgressBar1, 50).reset();
             editor.setVisible(true);
             if (dialogs::message(layersMissing, dialogs::Buttons::OkCancel) == dialogs::Answer::Ok) {
                 editor.setFocus();
                 setFieldSelector(ws, fieldlabels::category(fieldlabels::Depth));
-                state.exitsubval = true;
-                return;
+                return CommitResult::Refused;
             }
             state.newzk = false;
             state.newfcks = false;
-            return;
-        }
-        if (state.newzk) {
+            return CommitResult::Committed;
+        case RegistrationResult::Correcting:
             editor.setVisible(true);
-            if (state.nonewzkval == 1) {
-                editor.setFocus();
-                setFieldSelector(ws, fieldlabels::category(fieldlabels::Number));
-                state.exitsubval = true;
-                state.nonewzkval = 0;
-                state.newzk = false;
-                return;
-            }
-            state.newzk = false;
-            state.newfcks = false;
+            editor.setFocus();
+            setFieldSelector(ws, fieldlabels::category(fieldlabels::Number));
             state.nonewzkval = 0;
-            return;
+            state.newzk = false;
+            return CommitResult::Refused;
+        case RegistrationResult::Discarded:
+        case RegistrationResult::CopyReverted:
+            return givenUp();
+        case RegistrationResult::Unchanged:
+            // An entry refused before and not read now is given up as well.
+            if (state.newzk)
+                return givenUp();
+            break;
+        case RegistrationResult::Registered:
+            break;
         }
         // Registered: the new borehole is now the open part and is committed like any other.
     }
@@ -475,30 +473,31 @@ void commitcurrentblock(Workspace& ws)
             boreholeLines.emplace(editor);
             if (!settleBoreholePart(ws, progress, *boreholeLines)) {
                 progress.reset();
-                return;
+                return CommitResult::Refused;
             }
         }
         progress.advance();
 
+        CommitResult result = CommitResult::Committed;
         switch (state.combo1listindex) {
         case PartModel::overviewIndex:
             if (!commitoverview(ws)) {
                 focusEditor();
-                return;
+                return CommitResult::Refused;
             }
             break;
         case PartModel::sectionsIndex:
             if (!state.newzkpmt) {
                 progress.reset();
-                return; // not edited since shown: its earlier text stands
+                return CommitResult::Committed; // not edited since shown: its earlier text stands
             }
             // Stored whatever the answers were: the block is complete in every case.
-            commitsections(ws);
+            result = commitsections(ws);
             break;
         default:
-            if (!(boreholeLines ? commitborehole(ws, *boreholeLines) : commitborehole(ws)) || !state.isnumericprompt) {
+            if (!(boreholeLines ? commitborehole(ws, *boreholeLines) : commitborehole(ws))) {
                 focusEditor();
-                return;
+                return CommitResult::Refused;
             }
             break;
         }
@@ -506,13 +505,13 @@ void commitcurrentblock(Workspace& ws)
         const int index = state.combo1listindex;
         ws.parts->storeCommittedText(index, state.gctxtstr);
         progress.reset();
+        return result;
     } catch (const std::exception& e) {
         // Whatever failed, nothing half-built is stored and the part stays in the editor.
         commandlog::failed("Committing the part in the editor", e);
         progress.reset();
         focusEditor();
         dialogs::message(commitFailure, dialogs::Buttons::Ok);
-        state.isnumericprompt = false;
-        state.exitsubval = true;
+        return CommitResult::Refused;
     }
 }

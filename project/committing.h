@@ -4,10 +4,11 @@
 // part may be left, has the part's committer turn the document into its block text (`gctxtstr`), and stores that
 // text in the part's slot.
 //
-// Calling protocol: the caller sets `exitsubval` False and `isnumericprompt` True, calls, and abandons its
-// command when `exitsubval` is True afterwards. The refusing code has then shown its message, made the editor
-// visible and placed the caret on what is to be corrected. On success the editor is left hidden for the caller
-// to show.
+// The caller abandons its command when the result is `CommitResult::Refused`. The refusing code has then shown
+// its message, made the editor visible and placed the caret on what is to be corrected. On success the editor is
+// left hidden for the caller to show.
+
+#include "core/editresults.h"
 
 #include <QString>
 
@@ -21,7 +22,7 @@ QString projectnameinoverview(const DocumentLines& document, int label = -1);
 // The overview ("**gcgk" block): the 27 value lines, the first behind the two layout characters of its line, in
 // a continuous dynamic penetration project preceded by "+++动探工程+++"; `gcmc` is the project name without
 // blanks around it. A value that begins with "**" would be read back as the head of a block: it is refused with
-// a message naming the field (`exitsubval` True, nothing left in `gctxtstr`), and the result is then false.
+// a message naming the field (nothing left in `gctxtstr`), and the result is then false.
 bool commitoverview(Workspace& ws);
 
 // The sections ("**pmt" block). Fits the default scales first (fitsectionscales). A section is removed from the
@@ -31,22 +32,16 @@ bool commitoverview(Workspace& ws);
 // the defaults fitted for its own place in the document. A borehole is written in the part list's spelling with
 // the collar elevation the borehole index holds; one the project does not have is asked for (OK: stay and
 // correct it; Cancel: it is written without an elevation, for the save to drop unless it is entered by then, and
-// the commit goes on). Whatever the answers, `gctxtstr` ends up a complete block closed by "---pmt".
-void commitsections(Workspace& ws);
+// the commit goes on). Whatever the answers, `gctxtstr` ends up a complete block closed by "---pmt"; the result is
+// `Refused` when the user stays to correct something, and the block is stored all the same.
+CommitResult commitsections(Workspace& ws);
 
-// What became of a commit of the part in the editor.
-enum class CommitResult {
-    Committed, // the part's text is in its slot (or there was nothing to commit)
-    Refused,   // the committer has said why and placed the caret; the part stays open
-};
-
-// The calling protocol around the committer the main window wires (`ws.commitcurrentblock`): the flags are set,
-// the committer runs, and its verdict comes back typed while `exitsubval` still tells the callers that read it.
-// An unwired committer is a wiring fault that would let a save or a switch go on without the editor's text: it
-// stops a debug build, and a release build logs it and commits nothing, as before.
+// The committer the main window wires (`ws.commitcurrentblock`), run and its verdict passed on. An unwired
+// committer is a wiring fault that would let a save or a switch go on without the editor's text: it stops a debug
+// build, and a release build logs it and commits nothing, as before.
 CommitResult commitEditorPart(Workspace& ws);
 
 // The dispatcher: pending copy, unfinished layer division, the new-borehole part, a borehole's number (missing,
 // reserved or used by another borehole), its renaming in the part list and its borehole-index entries, then the
 // part's committer and the slot store.
-void commitcurrentblock(Workspace& ws);
+CommitResult commitcurrentblock(Workspace& ws);

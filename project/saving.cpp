@@ -307,7 +307,6 @@ bool needsOldFile(const PartModel& parts)
 // Nothing was written: the command that asked for the save must not go on.
 SaveResult notSaved(Workspace& ws, SaveResult why)
 {
-    ws.state->exitsubval = true;
     ws.state->autocadexit = true;
     return why;
 }
@@ -363,14 +362,13 @@ SaveResult runsave(Workspace& ws, SaveKind kind, const QString& target, const QS
                          QStringLiteral("文件保存提示"));
         return notSaved(ws, SaveResult::WriteFailed);
     }
-    st.exitsubval = false;
 
     if (ws.settings) {
         ws.settings->lastprojectpath = target;
         if (kind == SaveKind::Save)
             ws.settings->lastprojectfolder = folderOf(target);
         QString settingsError;
-        if (!cad::writesettingsrecord(*ws.settings, target, &settingsError))
+        if (!settings::writesettingsrecord(*ws.settings, target, &settingsError))
             dialogs::message(QStringLiteral("工程已保存，但设置文件无法写入！\n%1").arg(settingsError));
     }
 
@@ -426,14 +424,12 @@ SaveResult saveProjectWithResult(Workspace& ws)
         const ChosenFile chosen = chooseprojectfile(ws, QStringLiteral("保存工程"), QString());
         if (chosen.choice == Choice::QuestionCancelled)
             st.saveprompt = 0;
-        if (chosen.choice != Choice::Chosen) {
-            st.exitsubval = true;
-            return SaveResult::Cancelled;
-        }
+        if (chosen.choice != Choice::Chosen)
+            return notSaved(ws, SaveResult::Cancelled);
         target = chosen.path;
     }
     if (ws.settings)
-        cad::applySingleHoleRule(ws.settings->options);
+        settings::applySingleHoleRule(ws.settings->options);
     return runsave(ws, SaveKind::Save, target, oldPath);
 }
 
@@ -446,8 +442,7 @@ SaveResult saveProjectAsWithResult(Workspace& ws)
         // The project keeps its file: an unnamed project would lose every unedited part at its next save.
         if (chosen.choice == Choice::QuestionCancelled && oldPath.isEmpty())
             st.saveprompt = 0;
-        st.exitsubval = true;
-        return SaveResult::Cancelled;
+        return notSaved(ws, SaveResult::Cancelled);
     }
     return runsave(ws, SaveKind::SaveAs, chosen.path, oldPath);
 }

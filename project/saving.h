@@ -5,14 +5,13 @@
 // project file. The settings file and the recent-project list follow.
 //
 // A save either completes or changes nothing on disk. The project file is replaced atomically; a write that fails
-// is reported and leaves the old file, the settings file and the recent list as they were, the change flag set and
-// `exitsubval` True, so that no command goes on with a text that was never written. A path chosen in the save
+// is reported and leaves the old file, the settings file and the recent list as they were and the change flag set,
+// and the result says so, so that no command goes on with a text that was never written. A path chosen in the save
 // dialog becomes the project's file name only once the project has been written to it; until then the previous
 // file stays the project's file and the source of its unedited parts.
 //
 // The commands say what became of the save as a `SaveResult`; the bool forms are true exactly when it is `Saved`.
-// Callers that only read the flags may rely on `exitsubval` (and `autocadexit` for the drawing command) being True
-// whenever nothing was written.
+// `autocadexit`, which the drawing command reads, is True whenever nothing was written.
 
 #include "project/boreholeindex.h"
 #include "project/projectdocument.h"

@@ -46,7 +46,7 @@ bool isBlankOrNumeric(const QString& text)
 
 void BoreholeReader::readEntryLists()
 {
-    const cad::DrawingOptionSet options = m_ws.settings ? m_ws.settings->options : cad::DrawingOptionSet{};
+    const settings::DrawingOptionSet options = m_ws.settings ? m_ws.settings->options : settings::DrawingOptionSet{};
 
     // The record's order: undisturbed, disturbed, SPT, 重Ⅱ, and the rock samples last, although the document
     // shows them before the tests.

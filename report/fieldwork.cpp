@@ -20,7 +20,7 @@ int wholeNumber(double value)
 
 } // namespace
 
-FieldworkPeriod fieldworkperiod(const tables::LayerWalk& walk)
+FieldworkPeriod fieldworkperiod(const layerdata::LayerWalk& walk)
 {
     FieldworkPeriod p;
     double ys = 3000, ms = 12, ds = 1;
@@ -71,9 +71,9 @@ QString buildfieldworkperiodtext(const FieldworkPeriod& p)
     return text + QStringLiteral("。");
 }
 
-void writereportworkloadtable(office::WordDocument& document, const tables::LayerWalk& walk, ReportState& state)
+void writereportworkloadtable(office::WordDocument& document, const layerdata::LayerWalk& walk, ReportState& state)
 {
-    const tables::WorkloadSummary summary = tables::collectworkloadsummary(walk);
+    const layerdata::WorkloadSummary summary = layerdata::collectworkloadsummary(walk);
     labstats::typeworkloadrow(document, summary);
     const QStringList items = summary.items();
     state.undisturbedcount = items[9];
@@ -82,7 +82,7 @@ void writereportworkloadtable(office::WordDocument& document, const tables::Laye
     state.heavydptcount = items[14];
 }
 
-void writesurveyresultstable(office::WordDocument& document, const tables::LayerWalk& walk)
+void writesurveyresultstable(office::WordDocument& document, const layerdata::LayerWalk& walk)
 {
     bool first = true;
     for (const BoreholeBlock& record : walk.records()) {

@@ -23,7 +23,7 @@ struct FieldworkPeriod {
     bool hasEnd = false;
 };
 
-FieldworkPeriod fieldworkperiod(const tables::LayerWalk& walk);
+FieldworkPeriod fieldworkperiod(const layerdata::LayerWalk& walk);
 
 // The words after "立即组织人员设备" in the field-work sentence: "于2007年3月2日进场施工，于2007年4月1日结束野外作业。"
 // A project without a valid start or end date gets no date in its place ("进场施工。" alone for no date at all),
@@ -32,10 +32,10 @@ QString buildfieldworkperiodtext(const FieldworkPeriod& period);
 
 // Types the workload row at the selection (its first cell): the nine counts of the project, and keeps the sample
 // and test counts in `state` as typed.
-void writereportworkloadtable(office::WordDocument& document, const tables::LayerWalk& walk, ReportState& state);
+void writereportworkloadtable(office::WordDocument& document, const layerdata::LayerWalk& walk, ReportState& state);
 
 // Types one row per borehole at the selection (the survey table's first cell): number, X, Y and collar elevation,
 // the numbers with three decimals. A project without boreholes leaves the table as it is.
-void writesurveyresultstable(office::WordDocument& document, const tables::LayerWalk& walk);
+void writesurveyresultstable(office::WordDocument& document, const layerdata::LayerWalk& walk);
 
 } // namespace report

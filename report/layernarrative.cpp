@@ -221,7 +221,7 @@ QString moisturerange(const QStringList& values)
     return wordrange(values, moistureWords);
 }
 
-LayerNarrative writelayerfeatures(const tables::LayerWalk& walk, const QList<ProjectDocument::Section>& sections,
+LayerNarrative writelayerfeatures(const layerdata::LayerWalk& walk, const QList<ProjectDocument::Section>& sections,
                                   const labstats::LayerLabels& labels)
 {
     LayerNarrative narrative;
@@ -232,7 +232,7 @@ LayerNarrative writelayerfeatures(const tables::LayerWalk& walk, const QList<Pro
 
     for (qsizetype i = 0; i < layers.size(); ++i) {
         const QString& item = layers[i];
-        const tables::LayerCharacteristics layer = tables::collectlayerdistribution(walk, item);
+        const layerdata::LayerCharacteristics layer = layerdata::collectlayerdistribution(walk, item);
         const QString names = soilnamelist(layer.soilNames);
 
         LayerSummary summary;
@@ -250,7 +250,7 @@ LayerNarrative writelayerfeatures(const tables::LayerWalk& walk, const QList<Pro
         QString boreholeLines;
         float shallowest = 0, deepest = 0, lowestTop = 0, highestTop = 0, thinnest = 0, thickest = 0;
         bool any = false;
-        for (const tables::BoreholeLayerRow& row : layer.rows) {
+        for (const layerdata::BoreholeLayerRow& row : layer.rows) {
             if (row.present) {
                 const float depth = static_cast<float>(runtime::val(row.topDepth));
                 const float top = static_cast<float>(runtime::val(row.topElevation));

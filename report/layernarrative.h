@@ -26,7 +26,7 @@ struct LayerNarrative {
     QList<LayerSummary> layers;
 };
 
-LayerNarrative writelayerfeatures(const tables::LayerWalk& walk, const QList<ProjectDocument::Section>& sections,
+LayerNarrative writelayerfeatures(const layerdata::LayerWalk& walk, const QList<ProjectDocument::Section>& sections,
                                   const labstats::LayerLabels& labels);
 
 // The pieces of a layer's paragraph.

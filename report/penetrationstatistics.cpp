@@ -67,9 +67,9 @@ PenetrationValueStatistics penetrationvaluestatistics(const QStringList& used)
     return result;
 }
 
-tables::PenetrationKind tableskind(Penetration kind)
+PenetrationKind tableskind(Penetration kind)
 {
-    return kind == Penetration::Spt ? tables::PenetrationKind::Spt : tables::PenetrationKind::HeavyDpt;
+    return kind == Penetration::Spt ? PenetrationKind::Spt : PenetrationKind::HeavyDpt;
 }
 
 QString penetrationassignmentfile(Penetration kind)
@@ -77,7 +77,7 @@ QString penetrationassignmentfile(Penetration kind)
     return kind == Penetration::Spt ? tables::kSptAssignmentFile : tables::kHeavyAssignmentFile;
 }
 
-PenetrationStatisticsResult computepenetrationstatistics(const tables::LayerWalk& walk, const QStringList& chlist,
+PenetrationStatisticsResult computepenetrationstatistics(const layerdata::LayerWalk& walk, const QStringList& chlist,
                                                          const labstats::LayerLabels& labels, Penetration kind,
                                                          bool autocorrect,
                                                          const tables::PenetrationCapacities& capacities)
@@ -85,8 +85,8 @@ PenetrationStatisticsResult computepenetrationstatistics(const tables::LayerWalk
     PenetrationStatisticsResult result;
     for (const QString& layer : chlist) {
         result.capacitylines << QString();
-        const tables::LayerPenetrationBearing found =
-            tables::collectlayerpenetrationbearing(walk, layer, tableskind(kind), autocorrect, capacities);
+        const LayerPenetrationBearing found =
+            collectlayerpenetrationbearing(walk, layer, tableskind(kind), autocorrect, capacities);
         if (!found.unusableSoil.isEmpty()) {
             result.unusableSoil = found.unusableSoil;
             return result;
@@ -95,7 +95,7 @@ PenetrationStatisticsResult computepenetrationstatistics(const tables::LayerWalk
             continue;
 
         QStringList used;
-        for (const tables::PenetrationGroup& g : found.tests.groups)
+        for (const PenetrationGroup& g : found.tests.groups)
             used << g.used;
         const PenetrationValueStatistics stats = penetrationvaluestatistics(used);
 
@@ -120,10 +120,10 @@ PenetrationStatisticsResult computepenetrationstatistics(const tables::LayerWalk
         summary.capacity = capacity.capacity;
         result.capacitylines.last() = capacity.capacity;
 
-        for (const tables::BoreholeBearing& hole : found.boreholes) {
+        for (const BoreholeBearing& hole : found.boreholes) {
             PenetrationBoreholeRow row;
             row.borehole = hole.borehole;
-            for (const tables::PenetrationGroup& g : hole.groups) {
+            for (const PenetrationGroup& g : hole.groups) {
                 row.depths << g.top + u'-' + g.bottom;
                 row.measured << g.measured;
                 row.rodLengths << g.rodLength;

@@ -41,7 +41,7 @@ struct PenetrationValueStatistics {
 
 PenetrationValueStatistics penetrationvaluestatistics(const QStringList& used);
 
-tables::PenetrationKind tableskind(Penetration kind);
+PenetrationKind tableskind(Penetration kind);
 
 // The assignment file a kind of test reads its capacities from: zbbgczl.csv or zbzeczl.csv.
 QString penetrationassignmentfile(Penetration kind);
@@ -54,7 +54,7 @@ struct PenetrationStatisticsResult {
 };
 
 // The statistics of every layer of `chlist` with at least one test of the kind.
-PenetrationStatisticsResult computepenetrationstatistics(const tables::LayerWalk& walk, const QStringList& chlist,
+PenetrationStatisticsResult computepenetrationstatistics(const layerdata::LayerWalk& walk, const QStringList& chlist,
                                                          const labstats::LayerLabels& labels, Penetration kind,
                                                          bool autocorrect,
                                                          const tables::PenetrationCapacities& capacities);

@@ -28,22 +28,22 @@ QString penetrationtablename(Penetration kind)
                                                                 : labstats::TableTemplate::HeavyDptStatistics);
 }
 
-QList<QStringList> penetrationtablerows(const tables::LayerWalk& walk, const QStringList& chlist,
+QList<QStringList> penetrationtablerows(const layerdata::LayerWalk& walk, const QStringList& chlist,
                                         const labstats::LayerLabels& labels, Penetration kind, bool autocorrect)
 {
     QList<QStringList> rows;
     for (const QString& layer : chlist) {
-        const tables::LayerPenetrationTests found =
-            tables::collectlayerpenetrationtests(walk, layer, tableskind(kind), autocorrect);
+        const LayerPenetrationTests found =
+            collectlayerpenetrationtests(walk, layer, tableskind(kind), autocorrect);
         if (found.groups.isEmpty())
             continue;
         QStringList used;
-        for (const tables::PenetrationGroup& g : found.groups)
+        for (const PenetrationGroup& g : found.groups)
             used << g.used;
         const PenetrationValueStatistics stats = penetrationvaluestatistics(used);
         QStringList boreholes, depths, measured, rods, counts, marks;
         for (qsizetype k = 0; k < found.groups.size(); ++k) {
-            const tables::PenetrationGroup& g = found.groups[k];
+            const PenetrationGroup& g = found.groups[k];
             boreholes << g.borehole;
             depths << g.top + u'-' + g.bottom;
             measured << (runtime::isNumeric(g.measured) ? g.measured : notanumber(g.measured));

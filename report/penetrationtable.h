@@ -18,7 +18,7 @@ class LayerLabels;
 namespace office {
 class WordDocument;
 }
-namespace tables {
+namespace layerdata {
 class LayerWalk;
 }
 
@@ -29,7 +29,7 @@ QString penetrationtablename(Penetration kind);
 
 // The sixteen cells of one layer's row: label, soil names, the six test columns (one line per test, joined by
 // CR LF), n′, range, mean, S, δ, γs, standard value and an empty remark. Nothing for a layer without tests.
-QList<QStringList> penetrationtablerows(const tables::LayerWalk& walk, const QStringList& chlist,
+QList<QStringList> penetrationtablerows(const layerdata::LayerWalk& walk, const QStringList& chlist,
                                         const labstats::LayerLabels& labels, Penetration kind, bool autocorrect);
 
 // Types the table into a document just made from the template; the number of layer rows.

@@ -20,7 +20,7 @@ QString makepenetrationtable(Workspace& ws, Penetration kind)
     DocumentCommand command = labstats::tabledocumentcommand(
         spt ? labstats::TableTemplate::SptStatistics : labstats::TableTemplate::HeavyDptStatistics);
     command.type = [&ws, kind, spt, name = command.name](office::WordDocument& document) {
-        const tables::LayerWalk walk(ws.state->alltext);
+        const layerdata::LayerWalk walk(ws.state->alltext);
         labstats::tellunreadablerecords(walk);
         const bool autocorrect = ws.settings
             && (spt ? ws.settings->options.optautocorrectspt : ws.settings->options.optautocorrectheavydpt) != 0;

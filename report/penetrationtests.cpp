@@ -2,7 +2,7 @@
 
 #include "platform/runtimerules.h"
 
-namespace tables {
+namespace report {
 
 namespace {
 
@@ -17,7 +17,7 @@ QStringList seriesValues(QString series)
 }
 
 // The groups of one test lying in an occurrence.
-QList<PenetrationGroup> testGroups(const LayerOccurrence& o, const BoreholeTest& test, PenetrationKind kind,
+QList<PenetrationGroup> testGroups(const layerdata::LayerOccurrence& o, const BoreholeTest& test, PenetrationKind kind,
                                    bool autocorrect)
 {
     const QString measured = test.blows.trimmed();
@@ -49,13 +49,13 @@ const QList<BoreholeTest>& testList(const BoreholeBlock& record, PenetrationKind
 
 } // namespace
 
-LayerPenetrationTests collectlayerpenetrationtests(const LayerWalk& walk, const QString& layer,
+LayerPenetrationTests collectlayerpenetrationtests(const layerdata::LayerWalk& walk, const QString& layer,
                                                    PenetrationKind kind, bool autocorrect)
 {
     LayerPenetrationTests result;
-    for (const LayerOccurrence& o : walk.occurrences(layer)) {
+    for (const layerdata::LayerOccurrence& o : walk.occurrences(layer)) {
         for (const BoreholeTest& test : testList(*o.record, kind)) {
-            if (!o.holds(middepth(test.depth1.trimmed(), test.depth2.trimmed())))
+            if (!o.holds(layerdata::middepth(test.depth1.trimmed(), test.depth2.trimmed())))
                 continue;
             result.groups.append(testGroups(o, test, kind, autocorrect));
             if (!result.soilNames.contains(o.soil))
@@ -65,9 +65,9 @@ LayerPenetrationTests collectlayerpenetrationtests(const LayerWalk& walk, const 
     return result;
 }
 
-LayerPenetrationBearing collectlayerpenetrationbearing(const LayerWalk& walk, const QString& layer,
+LayerPenetrationBearing collectlayerpenetrationbearing(const layerdata::LayerWalk& walk, const QString& layer,
                                                        PenetrationKind kind, bool autocorrect,
-                                                       const PenetrationCapacities& capacities)
+                                                       const tables::PenetrationCapacities& capacities)
 {
     LayerPenetrationBearing result;
     result.tests = collectlayerpenetrationtests(walk, layer, kind, autocorrect);
@@ -81,7 +81,7 @@ LayerPenetrationBearing collectlayerpenetrationbearing(const LayerWalk& walk, co
             row.capacities.append(QStringLiteral("舍弃"));
             continue;
         }
-        const CapacityLookup found = capacities.lookup(g.soil, g.used);
+        const tables::CapacityLookup found = capacities.lookup(g.soil, g.used);
         if (found.unusable()) {
             result.unusableSoil = g.soil;
             return result;
@@ -91,4 +91,4 @@ LayerPenetrationBearing collectlayerpenetrationbearing(const LayerWalk& walk, co
     return result;
 }
 
-} // namespace tables
+} // namespace report

@@ -18,7 +18,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace tables {
+namespace report {
 
 enum class PenetrationKind { Spt, HeavyDpt };
 
@@ -40,7 +40,7 @@ struct LayerPenetrationTests {
 };
 
 // The groups of one layer. `autocorrect` chooses the corrected counts as the counts used.
-LayerPenetrationTests collectlayerpenetrationtests(const LayerWalk& walk, const QString& layer,
+LayerPenetrationTests collectlayerpenetrationtests(const layerdata::LayerWalk& walk, const QString& layer,
                                                    PenetrationKind kind, bool autocorrect);
 
 // One borehole's groups in a layer with the capacity of each: the lookup's whole number, "" where the soil has no
@@ -60,8 +60,8 @@ struct LayerPenetrationBearing {
 
 // The groups of one layer and their capacities from the assignment file's lookup (zbbgczl.csv for the SPT,
 // zbzeczl.csv for 重Ⅱ).
-LayerPenetrationBearing collectlayerpenetrationbearing(const LayerWalk& walk, const QString& layer,
+LayerPenetrationBearing collectlayerpenetrationbearing(const layerdata::LayerWalk& walk, const QString& layer,
                                                        PenetrationKind kind, bool autocorrect,
-                                                       const PenetrationCapacities& capacities);
+                                                       const tables::PenetrationCapacities& capacities);
 
-} // namespace tables
+} // namespace report

@@ -159,7 +159,7 @@ bool writereport(ReportRun& run, const ReportChapters& chapters)
     at(bm::requirements), typeValue(overview(Overview::Requirements));
     at(bm::methods);
     {
-        const tables::WorkloadSummary counts = tables::collectworkloadsummary(run.walk);
+        const layerdata::WorkloadSummary counts = layerdata::collectworkloadsummary(run.walk);
         const QStringList items = counts.items();
         QString holes = items[7];
         if (runtime::isNumeric(items[6]) && runtime::isNumeric(items[7]))

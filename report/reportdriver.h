@@ -65,7 +65,7 @@ public:
     ReportState& state;
 
     const ProjectDocument project; // the saved project as read by the project reader
-    const tables::LayerWalk walk;  // its borehole records for the per-layer extractors
+    const layerdata::LayerWalk walk;  // its borehole records for the per-layer extractors
     const QStringList chlist;      // the distinct layer numbers, ascending
     const labstats::LayerLabels labels;
 

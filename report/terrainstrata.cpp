@@ -21,7 +21,7 @@ QString joinedNames(const QStringList& names)
 
 } // namespace
 
-QList<Collar> collarsOf(const tables::LayerWalk& walk)
+QList<Collar> collarsOf(const layerdata::LayerWalk& walk)
 {
     QList<Collar> collars;
     for (const BoreholeBlock& record : walk.records())
@@ -86,7 +86,7 @@ QList<float> terrainslopes(const QList<ProjectDocument::Section>& sections)
     });
 }
 
-QString buildterraintext(const tables::LayerWalk& walk, const QList<ProjectDocument::Section>& sections)
+QString buildterraintext(const layerdata::LayerWalk& walk, const QList<ProjectDocument::Section>& sections)
 {
     const QList<Collar> collars = collarsOf(walk);
     if (collars.isEmpty())
@@ -94,7 +94,7 @@ QString buildterraintext(const tables::LayerWalk& walk, const QList<ProjectDocum
     return elevationsentence(collars) + terrainslopesentence(terrainslopes(sections));
 }
 
-QString buildstratalisttext(const tables::LayerWalk& walk, const labstats::LayerLabels& labels)
+QString buildstratalisttext(const layerdata::LayerWalk& walk, const labstats::LayerLabels& labels)
 {
     const QStringList layers = walk.collectlayernumbers();
     if (layers.isEmpty())
@@ -103,7 +103,7 @@ QString buildstratalisttext(const tables::LayerWalk& walk, const labstats::Layer
     for (qsizetype i = 0; i < layers.size(); ++i) {
         if (i > 0)
             text += QStringLiteral("、");
-        text += joinedNames(tables::collectlayersoilnames(walk, layers[i])) + QStringLiteral("（") + labels.layerlabel(layers[i]) +
+        text += joinedNames(layerdata::collectlayersoilnames(walk, layers[i])) + QStringLiteral("（") + labels.layerlabel(layers[i]) +
                 QStringLiteral("）");
     }
     return text + QStringLiteral("。");

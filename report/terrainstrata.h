@@ -19,7 +19,7 @@ struct Collar {
 };
 
 // The collars of the readable borehole records, in project order.
-QList<Collar> collarsOf(const tables::LayerWalk& walk);
+QList<Collar> collarsOf(const layerdata::LayerWalk& walk);
 
 // "场地地形标高最高…m，位于ZK3处，标高最低…" or, within 0.2 m, "场地地平标高…m，相对高差小于0.2m，". Empty for a
 // project without boreholes: there is no elevation to speak of.
@@ -33,10 +33,10 @@ QString terrainslopesentence(const QList<float>& slopes);
 QList<float> terrainslopes(const QList<ProjectDocument::Section>& sections);
 
 // The terrain text: the elevation sentence and then the slope sentence; empty for a project without boreholes.
-QString buildterraintext(const tables::LayerWalk& walk, const QList<ProjectDocument::Section>& sections);
+QString buildterraintext(const layerdata::LayerWalk& walk, const QList<ProjectDocument::Section>& sections);
 
 // "自上而下，场地岩土层主要有杂填土（①）、粉质黏土（②）、淤泥质土、粉土（②-1）。"; empty for a project
 // without layers, which has no strata to list.
-QString buildstratalisttext(const tables::LayerWalk& walk, const labstats::LayerLabels& labels);
+QString buildstratalisttext(const layerdata::LayerWalk& walk, const labstats::LayerLabels& labels);
 
 } // namespace report

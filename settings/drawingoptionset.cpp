@@ -1,6 +1,6 @@
 #include "settings/drawingoptionset.h"
 
-namespace cad {
+namespace settings {
 
 const std::vector<FlagMirror>& flagMirrors()
 {
@@ -105,4 +105,4 @@ int symbolPaletteButtonImage(const DrawingOptionSet& options)
     return isOn(options.optsymbolpalette) ? 30 : 29;
 }
 
-} // namespace cad
+} // namespace settings

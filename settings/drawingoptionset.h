@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace cad {
+namespace settings {
 
 struct DrawingOptionSet {
     // Borehole log.
@@ -100,4 +100,4 @@ bool setFlagFromBox(DrawingOptionSet& options, QStringView box, bool checked);
 // The image of the toolbar button that shows and hides the symbol palette: 30 while the palette is shown, else 29.
 int symbolPaletteButtonImage(const DrawingOptionSet& options);
 
-} // namespace cad
+} // namespace settings

@@ -9,7 +9,7 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
-namespace cad {
+namespace settings {
 
 QString settingsRecordPath()
 {
@@ -220,4 +220,4 @@ bool isAcceptableProgramPath(const QString& path)
     return path.isEmpty() || isExecutableProgram(path);
 }
 
-} // namespace cad
+} // namespace settings

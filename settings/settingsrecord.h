@@ -12,7 +12,7 @@
 #include <map>
 #include <vector>
 
-namespace cad {
+namespace settings {
 
 // The user's other programs. A path may be empty: that program is not installed, and the commands that need it
 // say so. The default of each is the first of its usual programs found on this machine: documents open in
@@ -96,4 +96,4 @@ bool isExecutableProgram(const QString& path);
 // started.
 bool isAcceptableProgramPath(const QString& path);
 
-} // namespace cad
+} // namespace settings

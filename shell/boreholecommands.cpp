@@ -79,8 +79,10 @@ void MainWindow::wireBoreholeEntry()
 
 void MainWindow::mnuoptionnewzk_Click()
 {
-    if (Combo1->currentText() == PartModel::newBoreholePartName())
-        newprojectpart(workspace);
+    // A refused entry stays open, its message shown: choosing the part again would only repeat the refusal.
+    if (Combo1->currentText() == PartModel::newBoreholePartName()
+        && newprojectpart(workspace) != SwitchResult::Switched)
+        return;
     // Opens the new-borehole part through part switching; nothing happens when it is open already.
     Combo1->setCurrentIndex(PartModel::newBoreholeIndex);
 }
@@ -88,7 +90,6 @@ void MainWindow::mnuoptionnewzk_Click()
 void MainWindow::mnuoptioncopy_Click()
 {
     AppState& s = state;
-    s.exitsubval = false;
     if (s.zkcopy)
         copyborehole(workspace);
     if (s.combo1listindex < PartModel::firstBoreholeIndex)

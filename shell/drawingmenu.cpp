@@ -12,7 +12,7 @@ DrawingMenu::DrawingMenu(MainWindow& window, CommandRegistry& commands)
     : w(window)
 {
     // The symbol palette's switch is the Edit menu's own command.
-    for (const cad::FlagMirror& mirror : cad::flagMirrors())
+    for (const settings::FlagMirror& mirror : settings::flagMirrors())
         if (QLatin1String(mirror.menuItem) != QLatin1String("fhsl"))
             commands.add(mirror.menuItem, [this, name = QString::fromLatin1(mirror.menuItem)] { onMenuSwitch(name); });
     commands.add("mnupmtstyle", [this] { mnupmtstyle_Click(); });
@@ -25,11 +25,11 @@ DrawingMenu::DrawingMenu(MainWindow& window, CommandRegistry& commands)
 void DrawingMenu::onMenuSwitch(const QString& name)
 {
     QAction* a = w.menuItem(name);
-    cad::setFlagFromMenu(w.settings.options, name, a->isChecked());
+    settings::setFlagFromMenu(w.settings.options, name, a->isChecked());
     w.mirrorDrawingOptions();
     // The switch's box of the combined options follows, the dialog created hidden when it is absent.
-    if (const cad::FlagMirror* mirror = cad::mirrorOfMenuItem(name); mirror && mirror->box)
-        drawingOptionsDialog().setBox(mirror->box, cad::isOn(w.settings.options.*mirror->flag));
+    if (const settings::FlagMirror* mirror = settings::mirrorOfMenuItem(name); mirror && mirror->box)
+        drawingOptionsDialog().setBox(mirror->box, settings::isOn(w.settings.options.*mirror->flag));
 }
 
 void DrawingMenu::mnupmtstyle_Click()

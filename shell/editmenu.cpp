@@ -121,6 +121,6 @@ void EditMenu::fhsl_Click()
         w.Form13->hide();
         w.settings.options.optsymbolpalette = 0;
     }
-    w.setpalettebuttonpicture(cad::symbolPaletteButtonImage(w.settings.options));
+    w.setpalettebuttonpicture(settings::symbolPaletteButtonImage(w.settings.options));
     w.activateWindow();
 }

@@ -224,11 +224,11 @@ void MainWindow::RichTextBox1_KeyUp(RichTextBox::KeyEvent& e)
 
         const bool vertical =
             key == vbkey::Up || key == vbkey::Down || key == vbkey::PageUp || key == vbkey::PageDown;
-        if (vertical && state.newzk && workspace.commitnewborehole) {
-            workspace.commitnewborehole();
-            if (state.newzk || state.newfcks)
-                return;
-        }
+        // A pending borehole that is not registered now (its number refused, its layers undivided) keeps the
+        // caret where the refusal put it.
+        if (vertical && state.newzk && workspace.commitnewborehole
+            && workspace.commitnewborehole() != RegistrationResult::Registered)
+            return;
 
         if (key == vbkey::Return || vertical || key == vbkey::Left || key == vbkey::Right)
             updatefieldcontext(workspace);

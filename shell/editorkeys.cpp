@@ -74,10 +74,10 @@ void MainWindow::RichTextBox1_EnterKey(RichTextBox::KeyPressEvent& event)
         s.RICHTEXTBOX5numstr.clear();
 
         if (s.newzk) {
-            commitnewborehole(workspace);
-            if (s.newzk || s.newfcks) {
+            const RegistrationResult registration = commitnewborehole(workspace);
+            if (registration != RegistrationResult::Registered) {
                 // The user discarded it: nothing is pending any more.
-                if (s.dontcopy)
+                if (registration == RegistrationResult::Discarded)
                     s.newzk = false;
                 return;
             }

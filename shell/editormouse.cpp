@@ -88,9 +88,9 @@ void MainWindow::RichTextBox1_MouseUp(const RichTextBox::MouseEvent& event)
 
     try {
         if (s.newzk) {
-            if (workspace.commitnewborehole)
-                workspace.commitnewborehole();
-            if (s.nonewzkval == 1 && (s.newfcks || s.newzk)) {
+            const RegistrationResult registration =
+                workspace.commitnewborehole ? workspace.commitnewborehole() : RegistrationResult::Unchanged;
+            if (registration == RegistrationResult::Correcting) {
                 // The user corrects the refused number: its line, the third of the new-borehole document, is
                 // selected for typing over, and nothing else of the release runs.
                 const int second = boreholeentry::nextlinestart(box, 0);

@@ -317,7 +317,7 @@ void MainWindow::buildMenus()
     menuItem(QStringLiteral("mnuautooption"))->setEnabled(true);
     wireSelectionFlags();
     // The check marks as laid out; start-up then sets them from the settings.
-    for (const cad::FlagMirror& mirror : cad::flagMirrors())
+    for (const settings::FlagMirror& mirror : settings::flagMirrors())
         if (QAction* a = menuItem(QString::fromLatin1(mirror.menuItem)))
             a->setChecked(QLatin1String(mirror.menuItem) != QLatin1String("pmlx"));
 }
@@ -352,8 +352,8 @@ void MainWindow::fillWorkspace()
     for (std::size_t i = 0; i < std::size(timers); ++i)
         *targets[i] = timers[i];
     w.projectPath = &projectPath;
-    w.commitcurrentblock = [this] { commitcurrentblock(workspace); };
-    w.commitnewborehole = [this] { ::commitnewborehole(workspace); };
+    w.commitcurrentblock = [this] { return commitcurrentblock(workspace); };
+    w.commitnewborehole = [this] { return ::commitnewborehole(workspace); };
     w.combo3click = [this] { combo3click(); };
 }
 
@@ -420,7 +420,7 @@ void MainWindow::Form_Load()
     connect(Form13, &SymbolPalette::unloaded, this, [this] {
         menuItem(QStringLiteral("fhsl"))->setChecked(false);
         settings.options.optsymbolpalette = 0;
-        setpalettebuttonpicture(cad::symbolPaletteButtonImage(settings.options));
+        setpalettebuttonpicture(settings::symbolPaletteButtonImage(settings.options));
     });
 
     // Part switching does nothing while the open part is the one selected, so the selection is made quietly.
@@ -475,13 +475,13 @@ void MainWindow::showsymbolpalette()
 
 void MainWindow::mirrorDrawingOptions()
 {
-    for (const cad::MenuItemState& item : cad::menuStates(settings.options)) {
+    for (const settings::MenuItemState& item : settings::menuStates(settings.options)) {
         if (QAction* a = menuItem(QString::fromLatin1(item.menuItem))) {
             a->setChecked(item.checked);
             a->setEnabled(item.enabled);
         }
     }
-    setpalettebuttonpicture(cad::symbolPaletteButtonImage(settings.options));
+    setpalettebuttonpicture(settings::symbolPaletteButtonImage(settings.options));
 }
 
 QSize MainWindow::outerSizeInTwips() const

@@ -157,9 +157,11 @@ private:
     void Timer1_Timer();
 
     // Part switching (shell/partswitching.cpp). Choosing a part in the part selector, or assigning its index from
-    // code, runs Combo1_Click at once; the borehole list is a second way to choose a borehole. The timers give the
-    // field selector and the focus back once the event that armed them has finished.
+    // code, runs Combo1_Click at once, which switches to the part chosen (switchpart, which says what became of the
+    // switch); the borehole list is a second way to choose a borehole. The timers give the field selector and the
+    // focus back once the event that armed them has finished.
     void Combo1_Click();
+    SwitchResult switchpart(int k);
     void List4_Click();
     void List4_MouseUp();
     void Timer4_Timer();

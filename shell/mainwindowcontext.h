@@ -41,7 +41,7 @@ struct MainWindowContext {
     ~MainWindowContext();
 
     AppState state;
-    cad::SettingsRecord settings;
+    settings::SettingsRecord settings;
     tables::RodCorrectionTables correctionTables;
 
     DptSeriesMemory dpt;

@@ -1,7 +1,7 @@
 // Part switching: the open part is committed to its text slot and cached as rich text, and the chosen part is
 // brought into the editor from its cache page, a template or the project file. Code opens a part the same way as
-// the user, by assigning the part selector's index: the switch runs before the assignment returns, and
-// `exitsubval` then tells whether it was refused.
+// the user, by assigning the part selector's index (the switch runs before the assignment returns), or calls
+// switchpart, whose result says whether the switch was made.
 //
 // Selections the program makes itself (putting the selector back after a refusal, following the part list, showing
 // the open borehole in the borehole list) are made with the selectors' signals blocked, so they never run a switch
@@ -157,33 +157,36 @@ void MainWindow::showOpenPartInSelectors()
 
 void MainWindow::Combo1_Click()
 {
+    switchpart(Combo1->currentIndex());
+}
+
+SwitchResult MainWindow::switchpart(int k)
+{
     AppState& s = state;
-    const int k = Combo1->currentIndex();
     if (k == s.combo1listindex)
-        return;
+        return SwitchResult::AlreadyOpen;
 
     // A pending borehole copy is settled first. When that succeeds the copy is a part of its own, open now, and
     // the switch to k commits it; when the user cancels it, the switch to k skips the commit of the discarded copy.
     if (s.zkcopy && workspace.commitnewborehole) {
-        workspace.commitnewborehole();
-        if (s.nonewzkval == 1) {
+        if (workspace.commitnewborehole() == RegistrationResult::Correcting) {
             showOpenPartInSelectors();
-            return;
+            return SwitchResult::CopyPending;
         }
         {
             const QSignalBlocker blocker(Combo1);
             Combo1->setCurrentIndex(k);
         }
-        Combo1_Click();
+        const SwitchResult result = switchpart(k);
         // The switch just run did all there is to do; the skip-commit request set for it ends with this event.
         s.dontcopy = false;
-        return;
+        return result;
     }
 
     // Code that selects an item itself sets this first.
     if (s.addnewzk) {
         s.addnewzk = false;
-        return;
+        return SwitchResult::AlreadyOpen;
     }
 
     if (k < 0 || k >= Combo1->count()) {
@@ -191,8 +194,7 @@ void MainWindow::Combo1_Click()
             const QSignalBlocker blocker(Combo1);
             Combo1->setCurrentIndex(PartModel::newBoreholeIndex);
         }
-        Combo1_Click();
-        return;
+        return switchpart(PartModel::newBoreholeIndex);
     }
 
     // The part's source is checked before anything changes: a part that cannot be shown is reported and the open
@@ -244,15 +246,15 @@ void MainWindow::Combo1_Click()
             }
         }
         if (!problem.isEmpty()) {
-            s.exitsubval = true;
             showOpenPartInSelectors();
             dialogs::message(problem);
             RichTextBox1.setFocus();
-            return;
+            return SwitchResult::Unavailable;
         }
     }
 
-    s.richtextbox1change00 = s.richtextbox1change;
+    // Loading the chosen part is no edit; what a refused commit leaves in the editor is.
+    ChangeFlagKeeper keptChangeFlag(s);
     const QString id = parts.itemText(k);
     const QString fieldBefore = Combo3->currentText();
 
@@ -271,16 +273,14 @@ void MainWindow::Combo1_Click()
         RichTextBox4.loadFile(loading::templatePath(holder));
     }
 
-    s.exitsubval = false;
-    s.isnumericprompt = true;
     RichTextBox1.setVisible(false);
     std::optional<dialogs::WaitCursor> busy(std::in_place);
 
-    if (!s.dontcopy)
-        commitEditorPart(workspace);
+    const CommitResult committed = s.dontcopy ? CommitResult::Committed : commitEditorPart(workspace);
     s.dontcopy = false;
 
-    if (s.exitsubval) {
+    if (committed == CommitResult::Refused) {
+        keptChangeFlag.dismiss();
         // The committer has shown its message and placed the caret; the focus comes back through Timer4. The field
         // selector goes back to the open part's field: left on the target's, the next Enter would run the target
         // field's procedure in this part.
@@ -289,7 +289,7 @@ void MainWindow::Combo1_Click()
         RichTextBox1.setVisible(true);
         busy.reset();
         showOpenPartInSelectors();
-        return;
+        return SwitchResult::RefusedByCommit;
     }
 
     // From here a failure leaves the part that was open in the editor, committed and cached.
@@ -298,14 +298,13 @@ void MainWindow::Combo1_Click()
     auto stayOnOpenPart = [&](const QString& message) {
         s.savertfname = outgoingName;
         s.combo1listindex = outgoingIndex;
-        s.richtextbox1change = s.richtextbox1change00;
         Combo3->setEditText(fieldBefore);
-        s.exitsubval = true;
         RichTextBox1.setVisible(true);
         busy.reset();
         showOpenPartInSelectors();
         dialogs::message(message);
         RichTextBox1.setFocus();
+        return SwitchResult::Unavailable;
     };
 
     if (s.savertfname == overviewName)
@@ -316,8 +315,7 @@ void MainWindow::Combo1_Click()
         QString why;
         const QString page = SectionCache::filePath(s.savertfname);
         if (!SectionCache::ensureFolder(&why) || !RichTextBox1.saveFile(page, &why)) {
-            stayOnOpenPart(QStringLiteral("无法保存文件：%1").arg(page));
-            return;
+            return stayOnOpenPart(QStringLiteral("无法保存文件：%1").arg(page));
         }
     }
 
@@ -349,8 +347,7 @@ void MainWindow::Combo1_Click()
     if (!loaded) {
         if (RichTextBox1.text() != outgoingText)
             RichTextBox1.loadFile(SectionCache::filePath(outgoingName));
-        stayOnOpenPart(error);
-        return;
+        return stayOnOpenPart(error);
     }
 
     RichTextBox1.setVisible(true);
@@ -362,12 +359,12 @@ void MainWindow::Combo1_Click()
 
     showOpenPartInSelectors();
 
-    s.richtextbox1change = s.richtextbox1change00;
     s.newzk = false;
     s.newzkpmt = false;
     // A layer insertion or deletion left pending belongs to the document just given up.
     s.fcinsert = 0;
     s.fcdel = 0;
+    return SwitchResult::Switched;
 }
 
 void MainWindow::List4_Click()

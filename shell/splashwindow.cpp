@@ -60,8 +60,8 @@ void SplashWindow::Timer2_Timer()
     main.correctionTables.loadTextCopies();
     tables::clearattributesrecursive(installroot::root());
 
-    main.settings = cad::loadsettingsrecord();
-    if (const QString kept = cad::keptLinesMessage(main.settings); !kept.isEmpty())
+    main.settings = settings::loadsettingsrecord();
+    if (const QString kept = settings::keptLinesMessage(main.settings); !kept.isEmpty())
         dialogs::message(kept);
     main.mirrorDrawingOptions();
     if (main.settings.options.optsymbolpalette == 1)

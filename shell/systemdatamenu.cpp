@@ -81,7 +81,7 @@ void SystemDataMenu::mnudatayxms_Click()
 
 bool SystemDataMenu::yttcspz_Click()
 {
-    return tables::openbearingparamassignment(w.workspace, &w);
+    return layerdata::openbearingparamassignment(w.workspace, &w);
 }
 
 bool SystemDataMenu::openparameterworkbook(const QString& fileName)

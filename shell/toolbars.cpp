@@ -9,6 +9,7 @@
 
 #include "core/partnames.h"
 #include "entry/registration.h"
+#include "project/committing.h"
 #include "platform/dialogs.h"
 #include "project/partmodel.h"
 #include "shell/symbolpalette.h"
@@ -178,16 +179,12 @@ void MainWindow::toolbarcopyborehole()
     const QString field = Combo3->currentText();
     if (field == sectionsField || field == overviewField)
         return;
-    s.exitsubval = false;
     if (s.zkcopy)
         copyborehole(workspace);
     if (s.combo1listindex < PartModel::firstBoreholeIndex)
         return;
 
-    s.isnumericprompt = true;
-    if (workspace.commitcurrentblock)
-        workspace.commitcurrentblock();
-    if (s.exitsubval) {
+    if (commitEditorPart(workspace) == CommitResult::Refused) {
         RichTextBox1.setVisible(true);
         dialogs::message(QStringLiteral("原孔有错，取消复制！"));
         RichTextBox1.setFocus();

@@ -22,6 +22,8 @@ struct MainWindowTestAccess {
     {
         window.RichTextBox1_MouseUp(event);
     }
+    // A switch to part `k`, as choosing it in the part selector makes it.
+    static SwitchResult switchpart(MainWindow& window, int k) { return window.switchpart(k); }
     // The menus' check marks and enabled states from the settings, as the start-up shows them.
     static void mirrorDrawingOptions(MainWindow& window) { window.mirrorDrawingOptions(); }
 };

@@ -19,7 +19,7 @@
 struct StandaloneWorkspace {
     AppState state;
     PartModel parts{state};
-    cad::SettingsRecord settings;
+    settings::SettingsRecord settings;
     QWidget window;
     RichTextBox RichTextBox1;
     RichTextBox RichTextBox2;
@@ -52,7 +52,7 @@ struct StandaloneWorkspace {
         ws.projectPath = &projectPath;
         ws.recentfiles = &recentfiles;
         // Nothing in the stand-alone editor is committed unless a test wires its own committer.
-        ws.commitcurrentblock = [] {};
+        ws.commitcurrentblock = [] { return CommitResult::Committed; };
     }
     StandaloneWorkspace(const StandaloneWorkspace&) = delete;
     StandaloneWorkspace& operator=(const StandaloneWorkspace&) = delete;

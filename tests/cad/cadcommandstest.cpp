@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 using namespace cad;
+using namespace settings;
 
 namespace {
 

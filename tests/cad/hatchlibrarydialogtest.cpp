@@ -20,6 +20,7 @@
 #include <functional>
 
 using namespace cad;
+using namespace settings;
 using Answer = dialogs::Answer;
 
 namespace {

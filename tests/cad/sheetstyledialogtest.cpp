@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 using namespace cad;
+using namespace settings;
 using Kind = SheetStyleDialog::Kind;
 
 namespace {

@@ -16,6 +16,7 @@
 #include <map>
 
 using namespace cad;
+using namespace settings;
 
 namespace {
 

@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 using namespace cad;
+using namespace settings;
 using Answer = dialogs::Answer;
 
 namespace {

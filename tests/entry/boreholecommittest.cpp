@@ -55,12 +55,7 @@ protected:
     }
 
     // The commit as the dispatcher calls it.
-    bool commit()
-    {
-        state.isnumericprompt = true;
-        state.exitsubval = false;
-        return commitborehole(ws);
-    }
+    bool commit() { return commitborehole(ws); }
 
     QStringList record() const
     {
@@ -89,7 +84,7 @@ protected:
     TemporaryRoot root;
     dialogs::ScriptedDialogs dialogs;
     tables::RodCorrectionTables tables;
-    cad::SettingsRecord settings;
+    settings::SettingsRecord settings;
     AppState state;
     RichTextBox editor;
     QProgressBar progress;
@@ -103,8 +98,8 @@ TEST_F(BoreholeCommit, WritesTheRecordOfALoadedBorehole)
     ASSERT_TRUE(fill(twoLayers()));
     ASSERT_TRUE(commit());
 
-    EXPECT_TRUE(state.isnumericprompt);
-    EXPECT_FALSE(state.exitsubval);
+    // Committed: the editor is left hidden for the caller to show, the record in `gctxtstr`.
+    EXPECT_FALSE(editor.isVisible());
     EXPECT_TRUE(dialogs.messages().isEmpty());
     const QStringList r = record();
     ASSERT_GE(r.size(), 17);
@@ -216,8 +211,6 @@ TEST_F(BoreholeCommit, RefusesABadValueWithItsMessageAndLeavesItSelected)
 
         EXPECT_FALSE(commit());
         EXPECT_EQ(dialogs.messages(), QStringList{c.message});
-        EXPECT_FALSE(state.isnumericprompt);
-        EXPECT_TRUE(state.exitsubval);
         EXPECT_TRUE(state.gctxtstr.isEmpty());
         EXPECT_TRUE(editor.isVisible());
         EXPECT_EQ(editor.selText(), c.selected);
@@ -323,7 +316,7 @@ TEST_F(BoreholeCommit, RefusesAPerLayerAreaThatDoesNotMatchTheDepths)
         EXPECT_EQ(lines[0], QStringLiteral("岩性分层未完整输入！"));
         EXPECT_TRUE(lines[1].contains(u'层') && lines[1].contains(u'：')) << lines[1].toStdString();
         EXPECT_TRUE(editor.selText().startsWith(c.selected)) << editor.selText().toStdString();
-        EXPECT_TRUE(state.exitsubval);
+        EXPECT_TRUE(editor.isVisible());
     }
 }
 
@@ -448,5 +441,5 @@ TEST_F(BoreholeCommit, RefusesADocumentWithoutItsLabels)
     EXPECT_FALSE(commit());
     EXPECT_EQ(dialogs.messages(), QStringList{QStringLiteral("钻孔数据缺少“分层孔深：”栏，无法提交，请检查！")});
     EXPECT_TRUE(state.gctxtstr.isEmpty());
-    EXPECT_FALSE(state.isnumericprompt);
+    EXPECT_TRUE(editor.isVisible());
 }

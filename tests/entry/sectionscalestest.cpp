@@ -95,7 +95,7 @@ TEST(SectionScaleFitting, FitsEverySectionOfTheDocumentInOrder)
     state.scollection.add(QStringLiteral("ZK1"), QStringLiteral("30"));
     state.gcollection.add(QStringLiteral("ZK2"), QStringLiteral("100"));
     state.scollection.add(QStringLiteral("ZK2"), QStringLiteral("66"));
-    cad::SettingsRecord settings;
+    settings::SettingsRecord settings;
     settings.options.optsectionlegend = 1;
     settings.options.sectionsheetstyle = 1;
     RichTextBox editor;

@@ -90,8 +90,6 @@ protected:
 
     BoreholeBlock committed()
     {
-        state.isnumericprompt = true;
-        state.exitsubval = false;
         EXPECT_TRUE(commitborehole(ws)) << dialogs.messages().join(u'\n').toStdString();
         const std::optional<BoreholeBlock> block = BoreholeBlock::fromText(state.gctxtstr);
         EXPECT_TRUE(block.has_value());
@@ -132,7 +130,7 @@ protected:
     QComboBox combo1;
     QComboBox combo3;
     tables::RodCorrectionTables tables;
-    cad::SettingsRecord settings;
+    settings::SettingsRecord settings;
     QProgressBar progress;
     Workspace ws;
 };

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 using namespace labstats;
-using tables::LayerSample;
+using layerdata::LayerSample;
 
 namespace {
 

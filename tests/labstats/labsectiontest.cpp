@@ -146,7 +146,7 @@ TEST(LabSection, BlocksAreSplitUnderTheLayerAndCapacityCells)
     sampleRow(cells, 13, "-7", {{1, "21.0"}, {10, "0.20"}});
     sampleRow(cells, 14, "-8", {{1, "22.0"}, {10, "0.25"}});
     sampleRow(cells, 15, "-9", {{1, "23.0"}, {10, "0.30"}});
-    const tables::LayerWalk walk(text);
+    const layerdata::LayerWalk walk(text);
     const LabResultsSheet sheet(cells, {QStringLiteral("ZK1")});
 
     office::WordDocument document(reportA4);
@@ -215,7 +215,7 @@ TEST(LabSection, EveryLayerBlockIsSplitHoweverManyLayersHaveSamples)
         }
     }
     const QString text = testProjectText({b});
-    const tables::LayerWalk walk(text);
+    const layerdata::LayerWalk walk(text);
     const LabResultsSheet sheet(cells, {QStringLiteral("ZK1")});
     office::WordDocument document(reportA4);
     const LabTableResult result =
@@ -237,7 +237,7 @@ TEST(LabSection, ASectionWithoutLabDataIsDeleted)
 {
     const QString projectText = textfile::read(examplesDir + QStringLiteral("/example-project.txt")).value_or(QString());
     ASSERT_FALSE(projectText.isEmpty());
-    const tables::LayerWalk walk(projectText);
+    const layerdata::LayerWalk walk(projectText);
     const QStringList layers = walk.collectlayernumbers();
 
     QTemporaryDir dir;

@@ -41,7 +41,7 @@ MemoryCells workbookCells(const QString& path)
     return cells;
 }
 
-QStringList boreholesOf(const tables::LayerWalk& walk)
+QStringList boreholesOf(const layerdata::LayerWalk& walk)
 {
     QStringList numbers;
     for (const BoreholeBlock& b : walk.records())
@@ -94,7 +94,7 @@ TEST(LabTableWriter, ExampleProjectLandscapeTableMatchesAnIndependentComputation
     const QString projectText = textfile::read(examplesDir + QStringLiteral("/example-project.txt")).value_or(QString());
     ASSERT_FALSE(projectText.isEmpty());
     const MemoryCells cells = workbookCells(examplesDir + QStringLiteral("/example-project—土工试验成果汇总表.xls"));
-    const tables::LayerWalk walk(projectText);
+    const layerdata::LayerWalk walk(projectText);
     const LabResultsSheet sheet(cells, boreholesOf(walk));
     office::WordDocument document(templatePath(LabTableLayout::Landscape));
     RecordingProgress progress;
@@ -222,7 +222,7 @@ TEST(LabTableWriter, PortraitTableOfTheSameProject)
     const QString projectText = textfile::read(examplesDir + QStringLiteral("/example-project.txt")).value_or(QString());
     ASSERT_FALSE(projectText.isEmpty());
     const MemoryCells cells = workbookCells(examplesDir + QStringLiteral("/example-project—土工试验成果汇总表.xls"));
-    const tables::LayerWalk walk(projectText);
+    const layerdata::LayerWalk walk(projectText);
     const LabResultsSheet sheet(cells, boreholesOf(walk));
     office::WordDocument landscape(templatePath(LabTableLayout::Landscape));
     office::WordDocument portrait(templatePath(LabTableLayout::Portrait));
@@ -257,7 +257,7 @@ TEST(LabTableWriter, LayersWithoutSamplesAndSamplesMissingFromTheWorkbook)
     MemoryCells cells;
     cells.set(7, 2, "ZK1-1");
     cells.set(7, labIndexColumn(1), "24.6");
-    const tables::LayerWalk walk(text);
+    const layerdata::LayerWalk walk(text);
     const LabResultsSheet sheet(cells, {"ZK1"});
     office::WordDocument document(templatePath(LabTableLayout::Landscape));
     ASSERT_EQ(writelabindexstats(document, LabTableLayout::Landscape, walk.collectlayernumbers(), walk, sheet,
@@ -285,7 +285,7 @@ TEST(LabTableWriter, LayersWithoutSamplesAndSamplesMissingFromTheWorkbook)
 TEST(LabTableWriter, NoLayerWithSamplesLeavesTheHeadingOnly)
 {
     const QString text = testProjectText({testBorehole("ZK1", {{"3.0", "1", "素填土"}})});
-    const tables::LayerWalk walk(text);
+    const layerdata::LayerWalk walk(text);
     const MemoryCells cells;
     const LabResultsSheet sheet(cells, {"ZK1"});
     office::WordDocument document(templatePath(LabTableLayout::Portrait));
@@ -300,7 +300,7 @@ TEST(LabTableWriter, NoLayerWithSamplesLeavesTheHeadingOnly)
 TEST(LabTableWriter, ATemplateWithoutTheEmptyLastRowIsRefused)
 {
     const QString text = testProjectText({testBorehole("ZK1", {{"3.0", "1", "粉土"}}, {{"1", "1.0", "1.2"}})});
-    const tables::LayerWalk walk(text);
+    const layerdata::LayerWalk walk(text);
     const MemoryCells cells;
     const LabResultsSheet sheet(cells, {"ZK1"});
     // The portrait template's table has fourteen cells a row, not the nineteen of the landscape table.
@@ -317,7 +317,7 @@ TEST(LabTableWriter, GeneratedProjectAtScale)
 {
     MemoryCells cells;
     const QString text = generatedLabProject(200, 10, &cells);
-    const tables::LayerWalk walk(text);
+    const layerdata::LayerWalk walk(text);
     const LabResultsSheet sheet(cells, boreholesOf(walk));
     // Every sample is found, the short forms inside their borehole's run included.
     int found = 0;

@@ -47,7 +47,7 @@ TEST(LayerBlockPages, AWholeLayerBlockMovesToTheNextPageWithItsLabel)
     // Three layers of seven rows on an A4 landscape page: the third block does not fit under the first two.
     MemoryCells cells;
     const QString text = generatedLabProject(12, 6, &cells);
-    const tables::LayerWalk walk(text);
+    const layerdata::LayerWalk walk(text);
     QStringList boreholes;
     for (const BoreholeBlock& b : walk.records())
         boreholes << b.number.trimmed();

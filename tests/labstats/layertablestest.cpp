@@ -54,7 +54,7 @@ QList<QStringList> lastTable(const office::WordDocument& document)
 
 TEST(LayerFeatureTable, OneTitledBlockPerLayerWithARowPerBorehole)
 {
-    const tables::LayerWalk walk(threeBoreholes());
+    const layerdata::LayerWalk walk(threeBoreholes());
     const QStringList layers = walk.collectlayernumbers();
     ASSERT_EQ(layers, (QStringList{"0001.0", "0002.0", "0003.1"}));
     office::WordDocument document(featureTemplate);
@@ -99,7 +99,7 @@ TEST(LayerFeatureTable, InterlayersAreNotedAndSubLayersLabelledInTheChosenStyle)
                                                                            {"5.00", "3.1", "粉土：稍湿"},
                                                                            {"7.00", "3", "粉质黏土"}}),
                                                      "1", "5.00")});
-    const tables::LayerWalk walk(text);
+    const layerdata::LayerWalk walk(text);
     office::WordDocument document(featureTemplate);
     writelayerfeaturetable(document, {"0003.1", "0003.0"}, walk, LayerLabels(4));
     const QStringList paragraphs = document.paragraphTexts();
@@ -113,12 +113,12 @@ TEST(LayerFeatureTable, WithoutLayersOrWithOneTheTemplateKeepsItsShape)
     const office::WordDocument blank(featureTemplate);
     {
         office::WordDocument document(featureTemplate);
-        EXPECT_EQ(writelayerfeaturetable(document, {}, tables::LayerWalk(testProjectText({})), LayerLabels(1)), 0);
+        EXPECT_EQ(writelayerfeaturetable(document, {}, layerdata::LayerWalk(testProjectText({})), LayerLabels(1)), 0);
         EXPECT_EQ(document.paragraphTexts(), blank.paragraphTexts());
         EXPECT_EQ(document.tableCount(), 1);
     }
     {
-        const tables::LayerWalk walk(
+        const layerdata::LayerWalk walk(
             testProjectText({withHeader(testBorehole("B1", {{"3.00", "1", "黏土"}}), "1", "3.00")}));
         office::WordDocument document(featureTemplate);
         writelayerfeaturetable(document, walk.collectlayernumbers(), walk, LayerLabels(1));
@@ -132,35 +132,35 @@ TEST(LayerFeatureTable, WithoutLayersOrWithOneTheTemplateKeepsItsShape)
 
 TEST(LayerTables, ATemplateOfAnotherShapeIsRefusedBeforeTyping)
 {
-    const tables::LayerWalk walk(threeBoreholes());
+    const layerdata::LayerWalk walk(threeBoreholes());
     const QString portraitLab = shippedTemplate("主要物理力学指标统计成果表-纵");
     office::WordDocument feature(portraitLab);
     EXPECT_THROW(writelayerfeaturetable(feature, walk.collectlayernumbers(), walk, LayerLabels(1)), LabTableFailure);
     office::WordDocument workload(portraitLab);
-    EXPECT_THROW(writeworkloadtable(workload, tables::collectworkloadsummary(walk)), LabTableFailure);
+    EXPECT_THROW(writeworkloadtable(workload, layerdata::collectworkloadsummary(walk)), LabTableFailure);
     EXPECT_EQ(workload.paragraphTexts(), office::WordDocument(portraitLab).paragraphTexts());
 }
 
 TEST(WorkloadTable, TheLastRowHoldsTheExtractorsTotals)
 {
-    const tables::LayerWalk walk(threeBoreholes());
+    const layerdata::LayerWalk walk(threeBoreholes());
     office::WordDocument document(workloadTemplate);
-    writeworkloadtable(document, tables::collectworkloadsummary(walk));
+    writeworkloadtable(document, layerdata::collectworkloadsummary(walk));
     EXPECT_EQ(lastTable(document).last(), (QStringList{"1", "2", "14.00", "1", dash, dash, "", "1", "1.50"}));
     EXPECT_EQ(lastTable(document).size(), office::WordDocument(workloadTemplate).tableTexts(0).size());
 
     office::WordDocument empty(workloadTemplate);
-    writeworkloadtable(empty, tables::collectworkloadsummary(tables::LayerWalk(testProjectText({}))));
+    writeworkloadtable(empty, layerdata::collectworkloadsummary(layerdata::LayerWalk(testProjectText({}))));
     EXPECT_EQ(lastTable(empty).last(), (QStringList{dash, dash, "0.00", dash, dash, dash, "", dash, dash}));
 }
 
 TEST(LayerTables, WrittenTablesReadBackInTheWordProcessor)
 {
-    const tables::LayerWalk walk(threeBoreholes());
+    const layerdata::LayerWalk walk(threeBoreholes());
     office::WordDocument feature(featureTemplate);
     writelayerfeaturetable(feature, walk.collectlayernumbers(), walk, LayerLabels(1));
     office::WordDocument workload(workloadTemplate);
-    writeworkloadtable(workload, tables::collectworkloadsummary(walk));
+    writeworkloadtable(workload, layerdata::collectworkloadsummary(walk));
     QTemporaryDir dir;
     const QString featurePath = dir.filePath("feature.docx");
     const QString workloadPath = dir.filePath("workload.docx");

@@ -14,7 +14,7 @@
 #include <QListWidget>
 #include <gtest/gtest.h>
 
-using namespace tables;
+using namespace layerdata;
 
 namespace {
 
@@ -46,19 +46,19 @@ QString project()
 struct Folder {
     TemporaryRoot root;
     dialogs::ScriptedDialogs dialogs;
-    cad::SettingsRecord settings;
+    settings::SettingsRecord settings;
     Folder()
     {
         EXPECT_TRUE(installroot::ensure(QStringLiteral(MIRT_DATA_SOURCE_DIR)));
-        EXPECT_TRUE(writeAssignmentFile(kEmpiricalValuesFile,
+        EXPECT_TRUE(tables::writeAssignmentFile(tables::kEmpiricalValuesFile,
                                         QStringLiteral("岩土名称——状态或桩参数名称,承载力经验值或参数值\r\n"
                                                        "粉土——可塑,150\r\n粉土——桩侧阻力,待定\r\n粘土——可塑,180")));
     }
-    QByteArray bytes(const QString& file) const { return fileBytes(parameterFilePath(file)); }
-    QString text(const QString& file) const { return readParameterFile(file).value_or(QString()); }
+    QByteArray bytes(const QString& file) const { return fileBytes(tables::parameterFilePath(file)); }
+    QString text(const QString& file) const { return tables::readParameterFile(file).value_or(QString()); }
     QList<AssignmentSoilEntry> entries() const
     {
-        return fillbearingconfiglists(LayerWalk(project()), text(kEmpiricalValuesFile));
+        return fillbearingconfiglists(LayerWalk(project()), text(tables::kEmpiricalValuesFile));
     }
 };
 
@@ -102,9 +102,9 @@ TEST(BearingAssignment, ChoosingASoilFillsTheBoxesFromTheAssignmentFiles)
     BearingAssignmentDialog form(&folder.settings);
     ASSERT_TRUE(form.loaded()) << form.loadError().toStdString();
     EXPECT_EQ(form.windowTitle(), QStringLiteral("岩土体承载力计算参数"));
-    EXPECT_EQ(items(form.Combo1), labTableNames(folder.text(kLabCapacityTablesFile)));
-    EXPECT_EQ(items(form.Combo2), penetrationRowNames(folder.text(kSptCapacityTableFile)));
-    EXPECT_EQ(items(form.Combo4), penetrationRowNames(folder.text(kHeavyCapacityTableFile)));
+    EXPECT_EQ(items(form.Combo1), tables::labTableNames(folder.text(tables::kLabCapacityTablesFile)));
+    EXPECT_EQ(items(form.Combo2), tables::penetrationRowNames(folder.text(tables::kSptCapacityTableFile)));
+    EXPECT_EQ(items(form.Combo4), tables::penetrationRowNames(folder.text(tables::kHeavyCapacityTableFile)));
     form.setEntries(folder.entries());
     ASSERT_EQ(form.List1->count(), 3);
 
@@ -160,8 +160,8 @@ TEST(BearingAssignment, ASavedChangeIsWrittenAndTurnsRedAndTheFilesReadBack)
     BearingAssignmentDialog form(&folder.settings);
     form.setEntries(folder.entries());
     form.List1->setCurrentRow(entryRow(form, QStringLiteral("2、粘土")));
-    const QByteArray heavyBefore = folder.bytes(kHeavyAssignmentFile);
-    const QByteArray labBefore = folder.bytes(kLabAssignmentFile);
+    const QByteArray heavyBefore = folder.bytes(tables::kHeavyAssignmentFile);
+    const QByteArray labBefore = folder.bytes(tables::kLabAssignmentFile);
 
     // 粘土 gets the sand row for the SPT; a row name typed that the table lacks is not stored.
     form.Combo2->setEditText(QStringLiteral("粉、细砂"));
@@ -174,29 +174,29 @@ TEST(BearingAssignment, ASavedChangeIsWrittenAndTurnsRedAndTheFilesReadBack)
     EXPECT_EQ(color(form.Combo1), kBlack);
     EXPECT_EQ(color(form.Combo9), kRed); // all items numeric: the written value stays red
     EXPECT_EQ(color(form.Combo8), kRed);
-    EXPECT_EQ(folder.bytes(kHeavyAssignmentFile), heavyBefore);
-    EXPECT_EQ(folder.bytes(kLabAssignmentFile), labBefore);
+    EXPECT_EQ(folder.bytes(tables::kHeavyAssignmentFile), heavyBefore);
+    EXPECT_EQ(folder.bytes(tables::kLabAssignmentFile), labBefore);
 
     // The files as the report reads them.
-    const QString spt = folder.text(kSptAssignmentFile);
-    EXPECT_EQ(penetrationRowOfSoil(spt, QStringLiteral("粘土")), QStringLiteral("粉、细砂"));
-    const PenetrationCapacities capacities(spt);
+    const QString spt = folder.text(tables::kSptAssignmentFile);
+    EXPECT_EQ(tables::penetrationRowOfSoil(spt, QStringLiteral("粘土")), QStringLiteral("粉、细砂"));
+    const tables::PenetrationCapacities capacities(spt);
     EXPECT_EQ(capacities.lookup(QStringLiteral("粘土"), QStringLiteral("10")).capacity, QStringLiteral("140"));
     EXPECT_EQ(capacities.lookup(QStringLiteral("粘土"), QStringLiteral("15")).capacity, QStringLiteral("180"));
     EXPECT_EQ(capacities.lookup(QStringLiteral("粉质粘土"), QStringLiteral("3")).capacity, QStringLiteral("105"));
-    EXPECT_EQ(empiricalItems(folder.text(kEmpiricalValuesFile), QStringLiteral("粘土")),
-              (QList<EmpiricalItem>{{QStringLiteral("可塑"), QStringLiteral("200")}}));
-    EXPECT_TRUE(folder.bytes(kEmpiricalValuesFile).endsWith("\r\n"));
+    EXPECT_EQ(tables::empiricalItems(folder.text(tables::kEmpiricalValuesFile), QStringLiteral("粘土")),
+              (QList<tables::EmpiricalItem>{{QStringLiteral("可塑"), QStringLiteral("200")}}));
+    EXPECT_TRUE(folder.bytes(tables::kEmpiricalValuesFile).endsWith("\r\n"));
 
     // 粘土 moved to the silt table, twice: it stands once, first on that table's line.
     form.Combo1->setEditText(QStringLiteral("粉土承载力基本值(e-w)"));
     form.Command1ok_Click();
     form.Command1ok_Click();
-    const QString lab = folder.text(kLabAssignmentFile);
-    EXPECT_EQ(labTableOfSoil(lab, QStringLiteral("粘土")).table, 2);
-    EXPECT_EQ(labTableSoils(lab, 2).first(), QStringLiteral("粘土"));
+    const QString lab = folder.text(tables::kLabAssignmentFile);
+    EXPECT_EQ(tables::labTableOfSoil(lab, QStringLiteral("粘土")).table, 2);
+    EXPECT_EQ(tables::labTableSoils(lab, 2).first(), QStringLiteral("粘土"));
     EXPECT_EQ(lab.count(QStringLiteral(",粘土,")), 1);
-    EXPECT_FALSE(labTableSoils(lab, 1).contains(QStringLiteral("粘土")));
+    EXPECT_FALSE(tables::labTableSoils(lab, 1).contains(QStringLiteral("粘土")));
     EXPECT_EQ(color(form.Combo1), kRed);
 }
 
@@ -208,9 +208,9 @@ TEST(BearingAssignment, AnItemWithoutANumberIsShownInMagentaAfterASave)
     form.List1->setCurrentRow(0); // 2、粉土: 硬塑 without value, 可塑 150, 桩侧阻力 待定
     form.Combo9->setCurrentIndex(1);
     form.Combo9_Click(1);
-    const QByteArray before = folder.bytes(kEmpiricalValuesFile);
+    const QByteArray before = folder.bytes(tables::kEmpiricalValuesFile);
     form.Command1ok_Click(); // nothing changed: nothing written
-    EXPECT_EQ(folder.bytes(kEmpiricalValuesFile), before);
+    EXPECT_EQ(folder.bytes(tables::kEmpiricalValuesFile), before);
     EXPECT_EQ(color(form.Combo9), kMagenta);
     EXPECT_EQ(color(form.Combo8), kMagenta);
     EXPECT_EQ(form.Combo9->currentText(), QStringLiteral("硬塑"));
@@ -219,9 +219,9 @@ TEST(BearingAssignment, AnItemWithoutANumberIsShownInMagentaAfterASave)
     // A value given to the state shown: written, and the next item without a number is shown.
     form.Combo8->setEditText(QStringLiteral("130"));
     form.Command1ok_Click();
-    EXPECT_TRUE(hasEmpiricalItem(folder.text(kEmpiricalValuesFile), QStringLiteral("粉土"), QStringLiteral("硬塑")));
-    EXPECT_EQ(empiricalItems(folder.text(kEmpiricalValuesFile), QStringLiteral("粉土")).last(),
-              (EmpiricalItem{QStringLiteral("硬塑"), QStringLiteral("130")}));
+    EXPECT_TRUE(tables::hasEmpiricalItem(folder.text(tables::kEmpiricalValuesFile), QStringLiteral("粉土"), QStringLiteral("硬塑")));
+    EXPECT_EQ(tables::empiricalItems(folder.text(tables::kEmpiricalValuesFile), QStringLiteral("粉土")).last(),
+              (tables::EmpiricalItem{QStringLiteral("硬塑"), QStringLiteral("130")}));
     EXPECT_EQ(form.Combo9->currentText(), QStringLiteral("桩侧阻力"));
     EXPECT_EQ(form.Combo8->currentText(), QStringLiteral("待定"));
     EXPECT_EQ(color(form.Combo9), kMagenta);
@@ -251,7 +251,7 @@ TEST(BearingAssignment, SavesThatWouldBreakTheFilesAreRefusedWithAMessage)
         if (c.chooseSoil)
             form.List1->setCurrentRow(1);
         std::map<QString, QByteArray> before;
-        for (const QString& file : {kLabAssignmentFile, kSptAssignmentFile, kHeavyAssignmentFile, kEmpiricalValuesFile})
+        for (const QString& file : {tables::kLabAssignmentFile, tables::kSptAssignmentFile, tables::kHeavyAssignmentFile, tables::kEmpiricalValuesFile})
             before[file] = folder.bytes(file);
         // Changes that would be written with a sound name are not written either.
         form.Combo2->setEditText(QStringLiteral("中、粗砂"));
@@ -285,7 +285,7 @@ TEST(BearingAssignment, TheAutomaticSaveChoiceIsKeptWhenClosedByTheExitButton)
 TEST(BearingAssignment, AMissingParameterFileIsNamed)
 {
     Folder folder;
-    ASSERT_TRUE(QFile::remove(parameterFilePath(kHeavyCapacityTableFile)));
+    ASSERT_TRUE(QFile::remove(tables::parameterFilePath(tables::kHeavyCapacityTableFile)));
     BearingAssignmentDialog form(&folder.settings);
     EXPECT_FALSE(form.loaded());
     EXPECT_TRUE(form.loadError().contains(QStringLiteral("zeczl.csv"))) << form.loadError().toStdString();

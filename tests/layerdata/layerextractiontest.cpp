@@ -6,7 +6,7 @@
 
 #include <functional>
 
-using namespace tables;
+using namespace layerdata;
 
 namespace {
 

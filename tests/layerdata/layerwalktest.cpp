@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace tables;
+using namespace layerdata;
 
 namespace {
 

@@ -116,7 +116,7 @@ TEST(ProgressWindowOnScreen, ShowsItsCaptionAndABarPastZeroWhileALabTableIsTyped
     TemporaryRoot root;
     ASSERT_TRUE(installroot::ensure(QStringLiteral(MIRT_DATA_SOURCE_DIR)));
     labstats::MemoryCells cells;
-    const tables::LayerWalk walk(generatedLabProject(200, 10, &cells));
+    const layerdata::LayerWalk walk(generatedLabProject(200, 10, &cells));
     QStringList boreholes;
     for (const BoreholeBlock& record : walk.records())
         boreholes << record.number;

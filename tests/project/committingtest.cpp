@@ -79,18 +79,14 @@ protected:
     }
 
     // The dispatcher as part switching and saving call it.
-    void commit()
-    {
-        state.exitsubval = false;
-        state.isnumericprompt = true;
-        commitcurrentblock(ws);
-    }
+    void commit() { committed = commitcurrentblock(ws); }
 
     TemporaryRoot root;
     dialogs::ScriptedDialogs dialogs;
+    CommitResult committed = CommitResult::Committed; // what the last commit() came to
     AppState state;
     PartModel parts{state};
-    cad::SettingsRecord settings;
+    settings::SettingsRecord settings;
     tables::RodCorrectionTables tables;
     RichTextBox editor;
     QComboBox Combo1;
@@ -134,7 +130,7 @@ TEST_F(Committing, OverviewGivesTheProjectNameAndTwentyEightLines)
         open(PartModel::overviewIndex);
         commit();
 
-        EXPECT_FALSE(state.exitsubval);
+        EXPECT_EQ(committed, CommitResult::Committed);
         EXPECT_EQ(state.gcmc, c.gcmc);
         const QStringList block = linesOf(state.gctxtstr);
         ASSERT_EQ(block.size(), 28);
@@ -155,7 +151,7 @@ TEST_F(Committing, OverviewRefusesAValueThatWouldReadAsABlockHead)
     open(PartModel::overviewIndex);
     commit();
 
-    EXPECT_TRUE(state.exitsubval);
+    EXPECT_EQ(committed, CommitResult::Refused);
     EXPECT_EQ(dialogs.messages(),
               QStringList{QStringLiteral("基点Y座标——不能以“**”开头，也不能与“---1”等记录标记相同，请予更改！")});
     EXPECT_EQ(editor.selText(), QStringLiteral("**5"));
@@ -214,7 +210,7 @@ TEST_F(SectionsCommit, WritesTypedScalesAboveTenAndTheDefaultsOtherwise)
             commitSections({{"1-1", c.horizontal, c.vertical, {{"ZK1", "0"}, {"ZK2", "40"}}}});
         EXPECT_EQ(block, (QStringList{"**pmt", "---pmt", "1-1", c.writtenHorizontal, c.writtenVertical, "ZK1", "0",
                                       "101.5", "ZK2", "40", "99", "---pmt"}));
-        EXPECT_FALSE(state.exitsubval);
+        EXPECT_EQ(committed, CommitResult::Committed);
         EXPECT_EQ(parts.committedText(PartModel::sectionsIndex), state.gctxtstr);
     }
 }
@@ -233,7 +229,7 @@ TEST_F(SectionsCommit, CancelRemovesASectionWithoutNumberAndLaterSectionsKeepThe
     EXPECT_EQ(block, (QStringList{"**pmt", "---pmt", "1-1", "200", "300", "ZK1", "0", "101.5", "ZK2", "40", "99",
                                   "---pmt", "3-3", "1350", "300", "ZK1", "0", "101.5", "ZK3", "300", "100",
                                   "---pmt"}));
-    EXPECT_FALSE(state.exitsubval);
+    EXPECT_EQ(committed, CommitResult::Committed);
     EXPECT_EQ(editor.text().count(QStringLiteral("工程地质剖面编号：")), 2);
     EXPECT_FALSE(editor.text().contains(QStringLiteral("\r\n100\r\n")));
 }
@@ -242,7 +238,7 @@ TEST_F(SectionsCommit, OkToAMissingNumberKeepsThePartWithTheNumberLineSelected)
 {
     const QStringList block = commitSections(
         {{"1-1", "500", "300", {{"ZK1", "0"}}}, {"  ", "500", "300", {{"ZK2", "0"}}}}, {Answer::Ok});
-    EXPECT_TRUE(state.exitsubval);
+    EXPECT_EQ(committed, CommitResult::Refused);
     EXPECT_EQ(editor.selText(), QStringLiteral("  "));
     EXPECT_TRUE(editor.isVisible());
     // What is stored is a closed block.
@@ -305,13 +301,13 @@ TEST_F(SectionsCommit, AsksForABoreholeTheProjectDoesNotHave)
 
     QStringList block = commitSections(sections, {Answer::Cancel});
     EXPECT_EQ(dialogs.messages(), QStringList{message});
-    EXPECT_FALSE(state.exitsubval);
+    EXPECT_EQ(committed, CommitResult::Committed);
     EXPECT_EQ(block, (QStringList{"**pmt", "---pmt", "1-1", "500", "300", "ZK1", "0", "101.5", "ZK9", "20", "",
                                   "ZK2", "30", "99", "---pmt", "2-2", "500", "300", "ZK3", "0", "100", "---pmt"}));
 
     dialogs.clear();
     block = commitSections(sections, {Answer::Ok});
-    EXPECT_TRUE(state.exitsubval);
+    EXPECT_EQ(committed, CommitResult::Refused);
     EXPECT_EQ(editor.selText(), QStringLiteral("ZK9"));
     EXPECT_EQ(block, (QStringList{"**pmt", "---pmt", "1-1", "500", "300", "ZK1", "0", "101.5", "---pmt"}));
     EXPECT_EQ(parts.committedText(PartModel::sectionsIndex), state.gctxtstr);
@@ -326,7 +322,7 @@ TEST_F(SectionsCommit, AsksForABoreholeTheProjectDoesNotHave)
 TEST_F(SectionsCommit, RefusesASpacingThatWouldCloseTheSection)
 {
     commitSections({{"1-1", "500", "300", {{"ZK1", "0"}, {"ZK2", "---pmt"}}}});
-    EXPECT_TRUE(state.exitsubval);
+    EXPECT_EQ(committed, CommitResult::Refused);
     EXPECT_EQ(dialogs.messages(),
               QStringList{QStringLiteral("钻孔间距——不能以“**”开头，也不能与“---1”等记录标记相同，请予更改！")});
     EXPECT_EQ(editor.selText(), QStringLiteral("---pmt"));
@@ -398,7 +394,7 @@ TEST_F(BoreholePartCommit, RefusesANumberAnotherBoreholeHasInAnyLetterCase)
 
         commit();
         EXPECT_EQ(dialogs.messages(), QStringList{c.message});
-        EXPECT_TRUE(state.exitsubval);
+        EXPECT_EQ(committed, CommitResult::Refused);
         EXPECT_EQ(editor.selText(), c.number);
         EXPECT_TRUE(editor.isVisible());
         EXPECT_EQ(Timer4.isActive(), c.refocus);
@@ -418,7 +414,7 @@ TEST_F(BoreholePartCommit, StoresTheRecordAndUpdatesTheIndex)
     const int slotsBefore = parts.blockslotcount();
 
     commit();
-    EXPECT_FALSE(state.exitsubval);
+    EXPECT_EQ(committed, CommitResult::Committed);
     EXPECT_TRUE(dialogs.messages().isEmpty());
     EXPECT_EQ(state.copycombo1text, QStringLiteral("ZK2"));
     // The elevation 0 reads "0.00" in the document and "0" in the index and the record.
@@ -456,7 +452,7 @@ TEST_F(BoreholePartCommit, RenamesThePartBeforeTheRecordIsValidated)
     commit();
 
     EXPECT_EQ(dialogs.messages(), QStringList{QStringLiteral("分层孔深——必须输有效的数字值，请予更改！")});
-    EXPECT_TRUE(state.exitsubval);
+    EXPECT_EQ(committed, CommitResult::Refused);
     EXPECT_EQ(editor.selText(), QStringLiteral("abc"));
     EXPECT_TRUE(editor.isVisible());
     EXPECT_EQ(state.savertfname, QStringLiteral("ZK5"));
@@ -477,7 +473,7 @@ TEST_F(BoreholePartCommit, ADocumentTheCommitCannotReadIsRefusedAndNothingStored
     editor.setSelColor(QColor(0, 0, 0)); // no label any more
     commit();
     EXPECT_EQ(dialogs.messages(), QStringList{QStringLiteral("钻孔数据缺少“分层孔深：”栏，无法提交，请检查！")});
-    EXPECT_TRUE(state.exitsubval);
+    EXPECT_EQ(committed, CommitResult::Refused);
     EXPECT_TRUE(editor.isVisible());
     EXPECT_EQ(parts.itemData(4), 0);
 }
@@ -490,7 +486,7 @@ TEST_F(BoreholePartCommit, APendingCopyOrAnUnfinishedLayerDivisionKeepsThePart)
     dialogs.answer(Answer::Ok);
     commit();
     EXPECT_EQ(dialogs.messages(), QStringList{QStringLiteral("钻孔复制未完成，按确定继续复制，按取消则取消复制！")});
-    EXPECT_TRUE(state.exitsubval);
+    EXPECT_EQ(committed, CommitResult::Refused);
     EXPECT_TRUE(state.zkcopy);
     EXPECT_EQ(parts.itemData(4), 0);
 
@@ -498,14 +494,14 @@ TEST_F(BoreholePartCommit, APendingCopyOrAnUnfinishedLayerDivisionKeepsThePart)
     dialogs.answer(Answer::Cancel);
     commit();
     EXPECT_FALSE(state.zkcopy);
-    EXPECT_FALSE(state.exitsubval);
+    EXPECT_EQ(committed, CommitResult::Committed);
     EXPECT_NE(parts.itemData(4), 0);
 
     dialogs.clear();
     state.newfcks = true;
     commit();
     EXPECT_EQ(dialogs.messages(), QStringList{QStringLiteral("岩性分层未完整输入！")});
-    EXPECT_TRUE(state.exitsubval);
+    EXPECT_EQ(committed, CommitResult::Refused);
     EXPECT_TRUE(Timer6.isActive());
     const int lithology = editor.text().indexOf(QStringLiteral("岩性描述："));
     EXPECT_EQ(editor.selStart(), lithology - 2);
@@ -518,7 +514,7 @@ TEST_F(Committing, TheNewBoreholePartCommitsTheBoreholeItRegisters)
 
     // Nothing typed: nothing to commit, nothing refused.
     commit();
-    EXPECT_FALSE(state.exitsubval);
+    EXPECT_EQ(committed, CommitResult::Committed);
     EXPECT_EQ(parts.blockslotcount(), 0);
 
     // Registered by borehole entry: committed as that borehole.
@@ -530,9 +526,10 @@ TEST_F(Committing, TheNewBoreholePartCommitsTheBoreholeItRegisters)
         mirror();
         parts.setOpenPart(index);
         state.newzk = false;
+        return RegistrationResult::Registered;
     };
     commit();
-    EXPECT_FALSE(state.exitsubval);
+    EXPECT_EQ(committed, CommitResult::Committed);
     EXPECT_EQ(state.savertfname, QStringLiteral("ZK9"));
     EXPECT_EQ(linesOf(*parts.committedText(3))[0], QStringLiteral("**ZK9"));
     EXPECT_TRUE(BoreholeIndex(state).contains(QStringLiteral("ZK9")));
@@ -545,6 +542,7 @@ TEST_F(Committing, ANewBoreholeWithoutLayersIsAskedAbout)
     ws.commitnewborehole = [this] {
         state.newfcks = true;
         state.newzk = false;
+        return RegistrationResult::LayersUndivided;
     };
     const QString message = QStringLiteral("岩土层未划分！！\r\n按确定，重新输入\r\n按取消，则取消该孔数据！");
 
@@ -552,7 +550,7 @@ TEST_F(Committing, ANewBoreholeWithoutLayersIsAskedAbout)
     dialogs.answer(Answer::Ok);
     commit();
     EXPECT_EQ(dialogs.messages(), QStringList{message});
-    EXPECT_TRUE(state.exitsubval);
+    EXPECT_EQ(committed, CommitResult::Refused);
     EXPECT_EQ(Combo3.currentText(), QStringLiteral("分层孔深"));
 
     dialogs.clear();
@@ -560,7 +558,7 @@ TEST_F(Committing, ANewBoreholeWithoutLayersIsAskedAbout)
     dialogs.answer(Answer::Cancel);
     commit();
     EXPECT_EQ(dialogs.messages(), QStringList{message});
-    EXPECT_FALSE(state.exitsubval);
+    EXPECT_EQ(committed, CommitResult::Committed);
     EXPECT_FALSE(state.newfcks);
     EXPECT_FALSE(state.newzk);
     EXPECT_EQ(parts.blockslotcount(), 0);

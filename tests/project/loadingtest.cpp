@@ -448,7 +448,7 @@ TEST_F(LoaderFixture, LoadThenCommitGivesBackEveryExampleRecord)
     dialogs::ScriptedDialogs dialogs;
     tables::RodCorrectionTables tables;
     tables.loadTextCopies();
-    cad::SettingsRecord settings;
+    settings::SettingsRecord settings;
     ws.correctionTables = &tables;
     ws.settings = &settings;
     for (const char* file : {"example-project.txt", "example-dpt-project.txt"}) {
@@ -460,8 +460,6 @@ TEST_F(LoaderFixture, LoadThenCommitGivesBackEveryExampleRecord)
         for (const QString& number : document->boreholeNumbers()) {
             QString error;
             ASSERT_TRUE(loading::loadboreholeblock(ws, number, &error)) << error.toStdString();
-            state.exitsubval = false;
-            state.isnumericprompt = true;
             state.gctxtstr.clear();
             EXPECT_TRUE(commitborehole(ws)) << file << " " << number.toStdString();
             EXPECT_EQ(textfile::splitLines(state.gctxtstr), document->findRecord(number)->lines())

@@ -164,7 +164,8 @@ TEST_F(SaveProject, UnchangedExamplesAreWrittenBackByteForByte)
         EXPECT_EQ(fileBytes(path), original) << name << ": the second save";
         EXPECT_EQ(w.state.alltext + crlf, textfile::read(path).value_or(QString())) << name;
         EXPECT_EQ(w.window.windowTitle(), QStringLiteral("MIRT Ramblet——") + path);
-        EXPECT_FALSE(w.state.exitsubval);
+        EXPECT_EQ(saveProjectWithResult(w.ws), SaveResult::Saved) << name << ": the third save";
+        EXPECT_EQ(fileBytes(path), original) << name << ": the third save";
         EXPECT_FALSE(w.state.richtextbox1change);
     }
     EXPECT_TRUE(w.dialogs.messages().isEmpty()) << w.dialogs.messages().join(u'\n').toStdString();
@@ -174,7 +175,7 @@ TEST_F(SaveProject, SettingsFileAndRecentListFollowTheSave)
 {
     const QString path = open(QStringLiteral("example-project.txt"));
     ASSERT_TRUE(saveproject(w.ws));
-    const std::optional<QStringList> settings = textfile::readLines(cad::settingsRecordPath());
+    const std::optional<QStringList> settings = textfile::readLines(settings::settingsRecordPath());
     ASSERT_TRUE(settings);
     EXPECT_EQ(settings->size(), 38);
     EXPECT_EQ(settings->value(0), path);
@@ -224,7 +225,10 @@ TEST_F(SaveProject, ItemDataAndSlotCounterAreTheSameAfterASave)
     w.parts.storeCommittedText(w.parts.findBorehole(QStringLiteral("ZK4")),
                                doc.findRecord(QStringLiteral("ZK4"))->text());
     w.parts.setOpenPart(w.parts.findBorehole(QStringLiteral("ZK7")));
-    w.ws.commitcurrentblock = [&] { w.parts.storeCommittedText(doc.findRecord(QStringLiteral("ZK7"))->text()); };
+    w.ws.commitcurrentblock = [&] {
+        w.parts.storeCommittedText(doc.findRecord(QStringLiteral("ZK7"))->text());
+        return CommitResult::Committed;
+    };
     ASSERT_TRUE(saveproject(w.ws));
     const PartModel::SlotSnapshot after = w.parts.slotSnapshot();
     EXPECT_EQ(after.blockslotcount, 2);
@@ -277,9 +281,9 @@ TEST_F(SaveProject, WriteIntoReadOnlyFolderChangesNothing)
     const QString path = folder + QStringLiteral("/project.txt");
     ASSERT_TRUE(QFile::copy(QStringLiteral(MIRT_DATA_SOURCE_DIR "/../examples/example-project.txt"), path));
     ASSERT_TRUE(openproject(w.ws, path));
-    ASSERT_TRUE(textfile::write(cad::settingsRecordPath(), QStringLiteral("原来的设置\r\n")));
+    ASSERT_TRUE(textfile::write(settings::settingsRecordPath(), QStringLiteral("原来的设置\r\n")));
     ASSERT_TRUE(recentprojects::saverecentfiles({QStringLiteral("1、原来的工程")}));
-    const QByteArray settingsBefore = fileBytes(cad::settingsRecordPath());
+    const QByteArray settingsBefore = fileBytes(settings::settingsRecordPath());
     const QByteArray recentBefore = fileBytes(recentprojects::listFilePath());
     const QByteArray projectBefore = fileBytes(path);
 
@@ -292,7 +296,7 @@ TEST_F(SaveProject, WriteIntoReadOnlyFolderChangesNothing)
     }
     for (const QString& dir : {w.root.file(QStringLiteral("Quorvane")), w.projects.path()})
         QFile::setPermissions(dir, open);
-    for (const QString& f : {cad::settingsRecordPath(), recentprojects::listFilePath(), path})
+    for (const QString& f : {settings::settingsRecordPath(), recentprojects::listFilePath(), path})
         QFile::setPermissions(f, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup
                                      | QFile::ReadOther | QFile::WriteOther);
     QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup
@@ -300,25 +304,24 @@ TEST_F(SaveProject, WriteIntoReadOnlyFolderChangesNothing)
 
     w.state.richtextbox1change = true;
     w.state.alltext = QStringLiteral("上次保存的内容");
-    bool saved = true;
+    SaveResult saved = SaveResult::Saved;
     bool rootWritable = false;
     asUnprivileged([&] {
         rootWritable = textfile::write(w.root.file(QStringLiteral("Quorvane/probe.txt")), QStringLiteral("x"));
-        saved = saveproject(w.ws);
+        saved = saveProjectWithResult(w.ws);
     });
     ASSERT_TRUE(rootWritable) << "a write to the data root would have succeeded";
     QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
-    EXPECT_FALSE(saved);
+    EXPECT_EQ(saved, SaveResult::WriteFailed);
     ASSERT_EQ(w.dialogs.messages().size(), 1);
     EXPECT_TRUE(w.dialogs.messages().first().startsWith(QStringLiteral("工程保存失败！")))
         << w.dialogs.messages().first().toStdString();
     EXPECT_EQ(fileBytes(path), projectBefore);
-    EXPECT_EQ(fileBytes(cad::settingsRecordPath()), settingsBefore);
+    EXPECT_EQ(fileBytes(settings::settingsRecordPath()), settingsBefore);
     EXPECT_EQ(fileBytes(recentprojects::listFilePath()), recentBefore);
     EXPECT_EQ(w.recentfiles, QStringList{QString()});
     EXPECT_TRUE(w.state.richtextbox1change);
-    EXPECT_TRUE(w.state.exitsubval);
     EXPECT_TRUE(w.state.autocadexit);
     EXPECT_EQ(w.projectPath, path);
     EXPECT_EQ(w.parts.slotSnapshot().blockslotcount, 0);
@@ -354,7 +357,7 @@ TEST_F(SaveProject, FirstSaveAsksForTheFile)
         w.parts.resetForNewProject();
         w.projectPath.clear();
         w.state.saveprompt = 0;
-        w.state.exitsubval = false;
+        w.state.autocadexit = false;
         w.dialogs.clear();
         for (const auto& f : c.files)
             w.dialogs.answerFile(f);
@@ -363,13 +366,14 @@ TEST_F(SaveProject, FirstSaveAsksForTheFile)
         const QByteArray existingBefore = fileBytes(existing);
         w.ws.commitcurrentblock = [&] {
             w.parts.storeCommittedText(QStringLiteral("**gcgk\r\n新工程\r\n"));
+            return CommitResult::Committed;
         };
 
-        const bool saved = saveproject(w.ws);
-        EXPECT_EQ(saved, !c.written.isEmpty()) << c.what;
+        const SaveResult saved = saveProjectWithResult(w.ws);
+        EXPECT_EQ(saved, c.written.isEmpty() ? SaveResult::Cancelled : SaveResult::Saved) << c.what;
         EXPECT_EQ(w.projectPath, c.written) << c.what;
         EXPECT_EQ(w.state.saveprompt, c.saveprompt) << c.what;
-        EXPECT_EQ(w.state.exitsubval, c.written.isEmpty()) << c.what;
+        EXPECT_EQ(w.state.autocadexit, c.written.isEmpty()) << c.what;
         EXPECT_EQ(w.dialogs.messages().size(), c.questions) << c.what;
         if (!c.written.isEmpty()) {
             EXPECT_EQ(textfile::read(c.written), QStringLiteral(
@@ -387,14 +391,14 @@ TEST_F(SaveProject, RefusedCommitWritesNothingAndNamesNothing)
 {
     const QString chosen = w.file(QStringLiteral("chosen.txt"));
     w.dialogs.answerFile(chosen);
-    w.ws.commitcurrentblock = [&] { w.state.exitsubval = true; };
-    EXPECT_FALSE(saveproject(w.ws));
+    w.ws.commitcurrentblock = [] { return CommitResult::Refused; };
+    EXPECT_EQ(saveProjectWithResult(w.ws), SaveResult::RefusedByCommit);
     EXPECT_FALSE(QFile::exists(chosen));
     EXPECT_TRUE(w.projectPath.isEmpty());
     EXPECT_TRUE(w.state.autocadexit);
     EXPECT_TRUE(w.Timer4.isActive());
     EXPECT_TRUE(w.RichTextBox1.isVisible());
-    EXPECT_FALSE(QFile::exists(cad::settingsRecordPath()));
+    EXPECT_FALSE(QFile::exists(settings::settingsRecordPath()));
 }
 
 TEST_F(SaveProject, ResultSaysWhatBecameOfTheSave)
@@ -429,11 +433,12 @@ TEST_F(SaveProject, ResultSaysWhatBecameOfTheSave)
             w.dialogs.answerFile(f);
         for (A a : c.answers)
             w.dialogs.answer(a);
-        w.ws.commitcurrentblock = [&] { w.state.exitsubval = c.refuse; };
+        w.state.autocadexit = false;
+        w.ws.commitcurrentblock = [&] { return c.refuse ? CommitResult::Refused : CommitResult::Committed; };
         const SaveResult result = c.saveAs ? saveProjectAsWithResult(w.ws) : saveProjectWithResult(w.ws);
         EXPECT_EQ(result, c.result) << c.what;
-        // The flags the older callers read agree with the result.
-        EXPECT_EQ(w.state.exitsubval, result != SaveResult::Saved) << c.what;
+        // The flag the drawing command reads agrees with the result.
+        EXPECT_EQ(w.state.autocadexit, result != SaveResult::Saved) << c.what;
         if (result == SaveResult::WriteFailed) {
             EXPECT_EQ(w.dialogs.messages().size(), 1) << c.what;
         }
@@ -471,9 +476,9 @@ TEST_F(SaveProject, UnreadableOldFileIsAskedAbout)
     const QString path = open(QStringLiteral("example-project.txt"));
     ASSERT_TRUE(QFile::remove(path));
     w.dialogs.answer(dialogs::Answer::No);
-    EXPECT_FALSE(saveproject(w.ws));
+    EXPECT_EQ(saveProjectWithResult(w.ws), SaveResult::Cancelled);
     EXPECT_FALSE(QFile::exists(path));
-    EXPECT_TRUE(w.state.exitsubval);
+    EXPECT_TRUE(w.state.autocadexit);
     ASSERT_EQ(w.dialogs.messages().size(), 1);
     EXPECT_TRUE(w.dialogs.messages().first().startsWith(QStringLiteral("原工程文件无法读取")));
 }

@@ -169,7 +169,7 @@ TEST(LayerNarrative, ParagraphPerLayerAndSummaries)
                             {"3.00", "2", "粉质黏土：灰黄色，可塑～硬塑。", "Q4al", "可塑～硬塑", "湿"}}),
         },
         {{"1-1'", {{"ZK1", "0", "20.00"}, {"ZK2", "20.00", "20.50"}, {"ZK3", "20.00", "21.00"}}}});
-    const LayerNarrative narrative = writelayerfeatures(tables::LayerWalk(text),
+    const LayerNarrative narrative = writelayerfeatures(layerdata::LayerWalk(text),
                                                         ProjectDocument::fromText(text).sectionList(),
                                                         labstats::LayerLabels(1));
     const QString expected =
@@ -202,7 +202,7 @@ TEST(LayerNarrative, ParagraphPerLayerAndSummaries)
     EXPECT_EQ(narrative.layers[2].layerText(), "淤泥质土（②-1）");
 
     // Style 4 names the sub-layer with a circled number.
-    EXPECT_EQ(writelayerfeatures(tables::LayerWalk(text), {}, labstats::LayerLabels(4)).layers[2].labelLine,
+    EXPECT_EQ(writelayerfeatures(layerdata::LayerWalk(text), {}, labstats::LayerLabels(4)).layers[2].labelLine,
               "2.1、淤泥质土（2-①）：");
 }
 
@@ -214,7 +214,7 @@ TEST(LayerNarrative, GenesisSymbolsAreListedOnceUpToTwenty)
                                   {{"2.00", "1", "粉土", QStringLiteral("G%1").arg(i % 21 + 1)}});
     const QString text = reportProjectText(records);
     const LayerNarrative narrative =
-        writelayerfeatures(tables::LayerWalk(text), {}, labstats::LayerLabels(1));
+        writelayerfeatures(layerdata::LayerWalk(text), {}, labstats::LayerLabels(1));
     QStringList symbols;
     for (int i = 1; i <= 21; ++i)
         symbols << QStringLiteral("G%1").arg(i % 21 + 1);
@@ -227,12 +227,12 @@ TEST(LayerNarrative, LayerPresentWhateverItsElevation)
     // A local datum above 10000 m is still an elevation: the layer is there in both boreholes.
     const QString text = reportProjectText({reportBorehole("ZK1", "12000.00", {{"2.00", "1", "粉土"}}),
                                             reportBorehole("ZK2", "12000.50", {{"3.00", "1", "粉土"}})});
-    const LayerNarrative narrative = writelayerfeatures(tables::LayerWalk(text), {}, labstats::LayerLabels(1));
+    const LayerNarrative narrative = writelayerfeatures(layerdata::LayerWalk(text), {}, labstats::LayerLabels(1));
     EXPECT_TRUE(narrative.text.contains("1、粉土（①）：分布广泛，各孔均有揭示，均未揭穿，顶板高程12000.00m～12000.50m，"))
         << narrative.text.toStdString();
 
     // No layers: nothing to narrate, rather than "可划分为0层".
-    const LayerNarrative empty = writelayerfeatures(tables::LayerWalk(reportProjectText({})), {}, labstats::LayerLabels(1));
+    const LayerNarrative empty = writelayerfeatures(layerdata::LayerWalk(reportProjectText({})), {}, labstats::LayerLabels(1));
     EXPECT_TRUE(empty.text.isEmpty());
     EXPECT_TRUE(empty.layers.isEmpty());
 }

@@ -72,7 +72,7 @@ TEST(PenetrationStatistics, ALayerWithoutAStandardValueHasNoCapacity)
     zk1.sptTests = {{"反弹", "1.00", "1.30", "2.0", "反弹"}};
     for (const char* count : {"3", "4", "5", "4", "3", "4"})
         zk1.sptTests.append({count, "3.00", "3.30", "4.0", count});
-    const tables::LayerWalk walk(testProjectText({zk1}));
+    const layerdata::LayerWalk walk(testProjectText({zk1}));
     const QStringList chlist = walk.collectlayernumbers();
     const PenetrationStatisticsResult result = computepenetrationstatistics(
         walk, chlist, labstats::LayerLabels(1), Penetration::Spt, true,

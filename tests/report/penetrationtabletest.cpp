@@ -38,7 +38,7 @@ QString project()
 
 TEST(PenetrationTable, RowCellsOfEveryTestedLayer)
 {
-    const tables::LayerWalk walk(project());
+    const layerdata::LayerWalk walk(project());
     const QStringList layers = walk.collectlayernumbers();
     const labstats::LayerLabels labels(1);
     const QString crlf = QStringLiteral("\r\n");
@@ -66,7 +66,7 @@ TEST(PenetrationTable, RowCellsOfEveryTestedLayer)
 
 TEST(PenetrationTable, TheDocumentHoldsNameDateAndOneRowPerLayer)
 {
-    const tables::LayerWalk walk(project());
+    const layerdata::LayerWalk walk(project());
     const QDate date(2024, 3, 20);
     for (const Penetration kind : {Penetration::Spt, Penetration::HeavyDpt}) {
         office::WordDocument document(tableTemplate(kind));

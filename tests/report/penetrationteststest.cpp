@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace tables;
+using namespace report;
 
 namespace {
 
@@ -39,7 +39,7 @@ QStringList flat(const QList<PenetrationGroup>& groups)
 
 TEST(PenetrationTests, SptGroupsTakeTheCountUsedByTheSetting)
 {
-    const LayerWalk walk(projectWith({test("12", "2.15", "2.45", "3.5", "11.6"), test("15", "4.15", "4.45", "5.5", "13.9"),
+    const layerdata::LayerWalk walk(projectWith({test("12", "2.15", "2.45", "3.5", "11.6"), test("15", "4.15", "4.45", "5.5", "13.9"),
                                       test("20", "6.15", "6.45", "7.5", "17.8")},
                                      {}));
     const struct {
@@ -90,7 +90,7 @@ TEST(PenetrationTests, HeavySeriesGiveOneGroupPerTenCentimetres)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name.toStdString());
-        const LayerWalk walk(projectWith({}, {c.series}));
+        const layerdata::LayerWalk walk(projectWith({}, {c.series}));
         const LayerPenetrationTests found =
             collectlayerpenetrationtests(walk, "0002.0", PenetrationKind::HeavyDpt, c.autocorrect);
         EXPECT_EQ(flat(found.groups), c.items);
@@ -100,7 +100,7 @@ TEST(PenetrationTests, HeavySeriesGiveOneGroupPerTenCentimetres)
 
 TEST(PenetrationTests, ATestLiesInTheLayerOfItsMidDepth)
 {
-    const LayerWalk walk(projectWith({test("10", "4.80", "5.20", "", "10"), test("11", "5.00", "5.40", "", "11"),
+    const layerdata::LayerWalk walk(projectWith({test("10", "4.80", "5.20", "", "10"), test("11", "5.00", "5.40", "", "11"),
                                       test("12", "8.90", "9.50", "", "12")},
                                      {},
                                      {test("13", "1.00", "1.30", "", "13"), test("14", "3.50", "3.80", "", "14"),
@@ -137,11 +137,11 @@ const QString kAssignments = QStringLiteral("岩土名称,承载力行名,N=1起
 
 TEST(PenetrationBearing, OneRowPerBoreholeWithACapacityPerGroup)
 {
-    const LayerWalk walk(projectWith({test("3", "1.00", "1.30", "2.5", "3"), test("反弹", "2.00", "2.30", "3.5", "反弹")},
+    const layerdata::LayerWalk walk(projectWith({test("3", "1.00", "1.30", "2.5", "3"), test("反弹", "2.00", "2.30", "3.5", "反弹")},
                                      {},
                                      {test("4.5", "1.00", "1.30", "2.5", "4.5")},
                                      {test("2，5,7", "4.50", "4.80", "6.0", "2.0,5.0")}));
-    const PenetrationCapacities capacities(kAssignments);
+    const tables::PenetrationCapacities capacities(kAssignments);
 
     const LayerPenetrationBearing spt =
         collectlayerpenetrationbearing(walk, "0002.0", PenetrationKind::Spt, true, capacities);
@@ -162,16 +162,16 @@ TEST(PenetrationBearing, OneRowPerBoreholeWithACapacityPerGroup)
 
     // A soil without a line has empty capacities; one whose line holds no value stops the collection.
     const LayerPenetrationBearing none =
-        collectlayerpenetrationbearing(walk, "0002.0", PenetrationKind::Spt, true, PenetrationCapacities());
+        collectlayerpenetrationbearing(walk, "0002.0", PenetrationKind::Spt, true, tables::PenetrationCapacities());
     EXPECT_EQ(none.boreholes[0].capacities, (QStringList{"", "舍弃"}));
     EXPECT_TRUE(collectlayerpenetrationbearing(walk, "0004.0", PenetrationKind::Spt, true, capacities).boreholes.isEmpty());
 }
 
 TEST(PenetrationBearing, ALineWithoutValuesStopsTheCollection)
 {
-    const LayerWalk walk(projectWith({test("3", "1.00", "1.30", "2.5", "3"), test("12", "6.00", "6.30", "", "12")}, {}));
+    const layerdata::LayerWalk walk(projectWith({test("3", "1.00", "1.30", "2.5", "3"), test("12", "6.00", "6.30", "", "12")}, {}));
     const LayerPenetrationBearing found =
-        collectlayerpenetrationbearing(walk, "0003.0", PenetrationKind::Spt, true, PenetrationCapacities(kAssignments));
+        collectlayerpenetrationbearing(walk, "0003.0", PenetrationKind::Spt, true, tables::PenetrationCapacities(kAssignments));
     EXPECT_EQ(found.unusableSoil, "中砂");
 }
 

@@ -30,7 +30,7 @@ struct Chapters {
 
 Chapters expectedChapters(const QString& alltext)
 {
-    const tables::LayerWalk walk(alltext);
+    const layerdata::LayerWalk walk(alltext);
     const QList<ProjectDocument::Section> sections = ProjectDocument::fromText(alltext).sectionList();
     const labstats::LayerLabels labels(1);
     QString layers = report::writelayerfeatures(walk, sections, labels).text;

@@ -199,7 +199,7 @@ TEST(FieldWork, PeriodFromTheDrillingDates)
         {{dated("ZK1", "2010", "10", "10", "未知", "10", "12")}, "于2010年10月10日进场施工。"},
     };
     for (const auto& c : cases) {
-        const tables::LayerWalk walk(projectText({}, c.holes));
+        const layerdata::LayerWalk walk(projectText({}, c.holes));
         EXPECT_EQ(report::buildfieldworkperiodtext(report::fieldworkperiod(walk)), c.text) << c.text.toStdString();
     }
 }

@@ -63,7 +63,7 @@ TEST(TerrainText, SlopesOfNeighboursInTheSections)
     // 2 m over 20 m; 0.5 m over a spacing of 0, taken as 0.5 m; the single-borehole section adds nothing; the
     // last borehole of a section is not paired with the first of the next.
     EXPECT_EQ(terrainslopes(sections), (QList<float>{0.1f, 1.0f, 0.2f}));
-    EXPECT_EQ(buildterraintext(tables::LayerWalk(text), sections),
+    EXPECT_EQ(buildterraintext(layerdata::LayerWalk(text), sections),
               "场地地形标高最高12.30m，位于ZK3处，标高最低10.00m，位于ZK1处，相对高差2.30m，"
               "地形变化坡度一般为6～12°，最大坡度约45°。");
 
@@ -73,7 +73,7 @@ TEST(TerrainText, SlopesOfNeighboursInTheSections)
     EXPECT_TRUE(terrainslopes(broken).isEmpty());
 
     // A project without boreholes gets no terrain text at all.
-    EXPECT_EQ(buildterraintext(tables::LayerWalk(reportProjectText({})), {}), "");
+    EXPECT_EQ(buildterraintext(layerdata::LayerWalk(reportProjectText({})), {}), "");
 }
 
 TEST(StrataList, EveryLayerWithItsNamesAndLabel)
@@ -83,7 +83,7 @@ TEST(StrataList, EveryLayerWithItsNamesAndLabel)
                                      {"5.00", "2.1", "淤泥质土：灰色"}}),
         reportBorehole("ZK2", "20", {{"1.00", "1", "杂填土"}, {"4.00", "2.1", "粉土，灰色"}, {"6.00", "3", ""}}),
     });
-    const tables::LayerWalk walk(text);
+    const layerdata::LayerWalk walk(text);
     struct Case {
         int style;
         QString text;
@@ -98,7 +98,7 @@ TEST(StrataList, EveryLayerWithItsNamesAndLabel)
         EXPECT_EQ(buildstratalisttext(walk, labstats::LayerLabels(c.style)), c.text) << c.style;
 
     // No layers, no list (rather than "…主要有。").
-    EXPECT_EQ(buildstratalisttext(tables::LayerWalk(reportProjectText({})), labstats::LayerLabels(1)), "");
+    EXPECT_EQ(buildstratalisttext(layerdata::LayerWalk(reportProjectText({})), labstats::LayerLabels(1)), "");
 }
 
 TEST(ExampleProject, TerrainStrataAndOneParagraphPerLayer)
@@ -107,7 +107,7 @@ TEST(ExampleProject, TerrainStrataAndOneParagraphPerLayer)
         textfile::read(QDir::cleanPath(QStringLiteral(MIRT_FIXTURES_DIR "/../../../examples/example-project.txt")))
             .value_or(QString());
     ASSERT_FALSE(text.isEmpty());
-    const tables::LayerWalk walk(text);
+    const layerdata::LayerWalk walk(text);
     const QList<ProjectDocument::Section> sections = ProjectDocument::fromText(text).sectionList();
     EXPECT_EQ(buildterraintext(walk, sections),
               "场地地形标高最高36.48m，位于ZK10处，标高最低35.62m，位于ZK6处，相对高差0.86m，地形平坦。");

@@ -10,7 +10,7 @@
 
 #include <set>
 
-using namespace cad;
+using namespace settings;
 
 namespace {
 

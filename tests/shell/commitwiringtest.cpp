@@ -18,11 +18,8 @@ TEST(CommitWiring, TheWorkspaceCommitsTheOpenPartIntoItsSlot)
     // The window starts on the empty overview; a name typed at its value position is committed.
     inside(window).RichTextBox1.setSelStart(11);
     inside(window).RichTextBox1.setSelText(QStringLiteral("  某工程"));
-    inside(window).state.exitsubval = false;
-    inside(window).state.isnumericprompt = true;
-    inside(window).workspace.commitcurrentblock();
+    EXPECT_EQ(inside(window).workspace.commitcurrentblock(), CommitResult::Committed);
 
-    EXPECT_FALSE(inside(window).state.exitsubval);
     EXPECT_EQ(inside(window).state.gcmc, QStringLiteral("某工程"));
     const std::optional<QString> text = inside(window).parts.committedText(PartModel::overviewIndex);
     ASSERT_TRUE(text);

@@ -49,10 +49,10 @@ struct Program {
     }
 };
 
-std::vector<cad::FlagMirror> switches()
+std::vector<settings::FlagMirror> switches()
 {
-    std::vector<cad::FlagMirror> rows;
-    for (const cad::FlagMirror& m : cad::flagMirrors())
+    std::vector<settings::FlagMirror> rows;
+    for (const settings::FlagMirror& m : settings::flagMirrors())
         if (m.box)
             rows.push_back(m);
     return rows;
@@ -62,12 +62,12 @@ std::vector<cad::FlagMirror> switches()
 
 TEST(DrawingSwitches, MenuItemFlagAndBoxMoveTogetherBothWaysAndReachTheSettingsFile)
 {
-    const std::vector<cad::FlagMirror> rows = switches();
+    const std::vector<settings::FlagMirror> rows = switches();
     ASSERT_EQ(rows.size(), 24u);
     Program p;
     MainWindow& main = p.main();
     EXPECT_FALSE(inside(main).Form12);
-    for (const cad::FlagMirror& row : rows) {
+    for (const settings::FlagMirror& row : rows) {
         SCOPED_TRACE(row.menuItem);
         QAction* item = p.item(row.menuItem);
         const std::int16_t before = inside(main).settings.options.*row.flag;
@@ -98,12 +98,12 @@ TEST(DrawingSwitches, MenuItemFlagAndBoxMoveTogetherBothWaysAndReachTheSettingsF
     }
 
     // A save writes what the switches hold.
-    const cad::DrawingOptionSet changed = inside(main).settings.options;
+    const settings::DrawingOptionSet changed = inside(main).settings.options;
     p.dialogs.answerFile(p.root.file(QStringLiteral("p.txt")));
     main.runCommand(QStringLiteral("mnufilesave"));
-    EXPECT_EQ(cad::loadsettingsrecord().options, changed);
-    for (const cad::FlagMirror& row : rows)
-        EXPECT_NE(changed.*row.flag, cad::DrawingOptionSet().*row.flag) << row.menuItem;
+    EXPECT_EQ(settings::loadsettingsrecord().options, changed);
+    for (const settings::FlagMirror& row : rows)
+        EXPECT_NE(changed.*row.flag, settings::DrawingOptionSet().*row.flag) << row.menuItem;
 }
 
 TEST(DrawingSwitches, OpeningTheCombinedOptionsChangesNothingAndItsFourLooseBoxesBindNothing)
@@ -113,7 +113,7 @@ TEST(DrawingSwitches, OpeningTheCombinedOptionsChangesNothingAndItsFourLooseBoxe
     inside(main).settings.options.optsectioncurves = 0;
     inside(main).settings.options.optlogspt = 0;
     MainWindowTestAccess::mirrorDrawingOptions(main);
-    const cad::DrawingOptionSet before = inside(main).settings.options;
+    const settings::DrawingOptionSet before = inside(main).settings.options;
     p.withDialog<cad::DrawingOptionsDialog>("tjzhxx", [&](cad::DrawingOptionsDialog& d) {
         EXPECT_EQ(inside(main).settings.options, before);
         EXPECT_FALSE(d.Check(14)->isChecked());
@@ -167,11 +167,11 @@ TEST(StyleDialogs, OptionsShowAndSetTheTitleAndLayerNumberStyles)
 {
     const struct {
         const char* item;
-        std::int16_t cad::DrawingOptionSet::*style;
+        std::int16_t settings::DrawingOptionSet::*style;
         int count;
     } cases[] = {
-        {"mnupmtstylesption", &cad::DrawingOptionSet::sectiontitlestyle, 7},
-        {"mnupmtfchstyle", &cad::DrawingOptionSet::layerlabelstyle, 6},
+        {"mnupmtstylesption", &settings::DrawingOptionSet::sectiontitlestyle, 7},
+        {"mnupmtfchstyle", &settings::DrawingOptionSet::layerlabelstyle, 6},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.item);

@@ -73,7 +73,7 @@ TEST(SheetStyleMenus, LogStyleOkSetsSingleHoleOutputAsTheLayoutDemands)
             EXPECT_EQ(inside(p.main()).settings.options.optlogsinglehole, single ? 1 : 0);
             EXPECT_EQ(p.item("mnuzztsingle")->isChecked(), single);
             EXPECT_EQ(p.item("mnuzztsingle")->isEnabled(), !single);
-            const cad::SettingsRecord saved = cad::loadsettingsrecord();
+            const settings::SettingsRecord saved = settings::loadsettingsrecord();
             EXPECT_EQ(saved.options.logsheetstyle, style);
             EXPECT_EQ(saved.options.optlogsinglehole, single ? 1 : 0);
             EXPECT_FALSE(fileBytes(p.support).isEmpty());
@@ -91,13 +91,13 @@ TEST(SheetStyleMenus, CancelKeepsStyleSingleHoleOutputAndTheMenuItem)
     EXPECT_EQ(inside(p.main()).settings.options.optlogsinglehole, 1);
     EXPECT_TRUE(p.item("mnuzztsingle")->isChecked());
     EXPECT_TRUE(p.item("mnuzztsingle")->isEnabled());
-    EXPECT_FALSE(QFile::exists(cad::settingsRecordPath()));
+    EXPECT_FALSE(QFile::exists(settings::settingsRecordPath()));
 
     p.choose("mnupmtstyle", 5, false);
     EXPECT_EQ(inside(p.main()).settings.options.sectionsheetstyle, 1);
     p.choose("mnupmtstyle", 5, true);
     EXPECT_EQ(inside(p.main()).settings.options.sectionsheetstyle, 5);
-    EXPECT_EQ(cad::loadsettingsrecord().options.sectionsheetstyle, 5);
+    EXPECT_EQ(settings::loadsettingsrecord().options.sectionsheetstyle, 5);
 }
 
 TEST(HatchLibraryMenus, CurrentNameAndOneLibraryWindowForBothCommands)

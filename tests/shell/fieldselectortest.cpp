@@ -6,7 +6,7 @@
 #include "platform/richtextedit.h"
 #include "testsupport/scripteddialogs.h"
 #include "platform/textfile.h"
-#include "shell/mainwindow.h"
+#include "testsupport/mainwindowaccess.h"
 #include "shell/splashwindow.h"
 #include "testsupport/testsupport.h"
 #include "testsupport/commandlogcapture.h"
@@ -220,10 +220,7 @@ TEST(FieldSelector, PartItemsOpenTheOverviewAndTheSections)
     // A refused switch keeps the open part and the field it showed.
     inside(main).Combo1->setCurrentIndex(2);
     ASSERT_EQ(inside(main).Combo3->currentText(), QStringLiteral("钻孔概况"));
-    inside(main).workspace.commitcurrentblock = [&main] {
-        inside(main).state.exitsubval = true;
-        inside(main).state.isnumericprompt = false;
-    };
+    inside(main).workspace.commitcurrentblock = [] { return CommitResult::Refused; };
     QTest::keyClick(inside(main).editorView, Qt::Key_G, Qt::ControlModifier);
     EXPECT_EQ(inside(main).state.savertfname, QStringLiteral("输入新孔"));
     EXPECT_EQ(inside(main).Combo3->currentText(), QStringLiteral("钻孔概况"));

@@ -113,7 +113,7 @@ TEST(FileCommands, OpenSaveAndTheRecentList)
     EXPECT_EQ(inside(main).RichTextBox1.selStart(), text.indexOf(QStringLiteral("\r\n"), 6) + 2);
 
     main.menuItem(QStringLiteral("mnufilesave"))->trigger();
-    EXPECT_FALSE(inside(main).state.exitsubval) << program.dialogs.messages().join(u'\n').toStdString();
+    EXPECT_TRUE(program.dialogs.messages().isEmpty()) << program.dialogs.messages().join(u'\n').toStdString();
     EXPECT_EQ(main.windowTitle(), QStringLiteral("MIRT Ramblet——") + path);
     EXPECT_EQ(inside(main).recentfiles, QStringList{QStringLiteral("1、") + path});
     ASSERT_EQ(inside(main).runfilename.size(), 1);
@@ -227,7 +227,7 @@ TEST(FileCommands, OpenedExampleSavedFromTheEditorIsUnchanged)
         main.menuItem(QStringLiteral("mnufileopen"))->trigger();
         // The save commits the overview the editor shows.
         main.menuItem(QStringLiteral("mnufilesave"))->trigger();
-        ASSERT_FALSE(inside(main).state.exitsubval) << program.dialogs.messages().join(u'\n').toStdString();
+        ASSERT_TRUE(program.dialogs.messages().isEmpty()) << program.dialogs.messages().join(u'\n').toStdString();
         EXPECT_NE(inside(main).parts.itemData(0), 0) << name;
         QFile saved(path);
         ASSERT_TRUE(saved.open(QIODevice::ReadOnly));

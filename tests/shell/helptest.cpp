@@ -484,7 +484,7 @@ TEST(GuideWindow, AndTheStyleDialogsCloseWithAButtonOfTheirOwn)
     EXPECT_TRUE(QTest::qWaitFor([&] { return inside(p.m).Form4.isNull(); }, 2000));
 
     for (const auto kind : {cad::StyleOptionsDialog::Kind::SectionTitle, cad::StyleOptionsDialog::Kind::LayerNumber}) {
-        cad::DrawingOptionSet options;
+        settings::DrawingOptionSet options;
         cad::StyleOptionsDialog dialog(kind, options);
         dialog.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));

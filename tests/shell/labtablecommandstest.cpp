@@ -5,7 +5,7 @@
 #include "layerdata/layerextraction.h"
 #include "testsupport/officecheck.h"
 #include "testsupport/scripteddialogs.h"
-#include "shell/mainwindow.h"
+#include "testsupport/mainwindowaccess.h"
 #include "testsupport/testsupport.h"
 
 #include <QAction>
@@ -70,7 +70,7 @@ TEST(LabTableCommands, AFailedSaveMakesNoDocument)
     EXPECT_TRUE(program.dialogs.messages().first().contains(QStringLiteral("保存")))
         << program.dialogs.messages().first().toStdString();
     EXPECT_TRUE(program.programs.requests.empty());
-    EXPECT_TRUE(inside(program.main()).state.exitsubval);
+    EXPECT_TRUE(inside(program.main()).state.richtextbox1change) << "nothing was saved";
 }
 
 TEST(LabTableCommands, ATableThatCannotBeFinishedIsNotShown)
@@ -192,7 +192,7 @@ TEST(ProjectTableCommands, TheExampleProjectsTablesAreWrittenFromTheirTemplatesA
     program.main().menuItem(QStringLiteral("mnureportjs"))->trigger();
     EXPECT_TRUE(QFileInfo::exists(program.projects.filePath(QStringLiteral("example-project—完成工作量一览表(2).docx"))));
 
-    const tables::LayerWalk walk(inside(program.main()).state.alltext);
+    const layerdata::LayerWalk walk(inside(program.main()).state.alltext);
     const QStringList layers = walk.collectlayernumbers();
     ASSERT_GE(layers.size(), 2);
     const office::WordDocument features(feature);
@@ -200,7 +200,7 @@ TEST(ProjectTableCommands, TheExampleProjectsTablesAreWrittenFromTheirTemplatesA
     for (int t = 0; t < features.tableCount(); ++t)
         EXPECT_EQ(features.tableTexts(t).size(), 2 + walk.records().size()) << "a row per borehole in block " << t;
     const office::WordDocument counts(workload);
-    const QStringList items = tables::collectworkloadsummary(walk).items();
+    const QStringList items = layerdata::collectworkloadsummary(walk).items();
     EXPECT_EQ(counts.tableTexts(0).last(), items.mid(6, 9));
 
     const QStringList texts = officeTexts({feature, workload});

@@ -543,7 +543,7 @@ TEST_F(BoreholeEntry, ARefusedNewBoreholeCommandLeavesNothingToSwallowTheNextCho
     dialogs.answer(Answer::Ok);
     main->runCommand(QStringLiteral("mnuoptionnewzk"));
     EXPECT_EQ(dialogs.messages().size(), 1);
-    EXPECT_TRUE(inside(*main).state.exitsubval);
+    EXPECT_TRUE(inside(*main).RichTextBox1.text().contains(QStringLiteral("\r\nZK1\r\n"))) << "the typed entry stays";
     EXPECT_FALSE(inside(*main).state.addnewzk);
     EXPECT_EQ(inside(*main).state.savertfname, newBoreholePart);
     EXPECT_EQ(inside(*main).Combo1->currentIndex(), 2);

@@ -110,7 +110,7 @@ TEST_F(NewProjectFromScratch, TypedFromScratchSavedAndReopenedMatchesTheGoldenFi
     main->runCommand(QStringLiteral("mnufilesaveas"));
     for (const auto& asked : dialogs.asked())
         EXPECT_NE(asked.kind, dialogs::ScriptedDialogs::Kind::Message) << asked.text.toStdString();
-    ASSERT_FALSE(inside(*main).state.exitsubval);
+    ASSERT_EQ(inside(*main).projectPath, path) << "the project is named once it is written";
 
     const QByteArray saved = fileBytes(path);
     const QByteArray golden = fileBytes(MIRT_FIXTURE("new-project-golden.txt"));

@@ -121,7 +121,10 @@ TEST(NewProject, WhatThePreviousProjectLeftPendingIsNotSettledInTheNewOne)
     Program p;
     MainWindow& main = p.main();
     int settled = 0;
-    inside(main).workspace.commitnewborehole = [&settled] { ++settled; };
+    inside(main).workspace.commitnewborehole = [&settled] {
+        ++settled;
+        return RegistrationResult::Unchanged;
+    };
     inside(main).state.zkcopy = true;
     inside(main).state.newzk = true;
     inside(main).state.fcinsert = 2;

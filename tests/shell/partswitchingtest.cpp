@@ -33,12 +33,10 @@ protected:
         // A stand-in commit: the editor's text becomes the part's committed text, or the commit is refused.
         inside(*main).workspace.commitcurrentblock = [this] {
             ++commits;
-            if (refuse) {
-                inside(*main).state.exitsubval = true;
-                inside(*main).state.isnumericprompt = false;
-                return;
-            }
+            if (refuse)
+                return CommitResult::Refused;
             inside(*main).parts.storeCommittedText(inside(*main).RichTextBox1.text());
+            return CommitResult::Committed;
         };
     }
 
@@ -46,7 +44,7 @@ protected:
     {
         inside(*main).workspace.commitcurrentblock = [this] {
             ++commits;
-            commitcurrentblock(inside(*main).workspace);
+            return commitcurrentblock(inside(*main).workspace);
         };
     }
 
@@ -65,8 +63,15 @@ protected:
         dialogs.clear();
     }
 
-    // The user picks item k of the part selector.
-    void choose(int k) { inside(*main).Combo1->setCurrentIndex(k); }
+    // The user picks item k of the part selector: what became of the switch.
+    SwitchResult choose(int k)
+    {
+        {
+            const QSignalBlocker blocker(inside(*main).Combo1);
+            inside(*main).Combo1->setCurrentIndex(k);
+        }
+        return MainWindowTestAccess::switchpart(*main, k);
+    }
     int index(const QString& caption) const { return inside(*main).Combo1->findText(caption); }
 
     // The value line under a header label of the borehole in the editor.
@@ -127,8 +132,7 @@ TEST_F(PartSwitching, EditSurvivesSwitchingAwayAndBackAndRefusalKeepsThePartOpen
     const int zk3 = index(QStringLiteral("ZK3"));
     const int zk5 = index(QStringLiteral("ZK5"));
 
-    choose(zk2);
-    EXPECT_FALSE(inside(*main).state.exitsubval);
+    EXPECT_EQ(choose(zk2), SwitchResult::Switched);
     expectOpen(QStringLiteral("ZK2"), zk2);
     EXPECT_TRUE(inside(*main).RichTextBox1.text().startsWith(QStringLiteral("\r\n钻孔编号：  \r\nZK2\r\n")));
     EXPECT_EQ(inside(*main).Combo3->currentText(), QStringLiteral("钻孔概况"));
@@ -149,8 +153,7 @@ TEST_F(PartSwitching, EditSurvivesSwitchingAwayAndBackAndRefusalKeepsThePartOpen
     // A depth that is not a number: the commit refuses, ZK2 stays open and the selectors stay on it.
     setValueUnder(depthLabel, QStringLiteral("abc"));
     dialogs.clear();
-    choose(zk5);
-    EXPECT_TRUE(inside(*main).state.exitsubval);
+    EXPECT_EQ(choose(zk5), SwitchResult::RefusedByCommit);
     expectOpen(QStringLiteral("ZK2"), zk2);
     EXPECT_EQ(valueUnder(depthLabel), QStringLiteral("abc"));
     EXPECT_EQ(dialogs.messages().size(), 1);
@@ -164,8 +167,7 @@ TEST_F(PartSwitching, EditSurvivesSwitchingAwayAndBackAndRefusalKeepsThePartOpen
     EXPECT_EQ(dialogs.messages().size(), 2);
     expectOpen(QStringLiteral("ZK2"), zk2);
     setValueUnder(depthLabel, QStringLiteral("0.00"));
-    choose(zk5);
-    EXPECT_FALSE(inside(*main).state.exitsubval);
+    EXPECT_EQ(choose(zk5), SwitchResult::Switched);
     expectOpen(QStringLiteral("ZK5"), zk5);
     EXPECT_TRUE(inside(*main).parts.committedText(zk2)->contains(QStringLiteral("\r\n9.99\r\n")));
 }
@@ -229,9 +231,8 @@ TEST_F(PartSwitching, PartMissingFromTheFileIsReportedAndTheOpenPartStays)
     };
     for (const auto& c : cases) {
         dialogs.clear();
-        choose(index(c.target));
+        EXPECT_EQ(choose(index(c.target)), SwitchResult::Unavailable);
         EXPECT_EQ(dialogs.messages(), QStringList{c.message});
-        EXPECT_TRUE(inside(*main).state.exitsubval);
         expectOpen(QStringLiteral("ZK1"), index(QStringLiteral("ZK1")));
         EXPECT_EQ(commits, before); // nothing was committed for a part that cannot be shown
     }
@@ -244,9 +245,8 @@ TEST_F(PartSwitching, PartThatFailsToLoadLeavesTheOpenPartInTheEditor)
     // The new-borehole template is missing from the data root.
     ASSERT_TRUE(QFile::remove(loading::templatePath(QStringLiteral("输入新孔.rtf"))));
     const QString overview = inside(*main).RichTextBox1.text();
-    choose(2);
+    EXPECT_EQ(choose(2), SwitchResult::Unavailable);
     EXPECT_EQ(dialogs.messages().size(), 1);
-    EXPECT_TRUE(inside(*main).state.exitsubval);
     expectOpen(QStringLiteral("工程概况"), 0);
     EXPECT_EQ(inside(*main).RichTextBox1.text(), overview);
     EXPECT_EQ(inside(*main).Combo3->currentText(), QStringLiteral("工程概况"));
@@ -328,20 +328,20 @@ TEST_F(PartSwitching, PendingCopyIsSettledFirstAndItsSkipRequestEndsWithTheSwitc
 
     // The user goes on typing the copy's number: no switch.
     inside(*main).state.zkcopy = true;
-    inside(*main).workspace.commitnewborehole = [this] { inside(*main).state.nonewzkval = 1; };
-    choose(index(QStringLiteral("ZK2")));
+    inside(*main).workspace.commitnewborehole = [] { return RegistrationResult::Correcting; };
+    EXPECT_EQ(choose(index(QStringLiteral("ZK2"))), SwitchResult::CopyPending);
     EXPECT_EQ(commits, before);
     EXPECT_EQ(inside(*main).state.savertfname, QStringLiteral("ZK1"));
 
     // The user cancels the copy: the switch goes on without committing the discarded copy.
     inside(*main).workspace.commitnewborehole = [this] {
-        inside(*main).state.nonewzkval = 0;
         inside(*main).state.zkcopy = false;
         inside(*main).state.dontcopy = true;
         const QSignalBlocker blocker(inside(*main).Combo1);
         inside(*main).Combo1->setCurrentIndex(inside(*main).state.combo1listindex);
+        return RegistrationResult::Discarded;
     };
-    choose(index(QStringLiteral("ZK2")));
+    EXPECT_EQ(choose(index(QStringLiteral("ZK2"))), SwitchResult::Switched);
     EXPECT_EQ(commits, before);
     expectOpen(QStringLiteral("ZK2"), index(QStringLiteral("ZK2")));
     EXPECT_FALSE(inside(*main).state.dontcopy);

@@ -1,7 +1,7 @@
 #include "testsupport/commandprogram.h"
 #include "platform/launcher.h"
 #include "platform/office/worddocument.h"
-#include "shell/mainwindow.h"
+#include "testsupport/mainwindowaccess.h"
 #include "testsupport/recordinglauncher.h"
 #include "testsupport/scripteddialogs.h"
 #include "testsupport/testsupport.h"
@@ -55,7 +55,7 @@ TEST(ReportCommands, NoDocumentWhenTheSaveBeforeItFailsOrIsRefused)
         {"the open part refuses a value as the save commits it",
          [](Program& p) {
              inside(p.main()).state.richtextbox1change = true;
-             inside(p.main()).workspace.commitcurrentblock = [&p] { inside(p.main()).state.exitsubval = true; };
+             inside(p.main()).workspace.commitcurrentblock = [] { return CommitResult::Refused; };
          },
          nullptr},
         {"the project file went away and saving without its unedited parts is declined",

@@ -6,7 +6,7 @@
 #include "platform/richtextedit.h"
 #include "project/opening.h"
 #include "project/sectioncache.h"
-#include "shell/mainwindow.h"
+#include "testsupport/mainwindowaccess.h"
 #include "shell/symbolpalette.h"
 #include "shell/toolbartable.h"
 #include "testsupport/editortemplatefiller.h"
@@ -289,9 +289,11 @@ TEST_F(Toolbars, WholeBoreholeCopyByTheButton)
     openExample();
     // Over the overview the button does nothing; the menu item still settles a pending copy there.
     choose(QStringLiteral("工程概况"));
-    inside(*main).state.exitsubval = true;
+    const QString overview = inside(*main).RichTextBox1.text();
+    const int partCount = inside(*main).parts.count();
     clickToolbarButton(*main, Toolbar::Main, 16);
-    EXPECT_TRUE(inside(*main).state.exitsubval) << "nothing ran";
+    EXPECT_EQ(inside(*main).RichTextBox1.text(), overview) << "nothing ran";
+    EXPECT_EQ(inside(*main).parts.count(), partCount) << "nothing ran";
     EXPECT_TRUE(dialogs.asked().isEmpty());
 
     // A borehole whose commit is refused: the button's own message, and neither a copy nor a new borehole pending.
