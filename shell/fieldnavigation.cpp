@@ -7,6 +7,7 @@
 // value line under the block's first separator.
 
 #include "shell/mainwindow.h"
+#include "shell/inputmenu.h"
 
 #include "core/fieldlabels.h"
 #include "core/partnames.h"
@@ -125,30 +126,6 @@ void MainWindow::combo3click()
     RichTextBox1.setFocus();
 }
 
-void MainWindow::lsdt_Click()
-{
-    const QString field = Combo3->currentText();
-    if (field == overviewName || field == sectionsName)
-        return;
-    try {
-        if (startdepthempty(RichTextBox1)) {
-            Combo3->setEditText(seriesHeadField);
-            const int position = labelPosition(RichTextBox1, BoreholeDocument::startDepthLabel());
-            if (position > 0)
-                RichTextBox1.setSelStart(position);
-            skipLabelLines();
-            RichTextBox1.setFocus();
-            return;
-        }
-    } catch (const std::exception& e) {
-        commandlog::failed("The series field jump", e);
-        RichTextBox1.setFocus();
-        return;
-    }
-    Combo3->setEditText(seriesField);
-    combo3click();
-}
-
 // A single-field item: its field, then the jump; nothing on the overview or the sections.
 void MainWindow::jumpToField(const char* item)
 {
@@ -163,29 +140,41 @@ void MainWindow::jumpToField(const char* item)
         }
 }
 
-void MainWindow::mnuoptionzkgk_Click() { jumpToField("mnuoptionzkgk"); }
-void MainWindow::mnuoptionks_Click() { jumpToField("mnuoptionks"); }
-void MainWindow::mnuoptionyxms_Click() { jumpToField("mnuoptionyxms"); }
-void MainWindow::mnuoptionztmd_Click() { jumpToField("mnuoptionztmd"); }
-void MainWindow::mnuoptionhsl_Click() { jumpToField("mnuoptionhsl"); }
-void MainWindow::mnuoptionczl_Click() { jumpToField("mnuoptionczl"); }
-void MainWindow::mnuoptionmzl_Click() { jumpToField("mnuoptionmzl"); }
-void MainWindow::mnuoptionfch_Click() { jumpToField("mnuoptionfch"); }
-void MainWindow::mnuoptioncyfh_Click() { jumpToField("mnuoptioncyfh"); }
-void MainWindow::mnuoptionyzy_Click() { jumpToField("mnuoptionyzy"); }
-void MainWindow::mnuoptionldy_Click() { jumpToField("mnuoptionldy"); }
-void MainWindow::rock_Click() { jumpToField("rock"); }
-void MainWindow::mnuoptionbg_Click() { jumpToField("mnuoptionbg"); }
-void MainWindow::mnuoptionze_Click() { jumpToField("mnuoptionze"); }
+void InputMenu::mnuoptionzkgk_Click() { w.jumpToField("mnuoptionzkgk"); }
+void InputMenu::mnuoptionks_Click() { w.jumpToField("mnuoptionks"); }
+void InputMenu::mnuoptionyxms_Click() { w.jumpToField("mnuoptionyxms"); }
+void InputMenu::mnuoptionztmd_Click() { w.jumpToField("mnuoptionztmd"); }
+void InputMenu::mnuoptionhsl_Click() { w.jumpToField("mnuoptionhsl"); }
+void InputMenu::mnuoptionczl_Click() { w.jumpToField("mnuoptionczl"); }
+void InputMenu::mnuoptionmzl_Click() { w.jumpToField("mnuoptionmzl"); }
+void InputMenu::mnuoptionfch_Click() { w.jumpToField("mnuoptionfch"); }
+void InputMenu::mnuoptioncyfh_Click() { w.jumpToField("mnuoptioncyfh"); }
+void InputMenu::mnuoptionyzy_Click() { w.jumpToField("mnuoptionyzy"); }
+void InputMenu::mnuoptionldy_Click() { w.jumpToField("mnuoptionldy"); }
+void InputMenu::rock_Click() { w.jumpToField("rock"); }
+void InputMenu::mnuoptionbg_Click() { w.jumpToField("mnuoptionbg"); }
+void InputMenu::mnuoptionze_Click() { w.jumpToField("mnuoptionze"); }
 
-void MainWindow::wireFieldNavigation()
+void InputMenu::lsdt_Click()
 {
-    for (const FieldItem& f : fieldItems) {
-        QAction* action = menuItem(QString::fromLatin1(f.item));
-        action->setEnabled(true);
-        connect(action, &QAction::triggered, this, [this, item = f.item] { jumpToField(item); });
+    const QString field = w.Combo3->currentText();
+    if (field == overviewName || field == sectionsName)
+        return;
+    try {
+        if (startdepthempty(w.RichTextBox1)) {
+            w.Combo3->setEditText(seriesHeadField);
+            const int position = labelPosition(w.RichTextBox1, BoreholeDocument::startDepthLabel());
+            if (position > 0)
+                w.RichTextBox1.setSelStart(position);
+            w.skipLabelLines();
+            w.RichTextBox1.setFocus();
+            return;
+        }
+    } catch (const std::exception& e) {
+        commandlog::failed("The series field jump", e);
+        w.RichTextBox1.setFocus();
+        return;
     }
-    QAction* series = menuItem(QStringLiteral("lsdt"));
-    series->setEnabled(true);
-    connect(series, &QAction::triggered, this, &MainWindow::lsdt_Click);
+    w.Combo3->setEditText(seriesField);
+    w.combo3click();
 }

@@ -3,6 +3,7 @@
 // into step. A pick from its list is the field jump, which moves the caret to the field instead.
 
 #include "shell/mainwindow.h"
+#include "shell/inputmenu.h"
 
 #include "core/fieldlabels.h"
 #include "core/partnames.h"
@@ -122,12 +123,6 @@ void MainWindow::setupFieldSelector()
         Combo3_Click();
     });
 
-    QAction* overview = menuItem(QStringLiteral("mnuoptiongk"));
-    overview->setEnabled(true);
-    connect(overview, &QAction::triggered, this, &MainWindow::mnuoptiongk_Click);
-    QAction* sections = menuItem(QStringLiteral("mnuoptionppt"));
-    sections->setEnabled(true);
-    connect(sections, &QAction::triggered, this, &MainWindow::mnuoptionppt_Click);
 }
 
 namespace {
@@ -150,14 +145,14 @@ void openPartFromMenu(MainWindowContext& window, int index, const QString& name)
 
 } // namespace
 
-void MainWindow::mnuoptiongk_Click()
+void InputMenu::mnuoptiongk_Click()
 {
-    openPartFromMenu(*this, PartModel::overviewIndex, PartModel::overviewPartName());
+    openPartFromMenu(w, PartModel::overviewIndex, PartModel::overviewPartName());
 }
 
-void MainWindow::mnuoptionppt_Click()
+void InputMenu::mnuoptionppt_Click()
 {
-    openPartFromMenu(*this, PartModel::sectionsIndex, sectionsName);
+    openPartFromMenu(w, PartModel::sectionsIndex, sectionsName);
 }
 
 void MainWindow::Combo3_Change()

@@ -15,12 +15,15 @@
 #include "project/sectioncache.h"
 #include "shell/drawingmenu.h"
 #include "shell/editmenu.h"
+#include "shell/filemenu.h"
 #include "shell/helpmenu.h"
+#include "shell/inputmenu.h"
 #include "shell/knowledgebasemenu.h"
 #include "shell/layoutrule.h"
 #include "platform/commandlog.h"
 #include "shell/windowplacement.h"
 #include "shell/menutable.h"
+#include "shell/modifymenu.h"
 #include "shell/reportmenu.h"
 #include "shell/symbolpalette.h"
 #include "shell/systemdatamenu.h"
@@ -74,73 +77,26 @@ MainWindow::MainWindow(QWidget* parent)
     setupEditorKeyRules();
     wireEditorMouse();
     wirePhrasePanel();
-    wireNewProject();
     wireBoreholeEntry();
     wireStructureCommands();
     // Each menu's command object offers its items as it registers them.
     m_commands.whenAdded([this](const QString& id) { offerCommand(id); });
+    m_menus.push_back(std::make_shared<FileMenu>(*this, m_commands));
     m_menus.push_back(std::make_shared<EditMenu>(*this, m_commands));
+    m_menus.push_back(std::make_shared<InputMenu>(*this, m_commands));
+    m_menus.push_back(std::make_shared<ModifyMenu>(*this, m_commands));
     m_menus.push_back(std::make_shared<ReportMenu>(*this, m_commands));
     m_menus.push_back(std::make_shared<DrawingMenu>(*this, m_commands));
     m_menus.push_back(std::make_shared<SystemDataMenu>(*this, m_commands));
     m_menus.push_back(std::make_shared<HelpMenu>(*this, m_commands));
     m_menus.push_back(std::make_shared<KnowledgeBaseMenu>(*this, m_commands));
     m_commands.whenAdded({});
-    registerMenuCommands();
     connectCommands();
     restorePlacement();
 }
 
 MainWindowContext::MainWindowContext() = default;
 MainWindowContext::~MainWindowContext() = default;
-
-// The menu items whose commands are still the window's own, by their names.
-void MainWindow::registerMenuCommands()
-{
-    CommandRegistry& r = m_commands;
-
-    r.add("mnuoptiongk", [this] { mnuoptiongk_Click(); });
-    r.add("mnuoptionppt", [this] { mnuoptionppt_Click(); });
-    r.add("mnuoptionnewzk", [this] { mnuoptionnewzk_Click(); });
-    r.add("mnuoptioncopy", [this] { mnuoptioncopy_Click(); });
-    r.add("mnuoptionzkgk", [this] { mnuoptionzkgk_Click(); });
-    r.add("mnuoptionks", [this] { mnuoptionks_Click(); });
-    r.add("mnuoptionyxms", [this] { mnuoptionyxms_Click(); });
-    r.add("mnuoptionztmd", [this] { mnuoptionztmd_Click(); });
-    r.add("mnuoptionhsl", [this] { mnuoptionhsl_Click(); });
-    r.add("mnuoptionczl", [this] { mnuoptionczl_Click(); });
-    r.add("mnuoptionmzl", [this] { mnuoptionmzl_Click(); });
-    r.add("mnuoptionfch", [this] { mnuoptionfch_Click(); });
-    r.add("mnuoptioncyfh", [this] { mnuoptioncyfh_Click(); });
-    r.add("mnuoptionyzy", [this] { mnuoptionyzy_Click(); });
-    r.add("mnuoptionldy", [this] { mnuoptionldy_Click(); });
-    r.add("rock", [this] { rock_Click(); });
-    r.add("mnuoptionbg", [this] { mnuoptionbg_Click(); });
-    r.add("mnuoptionze", [this] { mnuoptionze_Click(); });
-    r.add("lsdt", [this] { lsdt_Click(); });
-
-    r.add("mnumodifydelete", [this] { mnumodifydelete_Click(); });
-    r.add("mnumodifyinsert", [this] { mnumodifyinsert_Click(); });
-    r.add("insertdt", [this] { insertdt_Click(); });
-    r.add("deldt", [this] { deldt_Click(); });
-    r.add("clearall", [this] { clearall_Click(); });
-    r.add("mnueditup", [this] { mnueditup_Click(); });
-    r.add("mnueditdown", [this] { mnueditdown_Click(); });
-    r.add("muneditdel", [this] { muneditdel_Click(); });
-    r.add("mnuinsertpmt", [this] { mnuinsertpmt_Click(); });
-    r.add("delallpmt", [this] { delallpmt_Click(); });
-
-    r.add("mnufilenew", [this] { mnufilenew_Click(); });
-    r.add("mnufiledtgc", [this] { mnufiledtgc_Click(); });
-    r.add("mnufileopen", [this] { mnufileopen_Click(); });
-    r.add("mnufilesave", [this] { mnufilesave_Click(); });
-    r.add("mnufilesaveas", [this] { mnufilesaveas_Click(); });
-    r.add("gcmerge", [this] { gcmerge_Click(); });
-    r.add("munfilepreview", [this] { munfilepreview_Click(); });
-    r.add("nmufileprint", [this] { nmufileprint_Click(); });
-    r.add("mnufilepz", [this] { mnufilepz_Click(); });
-    r.add("mnufileexit", [this] { mnufileexit_Click(); });
-}
 
 void MainWindow::offerCommand(const QString& id)
 {

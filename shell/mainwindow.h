@@ -81,9 +81,12 @@ private:
     friend struct MainWindowTestAccess;
     // Each menu's commands, registered by their items' names.
     friend class DrawingMenu;
+    friend class FileMenu;
     friend class EditMenu;
     friend class HelpMenu;
+    friend class InputMenu;
     friend class KnowledgeBaseMenu;
+    friend class ModifyMenu;
     friend class ReportMenu;
     friend class SystemDataMenu;
     std::vector<std::shared_ptr<void>> m_menus;
@@ -93,7 +96,6 @@ private:
     void offerCommand(const QString& id);
     // The toolbar buttons that stand for their menu items follow those items.
     void connectCommands();
-    void registerMenuCommands();
 
     // The field selector (shell/fieldselector.cpp). Code assigns its text (setEditText or setCurrentText) and, when
     // the text is a new one, the change handling runs before the assignment returns; the user's pick from its list
@@ -101,8 +103,6 @@ private:
     void Combo3_Change();
     void Combo3_Click();
     // The Input-option menu's part items: the overview and the sections.
-    void mnuoptiongk_Click();
-    void mnuoptionppt_Click();
 
     // The editor's key rules (shell/editorkeyrules.cpp): labels and lines survive editing, the caret passes over
     // labels, and no key reaches the system clipboard.
@@ -133,9 +133,6 @@ private:
     void RichTextBox5_MouseUp();
 
     // New project and exit (shell/newproject.cpp).
-    void mnufilenew_Click();
-    void mnufiledtgc_Click();
-    void mnufileexit_Click();
     void exitproject();
 
     // Shows the symbol palette as start-up does.
@@ -174,47 +171,19 @@ private:
     // the sections nothing moves and the selector goes back to the part's name (Timer7). Each single-field item
     // sets the field selector to its field first; none does anything while the overview or the sections are shown.
     void combo3click();
-    void mnuoptionzkgk_Click();
-    void mnuoptionks_Click();
-    void mnuoptionyxms_Click();
-    void mnuoptionztmd_Click();
-    void mnuoptionhsl_Click();
-    void mnuoptionczl_Click();
-    void mnuoptionmzl_Click();
-    void mnuoptionfch_Click();
-    void mnuoptioncyfh_Click();
-    void mnuoptionyzy_Click();
-    void mnuoptionldy_Click();
-    void rock_Click();
-    void mnuoptionbg_Click();
-    void mnuoptionze_Click();
     // A single-field item: its field, then the jump; nothing on the overview or the sections.
     void jumpToField(const char* item);
     // The continuous penetration series: its start depth first while that is empty, else its readings.
-    void lsdt_Click();
 
     // Borehole entry's commands (shell/boreholecommands.cpp): "输入新孔(&N)" opens a fresh new-borehole entry,
     // settling what was typed in the open one; "整孔复制(&C)" copies the open borehole under a number still to be
     // typed over its own.
-    void mnuoptionnewzk_Click();
-    void mnuoptioncopy_Click();
     // Enter in the editor (shell/editorkeys.cpp): it never types a line break; it settles a pending borehole,
     // runs the entry procedure of the field (a new borehole's depths: enternewborehole) or moves to the next
     // value, and leaves the value there selected.
     void RichTextBox1_EnterKey(RichTextBox::KeyPressEvent& event);
 
-    // Structure commands of the Modify menu (shell/structurecommands.cpp): layers, penetration readings, the
-    // order of the boreholes and their deletion, sections; and the sections' borehole picker beside the editor.
-    void mnumodifydelete_Click();
-    void mnumodifyinsert_Click();
-    void insertdt_Click();
-    void deldt_Click();
-    void clearall_Click();
-    void mnueditup_Click();
-    void mnueditdown_Click();
-    void muneditdel_Click();
-    void mnuinsertpmt_Click();
-    void delallpmt_Click();
+    // The sections' borehole picker beside the editor (shell/structurecommands.cpp).
     void list5_Click();
 
     // The two toolbars (shell/toolbars.cpp), built from shell/toolbartable.h. A click on button `index` (from 1)
@@ -223,17 +192,10 @@ private:
     void Toolbar2_ButtonClick(int index);
     void runtoolbarcommand(const ToolbarButton& button);
     // The File menu's project commands (shell/filecommands.cpp).
-    void mnufileopen_Click();
-    void mnufilesave_Click();
-    void mnufilesaveas_Click();
     // File > 工程合并…: the merge window, modeless; a window already open is brought forward.
-    void gcmerge_Click();
     // The commands that hand work to the CAD program (shell/drawingcommands.cpp): the drawing command of the File
     // menu's preview and print items.
-    void munfilepreview_Click();
-    void nmufileprint_Click();
     // File > 系统配置…: the system configuration `Form10`.
-    void mnufilepz_Click();
     // A recent project of the File menu, by its place in the list (0 the newest).
     void runfilename_Click(int index);
     // Asks `question` (Yes, No, Cancel; `title` empty for the application's) when the project has changed, and
@@ -268,7 +230,6 @@ private:
     bool boreholepartshown() const;
     // The open borehole changes places with the one above it; `checkPart` false leaves out the part check.
     void moveboreholeup(bool checkPart);
-    void wireFieldNavigation();
     // Moves the caret down past the lines that begin with label text, as every field jump ends.
     void skipLabelLines();
     // The File menu's project commands, the recent-project list and the save the close handling runs.
@@ -289,7 +250,6 @@ private:
     // The Edit menu's items follow a selection made with the mouse or the keyboard.
     void followEditorSelection();
     // New project of either kind (`kind` "动探工程" or empty) and the File menu's exit.
-    void wireNewProject();
     // True when the new project is open; false when the question was cancelled or a template could not be read.
     bool newproject(const QString& kind);
     void buildToolbars();

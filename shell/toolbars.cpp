@@ -153,7 +153,7 @@ void MainWindow::runtoolbarcommand(const ToolbarButton& button)
                 RichTextBox1.setFocus();
             return;
         }
-        muneditdel_Click();
+        m_commands.run(QStringLiteral("muneditdel"));
         return;
     }
     if (!main && button.index == paletteButtonIndex) {
