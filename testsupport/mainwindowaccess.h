@@ -7,6 +7,8 @@
 
 struct MainWindowTestAccess {
     static MainWindowContext& context(MainWindow& window) { return window; }
+    // The menus' commands by their items' names.
+    static const CommandRegistry& commands(const MainWindow& window) { return window.m_commands; }
 
     // A click on toolbar button `index` (from 1), as the toolbar hands it on.
     static void clickToolbar(MainWindow& window, Toolbar toolbar, int index) { window.toolbarclick(toolbar, index); }
