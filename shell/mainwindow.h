@@ -11,31 +11,13 @@
 
 #include <QHash>
 #include <QMainWindow>
-#include <QPointer>
 #include <QRect>
-#include <QTimer>
 
-#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
 
 class QAction;
-class QComboBox;
-class QLabel;
-class QListWidget;
-class QMenu;
-class QPlainTextEdit;
-class QProgressBar;
-class QPushButton;
-class QToolBar;
-class RichTextEdit;
-class GuideWindow;
-class SymbolPalette;
-namespace cad {
-class DrawingOptionsDialog;
-class HatchLibraryDialog;
-}
 
 class MainWindow : public QMainWindow, private MainWindowContext {
     Q_OBJECT
