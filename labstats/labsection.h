@@ -15,6 +15,7 @@
 #include "labstats/labresults.h"
 #include "labstats/layerlabels.h"
 #include "layerdata/layerwalk.h"
+#include "tables/bearingcapacity.h"
 
 #include <QList>
 #include <QString>
@@ -33,24 +34,16 @@ namespace labstats {
 QString labSectionBookmark();
 QString labTableBookmark();
 
-// The texts of w (index 1), e (index 5) and IL (index 10) as typed for a layer; nothing for an index without
-// values in that layer.
-struct LabCapacityInputs {
-    std::optional<QString> w;
-    std::optional<QString> e;
-    std::optional<QString> il;
-};
-
 // The capacity of a layer from its first soil name and its inputs: the text typed in the capacity cell, empty
 // when the soil has no lab table or an input its table needs is missing.
-using LabCapacityLookup = std::function<QString(const QString& soil, const LabCapacityInputs& inputs)>;
+using LabCapacityLookup = std::function<QString(const QString& soil, const tables::LabCapacityInputs& inputs)>;
 
 // One layer's block: the layer cell, then per row its label and the ten index cells (each a list of paragraphs).
 struct LabSectionBlock {
     QString layerText; // soil names joined by "、", then the layer label
     QList<QString> rowLabels;
     QList<QList<QStringList>> cells; // [row][index]
-    LabCapacityInputs inputs;
+    tables::LabCapacityInputs inputs; // the texts of w, e and IL
 };
 
 // The block of a layer from its index sums; nothing when none of the ten indices has a value.

@@ -3,6 +3,7 @@
 #include "core/workspace.h"
 #include "labstats/layertables.h"
 #include "labstats/tablecommands.h"
+#include "labstats/workloadtable.h"
 #include "platform/office/worddocument.h"
 #include "project/documentcommand.h"
 #include "settings/settingsrecord.h"
@@ -50,7 +51,7 @@ QString makeworkloadtable(Workspace& ws)
 {
     return makeProjectTable(ws, TableTemplate::Workload,
                             [](office::WordDocument& document, const layerdata::LayerWalk& walk) {
-                                writeworkloadtable(document, layerdata::collectworkloadsummary(walk));
+                                writeworkloadtable(document, collectworkloadsummary(walk));
                             });
 }
 

@@ -3,9 +3,7 @@
 #include "platform/office/worddocument.h"
 
 namespace labstats {
-namespace {
 
-// The template's last table must end with the empty row the writer starts in.
 void checkLastRow(const office::WordDocument& document, int columns)
 {
     if (document.tableCount() < 1)
@@ -14,8 +12,6 @@ void checkLastRow(const office::WordDocument& document, int columns)
     if (rows.isEmpty() || rows.last().size() != columns || !rows.last().join(QString()).isEmpty())
         throw LabTableFailure{{}, QStringLiteral("模板的表格不以%1格的空行结束。").arg(columns)};
 }
-
-} // namespace
 
 QString layerFeatureTitle(const QString& layer, const QStringList& soilNames, const LayerLabels& labels)
 {
@@ -69,30 +65,6 @@ int writelayerfeaturetable(office::WordDocument& document, const QStringList& la
     }
     document.goToStart();
     return written;
-}
-
-void typeworkloadrow(office::WordDocument& document, const layerdata::WorkloadSummary& summary)
-{
-    // The items after the six of the field-work period, in the table's cell order.
-    const QStringList items = summary.items();
-    for (int i = 6; i < 6 + workloadColumnCount; ++i) {
-        if (i > 6)
-            document.nextCell();
-        document.typeText(items[i]);
-    }
-}
-
-void writeworkloadtable(office::WordDocument& document, const layerdata::WorkloadSummary& summary)
-{
-    checkLastRow(document, workloadColumnCount);
-    try {
-        document.goToEnd();
-        document.moveUp(1);
-        typeworkloadrow(document, summary);
-        document.goToStart();
-    } catch (const office::DocumentError& e) {
-        throw LabTableFailure{{}, e.message()};
-    }
 }
 
 } // namespace labstats

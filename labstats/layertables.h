@@ -1,5 +1,5 @@
 #pragma once
-// The layer-characteristics table and the workload table typed into their templates.
+// The layer-characteristics table typed into its template.
 //
 // The characteristics table has one block per layer: the layer's title in the empty paragraph above the table
 // ("②粉质黏土、黏土—岩土特征一览表") and one row per borehole of the project from the table's empty last row on,
@@ -7,7 +7,7 @@
 // template's table, taken before anything was typed, are added at the end of the document; the copy is held by the
 // program, never put on the system clipboard. A project without layers leaves the document as the template has it.
 //
-// The workload table's last row receives the nine field-work values of the workload extractor.
+// The workload table is labstats/workloadtable.h.
 
 #include "labstats/labtablewriter.h"
 #include "labstats/layerlabels.h"
@@ -22,9 +22,12 @@ class WordDocument;
 
 namespace labstats {
 
-// The cells of a row of the two tables.
+// The cells of a row of the characteristics table.
 inline constexpr int layerFeatureColumnCount = 9;
-inline constexpr int workloadColumnCount = 9;
+
+// The template's last table must end with the empty row a table writer starts in: throws LabTableFailure when
+// `document` has no table or its last row is not `columns` empty cells.
+void checkLastRow(const office::WordDocument& document, int columns);
 
 // The title of a layer's block: its label, its soil names joined by "、" and "—岩土特征一览表".
 QString layerFeatureTitle(const QString& layer, const QStringList& soilNames, const LayerLabels& labels);
@@ -35,14 +38,5 @@ QString layerFeatureTitle(const QString& layer, const QStringList& soilNames, co
 // (naming the layer); the document then holds what was typed so far.
 int writelayerfeaturetable(office::WordDocument& document, const QStringList& layers, const layerdata::LayerWalk& walk,
                            const LayerLabels& labels);
-
-// Types the nine workload values of `summary` from the selection on, one cell after the other (the selection in
-// the first cell of the row).
-void typeworkloadrow(office::WordDocument& document, const layerdata::WorkloadSummary& summary);
-
-// Types the workload row into the last row of `document`, made from the template "完成工作量一览表"; the caret
-// ends at the start of the document. Throws LabTableFailure when the template's table does not end with an empty
-// row of nine cells, or when typing fails.
-void writeworkloadtable(office::WordDocument& document, const layerdata::WorkloadSummary& summary);
 
 } // namespace labstats

@@ -7,15 +7,6 @@
 
 namespace labstats {
 
-DocumentCommand tabledocumentcommand(TableTemplate table)
-{
-    DocumentCommand command;
-    command.name = tableTemplateName(table);
-    command.missingTemplate = [table] { return missingTemplateMessage(table); };
-    command.open = [table] { return opentabletemplate(table); };
-    return command;
-}
-
 void tellunreadablerecords(const layerdata::LayerWalk& walk)
 {
     if (!walk.unreadableRecords().isEmpty())

@@ -1,9 +1,9 @@
 #pragma once
 // What the commands that make a table from its template share (the lab and layer tables here, the penetration
-// tables in report/): the document command of a table, the records left out said once, a failure said once.
+// tables in report/): the records left out said once, a failure said once. The document command of a table is
+// project/tabletemplates.h.
 
-#include "labstats/tabletemplates.h"
-#include "project/documentcommand.h"
+#include "project/tabletemplates.h"
 
 #include <QString>
 
@@ -14,10 +14,6 @@ class LayerWalk;
 namespace labstats {
 
 struct LabTableFailure;
-
-// The document command of the table: its name, its template checked before the save and opened after it. The
-// typing is the caller's.
-DocumentCommand tabledocumentcommand(TableTemplate table);
 
 // Says which borehole records could not be read and so take no part in the statistics; nothing when all were read.
 void tellunreadablerecords(const layerdata::LayerWalk& walk);

@@ -1,10 +1,6 @@
 #include "layerdata/layerextraction.h"
 
-#include "record/documentlines.h"
 #include "platform/runtimerules.h"
-
-#include <cmath>
-#include <initializer_list>
 
 namespace layerdata {
 namespace {
@@ -14,11 +10,6 @@ const QString dash = QStringLiteral("—");
 QString elevationText(float value)
 {
     return runtime::format(value, u"###0.00");
-}
-
-QString countText(int count)
-{
-    return count > 0 ? QString::number(count) : dash;
 }
 
 QString lineOf(const QStringList& list, qsizetype p)
@@ -109,92 +100,6 @@ LayerCharacteristics collect(const LayerWalk& walk, const QString& layer, bool w
     return result;
 }
 
-// A drilling date as year, month and day numbers, for finding the earliest start and the latest end.
-std::array<double, 3> dateOf(const QString& year, const QString& month, const QString& day)
-{
-    return {runtime::val(year.trimmed()), runtime::val(month.trimmed()), runtime::val(day.trimmed())};
-}
-
-// What one borehole record adds to the workload, read by its lines.
-struct RecordWork {
-    float holeDepth = 0;
-    qsizetype undisturbedLines = 0;
-    qsizetype disturbedLines = 0;
-    qsizetype sptLines = 0;
-    float heavyLength = 0;
-    qsizetype rockLines = 0;
-};
-
-// The first line from `from` on that ends with `marker`: where the marker stands followed by a line break, as a
-// search through the text finds it. -1 when the record has none.
-qsizetype markerLine(const QStringList& lines, qsizetype from, const QString& marker)
-{
-    for (qsizetype i = from; i < lines.size(); ++i)
-        if (lines[i].endsWith(marker))
-            return i;
-    return -1;
-}
-
-// The first line after `opening` whose text, trimmed of blanks, is one of `closing`; -1 when none follows.
-qsizetype closingLine(const QStringList& lines, qsizetype opening, std::initializer_list<QString> closing)
-{
-    for (qsizetype i = opening + 1; i < lines.size(); ++i)
-        for (const QString& marker : closing)
-            if (trimBlanks(lines[i]) == marker)
-                return i;
-    return -1;
-}
-
-RecordWork recordwork(const QStringList& lines)
-{
-    RecordWork work;
-    // The depths from line 16 on: the list ends at the line that is exactly "---2"; its last line is the hole depth.
-    const qsizetype depths = markerLine(lines, 15, BoreholeBlock::listMarker(1));
-    if (depths < 0)
-        return work;
-    qsizetype depthsEnd = depths + 1;
-    while (depthsEnd < lines.size() && lines[depthsEnd] != BoreholeBlock::listMarker(2))
-        ++depthsEnd;
-    if (depthsEnd > depths + 1)
-        work.holeDepth = float(runtime::val(lines[depthsEnd - 1]));
-    if (depthsEnd >= lines.size())
-        return work;
-
-    // The counted lists, each from its opening line to the next marker; a list without it ends the counting.
-    const qsizetype undisturbed = markerLine(lines, depthsEnd, BoreholeBlock::listMarker(9));
-    if (undisturbed < 0)
-        return work;
-    const qsizetype disturbed = closingLine(lines, undisturbed, {BoreholeBlock::listMarker(10)});
-    if (disturbed < 0)
-        return work;
-    work.undisturbedLines = disturbed - undisturbed - 1;
-    const qsizetype spt = closingLine(lines, disturbed, {BoreholeBlock::listMarker(11)});
-    if (spt < 0)
-        return work;
-    work.disturbedLines = spt - disturbed - 1;
-    const qsizetype heavy = closingLine(lines, spt, {BoreholeBlock::listMarker(12)});
-    if (heavy < 0)
-        return work;
-    work.sptLines = heavy - spt - 1;
-    const qsizetype rock = closingLine(lines, heavy, {BoreholeBlock::listMarker(13)});
-    if (rock < 0)
-        return work;
-    // A 重Ⅱ test's second and third lines are the ends of its interval; a test cut short adds no interval.
-    for (qsizetype test = heavy + 1; test + 2 < rock; test += 5)
-        work.heavyLength += std::fabs(float(runtime::val(lines[test + 2])) - float(runtime::val(lines[test + 1])));
-    // The rock samples end at "---14", or with the record in the older layout that has none.
-    const qsizetype series = closingLine(lines, rock, {BoreholeBlock::listMarker(14)});
-    work.rockLines = (series < 0 ? lines.size() : series) - rock - 1;
-    return work;
-}
-
-// A list's line count as entries of `size` lines, rounded to the nearest whole entry: a third or a fifth of a
-// whole number is never halfway, so no tie arises.
-int wholeEntries(qsizetype lines, int size)
-{
-    return int((lines + size / 2) / size);
-}
-
 } // namespace
 
 QStringList BoreholeLayerRow::characteristicsItems() const
@@ -221,59 +126,6 @@ LayerCharacteristics collectlayerdistribution(const LayerWalk& walk, const QStri
 QStringList collectlayersoilnames(const LayerWalk& walk, const QString& layer)
 {
     return distinctsoils(walk.occurrences(layer));
-}
-
-QStringList WorkloadSummary::items() const
-{
-    return {startYear, startMonth, startDay, endYear, endMonth, endDay,
-            countText(typeOneBoreholes), countText(otherBoreholes), runtime::format(footage, u"####0.00"),
-            countText(undisturbedSamples), countText(disturbedSamples), countText(rockSamples), QString(),
-            countText(sptTests), heavyLength > 0 ? runtime::format(heavyLength, u"##0.00") : dash};
-}
-
-WorkloadSummary collectworkloadsummary(const LayerWalk& walk)
-{
-    WorkloadSummary summary;
-    // Single precision, as the totals have always been added up.
-    float footage = 0;
-    float heavy = 0;
-    bool anyDate = false;
-    std::array<double, 3> earliest{};
-    std::array<double, 3> latest{};
-    for (const QStringList& lines : walk.recordLines()) {
-        // Record line n is lines[n - 1]: the drilling start on lines 8 to 10, its end on 11 to 13, the type on 16.
-        const auto line = [&lines](qsizetype n) { return lines.value(n - 1); };
-        const auto start = dateOf(line(8), line(9), line(10));
-        const auto end = dateOf(line(11), line(12), line(13));
-        if (!anyDate || start < earliest) {
-            earliest = start;
-            summary.startYear = line(8);
-            summary.startMonth = line(9);
-            summary.startDay = line(10);
-        }
-        if (!anyDate || end > latest) {
-            latest = end;
-            summary.endYear = line(11);
-            summary.endMonth = line(12);
-            summary.endDay = line(13);
-        }
-        anyDate = true;
-        if (trimBlanks(line(16)) == u"1")
-            ++summary.typeOneBoreholes;
-        else
-            ++summary.otherBoreholes;
-
-        const RecordWork work = recordwork(lines);
-        footage += work.holeDepth;
-        summary.undisturbedSamples += wholeEntries(work.undisturbedLines, 3);
-        summary.disturbedSamples += wholeEntries(work.disturbedLines, 3);
-        summary.sptTests += wholeEntries(work.sptLines, 5);
-        summary.rockSamples += wholeEntries(work.rockLines, 3);
-        heavy += work.heavyLength;
-    }
-    summary.footage = footage;
-    summary.heavyLength = heavy;
-    return summary;
 }
 
 } // namespace layerdata

@@ -1,6 +1,6 @@
 #pragma once
-// What the report and the layer tables say of one layer in every borehole, and the field-work totals of a project.
-// Each works on the records of one LayerWalk, so every extractor sees the layers exactly alike.
+// What the report and the layer tables say of one layer in every borehole. Each works on the records of one
+// LayerWalk, so every extractor sees the layers exactly alike.
 
 #include "layerdata/layerwalk.h"
 
@@ -45,29 +45,5 @@ LayerCharacteristics collectlayerdistribution(const LayerWalk& walk, const QStri
 
 // The soilNames of collectlayercharacteristics alone, without the rows it formats.
 QStringList collectlayersoilnames(const LayerWalk& walk, const QString& layer);
-
-// The field-work totals of a project.
-struct WorkloadSummary {
-    QString startYear, startMonth, startDay; // the earliest drilling start
-    QString endYear, endMonth, endDay;       // the latest drilling end
-    int typeOneBoreholes = 0;                // boreholes of type "1"
-    int otherBoreholes = 0;
-    double footage = 0;                      // the hole depths added up, in metres
-    int undisturbedSamples = 0;
-    int disturbedSamples = 0;
-    int rockSamples = 0;
-    int sptTests = 0;
-    double heavyLength = 0;                  // the 重Ⅱ test intervals added up, in metres
-
-    // The fifteen texts of the workload table: the period, then the counts with "—" for none, the footage as
-    // "####0.00", an empty item, the SPT count and the 重Ⅱ length as "##0.00".
-    QStringList items() const;
-};
-
-// The totals over every borehole record of the walk, read by its lines so that hand-edited lists count too: the
-// samples and tests of a list are its line count ÷ 3 (÷ 5 for SPT) rounded per borehole, so a sample cut short by
-// a line or two still counts when more of it is there than not; a list ends at its closing marker, blanks around
-// the markers "---10" to "---14" allowed, and a record that lacks a marker counts up to it.
-WorkloadSummary collectworkloadsummary(const LayerWalk& walk);
 
 } // namespace layerdata

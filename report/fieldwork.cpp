@@ -1,9 +1,8 @@
 #include "report/fieldwork.h"
 
-#include "labstats/layertables.h"
+#include "labstats/workloadtable.h"
 #include "platform/office/worddocument.h"
 #include "platform/runtimerules.h"
-#include "layerdata/layerextraction.h"
 
 #include <cmath>
 
@@ -73,7 +72,7 @@ QString buildfieldworkperiodtext(const FieldworkPeriod& p)
 
 void writereportworkloadtable(office::WordDocument& document, const layerdata::LayerWalk& walk, ReportState& state)
 {
-    const layerdata::WorkloadSummary summary = layerdata::collectworkloadsummary(walk);
+    const labstats::WorkloadSummary summary = labstats::collectworkloadsummary(walk);
     labstats::typeworkloadrow(document, summary);
     const QStringList items = summary.items();
     state.undisturbedcount = items[9];

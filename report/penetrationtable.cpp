@@ -1,7 +1,7 @@
 #include "report/penetrationtable.h"
 
 #include "labstats/layerlabels.h"
-#include "labstats/tabletemplates.h"
+#include "project/tabletemplates.h"
 #include "platform/office/worddocument.h"
 #include "platform/runtimerules.h"
 #include "report/penetrationstatistics.h"
@@ -24,8 +24,8 @@ QString notanumber(const QString& text)
 
 QString penetrationtablename(Penetration kind)
 {
-    return labstats::tableTemplateName(kind == Penetration::Spt ? labstats::TableTemplate::SptStatistics
-                                                                : labstats::TableTemplate::HeavyDptStatistics);
+    return tableTemplateName(kind == Penetration::Spt ? TableTemplate::SptStatistics
+                                                                : TableTemplate::HeavyDptStatistics);
 }
 
 QList<QStringList> penetrationtablerows(const layerdata::LayerWalk& walk, const QStringList& chlist,

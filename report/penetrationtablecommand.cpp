@@ -7,6 +7,7 @@
 #include "layerdata/layerwalk.h"
 #include "platform/office/worddocument.h"
 #include "project/documentcommand.h"
+#include "project/tabletemplates.h"
 #include "report/penetrationtable.h"
 #include "settings/settingsrecord.h"
 
@@ -17,8 +18,8 @@ namespace report {
 QString makepenetrationtable(Workspace& ws, Penetration kind)
 {
     const bool spt = kind == Penetration::Spt;
-    DocumentCommand command = labstats::tabledocumentcommand(
-        spt ? labstats::TableTemplate::SptStatistics : labstats::TableTemplate::HeavyDptStatistics);
+    DocumentCommand command = tabledocumentcommand(
+        spt ? TableTemplate::SptStatistics : TableTemplate::HeavyDptStatistics);
     command.type = [&ws, kind, spt, name = command.name](office::WordDocument& document) {
         const layerdata::LayerWalk walk(ws.state->alltext);
         labstats::tellunreadablerecords(walk);

@@ -1,6 +1,5 @@
 #include "report/reportchapters.h"
 
-#include "labstats/labcapacity.h"
 #include "labstats/labsection.h"
 #include "platform/dialogs.h"
 #include "platform/office/worddocument.h"
@@ -11,6 +10,7 @@
 #include "report/penetrationstatistics.h"
 #include "report/terrainstrata.h"
 #include "report/watercorrosivity.h"
+#include "tables/bearingcapacity.h"
 #include "tables/bearingparameters.h"
 
 #include <QFileInfo>
@@ -72,11 +72,11 @@ void fillappendix(ReportRun& run, Penetration kind)
 void writelabsection(ReportRun& run)
 {
     QString error;
-    const std::optional<labstats::LabCapacityTables> tables = labstats::LabCapacityTables::read(&error);
+    const std::optional<tables::LabCapacityTables> capacities = tables::LabCapacityTables::read(&error);
     labstats::LabCapacityLookup lookup;
-    if (tables)
-        lookup = [&tables](const QString& soil, const labstats::LabCapacityInputs& inputs) {
-            return tables->capacity(soil, inputs);
+    if (capacities)
+        lookup = [&capacities](const QString& soil, const tables::LabCapacityInputs& inputs) {
+            return capacities->capacity(soil, inputs);
         };
     const labstats::LabSectionResult result = labstats::writelabsection(
         run.document, run.input.projectPath, run.walk, run.chlist, run.labels, lookup);
@@ -84,7 +84,7 @@ void writelabsection(ReportRun& run)
     run.state.labcapacitylines = result.capacities;
     if (!result.message.isEmpty())
         dialogs::message(result.message);
-    else if (result.kept && !tables)
+    else if (result.kept && !capacities)
         dialogs::message(error + QStringLiteral("\n土工试验成果统计表中未填承载力。"));
 }
 

@@ -1,5 +1,6 @@
 #include "report/reportdriver.h"
 
+#include "labstats/workloadtable.h"
 #include "platform/crlf.h"
 #include "platform/office/worddocument.h"
 #include "platform/runtimerules.h"
@@ -8,7 +9,6 @@
 #include "report/fieldwork.h"
 #include "report/overviewtexts.h"
 #include "report/reportdate.h"
-#include "layerdata/layerextraction.h"
 
 #include <QFileInfo>
 
@@ -159,7 +159,7 @@ bool writereport(ReportRun& run, const ReportChapters& chapters)
     at(bm::requirements), typeValue(overview(Overview::Requirements));
     at(bm::methods);
     {
-        const layerdata::WorkloadSummary counts = layerdata::collectworkloadsummary(run.walk);
+        const labstats::WorkloadSummary counts = labstats::collectworkloadsummary(run.walk);
         const QStringList items = counts.items();
         QString holes = items[7];
         if (runtime::isNumeric(items[6]) && runtime::isNumeric(items[7]))

@@ -10,6 +10,14 @@
 #   tools/compare_documents.sh tree <source tree> <build folder> <output folder>
 #       for a tree that has no document dump yet (an older commit): copies this one's tools/documentdump into it,
 #       configures and builds it there, and writes
+#   tools/compare_documents.sh commits <commit A> <commit B> [work folder]
+#       the whole comparison of two commits of this repository: each commit's tree is exported (git archive) into
+#       the work folder (build/compare-documents by default), built and written there as by `tree`, and the two
+#       outputs are compared as by `compare`. A commit exported before keeps its tree and build, so a second run
+#       builds nothing for it. JOBS sets the build's parallel jobs.
+#   tools/compare_documents.sh twice <mirt-documentdump> <work folder>
+#       runs the dump twice into the work folder and compares the two: every document is written the same each time
+#       (the suite's test documents_deterministic)
 #
 # A .docx is a zip whose entries carry the time they were written, so two documents are the same when they hold
 # the same parts, in the same order, with the same bytes. messages.txt (the messages the commands showed) and every
@@ -25,9 +33,38 @@ build_and_write() {
     "$build/tools/documentdump/mirt-documentdump" "$output"
 }
 
+# The commit's tree in the work folder, its build beside its sources as build/ (so a compiler cache sees the
+# same relative paths as in a checkout), and its documents; prints the documents' folder.
+write_commit() {
+    local commit="$1" work="$2" repo sha
+    repo="$(git -C "$here" rev-parse --show-toplevel)"
+    sha="$(git -C "$repo" rev-parse --verify "$commit^{commit}")"
+    if [ ! -f "$work/$sha/CMakeLists.txt" ]; then
+        mkdir -p "$work/$sha"
+        git -C "$repo" archive "$sha" | tar -x -C "$work/$sha"
+    fi
+    "$0" tree "$work/$sha" "$work/$sha/build" "$work/$sha-documents" >&2
+    echo "$work/$sha-documents"
+}
+
 case "${1:-}" in
+commits)
+    work="${4:-$(git -C "$here" rev-parse --show-toplevel)/build/compare-documents}"
+    mkdir -p "$work"
+    work="$(cd "$work" && pwd)"
+    first="$(write_commit "$2" "$work")"
+    second="$(write_commit "$3" "$work")"
+    "$0" compare "$first" "$second"
+    ;;
 write)
     build_and_write "$2" "$3"
+    ;;
+twice)
+    rm -rf "$3"
+    mkdir -p "$3"
+    "$2" "$3/first" >/dev/null
+    "$2" "$3/second" >/dev/null
+    "$0" compare "$3/first" "$3/second"
     ;;
 tree)
     tree="$(cd "$2" && pwd)"
@@ -72,7 +109,7 @@ sys.exit(1 if faults else 0)
 PY
     ;;
 *)
-    sed -n '2,18p' "$0"
+    sed -n '2,26p' "$0"
     exit 2
     ;;
 esac

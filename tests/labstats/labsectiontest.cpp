@@ -46,7 +46,7 @@ void sampleRow(MemoryCells& cells, int row, const QString& id, std::initializer_
 
 struct LookupCall {
     QString soil;
-    LabCapacityInputs inputs;
+    tables::LabCapacityInputs inputs;
 };
 
 } // namespace
@@ -151,7 +151,7 @@ TEST(LabSection, BlocksAreSplitUnderTheLayerAndCapacityCells)
 
     office::WordDocument document(reportA4);
     QList<LookupCall> calls;
-    const LabCapacityLookup lookup = [&](const QString& soil, const LabCapacityInputs& inputs) {
+    const LabCapacityLookup lookup = [&](const QString& soil, const tables::LabCapacityInputs& inputs) {
         calls.append({soil, inputs});
         return inputs.e ? QStringLiteral("1%1").arg(calls.size()) : QString();
     };
@@ -267,7 +267,7 @@ TEST(LabSection, ASectionWithoutLabDataIsDeleted)
         office::WordDocument document(reportA4);
         int lookups = 0;
         const LabSectionResult result = writelabsection(document, project, walk, layers, LayerLabels(1),
-                                                        [&](const QString&, const LabCapacityInputs&) {
+                                                        [&](const QString&, const tables::LabCapacityInputs&) {
                                                             ++lookups;
                                                             return QStringLiteral("150");
                                                         });

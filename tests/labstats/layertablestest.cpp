@@ -1,5 +1,6 @@
 #include "labstats/layertables.h"
 #include "labstats/labtablewriter.h"
+#include "labstats/workloadtable.h"
 #include "platform/office/docxpackage.h"
 #include "platform/office/worddocument.h"
 #include "tests/layerdata/projecttext.h"
@@ -137,7 +138,7 @@ TEST(LayerTables, ATemplateOfAnotherShapeIsRefusedBeforeTyping)
     office::WordDocument feature(portraitLab);
     EXPECT_THROW(writelayerfeaturetable(feature, walk.collectlayernumbers(), walk, LayerLabels(1)), LabTableFailure);
     office::WordDocument workload(portraitLab);
-    EXPECT_THROW(writeworkloadtable(workload, layerdata::collectworkloadsummary(walk)), LabTableFailure);
+    EXPECT_THROW(writeworkloadtable(workload, collectworkloadsummary(walk)), LabTableFailure);
     EXPECT_EQ(workload.paragraphTexts(), office::WordDocument(portraitLab).paragraphTexts());
 }
 
@@ -145,12 +146,12 @@ TEST(WorkloadTable, TheLastRowHoldsTheExtractorsTotals)
 {
     const layerdata::LayerWalk walk(threeBoreholes());
     office::WordDocument document(workloadTemplate);
-    writeworkloadtable(document, layerdata::collectworkloadsummary(walk));
+    writeworkloadtable(document, collectworkloadsummary(walk));
     EXPECT_EQ(lastTable(document).last(), (QStringList{"1", "2", "14.00", "1", dash, dash, "", "1", "1.50"}));
     EXPECT_EQ(lastTable(document).size(), office::WordDocument(workloadTemplate).tableTexts(0).size());
 
     office::WordDocument empty(workloadTemplate);
-    writeworkloadtable(empty, layerdata::collectworkloadsummary(layerdata::LayerWalk(testProjectText({}))));
+    writeworkloadtable(empty, collectworkloadsummary(layerdata::LayerWalk(testProjectText({}))));
     EXPECT_EQ(lastTable(empty).last(), (QStringList{dash, dash, "0.00", dash, dash, dash, "", dash, dash}));
 }
 
@@ -160,7 +161,7 @@ TEST(LayerTables, WrittenTablesReadBackInTheWordProcessor)
     office::WordDocument feature(featureTemplate);
     writelayerfeaturetable(feature, walk.collectlayernumbers(), walk, LayerLabels(1));
     office::WordDocument workload(workloadTemplate);
-    writeworkloadtable(workload, layerdata::collectworkloadsummary(walk));
+    writeworkloadtable(workload, collectworkloadsummary(walk));
     QTemporaryDir dir;
     const QString featurePath = dir.filePath("feature.docx");
     const QString workloadPath = dir.filePath("workload.docx");

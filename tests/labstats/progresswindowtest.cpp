@@ -1,6 +1,11 @@
+#include "labstats/labtablecommand.h"
 #include "labstats/progresswindow.h"
+#include "platform/installroot.h"
+#include "platform/office/worddocument.h"
+#include "project/tabletemplates.h"
 #include "testsupport/testsupport.h"
 
+#include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
@@ -60,6 +65,25 @@ TEST(ProgressWindow, ControlsUnderTheirNames)
     window.setItem("●ZK1钻孔——原状样1");
     EXPECT_EQ(window.lb1->text(), "正在读取——③粉质黏土——原状样的土工试验数据");
     EXPECT_EQ(window.lb2->text(), "●ZK1钻孔——原状样1");
+}
+
+TEST(LabTableOpeners, ShowTheProgressWindowWithItsCaption)
+{
+    TemporaryRoot root;
+    ASSERT_TRUE(installroot::ensure(QStringLiteral(MIRT_DATA_SOURCE_DIR)));
+    for (const LabTableLayout layout : {LabTableLayout::Landscape, LabTableLayout::Portrait}) {
+        ProgressWindow form16;
+        const office::WordDocument document = openlabindextemplate(layout, form16);
+        EXPECT_TRUE(form16.isVisible());
+        EXPECT_EQ(form16.windowTitle(), QStringLiteral("正在统计各岩土层的主要物理力学指标"));
+        EXPECT_EQ(form16.parentWidget(), nullptr);
+    }
+    // A template that cannot be read leaves the window hidden.
+    const QString path = tableTemplatePath(TableTemplate::LabIndexPortrait);
+    ASSERT_TRUE(QFile::remove(path));
+    ProgressWindow form16;
+    EXPECT_THROW(openlabindextemplate(LabTableLayout::Portrait, form16), office::DocumentError);
+    EXPECT_FALSE(form16.isVisible());
 }
 
 } // namespace

@@ -2,7 +2,7 @@
 #include "platform/launcher.h"
 #include "testsupport/recordinglauncher.h"
 #include "platform/office/worddocument.h"
-#include "layerdata/layerextraction.h"
+#include "labstats/workloadtable.h"
 #include "testsupport/officecheck.h"
 #include "testsupport/scripteddialogs.h"
 #include "testsupport/mainwindowaccess.h"
@@ -200,7 +200,7 @@ TEST(ProjectTableCommands, TheExampleProjectsTablesAreWrittenFromTheirTemplatesA
     for (int t = 0; t < features.tableCount(); ++t)
         EXPECT_EQ(features.tableTexts(t).size(), 2 + walk.records().size()) << "a row per borehole in block " << t;
     const office::WordDocument counts(workload);
-    const QStringList items = layerdata::collectworkloadsummary(walk).items();
+    const QStringList items = labstats::collectworkloadsummary(walk).items();
     EXPECT_EQ(counts.tableTexts(0).last(), items.mid(6, 9));
 
     const QStringList texts = officeTexts({feature, workload});

@@ -1,7 +1,7 @@
 // Report > 标贯成果统计表 and 重(Ⅱ)成果统计表 on the example project: the save first, the documents beside the project,
 // read back by the word processor with the statistics a separate computation gives.
 
-#include "labstats/tabletemplates.h"
+#include "project/tabletemplates.h"
 #include "testsupport/commandprogram.h"
 #include "platform/launcher.h"
 #include "platform/office/worddocument.h"
@@ -55,14 +55,15 @@ TEST(PenetrationTableCommands, AMissingTemplateIsSaidBeforeTheSave)
     // A save now would fail and say so: the only message must be the template's.
     inside(program.main()).projectPath = program.projects.filePath(QStringLiteral("gone/example-project.txt"));
     inside(program.main()).state.richtextbox1change = true;
-    for (const auto table : {labstats::TableTemplate::SptStatistics, labstats::TableTemplate::HeavyDptStatistics}) {
-        SCOPED_TRACE(labstats::tableTemplateName(table).toStdString());
-        ASSERT_TRUE(QFile::remove(labstats::tableTemplatePath(table)));
+    for (const auto table : {TableTemplate::SptStatistics, TableTemplate::HeavyDptStatistics}) {
+        SCOPED_TRACE(tableTemplateName(table).toStdString());
+        ASSERT_TRUE(QFile::remove(tableTemplatePath(table)));
         program.dialogs.clear();
-        const QString made = table == labstats::TableTemplate::SptStatistics ? program.main().runCommand(QStringLiteral("mnubgcgtj")).document
-                                                                             : program.main().runCommand(QStringLiteral("mnucgtj")).document;
+        const QString made = table == TableTemplate::SptStatistics
+                                 ? program.main().runCommand(QStringLiteral("mnubgcgtj")).document
+                                 : program.main().runCommand(QStringLiteral("mnucgtj")).document;
         EXPECT_TRUE(made.isEmpty());
-        EXPECT_EQ(program.dialogs.messages(), QStringList{labstats::missingTemplateMessage(table)});
+        EXPECT_EQ(program.dialogs.messages(), QStringList{missingTemplateMessage(table)});
     }
     EXPECT_TRUE(program.programs.requests.empty());
     EXPECT_EQ(program.documents(), QStringList());

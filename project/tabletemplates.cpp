@@ -1,11 +1,9 @@
-#include "labstats/tabletemplates.h"
+#include "project/tabletemplates.h"
 
 #include "platform/office/worddocument.h"
 #include "platform/office/wordtemplates.h"
 
 #include <QFileInfo>
-
-namespace labstats {
 
 QString tableTemplateName(TableTemplate table)
 {
@@ -74,4 +72,11 @@ office::WordDocument openworkloadtemplate()
     return opentabletemplate(TableTemplate::Workload);
 }
 
-} // namespace labstats
+DocumentCommand tabledocumentcommand(TableTemplate table)
+{
+    DocumentCommand command;
+    command.name = tableTemplateName(table);
+    command.missingTemplate = [table] { return missingTemplateMessage(table); };
+    command.open = [table] { return opentabletemplate(table); };
+    return command;
+}

@@ -1,15 +1,16 @@
 #pragma once
-// The Word templates of the stand-alone statistics tables, one per table, and their openers. Every table command
-// starts a new document from its own template before its writer types; the template is checked before the command
-// does anything else, so a missing one is said at once instead of after a save and a half-made table.
+// The Word templates of the stand-alone statistics tables, one per table, their openers and a table's document
+// command. Every table command (the lab and layer tables in labstats/, the penetration tables in report/) starts a
+// new document from its own template before its writer types; the template is checked before the command does
+// anything else, so a missing one is said at once instead of after a save and a half-made table.
+
+#include "project/documentcommand.h"
 
 #include <QString>
 
 namespace office {
 class WordDocument;
 }
-
-namespace labstats {
 
 enum class TableTemplate {
     SptStatistics,      // "标贯成果统计表"
@@ -38,4 +39,6 @@ office::WordDocument openlabindextemplateportrait();
 office::WordDocument openlayerfeaturetemplate();
 office::WordDocument openworkloadtemplate();
 
-} // namespace labstats
+// The document command of the table: its name, its template checked before the save and opened after it. The
+// typing is the caller's.
+DocumentCommand tabledocumentcommand(TableTemplate table);

@@ -1,4 +1,4 @@
-#include "labstats/labcapacity.h"
+#include "tables/bearingcapacity.h"
 
 #include "platform/installroot.h"
 #include "testsupport/scripteddialogs.h"
@@ -7,7 +7,7 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
-using namespace labstats;
+using namespace tables;
 
 namespace {
 

@@ -1,6 +1,4 @@
-#include "labstats/labtablecommand.h"
-#include "labstats/progresswindow.h"
-#include "labstats/tabletemplates.h"
+#include "project/tabletemplates.h"
 #include "platform/installroot.h"
 #include "platform/office/worddocument.h"
 #include "testsupport/testsupport.h"
@@ -8,8 +6,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
-
-using namespace labstats;
 
 namespace {
 
@@ -45,25 +41,6 @@ TEST(TableTemplates, EachOpenerStartsANewDocumentFromItsOwnShippedTemplate)
         EXPECT_THROW(c.opener(), office::DocumentError);
         ASSERT_TRUE(QFile::rename(path + QStringLiteral(".kept"), path));
     }
-}
-
-TEST(TableTemplates, TheLabOpenersShowTheProgressWindowWithItsCaption)
-{
-    TemporaryRoot root;
-    ASSERT_TRUE(installroot::ensure(QStringLiteral(MIRT_DATA_SOURCE_DIR)));
-    for (const LabTableLayout layout : {LabTableLayout::Landscape, LabTableLayout::Portrait}) {
-        ProgressWindow form16;
-        const office::WordDocument document = openlabindextemplate(layout, form16);
-        EXPECT_TRUE(form16.isVisible());
-        EXPECT_EQ(form16.windowTitle(), QStringLiteral("正在统计各岩土层的主要物理力学指标"));
-        EXPECT_EQ(form16.parentWidget(), nullptr);
-    }
-    // A template that cannot be read leaves the window hidden.
-    const QString path = tableTemplatePath(TableTemplate::LabIndexPortrait);
-    ASSERT_TRUE(QFile::remove(path));
-    ProgressWindow form16;
-    EXPECT_THROW(openlabindextemplate(LabTableLayout::Portrait, form16), office::DocumentError);
-    EXPECT_FALSE(form16.isVisible());
 }
 
 } // namespace
