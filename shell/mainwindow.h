@@ -84,7 +84,6 @@ private:
     // runs the field jump instead.
     void Combo3_Change();
     void Combo3_Click();
-    // The Input-option menu's part items: the overview and the sections.
 
     // The editor's key rules (shell/editorkeyrules.cpp): labels and lines survive editing, the caret passes over
     // labels, and no key reaches the system clipboard.
@@ -103,8 +102,8 @@ private:
     void RichTextBox1_OLEStartDrag();
     void Text1_MouseUp();
 
-    // The phrase panel (shell/phrasepanelcommands.cpp): the mode selector, the phrase items of the menu
-    // "系统数据录入(&R)", the timers of the mode selector and of the lithology pick, and the panel's keys and mouse.
+    // The phrase panel (shell/phrasepanelcommands.cpp): the mode selector, the timers of the mode selector and of
+    // the lithology pick, and the panel's keys and mouse.
     void Combo4_Click();
     void Timer8_Timer();
     void Timer11_Timer();
@@ -114,7 +113,7 @@ private:
     // the Edit menu.
     void RichTextBox5_MouseUp();
 
-    // New project and exit (shell/newproject.cpp).
+    // The end of the program, asking first when the project has changed (shell/newproject.cpp).
     void exitproject();
 
     // Shows the symbol palette as start-up does.
@@ -155,11 +154,7 @@ private:
     void combo3click();
     // A single-field item: its field, then the jump; nothing on the overview or the sections.
     void jumpToField(const char* item);
-    // The continuous penetration series: its start depth first while that is empty, else its readings.
 
-    // Borehole entry's commands (shell/boreholecommands.cpp): "输入新孔(&N)" opens a fresh new-borehole entry,
-    // settling what was typed in the open one; "整孔复制(&C)" copies the open borehole under a number still to be
-    // typed over its own.
     // Enter in the editor (shell/editorkeys.cpp): it never types a line break; it settles a pending borehole,
     // runs the entry procedure of the field (a new borehole's depths: enternewborehole) or moves to the next
     // value, and leaves the value there selected.
@@ -173,12 +168,8 @@ private:
     void Toolbar1_ButtonClick(int index);
     void Toolbar2_ButtonClick(int index);
     void runtoolbarcommand(const ToolbarButton& button);
-    // The File menu's project commands (shell/filecommands.cpp).
-    // File > 工程合并…: the merge window, modeless; a window already open is brought forward.
-    // The commands that hand work to the CAD program (shell/drawingcommands.cpp): the drawing command of the File
-    // menu's preview and print items.
-    // File > 系统配置…: the system configuration `Form10`.
-    // A recent project of the File menu, by its place in the list (0 the newest).
+
+    // The File menu's recent projects (shell/filecommands.cpp). A recent project of the File menu, by its place in the list (0 the newest).
     void runfilename_Click(int index);
     // Asks `question` (Yes, No, Cancel; `title` empty for the application's) when the project has changed, and
     // saves on Yes. True when the asking command may go on: "No", or "Yes" and the project was saved. Cancel, and a
@@ -201,9 +192,9 @@ private:
     // Part switching's connections, the selectors' mirror of the part list and their key handling.
     void setupPartSwitching();
     void showOpenPartInSelectors();
-    // Borehole entry's hooks in the workspace, its menu items, the field navigation items and the Enter key.
+    // Borehole entry's hooks in the workspace and the Enter key.
     void wireBoreholeEntry();
-    // The entry procedures, the structure commands' menu items and the borehole picker.
+    // The entry procedures and the borehole picker.
     void wireStructureCommands();
     // The borehole moves' common guard: a borehole shown and selected in the borehole list; its part index.
     std::optional<int> movableborehole(bool checkPart = true) const;
@@ -214,9 +205,9 @@ private:
     void moveboreholeup(bool checkPart);
     // Moves the caret down past the lines that begin with label text, as every field jump ends.
     void skipLabelLines();
-    // The File menu's project commands, the recent-project list and the save the close handling runs.
+    // The recent-project list and the save the close handling runs.
     void wireFileCommands();
-    // The drawing commands' menu items and the timers of the CAD program's commands.
+    // The timers that complete the CAD program's commands.
     void wireDrawingCommands();
     QAction* m_runsep = nullptr;
     // The field selector's handlers, the side panel's first fill and the editor's key rules.
@@ -231,8 +222,8 @@ private:
     void wireEditorMouse();
     // The Edit menu's items follow a selection made with the mouse or the keyboard.
     void followEditorSelection();
-    // New project of either kind (`kind` "动探工程" or empty) and the File menu's exit.
-    // True when the new project is open; false when the question was cancelled or a template could not be read.
+    // New project of either kind (`kind` "动探工程" or empty): true when the new project is open; false when the
+    // question was cancelled or a template could not be read.
     bool newproject(const QString& kind);
     void buildToolbars();
     void toolbarclick(Toolbar toolbar, int index);
