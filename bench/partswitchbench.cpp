@@ -1,7 +1,8 @@
 // Switching between two boreholes of 60 layers each in the main window: the commit of the part being left, its
 // cache page written, the other part's page loaded into the editor. The first visit of a borehole builds its
 // document from the record instead; that loader is timed on its own. The switch stands beside its floor: a box of
-// the editor's kind writes the page of the part being left and reads the page of the part coming in.
+// the editor's kind writes the page of the part being left, as the switch writes a cache page, and reads the page
+// of the part coming in.
 #include "core/workspace.h"
 #include "record/boreholeblock.h"
 #include "platform/installroot.h"
@@ -105,10 +106,12 @@ void SwitchBetweenTwo60LayerBoreholes(benchmark::State& state)
     if (!box.loadFile(pages[1]))
         state.SkipWithError("the cache page cannot be read");
     FloorComparison compared;
-    bool toFirst = true;
     for (auto _ : state) {
+        // To the borehole that is not open: the benchmark runs this function more than once, each run going on
+        // from where the one before left the window.
+        const bool toFirst = inside(*p.main).state.combo1listindex != p.first;
         compared.floor(state, [&] {
-            if (!box.saveFile(floorPage) || !box.loadFile(pages[toFirst ? 0 : 1]))
+            if (!box.saveScratchFile(floorPage) || !box.loadFile(pages[toFirst ? 0 : 1]))
                 state.SkipWithError("the floor's pages cannot be written and read");
         });
         SwitchResult switched = SwitchResult::Switched;
@@ -119,7 +122,6 @@ void SwitchBetweenTwo60LayerBoreholes(benchmark::State& state)
             }
             switched = MainWindowTestAccess::switchpart(*p.main, toFirst ? p.first : p.second);
         });
-        toFirst = !toFirst;
         if (switched != SwitchResult::Switched)
             state.SkipWithError("the switch was refused");
     }

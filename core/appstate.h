@@ -3,6 +3,7 @@
 // users and its other modules know it by; the module that sets a field tells its meaning in detail.
 
 #include "core/keyedtexts.h"
+#include "core/pendingentry.h"
 
 #include <QString>
 
@@ -26,16 +27,7 @@ struct AppState {
     // Borehole entry.
     QString fcfhprompt;  // the field label nearest before the editor's caret
     int fcfhwz = 0;      // position of that label in the editor's text
-    int fcinsert = 0;
-    int fcdel = 0;
-    bool newzk = false;
-    bool newzkpmt = false;
-    bool newfcks = false;
-    bool zkcopy = false;
-    QString copycombo1text;
-    int nonewzkval = 0;
-    bool addnewzk = false; // a part-selector change made by code is pending
-    bool dontcopy = false; // the next part switch skips committing the editor
+    PendingEntry pending; // the entry in the editor not settled yet
     float pmtblh = 0;
     float pmtblv = 0;
 
@@ -53,21 +45,8 @@ struct AppState {
     QString soilpicked;
     int soilpickend = 0;
 
-    // A borehole entry, copy or layer insertion left pending belongs to the project being given up: settling it
-    // later would work on the next project's parts.
-    void clearPendingEntry()
-    {
-        newzk = false;
-        newfcks = false;
-        zkcopy = false;
-        newzkpmt = false;
-        fcinsert = 0;
-        fcdel = 0;
-    }
-
     // Editor shell.
     QString movetext;
-    bool zkupdown = false; // a borehole-list change made by code is pending
     int picindex = 0;
     bool richtextbox1gotfocus = false;
     QString clipboardstr;  // the Edit menu's own clipboard

@@ -8,6 +8,12 @@ enum class CommitResult {
     Refused,   // the committer has said why and placed the caret; the part stays open
 };
 
+// Opening a project file.
+enum class OpenResult {
+    Opened,    // the project's overview is open in the editor
+    NotOpened, // the file was not opened (the reason has been shown); the project open before stays
+};
+
 // A switch to another part.
 enum class SwitchResult {
     Switched,        // the chosen part is open in the editor

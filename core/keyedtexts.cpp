@@ -19,27 +19,38 @@ QString KeyedTexts::fold(const QString& key)
     return lowered;
 }
 
+namespace {
+
+// A held key's place in the order is never null: a null place is a removed key's.
+QString placeHeld(const QString& key)
+{
+    return key.isNull() ? QStringLiteral("") : key;
+}
+
+} // namespace
+
 bool KeyedTexts::add(const Key& key, const QString& value)
 {
-    if (m_items.contains(key.folded))
+    // One lookup: the item made by the lookup is new exactly when the collection grew.
+    const qsizetype before = m_items.size();
+    Item& item = m_items[key.folded];
+    if (m_items.size() == before)
         return false;
-    const quint64 order = ++m_added;
-    m_items.insert(key.folded, Item{key.spelled, value, order});
-    m_order.emplace(order, key.spelled);
+    item = Item{value, m_order.size()};
+    m_order.append(placeHeld(key.spelled));
     return true;
 }
 
 void KeyedTexts::set(const QString& key, const QString& value)
 {
-    const QString k = fold(key);
-    const auto it = m_items.find(k);
-    if (it == m_items.end()) {
-        const quint64 order = ++m_added;
-        m_items.insert(k, Item{key, value, order});
-        m_order.emplace(order, key);
+    const qsizetype before = m_items.size();
+    Item& item = m_items[fold(key)];
+    if (m_items.size() == before) {
+        item.value = value;
         return;
     }
-    it->value = value;
+    item = Item{value, m_order.size()};
+    m_order.append(placeHeld(key));
 }
 
 bool KeyedTexts::remove(const Key& key)
@@ -47,9 +58,25 @@ bool KeyedTexts::remove(const Key& key)
     const auto it = m_items.find(key.folded);
     if (it == m_items.end())
         return false;
-    m_order.erase(it->order);
+    m_order[it->place] = QString();
     m_items.erase(it);
+    if (++m_removedPlaces > m_items.size())
+        closeUpOrder();
     return true;
+}
+
+void KeyedTexts::closeUpOrder()
+{
+    QStringList order;
+    order.reserve(m_items.size());
+    for (const QString& key : std::as_const(m_order)) {
+        if (key.isNull())
+            continue;
+        m_items[fold(key)].place = order.size();
+        order.append(key);
+    }
+    m_order = std::move(order);
+    m_removedPlaces = 0;
 }
 
 std::optional<QString> KeyedTexts::value(const QString& key) const
@@ -68,10 +95,13 @@ QString KeyedTexts::text(const QString& key) const
 
 QStringList KeyedTexts::keys() const
 {
+    if (m_removedPlaces == 0)
+        return m_order;
     QStringList keys;
-    keys.reserve(qsizetype(m_order.size()));
-    for (const auto& [order, key] : m_order)
-        keys.append(key);
+    keys.reserve(m_items.size());
+    for (const QString& key : m_order)
+        if (!key.isNull())
+            keys.append(key);
     return keys;
 }
 
@@ -79,4 +109,11 @@ void KeyedTexts::clear()
 {
     m_items.clear();
     m_order.clear();
+    m_removedPlaces = 0;
+}
+
+void KeyedTexts::reserve(qsizetype keys)
+{
+    m_items.reserve(keys);
+    m_order.reserve(keys);
 }

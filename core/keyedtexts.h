@@ -2,13 +2,13 @@
 // A keyed collection of texts as the borehole index keeps them: keys are borehole numbers compared without regard
 // to letter case, items keep the order in which they were added, and a key is held at most once.
 //
-// Every operation on one key takes constant time (the order is kept in a sorted map), whatever the number of
-// boreholes: a commit replaces its borehole's entries in a project of a thousand as fast as in one of two.
+// Every operation on one key takes constant time (amortised: the order is a list whose removed places are left
+// empty and closed up when they outnumber the held keys), whatever the number of boreholes: a commit replaces its
+// borehole's entries in a project of a thousand as fast as in one of two.
 
 #include <QHash>
 #include <QString>
 #include <QStringList>
-#include <map>
 #include <optional>
 
 class KeyedTexts {
@@ -37,17 +37,20 @@ public:
     qsizetype size() const { return m_items.size(); }
     bool isEmpty() const { return m_items.isEmpty(); }
     void clear();
+    // Room for this many keys, for a caller about to add them.
+    void reserve(qsizetype keys);
 
     // The key as compared: lower case.
     static QString fold(const QString& key);
 
 private:
     struct Item {
-        QString key; // as first added
         QString value;
-        quint64 order = 0;
+        qsizetype place = 0; // in m_order
     };
-    QHash<QString, Item> m_items;      // by folded key
-    std::map<quint64, QString> m_order; // the keys by the order they were added in
-    quint64 m_added = 0;
+    void closeUpOrder();
+
+    QHash<QString, Item> m_items; // by folded key
+    QStringList m_order;          // the keys as first added, in the order they were added; a removed key's place null
+    qsizetype m_removedPlaces = 0;
 };

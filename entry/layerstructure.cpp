@@ -142,25 +142,27 @@ bool caretindepthfieldelserefuse(Workspace& ws)
 
 void completependinginsertion(Workspace& ws)
 {
-    if (ws.state->fcinsert > 0) {
+    if (ws.state->pending.layerInsert() > 0) {
         insertlayer(ws);
-        ws.state->fcinsert = 0;
+        ws.state->pending.dropLayerEdit();
     }
 }
 
 } // namespace
 
-bool insertlayer(Workspace& ws)
+LayerEditResult insertlayer(Workspace& ws)
 {
     RichTextBox& editor = *ws.RichTextBox1;
-    const int k = ws.state->fcinsert;
-    if (k < 1 || !ws.RichTextBox4 || ws.RichTextBox4->textLength() < modelEntryStart + modelEntryLength)
-        return false;
+    const int k = ws.state->pending.layerInsert();
+    if (k < 1)
+        return LayerEditResult::NotPending;
+    if (!ws.RichTextBox4 || ws.RichTextBox4->textLength() < modelEntryStart + modelEntryLength)
+        return LayerEditResult::OutOfShape;
     const DocumentLines document(editor);
     // The new depth line is in the list, its separators not yet in the blocks.
     const std::optional<LayerShape> shape = layershape(document, -1);
     if (!shape || k >= shape->depths.count())
-        return false;
+        return LayerEditResult::OutOfShape;
 
     const HiddenEditor hidden(editor);
     const int caret = editor.selStart();
@@ -190,22 +192,22 @@ bool insertlayer(Workspace& ws)
     editor.select(caret, caretLength);
     editor.setVisible(true);
     editor.setFocus();
-    return true;
+    return LayerEditResult::Done;
 }
 
-bool deletelayer(Workspace& ws)
+LayerEditResult deletelayer(Workspace& ws)
 {
     AppState& state = *ws.state;
     RichTextBox& editor = *ws.RichTextBox1;
     completependinginsertion(ws);
-    const int j = state.fcdel;
+    const int j = state.pending.layerDelete();
     if (j < 2)
-        return false;
+        return LayerEditResult::NotPending;
     const DocumentLines document(editor);
     // The depth line is gone from the list; its separators are still in the blocks.
     const std::optional<LayerShape> shape = layershape(document, 1);
     if (!shape || j > shape->depths.count() + 1)
-        return false;
+        return LayerEditResult::OutOfShape;
 
     const HiddenEditor hidden(editor);
     const int caret = editor.selStart();
@@ -220,7 +222,7 @@ bool deletelayer(Workspace& ws)
     editor.setSelStart(caret);
     editor.setVisible(true);
     editor.setFocus();
-    return true;
+    return LayerEditResult::Done;
 }
 
 void deletesoillayer(Workspace& ws)
@@ -254,7 +256,7 @@ void deletesoillayer(Workspace& ws)
         editor.setFocus();
         return;
     }
-    state.fcdel = at.index;
+    state.pending.deleteLayer(at.index);
 
     const int start = document.start(at.line);
     editor.select(start, document.start(at.line + 1) - start);
@@ -264,6 +266,7 @@ void deletesoillayer(Workspace& ws)
     if (after.isLabelLine(at.line, BoreholeDocument::layerAreas().first().label))
         editor.setSelStart(after.start(at.line + 2));
     deletelayer(ws);
+    state.pending.dropLayerEdit();
 }
 
 void insertsoillayer(Workspace& ws)
@@ -293,6 +296,6 @@ void insertsoillayer(Workspace& ws)
     editor.select(end, 2);
     editor.setSelColor(QColor(0, 0, 0));
     editor.setSelStart(end + 2);
-    state.fcinsert = at.index;
+    state.pending.insertLayer(at.index);
     editor.setFocus();
 }

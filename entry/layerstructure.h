@@ -3,26 +3,29 @@
 // ("插入新岩土层", Ctrl+I) or removes one ("删除岩土层", Ctrl+D); the seven per-layer blocks below the list then
 // receive, or lose, the matching separator and value line so that every block keeps one value per layer.
 //
-// An inserted depth line stays pending (`fcinsert`, the number of the depth line it was opened below) until the
+// An inserted depth line stays pending (a layer insertion of the pending entry, with the number of the depth line
+// it was opened below) until the
 // next Enter, the next insertion or a deletion completes it: only then is its depth known for the new separators.
 // A pending insertion belongs to the document it was opened in; loading a part or changing the project drops it.
 //
 // Both procedures check the document's shape before they change anything: the depth list and every block must
-// agree (a block holds one separator per depth line), otherwise nothing is changed and false is returned. Every
-// walk over lines is bounded by the document.
+// agree (a block holds one separator per depth line), otherwise nothing is changed and `OutOfShape` is returned.
+// Every walk over lines is bounded by the document.
+
+#include "core/editresults.h"
 
 struct Workspace;
 
-// Completes the pending insertion `fcinsert` (>= 1): every block gets, at its `fcinsert`-th separator, a new
+// Completes the pending insertion below depth line k (>= 1): every block gets, at its k-th separator, a new
 // separator showing the new depth and an empty value line. When that separator is red (as labels are), the new
 // empty line goes above the new separator and the former value stays with the layer below it; otherwise the new
-// empty line follows the former value. The caret stays where it was. Does not clear `fcinsert`.
-bool insertlayer(Workspace& ws);
+// empty line follows the former value. The caret stays where it was. Leaves the insertion pending.
+LayerEditResult insertlayer(Workspace& ws);
 
-// Removes from every block the value line of layer `fcdel` - 1 and separator `fcdel` (`fcdel` >= 2), after the
-// depth line `fcdel` has gone from the depth list: the two layers become one carrying the lower one's value. A
-// pending insertion is completed first and cleared.
-bool deletelayer(Workspace& ws);
+// Completes the pending deletion of depth line j (>= 2), gone from the depth list already: removes from every block
+// the value line of layer j - 1 and separator j, so the two layers become one carrying the lower one's value.
+// Leaves the deletion pending.
+LayerEditResult deletelayer(Workspace& ws);
 
 // The commands "删除岩土层(&D)" and "插入新岩土层(&I)" on the open borehole's depth list, with their questions and
 // refusals. Neither acts in the new-borehole entry, the overview or the sections.

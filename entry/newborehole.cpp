@@ -143,7 +143,7 @@ int registerborehole(Workspace& ws, const QString& number, bool selectInPartSele
     }
     // The editor holds a borehole of its own now: whatever the user discarded before, its next part switch must
     // commit it.
-    state.dontcopy = false;
+    state.pending.dropDiscarded();
     return index;
 }
 
@@ -191,6 +191,19 @@ void layoutlayerblocks(Workspace& ws, const DepthList& list, bool recolourFirstD
     }
 }
 
+void reselectopenpart(Workspace& ws)
+{
+    const int index = ws.state->combo1listindex;
+    if (ws.Combo1) {
+        const QSignalBlocker blocker(ws.Combo1);
+        ws.Combo1->setCurrentIndex(index);
+    }
+    if (ws.List4) {
+        const QSignalBlocker blocker(ws.List4);
+        ws.List4->setCurrentRow(index - 3); // the boreholes follow the three fixed parts
+    }
+}
+
 void setfieldselector(Workspace& ws, const QString& text)
 {
     if (ws.Combo3)
@@ -229,12 +242,12 @@ void nextdepthline(Workspace& ws)
         }
         setfieldselector(ws, fieldlabels::category(fieldlabels::Lithology));
     }
-    ws.state->newzk = false;
+    ws.state->pending.dropNumber();
 }
 
 // The user's answer to a refused number: correct it (the borehole stays pending) or discard the entry, which
 // gives an empty new-borehole document again.
-void answernumberrefusal(Workspace& ws, dialogs::Answer answer)
+RegistrationResult answernumberrefusal(Workspace& ws, dialogs::Answer answer)
 {
     AppState& state = *ws.state;
     RichTextBox& editor = *ws.RichTextBox1;
@@ -242,13 +255,11 @@ void answernumberrefusal(Workspace& ws, dialogs::Answer answer)
         setfieldselector(ws, fieldlabels::category(fieldlabels::Number));
         if (ws.Timer4)
             ws.Timer4->start();
-        state.newzk = true;
-        state.nonewzkval = 1;
-        return;
+        state.pending.refuseNumber();
+        return RegistrationResult::Correcting;
     }
     const ChangeFlagKeeper keptChangeFlag(state);
-    state.nonewzkval = 1;
-    state.newzk = false;
+    state.pending.dropNumber();
     setfieldselector(ws, fieldlabels::category(fieldlabels::Number));
     const bool dpt = ws.isdptproject && ws.isdptproject();
     namespace t = partnames::templates;
@@ -256,28 +267,27 @@ void answernumberrefusal(Workspace& ws, dialogs::Answer answer)
     const DocumentLines document(editor);
     editor.setSelStart(document.start(2));
     editor.setFocus();
-    state.newzkpmt = false;
+    state.pending.setTyped(false);
+    return RegistrationResult::Discarded;
 }
 
-void completenewborehole(Workspace& ws)
+RegistrationResult completenewborehole(Workspace& ws)
 {
     AppState& state = *ws.state;
     RichTextBox& editor = *ws.RichTextBox1;
 
     const std::optional<QString> number = selectnumberline(editor);
     if (!number)
-        return;
+        return RegistrationResult::Unchanged;
     switch (checknumber(ws, *number)) {
     case NumberCheck::Missing:
         editor.setVisible(true);
-        answernumberrefusal(ws, dialogs::message(numberMissing, dialogs::Buttons::OkCancel));
-        return;
+        return answernumberrefusal(ws, dialogs::message(numberMissing, dialogs::Buttons::OkCancel));
     case NumberCheck::Used: {
         editor.setVisible(true);
         const dialogs::Answer answer = dialogs::message(numberUsed, dialogs::Buttons::OkCancel);
         editor.setFocus();
-        answernumberrefusal(ws, answer);
-        return;
+        return answernumberrefusal(ws, answer);
     }
     case NumberCheck::Free:
         break;
@@ -287,16 +297,15 @@ void completenewborehole(Workspace& ws)
     const DocumentLines document(editor);
     const std::optional<DepthList> list = finddepthlist(document);
     if (!list)
-        return;
+        return RegistrationResult::Unchanged;
     editor.setSelStart(document.start(list->lithologyLine - 1));
     if (list->count() < 2) {
         editor.setVisible(true);
         dialogs::message(layersMissing, dialogs::Buttons::Ok);
         editor.setFocus();
         setfieldselector(ws, fieldlabels::category(fieldlabels::Depth));
-        state.newzk = false;
-        state.newfcks = true;
-        return;
+        state.pending.divideLayers();
+        return RegistrationResult::LayersUndivided;
     }
 
     registerborehole(ws, *number, true);
@@ -308,44 +317,45 @@ void completenewborehole(Workspace& ws)
     editor.setSelStart(laidOut.start(lithology + 2));
     editor.setVisible(true);
     editor.setFocus();
-    state.newfcks = false;
-    state.newzk = false;
+    state.pending.clear();
+    return RegistrationResult::Registered;
 }
 
 } // namespace
 
-void enternewborehole(Workspace& ws)
+RegistrationResult enternewborehole(Workspace& ws)
 {
     AppState& state = *ws.state;
     RichTextBox& editor = *ws.RichTextBox1;
     try {
         if (!ws.Combo1 || ws.Combo1->currentText() != newBoreholePart) {
             nextdepthline(ws);
-            return;
+            return RegistrationResult::Unchanged;
         }
 
         const int caret = editor.selStart();
         // Too close to the beginning for the empty-line test to look back three characters: nothing to do.
         if (caret < 3)
-            return;
+            return RegistrationResult::Unchanged;
         // An empty line: its own line break follows the one before it at once.
         const int before = editor.find(crlf, caret - 3);
         const int own = editor.find(crlf, caret - 1);
         const bool emptyLine = before >= 0 && own == before + 2;
         if (!emptyLine) {
             editor.setSelText(crlf);
-            state.newzk = false;
-            return;
+            state.pending.dropNumber();
+            return RegistrationResult::Unchanged;
         }
         const DocumentLines document(editor);
         if (!document.isLabelLine(document.lineAt(caret) + 1, BoreholeDocument::layerAreas().first().label)) {
-            state.newzk = false;
-            return;
+            state.pending.dropNumber();
+            return RegistrationResult::Unchanged;
         }
-        completenewborehole(ws);
+        return completenewborehole(ws);
     } catch (const std::exception& e) {
         // A position the document does not have ends the entry where it stands; the editor is shown again.
         commandlog::failed("The new borehole's depth entry", e);
         editor.setVisible(true);
     }
+    return RegistrationResult::Unchanged;
 }

@@ -8,8 +8,8 @@
 // A number is refused when it is missing or already used: used by another borehole (letter case and surrounding
 // blanks aside), or reserved because the project file or the section cache could not tell it from something else
 // (a fixed part's name, a block name, a path character, a value line the file cannot hold). The user then either
-// corrects it (the borehole stays pending, `newzk`, and the next Enter, arrow key or click settles it through
-// commitnewborehole) or discards the entry. Fewer than two depths are refused as undivided layers.
+// corrects it (the borehole stays pending with its number refused, and the next Enter, arrow key or click settles
+// it through commitnewborehole) or discards the entry. Fewer than two depths are refused as undivided layers.
 //
 // The separators are taken from the template holder `RichTextBox4`; each is a fresh copy of its first layer entry
 // with the depth written into a cleared depth field, so no digits of an earlier, longer depth are left behind and
@@ -26,14 +26,18 @@
 
 #include <optional>
 
+#include "core/editresults.h"
+
 struct Workspace;
 class DocumentLines;
 class RichTextBox;
 
 // Enter in the layer-depth field. In "输入新孔": a new line after a depth, the completion on the empty line above
 // "岩性描述：", nothing on another empty line. In a registered borehole: the caret goes to the next depth line,
-// and from the last one to the first lithology description (the field selector then reads "岩性描述").
-void enternewborehole(Workspace& ws);
+// and from the last one to the first lithology description (the field selector then reads "岩性描述"). A number
+// refused at the completion and answered says so (`Correcting`, or `Discarded` for a fresh entry); the caret is then
+// where the answer put it.
+RegistrationResult enternewborehole(Workspace& ws);
 
 // --- What the new-borehole entry shares with the registration procedures (entry/registration.h) -----------------
 namespace boreholeentry {
@@ -74,5 +78,9 @@ QStringList depthtexts(const DocumentLines& document, const DepthList& list);
 
 // The field selector's text set from code (its change handling runs at once).
 void setfieldselector(Workspace& ws, const QString& text);
+
+// The part selector and the borehole list back on the open part, quietly: the program's own selection must not
+// start a part switch.
+void reselectopenpart(Workspace& ws);
 
 } // namespace boreholeentry

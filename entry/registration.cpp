@@ -33,21 +33,6 @@ const QString copyNumberMissing = QStringLiteral("未输入复制后的新孔号
 const QString copyNumberUnchanged = QStringLiteral("请输入复制后的新孔号！");
 const QString copyNumberUsed = QStringLiteral("输入复制后的新孔编号与已有钻孔编号重复，请重新输入新的编号！");
 
-// The part selector and the borehole list back on the open part, quietly: the program's own selection must not
-// start a part switch.
-void reselectopenpart(Workspace& ws)
-{
-    const int index = ws.state->combo1listindex;
-    if (ws.Combo1) {
-        const QSignalBlocker blocker(ws.Combo1);
-        ws.Combo1->setCurrentIndex(index);
-    }
-    if (ws.List4) {
-        const QSignalBlocker blocker(ws.List4);
-        ws.List4->setCurrentRow(index - 3);
-    }
-}
-
 // After a registration: the caret on the line after the one it stood on, the editor shown and focused, nothing
 // pending any more.
 void finishregistration(Workspace& ws, int keptCaret)
@@ -60,9 +45,7 @@ void finishregistration(Workspace& ws, int keptCaret)
         editor.setSelStart(next);
     editor.setVisible(true);
     editor.setFocus();
-    state.newzk = false;
-    state.newfcks = false;
-    state.zkcopy = false;
+    state.pending.clear();
 }
 
 } // namespace
@@ -86,9 +69,8 @@ RegistrationResult commitnewborehole(Workspace& ws)
             return dialogs::message(message, dialogs::Buttons::OkCancel) == dialogs::Answer::Ok;
         };
         auto discard = [&] {
-            editor.setSelText(state.zkcopy ? state.savertfname : QString());
-            state.zkcopy = false;
-            state.dontcopy = true;
+            editor.setSelText(state.pending.isCopy() ? state.savertfname : QString());
+            state.pending.discard();
         };
         auto refused = [&](bool correct, const std::function<RegistrationResult()>& onCancel) {
             RegistrationResult result = RegistrationResult::Correcting;
@@ -96,7 +78,8 @@ RegistrationResult commitnewborehole(Workspace& ws)
                 result = onCancel();
             editor.setFocus();
             reselectopenpart(ws);
-            state.newzk = true;
+            if (result != RegistrationResult::Discarded)
+                state.pending.refuseNumber();
             return result;
         };
         auto discarded = [&] {
@@ -112,21 +95,21 @@ RegistrationResult commitnewborehole(Workspace& ws)
             if (number == shown) {
                 // The copy still carries its source's number.
                 return refused(ask(sameNumber), [&] {
-                    if (state.zkcopy) {
+                    if (state.pending.isCopy()) {
                         editor.setSelText(shown);
-                        state.zkcopy = false;
+                        state.pending.clear();
                         return RegistrationResult::CopyReverted;
                     }
                     return discarded();
                 });
             }
-            return refused(ask(numberUsed + (state.zkcopy ? cancelCopy : cancelBorehole)), discarded);
+            return refused(ask(numberUsed + (state.pending.isCopy() ? cancelCopy : cancelBorehole)), discarded);
         }
         case NumberCheck::Free:
             break;
         }
 
-        if (state.zkcopy) {
+        if (state.pending.isCopy()) {
             registerborehole(ws, number, true);
         } else {
             const DocumentLines document(editor);
@@ -141,8 +124,7 @@ RegistrationResult commitnewborehole(Workspace& ws)
                 dialogs::message(layersMissing, dialogs::Buttons::Ok);
                 editor.setFocus();
                 setfieldselector(ws, fieldlabels::category(fieldlabels::Depth));
-                state.newzk = false;
-                state.newfcks = true;
+                state.pending.divideLayers();
                 return RegistrationResult::LayersUndivided;
             }
             registerborehole(ws, number, true);
@@ -168,6 +150,8 @@ CopyResult copyborehole(Workspace& ws)
         if (!read)
             return CopyResult::Unchanged;
         const QString number = *read;
+        // The borehole copied: the one committed just before the copy started.
+        const QString source = state.pending.isCopy() ? state.pending.copy()->sourceNumber : state.savertfname;
 
         // The copy stays pending with what the user typed; the focus comes back once the message is gone.
         auto refuse = [&](const QString& message) {
@@ -176,15 +160,14 @@ CopyResult copyborehole(Workspace& ws)
             editor.setFocus();
             if (ws.Timer4)
                 ws.Timer4->start();
-            state.newzk = true;
-            state.zkcopy = true;
+            state.pending.startCopy(source);
         };
         switch (checknumber(ws, number)) {
         case NumberCheck::Missing:
             refuse(copyNumberMissing);
             return CopyResult::Pending;
         case NumberCheck::Used:
-            refuse(number == state.copycombo1text ? copyNumberUnchanged : copyNumberUsed);
+            refuse(number == source ? copyNumberUnchanged : copyNumberUsed);
             return CopyResult::Pending;
         case NumberCheck::Free:
             break;
@@ -214,7 +197,7 @@ SwitchResult newprojectpart(Workspace& ws)
     RichTextBox& editor = *ws.RichTextBox1;
     // Reloading the entry is no edit; what a refused commit leaves in the editor is.
     ChangeFlagKeeper keptChangeFlag(state);
-    state.newzk = false;
+    state.pending.dropNumber();
 
     const int selected = ws.Combo1 ? ws.Combo1->currentIndex() : state.combo1listindex;
     setfieldselector(ws, selected == 0   ? partnames::overview()
@@ -259,6 +242,6 @@ SwitchResult newprojectpart(Workspace& ws)
     editor.upTo(crlf);
     editor.setSelStart(editor.selStart() + 2);
     editor.setFocus();
-    state.newzkpmt = false;
+    state.pending.setTyped(false);
     return SwitchResult::Switched;
 }

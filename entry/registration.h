@@ -3,14 +3,12 @@
 // cache page of its own, when its number is registered: a new borehole by Enter after its depths
 // (enternewborehole), or here, when a pending new borehole or a pending whole-borehole copy must be settled.
 //
-// A pending new borehole is one whose number was refused and that the user chose to correct (`newzk`); a pending
-// copy (`zkcopy`) is the document of a borehole still carrying its source's number, waiting for the new one. The
+// A pending new borehole is one whose number was refused and that the user chose to correct; a pending copy is
+// the document of a borehole still carrying its source's number, waiting for the new one (`AppState::pending`). The
 // editor's Enter and arrow keys, a click in it, a part switch and the commit of the new-borehole part settle them
 // through commitnewborehole, the copy command through copyborehole. Each says what became of the borehole in its
-// result; the pending state it leaves is in the flags:
-//   - `newzk`, `zkcopy`: still pending; `newfcks`: the new borehole's layers are undivided;
-//   - `dontcopy`: the user discarded the pending borehole, so the next part switch does not commit the editor.
-// Registration clears every one of them.
+// result and leaves the pending entry it settled, or still pending, or given up (then the next part switch does
+// not commit the editor); registration leaves nothing pending.
 
 #include "core/editresults.h"
 

@@ -31,7 +31,7 @@ float middepth(const QString& top, const QString& bottom)
     return static_cast<float>((runtime::val(top.trimmed()) + runtime::val(bottom.trimmed())) / 2);
 }
 
-LayerWalk::LayerWalk(const QString& alltext) : LayerWalk(ProjectDocument::fromText(alltext)) {}
+LayerWalk::LayerWalk(const QString& alltext) : LayerWalk(ProjectDocument::fromComposedText(alltext)) {}
 
 LayerWalk::LayerWalk(const ProjectDocument& document)
 {

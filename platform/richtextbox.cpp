@@ -626,6 +626,11 @@ bool RichTextBox::saveFile(const QString& path, QString* error) const
     return textfile::writeBytes(path, textRtf(), error);
 }
 
+bool RichTextBox::saveScratchFile(const QString& path, QString* error) const
+{
+    return textfile::writeScratchBytes(path, textRtf(), error);
+}
+
 // --- Control state ------------------------------------------------------------------------------------------
 
 void RichTextBox::scrollLineToTop(int position)

@@ -195,6 +195,9 @@ public:
     // leaves the box as it was; saving is atomic, so a failed save leaves the old file whole.
     bool loadFile(const QString& path, QString* error = nullptr);
     bool saveFile(const QString& path, QString* error = nullptr) const;
+    // Saves a page of a scratch folder that the program empties when it ends: atomic as saveFile, but not forced
+    // to the disk (textfile::writeScratchBytes).
+    bool saveScratchFile(const QString& path, QString* error = nullptr) const;
 
     // --- Control state (kept by a hidden box, applied to the view when there is one) ------------------------
     bool isVisible() const;

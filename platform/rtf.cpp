@@ -873,9 +873,11 @@ bool read(QTextDocument& document, const QByteArray& rtf, QString* error)
 {
     const bool undo = document.isUndoRedoEnabled();
     document.setUndoRedoEnabled(false);
-    document.clear();
     QTextCursor cursor(&document);
+    // Cleared inside the edit: the document is then replaced in one change, which an editor's layout lays out a
+    // screen at a time as it is shown instead of all at once, line by line, before the load returns.
     cursor.beginEditBlock();
+    document.clear();
     Reader reader(cursor, true);
     const bool ok = reader.run(rtf, error);
     cursor.endEditBlock();

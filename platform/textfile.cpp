@@ -6,6 +6,9 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStringDecoder>
+#include <QTemporaryFile>
+
+#include <cstdio>
 
 namespace textfile {
 namespace {
@@ -87,8 +90,6 @@ std::optional<QByteArray> encode(const QString& text, QString* error)
     return bytes;
 }
 
-namespace {
-
 std::optional<QByteArray> readBytes(const QString& path, QString* error)
 {
     QFile file(path);
@@ -98,8 +99,6 @@ std::optional<QByteArray> readBytes(const QString& path, QString* error)
     }
     return file.readAll();
 }
-
-} // namespace
 
 std::optional<QString> read(const QString& path, QString* error)
 {
@@ -160,7 +159,26 @@ bool writeBytes(const QString& path, const QByteArray& bytes, QString* error)
     return true;
 }
 
-bool write(const QString& path, const QString& text, QString* error)
+bool writeScratchBytes(const QString& path, const QByteArray& bytes, QString* error)
+{
+    // Written beside the file and renamed over it, so that the replacement is whole or not at all.
+    QTemporaryFile file(path + QStringLiteral(".XXXXXX"));
+    auto fail = [&] {
+        setError(error, QStringLiteral("无法写入文件：%1（%2）").arg(path, file.errorString()));
+        return false;
+    };
+    if (!file.open())
+        return fail();
+    if (file.write(bytes) != bytes.size() || !file.flush())
+        return fail();
+    file.close();
+    if (std::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(path).constData()) != 0)
+        return fail();
+    file.setAutoRemove(false);
+    return true;
+}
+
+bool write(const QString& path, const QString& text, QString* error, QByteArray* written)
 {
     QString encodeError;
     std::optional<QByteArray> bytes = encode(text, &encodeError);
@@ -168,7 +186,11 @@ bool write(const QString& path, const QString& text, QString* error)
         setError(error, QStringLiteral("无法写入文件：%1\n%2").arg(path, encodeError));
         return false;
     }
-    return writeBytes(path, *bytes, error);
+    if (!writeBytes(path, *bytes, error))
+        return false;
+    if (written)
+        *written = std::move(*bytes);
+    return true;
 }
 
 bool writeLines(const QString& path, const QStringList& lines, QString* error)

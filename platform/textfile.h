@@ -30,6 +30,9 @@ QString decode(const QByteArray& bytes);
 // Encodes as code page 936. A character the code page cannot hold makes it fail; `error` then names it.
 std::optional<QByteArray> encode(const QString& text, QString* error = nullptr);
 
+// The file's bytes as they are. Nothing when the file cannot be read (`error` says why).
+std::optional<QByteArray> readBytes(const QString& path, QString* error = nullptr);
+
 // The whole file as text, line ends kept as stored. Nothing when the file cannot be read (`error` says why).
 std::optional<QString> read(const QString& path, QString* error = nullptr);
 
@@ -69,12 +72,18 @@ std::optional<QStringList> readLines(const QString& path, QString* error = nullp
 QString undecodableMessage(const QString& path, int line);
 
 // Writes exactly `text` in code page 936, replacing the file atomically. False (with `error`) leaves the old file.
-bool write(const QString& path, const QString& text, QString* error = nullptr);
+// `written`, when given, receives the bytes the file now holds.
+bool write(const QString& path, const QString& text, QString* error = nullptr, QByteArray* written = nullptr);
 
 // Writes the lines joined by CR LF and followed by one CR LF, so the file ends with an empty last line.
 bool writeLines(const QString& path, const QStringList& lines, QString* error = nullptr);
 
 // Writes bytes atomically (for files that are not text in code page 936, such as RTF).
 bool writeBytes(const QString& path, const QByteArray& bytes, QString* error = nullptr);
+
+// Writes bytes of a scratch file that lives only while the program runs: replaced whole like writeBytes (a reader
+// never meets half a file, a failed write leaves the old one), but not forced to the disk, which a file that is
+// never read after a crash does not need. Synced, a part switch would wait for the disk at every page it writes.
+bool writeScratchBytes(const QString& path, const QByteArray& bytes, QString* error = nullptr);
 
 } // namespace textfile

@@ -74,7 +74,10 @@ BoreholeIndex::Entry BoreholeIndex::entryFromRecord(const QList<QStringView>& li
 BoreholeIndex::Report BoreholeIndex::fill(const ProjectDocument& document)
 {
     Report report;
-    for (const ProjectDocument::Block* record : document.records()) {
+    const QList<const ProjectDocument::Block*> records = document.records();
+    for (KeyedTexts* c : {m_x, m_y, m_g, m_b, m_s})
+        c->reserve(c->size() + records.size());
+    for (const ProjectDocument::Block* record : records) {
         bool complete = true;
         const Entry e = entryFromRecord(record->lineViews(), &complete);
         if (!complete)

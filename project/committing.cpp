@@ -119,7 +119,6 @@ bool settleBoreholePart(Workspace& ws, CommitProgress& progress, DocumentLines& 
     const QString number = numberLine > 0 ? trimBlanks(document.text(numberLine)) : QString();
     if (numberLine > 0)
         selectLine(editor, document, numberLine);
-    state.copycombo1text = number;
 
     if (number.isEmpty()) {
         refuseNumber(ws, numberMissing, false);
@@ -396,17 +395,17 @@ CommitResult commitcurrentblock(Workspace& ws)
         editor.setFocus();
     };
 
-    if (state.zkcopy) {
+    if (state.pending.isCopy()) {
         editor.setVisible(true);
         if (dialogs::message(copyPending, dialogs::Buttons::OkCancel) == dialogs::Answer::Ok) {
             editor.setFocus();
             return CommitResult::Refused;
         }
-        state.zkcopy = false;
+        state.pending.dropCopy();
         editor.setVisible(false);
     }
 
-    if (state.newfcks) {
+    if (state.pending.layersUndivided()) {
         const DocumentLines document(editor);
         const int lithology = document.findLabel(BoreholeDocument::layerAreas().first().label);
         // The end of the line above the lithology label: the last depth typed.
@@ -420,7 +419,7 @@ CommitResult commitcurrentblock(Workspace& ws)
     editor.setVisible(false);
 
     if (state.savertfname == PartModel::newBoreholePartName()) {
-        if (!state.newzkpmt)
+        if (!state.pending.typed())
             return CommitResult::Committed; // nothing was typed: nothing to commit
         // Registering the typed borehole is borehole entry's; without it there is nothing to commit the part as.
         if (!ws.commitnewborehole)
@@ -428,9 +427,8 @@ CommitResult commitcurrentblock(Workspace& ws)
         // The entry given up: nothing is pending and there is nothing to commit.
         auto givenUp = [&] {
             editor.setVisible(true);
-            state.newzk = false;
-            state.newfcks = false;
-            state.nonewzkval = 0;
+            state.pending.dropNumber();
+            state.pending.dropLayers();
             return CommitResult::Committed;
         };
         switch (ws.commitnewborehole()) {
@@ -442,22 +440,21 @@ CommitResult commitcurrentblock(Workspace& ws)
                 setFieldSelector(ws, fieldlabels::category(fieldlabels::Depth));
                 return CommitResult::Refused;
             }
-            state.newzk = false;
-            state.newfcks = false;
+            state.pending.dropNumber();
+            state.pending.dropLayers();
             return CommitResult::Committed;
         case RegistrationResult::Correcting:
             editor.setVisible(true);
             editor.setFocus();
             setFieldSelector(ws, fieldlabels::category(fieldlabels::Number));
-            state.nonewzkval = 0;
-            state.newzk = false;
+            state.pending.dropNumber();
             return CommitResult::Refused;
         case RegistrationResult::Discarded:
         case RegistrationResult::CopyReverted:
             return givenUp();
         case RegistrationResult::Unchanged:
             // An entry refused before and not read now is given up as well.
-            if (state.newzk)
+            if (state.pending.numberPending())
                 return givenUp();
             break;
         case RegistrationResult::Registered:
@@ -487,7 +484,7 @@ CommitResult commitcurrentblock(Workspace& ws)
             }
             break;
         case PartModel::sectionsIndex:
-            if (!state.newzkpmt) {
+            if (!state.pending.typed()) {
                 progress.reset();
                 return CommitResult::Committed; // not edited since shown: its earlier text stands
             }

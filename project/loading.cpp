@@ -45,7 +45,7 @@ void saveAndShow(Workspace& ws, RichTextBox& work, const QString& partName)
     if (!SectionCache::ensureFolder(&why))
         throw LoadFailure{why};
     const QString page = SectionCache::filePath(partName);
-    if (!work.saveFile(page, &why))
+    if (!work.saveScratchFile(page, &why))
         throw LoadFailure{QStringLiteral("无法保存文件：%1").arg(page)};
     if (!ws.RichTextBox1->loadFile(page, &why))
         throw LoadFailure{QStringLiteral("无法读取文件：%1").arg(page)};

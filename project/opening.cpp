@@ -148,7 +148,7 @@ bool openprojectoverview(Workspace& ws, const ProjectDocument& document, Borehol
     stepProgress(ws, 10);
 
     // From here on the open project is replaced.
-    ws.state->clearPendingEntry();
+    ws.state->pending.reset();
     const BoreholeIndex::Report indexed = ws.parts->resetForOpening(document);
     if (report)
         *report = indexed;
@@ -158,7 +158,7 @@ bool openprojectoverview(Workspace& ws, const ProjectDocument& document, Borehol
     RichTextBox& editor = *ws.RichTextBox1;
     editor.setText(QString());
     const QString page = SectionCache::filePath(PartModel::overviewPartName());
-    const bool cached = SectionCache::ensureFolder() && work.saveFile(page) && editor.loadFile(page);
+    const bool cached = SectionCache::ensureFolder() && work.saveScratchFile(page) && editor.loadFile(page);
     // A cache folder that cannot be written does not keep the overview out of the editor; the part switch writes
     // the page again when the overview is left.
     if (!cached)
@@ -178,7 +178,7 @@ bool openproject(Workspace& ws, const QString& path)
     std::optional<ProjectDocument> document;
     {
         const dialogs::WaitCursor busy;
-        document = ProjectDocument::read(path, &error);
+        document = ProjectDocument::readAnew(path, &error);
     }
     if (!document) {
         dialogs::message(QStringLiteral("工程文件无法读取！\n%1").arg(error));

@@ -47,14 +47,85 @@ QString ProjectDocument::Block::text() const
     return out;
 }
 
-std::optional<ProjectDocument> ProjectDocument::read(const QString& path, QString* error)
+namespace {
+
+// The project file last opened or written, as its bytes and its text, and the document of that text once it was
+// asked for. Kept by the program's one thread.
+struct HeldProject {
+    QString path;
+    QByteArray bytes;
+    QString text;
+    QString composedText; // for a written file: the save's text without the empty last line
+    std::optional<ProjectDocument> document;
+
+    const ProjectDocument& parsed()
+    {
+        if (!document)
+            document = ProjectDocument::fromText(text);
+        return *document;
+    }
+};
+
+HeldProject& heldProject()
+{
+    static HeldProject held;
+    return held;
+}
+
+std::optional<ProjectDocument> readAndHold(const QString& path, const QByteArray& bytes, QString* error)
 {
     // A file with bytes that are no text is refused with the line that holds them: opened, it could never be
     // saved again.
-    const std::optional<QString> text = textfile::readChecked(path, error);
-    if (!text)
+    textfile::Decoded decoded = textfile::decodeChecked(bytes);
+    if (decoded.firstBad >= 0) {
+        if (error)
+            *error = textfile::undecodableMessage(path, decoded.firstBadLine);
         return std::nullopt;
-    return fromText(*text);
+    }
+    HeldProject& held = heldProject();
+    held = HeldProject{path, bytes, std::move(decoded.text), QString(), std::nullopt};
+    return held.parsed();
+}
+
+} // namespace
+
+std::optional<ProjectDocument> ProjectDocument::read(const QString& path, QString* error)
+{
+    const std::optional<QByteArray> bytes = textfile::readBytes(path, error);
+    if (!bytes)
+        return std::nullopt;
+    HeldProject& held = heldProject();
+    if (held.path == path && held.bytes == *bytes)
+        return held.parsed();
+    return readAndHold(path, *bytes, error);
+}
+
+std::optional<ProjectDocument> ProjectDocument::readAnew(const QString& path, QString* error)
+{
+    const std::optional<QByteArray> bytes = textfile::readBytes(path, error);
+    if (!bytes)
+        return std::nullopt;
+    return readAndHold(path, *bytes, error);
+}
+
+bool ProjectDocument::write(const QString& path, const QString& composedText, QString* error)
+{
+    const QString text = composedText + crlf;
+    QByteArray bytes;
+    if (!textfile::write(path, text, error, &bytes))
+        return false;
+    heldProject() = HeldProject{path, bytes, text, composedText, std::nullopt};
+    return true;
+}
+
+ProjectDocument ProjectDocument::fromComposedText(const QString& composedText)
+{
+    // The held text is the composed one with the empty last line after it; past "**end" nothing is read, so both
+    // give the same document once the end was met.
+    HeldProject& held = heldProject();
+    if (!held.composedText.isNull() && held.composedText == composedText && held.parsed().hasEnd())
+        return held.parsed();
+    return fromText(composedText);
 }
 
 ProjectDocument ProjectDocument::fromText(const QString& text)
@@ -284,8 +355,11 @@ QList<ProjectDocument::Problem> ProjectDocument::problems() const
         result.append({Problem::MissingEnd, {}, {}});
 
     const QStringList listed = boreholeNumbers();
+    const QList<const Block*> recordBlocks = records();
     QSet<QString> listedFolded;
     QSet<QString> listedExact;
+    listedFolded.reserve(listed.size());
+    listedExact.reserve(listed.size());
     for (const QString& number : listed) {
         const QString folded = KeyedTexts::fold(number);
         if (listedFolded.contains(folded))
@@ -299,7 +373,8 @@ QList<ProjectDocument::Problem> ProjectDocument::problems() const
     }
 
     QSet<QString> recordsFolded;
-    for (const Block* record : records()) {
+    recordsFolded.reserve(recordBlocks.size());
+    for (const Block* record : recordBlocks) {
         const QString folded = KeyedTexts::fold(record->number);
         if (recordsFolded.contains(folded))
             result.append({Problem::DuplicateRecord, record->number, {}});

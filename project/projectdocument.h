@@ -99,9 +99,24 @@ public:
 
     // Reads a project file (code page 936, line ends as stored; a UTF-8 byte-order mark is dropped). Nothing when
     // the file cannot be read or holds bytes that are no text (`error` names the line).
+    //
+    // The document of the project file last opened or written is held for the readers that come back to the same
+    // file while the project is open (the save reading the file it replaces, the first visit of a borehole, the
+    // loaders): when the file's bytes are still the held ones, their document is handed back without decoding and
+    // parsing them again. A file changed on disk meanwhile is read as it is now.
     static std::optional<ProjectDocument> read(const QString& path, QString* error = nullptr);
+    // As read, but always decoded and parsed: an open takes the file as it is, and holds its document for the
+    // readers after it.
+    static std::optional<ProjectDocument> readAnew(const QString& path, QString* error = nullptr);
+    // Writes the composed text of a save as the file holds it, followed by the empty last line (a synced, atomic
+    // write; false with `error` leaves the old file), and holds it as the file's document, parsed when first asked
+    // for.
+    static bool write(const QString& path, const QString& composedText, QString* error = nullptr);
     // Reads a project from its text (a file's content or the composed text of a save).
     static ProjectDocument fromText(const QString& text);
+    // The same for the composed text of a save: the held document when the text is the one last written, so that
+    // the commands working on the saved project (the report, the tables) do not parse it again.
+    static ProjectDocument fromComposedText(const QString& composedText);
 
     // Cuts a composed project text at every CR LF that is followed by "**". Each piece keeps its CR LF, so the
     // pieces joined give the text back; in a composed text they are the overview, the log-sheet block, the

@@ -397,7 +397,7 @@ bool writeprojecttext(Workspace& ws, const QString& path, QString* error)
             *error = QStringLiteral("工程未取名。");
         return false;
     }
-    if (!textfile::write(path, st.alltext + crlf, error))
+    if (!ProjectDocument::write(path, st.alltext, error))
         return false;
     if (ws.projectPath)
         *ws.projectPath = path;

@@ -84,7 +84,7 @@ bool above0(const QString& text)
 } // namespace
 
 ReportRun::ReportRun(office::WordDocument& document, const ReportInput& input, ReportState& state)
-    : document(document), input(input), state(state), project(ProjectDocument::fromText(input.alltext)),
+    : document(document), input(input), state(state), project(ProjectDocument::fromComposedText(input.alltext)),
       walk(project), chlist(walk.collectlayernumbers()), labels(input.layerlabelstyle)
 {
 }

@@ -24,7 +24,7 @@ void MainWindow::wireBoreholeEntry()
     w.savecachepage = [this] {
         QString why;
         const QString page = SectionCache::filePath(state.savertfname);
-        if (SectionCache::ensureFolder(&why) && RichTextBox1.saveFile(page, &why))
+        if (SectionCache::ensureFolder(&why) && RichTextBox1.saveScratchFile(page, &why))
             return true;
         dialogs::message(QStringLiteral("无法保存文件：%1").arg(page));
         return false;
@@ -56,8 +56,7 @@ void MainWindow::wireBoreholeEntry()
             return false;
         }
         parts.setOpenPart(index);
-        state.fcinsert = 0;
-        state.fcdel = 0;
+        state.pending.dropLayerEdit();
         return true;
     };
 
@@ -78,7 +77,7 @@ void InputMenu::mnuoptionnewzk_Click()
 void InputMenu::mnuoptioncopy_Click()
 {
     AppState& s = w.state;
-    if (s.zkcopy)
+    if (s.pending.isCopy())
         copyborehole(w.workspace);
     if (s.combo1listindex < PartModel::firstBoreholeIndex)
         return;
@@ -87,7 +86,7 @@ void InputMenu::mnuoptioncopy_Click()
         w.RichTextBox1.setVisible(true);
         dialogs::message(QStringLiteral("原孔编号出错，取消复制！"));
         w.RichTextBox1.setFocus();
-        s.zkcopy = false;
+        s.pending.dropCopy();
         return;
     }
     // The source as committed is on its cache page; the editor keeps its text as the copy's.

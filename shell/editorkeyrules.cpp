@@ -106,7 +106,7 @@ void MainWindow::RichTextBox1_Change()
     state.richtextbox1change = true;
     const QString part = Combo1->currentText();
     if (partnames::isSections(part) || part == partnames::newBorehole())
-        state.newzkpmt = true;
+        state.pending.setTyped(true);
 }
 
 void MainWindow::RichTextBox1_GotFocus()
@@ -226,7 +226,7 @@ void MainWindow::RichTextBox1_KeyUp(RichTextBox::KeyEvent& e)
             key == vbkey::Up || key == vbkey::Down || key == vbkey::PageUp || key == vbkey::PageDown;
         // A pending borehole that is not registered now (its number refused, its layers undivided) keeps the
         // caret where the refusal put it.
-        if (vertical && state.newzk && workspace.commitnewborehole
+        if (vertical && state.pending.numberPending() && workspace.commitnewborehole
             && workspace.commitnewborehole() != RegistrationResult::Registered)
             return;
 

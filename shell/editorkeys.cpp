@@ -15,7 +15,6 @@
 #include "platform/crlf.h"
 
 #include <QComboBox>
-#include <QScopeGuard>
 
 #include <exception>
 #include <functional>
@@ -50,9 +49,8 @@ void MainWindow::RichTextBox1_EnterKey(RichTextBox::KeyPressEvent& event)
     RichTextBox& box = RichTextBox1;
     event.cancel();
 
-    // The answer to a refused number steers this key's caret steps only.
-    s.nonewzkval = 0;
-    const auto answerConsumed = qScopeGuard([&s] { s.nonewzkval = 0; });
+    // A refused number answered by this key's entry steers this key's caret steps.
+    bool refusalAnswered = false;
 
     const int m = box.selStart();
     const QString c = Combo3->currentText();
@@ -73,19 +71,13 @@ void MainWindow::RichTextBox1_EnterKey(RichTextBox::KeyPressEvent& event)
         }
         s.RICHTEXTBOX5numstr.clear();
 
-        if (s.newzk) {
-            const RegistrationResult registration = commitnewborehole(workspace);
-            if (registration != RegistrationResult::Registered) {
-                // The user discarded it: nothing is pending any more.
-                if (registration == RegistrationResult::Discarded)
-                    s.newzk = false;
-                return;
-            }
-        }
-        if (s.fcinsert != 0 && entryprocedures.insertlayer) {
+        // A borehole not registered now (its number refused again, or discarded) keeps the caret where that left it.
+        if (s.pending.numberPending() && commitnewborehole(workspace) != RegistrationResult::Registered)
+            return;
+        if (s.pending.layerInsert() != 0 && entryprocedures.insertlayer) {
             box.setVisible(false);
             entryprocedures.insertlayer();
-            s.fcinsert = 0;
+            s.pending.dropLayerEdit();
         }
 
         const QString part = Combo1->currentText();
@@ -106,7 +98,10 @@ void MainWindow::RichTextBox1_EnterKey(RichTextBox::KeyPressEvent& event)
         };
         std::function<void()> procedure;
         if (field == fieldlabels::category(fieldlabels::Depth))
-            procedure = [this] { enternewborehole(workspace); };
+            procedure = [this, &refusalAnswered] {
+                const RegistrationResult entered = enternewborehole(workspace);
+                refusalAnswered = entered == RegistrationResult::Correcting || entered == RegistrationResult::Discarded;
+            };
         for (const auto& [name, slot] : procedures)
             if (field == name)
                 procedure = *slot;
@@ -130,7 +125,7 @@ void MainWindow::RichTextBox1_EnterKey(RichTextBox::KeyPressEvent& event)
             }
         }
 
-        if (s.nonewzkval == 1)
+        if (refusalAnswered)
             return; // the entry was refused and is being typed again: the caret stays
 
         // The next value: down past lines in neither black nor blue.

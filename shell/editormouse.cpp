@@ -87,7 +87,7 @@ void MainWindow::RichTextBox1_MouseUp(const RichTextBox::MouseEvent& event)
         followEditorSelection();
 
     try {
-        if (s.newzk) {
+        if (s.pending.numberPending()) {
             const RegistrationResult registration =
                 workspace.commitnewborehole ? workspace.commitnewborehole() : RegistrationResult::Unchanged;
             if (registration == RegistrationResult::Correcting) {
@@ -101,7 +101,7 @@ void MainWindow::RichTextBox1_MouseUp(const RichTextBox::MouseEvent& event)
                 }
                 return;
             }
-            s.newzk = false;
+            s.pending.dropNumber();
         }
 
         updatefieldcontext(workspace);

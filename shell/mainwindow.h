@@ -135,11 +135,12 @@ private:
     void Timer1_Timer();
 
     // Part switching (shell/partswitching.cpp). Choosing a part in the part selector, or assigning its index from
-    // code, runs Combo1_Click at once, which switches to the part chosen (switchpart, which says what became of the
-    // switch); the borehole list is a second way to choose a borehole. The timers give the field selector and the
-    // focus back once the event that armed them has finished.
+    // code, runs Combo1_Click at once, which has the editing core switch to the part chosen (switchpart, which says
+    // what became of the switch; `commitOpenPart` false leaves the open part uncommitted, for a part about to go);
+    // the borehole list is a second way to choose a borehole. The timers give the field selector and the focus back once the event
+    // that armed them has finished.
     void Combo1_Click();
-    SwitchResult switchpart(int k);
+    SwitchResult switchpart(int k, bool commitOpenPart = true);
     void List4_Click();
     void List4_MouseUp();
     void Timer4_Timer();

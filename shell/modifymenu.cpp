@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QListWidget>
+#include <QSignalBlocker>
 
 namespace {
 
@@ -97,10 +98,11 @@ void ModifyMenu::muneditdel_Click()
     const QString name = w.parts.itemText(doomed);
     // The borehole goes, so what was typed in it is not committed: committing it could fail, and nothing of it is
     // to be kept. When the switch does not happen the borehole stays.
-    w.state.dontcopy = true;
-    w.Combo1->setCurrentIndex(target);
-    w.state.dontcopy = false;
-    if (w.state.combo1listindex != target) {
+    {
+        const QSignalBlocker blocker(w.Combo1);
+        w.Combo1->setCurrentIndex(target);
+    }
+    if (w.switchpart(target, false) != SwitchResult::Switched) {
         w.showOpenPartInSelectors();
         return;
     }

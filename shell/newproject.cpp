@@ -56,7 +56,8 @@ bool MainWindow::newproject(const QString& kind)
     projectPath.clear();
     state.saveprompt = 0;
 
-    state.clearPendingEntry();
+    // A borehole entry, copy or layer edit left pending belongs to the project being given up.
+    state.pending.reset();
 
     // The part list of a new project; the selector and the borehole lists follow it.
     parts.resetForNewProject(kind);

@@ -16,6 +16,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QFile>
+#include <QSignalBlocker>
 #include <QListWidget>
 
 namespace {

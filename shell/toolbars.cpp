@@ -179,7 +179,7 @@ void MainWindow::toolbarcopyborehole()
     const QString field = Combo3->currentText();
     if (field == sectionsField || field == overviewField)
         return;
-    if (s.zkcopy)
+    if (s.pending.isCopy())
         copyborehole(workspace);
     if (s.combo1listindex < PartModel::firstBoreholeIndex)
         return;
@@ -188,8 +188,8 @@ void MainWindow::toolbarcopyborehole()
         RichTextBox1.setVisible(true);
         dialogs::message(QStringLiteral("原孔有错，取消复制！"));
         RichTextBox1.setFocus();
-        s.zkcopy = false;
-        s.newzk = false;
+        s.pending.dropCopy();
+        s.pending.dropNumber();
         return;
     }
     if (!workspace.savecachepage()) {

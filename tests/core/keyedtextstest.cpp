@@ -62,3 +62,28 @@ TEST(KeyedTexts, RemoveAndAddAmongManyKeys)
     EXPECT_TRUE(c.isEmpty());
     EXPECT_TRUE(c.keys().isEmpty());
 }
+
+// A commit replaces its borehole's key again and again: the places it leaves are closed up now and then, and the
+// keys keep their order, spellings and values through it, an empty key among them.
+TEST(KeyedTexts, ReplacingOneKeyOverAndOverKeepsTheOthersInOrder)
+{
+    KeyedTexts c;
+    for (const QString& key : {QStringLiteral("ZK1"), QString(), QStringLiteral("ZK3"), QStringLiteral("ZK4")})
+        c.add(key, QStringLiteral("v") + key);
+    for (int round = 0; round < 50; ++round) {
+        EXPECT_TRUE(c.remove(QStringLiteral("zk3")));
+        EXPECT_TRUE(c.add(round % 2 ? QStringLiteral("Zk3") : QStringLiteral("ZK3"), QString::number(round)));
+        if (round == 20) {
+            EXPECT_TRUE(c.remove(QStringLiteral("ZK1")));
+            EXPECT_TRUE(c.add(QStringLiteral("ZK1"), QStringLiteral("again")));
+        }
+    }
+    EXPECT_EQ(c.keys(), (QStringList{QString(), QStringLiteral("ZK4"), QStringLiteral("ZK1"), QStringLiteral("Zk3")}));
+    EXPECT_EQ(c.size(), 4);
+    EXPECT_EQ(c.text(QString()), QStringLiteral("v"));
+    EXPECT_EQ(c.text(QStringLiteral("zk4")), QStringLiteral("vZK4"));
+    EXPECT_EQ(c.text(QStringLiteral("zk1")), QStringLiteral("again"));
+    EXPECT_EQ(c.text(QStringLiteral("zk3")), QStringLiteral("49"));
+    EXPECT_TRUE(c.remove(QString()));
+    EXPECT_EQ(c.keys(), (QStringList{QStringLiteral("ZK4"), QStringLiteral("ZK1"), QStringLiteral("Zk3")}));
+}

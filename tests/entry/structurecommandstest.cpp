@@ -158,11 +158,11 @@ TEST_F(Structure, InsertedLayerGetsAnEmptyValueInEveryBlockAtItsPlace)
         BoreholeBlock expected = fiveLayers();
         caretOnDepthLine(c.line);
         insertsoillayer(ws);
-        EXPECT_EQ(state.fcinsert, c.line);
+        EXPECT_EQ(state.pending.layerInsert(), c.line);
         editor.setSelText(QString::fromUtf8(c.depth));
         // The next Enter completes it.
-        ASSERT_TRUE(insertlayer(ws));
-        state.fcinsert = 0;
+        ASSERT_EQ(insertlayer(ws), LayerEditResult::Done);
+        state.pending.dropLayerEdit();
         expected.depths.insert(c.line, QString::fromUtf8(c.depth));
         for (QStringList& values : expected.layers)
             values.insert(c.line - 1, QString());
@@ -185,7 +185,7 @@ TEST_F(Structure, DeletedLayerMergesWithTheOneBelowInEveryBlock)
         caretOnDepthLine(line);
         dialogs.answer(dialogs::Answer::Ok);
         deletesoillayer(ws);
-        EXPECT_EQ(state.fcdel, line);
+        EXPECT_EQ(state.pending.layerDelete(), 0) << "the deletion is complete";
         expected.depths.removeAt(line - 1);
         for (QStringList& values : expected.layers)
             values.removeAt(line - 2);
@@ -231,7 +231,7 @@ TEST_F(Structure, LayerCommandsRefuseWithTheirMessagesAndChangeNothing)
         c.command == Insert ? insertsoillayer(ws) : deletesoillayer(ws);
         EXPECT_EQ(dialogs.messages(), QStringList{c.message});
         EXPECT_EQ(editor.text(), before);
-        EXPECT_EQ(state.fcinsert, 0);
+        EXPECT_TRUE(state.pending.isNone());
     }
 
     // Down to one layer: then the last one stays.
@@ -257,7 +257,7 @@ TEST_F(Structure, LayerCommandsRefuseWithTheirMessagesAndChangeNothing)
     deletesoillayer(ws);
     insertsoillayer(ws);
     EXPECT_TRUE(dialogs.messages().isEmpty());
-    EXPECT_EQ(state.fcinsert, 0);
+    EXPECT_TRUE(state.pending.isNone());
 }
 
 TEST_F(Structure, InsertionCompletesOnlyOnADocumentThatHasItsNewDepthLine)
@@ -265,10 +265,11 @@ TEST_F(Structure, InsertionCompletesOnlyOnADocumentThatHasItsNewDepthLine)
     fill(fiveLayers());
     const QString before = editor.text();
     // A pending insertion left from another document: no new depth line here, so nothing moves.
-    state.fcinsert = 2;
-    EXPECT_FALSE(insertlayer(ws));
+    state.pending.insertLayer(2);
+    EXPECT_EQ(insertlayer(ws), LayerEditResult::OutOfShape);
     EXPECT_EQ(editor.text(), before);
-    state.fcinsert = 0;
+    state.pending.clear();
+    EXPECT_EQ(insertlayer(ws), LayerEditResult::NotPending);
 
     // An insertion still pending when a layer is deleted is completed first.
     caretOnDepthLine(3);
@@ -277,7 +278,7 @@ TEST_F(Structure, InsertionCompletesOnlyOnADocumentThatHasItsNewDepthLine)
     caretOnDepthLine(6);
     dialogs.answer(dialogs::Answer::Ok);
     deletesoillayer(ws);
-    EXPECT_EQ(state.fcinsert, 0);
+    EXPECT_TRUE(state.pending.isNone());
     const BoreholeBlock block = committed();
     EXPECT_EQ(block.depths, strings({"0.00", "1.00", "2.50", "3.00", "4.00", "9.00"}));
     EXPECT_EQ(block.layers[BoreholeBlock::Lithology], strings({"v0-1", "v0-2", "", "v0-3", "v0-5"}));

@@ -178,7 +178,7 @@ protected:
         EXPECT_TRUE(testdoc::fillSectionsTemplate(editor, sections));
         for (Answer a : answers)
             dialogs.answer(a);
-        state.newzkpmt = true;
+        state.pending.setTyped(true);
         commit();
         return linesOf(state.gctxtstr);
     }
@@ -275,7 +275,7 @@ TEST_F(SectionsCommit, RemovesOnlyUntouchedSections)
 TEST_F(SectionsCommit, TheEmptySectionsDocumentGivesAnEmptyBlock)
 {
     ASSERT_TRUE(editor.loadFile(testdoc::templateFile(QStringLiteral("NEW新建工程地质剖面.rtf"))));
-    state.newzkpmt = true;
+    state.pending.setTyped(true);
     commit();
     EXPECT_EQ(linesOf(state.gctxtstr), (QStringList{"**pmt", "---pmt"}));
     EXPECT_FALSE(editor.text().contains(QStringLiteral("工程地质剖面编号：")));
@@ -336,7 +336,7 @@ TEST_F(SectionsCommit, SectionsNotEditedSinceShownAreNotCommittedAgain)
     const int slot = parts.itemData(PartModel::sectionsIndex);
     const QString stored = parts.blockText(slot);
     ASSERT_TRUE(testdoc::fillSectionsTemplate(editor, {{"2-2", "500", "300", {{"ZK2", "0"}}}}));
-    state.newzkpmt = false;
+    state.pending.setTyped(false);
     commit();
     EXPECT_EQ(parts.itemData(PartModel::sectionsIndex), slot);
     EXPECT_EQ(parts.blockText(slot), stored);
@@ -416,7 +416,7 @@ TEST_F(BoreholePartCommit, StoresTheRecordAndUpdatesTheIndex)
     commit();
     EXPECT_EQ(committed, CommitResult::Committed);
     EXPECT_TRUE(dialogs.messages().isEmpty());
-    EXPECT_EQ(state.copycombo1text, QStringLiteral("ZK2"));
+    EXPECT_EQ(state.savertfname, QStringLiteral("ZK2")); // the source a copy started now would carry
     // The elevation 0 reads "0.00" in the document and "0" in the index and the record.
     EXPECT_EQ(editor.text().mid(editor.text().indexOf(QStringLiteral("孔口高程：")) + 9, 6),
               QStringLiteral("0.00\r\n"));
@@ -482,23 +482,23 @@ TEST_F(BoreholePartCommit, APendingCopyOrAnUnfinishedLayerDivisionKeepsThePart)
 {
     show(document(QStringLiteral("ZK2")));
 
-    state.zkcopy = true;
+    state.pending.startCopy(QStringLiteral("ZK2"));
     dialogs.answer(Answer::Ok);
     commit();
     EXPECT_EQ(dialogs.messages(), QStringList{QStringLiteral("钻孔复制未完成，按确定继续复制，按取消则取消复制！")});
     EXPECT_EQ(committed, CommitResult::Refused);
-    EXPECT_TRUE(state.zkcopy);
+    EXPECT_TRUE(state.pending.isCopy());
     EXPECT_EQ(parts.itemData(4), 0);
 
     dialogs.clear();
     dialogs.answer(Answer::Cancel);
     commit();
-    EXPECT_FALSE(state.zkcopy);
+    EXPECT_FALSE(state.pending.isCopy());
     EXPECT_EQ(committed, CommitResult::Committed);
     EXPECT_NE(parts.itemData(4), 0);
 
     dialogs.clear();
-    state.newfcks = true;
+    state.pending.divideLayers();
     commit();
     EXPECT_EQ(dialogs.messages(), QStringList{QStringLiteral("岩性分层未完整输入！")});
     EXPECT_EQ(committed, CommitResult::Refused);
@@ -519,13 +519,13 @@ TEST_F(Committing, TheNewBoreholePartCommitsTheBoreholeItRegisters)
 
     // Registered by borehole entry: committed as that borehole.
     ASSERT_TRUE(testdoc::layOutNewBorehole(editor, QStringLiteral("ZK9"), {"0", "2.5"}));
-    state.newzkpmt = true;
-    state.newzk = true;
+    state.pending.setTyped(true);
+    state.pending.refuseNumber();
     ws.commitnewborehole = [this] {
         const int index = parts.appendBorehole(QStringLiteral("ZK9"));
         mirror();
         parts.setOpenPart(index);
-        state.newzk = false;
+        state.pending.clear();
         return RegistrationResult::Registered;
     };
     commit();
@@ -540,13 +540,12 @@ TEST_F(Committing, ANewBoreholeWithoutLayersIsAskedAbout)
     ASSERT_TRUE(editor.loadFile(testdoc::templateFile(QStringLiteral("输入新孔.rtf"))));
     open(PartModel::newBoreholeIndex);
     ws.commitnewborehole = [this] {
-        state.newfcks = true;
-        state.newzk = false;
+        state.pending.divideLayers();
         return RegistrationResult::LayersUndivided;
     };
     const QString message = QStringLiteral("岩土层未划分！！\r\n按确定，重新输入\r\n按取消，则取消该孔数据！");
 
-    state.newzkpmt = true;
+    state.pending.setTyped(true);
     dialogs.answer(Answer::Ok);
     commit();
     EXPECT_EQ(dialogs.messages(), QStringList{message});
@@ -554,13 +553,12 @@ TEST_F(Committing, ANewBoreholeWithoutLayersIsAskedAbout)
     EXPECT_EQ(Combo3.currentText(), QStringLiteral("分层孔深"));
 
     dialogs.clear();
-    state.newfcks = false; // the next attempt
+    state.pending.dropLayers(); // the next attempt
     dialogs.answer(Answer::Cancel);
     commit();
     EXPECT_EQ(dialogs.messages(), QStringList{message});
     EXPECT_EQ(committed, CommitResult::Committed);
-    EXPECT_FALSE(state.newfcks);
-    EXPECT_FALSE(state.newzk);
+    EXPECT_TRUE(state.pending.isNone());
     EXPECT_EQ(parts.blockslotcount(), 0);
 }
 

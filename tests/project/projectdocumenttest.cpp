@@ -3,6 +3,7 @@
 #include "project/projectdocument.h"
 #include "testsupport/testsupport.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -179,6 +180,87 @@ TEST(ProjectFileReading, ReadsAFileInCodePage936)
     QString error;
     EXPECT_FALSE(ProjectDocument::read(dir.filePath(QStringLiteral("missing.txt")), &error));
     EXPECT_FALSE(error.isEmpty());
+}
+
+// The document of the file last opened or written is handed back while the file's bytes are unchanged; a file
+// changed on disk since, even to the same length, is read as it is now.
+TEST(ProjectFileReading, AFileChangedOnDiskIsReadAgain)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("工程.txt"));
+    const auto project = [](const char* number) {
+        return crlfJoin({"**gcgk", "滨江小学", "**zzt", "---zzt", number, "---zzt", "**pmt", "---pmt",
+                         QStringLiteral("**") + QString::fromUtf8(number), "**end", ""});
+    };
+    ASSERT_TRUE(ProjectDocument::write(path, project("ZK1").chopped(2)));
+    ASSERT_TRUE(ProjectDocument::read(path));
+    EXPECT_EQ(ProjectDocument::read(path)->boreholeNumbers(), QStringList{QStringLiteral("ZK1")});
+
+    // Changed by another program: the same length, other bytes.
+    ASSERT_TRUE(textfile::write(path, project("ZK2")));
+    EXPECT_EQ(ProjectDocument::read(path)->boreholeNumbers(), QStringList{QStringLiteral("ZK2")});
+    EXPECT_EQ(ProjectDocument::read(path)->recordNumbers(), QStringList{QStringLiteral("ZK2")});
+
+    // Opened anew, then changed: read again.
+    ASSERT_TRUE(ProjectDocument::readAnew(path));
+    ASSERT_TRUE(textfile::write(path, project("ZK3")));
+    EXPECT_EQ(ProjectDocument::readAnew(path)->boreholeNumbers(), QStringList{QStringLiteral("ZK3")});
+    ASSERT_TRUE(textfile::write(path, project("ZK4")));
+    EXPECT_EQ(ProjectDocument::read(path)->boreholeNumbers(), QStringList{QStringLiteral("ZK4")});
+
+    // Gone, or no longer text: refused as any such file is.
+    ASSERT_TRUE(QFile::remove(path));
+    EXPECT_FALSE(ProjectDocument::read(path));
+    ASSERT_TRUE(ProjectDocument::write(path, project("ZK5").chopped(2)));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Append));
+    file.write(QByteArray(1, '\0')); // a NUL is no text
+    file.close();
+    QString error;
+    EXPECT_FALSE(ProjectDocument::read(path, &error));
+    EXPECT_FALSE(error.isEmpty());
+}
+
+// What a save writes is the file's text with the empty last line, and the document held for it is the one a parse
+// of the composed text gives; another text is parsed as it is.
+TEST(ProjectFileReading, TheWrittenTextIsTheHeldDocument)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("工程.txt"));
+    const QString composed = crlfJoin(QStringList{QStringLiteral("**gcgk"), QStringLiteral("滨江小学"),
+                                                  QStringLiteral("**zzt"), QStringLiteral("---zzt"), QStringLiteral("ZK1"),
+                                                  QStringLiteral("---zzt"), QStringLiteral("**pmt"), QStringLiteral("---pmt")}
+                                      + record(QStringLiteral("ZK1")) + QStringList{QStringLiteral("**end")});
+    ASSERT_TRUE(ProjectDocument::write(path, composed));
+    EXPECT_EQ(*textfile::read(path), composed + QStringLiteral("\r\n"));
+
+    const auto same = [](const ProjectDocument& a, const ProjectDocument& b) {
+        EXPECT_EQ(blockSummary(a), blockSummary(b));
+        ASSERT_EQ(a.blocks().size(), b.blocks().size());
+        for (qsizetype i = 0; i < a.blocks().size(); ++i) {
+            EXPECT_EQ(a.blocks()[i].lines(), b.blocks()[i].lines());
+            EXPECT_EQ(a.blocks()[i].text(), b.blocks()[i].text());
+        }
+        EXPECT_EQ(a.hasEnd(), b.hasEnd());
+        EXPECT_EQ(a.problems(), b.problems());
+    };
+    const ProjectDocument parsed = ProjectDocument::fromText(composed);
+    same(ProjectDocument::fromComposedText(composed), parsed);
+    same(*ProjectDocument::read(path), parsed);
+
+    // A text other than the one written, and a text without its end, are their own documents.
+    const QString other = QString(composed).replace(QStringLiteral("滨江小学"), QStringLiteral("江城中学"));
+    EXPECT_EQ(ProjectDocument::fromComposedText(other).projectName(), QStringLiteral("江城中学"));
+    const QString cut = composed.left(composed.indexOf(QStringLiteral("**end")));
+    ASSERT_TRUE(ProjectDocument::write(path, cut));
+    EXPECT_FALSE(ProjectDocument::fromComposedText(cut).hasEnd());
+    same(ProjectDocument::fromComposedText(cut), ProjectDocument::fromText(cut));
+
+    // A write that fails leaves the file and its document as they were.
+    ASSERT_TRUE(ProjectDocument::write(path, composed));
+    EXPECT_FALSE(ProjectDocument::write(path, composed + QStringLiteral("\U0001F600")));
+    EXPECT_EQ(*textfile::read(path), composed + QStringLiteral("\r\n"));
+    same(*ProjectDocument::read(path), parsed);
 }
 
 TEST(ProjectFileChecks, ReportWhatWouldOtherwiseBeLostOrMisread)

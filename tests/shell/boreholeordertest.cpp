@@ -210,14 +210,14 @@ TEST_F(BoreholeOrder, PendingLayerInsertionEndsWithItsDocument)
         inside(*main).RichTextBox1.setSelStart(d.start(d.findLabel(QStringLiteral("分层孔深：")) + 3));
         inside(*main).Combo3->setEditText(QStringLiteral("分层孔深"));
         trigger("mnumodifyinsert");
-        ASSERT_EQ(inside(*main).state.fcinsert, 3);
+        ASSERT_EQ(inside(*main).state.pending.layerInsert(), 3);
     };
     // The borehole deleted with it: the next borehole's Enter must not complete it there.
     openInsertion();
     dialogs.answer(dialogs::Answer::Ok);
     trigger("muneditdel");
     ASSERT_EQ(inside(*main).state.savertfname, QStringLiteral("ZK5"));
-    EXPECT_EQ(inside(*main).state.fcinsert, 0);
+    EXPECT_EQ(inside(*main).state.pending.layerInsert(), 0);
 
     // A new project.
     ASSERT_TRUE(openproject(inside(*main).workspace, path));
@@ -225,5 +225,5 @@ TEST_F(BoreholeOrder, PendingLayerInsertionEndsWithItsDocument)
     dialogs.answer(dialogs::Answer::No);
     main->runCommand(QStringLiteral("mnufilenew"));
     EXPECT_EQ(inside(*main).state.savertfname, QStringLiteral("工程概况"));
-    EXPECT_EQ(inside(*main).state.fcinsert, 0);
+    EXPECT_EQ(inside(*main).state.pending.layerInsert(), 0);
 }

@@ -6,7 +6,7 @@
 #include "platform/crlf.h"
 #include "platform/richtextedit.h"
 #include "testsupport/scripteddialogs.h"
-#include "shell/mainwindow.h"
+#include "testsupport/mainwindowaccess.h"
 #include "shell/splashwindow.h"
 #include "testsupport/testsupport.h"
 #include "testsupport/startedprogram.h"
@@ -131,7 +131,7 @@ TEST(EditorKeys, TypedTextIsSongtiAndCountedForThePhraseLookup)
     EXPECT_EQ(editor.selFontName(), QStringLiteral("宋体"));
     // Typing marks the project changed, and the new-borehole and sections parts as edited.
     EXPECT_TRUE(inside(main).state.richtextbox1change);
-    EXPECT_FALSE(inside(main).state.newzkpmt);
+    EXPECT_FALSE(inside(main).state.pending.typed());
 }
 
 TEST(EditorKeys, KeypadDecimalTypesAFullStop)
@@ -273,9 +273,9 @@ TEST(EditorKeys, KeyReleaseFollowsTheFieldAtTheCaret)
     EXPECT_EQ(inside(main).Combo3->currentText(), QStringLiteral("分层孔深"));
     EXPECT_EQ(inside(main).Text1->toPlainText(), QStringLiteral("        请输入分层孔深"));
     // Typing in the new-borehole part marks it edited.
-    inside(main).state.newzkpmt = false;
+    inside(main).state.pending.setTyped(false);
     p.type(QStringLiteral("1"));
-    EXPECT_TRUE(inside(main).state.newzkpmt);
+    EXPECT_TRUE(inside(main).state.pending.typed());
 }
 
 TEST(EditorKeys, F1JumpsToTheLayerDepths)

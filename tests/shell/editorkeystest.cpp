@@ -98,12 +98,12 @@ TEST_F(EnterKey, CarriesOutAPendingLayerInsertionFirst)
 {
     int inserted = 0;
     inside(*main).entryprocedures.insertlayer = [&] { ++inserted; };
-    inside(*main).state.fcinsert = 2;
+    inside(*main).state.pending.insertLayer(2);
     inside(*main).Combo3->setEditText(QStringLiteral("钻孔概况"));
     inside(*main).RichTextBox1.setSelStart(lineStart(QStringLiteral("孔口X座标："), 1));
     enter();
     EXPECT_EQ(inserted, 1);
-    EXPECT_EQ(inside(*main).state.fcinsert, 0);
+    EXPECT_EQ(inside(*main).state.pending.layerInsert(), 0);
 }
 
 TEST_F(EnterKey, InTheSectionsEveryEnterIsTheSectionsOwn)

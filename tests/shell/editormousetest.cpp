@@ -219,7 +219,7 @@ TEST_F(EditorMouse, WhileARefusedNumberIsCorrectedAClickSelectsTheNumberLine)
             dialogs.answer(Answer::Ok);
         QTest::keyClick(inside(*main).editorView, Qt::Key_Return);
     }
-    ASSERT_TRUE(inside(*main).state.newzk);
+    ASSERT_TRUE(inside(*main).state.pending.numberPending());
     const QString field = inside(*main).Combo3->currentText();
 
     dialogs.clear();
@@ -227,7 +227,7 @@ TEST_F(EditorMouse, WhileARefusedNumberIsCorrectedAClickSelectsTheNumberLine)
     const int number = lineOf(QStringLiteral("钻孔编号："), 1);
     clickAt(lines().start(lineOf(QStringLiteral("分层孔深："), 1)));
     EXPECT_EQ(dialogs.asked().size(), 1);
-    EXPECT_TRUE(inside(*main).state.newzk);
+    EXPECT_TRUE(inside(*main).state.pending.numberPending());
     EXPECT_EQ(number, 2) << "the number is the third line";
     EXPECT_EQ(editor().selStart(), lines().start(number));
     EXPECT_EQ(editor().selText(), QStringLiteral("ZK1"));
@@ -239,7 +239,7 @@ TEST_F(EditorMouse, WhileARefusedNumberIsCorrectedAClickSelectsTheNumberLine)
     dialogs.clear();
     clickAt(lines().start(lineOf(QStringLiteral("分层孔深："), 1)));
     EXPECT_TRUE(dialogs.asked().isEmpty());
-    EXPECT_FALSE(inside(*main).state.newzk);
+    EXPECT_FALSE(inside(*main).state.pending.numberPending());
     EXPECT_EQ(inside(*main).parts.boreholeNumbers().last(), QStringLiteral("ZK21"));
 }
 

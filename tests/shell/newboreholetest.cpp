@@ -154,8 +154,7 @@ TEST_F(BoreholeEntry, EnterAfterTheDepthsRegistersTheBoreholeAndLaysOutEveryBloc
     EXPECT_EQ(inside(*main).Combo2->itemText(1), QStringLiteral("2.5"));
     EXPECT_EQ(inside(*main).RichTextBox1.selStart(), lineStart(QStringLiteral("岩性描述："), 2));
     EXPECT_EQ(inside(*main).Combo3->currentText(), QStringLiteral("岩性描述")); // once the key was released
-    EXPECT_FALSE(s.newzk || s.newfcks || s.addnewzk || s.zkupdown || s.dontcopy);
-    EXPECT_EQ(s.nonewzkval, 0);
+    EXPECT_TRUE(s.pending.isNone());
     EXPECT_TRUE(inside(*main).RichTextBox1.isVisible());
 
     // A description typed, the part left (committed) and the project saved as a new file: the record reopens as
@@ -246,18 +245,17 @@ TEST_F(BoreholeEntry, RefusalsShowTheirMessagesAndLeaveTheFlagsTheAnswerGives)
         AppState& s = inside(*main).state;
         EXPECT_EQ(boreholes().size(), 10);
         EXPECT_EQ(s.savertfname, newBoreholePart);
-        EXPECT_EQ(s.nonewzkval, 0); // the Enter key has read the answer
-        EXPECT_FALSE(s.dontcopy);
+        EXPECT_FALSE(s.pending.discarded()); // the answer gave a fresh entry or kept this one
         EXPECT_TRUE(inside(*main).RichTextBox1.isVisible());
         if (c.message == layers) {
             EXPECT_EQ(text(), typed);
             EXPECT_EQ(inside(*main).RichTextBox1.selStart(), caret);
-            EXPECT_FALSE(s.newzk);
-            EXPECT_TRUE(s.newfcks);
+            EXPECT_FALSE(s.pending.numberPending());
+            EXPECT_TRUE(s.pending.layersUndivided());
             EXPECT_EQ(inside(*main).Combo3->currentText(), QStringLiteral("分层孔深"));
         } else if (c.answer == Answer::Ok) {
             EXPECT_EQ(text(), typed);
-            EXPECT_TRUE(s.newzk);
+            EXPECT_TRUE(s.pending.numberPending());
             EXPECT_EQ(inside(*main).RichTextBox1.selStart(), lineStart(QStringLiteral("钻孔编号："), 1));
             EXPECT_EQ(inside(*main).RichTextBox1.selText(), QString::fromUtf16(c.number));
             EXPECT_EQ(inside(*main).Combo3->currentText(), QStringLiteral("钻孔概况"));
@@ -265,8 +263,8 @@ TEST_F(BoreholeEntry, RefusalsShowTheirMessagesAndLeaveTheFlagsTheAnswerGives)
         } else {
             EXPECT_EQ(text(), templateText(QStringLiteral("输入新孔.rtf")));
             EXPECT_EQ(inside(*main).RichTextBox1.selStart(), 11);
-            EXPECT_FALSE(s.newzk);
-            EXPECT_FALSE(s.newzkpmt);
+            EXPECT_FALSE(s.pending.numberPending());
+            EXPECT_FALSE(s.pending.typed());
             EXPECT_FALSE(s.richtextbox1change);
             EXPECT_EQ(inside(*main).Combo3->currentText(), QStringLiteral("钻孔概况"));
         }
@@ -280,7 +278,7 @@ TEST_F(BoreholeEntry, ACorrectedNumberIsSettledByTheNextKeyAndADiscardIsNotCommi
     typeBorehole(QStringLiteral("zk2"), {QStringLiteral("0"), QStringLiteral("3")});
     dialogs.answer(Answer::Ok);
     enter();
-    ASSERT_TRUE(inside(*main).state.newzk);
+    ASSERT_TRUE(inside(*main).state.pending.numberPending());
 
     // Still used: the arrow key asks again, with the three-line message, and OK keeps the borehole pending.
     dialogs.clear();
@@ -288,7 +286,7 @@ TEST_F(BoreholeEntry, ACorrectedNumberIsSettledByTheNextKeyAndADiscardIsNotCommi
     QTest::keyClick(inside(*main).editorView, Qt::Key_Down);
     EXPECT_EQ(dialogs.messages(), QStringList{QStringLiteral(
                                       "输入新孔编号与已有钻孔编号重复！！\r\n按确定，重新输入\r\n按取消，则取消该孔数据！")});
-    EXPECT_TRUE(inside(*main).state.newzk);
+    EXPECT_TRUE(inside(*main).state.pending.numberPending());
     EXPECT_EQ(boreholes().size(), 10);
 
     // Corrected: the next Enter registers it, lays out its blocks and goes on to the line after the caret's.
@@ -301,7 +299,7 @@ TEST_F(BoreholeEntry, ACorrectedNumberIsSettledByTheNextKeyAndADiscardIsNotCommi
     EXPECT_EQ(boreholes().last(), QStringLiteral("ZK12"));
     EXPECT_EQ(inside(*main).Combo1->currentText(), QStringLiteral("ZK12"));
     EXPECT_EQ(inside(*main).state.combo1listindex, 13);
-    EXPECT_FALSE(inside(*main).state.newzk);
+    EXPECT_FALSE(inside(*main).state.pending.numberPending());
     const DocumentLines document(inside(*main).RichTextBox1);
     EXPECT_TRUE(document.isSeparator(document.findLabel(QStringLiteral("含水量：")) + 3));
     EXPECT_EQ(document.text(document.findLabel(BoreholeDocument::depthLabel()) + 3), QStringLiteral("岩性描述：  "));
@@ -311,19 +309,19 @@ TEST_F(BoreholeEntry, ACorrectedNumberIsSettledByTheNextKeyAndADiscardIsNotCommi
     typeBorehole(QString(), {QStringLiteral("0"), QStringLiteral("3")});
     dialogs.answer(Answer::Ok);
     enter();
-    ASSERT_TRUE(inside(*main).state.newzk);
+    ASSERT_TRUE(inside(*main).state.pending.numberPending());
     main->runCommand(QStringLiteral("mnuoptionzkgk"));
     type(QStringLiteral("ZK3"));
     dialogs.clear();
     dialogs.answer(Answer::Cancel);
     enter();
     EXPECT_EQ(numberLine(), QString());
-    EXPECT_FALSE(inside(*main).state.newzk);
-    EXPECT_TRUE(inside(*main).state.dontcopy);
+    EXPECT_FALSE(inside(*main).state.pending.numberPending());
+    EXPECT_TRUE(inside(*main).state.pending.discarded());
     const int slotsBefore = inside(*main).parts.blockslotcount();
     choose(QStringLiteral("ZK1"));
     EXPECT_EQ(inside(*main).parts.blockslotcount(), slotsBefore);
-    EXPECT_FALSE(inside(*main).state.dontcopy);
+    EXPECT_FALSE(inside(*main).state.pending.discarded());
     EXPECT_EQ(boreholes().size(), 11);
 }
 
@@ -373,8 +371,9 @@ TEST_F(BoreholeEntry, CopyAsksForANewNumberAndRegistersTheFullCopyUnderIt)
     main->runCommand(QStringLiteral("mnuoptioncopy"));
     EXPECT_EQ(dialogs.messages(), QStringList{QStringLiteral("请输入复制后的新孔号！")});
     AppState& s = inside(*main).state;
-    EXPECT_TRUE(s.zkcopy);
-    EXPECT_TRUE(s.newzk);
+    ASSERT_TRUE(s.pending.isCopy());
+    EXPECT_EQ(s.pending.copy()->sourceNumber, QStringLiteral("ZK1"));
+    EXPECT_TRUE(s.pending.numberPending());
     EXPECT_TRUE(inside(*main).Timer4.isActive());
     const std::optional<QString> source = inside(*main).parts.committedText(3);
     ASSERT_TRUE(source);
@@ -386,7 +385,7 @@ TEST_F(BoreholeEntry, CopyAsksForANewNumberAndRegistersTheFullCopyUnderIt)
     type(QStringLiteral("ZK11"));
     enter();
     EXPECT_TRUE(dialogs.asked().isEmpty());
-    EXPECT_FALSE(s.zkcopy || s.newzk);
+    EXPECT_TRUE(s.pending.isNone());
     EXPECT_EQ(s.savertfname, QStringLiteral("ZK11"));
     EXPECT_EQ(inside(*main).Combo1->currentText(), QStringLiteral("ZK11"));
     EXPECT_EQ(inside(*main).List4->currentItem()->text(), QStringLiteral("ZK11"));
@@ -418,8 +417,7 @@ TEST_F(BoreholeEntry, CopyCommandAgainRegistersTheTypedNumberAndCancelOnADuplica
 
     // The switch to another part settles it: Cancel gives the source's number back and ends the copy.
     dialogs.clear();
-    inside(*main).state.zkcopy = true;
-    inside(*main).state.newzk = true;
+    inside(*main).state.pending.startCopy(QStringLiteral("ZK2"));
     inside(*main).RichTextBox1.select(numberStart, 3);
     type(QStringLiteral("ZK5"));
     dialogs.answer(Answer::Cancel);
@@ -427,12 +425,12 @@ TEST_F(BoreholeEntry, CopyCommandAgainRegistersTheTypedNumberAndCancelOnADuplica
     EXPECT_EQ(dialogs.messages(), QStringList{QStringLiteral(
                                       "输入新孔编号与已有钻孔编号重复！！\r\n按确定，重新输入\r\n按取消，则取消复制！")});
     EXPECT_EQ(numberLine(), QStringLiteral("ZK2"));
-    EXPECT_FALSE(inside(*main).state.zkcopy);
-    EXPECT_FALSE(inside(*main).state.newzk);
+    EXPECT_FALSE(inside(*main).state.pending.isCopy());
+    EXPECT_FALSE(inside(*main).state.pending.numberPending());
     EXPECT_EQ(boreholes().size(), 10);
 
     // A free number: the copy command registers it, commits it and starts a copy of the copy.
-    inside(*main).state.zkcopy = true;
+    inside(*main).state.pending.startCopy(QStringLiteral("ZK2"));
     inside(*main).RichTextBox1.select(numberStart, 3);
     type(QStringLiteral("ZK12"));
     dialogs.clear();
@@ -442,7 +440,7 @@ TEST_F(BoreholeEntry, CopyCommandAgainRegistersTheTypedNumberAndCancelOnADuplica
     EXPECT_EQ(inside(*main).state.savertfname, QStringLiteral("ZK12"));
     EXPECT_EQ(inside(*main).Combo1->currentText(), QStringLiteral("ZK12"));
     EXPECT_TRUE(inside(*main).parts.committedText(13));
-    EXPECT_TRUE(inside(*main).state.zkcopy);
+    EXPECT_TRUE(inside(*main).state.pending.isCopy());
 }
 
 TEST_F(BoreholeEntry, NewBoreholeCommandReopensTheEntryAndRegistersATypedBorehole)
@@ -479,7 +477,7 @@ TEST_F(BoreholeEntry, NewBoreholeCommandReopensTheEntryAndRegistersATypedBorehol
     EXPECT_EQ(inside(*main).state.savertfname, newBoreholePart);
     EXPECT_EQ(inside(*main).Combo1->currentIndex(), 2);
     EXPECT_EQ(text(), templateText(QStringLiteral("输入新孔.rtf")));
-    EXPECT_FALSE(inside(*main).state.addnewzk);
+    EXPECT_TRUE(inside(*main).state.pending.isNone());
 }
 
 TEST_F(BoreholeEntry, ABoreholeRegisteredAfterADiscardIsCommittedByTheNextSwitch)
@@ -489,11 +487,11 @@ TEST_F(BoreholeEntry, ABoreholeRegisteredAfterADiscardIsCommittedByTheNextSwitch
     typeBorehole(QString(), {QStringLiteral("0"), QStringLiteral("3")});
     dialogs.answer(Answer::Ok);
     enter();
-    ASSERT_TRUE(inside(*main).state.newzk);
+    ASSERT_TRUE(inside(*main).state.pending.numberPending());
     // Still empty at the next Enter: discarded this time.
     dialogs.answer(Answer::Cancel);
     enter();
-    ASSERT_TRUE(inside(*main).state.dontcopy);
+    ASSERT_TRUE(inside(*main).state.pending.discarded());
 
     // The user types the number after all and completes the entry.
     main->runCommand(QStringLiteral("mnuoptionzkgk"));
@@ -502,7 +500,7 @@ TEST_F(BoreholeEntry, ABoreholeRegisteredAfterADiscardIsCommittedByTheNextSwitch
     inside(*main).RichTextBox1.setSelStart(lineStart(QStringLiteral("岩性描述：")) - 2);
     enter();
     ASSERT_EQ(inside(*main).state.savertfname, QStringLiteral("ZK11"));
-    EXPECT_FALSE(inside(*main).state.dontcopy);
+    EXPECT_FALSE(inside(*main).state.pending.discarded());
     choose(QStringLiteral("ZK1"));
     ASSERT_TRUE(inside(*main).parts.committedText(13)); // not lost to the discard before it
     EXPECT_TRUE(inside(*main).parts.committedText(13)->startsWith(QStringLiteral("**ZK11\r\n")));
@@ -544,7 +542,7 @@ TEST_F(BoreholeEntry, ARefusedNewBoreholeCommandLeavesNothingToSwallowTheNextCho
     main->runCommand(QStringLiteral("mnuoptionnewzk"));
     EXPECT_EQ(dialogs.messages().size(), 1);
     EXPECT_TRUE(inside(*main).RichTextBox1.text().contains(QStringLiteral("\r\nZK1\r\n"))) << "the typed entry stays";
-    EXPECT_FALSE(inside(*main).state.addnewzk);
+    EXPECT_FALSE(inside(*main).state.pending.discarded());
     EXPECT_EQ(inside(*main).state.savertfname, newBoreholePart);
     EXPECT_EQ(inside(*main).Combo1->currentIndex(), 2);
     EXPECT_TRUE(inside(*main).Timer4.isActive());

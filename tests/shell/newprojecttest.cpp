@@ -19,6 +19,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 using Answer = dialogs::Answer;
@@ -118,22 +120,27 @@ TEST(NewProject, ReplacesTheOpenProjectAfterTheSaveQuestion)
 
 TEST(NewProject, WhatThePreviousProjectLeftPendingIsNotSettledInTheNewOne)
 {
-    Program p;
-    MainWindow& main = p.main();
-    int settled = 0;
-    inside(main).workspace.commitnewborehole = [&settled] {
-        ++settled;
-        return RegistrationResult::Unchanged;
+    const std::function<void(PendingEntry&)> leftPending[] = {
+        [](PendingEntry& pending) { pending.startCopy(QStringLiteral("ZK1")); },
+        [](PendingEntry& pending) { pending.refuseNumber(); },
+        [](PendingEntry& pending) { pending.insertLayer(2); },
     };
-    inside(main).state.zkcopy = true;
-    inside(main).state.newzk = true;
-    inside(main).state.fcinsert = 2;
-    p.trigger("mnufilenew");
-    inside(main).Combo1->setCurrentIndex(2);
-    EXPECT_EQ(settled, 0);
-    EXPECT_EQ(inside(main).state.savertfname, QStringLiteral("输入新孔"));
-    EXPECT_FALSE(inside(main).state.zkcopy);
-    EXPECT_EQ(inside(main).state.fcinsert, 0);
+    for (const auto& leave : leftPending) {
+        Program p;
+        MainWindow& main = p.main();
+        int settled = 0;
+        inside(main).workspace.commitnewborehole = [&settled] {
+            ++settled;
+            return RegistrationResult::Unchanged;
+        };
+        leave(inside(main).state.pending);
+        p.trigger("mnufilenew");
+        inside(main).Combo1->setCurrentIndex(2);
+        EXPECT_EQ(settled, 0);
+        EXPECT_EQ(inside(main).state.savertfname, QStringLiteral("输入新孔"));
+        EXPECT_FALSE(inside(main).state.pending.isCopy());
+        EXPECT_EQ(inside(main).state.pending.layerInsert(), 0);
+    }
 }
 
 TEST(NewProject, YesWhoseSaveWasCancelledKeepsTheProjectAndItsEdits)

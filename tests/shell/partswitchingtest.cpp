@@ -158,8 +158,8 @@ TEST_F(PartSwitching, EditSurvivesSwitchingAwayAndBackAndRefusalKeepsThePartOpen
     EXPECT_EQ(valueUnder(depthLabel), QStringLiteral("abc"));
     EXPECT_EQ(dialogs.messages().size(), 1);
     EXPECT_TRUE(inside(*main).Timer4.isActive());
-    EXPECT_FALSE(inside(*main).state.addnewzk);
-    EXPECT_FALSE(inside(*main).state.dontcopy);
+    EXPECT_TRUE(inside(*main).state.pending.isNone());
+    EXPECT_FALSE(inside(*main).state.pending.discarded());
 
     // The user's next choice is not swallowed: it is tried again (and refused again), then honoured once the
     // value is mended.
@@ -193,7 +193,7 @@ TEST_F(PartSwitching, RefusedSwitchLeavesNoFlagThatSwallowsTheNextChoice)
         choose(index(target));
         expectOpen(QStringLiteral("ZK1"), index(QStringLiteral("ZK1")));
         EXPECT_EQ(inside(*main).RichTextBox1.text(), zk1Text);
-        EXPECT_FALSE(inside(*main).state.addnewzk);
+        EXPECT_TRUE(inside(*main).state.pending.isNone());
         // The field selector is back on the open part's field, so the next Enter works in ZK1's field.
         EXPECT_EQ(inside(*main).Combo3->currentText(), zk1Field);
         EXPECT_FALSE(inside(*main).list5->isVisible());
@@ -327,7 +327,7 @@ TEST_F(PartSwitching, PendingCopyIsSettledFirstAndItsSkipRequestEndsWithTheSwitc
     const int before = commits;
 
     // The user goes on typing the copy's number: no switch.
-    inside(*main).state.zkcopy = true;
+    inside(*main).state.pending.startCopy(QStringLiteral("ZK1"));
     inside(*main).workspace.commitnewborehole = [] { return RegistrationResult::Correcting; };
     EXPECT_EQ(choose(index(QStringLiteral("ZK2"))), SwitchResult::CopyPending);
     EXPECT_EQ(commits, before);
@@ -335,8 +335,7 @@ TEST_F(PartSwitching, PendingCopyIsSettledFirstAndItsSkipRequestEndsWithTheSwitc
 
     // The user cancels the copy: the switch goes on without committing the discarded copy.
     inside(*main).workspace.commitnewborehole = [this] {
-        inside(*main).state.zkcopy = false;
-        inside(*main).state.dontcopy = true;
+        inside(*main).state.pending.discard();
         const QSignalBlocker blocker(inside(*main).Combo1);
         inside(*main).Combo1->setCurrentIndex(inside(*main).state.combo1listindex);
         return RegistrationResult::Discarded;
@@ -344,35 +343,34 @@ TEST_F(PartSwitching, PendingCopyIsSettledFirstAndItsSkipRequestEndsWithTheSwitc
     EXPECT_EQ(choose(index(QStringLiteral("ZK2"))), SwitchResult::Switched);
     EXPECT_EQ(commits, before);
     expectOpen(QStringLiteral("ZK2"), index(QStringLiteral("ZK2")));
-    EXPECT_FALSE(inside(*main).state.dontcopy);
+    EXPECT_FALSE(inside(*main).state.pending.discarded());
 
     // The next switch commits again.
     choose(index(QStringLiteral("ZK3")));
     EXPECT_EQ(commits, before + 1);
 }
 
-TEST_F(PartSwitching, SelectionMadeByCodeWithTheSwallowFlagDoesNotSwitchAndTheFlagEndsWithTheEvent)
+TEST_F(PartSwitching, SelectionMadeByCodeDoesNotSwitchAndTheUsersNextChoiceIsHonoured)
 {
     open(QStringLiteral("example-project.txt"));
-    inside(*main).state.addnewzk = true;
-    choose(index(QStringLiteral("ZK1")));
-    EXPECT_FALSE(inside(*main).state.addnewzk);
+    {
+        const QSignalBlocker blocker(inside(*main).Combo1);
+        inside(*main).Combo1->setCurrentIndex(index(QStringLiteral("ZK1")));
+    }
     EXPECT_EQ(inside(*main).state.savertfname, QStringLiteral("工程概况"));
     EXPECT_EQ(commits, 0);
 
-    // A flag that code set and nothing consumed is gone once the event loop has gone idle, so the user's next
-    // choice is honoured.
+    // Nothing is left behind to swallow the user's next choice, made through the selector itself.
     {
         const QSignalBlocker blocker(inside(*main).Combo1);
         inside(*main).Combo1->setCurrentIndex(0);
     }
-    inside(*main).state.addnewzk = true;
     QEventLoop loop;
     QTimer::singleShot(20, &loop, &QEventLoop::quit);
     loop.exec();
-    EXPECT_FALSE(inside(*main).state.addnewzk);
-    choose(index(QStringLiteral("ZK2")));
+    inside(*main).Combo1->setCurrentIndex(index(QStringLiteral("ZK2")));
     expectOpen(QStringLiteral("ZK2"), index(QStringLiteral("ZK2")));
+    EXPECT_EQ(commits, 1);
 }
 
 TEST_F(PartSwitching, TypedKeysNeverReachTheSelectors)

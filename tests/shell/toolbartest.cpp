@@ -303,13 +303,12 @@ TEST_F(Toolbars, WholeBoreholeCopyByTheButton)
     const int depthLine = lines.find(QStringLiteral("分层孔深：")) + 1;
     editor.select(lines.start(depthLine), lines.length(depthLine));
     editor.setSelText(QStringLiteral("abc"));
-    inside(*main).state.newzk = true;
-    inside(*main).state.zkcopy = false;
+    inside(*main).state.pending.refuseNumber();
     clickToolbarButton(*main, Toolbar::Main, 16);
     ASSERT_FALSE(dialogs.messages().isEmpty());
     EXPECT_EQ(dialogs.messages().last(), QStringLiteral("原孔有错，取消复制！"));
-    EXPECT_FALSE(inside(*main).state.zkcopy);
-    EXPECT_FALSE(inside(*main).state.newzk);
+    EXPECT_FALSE(inside(*main).state.pending.isCopy());
+    EXPECT_FALSE(inside(*main).state.pending.numberPending());
     EXPECT_EQ(boreholes().size(), 10);
 
     // A sound borehole: its cache page is written and the copy waits for its number.
@@ -320,7 +319,7 @@ TEST_F(Toolbars, WholeBoreholeCopyByTheButton)
     clickToolbarButton(*main, Toolbar::Main, 16);
     EXPECT_TRUE(QFileInfo(SectionCache::filePath(u"ZK1")).isFile());
     EXPECT_EQ(dialogs.messages(), QStringList{QStringLiteral("请输入复制后的新孔号！")});
-    EXPECT_TRUE(inside(*main).state.zkcopy);
+    EXPECT_TRUE(inside(*main).state.pending.isCopy());
 }
 
 TEST_F(Toolbars, MoveUpByTheButtonLeavesOutThePartCheck)

@@ -1,0 +1,303 @@
+#include "project/editingcore.h"
+
+#include "core/fieldlabels.h"
+#include "core/partnames.h"
+#include "core/workspace.h"
+#include "entry/layerstructure.h"
+#include "entry/newborehole.h"
+#include "entry/registration.h"
+#include "platform/crlf.h"
+#include "platform/dialogs.h"
+#include "platform/richtextbox.h"
+#include "platform/textfile.h"
+#include "project/committing.h"
+#include "project/loading.h"
+#include "project/opening.h"
+#include "project/partmodel.h"
+#include "project/projectdocument.h"
+#include "project/sectioncache.h"
+
+#include <QComboBox>
+#include <QFileInfo>
+#include <QListWidget>
+#include <QSignalBlocker>
+#include <QTimer>
+
+#include <optional>
+
+namespace {
+
+const QString overviewName = partnames::overview();
+const QString sectionsName = partnames::sections();
+const QString newOverviewCaption = partnames::newOverviewCaption();
+const QString newSectionsCaption = partnames::newSectionsCaption();
+const QString newBoreholeName = partnames::newBorehole();
+
+// A sections page shorter than this holds no section.
+constexpr int shortestSectionsPage = 30;
+
+// Where the editor document of part k comes from.
+struct IncomingPart {
+    enum class From {
+        File,           // a template or a cache page
+        BoreholeRecord, // built from a borehole record
+        SectionsBlock,  // built from the sections block
+    };
+    From from = From::File;
+    QString file;
+    QStringList lines; // the record or sections block
+};
+
+} // namespace
+
+OpenResult EditingCore::openproject(const QString& path)
+{
+    return ::openproject(m_ws, path) ? OpenResult::Opened : OpenResult::NotOpened;
+}
+
+SwitchResult EditingCore::switchpart(int k, bool commitOpenPart)
+{
+    AppState& s = *m_ws.state;
+    PartModel& parts = *m_ws.parts;
+    RichTextBox& RichTextBox1 = *m_ws.RichTextBox1;
+    const QString projectPath = m_ws.projectPath ? *m_ws.projectPath : QString();
+    // The field the user works in, as the field selector shows it.
+    auto setField = [this](const QString& field) {
+        if (m_ws.Combo3)
+            m_ws.Combo3->setEditText(field);
+    };
+    if (k == s.combo1listindex)
+        return SwitchResult::AlreadyOpen;
+
+    // A pending borehole copy is settled first. When that succeeds the copy is a part of its own, open now, and
+    // the switch to k commits it; when the user cancels it, the switch to k skips the commit of the discarded copy.
+    if (s.pending.isCopy() && m_ws.commitnewborehole) {
+        if (m_ws.commitnewborehole() == RegistrationResult::Correcting) {
+            boreholeentry::reselectopenpart(m_ws);
+            return SwitchResult::CopyPending;
+        }
+        if (m_ws.Combo1) {
+            const QSignalBlocker blocker(m_ws.Combo1);
+            m_ws.Combo1->setCurrentIndex(k);
+        }
+        return switchpart(k, commitOpenPart);
+    }
+
+    if (k < 0 || k >= parts.count()) {
+        if (m_ws.Combo1) {
+            const QSignalBlocker blocker(m_ws.Combo1);
+            m_ws.Combo1->setCurrentIndex(PartModel::newBoreholeIndex);
+        }
+        return switchpart(PartModel::newBoreholeIndex, commitOpenPart);
+    }
+
+    // The part's source is checked before anything changes: a part that cannot be shown is reported and the open
+    // part stays open, the selectors on it.
+    const int slot = parts.itemData(k);
+    QString t = parts.itemText(k);
+    if (k == PartModel::sectionsIndex && projectPath.isEmpty() && slot == 0)
+        t = newSectionsCaption;
+    IncomingPart incoming;
+    {
+        QString problem;
+        if (t == newBoreholeName)
+            incoming.file = loading::templatePath(parts.templateFileName(PartModel::EditorTemplate::NewBorehole));
+        else if (t == newSectionsCaption)
+            // The empty sections document, also for sections whose committed text was found empty: the section
+            // template of the same name is the loader's, with a few hundred empty borehole pairs.
+            incoming.file = loading::templatePath(parts.templateFileName(PartModel::EditorTemplate::EmptySections));
+        else if (t == newOverviewCaption)
+            incoming.file = loading::templatePath(t + QStringLiteral(".rtf"));
+        else
+            incoming.file = SectionCache::filePath(t);
+
+        if (slot != 0) {
+            if (k != PartModel::overviewIndex && k != PartModel::newBoreholeIndex && t != newSectionsCaption
+                && !QFileInfo(incoming.file).isFile()) {
+                incoming.from = k == PartModel::sectionsIndex ? IncomingPart::From::SectionsBlock
+                                                              : IncomingPart::From::BoreholeRecord;
+                // The page is gone: the part's committed text rebuilds its document.
+                incoming.lines = textfile::splitLines(parts.blockText(slot));
+            }
+        } else if (k > PartModel::newBoreholeIndex
+                   || (k == PartModel::sectionsIndex && t == sectionsName && !projectPath.isEmpty())) {
+            QString why;
+            const std::optional<ProjectDocument> document = ProjectDocument::read(projectPath, &why);
+            if (!document) {
+                problem = QStringLiteral("工程文件“%1”无法读取！").arg(projectPath);
+            } else if (k == PartModel::sectionsIndex) {
+                if (const ProjectDocument::Block* block = document->sections()) {
+                    incoming.from = IncomingPart::From::SectionsBlock;
+                    incoming.lines = block->lines();
+                } else {
+                    problem = QStringLiteral("工程文件中没有工程地质剖面数据，无法打开！");
+                }
+            } else if (const ProjectDocument::Block* record = document->findRecord(t)) {
+                incoming.from = IncomingPart::From::BoreholeRecord;
+                incoming.lines = record->lines();
+            } else {
+                problem = QStringLiteral("工程文件中没有钻孔“%1”的数据，无法打开！").arg(t);
+            }
+        }
+        if (!problem.isEmpty()) {
+            boreholeentry::reselectopenpart(m_ws);
+            dialogs::message(problem);
+            RichTextBox1.setFocus();
+            return SwitchResult::Unavailable;
+        }
+    }
+
+    // Loading the chosen part is no edit; what a refused commit leaves in the editor is.
+    ChangeFlagKeeper keptChangeFlag(s);
+    const QString id = parts.itemText(k);
+    const QString fieldBefore = m_ws.Combo3 ? m_ws.Combo3->currentText() : QString();
+
+    if (k == PartModel::overviewIndex) {
+        setField(overviewName);
+    } else if (k == PartModel::sectionsIndex) {
+        if (projectPath.isEmpty() && slot == 0)
+            parts.setItemText(PartModel::sectionsIndex, newSectionsCaption);
+        setField(sectionsName);
+    } else {
+        setField(fieldlabels::category(fieldlabels::Number));
+    }
+
+    if (t == newBoreholeName) {
+        const QString holder = parts.templateFileName(PartModel::EditorTemplate::LineTemplates);
+        if (m_ws.RichTextBox4)
+            m_ws.RichTextBox4->loadFile(loading::templatePath(holder));
+    }
+
+    RichTextBox1.setVisible(false);
+    std::optional<dialogs::WaitCursor> busy(std::in_place);
+
+    // An entry the user gave up is not committed.
+    const bool commit = commitOpenPart && !s.pending.discarded();
+    s.pending.dropDiscarded();
+    const CommitResult committed = commit ? commitEditorPart(m_ws) : CommitResult::Committed;
+
+    if (committed == CommitResult::Refused) {
+        keptChangeFlag.dismiss();
+        // The committer has shown its message and placed the caret; the focus comes back through Timer4. The field
+        // selector goes back to the open part's field: left on the target's, the next Enter would run the target
+        // field's procedure in this part.
+        setField(fieldBefore);
+        if (m_ws.Timer4)
+            m_ws.Timer4->start();
+        RichTextBox1.setVisible(true);
+        busy.reset();
+        boreholeentry::reselectopenpart(m_ws);
+        return SwitchResult::RefusedByCommit;
+    }
+
+    // From here a failure leaves the part that was open in the editor, committed and cached.
+    const QString outgoingName = s.savertfname;
+    const int outgoingIndex = s.combo1listindex;
+    auto stayOnOpenPart = [&](const QString& message) {
+        s.savertfname = outgoingName;
+        s.combo1listindex = outgoingIndex;
+        setField(fieldBefore);
+        RichTextBox1.setVisible(true);
+        busy.reset();
+        boreholeentry::reselectopenpart(m_ws);
+        dialogs::message(message);
+        RichTextBox1.setFocus();
+        return SwitchResult::Unavailable;
+    };
+
+    if (s.savertfname == overviewName)
+        parts.setItemText(PartModel::overviewIndex, overviewName);
+    if (s.savertfname == sectionsName)
+        parts.setItemText(PartModel::sectionsIndex, sectionsName);
+    {
+        QString why;
+        const QString page = SectionCache::filePath(s.savertfname);
+        if (!SectionCache::ensureFolder(&why) || !RichTextBox1.saveScratchFile(page, &why)) {
+            return stayOnOpenPart(QStringLiteral("无法保存文件：%1").arg(page));
+        }
+    }
+
+    // The name of the part in the editor: the fixed names for the overview and the sections whatever their caption.
+    s.savertfname = t == newOverviewCaption ? overviewName : t == newSectionsCaption ? sectionsName : t;
+    s.combo1listindex = k;
+
+    const QString outgoingText = RichTextBox1.text();
+    QString error;
+    bool loaded = true;
+    switch (incoming.from) {
+    case IncomingPart::From::BoreholeRecord:
+        loaded = loading::loadboreholeblock(m_ws, id, incoming.lines, &error);
+        break;
+    case IncomingPart::From::SectionsBlock:
+        loaded = loading::loadsectionsblock(m_ws, incoming.lines, &error);
+        break;
+    case IncomingPart::From::File:
+        loaded = RichTextBox1.loadFile(incoming.file, &error);
+        if (!loaded)
+            error = QStringLiteral("无法读取文件：%1").arg(incoming.file);
+        break;
+    }
+    if (loaded && k == PartModel::sectionsIndex && slot != 0 && RichTextBox1.textLength() < shortestSectionsPage) {
+        loaded = RichTextBox1.loadFile(
+            loading::templatePath(parts.templateFileName(PartModel::EditorTemplate::EmptySections)), &error);
+        parts.setItemText(PartModel::sectionsIndex, newSectionsCaption);
+    }
+    if (!loaded) {
+        if (RichTextBox1.text() != outgoingText)
+            RichTextBox1.loadFile(SectionCache::filePath(outgoingName));
+        return stayOnOpenPart(error);
+    }
+
+    RichTextBox1.setVisible(true);
+    busy.reset();
+    RichTextBox1.setSelStart(6);
+    RichTextBox1.upTo(crlf);
+    RichTextBox1.setSelStart(RichTextBox1.selStart() + 2);
+    RichTextBox1.setFocus();
+
+    boreholeentry::reselectopenpart(m_ws);
+
+    // Whatever was left pending belongs to the document just given up.
+    s.pending.reset();
+    return SwitchResult::Switched;
+}
+
+CommitResult EditingCore::commitcurrentblock()
+{
+    return commitEditorPart(m_ws);
+}
+
+SaveResult EditingCore::saveproject()
+{
+    return saveProjectWithResult(m_ws);
+}
+
+SaveResult EditingCore::saveprojectas()
+{
+    return saveProjectAsWithResult(m_ws);
+}
+
+RegistrationResult EditingCore::commitnewborehole()
+{
+    return ::commitnewborehole(m_ws);
+}
+
+CopyResult EditingCore::copyborehole()
+{
+    return ::copyborehole(m_ws);
+}
+
+LayerEditResult EditingCore::insertlayer()
+{
+    return ::insertlayer(m_ws);
+}
+
+LayerEditResult EditingCore::deletelayer()
+{
+    return ::deletelayer(m_ws);
+}
+
+MergeResult EditingCore::mergeprojects(const QString& project1, const QString& project2)
+{
+    return ::mergeprojects(project1, project2, m_ws.projectPath ? *m_ws.projectPath : QString());
+}

@@ -1,0 +1,52 @@
+#pragma once
+// The editing core: the operations that edit a project, without a window. Each works on the workspace it is made
+// for (the state with its pending entry and change flag, the part model, the borehole index kept in the state, the
+// series memory and the editor) and says what became of it in a typed result; whatever was to be said to the user
+// has been said by then. The main window runs its menus and selectors through these operations and shows their
+// outcome in its widgets; a test runs them on a stand-alone workspace.
+//
+// The operations keep the names of the procedures they are, so each can be found by that name.
+
+#include "core/editresults.h"
+#include "project/merging.h"
+#include "project/saving.h"
+
+#include <QString>
+
+struct Workspace;
+
+class EditingCore {
+public:
+    explicit EditingCore(Workspace& ws) : m_ws(ws) {}
+
+    // File > 打开工程 for a chosen file (openproject): the overview open in the editor when `Opened`.
+    OpenResult openproject(const QString& path);
+
+    // The part switch the part selector asks for (Combo1_Click): the open part is committed (unless
+    // `commitOpenPart` is false, for a part about to go, or the user gave its entry up) and cached, and part `k`
+    // is brought into the editor from its cache page, a template or the project file. A pending borehole copy is
+    // settled first. Whatever the result, the part selector and the borehole list show the part open afterwards.
+    SwitchResult switchpart(int k, bool commitOpenPart = true);
+
+    // The commit of the part in the editor (commitcurrentblock), through the committer the workspace has wired.
+    CommitResult commitcurrentblock();
+
+    // File > 保存工程 and 工程另存为 (saveproject, saveprojectas).
+    SaveResult saveproject();
+    SaveResult saveprojectas();
+
+    // Settling a pending new borehole's or copy's number (commitnewborehole), and the copy command's registration
+    // step (copyborehole).
+    RegistrationResult commitnewborehole();
+    CopyResult copyborehole();
+
+    // Completing a pending layer insertion or deletion in the per-layer blocks (insertlayer, deletelayer).
+    LayerEditResult insertlayer();
+    LayerEditResult deletelayer();
+
+    // The merge of two project files (mergeprojects), the open project's file being the workspace's.
+    MergeResult mergeprojects(const QString& project1, const QString& project2);
+
+private:
+    Workspace& m_ws;
+};
