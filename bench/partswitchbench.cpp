@@ -13,7 +13,7 @@
 #include "project/opening.h"
 #include "project/projectdocument.h"
 #include "project/sectioncache.h"
-#include "shell/mainwindow.h"
+#include "testsupport/mainwindowaccess.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -76,14 +76,14 @@ struct Program {
         textfile::write(path, text);
 
         main = std::make_unique<MainWindow>();
-        if (!main->workspace.commitcurrentblock)
-            main->workspace.commitcurrentblock = [this] { return commitcurrentblock(main->workspace); };
-        openproject(main->workspace, path);
-        first = main->Combo1->findText(QStringLiteral("ZKA"));
-        second = main->Combo1->findText(QStringLiteral("ZKB"));
+        if (!inside(*main).workspace.commitcurrentblock)
+            inside(*main).workspace.commitcurrentblock = [this] { return commitcurrentblock(inside(*main).workspace); };
+        openproject(inside(*main).workspace, path);
+        first = inside(*main).Combo1->findText(QStringLiteral("ZKA"));
+        second = inside(*main).Combo1->findText(QStringLiteral("ZKB"));
         // Both boreholes visited once, so that every later switch is the one from cache page to cache page.
-        main->Combo1->setCurrentIndex(first);
-        main->Combo1->setCurrentIndex(second);
+        inside(*main).Combo1->setCurrentIndex(first);
+        inside(*main).Combo1->setCurrentIndex(second);
     }
 };
 
@@ -109,7 +109,7 @@ void SwitchBetweenTwo60LayerBoreholes(benchmark::State& state)
     for (auto _ : state) {
         // To the borehole that is not open: the benchmark runs this function more than once, each run going on
         // from where the one before left the window.
-        const bool toFirst = p.main->state.combo1listindex != p.first;
+        const bool toFirst = inside(*p.main).state.combo1listindex != p.first;
         compared.floor(state, [&] {
             if (!box.saveScratchFile(floorPage) || !box.loadFile(pages[toFirst ? 0 : 1]))
                 state.SkipWithError("the floor's pages cannot be written and read");
@@ -117,10 +117,10 @@ void SwitchBetweenTwo60LayerBoreholes(benchmark::State& state)
         SwitchResult switched = SwitchResult::Switched;
         compared.program([&] {
             {
-                const QSignalBlocker blocker(p.main->Combo1);
-                p.main->Combo1->setCurrentIndex(toFirst ? p.first : p.second);
+                const QSignalBlocker blocker(inside(*p.main).Combo1);
+                inside(*p.main).Combo1->setCurrentIndex(toFirst ? p.first : p.second);
             }
-            switched = p.main->switchpart(toFirst ? p.first : p.second);
+            switched = MainWindowTestAccess::switchpart(*p.main, toFirst ? p.first : p.second);
         });
         if (switched != SwitchResult::Switched)
             state.SkipWithError("the switch was refused");
@@ -135,7 +135,7 @@ void Load60LayerBoreholeFromItsRecord(benchmark::State& state)
     const QStringList record = textfile::splitLines(boreholeOf60Layers(QStringLiteral("ZKA"), 3250.12).text());
     for (auto _ : state) {
         QString error;
-        if (!loading::loadboreholeblock(p.main->workspace, QStringLiteral("ZKA"), record, &error))
+        if (!loading::loadboreholeblock(inside(*p.main).workspace, QStringLiteral("ZKA"), record, &error))
             state.SkipWithError(error.toStdString().c_str());
     }
 }

@@ -2,6 +2,7 @@
 // workspace, and the Input-option commands that start a new borehole or copy the open one.
 
 #include "shell/mainwindow.h"
+#include "shell/inputmenu.h"
 
 #include "entry/registration.h"
 #include "platform/dialogs.h"
@@ -59,53 +60,40 @@ void MainWindow::wireBoreholeEntry()
         return true;
     };
 
-    const struct {
-        const char* item;
-        void (MainWindow::*handler)();
-    } commands[] = {
-        {"mnuoptionnewzk", &MainWindow::mnuoptionnewzk_Click},
-        {"mnuoptioncopy", &MainWindow::mnuoptioncopy_Click},
-    };
-    for (const auto& command : commands) {
-        QAction* item = menuItem(QString::fromLatin1(command.item));
-        item->setEnabled(true);
-        connect(item, &QAction::triggered, this, command.handler);
-    }
-    wireFieldNavigation();
     // After the key rules' own handling of the key (the typed font), so that Enter is handled last.
     connect(&RichTextBox1, &RichTextBox::keyPress, this, &MainWindow::RichTextBox1_EnterKey);
 }
 
-void MainWindow::mnuoptionnewzk_Click()
+void InputMenu::mnuoptionnewzk_Click()
 {
     // A refused entry stays open, its message shown: choosing the part again would only repeat the refusal.
-    if (Combo1->currentText() == PartModel::newBoreholePartName()
-        && newprojectpart(workspace) != SwitchResult::Switched)
+    if (w.Combo1->currentText() == PartModel::newBoreholePartName()
+        && newprojectpart(w.workspace) != SwitchResult::Switched)
         return;
     // Opens the new-borehole part through part switching; nothing happens when it is open already.
-    Combo1->setCurrentIndex(PartModel::newBoreholeIndex);
+    w.Combo1->setCurrentIndex(PartModel::newBoreholeIndex);
 }
 
-void MainWindow::mnuoptioncopy_Click()
+void InputMenu::mnuoptioncopy_Click()
 {
-    AppState& s = state;
+    AppState& s = w.state;
     if (s.pending.isCopy())
-        copyborehole(workspace);
+        copyborehole(w.workspace);
     if (s.combo1listindex < PartModel::firstBoreholeIndex)
         return;
 
-    if (commitEditorPart(workspace) == CommitResult::Refused) {
-        RichTextBox1.setVisible(true);
+    if (commitEditorPart(w.workspace) == CommitResult::Refused) {
+        w.RichTextBox1.setVisible(true);
         dialogs::message(QStringLiteral("原孔编号出错，取消复制！"));
-        RichTextBox1.setFocus();
+        w.RichTextBox1.setFocus();
         s.pending.dropCopy();
         return;
     }
     // The source as committed is on its cache page; the editor keeps its text as the copy's.
-    if (!workspace.savecachepage()) {
-        RichTextBox1.setVisible(true);
-        RichTextBox1.setFocus();
+    if (!w.workspace.savecachepage()) {
+        w.RichTextBox1.setVisible(true);
+        w.RichTextBox1.setFocus();
         return;
     }
-    copyborehole(workspace);
+    copyborehole(w.workspace);
 }

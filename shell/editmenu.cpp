@@ -1,6 +1,10 @@
 // The Edit menu and the program's own clipboard.
 
+#include "shell/editmenu.h"
+
+#include "shell/commandregistry.h"
 #include "shell/mainwindow.h"
+#include "shell/symbolpalette.h"
 
 #include "platform/crlf.h"
 #include "platform/richtextedit.h"
@@ -8,26 +12,23 @@
 #include <QAction>
 #include <QListWidget>
 
-void MainWindow::wireEditMenu()
+EditMenu::EditMenu(MainWindow& window, CommandRegistry& commands)
+    : w(window)
 {
-    const struct {
-        const char* item;
-        void (MainWindow::*handler)();
-    } commands[] = {
-        {"mnueditcopy", &MainWindow::mnueditcopy_Click},     {"mnueditcut", &MainWindow::mnueditcut_Click},
-        {"mnueditdelete", &MainWindow::mnueditdelete_Click}, {"mnueditpaste", &MainWindow::mnueditpaste_Click},
-        {"mnueditlist", &MainWindow::mnueditlist_Click},
-    };
-    for (const auto& c : commands) {
-        QAction* a = menuItem(QString::fromLatin1(c.item));
-        a->setEnabled(true);
-        connect(a, &QAction::triggered, this, c.handler);
-    }
+    commands.add("mnueditcopy", [this] { mnueditcopy_Click(); });
+    commands.add("mnueditcut", [this] { mnueditcut_Click(); });
+    commands.add("mnueditdelete", [this] { mnueditdelete_Click(); });
+    commands.add("mnueditpaste", [this] { mnueditpaste_Click(); });
+    commands.add("mnueditlist", [this] { mnueditlist_Click(); });
+    commands.add("fhsl", [this] { fhsl_Click(); });
     // Undo and redo are offered and do nothing, as users of the program know them.
-    menuItem(QStringLiteral("mnueditundo"))->setEnabled(true);
-    menuItem(QStringLiteral("mnueditredo"))->setEnabled(true);
+    w.menuItem(QStringLiteral("mnueditundo"))->setEnabled(true);
+    w.menuItem(QStringLiteral("mnueditredo"))->setEnabled(true);
+}
 
-    // The selection flags that route the commands; the editor's focus flag is kept by its key rules
+void MainWindow::wireSelectionFlags()
+{
+    // The selection flags that route the Edit menu's commands; the editor's focus flag is kept by its key rules
     // (shell/editorkeyrules.cpp), which also keep Ctrl+V and the other clipboard keys away from the system clipboard.
     // A left-button release in the editor offers the commands through followEditorSelection, in the order of the
     // release's other steps (shell/editormouse.cpp).
@@ -52,60 +53,74 @@ void MainWindow::followEditorSelection()
     }
 }
 
-void MainWindow::mnueditcopy_Click()
+void EditMenu::mnueditcopy_Click()
 {
-    if (state.richtextbox1gotfocus)
-        state.clipboardstr = RichTextBox1.selText();
-    if (state.RICHTEXTBOX5copy)
-        state.clipboardstr = RichTextBox5.selText();
-    menuItem(QStringLiteral("mnueditpaste"))->setEnabled(true);
+    if (w.state.richtextbox1gotfocus)
+        w.state.clipboardstr = w.RichTextBox1.selText();
+    if (w.state.RICHTEXTBOX5copy)
+        w.state.clipboardstr = w.RichTextBox5.selText();
+    w.menuItem(QStringLiteral("mnueditpaste"))->setEnabled(true);
 }
 
 // The editor's text is changed here as the user's own edit, so a selection that reaches into a field label is
 // refused as typing over it would be: losing a label would leave the part impossible to commit.
-void MainWindow::mnueditcut_Click()
+void EditMenu::mnueditcut_Click()
 {
-    if (state.richtextbox1gotfocus) {
-        const QString selected = RichTextBox1.selText();
-        if (RichTextBox1.selLength() == 0 || RichTextBox1.userRemoveSelection())
-            state.clipboardstr = selected;
+    if (w.state.richtextbox1gotfocus) {
+        const QString selected = w.RichTextBox1.selText();
+        if (w.RichTextBox1.selLength() == 0 || w.RichTextBox1.userRemoveSelection())
+            w.state.clipboardstr = selected;
     }
     // The panel's text is the user's edit too: refused while the panel is protected or over red text.
-    if (!state.RICHTEXTBOX5protect && state.RICHTEXTBOX5copy) {
-        const QString selected = RichTextBox5.selText();
-        if (RichTextBox5.userRemoveSelection())
-            state.clipboardstr = selected;
+    if (!w.state.RICHTEXTBOX5protect && w.state.RICHTEXTBOX5copy) {
+        const QString selected = w.RichTextBox5.selText();
+        if (w.RichTextBox5.userRemoveSelection())
+            w.state.clipboardstr = selected;
     }
-    menuItem(QStringLiteral("mnueditpaste"))->setEnabled(true);
-    menuItem(QStringLiteral("mnueditcopy"))->setEnabled(false);
-    menuItem(QStringLiteral("mnueditcut"))->setEnabled(false);
+    w.menuItem(QStringLiteral("mnueditpaste"))->setEnabled(true);
+    w.menuItem(QStringLiteral("mnueditcopy"))->setEnabled(false);
+    w.menuItem(QStringLiteral("mnueditcut"))->setEnabled(false);
 }
 
-void MainWindow::mnueditdelete_Click()
+void EditMenu::mnueditdelete_Click()
 {
-    if (state.richtextbox1gotfocus && RichTextBox1.selLength() > 0)
-        RichTextBox1.userRemoveSelection();
-    if (!state.RICHTEXTBOX5protect && state.RICHTEXTBOX5copy)
-        RichTextBox5.userRemoveSelection();
-    menuItem(QStringLiteral("mnueditcopy"))->setEnabled(false);
-    menuItem(QStringLiteral("mnueditcut"))->setEnabled(false);
+    if (w.state.richtextbox1gotfocus && w.RichTextBox1.selLength() > 0)
+        w.RichTextBox1.userRemoveSelection();
+    if (!w.state.RICHTEXTBOX5protect && w.state.RICHTEXTBOX5copy)
+        w.RichTextBox5.userRemoveSelection();
+    w.menuItem(QStringLiteral("mnueditcopy"))->setEnabled(false);
+    w.menuItem(QStringLiteral("mnueditcut"))->setEnabled(false);
 }
 
-void MainWindow::mnueditpaste_Click()
+void EditMenu::mnueditpaste_Click()
 {
-    const int lineBreak = state.clipboardstr.indexOf(crlf);
+    const int lineBreak = w.state.clipboardstr.indexOf(crlf);
     if (lineBreak >= 0)
-        state.clipboardstr.truncate(lineBreak);
-    if (state.richtextbox1gotfocus) {
-        RichTextBox1.setSelFontName(QStringLiteral("宋体"));
-        RichTextBox1.userInsert(state.clipboardstr);
+        w.state.clipboardstr.truncate(lineBreak);
+    if (w.state.richtextbox1gotfocus) {
+        w.RichTextBox1.setSelFontName(QStringLiteral("宋体"));
+        w.RichTextBox1.userInsert(w.state.clipboardstr);
     }
-    if (!state.RICHTEXTBOX5protect && state.RICHTEXTBOX5gotfocus)
-        RichTextBox5.userInsert(state.clipboardstr);
+    if (!w.state.RICHTEXTBOX5protect && w.state.RICHTEXTBOX5gotfocus)
+        w.RichTextBox5.userInsert(w.state.clipboardstr);
 }
 
-void MainWindow::mnueditlist_Click()
+void EditMenu::mnueditlist_Click()
 {
     // The item has already turned its mark over: the mark is on exactly while the list is hidden.
-    List4->setVisible(!menuItem(QStringLiteral("mnueditlist"))->isChecked());
+    w.List4->setVisible(!w.menuItem(QStringLiteral("mnueditlist"))->isChecked());
+}
+
+void EditMenu::fhsl_Click()
+{
+    QAction* item = w.menuItem(QStringLiteral("fhsl"));
+    if (item->isChecked()) {
+        w.showsymbolpalette();
+        w.settings.options.optsymbolpalette = 1;
+    } else {
+        w.Form13->hide();
+        w.settings.options.optsymbolpalette = 0;
+    }
+    w.setpalettebuttonpicture(settings::symbolPaletteButtonImage(w.settings.options));
+    w.activateWindow();
 }

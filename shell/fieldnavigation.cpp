@@ -7,6 +7,7 @@
 // value line under the block's first separator.
 
 #include "shell/mainwindow.h"
+#include "shell/inputmenu.h"
 
 #include "core/fieldlabels.h"
 #include "core/partnames.h"
@@ -34,24 +35,23 @@ const QString seriesHeadField = fieldlabels::category(fieldlabels::Series);
 // continuous penetration item (lsdt) chooses its label by the start-depth rule below.
 struct FieldItem {
     const char* item;
-    void (MainWindow::*handler)();
     fieldlabels::Field field;
 };
 const FieldItem fieldItems[] = {
-    {"mnuoptionzkgk", &MainWindow::mnuoptionzkgk_Click, fieldlabels::Number},
-    {"mnuoptionks", &MainWindow::mnuoptionks_Click, fieldlabels::Depth},
-    {"mnuoptionyxms", &MainWindow::mnuoptionyxms_Click, fieldlabels::Lithology},
-    {"mnuoptionztmd", &MainWindow::mnuoptionztmd_Click, fieldlabels::StateDensity},
-    {"mnuoptionhsl", &MainWindow::mnuoptionhsl_Click, fieldlabels::WaterContent},
-    {"mnuoptionczl", &MainWindow::mnuoptionczl_Click, fieldlabels::AllowableBearing},
-    {"mnuoptionmzl", &MainWindow::mnuoptionmzl_Click, fieldlabels::SideFriction},
-    {"mnuoptionfch", &MainWindow::mnuoptionfch_Click, fieldlabels::LayerNumber},
-    {"mnuoptioncyfh", &MainWindow::mnuoptioncyfh_Click, fieldlabels::Genesis},
-    {"mnuoptionyzy", &MainWindow::mnuoptionyzy_Click, fieldlabels::Undisturbed},
-    {"mnuoptionldy", &MainWindow::mnuoptionldy_Click, fieldlabels::Disturbed},
-    {"rock", &MainWindow::rock_Click, fieldlabels::Rock},
-    {"mnuoptionbg", &MainWindow::mnuoptionbg_Click, fieldlabels::Spt},
-    {"mnuoptionze", &MainWindow::mnuoptionze_Click, fieldlabels::Heavy},
+    {"mnuoptionzkgk", fieldlabels::Number},
+    {"mnuoptionks", fieldlabels::Depth},
+    {"mnuoptionyxms", fieldlabels::Lithology},
+    {"mnuoptionztmd", fieldlabels::StateDensity},
+    {"mnuoptionhsl", fieldlabels::WaterContent},
+    {"mnuoptionczl", fieldlabels::AllowableBearing},
+    {"mnuoptionmzl", fieldlabels::SideFriction},
+    {"mnuoptionfch", fieldlabels::LayerNumber},
+    {"mnuoptioncyfh", fieldlabels::Genesis},
+    {"mnuoptionyzy", fieldlabels::Undisturbed},
+    {"mnuoptionldy", fieldlabels::Disturbed},
+    {"rock", fieldlabels::Rock},
+    {"mnuoptionbg", fieldlabels::Spt},
+    {"mnuoptionze", fieldlabels::Heavy},
 };
 
 // Position (from 1) of the first label `label` in the box; 0 when there is none.
@@ -126,71 +126,55 @@ void MainWindow::combo3click()
     RichTextBox1.setFocus();
 }
 
-void MainWindow::lsdt_Click()
-{
-    const QString field = Combo3->currentText();
-    if (field == overviewName || field == sectionsName)
-        return;
-    try {
-        if (startdepthempty(RichTextBox1)) {
-            Combo3->setEditText(seriesHeadField);
-            const int position = labelPosition(RichTextBox1, BoreholeDocument::startDepthLabel());
-            if (position > 0)
-                RichTextBox1.setSelStart(position);
-            skipLabelLines();
-            RichTextBox1.setFocus();
-            return;
-        }
-    } catch (const std::exception& e) {
-        commandlog::failed("The series field jump", e);
-        RichTextBox1.setFocus();
-        return;
-    }
-    Combo3->setEditText(seriesField);
-    combo3click();
-}
-
-namespace {
-
 // A single-field item: its field, then the jump; nothing on the overview or the sections.
-void jumpToField(MainWindow& window, const char* item)
+void MainWindow::jumpToField(const char* item)
 {
-    const QString shown = window.Combo3->currentText();
+    const QString shown = Combo3->currentText();
     if (shown == overviewName || shown == sectionsName)
         return;
     for (const FieldItem& f : fieldItems)
         if (qstrcmp(f.item, item) == 0) {
-            window.Combo3->setEditText(fieldlabels::category(f.field));
-            window.combo3click();
+            Combo3->setEditText(fieldlabels::category(f.field));
+            combo3click();
             return;
         }
 }
 
-} // namespace
+void InputMenu::mnuoptionzkgk_Click() { w.jumpToField("mnuoptionzkgk"); }
+void InputMenu::mnuoptionks_Click() { w.jumpToField("mnuoptionks"); }
+void InputMenu::mnuoptionyxms_Click() { w.jumpToField("mnuoptionyxms"); }
+void InputMenu::mnuoptionztmd_Click() { w.jumpToField("mnuoptionztmd"); }
+void InputMenu::mnuoptionhsl_Click() { w.jumpToField("mnuoptionhsl"); }
+void InputMenu::mnuoptionczl_Click() { w.jumpToField("mnuoptionczl"); }
+void InputMenu::mnuoptionmzl_Click() { w.jumpToField("mnuoptionmzl"); }
+void InputMenu::mnuoptionfch_Click() { w.jumpToField("mnuoptionfch"); }
+void InputMenu::mnuoptioncyfh_Click() { w.jumpToField("mnuoptioncyfh"); }
+void InputMenu::mnuoptionyzy_Click() { w.jumpToField("mnuoptionyzy"); }
+void InputMenu::mnuoptionldy_Click() { w.jumpToField("mnuoptionldy"); }
+void InputMenu::rock_Click() { w.jumpToField("rock"); }
+void InputMenu::mnuoptionbg_Click() { w.jumpToField("mnuoptionbg"); }
+void InputMenu::mnuoptionze_Click() { w.jumpToField("mnuoptionze"); }
 
-void MainWindow::mnuoptionzkgk_Click() { jumpToField(*this, "mnuoptionzkgk"); }
-void MainWindow::mnuoptionks_Click() { jumpToField(*this, "mnuoptionks"); }
-void MainWindow::mnuoptionyxms_Click() { jumpToField(*this, "mnuoptionyxms"); }
-void MainWindow::mnuoptionztmd_Click() { jumpToField(*this, "mnuoptionztmd"); }
-void MainWindow::mnuoptionhsl_Click() { jumpToField(*this, "mnuoptionhsl"); }
-void MainWindow::mnuoptionczl_Click() { jumpToField(*this, "mnuoptionczl"); }
-void MainWindow::mnuoptionmzl_Click() { jumpToField(*this, "mnuoptionmzl"); }
-void MainWindow::mnuoptionfch_Click() { jumpToField(*this, "mnuoptionfch"); }
-void MainWindow::mnuoptioncyfh_Click() { jumpToField(*this, "mnuoptioncyfh"); }
-void MainWindow::mnuoptionyzy_Click() { jumpToField(*this, "mnuoptionyzy"); }
-void MainWindow::mnuoptionldy_Click() { jumpToField(*this, "mnuoptionldy"); }
-void MainWindow::rock_Click() { jumpToField(*this, "rock"); }
-void MainWindow::mnuoptionbg_Click() { jumpToField(*this, "mnuoptionbg"); }
-void MainWindow::mnuoptionze_Click() { jumpToField(*this, "mnuoptionze"); }
-
-void MainWindow::wireFieldNavigation()
+void InputMenu::lsdt_Click()
 {
-    for (const FieldItem& f : fieldItems) {
-        QAction* action = menuItem(QString::fromLatin1(f.item));
-        action->setEnabled(true);
-        connect(action, &QAction::triggered, this, f.handler);
+    const QString field = w.Combo3->currentText();
+    if (field == overviewName || field == sectionsName)
+        return;
+    try {
+        if (startdepthempty(w.RichTextBox1)) {
+            w.Combo3->setEditText(seriesHeadField);
+            const int position = labelPosition(w.RichTextBox1, BoreholeDocument::startDepthLabel());
+            if (position > 0)
+                w.RichTextBox1.setSelStart(position);
+            w.skipLabelLines();
+            w.RichTextBox1.setFocus();
+            return;
+        }
+    } catch (const std::exception& e) {
+        commandlog::failed("The series field jump", e);
+        w.RichTextBox1.setFocus();
+        return;
     }
-    QAction* series = menuItem(QStringLiteral("lsdt"));
-    series->setEnabled(true);
-    connect(series, &QAction::triggered, this, &MainWindow::lsdt_Click);
+    w.Combo3->setEditText(seriesField);
+    w.combo3click();
 }

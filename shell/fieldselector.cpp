@@ -3,6 +3,7 @@
 // into step. A pick from its list is the field jump, which moves the caret to the field instead.
 
 #include "shell/mainwindow.h"
+#include "shell/inputmenu.h"
 
 #include "core/fieldlabels.h"
 #include "core/partnames.h"
@@ -122,12 +123,6 @@ void MainWindow::setupFieldSelector()
         Combo3_Click();
     });
 
-    for (const auto& [name, handler] : {std::pair{"mnuoptiongk", &MainWindow::mnuoptiongk_Click},
-                                        std::pair{"mnuoptionppt", &MainWindow::mnuoptionppt_Click}}) {
-        QAction* item = menuItem(QString::fromLatin1(name));
-        item->setEnabled(true);
-        connect(item, &QAction::triggered, this, handler);
-    }
 }
 
 namespace {
@@ -137,7 +132,7 @@ namespace {
 // the sections' borehole picker comes up with it. A refused switch leaves the open part as it was, and the
 // selector goes back to what it showed there: a borehole left showing the overview's name would take no field
 // item any more.
-void openPartFromMenu(MainWindow& window, int index, const QString& name)
+void openPartFromMenu(MainWindowContext& window, int index, const QString& name)
 {
     QComboBox* selector = window.Combo3;
     const QString shown = selector->currentText();
@@ -150,14 +145,14 @@ void openPartFromMenu(MainWindow& window, int index, const QString& name)
 
 } // namespace
 
-void MainWindow::mnuoptiongk_Click()
+void InputMenu::mnuoptiongk_Click()
 {
-    openPartFromMenu(*this, PartModel::overviewIndex, PartModel::overviewPartName());
+    openPartFromMenu(w, PartModel::overviewIndex, PartModel::overviewPartName());
 }
 
-void MainWindow::mnuoptionppt_Click()
+void InputMenu::mnuoptionppt_Click()
 {
-    openPartFromMenu(*this, PartModel::sectionsIndex, sectionsName);
+    openPartFromMenu(w, PartModel::sectionsIndex, sectionsName);
 }
 
 void MainWindow::Combo3_Change()

@@ -1,7 +1,9 @@
 // The File menu's project commands: open, save, save as, the merge window and the recent projects at the bottom of
 // the menu.
 #include "shell/mainwindow.h"
+#include "shell/filemenu.h"
 
+#include "cad/systemconfigdialog.h"
 #include "platform/dialogs.h"
 #include "project/mergedialog.h"
 #include "project/opening.h"
@@ -21,21 +23,6 @@ const QString fileFilter = QStringLiteral("文本文件(*.txt)");
 
 void MainWindow::wireFileCommands()
 {
-    const struct {
-        const char* name;
-        void (MainWindow::*handler)();
-    } commands[] = {
-        {"mnufileopen", &MainWindow::mnufileopen_Click},
-        {"mnufilesave", &MainWindow::mnufilesave_Click},
-        {"mnufilesaveas", &MainWindow::mnufilesaveas_Click},
-        {"gcmerge", &MainWindow::gcmerge_Click},
-    };
-    for (const auto& command : commands) {
-        QAction* item = menuItem(QString::fromLatin1(command.name));
-        item->setEnabled(true);
-        connect(item, &QAction::triggered, this, command.handler);
-    }
-
     // The recent projects follow a separator of their own at the end of the File menu.
     m_runsep = menuItem(QStringLiteral("mnufile"))->menu()->addSeparator();
     m_runsep->setObjectName(QStringLiteral("runsep"));
@@ -47,6 +34,12 @@ void MainWindow::wireFileCommands()
         mirrorDrawingOptions();
     };
     saveproject = [this] { return ::saveproject(workspace); };
+}
+
+void FileMenu::mnufilepz_Click()
+{
+    cad::SystemConfigDialog Form10(w.settings, w.projectPath);
+    Form10.exec();
 }
 
 bool MainWindow::savechangesfirst(const QString& question, const QString& title)
@@ -63,40 +56,40 @@ bool MainWindow::savechangesfirst(const QString& question, const QString& title)
     return false;
 }
 
-void MainWindow::mnufileopen_Click()
+void FileMenu::mnufileopen_Click()
 {
-    if (!savechangesfirst(changedQuestion))
+    if (!w.savechangesfirst(changedQuestion))
         return;
-    const QString remembered = projectPath;
-    const QString folder = remembered.isEmpty() ? settings.lastprojectfolder : QFileInfo(remembered).absolutePath();
+    const QString remembered = w.projectPath;
+    const QString folder = remembered.isEmpty() ? w.settings.lastprojectfolder : QFileInfo(remembered).absolutePath();
     const std::optional<QString> chosen = dialogs::service().openFile(QStringLiteral("打开工程"), fileFilter, folder);
     if (!chosen || chosen->isEmpty() || *chosen == remembered)
         return;
-    openproject(workspace, *chosen);
+    openproject(w.workspace, *chosen);
 }
 
-void MainWindow::gcmerge_Click()
+void FileMenu::gcmerge_Click()
 {
     // One merge window at a time. A closed one is hidden until it deletes itself and is not taken again.
     MergeDialog* Form14 = nullptr;
-    for (MergeDialog* open : findChildren<MergeDialog*>(QString(), Qt::FindDirectChildrenOnly))
+    for (MergeDialog* open : w.findChildren<MergeDialog*>(QString(), Qt::FindDirectChildrenOnly))
         if (open->isVisible())
             Form14 = open;
     if (!Form14)
-        Form14 = new MergeDialog([this] { return projectPath; }, this);
+        Form14 = new MergeDialog([this] { return w.projectPath; }, &w);
     Form14->show();
     Form14->raise();
     Form14->activateWindow();
 }
 
-void MainWindow::mnufilesave_Click()
+void FileMenu::mnufilesave_Click()
 {
-    ::saveproject(workspace);
+    ::saveproject(w.workspace);
 }
 
-void MainWindow::mnufilesaveas_Click()
+void FileMenu::mnufilesaveas_Click()
 {
-    saveprojectas(workspace);
+    saveprojectas(w.workspace);
 }
 
 void MainWindow::runfilename_Click(int index)

@@ -1,15 +1,35 @@
-#include "consult/pellideskwindow.h"
-#include "shell/mainwindow.h"
+#include "shell/knowledgebasemenu.h"
 
-// 勘察方案 > Pellidesk: the knowledge-base window, modeless and without an owner, on its catalogue or its index tab.
-void MainWindow::wireKnowledgeBaseMenu()
+#include "consult/pellideskwindow.h"
+#include "shell/commandregistry.h"
+#include "shell/mainwindow.h"
+#include "shell/wordprogram.h"
+
+namespace {
+
+void showknowledgebase(int frame)
 {
-    for (const auto& [name, frame] : {std::pair{"kcfaml", 1}, std::pair{"kcfasy", 2}}) {
-        QAction* item = menuItem(QString::fromLatin1(name));
-        item->setEnabled(true);
-        connect(item, &QAction::triggered, this, [frame = frame] {
-            consult::Form3::state().mintCurFrame = frame;
-            consult::Form3::showWindow(frame);
-        });
-    }
+    consult::Form3::state().mintCurFrame = frame;
+    consult::Form3::showWindow(frame);
+}
+
+} // namespace
+
+KnowledgeBaseMenu::KnowledgeBaseMenu(MainWindow& window, CommandRegistry& commands)
+    : w(window)
+{
+    commands.add("kcfaml", [this] { kcfaml_Click(); });
+    commands.add("kcfasy", [this] { kcfasy_Click(); });
+    for (const char* name : {"kcfaedit", "kcfapreview", "kcfaprint"})
+        commands.add(name, [this] { return startwordprogram(w.settings.worddir); });
+}
+
+void KnowledgeBaseMenu::kcfaml_Click()
+{
+    showknowledgebase(1);
+}
+
+void KnowledgeBaseMenu::kcfasy_Click()
+{
+    showknowledgebase(2);
 }

@@ -13,11 +13,20 @@
 #include "entry/registration.h"
 #include "project/committing.h"
 #include "project/sectioncache.h"
+#include "shell/drawingmenu.h"
+#include "shell/editmenu.h"
+#include "shell/filemenu.h"
+#include "shell/helpmenu.h"
+#include "shell/inputmenu.h"
+#include "shell/knowledgebasemenu.h"
 #include "shell/layoutrule.h"
 #include "platform/commandlog.h"
 #include "shell/windowplacement.h"
 #include "shell/menutable.h"
+#include "shell/modifymenu.h"
+#include "shell/reportmenu.h"
 #include "shell/symbolpalette.h"
+#include "shell/systemdatamenu.h"
 
 #include <QAction>
 #include <QApplication>
@@ -62,21 +71,54 @@ MainWindow::MainWindow(QWidget* parent)
     fillWorkspace();
     wireFileCommands();
     wireDrawingCommands();
-    wireDrawingSettings();
     Form_Load();
     setupPartSwitching();
     setupFieldSelector();
     setupEditorKeyRules();
     wireEditorMouse();
     wirePhrasePanel();
-    wireNewProject();
     wireBoreholeEntry();
     wireStructureCommands();
-    wireLabTables();
-    wireReportCommands();
-    wireCompanionWorkbooks();
-    wireParameterWorkbooks();
+    // Each menu's command object offers its items as it registers them.
+    m_commands.whenAdded([this](const QString& id) { offerCommand(id); });
+    m_menus.push_back(std::make_shared<FileMenu>(*this, m_commands));
+    m_menus.push_back(std::make_shared<EditMenu>(*this, m_commands));
+    m_menus.push_back(std::make_shared<InputMenu>(*this, m_commands));
+    m_menus.push_back(std::make_shared<ModifyMenu>(*this, m_commands));
+    m_menus.push_back(std::make_shared<ReportMenu>(*this, m_commands));
+    m_menus.push_back(std::make_shared<DrawingMenu>(*this, m_commands));
+    m_menus.push_back(std::make_shared<SystemDataMenu>(*this, m_commands));
+    m_menus.push_back(std::make_shared<HelpMenu>(*this, m_commands));
+    m_menus.push_back(std::make_shared<KnowledgeBaseMenu>(*this, m_commands));
+    m_commands.whenAdded({});
+    connectCommands();
     restorePlacement();
+}
+
+MainWindowContext::MainWindowContext() = default;
+MainWindowContext::~MainWindowContext() = default;
+
+void MainWindow::offerCommand(const QString& id)
+{
+    QAction* item = menuItem(id);
+    item->setEnabled(true);
+    connect(item, &QAction::triggered, this, [this, id] { m_commands.run(id); });
+}
+
+void MainWindow::connectCommands()
+{
+    // The help button is its menu item: it is offered exactly while the item is, and choosing it chooses the item.
+    for (Toolbar which : {Toolbar::Main, Toolbar::Entry}) {
+        for (const ToolbarButton& button : toolbarTable(which)) {
+            if (!button.enabled || !button.command || !runsAsMenuItem(button))
+                continue;
+            QAction* action = toolbarAction(which, button.index);
+            QAction* item = menuItem(QString::fromLatin1(button.command));
+            action->setEnabled(item && item->isEnabled());
+            if (item)
+                connect(item, &QAction::changed, action, [action, item] { action->setEnabled(item->isEnabled()); });
+        }
+    }
 }
 
 MainWindow::~MainWindow()
@@ -221,13 +263,7 @@ void MainWindow::buildMenus()
         m_menuItems.insert(name, action);
     }
 
-    // The drawing-option switches and the mark-only items of the automatic-function menu.
-    for (const settings::FlagMirror& mirror : settings::flagMirrors()) {
-        if (QAction* a = menuItem(QString::fromLatin1(mirror.menuItem))) {
-            a->setEnabled(true);
-            connect(a, &QAction::triggered, this, [this, name = a->objectName()] { onMenuSwitch(name); });
-        }
-    }
+    // The mark-only items of the automatic-function menu.
     for (const char* name : {"mnuautodpm", "mnuautopmbzt", "mnuautoczl", "mnuautomzl", "mnuautozzt", "mnuautofc",
                              "mnuautopmt"}) {
         QAction* a = menuItem(QString::fromLatin1(name));
@@ -235,11 +271,7 @@ void MainWindow::buildMenus()
         a->setChecked(true);
     }
     menuItem(QStringLiteral("mnuautooption"))->setEnabled(true);
-    wireEditMenu();
-    wireKnowledgeBaseMenu();
-    wireWordProgramItems();
-    wireHelpMenu();
-    wireHatchDeletePanel();
+    wireSelectionFlags();
     // The check marks as laid out; start-up then sets them from the settings.
     for (const settings::FlagMirror& mirror : settings::flagMirrors())
         if (QAction* a = menuItem(QString::fromLatin1(mirror.menuItem)))
@@ -397,20 +429,6 @@ void MainWindow::showsymbolpalette()
     Form13->show();
 }
 
-void MainWindow::fhsl_Click()
-{
-    QAction* item = menuItem(QStringLiteral("fhsl"));
-    if (item->isChecked()) {
-        showsymbolpalette();
-        settings.options.optsymbolpalette = 1;
-    } else {
-        Form13->hide();
-        settings.options.optsymbolpalette = 0;
-    }
-    setpalettebuttonpicture(settings::symbolPaletteButtonImage(settings.options));
-    activateWindow();
-}
-
 void MainWindow::mirrorDrawingOptions()
 {
     for (const settings::MenuItemState& item : settings::menuStates(settings.options)) {
@@ -420,21 +438,6 @@ void MainWindow::mirrorDrawingOptions()
         }
     }
     setpalettebuttonpicture(settings::symbolPaletteButtonImage(settings.options));
-}
-
-void MainWindow::onMenuSwitch(const QString& name)
-{
-    // The item has already turned its mark over; the flag follows the mark.
-    if (name == QLatin1String("fhsl")) {
-        fhsl_Click();
-        return;
-    }
-    QAction* a = menuItem(name);
-    settings::setFlagFromMenu(settings.options, name, a->isChecked());
-    mirrorDrawingOptions();
-    // The switch's box of the combined options follows, the dialog created hidden when it is absent.
-    if (const settings::FlagMirror* mirror = settings::mirrorOfMenuItem(name); mirror && mirror->box)
-        drawingOptionsDialog().setBox(mirror->box, settings::isOn(settings.options.*mirror->flag));
 }
 
 QSize MainWindow::outerSizeInTwips() const

@@ -1,106 +1,89 @@
 #pragma once
-// The main window: it owns the state the whole program shares (`AppState`, the settings record, the correction
-// tables) and the controls the other modules work with, under the names they know them by.
+// The main window: it owns the state the whole program shares and the controls the other modules work with
+// (shell/mainwindowcontext.h), and runs its menus' commands by the names of their items (shell/commandregistry.h).
+// Outside shell/ it is seen only as a window with menu items; tests reach its insides through
+// testsupport/mainwindowaccess.h.
 
-#include "settings/settingsrecord.h"
 #include "platform/richtextbox.h"
-#include "core/appstate.h"
-#include "core/workspace.h"
-#include "project/partmodel.h"
-#include "report/companionworkbooks.h"
+#include "shell/commandregistry.h"
+#include "shell/mainwindowcontext.h"
 #include "shell/toolbartable.h"
-#include "tables/rodcorrection.h"
 
 #include <QHash>
 #include <QMainWindow>
-#include <QPointer>
 #include <QRect>
-#include <QTimer>
 
-#include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QAction;
-class QComboBox;
-class QLabel;
-class QListWidget;
-class QMenu;
-class QPlainTextEdit;
-class QProgressBar;
-class QPushButton;
-class QToolBar;
-class RichTextEdit;
-class GuideWindow;
-class SymbolPalette;
-namespace cad {
-class DrawingOptionsDialog;
-class HatchLibraryDialog;
-}
 
-class MainWindow : public QMainWindow {
+class MainWindow : public QMainWindow, private MainWindowContext {
     Q_OBJECT
 public:
     // The window is created hidden and runs its load handling at once, as the start-up expects.
     explicit MainWindow(QWidget* parent = nullptr);
     ~MainWindow() override;
 
-    AppState state;
-    settings::SettingsRecord settings;
-    tables::RodCorrectionTables correctionTables;
+    // The menu item of that name (nullptr for an unknown name).
+    QAction* menuItem(const QString& name) const { return m_menuItems.value(name); }
+    const QHash<QString, QAction*>& menuItems() const { return m_menuItems; }
+    // Runs the command of the menu item `id` as choosing the item does, whatever the item's enabled state; an item
+    // without a command runs nothing.
+    CommandOutcome runCommand(const QString& id) { return m_commands.run(id); }
 
-    DptSeriesMemory dpt;
+    // A toolbar button as an action (its icon, tooltip and enabled state), nullptr for an index the toolbar lacks;
+    // the number of the picture it shows now.
+    QAction* toolbarAction(Toolbar toolbar, int index) const;
+    int toolbarPicture(Toolbar toolbar, int index) const;
 
-    // Controls.
-    QToolBar* Toolbar1 = nullptr;
-    QToolBar* Toolbar2 = nullptr;
-    QComboBox* Combo1 = nullptr; // part selector
-    QComboBox* Combo2 = nullptr; // scratch list of layer depths
-    QComboBox* Combo3 = nullptr; // field selector
-    QComboBox* Combo4 = nullptr; // side-panel mode
-    QPlainTextEdit* Text1 = nullptr; // vertical field prompt
-    QListWidget* List4 = nullptr;  // borehole list
-    QListWidget* list5 = nullptr;  // borehole picker of the sections part
-    QListWidget* List6 = nullptr;  // standard soil names of the hatch-deletion panel
-    QListWidget* List3 = nullptr;  // the field labels
-    QListWidget* chlist = nullptr;
-    RichTextBox RichTextBox1; // the editor
-    RichTextBox RichTextBox2; // scratch document of the part loaders
-    RichTextBox RichTextBox3; // template holder of the sections loader
-    RichTextBox RichTextBox4; // new-borehole template holder
-    RichTextBox RichTextBox5; // side panel
-    RichTextEdit* editorView = nullptr;
-    RichTextEdit* panelView = nullptr;
-    QLabel* Image1 = nullptr;
-    QPushButton* Command1 = nullptr;
-    QPushButton* Command2 = nullptr;
-    QPushButton* Command3 = nullptr;
-    QPushButton* Command4 = nullptr;
-    QPushButton* Command5 = nullptr;
-    QPushButton* Command6 = nullptr;
-    QPushButton* Command7 = nullptr;
-    QPushButton* Command8 = nullptr;
-    QLabel* Label1 = nullptr;
-    QProgressBar* ProgressBar1 = nullptr;
-    QTimer Timer1, Timer2, Timer4, Timer5, Timer6, Timer7, Timer8, Timer9, Timer10, Timer11, Timer12;
-    SymbolPalette* Form13 = nullptr; // the symbol palette, hidden until shown
+    // Where each control stands now, in twips, as the layout rule left it.
+    const QHash<QString, QRect>& placesInTwips() const { return m_places; }
+    // The window's outer size in twips, as the layout rule measures it.
+    QSize outerSizeInTwips() const;
 
-    // The Edit menu (shell/editmenu.cpp): it moves text through the program's own clipboard `clipboardstr`, never
-    // through the system's, serving the editor or the side panel as the focus flags say.
-    void mnueditcopy_Click();
-    void mnueditcut_Click();
-    void mnueditdelete_Click();
-    void mnueditpaste_Click();
-    void mnueditlist_Click();
+    // The open project's file: empty for a project never saved.
+    const QString& projectFile() const { return projectPath; }
+
+signals:
+    // The close handling has run to its end: the program is to end now.
+    void programEnding();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // The start-up fills the settings and the correction tables and shows the palette as the settings ask.
+    friend class SplashWindow;
+    // Tests reach the state and the controls through this one seam.
+    friend struct MainWindowTestAccess;
+    // Each menu's commands, registered by their items' names.
+    friend class DrawingMenu;
+    friend class FileMenu;
+    friend class EditMenu;
+    friend class HelpMenu;
+    friend class InputMenu;
+    friend class KnowledgeBaseMenu;
+    friend class ModifyMenu;
+    friend class ReportMenu;
+    friend class SystemDataMenu;
+    std::vector<std::shared_ptr<void>> m_menus;
+
+    CommandRegistry m_commands;
+    // Offers a registered item in the menu bar and runs its command from the registry when it is chosen.
+    void offerCommand(const QString& id);
+    // The toolbar buttons that stand for their menu items follow those items.
+    void connectCommands();
 
     // The field selector (shell/fieldselector.cpp). Code assigns its text (setEditText or setCurrentText) and, when
     // the text is a new one, the change handling runs before the assignment returns; the user's pick from its list
     // runs the field jump instead.
     void Combo3_Change();
     void Combo3_Click();
-    // The Input-option menu's part items: the overview and the sections.
-    void mnuoptiongk_Click();
-    void mnuoptionppt_Click();
 
     // The editor's key rules (shell/editorkeyrules.cpp): labels and lines survive editing, the caret passes over
     // labels, and no key reaches the system clipboard.
@@ -119,78 +102,22 @@ public:
     void RichTextBox1_OLEStartDrag();
     void Text1_MouseUp();
 
-    // Procedures of borehole entry that the field selector and the editor's keys run. Each is empty until the
-    // procedure is built (a test may put a spy in); an empty one is passed over.
-    struct EntryProcedures {
-        std::function<void()> renumberdptdepths;
-        std::function<void()> rememberdptparameters;
-        std::function<void()> showauxinputsection;
-        std::function<void()> quickinsertauxitem;
-        std::function<void()> insertlayer;
-        std::function<void()> repeatundisturbedsampleline;
-        std::function<void()> repeatdisturbedsampleline;
-        std::function<void()> repeatrocksampleline;
-        std::function<void()> repeatsptline;
-        std::function<void()> repeatdptblowline;
-        std::function<void()> repeatheavydptline;
-        std::function<void()> repeatsectionholeline;
-    };
-    EntryProcedures entryprocedures;
-
-    // The phrase panel (shell/phrasepanelcommands.cpp): the mode selector, the phrase items of the menu
-    // "系统数据录入(&R)", the timers of the mode selector and of the lithology pick, and the panel's keys and mouse.
+    // The phrase panel (shell/phrasepanelcommands.cpp): the mode selector, the timers of the mode selector and of
+    // the lithology pick, and the panel's keys and mouse.
     void Combo4_Click();
     void Timer8_Timer();
     void Timer11_Timer();
-    void mnudataedit_Click();
-    void mnudataprotect_Click();
-    void mnudatasave_Click();
-    void mnudatasys_Click();
-    void mnudatainput_Click();
-    void mnudatasaveas_Click();
-    void clearyxm_Click();
-    void clearms_Click();
-    void record_Click();
     void RichTextBox5_KeyDown(RichTextBox::KeyEvent& event);
     void RichTextBox5_KeyPress(RichTextBox::KeyPressEvent& event);
     // Key release and mouse release in the panel do the same: its selection, cut to its first line, is offered to
     // the Edit menu.
     void RichTextBox5_MouseUp();
 
-    // New project and exit (shell/newproject.cpp).
-    void mnufilenew_Click();
-    void mnufiledtgc_Click();
-    void mnufileexit_Click();
+    // The end of the program, asking first when the project has changed (shell/newproject.cpp).
     void exitproject();
 
-    // The symbol palette's menu item: shows or closes the palette; `showsymbolpalette` shows it as start-up does.
-    void fhsl_Click();
+    // Shows the symbol palette as start-up does.
     void showsymbolpalette();
-
-    // The Help menu (shell/helpcommands.cpp). The operation guide puts the guide into the side panel and shows its
-    // headings in the guide window `Form4`; closing that window (`Form4_Unload`) gives the panel its phrases back.
-    // The introduction shows pictures 1 to 6 in `Image1` in the place of the side panel, with `Command1` forward,
-    // `Command2` back and `Command3` exit; the picture shown is `picindex`. The about window is modal.
-    void mnuhelpguarde_Click();
-    void mnuhelpjj_Click();
-    void mnuhelpto_Click();
-    void Command1_Click();
-    void Command2_Click();
-    void Command3_Click();
-    void Form4_Unload();
-    QPointer<GuideWindow> Form4;
-
-    // The menu item of that name (nullptr for an unknown name).
-    QAction* menuItem(const QString& name) const { return m_menuItems.value(name); }
-    const QHash<QString, QAction*>& menuItems() const { return m_menuItems; }
-
-    // The current project path: empty for a project never saved.
-    QString projectPath;
-
-    // The part list with the committed part texts.
-    PartModel parts{state};
-    // This window's state and controls as the editing procedures reach them.
-    Workspace workspace;
 
     // Shows the drawing options of `settings` in the menus' check marks and enabled states.
     void mirrorDrawingOptions();
@@ -226,141 +153,24 @@ public:
     // the sections nothing moves and the selector goes back to the part's name (Timer7). Each single-field item
     // sets the field selector to its field first; none does anything while the overview or the sections are shown.
     void combo3click();
-    void mnuoptionzkgk_Click();
-    void mnuoptionks_Click();
-    void mnuoptionyxms_Click();
-    void mnuoptionztmd_Click();
-    void mnuoptionhsl_Click();
-    void mnuoptionczl_Click();
-    void mnuoptionmzl_Click();
-    void mnuoptionfch_Click();
-    void mnuoptioncyfh_Click();
-    void mnuoptionyzy_Click();
-    void mnuoptionldy_Click();
-    void rock_Click();
-    void mnuoptionbg_Click();
-    void mnuoptionze_Click();
-    // The continuous penetration series: its start depth first while that is empty, else its readings.
-    void lsdt_Click();
+    // A single-field item: its field, then the jump; nothing on the overview or the sections.
+    void jumpToField(const char* item);
 
-    // Borehole entry's commands (shell/boreholecommands.cpp): "输入新孔(&N)" opens a fresh new-borehole entry,
-    // settling what was typed in the open one; "整孔复制(&C)" copies the open borehole under a number still to be
-    // typed over its own.
-    void mnuoptionnewzk_Click();
-    void mnuoptioncopy_Click();
     // Enter in the editor (shell/editorkeys.cpp): it never types a line break; it settles a pending borehole,
     // runs the entry procedure of the field (a new borehole's depths: enternewborehole) or moves to the next
     // value, and leaves the value there selected.
     void RichTextBox1_EnterKey(RichTextBox::KeyPressEvent& event);
 
-    // Structure commands of the Modify menu (shell/structurecommands.cpp): layers, penetration readings, the
-    // order of the boreholes and their deletion, sections; and the sections' borehole picker beside the editor.
-    void mnumodifydelete_Click();
-    void mnumodifyinsert_Click();
-    void insertdt_Click();
-    void deldt_Click();
-    void clearall_Click();
-    void mnueditup_Click();
-    void mnueditdown_Click();
-    void muneditdel_Click();
-    void mnuinsertpmt_Click();
-    void delallpmt_Click();
+    // The sections' borehole picker beside the editor (shell/structurecommands.cpp).
     void list5_Click();
 
     // The two toolbars (shell/toolbars.cpp), built from shell/toolbartable.h. A click on button `index` (from 1)
-    // hands the button to `toolbarcommand`, which runs its command (runtoolbarcommand) unless a test records it
-    // instead; a disabled button and one without a command do nothing.
+    // hands the button to `toolbarcommand`; a disabled button and one without a command do nothing.
     void Toolbar1_ButtonClick(int index);
     void Toolbar2_ButtonClick(int index);
-    std::function<void(const ToolbarButton& button)> toolbarcommand;
     void runtoolbarcommand(const ToolbarButton& button);
-    // The button as an action (its icon, tooltip and enabled state), nullptr for an index the toolbar lacks; the
-    // number of the picture it shows now.
-    QAction* toolbarAction(Toolbar toolbar, int index) const;
-    int toolbarPicture(Toolbar toolbar, int index) const;
 
-    // Where each control stands now, in twips, as the layout rule left it.
-    const QHash<QString, QRect>& placesInTwips() const { return m_places; }
-    // The window's outer size in twips, as the layout rule measures it.
-    QSize outerSizeInTwips() const;
-
-    // Saves the project before the window closes; false when the save did not complete.
-    std::function<bool()> saveproject;
-
-    // Report > 物理力学指标统计表 > A4横向 and A4纵向, and 承载力经验值统计表, which makes the portrait table too
-    // (shell/labtablecommands.cpp). Each returns the path of the document written, empty when none was.
-    QString wllxh_Click();
-    QString wllxv_Click();
-    // Report > 岩土层统计成果表 and 工作量统计表 (shell/labtablecommands.cpp), returning as the lab tables do.
-    QString ytctjb_Click();
-    QString mnureportjs_Click();
-
-    // 勘察方案 > 勘察方案编辑修改, 勘察方案重新生成, 勘察方案打印输出 and Report > 勘察报告编辑修改, 勘察报告打印: the
-    // word processor of the settings started on its own, without a document (shell/wordprogramitems.cpp). False,
-    // after a message, when it could not be started.
-    bool startWordProgram();
-
-    // Report > 勘察报告重新生成 > A4格式 and A3格式 (shell/reportcommands.cpp). Each returns the path of the report
-    // written, empty when none was.
-    QString A4REPORT_Click();
-    QString A3REPORT_Click();
-    QString mnubgcgtj_Click();
-    QString mnucgtj_Click();
-
-    // Report > 土工试验成果调入, 土工试验成果输入 and 水质分析成果输入: the project's companion workbooks imported,
-    // or made from their templates and opened in the spreadsheet program (shell/companioncommands.cpp).
-    void cgdr_Click();
-    void tgcgsl_Click();
-    void mnusz_Click();
-    // The workbook's path when it was opened for the user, empty when not.
-    QString opencompanionworkbook(report::CompanionWorkbook workbook);
-
-    // System data > the correction and bearing-capacity parameter workbooks, opened in the spreadsheet program of
-    // the settings, and 桩基计算参数表 / 地基计算参数表, which start that program (shell/parameterworkbookcommands.cpp).
-    // Each is true when the program was asked to open the workbook or to start.
-    bool openparameterworkbook(const QString& fileName);
-    bool startspreadsheet();
-    // System data > 岩土体承载力参数配置: the bearing-capacity assignment `Form17`; true when it was shown.
-    bool yttcspz_Click();
-
-    // The File menu's project commands (shell/filecommands.cpp).
-    void mnufileopen_Click();
-    void mnufilesave_Click();
-    void mnufilesaveas_Click();
-    // File > 工程合并…: the merge window, modeless; a window already open is brought forward.
-    void gcmerge_Click();
-    // The commands that hand work to the CAD program (shell/drawingcommands.cpp): the drawing command of the File
-    // menu's preview and print items, and the hatch-pattern preview and edit.
-    void munfilepreview_Click();
-    void nmufileprint_Click();
-    void mnudatahwyl_Click();
-    void mnudatayxms_Click();
-    // The drawing-format menu's dialogs (shell/drawingsettings.cpp), each shown modally without an owner: the
-    // section sheet style `Form5` and the borehole-log sheet style `Form6`.
-    void mnupmtstyle_Click();
-    void zztstyle_Click();
-    // The section title style `Form7`, the layer-number style `Form8` and the combined drawing options `Form12`.
-    void mnupmtstylesption_Click();
-    void mnupmtfchstyle_Click();
-    void tjzhxx_Click();
-    // File > 系统配置…: the system configuration `Form10`.
-    void mnufilepz_Click();
-    // The hatch-pattern library commands: the current library's name, and the library window `Form11` (modeless,
-    // one at a time) for loading and for saving as.
-    void mnudatacur_Click();
-    void mnudatadel_Click();
-    void Command7_Click();
-    void Command8_Click();
-    void wireHatchDeletePanel();
-    void mnuhwdl_Click();
-    void mnudatahwwc_Click();
-    QPointer<cad::HatchLibraryDialog> Form11;
-    cad::HatchLibraryDialog& hatchLibraryDialog();
-    // The combined drawing options: absent until a menu switch sets one of its boxes (it is then created hidden)
-    // or `tjzhxx` opens it; closing it ends it.
-    std::unique_ptr<cad::DrawingOptionsDialog> Form12;
-    cad::DrawingOptionsDialog& drawingOptionsDialog();
-    // A recent project of the File menu, by its place in the list (0 the newest).
+    // The File menu's recent projects (shell/filecommands.cpp). A recent project of the File menu, by its place in the list (0 the newest).
     void runfilename_Click(int index);
     // Asks `question` (Yes, No, Cancel; `title` empty for the application's) when the project has changed, and
     // saves on Yes. True when the asking command may go on: "No", or "Yes" and the project was saved. Cancel, and a
@@ -370,40 +180,22 @@ public:
     void loadrecentfiles();
     // Shows `recentfiles` as the recent items `runfilename` after the separator `runsep`.
     void showrecentfiles();
-    // The recent-project list, newest first: the captions of the items `runfilename` ("1、" + path).
-    QStringList recentfiles;
-    QList<QAction*> runfilename;
 
-signals:
-    // The close handling has run to its end: the program is to end now.
-    void programEnding();
-
-protected:
-    void showEvent(QShowEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
     void buildControls();
     void buildMenus();
     void buildTimers();
     void fillWorkspace();
     void writeWelcomeText();
     void placeControls();
-    void onMenuSwitch(const QString& name);
-    void wireEditMenu();
-    void wireKnowledgeBaseMenu();
-    void wireWordProgramItems();
-    void wireHelpMenu();
-    void showslide(int picture);
+    // The side panel's focus and selection flags, which route the Edit menu's commands.
+    void wireSelectionFlags();
     void RichTextBox1_Change();
     // Part switching's connections, the selectors' mirror of the part list and their key handling.
     void setupPartSwitching();
     void showOpenPartInSelectors();
-    // Borehole entry's hooks in the workspace, its menu items, the field navigation items and the Enter key.
+    // Borehole entry's hooks in the workspace and the Enter key.
     void wireBoreholeEntry();
-    // The entry procedures, the structure commands' menu items and the borehole picker.
+    // The entry procedures and the borehole picker.
     void wireStructureCommands();
     // The borehole moves' common guard: a borehole shown and selected in the borehole list; its part index.
     std::optional<int> movableborehole(bool checkPart = true) const;
@@ -412,15 +204,13 @@ private:
     bool boreholepartshown() const;
     // The open borehole changes places with the one above it; `checkPart` false leaves out the part check.
     void moveboreholeup(bool checkPart);
-    void wireFieldNavigation();
     // Moves the caret down past the lines that begin with label text, as every field jump ends.
     void skipLabelLines();
-    // The File menu's project commands, the recent-project list and the save the close handling runs.
+    // The recent-project list and the save the close handling runs.
     void wireFileCommands();
-    QAction* m_runsep = nullptr;
-    // The drawing and hatch-pattern commands' menu items and their timers.
+    // The timers that complete the CAD program's commands.
     void wireDrawingCommands();
-    void wireDrawingSettings();
+    QAction* m_runsep = nullptr;
     // The field selector's handlers, the side panel's first fill and the editor's key rules.
     void setupFieldSelector();
     bool fillsidepanel();
@@ -433,14 +223,8 @@ private:
     void wireEditorMouse();
     // The Edit menu's items follow a selection made with the mouse or the keyboard.
     void followEditorSelection();
-    // New project of either kind (`kind` "动探工程" or empty) and the File menu's exit.
-    void wireNewProject();
-    // The lab statistics tables of the Report menu (shell/labtablecommands.cpp).
-    void wireLabTables();
-    void wireReportCommands();
-    void wireCompanionWorkbooks();
-    void wireParameterWorkbooks();
-    // True when the new project is open; false when the question was cancelled or a template could not be read.
+    // New project of either kind (`kind` "动探工程" or empty): true when the new project is open; false when the
+    // question was cancelled or a template could not be read.
     bool newproject(const QString& kind);
     void buildToolbars();
     void toolbarclick(Toolbar toolbar, int index);
@@ -453,9 +237,6 @@ private:
     bool m_fieldPicked = false;
 
     QHash<QString, QAction*> m_menuItems;
-    QString combo4text;             // the side panel's mode while the hatch deletion panel covers it
-    QString m_lastLabImport; // the workbook last chosen for import: the import dialog starts in its folder
-    bool m_soilNameListRead = false; // whether the deletion panel holds the list as read
     QHash<QString, QWidget*> m_placed;
     QHash<QString, QRect> m_places;
     QWidget* m_surface = nullptr;

@@ -2,6 +2,7 @@
 // program. Both ask first when the project has changed; a "Yes" whose save did not complete keeps the project.
 
 #include "shell/mainwindow.h"
+#include "shell/filemenu.h"
 
 #include "core/partnames.h"
 #include "platform/dialogs.h"
@@ -19,31 +20,14 @@ const QString dptProjectKind = QStringLiteral("动探工程");
 
 } // namespace
 
-void MainWindow::wireNewProject()
+void FileMenu::mnufilenew_Click()
 {
-    const struct {
-        const char* name;
-        void (MainWindow::*handler)();
-    } commands[] = {
-        {"mnufilenew", &MainWindow::mnufilenew_Click},
-        {"mnufiledtgc", &MainWindow::mnufiledtgc_Click},
-        {"mnufileexit", &MainWindow::mnufileexit_Click},
-    };
-    for (const auto& command : commands) {
-        QAction* item = menuItem(QString::fromLatin1(command.name));
-        item->setEnabled(true);
-        connect(item, &QAction::triggered, this, command.handler);
-    }
+    w.newproject(QString());
 }
 
-void MainWindow::mnufilenew_Click()
+void FileMenu::mnufiledtgc_Click()
 {
-    newproject(QString());
-}
-
-void MainWindow::mnufiledtgc_Click()
-{
-    newproject(dptProjectKind);
+    w.newproject(dptProjectKind);
 }
 
 bool MainWindow::newproject(const QString& kind)
@@ -98,9 +82,9 @@ bool MainWindow::newproject(const QString& kind)
     return true;
 }
 
-void MainWindow::mnufileexit_Click()
+void FileMenu::mnufileexit_Click()
 {
-    exitproject();
+    w.exitproject();
 }
 
 void MainWindow::exitproject()

@@ -3,6 +3,7 @@
 // lookups into the field selector and the editor's Enter key. The phrase logic itself is in entry/phrasepanel.h.
 
 #include "shell/mainwindow.h"
+#include "shell/systemdatamenu.h"
 
 #include "entry/phrasepanel.h"
 #include "platform/dialogs.h"
@@ -38,24 +39,6 @@ void MainWindow::wirePhrasePanel()
     if (QLineEdit* edit = Combo4->lineEdit())
         edit->setReadOnly(true);
     connect(Combo4, &QComboBox::activated, this, [this] { Combo4_Click(); });
-
-    const struct {
-        const char* item;
-        void (MainWindow::*handler)();
-    } commands[] = {
-        {"mnudataedit", &MainWindow::mnudataedit_Click},     {"mnudataprotect", &MainWindow::mnudataprotect_Click},
-        {"mnudatasave", &MainWindow::mnudatasave_Click},     {"mnudatasys", &MainWindow::mnudatasys_Click},
-        {"mnudatainput", &MainWindow::mnudatainput_Click},   {"mnudatasaveas", &MainWindow::mnudatasaveas_Click},
-        {"clearyxm", &MainWindow::clearyxm_Click},           {"clearms", &MainWindow::clearms_Click},
-        {"record", &MainWindow::record_Click},
-    };
-    for (const auto& c : commands) {
-        QAction* a = menuItem(QString::fromLatin1(c.item));
-        a->setEnabled(true);
-        connect(a, &QAction::triggered, this, c.handler);
-    }
-    // Reloading the system's phrases is offered once another phrase file has been loaded.
-    menuItem(QStringLiteral("mnudatasys"))->setEnabled(false);
 
     connect(&RichTextBox5, &RichTextBox::keyDown, this, &MainWindow::RichTextBox5_KeyDown);
     connect(&RichTextBox5, &RichTextBox::keyPress, this, &MainWindow::RichTextBox5_KeyPress);
@@ -121,34 +104,34 @@ bool MainWindow::savephrasestosystemfile()
     return false;
 }
 
-void MainWindow::mnudataedit_Click()
+void SystemDataMenu::mnudataedit_Click()
 {
-    if (state.RICHTEXTBOX5load) {
-        setpanelprotect(true);
+    if (w.state.RICHTEXTBOX5load) {
+        w.setpanelprotect(true);
         return;
     }
-    setpanelprotect(false);
-    RichTextBox5.setVisible(true);
-    RichTextBox5.setFocus();
-    Combo4->setEditText(editMode);
+    w.setpanelprotect(false);
+    w.RichTextBox5.setVisible(true);
+    w.RichTextBox5.setFocus();
+    w.Combo4->setEditText(editMode);
 }
 
-void MainWindow::mnudataprotect_Click()
+void SystemDataMenu::mnudataprotect_Click()
 {
-    setpanelprotect(true);
-    Combo4->setEditText(displayMode);
+    w.setpanelprotect(true);
+    w.Combo4->setEditText(displayMode);
 }
 
-void MainWindow::mnudatasave_Click()
+void SystemDataMenu::mnudatasave_Click()
 {
-    if (!state.RICHTEXTBOX5load && !state.RICHTEXTBOX5protect && savephrasestosystemfile()) {
-        setpanelprotect(true);
-        Combo4->setEditText(displayMode);
+    if (!w.state.RICHTEXTBOX5load && !w.state.RICHTEXTBOX5protect && w.savephrasestosystemfile()) {
+        w.setpanelprotect(true);
+        w.Combo4->setEditText(displayMode);
     }
-    RichTextBox1.setFocus();
+    w.RichTextBox1.setFocus();
 }
 
-void MainWindow::mnudatasaveas_Click()
+void SystemDataMenu::mnudatasaveas_Click()
 {
     const std::optional<QString> path =
         dialogs::service().saveFile(QStringLiteral("辅助输入数据另存"), phraseFilter, phraseFolder(), QString());
@@ -158,13 +141,13 @@ void MainWindow::mnudatasaveas_Click()
         return;
     }
     QString why;
-    if (!phrases::writephrasetext(*path, RichTextBox5.text(), &why))
+    if (!phrases::writephrasetext(*path, w.RichTextBox5.text(), &why))
         dialogs::message(why, dialogs::Buttons::Ok, QStringLiteral("保存出错"));
 }
 
-void MainWindow::mnudatainput_Click()
+void SystemDataMenu::mnudatainput_Click()
 {
-    QAction* reload = menuItem(QStringLiteral("mnudatasys"));
+    QAction* reload = w.menuItem(QStringLiteral("mnudatasys"));
     const std::optional<QString> path =
         dialogs::service().openFile(QStringLiteral("辅助输入数据调入"), phraseFilter, phraseFolder());
     if (!path || path->isEmpty()) {
@@ -175,41 +158,41 @@ void MainWindow::mnudatainput_Click()
         const dialogs::WaitCursor busy;
         const std::optional<QString> text = phrases::readphrasetext(*path);
         if (text)
-            phrases::showphrasetext(workspace, *text);
+            phrases::showphrasetext(w.workspace, *text);
         else
             dialogs::message(QStringLiteral("文件") + *path + QStringLiteral("太长，请用其他文本编辑器打开并修改！"));
     }
     reload->setEnabled(true);
 }
 
-void MainWindow::mnudatasys_Click()
+void SystemDataMenu::mnudatasys_Click()
 {
     const std::optional<QString> text = phrases::readphrasetext(phrases::systemphrasefile());
     if (!text) {
         dialogs::message(QStringLiteral("辅助输入数据文件丢失，或文件太长！"));
         return;
     }
-    RichTextBox5.setEnabled(false);
-    RichTextBox5.setText(QString());
-    RichTextBox5.setText(*text);
-    RichTextBox5.setEnabled(true);
-    state.RICHTEXTBOX5load = false;
-    ::showauxinputsection(workspace);
+    w.RichTextBox5.setEnabled(false);
+    w.RichTextBox5.setText(QString());
+    w.RichTextBox5.setText(*text);
+    w.RichTextBox5.setEnabled(true);
+    w.state.RICHTEXTBOX5load = false;
+    ::showauxinputsection(w.workspace);
 }
 
-void MainWindow::clearyxm_Click()
+void SystemDataMenu::clearyxm_Click()
 {
-    ::clearyxm(workspace);
+    ::clearyxm(w.workspace);
 }
 
-void MainWindow::clearms_Click()
+void SystemDataMenu::clearms_Click()
 {
-    ::clearms(workspace);
+    ::clearms(w.workspace);
 }
 
-void MainWindow::record_Click()
+void SystemDataMenu::record_Click()
 {
-    recordlithologydescription(workspace);
+    recordlithologydescription(w.workspace);
 }
 
 void MainWindow::RichTextBox5_KeyDown(RichTextBox::KeyEvent& e)

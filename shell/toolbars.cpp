@@ -55,75 +55,6 @@ static void registerToolbarPictures()
     Q_INIT_RESOURCE(toolbarpictures);
 }
 
-// The commands the buttons run, by the name of their menu items. A button whose command is not among them runs its
-// menu item, and is offered exactly while that item is.
-namespace {
-
-using Command = void (MainWindow::*)();
-
-Command commandOf(const char* item)
-{
-    static const struct {
-        const char* item;
-        Command handler;
-    } commands[] = {
-        {"mnufilenew", &MainWindow::mnufilenew_Click},
-        {"mnufileopen", &MainWindow::mnufileopen_Click},
-        {"mnufilesave", &MainWindow::mnufilesave_Click},
-        {"mnueditcut", &MainWindow::mnueditcut_Click},
-        {"mnueditcopy", &MainWindow::mnueditcopy_Click},
-        {"mnueditpaste", &MainWindow::mnueditpaste_Click},
-        {"nmufileprint", &MainWindow::nmufileprint_Click},
-        {"munfilepreview", &MainWindow::munfilepreview_Click},
-        {"mnuoptionnewzk", &MainWindow::mnuoptionnewzk_Click},
-        {"mnuoptiongk", &MainWindow::mnuoptiongk_Click},
-        {"mnuoptionppt", &MainWindow::mnuoptionppt_Click},
-        {"mnuoptioncopy", &MainWindow::mnuoptioncopy_Click},
-        {"mnuoptionzkgk", &MainWindow::mnuoptionzkgk_Click},
-        {"mnuoptionks", &MainWindow::mnuoptionks_Click},
-        {"mnuoptionyxms", &MainWindow::mnuoptionyxms_Click},
-        {"mnuoptionztmd", &MainWindow::mnuoptionztmd_Click},
-        {"mnuoptionhsl", &MainWindow::mnuoptionhsl_Click},
-        {"mnuoptionczl", &MainWindow::mnuoptionczl_Click},
-        {"mnuoptionmzl", &MainWindow::mnuoptionmzl_Click},
-        {"mnuoptionfch", &MainWindow::mnuoptionfch_Click},
-        {"mnuoptioncyfh", &MainWindow::mnuoptioncyfh_Click},
-        {"mnuoptionyzy", &MainWindow::mnuoptionyzy_Click},
-        {"mnuoptionldy", &MainWindow::mnuoptionldy_Click},
-        {"rock", &MainWindow::rock_Click},
-        {"mnuoptionbg", &MainWindow::mnuoptionbg_Click},
-        {"mnuoptionze", &MainWindow::mnuoptionze_Click},
-        {"lsdt", &MainWindow::lsdt_Click},
-        {"mnumodifyinsert", &MainWindow::mnumodifyinsert_Click},
-        {"mnumodifydelete", &MainWindow::mnumodifydelete_Click},
-        {"mnueditlist", &MainWindow::mnueditlist_Click},
-        {"mnueditup", &MainWindow::mnueditup_Click},
-        {"mnueditdown", &MainWindow::mnueditdown_Click},
-        {"muneditdel", &MainWindow::muneditdel_Click},
-        {"mnuinsertpmt", &MainWindow::mnuinsertpmt_Click},
-        {"delallpmt", &MainWindow::delallpmt_Click},
-        {"insertdt", &MainWindow::insertdt_Click},
-        {"deldt", &MainWindow::deldt_Click},
-        {"clearall", &MainWindow::clearall_Click},
-        {"clearyxm", &MainWindow::clearyxm_Click},
-        {"clearms", &MainWindow::clearms_Click},
-        {"record", &MainWindow::record_Click},
-        {"tjzhxx", &MainWindow::tjzhxx_Click},
-        {"mnupmtstylesption", &MainWindow::mnupmtstylesption_Click},
-        {"mnupmtfchstyle", &MainWindow::mnupmtfchstyle_Click},
-        {"mnupmtstyle", &MainWindow::mnupmtstyle_Click},
-        {"zztstyle", &MainWindow::zztstyle_Click},
-        {"mnudatayxms", &MainWindow::mnudatayxms_Click},
-        {"fhsl", &MainWindow::fhsl_Click},
-    };
-    for (const auto& c : commands)
-        if (qstrcmp(c.item, item) == 0)
-            return c.handler;
-    return nullptr;
-}
-
-} // namespace
-
 void MainWindow::buildToolbars()
 {
     registerToolbarPictures();
@@ -152,13 +83,6 @@ void MainWindow::buildToolbars()
             }
             const int index = button.index;
             connect(action, &QAction::triggered, this, [this, which, index] { toolbarclick(which, index); });
-            // A command still to come is offered as its menu item is.
-            if (button.enabled && button.command && !commandOf(button.command)) {
-                QAction* item = menuItem(QString::fromLatin1(button.command));
-                action->setEnabled(item && item->isEnabled());
-                if (item)
-                    connect(item, &QAction::changed, action, [action, item] { action->setEnabled(item->isEnabled()); });
-            }
         }
     }
 }
@@ -229,7 +153,7 @@ void MainWindow::runtoolbarcommand(const ToolbarButton& button)
                 RichTextBox1.setFocus();
             return;
         }
-        muneditdel_Click();
+        m_commands.run(QStringLiteral("muneditdel"));
         return;
     }
     if (!main && button.index == paletteButtonIndex) {
@@ -237,12 +161,13 @@ void MainWindow::runtoolbarcommand(const ToolbarButton& button)
         return;
     }
 
-    QAction* item = menuItem(QString::fromLatin1(button.command));
-    if (const Command handler = commandOf(button.command)) {
+    const QString id = QString::fromLatin1(button.command);
+    QAction* item = menuItem(id);
+    if (!runsAsMenuItem(button) && m_commands.contains(id)) {
         // A check-mark item's command reads the mark it has just turned over.
         if (item && item->isCheckable())
             item->setChecked(!item->isChecked());
-        (this->*handler)();
+        m_commands.run(id);
     } else if (item) {
         item->trigger();
     }

@@ -1,6 +1,7 @@
 #include "shell/toolbartable.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -88,6 +89,11 @@ const ToolbarButton* toolbarButton(Toolbar toolbar, int index)
     if (index < 1 || index > int(table.size()))
         return nullptr;
     return &table[std::size_t(index - 1)];
+}
+
+bool runsAsMenuItem(const ToolbarButton& button)
+{
+    return button.command && std::strcmp(button.command, "mnuhelpguarde") == 0;
 }
 
 std::vector<int> toolbarPictures(Toolbar toolbar)

@@ -22,6 +22,10 @@ const std::vector<ToolbarButton>& toolbarTable(Toolbar toolbar);
 // The button of that index, nullptr for an index the toolbar does not have.
 const ToolbarButton* toolbarButton(Toolbar toolbar, int index);
 
+// True for a button that stands for its menu item: offered exactly while the item is, and choosing it chooses the
+// item. Every other button runs its item's command straight.
+bool runsAsMenuItem(const ToolbarButton& button);
+
 // The pictures of each toolbar that some button shows (the palette button of the entry toolbar shows two).
 std::vector<int> toolbarPictures(Toolbar toolbar);
 

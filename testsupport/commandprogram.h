@@ -5,7 +5,7 @@
 
 #include "platform/installroot.h"
 #include "platform/launcher.h"
-#include "shell/mainwindow.h"
+#include "testsupport/mainwindowaccess.h"
 #include "testsupport/recordinglauncher.h"
 #include "testsupport/scripteddialogs.h"
 #include "testsupport/testsupport.h"
@@ -49,7 +49,7 @@ struct CommandProgram {
         const QString path = copyExample(QStringLiteral("example-project.txt"));
         dialogs.answerFile(path);
         main().menuItem(QStringLiteral("mnufileopen"))->trigger();
-        ASSERT_EQ(main().projectPath, path);
+        ASSERT_EQ(main().projectFile(), path);
         dialogs.clear();
     }
 

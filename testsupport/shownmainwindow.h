@@ -4,7 +4,7 @@
 
 #include "platform/installroot.h"
 #include "platform/richtextedit.h"
-#include "shell/mainwindow.h"
+#include "testsupport/mainwindowaccess.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
@@ -15,10 +15,10 @@ inline std::unique_ptr<MainWindow> shownMainWindow()
 {
     EXPECT_TRUE(installroot::ensure(QStringLiteral(MIRT_DATA_SOURCE_DIR)));
     auto main = std::make_unique<MainWindow>();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !main->Timer1.isActive(); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !inside(*main).Timer1.isActive(); }, 2000));
     main->show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(main.get()));
     main->activateWindow();
-    main->editorView->setFocus();
+    inside(*main).editorView->setFocus();
     return main;
 }

@@ -7,7 +7,7 @@
 #include "platform/richtextedit.h"
 #include "testsupport/scripteddialogs.h"
 #include "platform/textfile.h"
-#include "shell/mainwindow.h"
+#include "testsupport/mainwindowaccess.h"
 #include "shell/splashwindow.h"
 #include "testsupport/testsupport.h"
 
@@ -35,7 +35,7 @@ struct StartedProgram {
         splash = std::make_unique<SplashWindow>();
         splash->Timer2_Timer();
         // The main window's own one-shot timer of its load puts the caret in the overview's first value.
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !main().Timer1.isActive(); }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !inside(main()).Timer1.isActive(); }, 5000));
         splash->Timer1_Timer();
     }
 
@@ -45,15 +45,15 @@ struct StartedProgram {
     void focusEditor()
     {
         main().activateWindow();
-        main().editorView->setFocus();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return main().editorView->hasFocus(); }, 5000));
+        inside(main()).editorView->setFocus();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return inside(main()).editorView->hasFocus(); }, 5000));
     }
 
     // Lets the main window's short one-shot timers, which finish the work of a key or a click, fire; the slower
     // ones are left to the test that waits for them.
     void settle()
     {
-        MainWindow& w = main();
+        MainWindowContext& w = inside(main());
         const QTimer* timers[] = {&w.Timer1, &w.Timer2, &w.Timer4, &w.Timer5, &w.Timer6, &w.Timer7,
                                   &w.Timer8, &w.Timer9, &w.Timer10, &w.Timer11, &w.Timer12};
         const auto busy = [&] {

@@ -56,7 +56,7 @@ int main(int argc, char** argv)
         // Every open, save and new project sets the caption: the project named beside the lock follows it.
         MainWindow* window = mainWindow.get();
         QObject::connect(window, &QWidget::windowTitleChanged,
-                         [&cacheLock, window] { cacheLock.recordOpenProject(window->projectPath); });
+                         [&cacheLock, window] { cacheLock.recordOpenProject(window->projectFile()); });
     });
     splash->show();
     // The main window decides when the program ends; closing it runs its close handling first.

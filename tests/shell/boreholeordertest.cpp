@@ -9,7 +9,7 @@
 #include "project/saving.h"
 #include "project/sectioncache.h"
 #include "record/documentlines.h"
-#include "shell/mainwindow.h"
+#include "testsupport/mainwindowaccess.h"
 #include "testsupport/testsupport.h"
 
 #include <QAction>
@@ -27,20 +27,20 @@ protected:
     {
         EXPECT_TRUE(installroot::ensure(QStringLiteral(MIRT_DATA_SOURCE_DIR)));
         main = std::make_unique<MainWindow>();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !main->Timer1.isActive(); }, 2000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !inside(*main).Timer1.isActive(); }, 2000));
         path = root.file(QStringLiteral("example-project.txt"));
         EXPECT_TRUE(QFile::copy(QStringLiteral(MIRT_DATA_SOURCE_DIR "/../examples/example-project.txt"), path));
         QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-        EXPECT_TRUE(openproject(main->workspace, path));
+        EXPECT_TRUE(openproject(inside(*main).workspace, path));
         original = ProjectDocument::read(path);
         dialogs.clear();
     }
 
     void choose(const QString& part)
     {
-        main->Combo1->setCurrentIndex(main->Combo1->findText(part));
-        ASSERT_EQ(main->state.savertfname, part);
-        main->state.richtextbox1change = false;
+        inside(*main).Combo1->setCurrentIndex(inside(*main).Combo1->findText(part));
+        ASSERT_EQ(inside(*main).state.savertfname, part);
+        inside(*main).state.richtextbox1change = false;
     }
     void trigger(const char* item) { main->menuItem(QString::fromLatin1(item))->trigger(); }
 
@@ -54,17 +54,17 @@ protected:
     // The three lists agree with the part model, and the open borehole is the one selected.
     void expectOrder(const QStringList& order, const QString& open)
     {
-        EXPECT_EQ(main->parts.boreholeNumbers(), order);
+        EXPECT_EQ(inside(*main).parts.boreholeNumbers(), order);
         QStringList selector;
-        for (int i = PartModel::firstBoreholeIndex; i < main->Combo1->count(); ++i)
-            selector << main->Combo1->itemText(i);
+        for (int i = PartModel::firstBoreholeIndex; i < inside(*main).Combo1->count(); ++i)
+            selector << inside(*main).Combo1->itemText(i);
         EXPECT_EQ(selector, order);
-        EXPECT_EQ(texts(main->List4), order);
-        EXPECT_EQ(texts(main->list5), order);
-        EXPECT_EQ(main->state.savertfname, open);
-        EXPECT_EQ(main->Combo1->currentText(), open);
-        EXPECT_EQ(main->state.combo1listindex, PartModel::firstBoreholeIndex + order.indexOf(open));
-        EXPECT_EQ(main->List4->currentItem() ? main->List4->currentItem()->text() : QString(), open);
+        EXPECT_EQ(texts(inside(*main).List4), order);
+        EXPECT_EQ(texts(inside(*main).list5), order);
+        EXPECT_EQ(inside(*main).state.savertfname, open);
+        EXPECT_EQ(inside(*main).Combo1->currentText(), open);
+        EXPECT_EQ(inside(*main).state.combo1listindex, PartModel::firstBoreholeIndex + order.indexOf(open));
+        EXPECT_EQ(inside(*main).List4->currentItem() ? inside(*main).List4->currentItem()->text() : QString(), open);
     }
 
     static QStringList numbers(int from, int to, std::initializer_list<int> moved = {})
@@ -104,28 +104,28 @@ TEST_F(BoreholeOrder, MovesKeepTheThreeListsInStepAndMarkTheProjectChanged)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.open) + " " + c.item);
-        ASSERT_TRUE(openproject(main->workspace, path));
+        ASSERT_TRUE(openproject(inside(*main).workspace, path));
         const QString open = QString::fromUtf8(c.open);
         choose(open);
-        const QString document = main->RichTextBox1.text();
+        const QString document = inside(*main).RichTextBox1.text();
         trigger(c.item);
         expectOrder(c.order, open);
-        EXPECT_EQ(main->state.richtextbox1change, c.moves);
-        EXPECT_EQ(main->RichTextBox1.text(), document);
+        EXPECT_EQ(inside(*main).state.richtextbox1change, c.moves);
+        EXPECT_EQ(inside(*main).RichTextBox1.text(), document);
     }
 
     // Nothing moves while the overview or the sections are shown.
-    ASSERT_TRUE(openproject(main->workspace, path));
+    ASSERT_TRUE(openproject(inside(*main).workspace, path));
     choose(QStringLiteral("ZK3"));
-    main->Combo3->setEditText(QStringLiteral("工程概况"));
+    inside(*main).Combo3->setEditText(QStringLiteral("工程概况"));
     trigger("mnueditup");
     expectOrder(all, QStringLiteral("ZK3"));
 
     // The new order is what a save writes.
-    ASSERT_TRUE(openproject(main->workspace, path));
+    ASSERT_TRUE(openproject(inside(*main).workspace, path));
     choose(QStringLiteral("ZK3"));
     trigger("mnueditup");
-    ASSERT_TRUE(saveproject(main->workspace));
+    ASSERT_TRUE(saveproject(inside(*main).workspace));
     const std::optional<ProjectDocument> saved = ProjectDocument::read(path);
     ASSERT_TRUE(saved);
     EXPECT_EQ(saved->boreholeNumbers(), (QStringList{"ZK1", "ZK3", "ZK2"} + numbers(4, 10)));
@@ -144,7 +144,7 @@ TEST_F(BoreholeOrder, DeletionOpensTheNextBoreholeAndDropsTheDeletedOneWhole)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.open);
-        ASSERT_TRUE(openproject(main->workspace, path));
+        ASSERT_TRUE(openproject(inside(*main).workspace, path));
         const QString open = QString::fromUtf8(c.open);
         choose(open);
         dialogs.clear();
@@ -158,7 +158,7 @@ TEST_F(BoreholeOrder, DeletionOpensTheNextBoreholeAndDropsTheDeletedOneWhole)
         if (c.answer == dialogs::Answer::Ok)
             order.removeOne(open);
         expectOrder(order, QString::fromUtf8(c.next));
-        EXPECT_EQ(main->state.richtextbox1change, c.answer == dialogs::Answer::Ok);
+        EXPECT_EQ(inside(*main).state.richtextbox1change, c.answer == dialogs::Answer::Ok);
     }
 }
 
@@ -167,10 +167,10 @@ TEST_F(BoreholeOrder, DeletingABoreholeWhoseCommitIsRefusedChangesNoOtherBorehol
     choose(QStringLiteral("ZK3"));
     choose(QStringLiteral("ZK2"));
     // A depth that is no number: this borehole's commit would be refused.
-    const DocumentLines d(main->RichTextBox1);
+    const DocumentLines d(inside(*main).RichTextBox1);
     const int depths = d.findLabel(QStringLiteral("分层孔深："));
-    main->RichTextBox1.select(d.start(depths + 2), d.length(depths + 2));
-    main->RichTextBox1.setSelText(QStringLiteral("abc"));
+    inside(*main).RichTextBox1.select(d.start(depths + 2), d.length(depths + 2));
+    inside(*main).RichTextBox1.setSelText(QStringLiteral("abc"));
     dialogs.answer(dialogs::Answer::Ok);
     trigger("muneditdel");
     EXPECT_EQ(dialogs.messages().size(), 1) << dialogs.messages().join(u'\n').toStdString();
@@ -180,7 +180,7 @@ TEST_F(BoreholeOrder, DeletingABoreholeWhoseCommitIsRefusedChangesNoOtherBorehol
     EXPECT_FALSE(QFile::exists(SectionCache::filePath(u"ZK2")));
 
     // Saved: the borehole is gone, every other record is as it was.
-    ASSERT_TRUE(saveproject(main->workspace));
+    ASSERT_TRUE(saveproject(inside(*main).workspace));
     const std::optional<ProjectDocument> saved = ProjectDocument::read(path);
     ASSERT_TRUE(saved && original);
     EXPECT_EQ(saved->boreholeNumbers(), order);
@@ -192,38 +192,38 @@ TEST_F(BoreholeOrder, DeletingABoreholeWhoseCommitIsRefusedChangesNoOtherBorehol
     }
 
     // Down to the last borehole: deleting it opens the new-borehole entry.
-    while (main->parts.boreholeNumbers().size() > 1) {
+    while (inside(*main).parts.boreholeNumbers().size() > 1) {
         dialogs.answer(dialogs::Answer::Ok);
         trigger("muneditdel");
     }
     dialogs.answer(dialogs::Answer::Ok);
     trigger("muneditdel");
-    EXPECT_TRUE(main->parts.boreholeNumbers().isEmpty());
-    EXPECT_EQ(main->state.savertfname, QStringLiteral("输入新孔"));
+    EXPECT_TRUE(inside(*main).parts.boreholeNumbers().isEmpty());
+    EXPECT_EQ(inside(*main).state.savertfname, QStringLiteral("输入新孔"));
 }
 
 TEST_F(BoreholeOrder, PendingLayerInsertionEndsWithItsDocument)
 {
     auto openInsertion = [&] {
         choose(QStringLiteral("ZK4"));
-        const DocumentLines d(main->RichTextBox1);
-        main->RichTextBox1.setSelStart(d.start(d.findLabel(QStringLiteral("分层孔深：")) + 3));
-        main->Combo3->setEditText(QStringLiteral("分层孔深"));
+        const DocumentLines d(inside(*main).RichTextBox1);
+        inside(*main).RichTextBox1.setSelStart(d.start(d.findLabel(QStringLiteral("分层孔深：")) + 3));
+        inside(*main).Combo3->setEditText(QStringLiteral("分层孔深"));
         trigger("mnumodifyinsert");
-        ASSERT_EQ(main->state.pending.layerInsert(), 3);
+        ASSERT_EQ(inside(*main).state.pending.layerInsert(), 3);
     };
     // The borehole deleted with it: the next borehole's Enter must not complete it there.
     openInsertion();
     dialogs.answer(dialogs::Answer::Ok);
     trigger("muneditdel");
-    ASSERT_EQ(main->state.savertfname, QStringLiteral("ZK5"));
-    EXPECT_EQ(main->state.pending.layerInsert(), 0);
+    ASSERT_EQ(inside(*main).state.savertfname, QStringLiteral("ZK5"));
+    EXPECT_EQ(inside(*main).state.pending.layerInsert(), 0);
 
     // A new project.
-    ASSERT_TRUE(openproject(main->workspace, path));
+    ASSERT_TRUE(openproject(inside(*main).workspace, path));
     openInsertion();
     dialogs.answer(dialogs::Answer::No);
-    main->mnufilenew_Click();
-    EXPECT_EQ(main->state.savertfname, QStringLiteral("工程概况"));
-    EXPECT_EQ(main->state.pending.layerInsert(), 0);
+    main->runCommand(QStringLiteral("mnufilenew"));
+    EXPECT_EQ(inside(*main).state.savertfname, QStringLiteral("工程概况"));
+    EXPECT_EQ(inside(*main).state.pending.layerInsert(), 0);
 }

@@ -2,7 +2,7 @@
 
 #include "platform/installroot.h"
 #include "testsupport/scripteddialogs.h"
-#include "shell/mainwindow.h"
+#include "testsupport/mainwindowaccess.h"
 #include "testsupport/testsupport.h"
 
 #include <gtest/gtest.h>
@@ -13,15 +13,15 @@ TEST(CommitWiring, TheWorkspaceCommitsTheOpenPartIntoItsSlot)
     dialogs::ScriptedDialogs dialogs;
     ASSERT_TRUE(installroot::ensure(QStringLiteral(MIRT_DATA_SOURCE_DIR)));
     MainWindow window;
-    ASSERT_TRUE(window.workspace.commitcurrentblock);
+    ASSERT_TRUE(inside(window).workspace.commitcurrentblock);
 
     // The window starts on the empty overview; a name typed at its value position is committed.
-    window.RichTextBox1.setSelStart(11);
-    window.RichTextBox1.setSelText(QStringLiteral("  某工程"));
-    EXPECT_EQ(window.workspace.commitcurrentblock(), CommitResult::Committed);
+    inside(window).RichTextBox1.setSelStart(11);
+    inside(window).RichTextBox1.setSelText(QStringLiteral("  某工程"));
+    EXPECT_EQ(inside(window).workspace.commitcurrentblock(), CommitResult::Committed);
 
-    EXPECT_EQ(window.state.gcmc, QStringLiteral("某工程"));
-    const std::optional<QString> text = window.parts.committedText(PartModel::overviewIndex);
+    EXPECT_EQ(inside(window).state.gcmc, QStringLiteral("某工程"));
+    const std::optional<QString> text = inside(window).parts.committedText(PartModel::overviewIndex);
     ASSERT_TRUE(text);
     EXPECT_TRUE(text->startsWith(QStringLiteral("**gcgk\r\n  某工程\r\n")));
     EXPECT_TRUE(dialogs.messages().isEmpty());

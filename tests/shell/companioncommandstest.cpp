@@ -47,7 +47,7 @@ TEST(CompanionCommands, FirstItemsOfTheReportMenuAndRefusedWithoutAProjectName)
 TEST(CompanionCommands, ImportAsksBeforeReplacingAnExistingWorkbook)
 {
     Program program;
-    program.main().projectPath = program.file(QStringLiteral("p1.txt"));
+    inside(program.main()).projectPath = program.file(QStringLiteral("p1.txt"));
     const QString target = program.file(QStringLiteral("p1—土工试验成果汇总表.xls"));
     QTemporaryDir elsewhere;
     const QString first = elsewhere.filePath(QStringLiteral("a.xls"));
@@ -57,7 +57,7 @@ TEST(CompanionCommands, ImportAsksBeforeReplacingAnExistingWorkbook)
 
     // No workbook yet: copied without a question.
     program.dialogs.answerFile(first);
-    program.main().cgdr_Click();
+    program.main().runCommand(QStringLiteral("cgdr"));
     EXPECT_EQ(fileBytes(target), "first");
     ASSERT_EQ(program.dialogs.asked().size(), 1);
     EXPECT_EQ(program.dialogs.asked()[0].filter, QStringLiteral("EXCEL文件 (*.xls)"));
@@ -67,7 +67,7 @@ TEST(CompanionCommands, ImportAsksBeforeReplacingAnExistingWorkbook)
     program.dialogs.clear();
     program.dialogs.answerFile(second);
     program.dialogs.answer(dialogs::Answer::Cancel);
-    program.main().cgdr_Click();
+    program.main().runCommand(QStringLiteral("cgdr"));
     EXPECT_EQ(program.dialogs.messages(), QStringList{replaceQuestion});
     EXPECT_EQ(program.dialogs.asked().last().buttons, dialogs::Buttons::OkCancel);
     EXPECT_EQ(fileBytes(target), "first");
@@ -76,14 +76,14 @@ TEST(CompanionCommands, ImportAsksBeforeReplacingAnExistingWorkbook)
     program.dialogs.clear();
     program.dialogs.answerFile(second);
     program.dialogs.answer(dialogs::Answer::Ok);
-    program.main().cgdr_Click();
+    program.main().runCommand(QStringLiteral("cgdr"));
     EXPECT_EQ(program.dialogs.messages(), QStringList{replaceQuestion});
     EXPECT_EQ(fileBytes(target), "second");
 
     // Cancel in the file dialog: nothing happens.
     program.dialogs.clear();
     program.dialogs.answerFile(std::nullopt);
-    program.main().cgdr_Click();
+    program.main().runCommand(QStringLiteral("cgdr"));
     EXPECT_TRUE(program.dialogs.messages().isEmpty());
     EXPECT_EQ(fileBytes(target), "second");
     // The import never opens the workbook.
@@ -93,9 +93,9 @@ TEST(CompanionCommands, ImportAsksBeforeReplacingAnExistingWorkbook)
 TEST(CompanionCommands, OpenOrCreateCopiesTheTemplateOnceAndOpensTheWorkbook)
 {
     Program program;
-    program.main().settings.exceldir = QString(); // no spreadsheet program configured: the desktop's handler
+    inside(program.main()).settings.exceldir = QString(); // no spreadsheet program configured: the desktop's handler
     // A project named without ".txt" keeps its workbooks in its folder.
-    program.main().projectPath = program.file(QStringLiteral("工程2"));
+    inside(program.main()).projectPath = program.file(QStringLiteral("工程2"));
     const struct {
         const char* item;
         QString workbook;
@@ -126,7 +126,7 @@ TEST(CompanionCommands, OpenOrCreateCopiesTheTemplateOnceAndOpensTheWorkbook)
 
     // A desktop without a handler: said so, naming the workbook, which stays.
     program.programs.desktopFails = true;
-    program.main().mnusz_Click();
+    program.main().runCommand(QStringLiteral("mnusz"));
     ASSERT_EQ(program.dialogs.messages().size(), 1);
     EXPECT_TRUE(program.dialogs.messages()[0].contains(QStringLiteral("工程2—水质分析成果.xls")));
 }

@@ -6,7 +6,7 @@
 #include "testsupport/scripteddialogs.h"
 #include "platform/textfile.h"
 #include "project/opening.h"
-#include "shell/mainwindow.h"
+#include "testsupport/mainwindowaccess.h"
 #include "tests/cad/standincad.h"
 #include "testsupport/testsupport.h"
 
@@ -27,7 +27,7 @@ struct Program {
     {
         EXPECT_TRUE(installroot::ensure(QStringLiteral(MIRT_DATA_SOURCE_DIR)));
         window = std::make_unique<MainWindow>();
-        main().settings.acaddir = cad.program;
+        inside(main()).settings.acaddir = cad.program;
     }
     MainWindow& main() { return *window; }
 
@@ -36,7 +36,7 @@ struct Program {
         project = root.file(QStringLiteral("example-project.txt"));
         ASSERT_TRUE(QFile::copy(QStringLiteral(MIRT_DATA_SOURCE_DIR "/../examples/example-project.txt"), project));
         QFile::setPermissions(project, QFile::ReadOwner | QFile::WriteOwner);
-        ASSERT_TRUE(openproject(main().workspace, project));
+        ASSERT_TRUE(openproject(inside(main()).workspace, project));
         dialogs.clear();
     }
 
@@ -57,21 +57,21 @@ TEST(DrawingCommands, PreviewAndPrintSaveTheExampleProjectAndStartTheCadProgramW
         SCOPED_TRACE(item);
         Program p;
         p.openExample();
-        p.main().settings.options.sectionsheetstyle = 4;
+        inside(p.main()).settings.options.sectionsheetstyle = 4;
         p.trigger(item);
         // Armed before the event loop runs again: waiting for the stand-in may let the timer fire.
-        EXPECT_TRUE(p.main().Timer5.isActive());
-        EXPECT_EQ(p.main().Timer5.interval(), 1000);
+        EXPECT_TRUE(inside(p.main()).Timer5.isActive());
+        EXPECT_EQ(inside(p.main()).Timer5.interval(), 1000);
 
         EXPECT_EQ(p.cad.waitForRecord(), p.expectedRecord("G "));
         EXPECT_TRUE(p.dialogs.messages().isEmpty());
-        EXPECT_FALSE(p.main().state.autocadexit);
+        EXPECT_FALSE(inside(p.main()).state.autocadexit);
         // What the CAD program reads was saved before it started: the settings with the project as line 1.
         const QStringList settings = textfile::read(p.root.file(QStringLiteral("gcwz.txt"))).value_or(QString())
                                          .split(QStringLiteral("\r\n"));
         ASSERT_GE(settings.size(), 38);
         EXPECT_EQ(settings[0], p.project);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !p.main().Timer5.isActive(); }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !inside(p.main()).Timer5.isActive(); }, 5000));
     }
 }
 
@@ -81,20 +81,20 @@ TEST(DrawingCommands, NothingStartsForAnUnnamedProjectOrASaveTheCommitRefused)
         Program p;
         p.trigger("munfilepreview");
         EXPECT_EQ(p.dialogs.messages(), QStringList{QStringLiteral("工程未取名保存！")});
-        EXPECT_TRUE(p.main().state.autocadexit);
-        EXPECT_FALSE(p.main().Timer5.isActive());
+        EXPECT_TRUE(inside(p.main()).state.autocadexit);
+        EXPECT_FALSE(inside(p.main()).Timer5.isActive());
         EXPECT_FALSE(p.cad.ranWithin(300));
     }
     {
         Program p;
         p.openExample();
         const QByteArray before = fileBytes(p.project);
-        p.main().state.richtextbox1change = true;
+        inside(p.main()).state.richtextbox1change = true;
         // The open part refuses a value as the save commits it.
-        p.main().workspace.commitcurrentblock = [] { return CommitResult::Refused; };
+        inside(p.main()).workspace.commitcurrentblock = [] { return CommitResult::Refused; };
         p.trigger("nmufileprint");
-        EXPECT_TRUE(p.main().state.autocadexit);
-        EXPECT_FALSE(p.main().Timer5.isActive());
+        EXPECT_TRUE(inside(p.main()).state.autocadexit);
+        EXPECT_FALSE(inside(p.main()).Timer5.isActive());
         EXPECT_EQ(fileBytes(p.project), before);
         EXPECT_FALSE(QFile::exists(p.root.file(QStringLiteral("cadcommand.scr"))));
         EXPECT_FALSE(p.cad.ranWithin(300));
@@ -106,18 +106,18 @@ TEST(DrawingCommands, HatchPatternCommandsNeedNoProject)
     const struct {
         const char* item;
         const char* script;
-        QTimer MainWindow::*timer;
+        QTimer MainWindowContext::*timer;
     } cases[] = {
-        {"mnudatahwyl", "VS ", &MainWindow::Timer9},
-        {"mnudatayxms", "E ", &MainWindow::Timer10},
+        {"mnudatahwyl", "VS ", &MainWindowContext::Timer9},
+        {"mnudatayxms", "E ", &MainWindowContext::Timer10},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.item);
         Program p;
         p.trigger(c.item);
         // Armed before the event loop runs again: waiting for the stand-in may let the timer fire.
-        EXPECT_TRUE((p.main().*c.timer).isActive());
-        EXPECT_EQ((p.main().*c.timer).interval(), 100);
+        EXPECT_TRUE((inside(p.main()).*c.timer).isActive());
+        EXPECT_EQ((inside(p.main()).*c.timer).interval(), 100);
         EXPECT_EQ(p.cad.waitForRecord(), p.expectedRecord(c.script));
         EXPECT_TRUE(p.dialogs.messages().isEmpty());
         EXPECT_FALSE(QFile::exists(p.root.file(QStringLiteral("gcwz.txt"))));
@@ -127,9 +127,9 @@ TEST(DrawingCommands, HatchPatternCommandsNeedNoProject)
 TEST(DrawingCommands, AutomationStartModeIsReportedAsUnavailable)
 {
     Program p;
-    p.main().settings.acadstartmode = QStringLiteral("VBA");
+    inside(p.main()).settings.acadstartmode = QStringLiteral("VBA");
     p.trigger("mnudatayxms");
     EXPECT_EQ(p.dialogs.messages(), QStringList{QStringLiteral("不能运行AutoCAD!")});
-    EXPECT_FALSE(p.main().Timer10.isActive());
+    EXPECT_FALSE(inside(p.main()).Timer10.isActive());
     EXPECT_FALSE(p.cad.ranWithin(300));
 }

@@ -8,7 +8,7 @@
 #include "cad/styleoptionsdialog.h"
 #include "platform/installroot.h"
 #include "testsupport/scripteddialogs.h"
-#include "shell/mainwindow.h"
+#include "testsupport/mainwindowaccess.h"
 #include "tests/shell/modaldialog.h"
 #include "testsupport/testsupport.h"
 
@@ -66,41 +66,41 @@ TEST(DrawingSwitches, MenuItemFlagAndBoxMoveTogetherBothWaysAndReachTheSettingsF
     ASSERT_EQ(rows.size(), 24u);
     Program p;
     MainWindow& main = p.main();
-    EXPECT_FALSE(main.Form12);
+    EXPECT_FALSE(inside(main).Form12);
     for (const settings::FlagMirror& row : rows) {
         SCOPED_TRACE(row.menuItem);
         QAction* item = p.item(row.menuItem);
-        const std::int16_t before = main.settings.options.*row.flag;
+        const std::int16_t before = inside(main).settings.options.*row.flag;
 
         // The menu item: the flag follows the mark and the box follows, the dialog created hidden.
         item->trigger();
         const bool on = item->isChecked();
-        EXPECT_EQ(main.settings.options.*row.flag, on ? 1 : 0);
-        EXPECT_NE(main.settings.options.*row.flag, before);
-        ASSERT_TRUE(main.Form12);
-        EXPECT_FALSE(main.Form12->isVisible());
-        EXPECT_EQ(main.Form12->box(row.box)->isChecked(), on);
+        EXPECT_EQ(inside(main).settings.options.*row.flag, on ? 1 : 0);
+        EXPECT_NE(inside(main).settings.options.*row.flag, before);
+        ASSERT_TRUE(inside(main).Form12);
+        EXPECT_FALSE(inside(main).Form12->isVisible());
+        EXPECT_EQ(inside(main).Form12->box(row.box)->isChecked(), on);
 
         // The box in the open dialog: flag and mark follow.
         p.withDialog<cad::DrawingOptionsDialog>("tjzhxx", [&](cad::DrawingOptionsDialog& d) {
             EXPECT_EQ(d.box(row.box)->isChecked(), on);
             d.box(row.box)->click();
-            EXPECT_EQ(main.settings.options.*row.flag, on ? 0 : 1);
+            EXPECT_EQ(inside(main).settings.options.*row.flag, on ? 0 : 1);
             EXPECT_EQ(item->isChecked(), !on);
         });
-        EXPECT_FALSE(main.Form12);
-        EXPECT_EQ(main.settings.options.*row.flag, before);
+        EXPECT_FALSE(inside(main).Form12);
+        EXPECT_EQ(inside(main).settings.options.*row.flag, before);
         EXPECT_EQ(item->isChecked(), before == 1);
 
         // And once more through the menu, so that every switch ends changed.
         item->trigger();
-        EXPECT_EQ(main.Form12->box(row.box)->isChecked(), item->isChecked());
+        EXPECT_EQ(inside(main).Form12->box(row.box)->isChecked(), item->isChecked());
     }
 
     // A save writes what the switches hold.
-    const settings::DrawingOptionSet changed = main.settings.options;
+    const settings::DrawingOptionSet changed = inside(main).settings.options;
     p.dialogs.answerFile(p.root.file(QStringLiteral("p.txt")));
-    main.mnufilesave_Click();
+    main.runCommand(QStringLiteral("mnufilesave"));
     EXPECT_EQ(settings::loadsettingsrecord().options, changed);
     for (const settings::FlagMirror& row : rows)
         EXPECT_NE(changed.*row.flag, settings::DrawingOptionSet().*row.flag) << row.menuItem;
@@ -110,12 +110,12 @@ TEST(DrawingSwitches, OpeningTheCombinedOptionsChangesNothingAndItsFourLooseBoxe
 {
     Program p;
     MainWindow& main = p.main();
-    main.settings.options.optsectioncurves = 0;
-    main.settings.options.optlogspt = 0;
-    main.mirrorDrawingOptions();
-    const settings::DrawingOptionSet before = main.settings.options;
+    inside(main).settings.options.optsectioncurves = 0;
+    inside(main).settings.options.optlogspt = 0;
+    MainWindowTestAccess::mirrorDrawingOptions(main);
+    const settings::DrawingOptionSet before = inside(main).settings.options;
     p.withDialog<cad::DrawingOptionsDialog>("tjzhxx", [&](cad::DrawingOptionsDialog& d) {
-        EXPECT_EQ(main.settings.options, before);
+        EXPECT_EQ(inside(main).settings.options, before);
         EXPECT_FALSE(d.Check(14)->isChecked());
         EXPECT_FALSE(d.Check(5)->isChecked());
         EXPECT_TRUE(d.Check(20)->isChecked());
@@ -123,7 +123,7 @@ TEST(DrawingSwitches, OpeningTheCombinedOptionsChangesNothingAndItsFourLooseBoxe
             EXPECT_FALSE(d.Check(n)->isChecked());
             d.Check(n)->click();
         }
-        EXPECT_EQ(main.settings.options, before);
+        EXPECT_EQ(inside(main).settings.options, before);
     });
     EXPECT_TRUE(p.item("mnuautoczl")->isChecked());
     p.withDialog<cad::DrawingOptionsDialog>("tjzhxx", [&](cad::DrawingOptionsDialog& d) {
@@ -138,25 +138,25 @@ TEST(DrawingSwitches, SingleHoleBoxFollowsTheLogStyleEvenInAHiddenDialog)
     MainWindow& main = p.main();
     // A switch creates the dialog hidden under log style 1.
     p.item("mnuzztbg")->trigger();
-    ASSERT_TRUE(main.Form12);
-    EXPECT_TRUE(main.Form12->Check(10)->isEnabled());
-    EXPECT_FALSE(main.Form12->Check(10)->isChecked());
+    ASSERT_TRUE(inside(main).Form12);
+    EXPECT_TRUE(inside(main).Form12->Check(10)->isEnabled());
+    EXPECT_FALSE(inside(main).Form12->Check(10)->isChecked());
 
     // The log style changes to a single-hole one while the dialog is hidden.
-    main.settings.options.logsheetstyle = 6;
-    cad::applyLogSheetStyleChoice(main.settings.options);
-    main.mirrorDrawingOptions();
+    inside(main).settings.options.logsheetstyle = 6;
+    cad::applyLogSheetStyleChoice(inside(main).settings.options);
+    MainWindowTestAccess::mirrorDrawingOptions(main);
     p.withDialog<cad::DrawingOptionsDialog>("tjzhxx", [&](cad::DrawingOptionsDialog& d) {
         EXPECT_TRUE(d.Check(10)->isChecked());
         EXPECT_FALSE(d.Check(10)->isEnabled());
     });
-    EXPECT_EQ(main.settings.options.optlogsinglehole, 1);
+    EXPECT_EQ(inside(main).settings.options.optlogsinglehole, 1);
     EXPECT_FALSE(p.item("mnuzztsingle")->isEnabled());
 
     // Back to a two-hole style: the box is offered again.
-    main.settings.options.logsheetstyle = 1;
-    cad::applyLogSheetStyleChoice(main.settings.options);
-    main.mirrorDrawingOptions();
+    inside(main).settings.options.logsheetstyle = 1;
+    cad::applyLogSheetStyleChoice(inside(main).settings.options);
+    MainWindowTestAccess::mirrorDrawingOptions(main);
     p.withDialog<cad::DrawingOptionsDialog>("tjzhxx", [&](cad::DrawingOptionsDialog& d) {
         EXPECT_TRUE(d.Check(10)->isEnabled());
         EXPECT_FALSE(d.Check(10)->isChecked());
@@ -178,13 +178,13 @@ TEST(StyleDialogs, OptionsShowAndSetTheTitleAndLayerNumberStyles)
         Program p;
         MainWindow& main = p.main();
         for (int value = 1; value <= c.count; ++value) {
-            main.settings.options.*c.style = std::int16_t(value);
+            inside(main).settings.options.*c.style = std::int16_t(value);
             p.withDialog<cad::StyleOptionsDialog>(c.item, [&](cad::StyleOptionsDialog& d) {
                 ASSERT_EQ(int(d.Option.size()), c.count);
                 for (int k = 0; k < c.count; ++k)
                     EXPECT_EQ(d.Option[k]->isChecked(), k + 1 == value);
             });
-            EXPECT_EQ(main.settings.options.*c.style, value);
+            EXPECT_EQ(inside(main).settings.options.*c.style, value);
         }
         // Several clicks: the last one holds once the dialog is closed.
         p.withDialog<cad::StyleOptionsDialog>(c.item, [&](cad::StyleOptionsDialog& d) {
@@ -192,14 +192,14 @@ TEST(StyleDialogs, OptionsShowAndSetTheTitleAndLayerNumberStyles)
             d.Option[c.count - 1]->click();
             d.Option[c.count - 1]->click();
         });
-        EXPECT_EQ(main.settings.options.*c.style, c.count);
+        EXPECT_EQ(inside(main).settings.options.*c.style, c.count);
         // A damaged value selects nothing and stays.
-        main.settings.options.*c.style = 9;
+        inside(main).settings.options.*c.style = 9;
         p.withDialog<cad::StyleOptionsDialog>(c.item, [&](cad::StyleOptionsDialog& d) {
             for (QRadioButton* option : d.Option)
                 EXPECT_FALSE(option->isChecked());
         });
-        EXPECT_EQ(main.settings.options.*c.style, 9);
+        EXPECT_EQ(inside(main).settings.options.*c.style, 9);
     }
     EXPECT_EQ(cad::StyleOptionsDialog::captions(cad::StyleOptionsDialog::Kind::SectionTitle)[0],
               QStringLiteral("   输入A              剖面图显示为 A—A'工程地质剖面图"));

@@ -8,7 +8,7 @@
 #include "platform/installroot.h"
 #include "testsupport/scripteddialogs.h"
 #include "platform/textfile.h"
-#include "shell/mainwindow.h"
+#include "testsupport/mainwindowaccess.h"
 #include "tests/shell/modaldialog.h"
 #include "testsupport/testsupport.h"
 
@@ -34,8 +34,8 @@ struct Program {
     {
         EXPECT_TRUE(installroot::ensure(QStringLiteral(MIRT_DATA_SOURCE_DIR)));
         window = std::make_unique<MainWindow>();
-        main().settings.acaddir = cadDir.filePath(QStringLiteral("librecad"));
-        support = cad::acadsupportfile(main().settings.acaddir);
+        inside(main()).settings.acaddir = cadDir.filePath(QStringLiteral("librecad"));
+        support = cad::acadsupportfile(inside(main()).settings.acaddir);
         QDir().mkpath(QFileInfo(support).absolutePath());
         QFile file(support);
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
@@ -64,13 +64,13 @@ TEST(SheetStyleMenus, LogStyleOkSetsSingleHoleOutputAsTheLayoutDemands)
         for (int before : {0, 1}) {
             SCOPED_TRACE(style * 10 + before);
             Program p;
-            p.main().settings.options.optlogsinglehole = std::int16_t(before);
-            p.main().mirrorDrawingOptions();
+            inside(p.main()).settings.options.optlogsinglehole = std::int16_t(before);
+            MainWindowTestAccess::mirrorDrawingOptions(p.main());
             p.choose("zztstyle", style, true);
 
             const bool single = style % 2 == 0;
-            EXPECT_EQ(p.main().settings.options.logsheetstyle, style);
-            EXPECT_EQ(p.main().settings.options.optlogsinglehole, single ? 1 : 0);
+            EXPECT_EQ(inside(p.main()).settings.options.logsheetstyle, style);
+            EXPECT_EQ(inside(p.main()).settings.options.optlogsinglehole, single ? 1 : 0);
             EXPECT_EQ(p.item("mnuzztsingle")->isChecked(), single);
             EXPECT_EQ(p.item("mnuzztsingle")->isEnabled(), !single);
             const settings::SettingsRecord saved = settings::loadsettingsrecord();
@@ -84,19 +84,19 @@ TEST(SheetStyleMenus, LogStyleOkSetsSingleHoleOutputAsTheLayoutDemands)
 TEST(SheetStyleMenus, CancelKeepsStyleSingleHoleOutputAndTheMenuItem)
 {
     Program p;
-    p.main().settings.options.optlogsinglehole = 1;
-    p.main().mirrorDrawingOptions();
+    inside(p.main()).settings.options.optlogsinglehole = 1;
+    MainWindowTestAccess::mirrorDrawingOptions(p.main());
     p.choose("zztstyle", 3, false);
-    EXPECT_EQ(p.main().settings.options.logsheetstyle, 1);
-    EXPECT_EQ(p.main().settings.options.optlogsinglehole, 1);
+    EXPECT_EQ(inside(p.main()).settings.options.logsheetstyle, 1);
+    EXPECT_EQ(inside(p.main()).settings.options.optlogsinglehole, 1);
     EXPECT_TRUE(p.item("mnuzztsingle")->isChecked());
     EXPECT_TRUE(p.item("mnuzztsingle")->isEnabled());
     EXPECT_FALSE(QFile::exists(settings::settingsRecordPath()));
 
     p.choose("mnupmtstyle", 5, false);
-    EXPECT_EQ(p.main().settings.options.sectionsheetstyle, 1);
+    EXPECT_EQ(inside(p.main()).settings.options.sectionsheetstyle, 1);
     p.choose("mnupmtstyle", 5, true);
-    EXPECT_EQ(p.main().settings.options.sectionsheetstyle, 5);
+    EXPECT_EQ(inside(p.main()).settings.options.sectionsheetstyle, 5);
     EXPECT_EQ(settings::loadsettingsrecord().options.sectionsheetstyle, 5);
 }
 
@@ -104,24 +104,24 @@ TEST(HatchLibraryMenus, CurrentNameAndOneLibraryWindowForBothCommands)
 {
     Program p;
     // A fresh root's library, never saved under a name, is said to be the shipped one.
-    p.main().settings.hatchlibraryname.clear();
+    inside(p.main()).settings.hatchlibraryname.clear();
     p.item("mnudatacur")->trigger();
     EXPECT_EQ(p.dialogs.messages(), QStringList{QStringLiteral("当前岩土花纹：程序自带的岩土花纹（未命名）")});
     p.dialogs.clear();
-    p.main().settings.hatchlibraryname = QStringLiteral("甲");
+    inside(p.main()).settings.hatchlibraryname = QStringLiteral("甲");
     p.item("mnudatacur")->trigger();
     EXPECT_EQ(p.dialogs.messages(), QStringList{QStringLiteral("当前岩土花纹：甲")});
 
     p.item("mnuhwdl")->trigger();
-    ASSERT_TRUE(p.main().Form11);
-    cad::HatchLibraryDialog* window = p.main().Form11;
+    ASSERT_TRUE(inside(p.main()).Form11);
+    cad::HatchLibraryDialog* window = inside(p.main()).Form11;
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(window->windowTitle(), QStringLiteral("岩土花纹调入"));
     p.item("mnudatahwwc")->trigger();
-    EXPECT_EQ(p.main().Form11, window);
+    EXPECT_EQ(inside(p.main()).Form11, window);
     EXPECT_EQ(window->windowTitle(), QStringLiteral("岩土花纹外存"));
     EXPECT_TRUE(window->Command1->isVisible());
     EXPECT_TRUE(window->Command3->isVisible());
     window->Command2->click();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !p.main().Form11; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !inside(p.main()).Form11; }, 5000));
 }

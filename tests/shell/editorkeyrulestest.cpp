@@ -6,7 +6,7 @@
 #include "platform/crlf.h"
 #include "platform/richtextedit.h"
 #include "testsupport/scripteddialogs.h"
-#include "shell/mainwindow.h"
+#include "testsupport/mainwindowaccess.h"
 #include "shell/splashwindow.h"
 #include "testsupport/testsupport.h"
 #include "testsupport/startedprogram.h"
@@ -25,29 +25,29 @@ namespace {
 // "委托单位：" at 13 with its value line at 20, "勘察单位：" at 22.
 struct Program : StartedProgram {
     Program() { focusEditor(); }
-    RichTextBox& editor() { return main().RichTextBox1; }
+    RichTextBox& editor() { return inside(main()).RichTextBox1; }
     void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
-        QTest::keyClick(main().editorView, key, modifiers);
+        QTest::keyClick(inside(main()).editorView, key, modifiers);
     }
     // Typing as a keyboard does; a character without a key of its own comes as an input method's key would.
     void type(const QString& text)
     {
         for (const QChar c : text) {
             if (c.unicode() < 128) {
-                QTest::keyClick(main().editorView, char(c.unicode()));
+                QTest::keyClick(inside(main()).editorView, char(c.unicode()));
             } else {
-                QTest::sendKeyEvent(QTest::Press, main().editorView, Qt::Key_unknown, QString(c), Qt::NoModifier);
-                QTest::sendKeyEvent(QTest::Release, main().editorView, Qt::Key_unknown, QString(c), Qt::NoModifier);
+                QTest::sendKeyEvent(QTest::Press, inside(main()).editorView, Qt::Key_unknown, QString(c), Qt::NoModifier);
+                QTest::sendKeyEvent(QTest::Release, inside(main()).editorView, Qt::Key_unknown, QString(c), Qt::NoModifier);
             }
         }
     }
     // The new-borehole entry, a document with every borehole field.
     void openNewBorehole()
     {
-        main().Combo1->setCurrentIndex(2);
-        ASSERT_EQ(main().state.savertfname, QStringLiteral("输入新孔"));
-        main().editorView->setFocus();
+        inside(main()).Combo1->setCurrentIndex(2);
+        ASSERT_EQ(inside(main()).state.savertfname, QStringLiteral("输入新孔"));
+        inside(main()).editorView->setFocus();
     }
 };
 
@@ -121,17 +121,17 @@ TEST(EditorKeys, TypedTextIsSongtiAndCountedForThePhraseLookup)
     MainWindow& main = p.main();
     RichTextBox& editor = p.editor();
     editor.setSelStart(11);
-    main.state.RICHTEXTBOX5numstr.clear();
+    inside(main).state.RICHTEXTBOX5numstr.clear();
     p.type(QStringLiteral("1"));
     p.press(Qt::Key_Backspace);
     p.type(QStringLiteral("2@"));
     EXPECT_EQ(editor.text().mid(11, 2), QStringLiteral("2@"));
-    EXPECT_EQ(main.state.RICHTEXTBOX5numstr, QStringLiteral("1\b2"));
+    EXPECT_EQ(inside(main).state.RICHTEXTBOX5numstr, QStringLiteral("1\b2"));
     editor.select(11, 1);
     EXPECT_EQ(editor.selFontName(), QStringLiteral("宋体"));
     // Typing marks the project changed, and the new-borehole and sections parts as edited.
-    EXPECT_TRUE(main.state.richtextbox1change);
-    EXPECT_FALSE(main.state.pending.typed());
+    EXPECT_TRUE(inside(main).state.richtextbox1change);
+    EXPECT_FALSE(inside(main).state.pending.typed());
 }
 
 TEST(EditorKeys, KeypadDecimalTypesAFullStop)
@@ -193,21 +193,21 @@ TEST(EditorKeys, ClipboardKeysNeverUseTheSystemClipboard)
     EXPECT_EQ(system->text(), QStringLiteral("系统"));
 
     // Nor in the side panel, where the user may edit the phrases.
-    RichTextBox& panel = main.RichTextBox5;
+    RichTextBox& panel = inside(main).RichTextBox5;
     panel.setLocked(false);
     const QString phrases = panel.text();
     for (const auto& [key, modifiers] : {std::pair{Qt::Key_V, Qt::KeyboardModifiers(Qt::ControlModifier)},
                                          std::pair{Qt::Key_Insert, Qt::KeyboardModifiers(Qt::ShiftModifier)},
                                          std::pair{Qt::Key_C, Qt::KeyboardModifiers(Qt::ControlModifier)}}) {
         panel.select(4, 2);
-        QTest::keyClick(main.panelView, key, modifiers);
+        QTest::keyClick(inside(main).panelView, key, modifiers);
         EXPECT_EQ(panel.text(), phrases) << key;
         EXPECT_EQ(system->text(), QStringLiteral("系统")) << key;
     }
 
     // Ctrl+Y is the Edit menu's paste: the first line of the program's own clipboard, in 宋体.
-    main.state.richtextbox1gotfocus = true;
-    main.state.clipboardstr = QStringLiteral("自有\r\n第二行");
+    inside(main).state.richtextbox1gotfocus = true;
+    inside(main).state.clipboardstr = QStringLiteral("自有\r\n第二行");
     editor.setSelStart(11);
     p.press(Qt::Key_Y, Qt::ControlModifier);
     EXPECT_EQ(editor.text().mid(11, 4), QStringLiteral("自有区\r"));
@@ -268,14 +268,14 @@ TEST(EditorKeys, KeyReleaseFollowsTheFieldAtTheCaret)
     // The line under "分层孔深：" (at 156), then up into the header's last value line.
     editor.setSelStart(165);
     p.press(Qt::Key_Down);
-    EXPECT_EQ(main.Combo3->currentText(), QStringLiteral("岩性描述"));
+    EXPECT_EQ(inside(main).Combo3->currentText(), QStringLiteral("岩性描述"));
     p.press(Qt::Key_Up);
-    EXPECT_EQ(main.Combo3->currentText(), QStringLiteral("分层孔深"));
-    EXPECT_EQ(main.Text1->toPlainText(), QStringLiteral("        请输入分层孔深"));
+    EXPECT_EQ(inside(main).Combo3->currentText(), QStringLiteral("分层孔深"));
+    EXPECT_EQ(inside(main).Text1->toPlainText(), QStringLiteral("        请输入分层孔深"));
     // Typing in the new-borehole part marks it edited.
-    main.state.pending.setTyped(false);
+    inside(main).state.pending.setTyped(false);
     p.type(QStringLiteral("1"));
-    EXPECT_TRUE(main.state.pending.typed());
+    EXPECT_TRUE(inside(main).state.pending.typed());
 }
 
 TEST(EditorKeys, F1JumpsToTheLayerDepths)
@@ -284,28 +284,28 @@ TEST(EditorKeys, F1JumpsToTheLayerDepths)
     p.openNewBorehole();
     p.press(Qt::Key_F1);
     EXPECT_EQ(p.editor().selStart(), 165);
-    EXPECT_EQ(p.main().Combo3->currentText(), QStringLiteral("分层孔深"));
+    EXPECT_EQ(inside(p.main()).Combo3->currentText(), QStringLiteral("分层孔深"));
 }
 
 TEST(EditorKeys, FocusFlagsSurviveAMenuOpenedOverTheEditor)
 {
     Program p;
     MainWindow& main = p.main();
-    EXPECT_TRUE(main.state.richtextbox1gotfocus);
-    main.state.RICHTEXTBOX5copy = true;
-    main.panelView->setFocus();
-    main.editorView->setFocus();
-    EXPECT_TRUE(main.state.richtextbox1gotfocus);
-    EXPECT_FALSE(main.state.RICHTEXTBOX5copy);
+    EXPECT_TRUE(inside(main).state.richtextbox1gotfocus);
+    inside(main).state.RICHTEXTBOX5copy = true;
+    inside(main).panelView->setFocus();
+    inside(main).editorView->setFocus();
+    EXPECT_TRUE(inside(main).state.richtextbox1gotfocus);
+    EXPECT_FALSE(inside(main).state.RICHTEXTBOX5copy);
 
     QMenu* edit = main.menuItem(QStringLiteral("mnuedit"))->menu();
     edit->popup(main.mapToGlobal(QPoint(10, 10)));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(edit));
-    EXPECT_TRUE(main.state.richtextbox1gotfocus);
+    EXPECT_TRUE(inside(main).state.richtextbox1gotfocus);
     edit->close();
 
-    main.panelView->setFocus();
-    EXPECT_FALSE(main.state.richtextbox1gotfocus);
+    inside(main).panelView->setFocus();
+    EXPECT_FALSE(inside(main).state.richtextbox1gotfocus);
 }
 
 TEST(EditorKeys, ShiftArrowSelectionOffersCopyAndCut)

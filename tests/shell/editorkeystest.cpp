@@ -5,7 +5,7 @@
 #include "platform/richtextedit.h"
 #include "testsupport/scripteddialogs.h"
 #include "project/opening.h"
-#include "shell/mainwindow.h"
+#include "testsupport/mainwindowaccess.h"
 #include "testsupport/editortemplatefiller.h"
 #include "testsupport/testsupport.h"
 
@@ -22,21 +22,21 @@ protected:
     {
         EXPECT_TRUE(installroot::ensure(QStringLiteral(MIRT_DATA_SOURCE_DIR)));
         main = std::make_unique<MainWindow>();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !main->Timer1.isActive(); }, 2000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !inside(*main).Timer1.isActive(); }, 2000));
         const QString target = root.file(QStringLiteral("example-project.txt"));
         EXPECT_TRUE(QFile::copy(QStringLiteral(MIRT_DATA_SOURCE_DIR "/../examples/example-project.txt"), target));
         QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
-        EXPECT_TRUE(openproject(main->workspace, target));
-        main->Combo1->setCurrentIndex(main->Combo1->findText(QStringLiteral("ZK1")));
-        EXPECT_EQ(main->state.savertfname, QStringLiteral("ZK1"));
+        EXPECT_TRUE(openproject(inside(*main).workspace, target));
+        inside(*main).Combo1->setCurrentIndex(inside(*main).Combo1->findText(QStringLiteral("ZK1")));
+        EXPECT_EQ(inside(*main).state.savertfname, QStringLiteral("ZK1"));
     }
 
-    void enter() { QTest::keyClick(main->editorView, Qt::Key_Return); }
+    void enter() { QTest::keyClick(inside(*main).editorView, Qt::Key_Return); }
     int lineStart(const QString& prefix, int offset) const
     {
-        const int line = testdoc::lineOf(main->RichTextBox1, prefix);
+        const int line = testdoc::lineOf(inside(*main).RichTextBox1, prefix);
         EXPECT_GE(line, 0) << prefix.toStdString();
-        return testdoc::TextLines(main->RichTextBox1.text()).start(line + offset);
+        return testdoc::TextLines(inside(*main).RichTextBox1.text()).start(line + offset);
     }
 
     TemporaryRoot root;
@@ -48,7 +48,7 @@ protected:
 
 TEST_F(EnterKey, RunsTheFieldsEntryProcedureAfterTheQuickInsertAndTypesNothing)
 {
-    MainWindow::EntryProcedures& p = main->entryprocedures;
+    MainWindowContext::EntryProcedures& p = inside(*main).entryprocedures;
     const struct {
         const char16_t* field;
         std::function<void()>* procedure;
@@ -63,22 +63,22 @@ TEST_F(EnterKey, RunsTheFieldsEntryProcedureAfterTheQuickInsertAndTypesNothing)
         const QString field = QString::fromUtf16(c.field);
         *c.procedure = [&calls, field] { calls << field; };
         calls.clear();
-        main->Combo3->setEditText(field);
-        main->RichTextBox1.setSelStart(lineStart(QStringLiteral("水位埋深："), 1));
-        const QString before = main->RichTextBox1.text();
-        main->state.RICHTEXTBOX5numstr = QStringLiteral("1");
+        inside(*main).Combo3->setEditText(field);
+        inside(*main).RichTextBox1.setSelStart(lineStart(QStringLiteral("水位埋深："), 1));
+        const QString before = inside(*main).RichTextBox1.text();
+        inside(*main).state.RICHTEXTBOX5numstr = QStringLiteral("1");
         enter();
         EXPECT_EQ(calls, (QStringList{QStringLiteral("quick"), field}));
-        EXPECT_EQ(main->RichTextBox1.text(), before);
-        EXPECT_TRUE(main->state.RICHTEXTBOX5numstr.isEmpty());
+        EXPECT_EQ(inside(*main).RichTextBox1.text(), before);
+        EXPECT_TRUE(inside(*main).state.RICHTEXTBOX5numstr.isEmpty());
     }
 }
 
 TEST_F(EnterKey, WithoutAProcedureItMovesOnToTheNextValueAndSelectsIt)
 {
-    RichTextBox& editor = main->RichTextBox1;
+    RichTextBox& editor = inside(*main).RichTextBox1;
     const QString text = editor.text();
-    main->Combo3->setEditText(QStringLiteral("钻孔概况"));
+    inside(*main).Combo3->setEditText(QStringLiteral("钻孔概况"));
     editor.setSelStart(lineStart(QStringLiteral("孔口X座标："), 1) + 2);
     enter();
     const int y = lineStart(QStringLiteral("孔口Y座标："), 1);
@@ -87,7 +87,7 @@ TEST_F(EnterKey, WithoutAProcedureItMovesOnToTheNextValueAndSelectsIt)
     EXPECT_EQ(editor.text(), text);
 
     // A sample field whose entry procedure is not there: the same walk.
-    main->Combo3->setEditText(QStringLiteral("原状样"));
+    inside(*main).Combo3->setEditText(QStringLiteral("原状样"));
     const int sample = lineStart(QStringLiteral("原状样样品编号及取样深度："), 1);
     editor.setSelStart(sample);
     enter();
@@ -97,23 +97,23 @@ TEST_F(EnterKey, WithoutAProcedureItMovesOnToTheNextValueAndSelectsIt)
 TEST_F(EnterKey, CarriesOutAPendingLayerInsertionFirst)
 {
     int inserted = 0;
-    main->entryprocedures.insertlayer = [&] { ++inserted; };
-    main->state.pending.insertLayer(2);
-    main->Combo3->setEditText(QStringLiteral("钻孔概况"));
-    main->RichTextBox1.setSelStart(lineStart(QStringLiteral("孔口X座标："), 1));
+    inside(*main).entryprocedures.insertlayer = [&] { ++inserted; };
+    inside(*main).state.pending.insertLayer(2);
+    inside(*main).Combo3->setEditText(QStringLiteral("钻孔概况"));
+    inside(*main).RichTextBox1.setSelStart(lineStart(QStringLiteral("孔口X座标："), 1));
     enter();
     EXPECT_EQ(inserted, 1);
-    EXPECT_EQ(main->state.pending.layerInsert(), 0);
+    EXPECT_EQ(inside(*main).state.pending.layerInsert(), 0);
 }
 
 TEST_F(EnterKey, InTheSectionsEveryEnterIsTheSectionsOwn)
 {
     int sectionLines = 0;
-    main->entryprocedures.repeatsectionholeline = [&] { ++sectionLines; };
-    main->Combo1->setCurrentIndex(1);
-    ASSERT_EQ(main->state.savertfname, QStringLiteral("工程地质剖面"));
-    main->Combo3->setEditText(QStringLiteral("钻孔概况"));
+    inside(*main).entryprocedures.repeatsectionholeline = [&] { ++sectionLines; };
+    inside(*main).Combo1->setCurrentIndex(1);
+    ASSERT_EQ(inside(*main).state.savertfname, QStringLiteral("工程地质剖面"));
+    inside(*main).Combo3->setEditText(QStringLiteral("钻孔概况"));
     enter();
     EXPECT_EQ(sectionLines, 1);
-    EXPECT_EQ(main->Combo3->currentText(), QStringLiteral("工程地质剖面"));
+    EXPECT_EQ(inside(*main).Combo3->currentText(), QStringLiteral("工程地质剖面"));
 }

@@ -5,7 +5,7 @@
 #include "platform/installroot.h"
 #include "platform/richtextedit.h"
 #include "project/opening.h"
-#include "shell/mainwindow.h"
+#include "testsupport/mainwindowaccess.h"
 #include "testsupport/editortemplatefiller.h"
 #include "testsupport/keyboard.h"
 #include "testsupport/scripteddialogs.h"
@@ -32,25 +32,25 @@ protected:
     {
         EXPECT_TRUE(installroot::ensure(QStringLiteral(MIRT_DATA_SOURCE_DIR)));
         main = std::make_unique<MainWindow>();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !main->Timer1.isActive(); }, 2000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !inside(*main).Timer1.isActive(); }, 2000));
         const QString target = root.file(QStringLiteral("example-project.txt"));
         EXPECT_TRUE(QFile::copy(QStringLiteral(MIRT_DATA_SOURCE_DIR "/../examples/example-project.txt"), target));
         QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
-        EXPECT_TRUE(openproject(main->workspace, target));
+        EXPECT_TRUE(openproject(inside(*main).workspace, target));
         main->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(main.get()));
         main->activateWindow();
-        main->editorView->setFocus();
+        inside(*main).editorView->setFocus();
         choose(QStringLiteral("ZK1"));
         dialogs.clear();
     }
 
     void choose(const QString& part)
     {
-        main->Combo1->setCurrentIndex(main->Combo1->findText(part));
-        ASSERT_EQ(main->Combo1->currentText(), part);
+        inside(*main).Combo1->setCurrentIndex(inside(*main).Combo1->findText(part));
+        ASSERT_EQ(inside(*main).Combo1->currentText(), part);
     }
-    RichTextBox& editor() { return main->RichTextBox1; }
+    RichTextBox& editor() { return inside(*main).RichTextBox1; }
     testdoc::TextLines lines() { return testdoc::TextLines(editor().text()); }
     // The first line beginning with `prefix`, `offset` lines further on.
     int lineOf(const QString& prefix, int offset = 0)
@@ -86,9 +86,9 @@ protected:
     {
         QTextCursor at(editor().document());
         at.setPosition(editor().toQtPosition(position));
-        main->editorView->ensureCursorVisible();
-        const QRect r = main->editorView->cursorRect(at);
-        QTest::mouseClick(main->editorView->viewport(), button, Qt::NoModifier, QPoint(r.left() + 3, r.center().y()));
+        inside(*main).editorView->ensureCursorVisible();
+        const QRect r = inside(*main).editorView->cursorRect(at);
+        QTest::mouseClick(inside(*main).editorView->viewport(), button, Qt::NoModifier, QPoint(r.left() + 3, r.center().y()));
     }
     void release(int button = vbkey::LeftButton) { emit editor().mouseUp(RichTextBox::MouseEvent{button, 0, {}}); }
 
@@ -133,7 +133,7 @@ TEST_F(EditorMouse, AClickOnALabelEndsOnTheValueBelowItAndAClickOnAValueStaysWhe
     clickAt(value);
     EXPECT_EQ(editor().selStart(), value);
     EXPECT_EQ(editor().selLength(), 0);
-    EXPECT_EQ(main->state.gckcmouseup, 1);
+    EXPECT_EQ(inside(*main).state.gckcmouseup, 1);
 }
 
 TEST_F(EditorMouse, AReleaseKeepsTheSelectionInOneValueLineAndOffTheLabels)
@@ -186,61 +186,61 @@ TEST_F(EditorMouse, TheReleaseOffersTheEditItemsForTheLeftButtonOnlyAndEndsAType
     EXPECT_FALSE(cut->isEnabled());
     EXPECT_TRUE(del->isEnabled());
 
-    main->state.RICHTEXTBOX5numstr = QStringLiteral("12");
-    main->state.gckcmouseup = 0;
+    inside(*main).state.RICHTEXTBOX5numstr = QStringLiteral("12");
+    inside(*main).state.gckcmouseup = 0;
     release(vbkey::RightButton);
-    EXPECT_TRUE(main->state.RICHTEXTBOX5numstr.isEmpty());
-    EXPECT_EQ(main->state.gckcmouseup, 1);
+    EXPECT_TRUE(inside(*main).state.RICHTEXTBOX5numstr.isEmpty());
+    EXPECT_EQ(inside(*main).state.gckcmouseup, 1);
 }
 
 TEST_F(EditorMouse, TheReleaseTellsTheFieldTrackingAndThePhrasePanel)
 {
     int lookups = 0;
-    main->entryprocedures.showauxinputsection = [&] { ++lookups; };
+    inside(*main).entryprocedures.showauxinputsection = [&] { ++lookups; };
     const int description = lines().start(lineOf(QStringLiteral("岩性描述："), 2));
     clickAt(description);
-    EXPECT_EQ(main->Combo3->currentText(), QStringLiteral("岩性描述"));
+    EXPECT_EQ(inside(*main).Combo3->currentText(), QStringLiteral("岩性描述"));
     lookups = 0;
     release();
     EXPECT_EQ(lookups, 1);
     clickAt(lines().start(lineOf(QStringLiteral("钻孔编号："), 1)));
-    EXPECT_EQ(main->Combo3->currentText(), QStringLiteral("钻孔概况"));
+    EXPECT_EQ(inside(*main).Combo3->currentText(), QStringLiteral("钻孔概况"));
 }
 
 TEST_F(EditorMouse, WhileARefusedNumberIsCorrectedAClickSelectsTheNumberLine)
 {
     choose(QStringLiteral("输入新孔"));
-    main->mnuoptionzkgk_Click();
-    typeInto(main->editorView, QStringLiteral("ZK1"));
-    main->mnuoptionks_Click();
+    main->runCommand(QStringLiteral("mnuoptionzkgk"));
+    typeInto(inside(*main).editorView, QStringLiteral("ZK1"));
+    main->runCommand(QStringLiteral("mnuoptionks"));
     for (const char* depth : {"0", "3", ""}) {
-        typeInto(main->editorView, QString::fromLatin1(depth));
+        typeInto(inside(*main).editorView, QString::fromLatin1(depth));
         if (*depth == 0)
             dialogs.answer(Answer::Ok);
-        QTest::keyClick(main->editorView, Qt::Key_Return);
+        QTest::keyClick(inside(*main).editorView, Qt::Key_Return);
     }
-    ASSERT_TRUE(main->state.pending.numberPending());
-    const QString field = main->Combo3->currentText();
+    ASSERT_TRUE(inside(*main).state.pending.numberPending());
+    const QString field = inside(*main).Combo3->currentText();
 
     dialogs.clear();
     dialogs.answer(Answer::Ok);
     const int number = lineOf(QStringLiteral("钻孔编号："), 1);
     clickAt(lines().start(lineOf(QStringLiteral("分层孔深："), 1)));
     EXPECT_EQ(dialogs.asked().size(), 1);
-    EXPECT_TRUE(main->state.pending.numberPending());
+    EXPECT_TRUE(inside(*main).state.pending.numberPending());
     EXPECT_EQ(number, 2) << "the number is the third line";
     EXPECT_EQ(editor().selStart(), lines().start(number));
     EXPECT_EQ(editor().selText(), QStringLiteral("ZK1"));
-    EXPECT_EQ(main->Combo3->currentText(), field) << "the field tracking did not run";
+    EXPECT_EQ(inside(*main).Combo3->currentText(), field) << "the field tracking did not run";
 
     // Corrected and clicked again: the borehole is registered and the click goes on as any other.
     editor().select(lines().start(number), 3);
-    typeInto(main->editorView, QStringLiteral("ZK21"));
+    typeInto(inside(*main).editorView, QStringLiteral("ZK21"));
     dialogs.clear();
     clickAt(lines().start(lineOf(QStringLiteral("分层孔深："), 1)));
     EXPECT_TRUE(dialogs.asked().isEmpty());
-    EXPECT_FALSE(main->state.pending.numberPending());
-    EXPECT_EQ(main->parts.boreholeNumbers().last(), QStringLiteral("ZK21"));
+    EXPECT_FALSE(inside(*main).state.pending.numberPending());
+    EXPECT_EQ(inside(*main).parts.boreholeNumbers().last(), QStringLiteral("ZK21"));
 }
 
 TEST_F(EditorMouse, DraggedTextGoesToTheProgramsClipboardAndNeverOntoALabel)
@@ -274,8 +274,8 @@ TEST_F(EditorMouse, DraggedTextGoesToTheProgramsClipboardAndNeverOntoALabel)
         // What the view does: the drag starts over the selection, and the drop moves it.
         editor().select(c.start, c.length);
         emit editor().oleStartDrag();
-        EXPECT_EQ(main->state.movetext, dragged);
-        EXPECT_EQ(main->state.clipboardstr, dragged);
+        EXPECT_EQ(inside(*main).state.movetext, dragged);
+        EXPECT_EQ(inside(*main).state.clipboardstr, dragged);
         EXPECT_TRUE(main->menuItem(QStringLiteral("mnueditpaste"))->isEnabled());
         EXPECT_EQ(editor().userMoveSelection(c.target), c.moved);
         if (c.moved) {
@@ -285,14 +285,14 @@ TEST_F(EditorMouse, DraggedTextGoesToTheProgramsClipboardAndNeverOntoALabel)
         } else {
             EXPECT_EQ(editor().text(), before) << "nothing changes";
         }
-        EXPECT_FALSE(main->Timer2.isActive());
+        EXPECT_FALSE(inside(*main).Timer2.isActive());
         EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("system"));
     }
 }
 
 TEST_F(EditorMouse, AReleaseOverTheFieldPromptGivesTheEditorTheFocus)
 {
-    main->Text1->setFocusPolicy(Qt::ClickFocus);
-    QTest::mouseClick(main->Text1->viewport(), Qt::LeftButton);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return main->editorView->hasFocus(); }, 1000));
+    inside(*main).Text1->setFocusPolicy(Qt::ClickFocus);
+    QTest::mouseClick(inside(*main).Text1->viewport(), Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return inside(*main).editorView->hasFocus(); }, 1000));
 }

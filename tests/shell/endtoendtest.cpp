@@ -32,8 +32,8 @@ protected:
     {
         focusEditor();
     }
-    RichTextBox& editor() { return main().RichTextBox1; }
-    QWidget* view() { return main().editorView; }
+    RichTextBox& editor() { return inside(main()).RichTextBox1; }
+    QWidget* view() { return inside(main()).editorView; }
 
     void key(Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::NoModifier) { QTest::keyClick(view(), k, modifiers); }
     void enter() { key(Qt::Key_Return); }
@@ -46,7 +46,7 @@ protected:
         QWidget* menu = QApplication::activePopupWidget();
         ASSERT_NE(menu, nullptr);
         QTest::keyClick(menu, letter);
-        main().editorView->setFocus();
+        inside(main()).editorView->setFocus();
     }
 
     // The number and the collar values on the lines from the number line on, the depths from the depth field on
@@ -54,18 +54,18 @@ protected:
     void enterBorehole(const QStringList& header, const QStringList& depths, const QStringList& descriptions)
     {
         key(Qt::Key_F11);
-        ASSERT_EQ(main().state.savertfname, QStringLiteral("输入新孔"));
+        ASSERT_EQ(inside(main()).state.savertfname, QStringLiteral("输入新孔"));
         ASSERT_EQ(editor().selStart(), 11); // the number line
         typeValues(header);
         key(Qt::Key_F1);
-        ASSERT_EQ(main().Combo3->currentText(), QStringLiteral("分层孔深"));
+        ASSERT_EQ(inside(main()).Combo3->currentText(), QStringLiteral("分层孔深"));
         typeValues(depths);
         enter();
-        ASSERT_EQ(main().state.savertfname, header.first());
-        ASSERT_EQ(main().Combo3->currentText(), QStringLiteral("岩性描述"));
+        ASSERT_EQ(inside(main()).state.savertfname, header.first());
+        ASSERT_EQ(inside(main()).Combo3->currentText(), QStringLiteral("岩性描述"));
         typeValues(descriptions);
         key(Qt::Key_H, Qt::ControlModifier);
-        ASSERT_EQ(main().Combo3->currentText(), QStringLiteral("分层号"));
+        ASSERT_EQ(inside(main()).Combo3->currentText(), QStringLiteral("分层号"));
         for (int layer = 1; layer <= descriptions.size(); ++layer)
             typeValues({QString::number(layer)});
     }
@@ -92,12 +92,12 @@ TEST_F(EndToEnd, NewProjectTypedSavedAndReopenedMatchesTheGoldenFile)
     enterBorehole({QStringLiteral("ZK2"), QStringLiteral("130.0"), QStringLiteral("200.0"), QStringLiteral("36.00")},
                   {QStringLiteral("0"), QStringLiteral("3.0"), QStringLiteral("8.5")},
                   {QStringLiteral("素填土：褐黄色"), QStringLiteral("粉质黏土：硬塑")});
-    ASSERT_EQ(main().parts.boreholeNumbers(), (QStringList{QStringLiteral("ZK1"), QStringLiteral("ZK2")}));
+    ASSERT_EQ(inside(main()).parts.boreholeNumbers(), (QStringList{QStringLiteral("ZK1"), QStringLiteral("ZK2")}));
 
     // The sections: the section's number, its scales left to the scale fitting, and its first borehole.
     key(Qt::Key_P, Qt::ControlModifier);
-    ASSERT_EQ(main().state.savertfname, QStringLiteral("工程地质剖面"));
-    EXPECT_FALSE(main().list5->isHidden());
+    ASSERT_EQ(inside(main()).state.savertfname, QStringLiteral("工程地质剖面"));
+    EXPECT_FALSE(inside(main()).list5->isHidden());
     type(QStringLiteral("1-1'"));
     enter();
     enter();
@@ -108,7 +108,7 @@ TEST_F(EndToEnd, NewProjectTypedSavedAndReopenedMatchesTheGoldenFile)
     dialogs.answerFile(path);
     fileMenu(Qt::Key_S);
     EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join(u'\n').toStdString();
-    ASSERT_EQ(main().projectPath, path);
+    ASSERT_EQ(inside(main()).projectPath, path);
 
     const QByteArray saved = fileBytes(path);
     const QByteArray golden = fileBytes(MIRT_FIXTURE("endtoend-golden.txt"));
@@ -123,15 +123,15 @@ TEST_F(EndToEnd, NewProjectTypedSavedAndReopenedMatchesTheGoldenFile)
     // Reopened after a new project: both boreholes are there, each opens from the borehole list, and a save of
     // the unedited project writes the same bytes.
     fileMenu(Qt::Key_N);
-    ASSERT_TRUE(main().projectPath.isEmpty());
+    ASSERT_TRUE(inside(main()).projectPath.isEmpty());
     dialogs.answerFile(path);
     fileMenu(Qt::Key_O);
-    ASSERT_EQ(main().projectPath, path);
-    EXPECT_EQ(main().parts.boreholeNumbers(), (QStringList{QStringLiteral("ZK1"), QStringLiteral("ZK2")}));
-    QListWidget* list = main().List4;
+    ASSERT_EQ(inside(main()).projectPath, path);
+    EXPECT_EQ(inside(main()).parts.boreholeNumbers(), (QStringList{QStringLiteral("ZK1"), QStringLiteral("ZK2")}));
+    QListWidget* list = inside(main()).List4;
     for (int row : {1, 0}) {
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
-        EXPECT_EQ(main().state.savertfname, list->item(row)->text());
+        EXPECT_EQ(inside(main()).state.savertfname, list->item(row)->text());
     }
     EXPECT_TRUE(editor().text().contains(QStringLiteral("\r\n粉质黏土：可塑\r\n")));
     fileMenu(Qt::Key_S);

@@ -6,7 +6,7 @@
 #include "platform/richtextedit.h"
 #include "testsupport/scripteddialogs.h"
 #include "platform/textfile.h"
-#include "shell/mainwindow.h"
+#include "testsupport/mainwindowaccess.h"
 #include "shell/splashwindow.h"
 #include "testsupport/testsupport.h"
 #include "testsupport/commandlogcapture.h"
@@ -36,17 +36,17 @@ struct Program : StartedProgram {
     Program()
     {
         focusEditor();
-        MainWindow::EntryProcedures& entry = main().entryprocedures;
+        MainWindowContext::EntryProcedures& entry = inside(main()).entryprocedures;
         entry.renumberdptdepths = [this] { ++renumbered; };
         entry.rememberdptparameters = [this] { ++remembered; };
         entry.showauxinputsection = [this] { ++panelPositioned; };
     }
-    void setField(const QString& text) { main().Combo3->setEditText(text); }
+    void setField(const QString& text) { inside(main()).Combo3->setEditText(text); }
     QString phraseFile() const { return installroot::path(u"c:\\MIRT\\Quorvane\\directprompt.txt"); }
     // The user picks item `row` of the field selector's list with the keyboard.
     void pick(int row)
     {
-        QComboBox* selector = main().Combo3;
+        QComboBox* selector = inside(main()).Combo3;
         selector->showPopup();
         QAbstractItemView* list = selector->view();
         list->setCurrentIndex(selector->model()->index(row, 0));
@@ -71,13 +71,13 @@ TEST(FieldSelector, ChangeWritesThePromptAndShowsThePickerOnlyOnTheSections)
         {1, u"工程地质剖面", true},   {1, u"钻孔概况", false},
     };
     for (const auto& c : cases) {
-        if (main.Combo1->currentIndex() != c.part)
-            main.Combo1->setCurrentIndex(c.part);
-        ASSERT_EQ(main.state.combo1listindex, c.part);
+        if (inside(main).Combo1->currentIndex() != c.part)
+            inside(main).Combo1->setCurrentIndex(c.part);
+        ASSERT_EQ(inside(main).state.combo1listindex, c.part);
         const QString field = QString::fromUtf16(c.field);
         p.setField(field);
-        EXPECT_EQ(main.Text1->toPlainText(), prompt + field);
-        EXPECT_EQ(!main.list5->isHidden(), c.pickerShown) << c.part << " " << field.toStdString();
+        EXPECT_EQ(inside(main).Text1->toPlainText(), prompt + field);
+        EXPECT_EQ(!inside(main).list5->isHidden(), c.pickerShown) << c.part << " " << field.toStdString();
     }
 }
 
@@ -86,11 +86,11 @@ TEST(FieldSelector, OnlyANewTextRunsTheChangeHandling)
     Program p;
     MainWindow& main = p.main();
     p.setField(QStringLiteral("岩样"));
-    main.Text1->setPlainText(QStringLiteral("x"));
+    inside(main).Text1->setPlainText(QStringLiteral("x"));
     p.setField(QStringLiteral("岩样"));
-    EXPECT_EQ(main.Text1->toPlainText(), QStringLiteral("x"));
+    EXPECT_EQ(inside(main).Text1->toPlainText(), QStringLiteral("x"));
     p.setField(QStringLiteral("扰动样"));
-    EXPECT_EQ(main.Text1->toPlainText(), prompt + QStringLiteral("扰动样"));
+    EXPECT_EQ(inside(main).Text1->toPlainText(), prompt + QStringLiteral("扰动样"));
 }
 
 TEST(FieldSelector, SeriesFieldsRunTheirBookkeeping)
@@ -117,7 +117,7 @@ TEST(FieldSelector, FirstChangeFillsThePanelFromThePhraseFileOnce)
     ASSERT_TRUE(textfile::write(p.phraseFile(),
                                 QStringLiteral("***岩土名称：\r\n1 粉质黏土\r\n2 细砂\r\n***状态密度：\r\n1 可塑")));
     // A failing step before it does not keep the panel from being filled.
-    main.entryprocedures.renumberdptdepths = [] { throw std::out_of_range("no series"); };
+    inside(main).entryprocedures.renumberdptdepths = [] { throw std::out_of_range("no series"); };
     {
         const CommandLogCapture log;
         p.setField(QStringLiteral("连续动探阵击击数"));
@@ -126,9 +126,9 @@ TEST(FieldSelector, FirstChangeFillsThePanelFromThePhraseFileOnce)
     }
     EXPECT_FALSE(p.dialogs.waitCursorOn());
 
-    RichTextBox& panel = main.RichTextBox5;
+    RichTextBox& panel = inside(main).RichTextBox5;
     EXPECT_EQ(panel.text(), QStringLiteral("***岩土名称：\r\n1 粉质黏土\r\n2 细砂\r\n***状态密度：\r\n1 可塑\r\n"));
-    EXPECT_FALSE(main.state.RICHTEXTBOX5load);
+    EXPECT_FALSE(inside(main).state.RICHTEXTBOX5load);
     EXPECT_EQ(p.panelPositioned, 1);
     EXPECT_EQ(panel.selStart(), 0);
     EXPECT_EQ(panel.selLength(), 0);
@@ -154,11 +154,11 @@ TEST(FieldSelector, WithoutAPhraseFileThePanelKeepsItsWelcomeAndNothingIsAsked)
     MainWindow& main = p.main();
     QFile::remove(p.phraseFile()); // a data root whose phrase file was deleted
     ASSERT_FALSE(QFileInfo::exists(p.phraseFile()));
-    const QString welcome = main.RichTextBox5.text();
+    const QString welcome = inside(main).RichTextBox5.text();
     for (const char16_t* field : {u"岩性描述", u"状态密度"})
         p.setField(QString::fromUtf16(field));
-    EXPECT_EQ(main.RichTextBox5.text(), welcome);
-    EXPECT_TRUE(main.state.RICHTEXTBOX5load);
+    EXPECT_EQ(inside(main).RichTextBox5.text(), welcome);
+    EXPECT_TRUE(inside(main).state.RICHTEXTBOX5load);
     EXPECT_EQ(p.panelPositioned, 0);
     EXPECT_TRUE(p.dialogs.asked().isEmpty());
 }
@@ -168,17 +168,17 @@ TEST(FieldSelector, PickFromTheListJumpsWithoutTheChangeHandling)
     Program p;
     MainWindow& main = p.main();
     int jumps = 0;
-    main.workspace.combo3click = [&jumps] { ++jumps; };
-    main.Text1->setPlainText(QStringLiteral("x"));
+    inside(main).workspace.combo3click = [&jumps] { ++jumps; };
+    inside(main).Text1->setPlainText(QStringLiteral("x"));
     p.pick(11);
     EXPECT_EQ(jumps, 1);
-    EXPECT_EQ(main.Combo3->currentText(), QStringLiteral("岩样"));
-    EXPECT_EQ(main.Text1->toPlainText(), QStringLiteral("x"));
+    EXPECT_EQ(inside(main).Combo3->currentText(), QStringLiteral("岩样"));
+    EXPECT_EQ(inside(main).Text1->toPlainText(), QStringLiteral("x"));
 
     // Once the pick's event is over, code's assignments run the change handling again.
     QCoreApplication::processEvents();
     p.setField(QStringLiteral("原状样"));
-    EXPECT_EQ(main.Text1->toPlainText(), prompt + QStringLiteral("原状样"));
+    EXPECT_EQ(inside(main).Text1->toPlainText(), prompt + QStringLiteral("原状样"));
     EXPECT_EQ(jumps, 1);
 }
 
@@ -186,54 +186,54 @@ TEST(FieldSelector, PickOnTheOverviewGoesBackToItAfterItsTimer)
 {
     Program p;
     MainWindow& main = p.main();
-    main.RichTextBox1.setSelStart(11);
+    inside(main).RichTextBox1.setSelStart(11);
     p.pick(11);
-    EXPECT_EQ(main.RichTextBox1.selStart(), 11);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return main.Combo3->currentText() == QStringLiteral("工程概况"); }, 5000));
-    EXPECT_EQ(main.Text1->toPlainText(), prompt + QStringLiteral("工程概况"));
-    EXPECT_EQ(main.RichTextBox1.selStart(), 11);
+    EXPECT_EQ(inside(main).RichTextBox1.selStart(), 11);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return inside(main).Combo3->currentText() == QStringLiteral("工程概况"); }, 5000));
+    EXPECT_EQ(inside(main).Text1->toPlainText(), prompt + QStringLiteral("工程概况"));
+    EXPECT_EQ(inside(main).RichTextBox1.selStart(), 11);
 }
 
 TEST(FieldSelector, SelectorTakesNoTypedOrPastedText)
 {
     Program p;
     MainWindow& main = p.main();
-    const QString shown = main.Combo3->currentText();
+    const QString shown = inside(main).Combo3->currentText();
     QGuiApplication::clipboard()->setText(QStringLiteral("abc"));
-    QTest::keyClick(main.Combo3->lineEdit(), Qt::Key_V, Qt::ControlModifier);
-    EXPECT_EQ(main.Combo3->currentText(), shown);
+    QTest::keyClick(inside(main).Combo3->lineEdit(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(inside(main).Combo3->currentText(), shown);
 }
 
 TEST(FieldSelector, PartItemsOpenTheOverviewAndTheSections)
 {
     Program p;
     MainWindow& main = p.main();
-    QTest::keyClick(main.editorView, Qt::Key_P, Qt::ControlModifier);
-    EXPECT_EQ(main.state.savertfname, QStringLiteral("工程地质剖面"));
-    EXPECT_EQ(main.Combo3->currentText(), QStringLiteral("工程地质剖面"));
-    EXPECT_FALSE(main.list5->isHidden());
-    QTest::keyClick(main.editorView, Qt::Key_G, Qt::ControlModifier);
-    EXPECT_EQ(main.state.savertfname, QStringLiteral("工程概况"));
-    EXPECT_EQ(main.Combo3->currentText(), QStringLiteral("工程概况"));
-    EXPECT_TRUE(main.list5->isHidden());
+    QTest::keyClick(inside(main).editorView, Qt::Key_P, Qt::ControlModifier);
+    EXPECT_EQ(inside(main).state.savertfname, QStringLiteral("工程地质剖面"));
+    EXPECT_EQ(inside(main).Combo3->currentText(), QStringLiteral("工程地质剖面"));
+    EXPECT_FALSE(inside(main).list5->isHidden());
+    QTest::keyClick(inside(main).editorView, Qt::Key_G, Qt::ControlModifier);
+    EXPECT_EQ(inside(main).state.savertfname, QStringLiteral("工程概况"));
+    EXPECT_EQ(inside(main).Combo3->currentText(), QStringLiteral("工程概况"));
+    EXPECT_TRUE(inside(main).list5->isHidden());
 
     // A refused switch keeps the open part and the field it showed.
-    main.Combo1->setCurrentIndex(2);
-    ASSERT_EQ(main.Combo3->currentText(), QStringLiteral("钻孔概况"));
-    main.workspace.commitcurrentblock = [] { return CommitResult::Refused; };
-    QTest::keyClick(main.editorView, Qt::Key_G, Qt::ControlModifier);
-    EXPECT_EQ(main.state.savertfname, QStringLiteral("输入新孔"));
-    EXPECT_EQ(main.Combo3->currentText(), QStringLiteral("钻孔概况"));
+    inside(main).Combo1->setCurrentIndex(2);
+    ASSERT_EQ(inside(main).Combo3->currentText(), QStringLiteral("钻孔概况"));
+    inside(main).workspace.commitcurrentblock = [] { return CommitResult::Refused; };
+    QTest::keyClick(inside(main).editorView, Qt::Key_G, Qt::ControlModifier);
+    EXPECT_EQ(inside(main).state.savertfname, QStringLiteral("输入新孔"));
+    EXPECT_EQ(inside(main).Combo3->currentText(), QStringLiteral("钻孔概况"));
 }
 
 TEST(FieldSelector, MenuShortcutPressedOnTheSelectorIsNoPick)
 {
     Program p;
     MainWindow& main = p.main();
-    main.Combo1->setCurrentIndex(2);
-    main.Combo3->lineEdit()->setFocus();
+    inside(main).Combo1->setCurrentIndex(2);
+    inside(main).Combo3->lineEdit()->setFocus();
     p.remembered = 0;
-    QTest::keyClick(main.Combo3->lineEdit(), Qt::Key_F9);
-    EXPECT_EQ(main.Combo3->currentText(), QStringLiteral("连续动力触探"));
+    QTest::keyClick(inside(main).Combo3->lineEdit(), Qt::Key_F9);
+    EXPECT_EQ(inside(main).Combo3->currentText(), QStringLiteral("连续动力触探"));
     EXPECT_EQ(p.remembered, 1);
 }

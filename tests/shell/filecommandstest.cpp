@@ -6,7 +6,7 @@
 #include "platform/textfile.h"
 #include "project/mergedialog.h"
 #include "project/recentprojects.h"
-#include "shell/mainwindow.h"
+#include "testsupport/mainwindowaccess.h"
 #include "testsupport/testsupport.h"
 
 #include <QAction>
@@ -70,7 +70,7 @@ TEST(RecentProjectMenu, ItemsFollowTheirSeparatorAtTheEndOfTheFileMenu)
     Program program({QStringLiteral("1、") + a, QStringLiteral("2、") + dir.filePath(QStringLiteral("gone.txt")),
                      QStringLiteral("3、") + c, QString()});
     MainWindow& main = program.main();
-    EXPECT_EQ(main.recentfiles, QStringList({QStringLiteral("1、") + a, QStringLiteral("3、") + c}));
+    EXPECT_EQ(inside(main).recentfiles, QStringList({QStringLiteral("1、") + a, QStringLiteral("3、") + c}));
 
     const QList<QAction*> actions = program.fileMenuActions();
     ASSERT_GE(actions.size(), 3);
@@ -80,14 +80,14 @@ TEST(RecentProjectMenu, ItemsFollowTheirSeparatorAtTheEndOfTheFileMenu)
     EXPECT_EQ(actions[actions.size() - 4]->objectName(), QStringLiteral("mnufileexit"));
     EXPECT_EQ(actions[actions.size() - 2]->text(), QStringLiteral("1、") + dir.filePath(QStringLiteral("A&&B.txt")));
     EXPECT_EQ(actions.last()->text(), QStringLiteral("3、") + c);
-    EXPECT_EQ(main.runfilename.size(), 2);
+    EXPECT_EQ(inside(main).runfilename.size(), 2);
 }
 
 TEST(RecentProjectMenu, WithoutAListNothingIsShown)
 {
     Program program;
-    EXPECT_EQ(program.main().recentfiles, QStringList{QString()});
-    for (QAction* item : program.main().runfilename)
+    EXPECT_EQ(inside(program.main()).recentfiles, QStringList{QString()});
+    for (QAction* item : inside(program.main()).runfilename)
         EXPECT_FALSE(item->isVisible());
     EXPECT_FALSE(program.fileMenuActions().last()->isVisible());
 }
@@ -104,36 +104,36 @@ TEST(FileCommands, OpenSaveAndTheRecentList)
     program.dialogs.answerFile(path);
     main.menuItem(QStringLiteral("mnufileopen"))->trigger();
     EXPECT_EQ(main.windowTitle(), QStringLiteral("MIRT Ramblet—") + path);
-    EXPECT_EQ(main.projectPath, path);
-    EXPECT_EQ(main.Combo1->count(), 13);
-    EXPECT_EQ(main.Combo1->itemText(3), QStringLiteral("ZK1"));
-    EXPECT_EQ(main.List4->count(), 10);
-    EXPECT_FALSE(main.state.richtextbox1change);
-    const QString text = main.RichTextBox1.text();
-    EXPECT_EQ(main.RichTextBox1.selStart(), text.indexOf(QStringLiteral("\r\n"), 6) + 2);
+    EXPECT_EQ(inside(main).projectPath, path);
+    EXPECT_EQ(inside(main).Combo1->count(), 13);
+    EXPECT_EQ(inside(main).Combo1->itemText(3), QStringLiteral("ZK1"));
+    EXPECT_EQ(inside(main).List4->count(), 10);
+    EXPECT_FALSE(inside(main).state.richtextbox1change);
+    const QString text = inside(main).RichTextBox1.text();
+    EXPECT_EQ(inside(main).RichTextBox1.selStart(), text.indexOf(QStringLiteral("\r\n"), 6) + 2);
 
     main.menuItem(QStringLiteral("mnufilesave"))->trigger();
     EXPECT_TRUE(program.dialogs.messages().isEmpty()) << program.dialogs.messages().join(u'\n').toStdString();
     EXPECT_EQ(main.windowTitle(), QStringLiteral("MIRT Ramblet——") + path);
-    EXPECT_EQ(main.recentfiles, QStringList{QStringLiteral("1、") + path});
-    ASSERT_EQ(main.runfilename.size(), 1);
-    EXPECT_EQ(main.runfilename.first()->text(), QStringLiteral("1、") + path);
-    EXPECT_TRUE(main.runfilename.first()->isVisible());
-    EXPECT_EQ(recentprojects::loadrecentfiles(), main.recentfiles);
+    EXPECT_EQ(inside(main).recentfiles, QStringList{QStringLiteral("1、") + path});
+    ASSERT_EQ(inside(main).runfilename.size(), 1);
+    EXPECT_EQ(inside(main).runfilename.first()->text(), QStringLiteral("1、") + path);
+    EXPECT_TRUE(inside(main).runfilename.first()->isVisible());
+    EXPECT_EQ(recentprojects::loadrecentfiles(), inside(main).recentfiles);
 
     // Save as: the new file becomes the project's and comes first in the list.
     const QString copy = program.projects.filePath(QStringLiteral("copy.txt"));
     program.dialogs.answerFile(copy);
     main.menuItem(QStringLiteral("mnufilesaveas"))->trigger();
-    EXPECT_EQ(main.projectPath, copy);
-    EXPECT_EQ(main.recentfiles, QStringList({QStringLiteral("1、") + copy, QStringLiteral("2、") + path}));
+    EXPECT_EQ(inside(main).projectPath, copy);
+    EXPECT_EQ(inside(main).recentfiles, QStringList({QStringLiteral("1、") + copy, QStringLiteral("2、") + path}));
 
     // The second item reopens the first project; choosing the open one again does nothing.
-    main.runfilename[1]->trigger();
-    EXPECT_EQ(main.projectPath, path);
+    inside(main).runfilename[1]->trigger();
+    EXPECT_EQ(inside(main).projectPath, path);
     EXPECT_EQ(main.windowTitle(), QStringLiteral("MIRT Ramblet—") + path);
     program.dialogs.clear();
-    main.runfilename[1]->trigger();
+    inside(main).runfilename[1]->trigger();
     EXPECT_TRUE(program.dialogs.asked().isEmpty());
 }
 
@@ -144,10 +144,10 @@ TEST(FileCommands, MissingRecentProjectIsReported)
     ASSERT_TRUE(textfile::write(gone, QStringLiteral("x")));
     Program program({QStringLiteral("1、") + gone, QString()});
     ASSERT_TRUE(QFile::remove(gone));
-    program.main().runfilename.first()->trigger();
+    inside(program.main()).runfilename.first()->trigger();
     EXPECT_EQ(program.dialogs.messages(), QStringList{QStringLiteral("工程不存在！")});
-    EXPECT_EQ(program.main().runfilename.size(), 1);
-    EXPECT_TRUE(program.main().projectPath.isEmpty());
+    EXPECT_EQ(inside(program.main()).runfilename.size(), 1);
+    EXPECT_TRUE(inside(program.main()).projectPath.isEmpty());
 }
 
 TEST(FileCommands, YesWhoseSaveDidNotCompleteCountsAsCancel)
@@ -171,14 +171,14 @@ TEST(FileCommands, YesWhoseSaveDidNotCompleteCountsAsCancel)
                                     other));
             Program program({QStringLiteral("1、") + other, QString()});
             MainWindow& main = program.main();
-            main.state.richtextbox1change = true;
+            inside(main).state.richtextbox1change = true;
             const QString caption = main.windowTitle();
 
             program.dialogs.answer(c.answer);
             if (c.saveDialogCancelled)
                 program.dialogs.answerFile(std::nullopt);
             if (fromRecentList) {
-                main.runfilename.first()->trigger();
+                inside(main).runfilename.first()->trigger();
             } else {
                 program.dialogs.answerFile(other);
                 main.menuItem(QStringLiteral("mnufileopen"))->trigger();
@@ -188,10 +188,10 @@ TEST(FileCommands, YesWhoseSaveDidNotCompleteCountsAsCancel)
             ASSERT_FALSE(program.dialogs.messages().isEmpty()) << where.toStdString();
             EXPECT_EQ(program.dialogs.messages().first(), QStringLiteral("文件已改变,是否保存")) << where.toStdString();
             EXPECT_EQ(program.asked(Kind::OpenFile), c.opens && !fromRecentList ? 1 : 0) << where.toStdString();
-            EXPECT_EQ(main.projectPath, c.opens ? other : QString()) << where.toStdString();
+            EXPECT_EQ(inside(main).projectPath, c.opens ? other : QString()) << where.toStdString();
             EXPECT_EQ(main.windowTitle(), c.opens ? QStringLiteral("MIRT Ramblet—") + other : caption)
                 << where.toStdString();
-            EXPECT_EQ(main.state.richtextbox1change, !c.opens) << where.toStdString();
+            EXPECT_EQ(inside(main).state.richtextbox1change, !c.opens) << where.toStdString();
         }
     }
 }
@@ -200,16 +200,16 @@ TEST(FileCommands, ClosingWithAYesWhoseSaveDidNotCompleteKeepsTheWindow)
 {
     Program program;
     MainWindow& main = program.main();
-    main.state.richtextbox1change = true;
+    inside(main).state.richtextbox1change = true;
     program.dialogs.answer(dialogs::Answer::Yes);
     program.dialogs.answerFile(std::nullopt);
-    EXPECT_FALSE(main.Form_Unload());
+    EXPECT_FALSE(MainWindowTestAccess::Form_Unload(main));
     EXPECT_EQ(program.asked(Kind::SaveFile), 1);
 
     // A save that completes lets it close.
     program.dialogs.answer(dialogs::Answer::Yes);
     program.dialogs.answerFile(program.projects.filePath(QStringLiteral("new.txt")));
-    EXPECT_TRUE(main.Form_Unload());
+    EXPECT_TRUE(MainWindowTestAccess::Form_Unload(main));
     EXPECT_TRUE(QFile::exists(program.projects.filePath(QStringLiteral("new.txt"))));
 }
 
@@ -228,7 +228,7 @@ TEST(FileCommands, OpenedExampleSavedFromTheEditorIsUnchanged)
         // The save commits the overview the editor shows.
         main.menuItem(QStringLiteral("mnufilesave"))->trigger();
         ASSERT_TRUE(program.dialogs.messages().isEmpty()) << program.dialogs.messages().join(u'\n').toStdString();
-        EXPECT_NE(main.parts.itemData(0), 0) << name;
+        EXPECT_NE(inside(main).parts.itemData(0), 0) << name;
         QFile saved(path);
         ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
         EXPECT_EQ(saved.readAll(), before) << name;
@@ -242,7 +242,7 @@ TEST(FileCommands, MergeWindowIsModelessOneAtATimeAndRefusesTheOpenProject)
     const QString path = program.example(QStringLiteral("example-project.txt"));
     program.dialogs.answerFile(path);
     main.menuItem(QStringLiteral("mnufileopen"))->trigger();
-    ASSERT_EQ(main.projectPath, path);
+    ASSERT_EQ(inside(main).projectPath, path);
     const QByteArray before = fileBytes(path);
 
     QAction* item = main.menuItem(QStringLiteral("gcmerge"));

@@ -52,10 +52,10 @@ protected:
         program.copyExample(QStringLiteral("example-project—土工试验成果汇总表.xls"));
         program.copyExample(QStringLiteral("example-project—水质分析成果.xls"));
         program.openExample();
-        shared->a4 = program.main().A4REPORT_Click();
-        shared->a3 = program.main().A3REPORT_Click();
-        shared->labLandscape = program.main().wllxh_Click();
-        shared->labPortrait = program.main().wllxv_Click();
+        shared->a4 = program.main().runCommand(QStringLiteral("A4REPORT")).document;
+        shared->a3 = program.main().runCommand(QStringLiteral("A3REPORT")).document;
+        shared->labLandscape = program.main().runCommand(QStringLiteral("wllxh")).document;
+        shared->labPortrait = program.main().runCommand(QStringLiteral("wllxv")).document;
         const OfficeConversion pdf = convertWithOffice(
             {shared->a4, shared->a3, shared->labLandscape, shared->labPortrait}, QStringLiteral("pdf"));
         ASSERT_TRUE(pdf.ok) << pdf.error.toStdString();
@@ -191,7 +191,7 @@ TEST(FinishedDocumentsWithoutConverter, TheReportIsWrittenWithContentsEntriesWit
 {
     CommandProgram program; // its launcher finds no converter
     program.openExample();
-    const QString a4 = program.main().A4REPORT_Click();
+    const QString a4 = program.main().runCommand(QStringLiteral("A4REPORT")).document;
     ASSERT_FALSE(a4.isEmpty());
     EXPECT_EQ(program.dialogs.messages(), QStringList());
     EXPECT_EQ(QFileInfo(a4).fileName(), QStringLiteral("example-project—") + a4Name + QStringLiteral(".docx"));

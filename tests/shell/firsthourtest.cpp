@@ -28,39 +28,39 @@ namespace {
 class FirstHour : public ::testing::Test {
 protected:
     FirstHour() { main = shownMainWindow(); }
-    RichTextBox& editor() { return main->RichTextBox1; }
-    RichTextBox& panel() { return main->RichTextBox5; }
+    RichTextBox& editor() { return inside(*main).RichTextBox1; }
+    RichTextBox& panel() { return inside(*main).RichTextBox5; }
     testdoc::TextLines lines() { return testdoc::TextLines(editor().text()); }
     void openExample(const QString& part)
     {
         const QString path = root.file(QStringLiteral("example-project.txt"));
         ASSERT_TRUE(QFile::copy(QStringLiteral(MIRT_DATA_SOURCE_DIR "/../examples/example-project.txt"), path));
         QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-        ASSERT_TRUE(openproject(main->workspace, path));
-        main->Combo1->setCurrentIndex(main->Combo1->findText(part));
-        ASSERT_EQ(main->state.savertfname, part);
+        ASSERT_TRUE(openproject(inside(*main).workspace, path));
+        inside(*main).Combo1->setCurrentIndex(inside(*main).Combo1->findText(part));
+        ASSERT_EQ(inside(*main).state.savertfname, part);
     }
     void clickAt(int position)
     {
         QTextCursor at(editor().document());
         at.setPosition(editor().toQtPosition(position));
-        main->editorView->setTextCursor(at);
-        main->editorView->ensureCursorVisible();
-        const QRect r = main->editorView->cursorRect(at);
-        QTest::mouseClick(main->editorView->viewport(), Qt::LeftButton, Qt::NoModifier,
+        inside(*main).editorView->setTextCursor(at);
+        inside(*main).editorView->ensureCursorVisible();
+        const QRect r = inside(*main).editorView->cursorRect(at);
+        QTest::mouseClick(inside(*main).editorView->viewport(), Qt::LeftButton, Qt::NoModifier,
                           QPoint(r.left() + 1, r.center().y()));
     }
-    void type(const QString& text) { typeInto(main->editorView, text); }
+    void type(const QString& text) { typeInto(inside(*main).editorView, text); }
     void enter()
     {
-        QTest::keyClick(main->editorView, Qt::Key_Return);
+        QTest::keyClick(inside(*main).editorView, Qt::Key_Return);
         QTest::qWait(50);
     }
     // The section of the phrase panel the panel shows: the head line at its remembered position.
     QString shownSection()
     {
         const QString text = panel().text();
-        const int at = main->state.RICHTEXTBOX5selstart;
+        const int at = inside(*main).state.RICHTEXTBOX5selstart;
         if (at <= 0 || at > text.size())
             return {};
         const qsizetype end = text.indexOf(u'\r', at);
@@ -77,7 +77,7 @@ protected:
     // The first line the panel's view shows.
     QString topOfPanel()
     {
-        const QTextCursor top = main->panelView->cursorForPosition(QPoint(2, 2));
+        const QTextCursor top = inside(*main).panelView->cursorForPosition(QPoint(2, 2));
         return top.block().text();
     }
 
@@ -100,7 +100,7 @@ TEST_F(FirstHour, ThePhrasePanelShowsTheCaretsFieldAndNumbersWorkFromTheStart)
               QStringLiteral("××住宅小区岩土工程勘察"));
 
     // The same in a new dynamic penetration project.
-    main->state.richtextbox1change = false;
+    inside(*main).state.richtextbox1change = false;
     dialogs.answer(dialogs::Answer::No);
     main->menuItem(QStringLiteral("mnufiledtgc"))->trigger();
     QTest::qWait(100);
@@ -111,7 +111,7 @@ TEST_F(FirstHour, ThePhrasePanelShowsTheCaretsFieldAndNumbersWorkFromTheStart)
     EXPECT_EQ(lines().lines[name + 1].trimmed(), QStringLiteral("××综合楼岩土工程详细勘察"));
 
     // The overview: Enter from one value to the next shows the next field's phrases at the top.
-    main->state.richtextbox1change = false;
+    inside(*main).state.richtextbox1change = false;
     openExample(QStringLiteral("工程概况"));
     const int y = lines().find(QStringLiteral("基点Y座标："));
     clickAt(lines().start(y + 1));
@@ -127,10 +127,10 @@ TEST_F(FirstHour, ThePhrasePanelShowsTheCaretsFieldAndNumbersWorkFromTheStart)
         << lines().lines[basis + 1].toStdString();
 
     // A soil name picked by its number: the panel goes on to that soil's descriptions, at its top.
-    main->Combo1->setCurrentIndex(main->Combo1->findText(QStringLiteral("ZK1")));
+    inside(*main).Combo1->setCurrentIndex(inside(*main).Combo1->findText(QStringLiteral("ZK1")));
     const int first = lines().find(QStringLiteral("岩性描述：")) + 2;
     clickAt(lines().start(first));
-    EXPECT_EQ(main->Combo3->currentText(), QStringLiteral("岩性描述"));
+    EXPECT_EQ(inside(*main).Combo3->currentText(), QStringLiteral("岩性描述"));
     EXPECT_EQ(topOfPanel(), QStringLiteral("*****岩土名称："));
     const QString soils = panel().text();
     type(QStringLiteral("2"));
@@ -154,23 +154,23 @@ TEST_F(FirstHour, TheGuidesWorkedBoreholeTypedAsTheGuideSaysCommits)
     const QString guide = textfile::read(QStringLiteral(MIRT_DATA_SOURCE_DIR "/Quorvane/helptxt.txt")).value_or(QString());
     ASSERT_TRUE(guide.contains(QStringLiteral("0.00【回车】 1.20【回车】 4.50【回车】 8.30【回车】，再在空行上按【回车】")));
 
-    main->mnuoptionnewzk_Click();
+    main->runCommand(QStringLiteral("mnuoptionnewzk"));
     ASSERT_EQ(editor().selStart(), 11); // the number line
     for (const char* value : {"ZK1", "3250.12", "5125.40", "35.86"}) {
         type(QString::fromUtf8(value));
         enter();
     }
     QTest::keyClick(main.get(), Qt::Key_F1);
-    if (main->Combo3->currentText() != QStringLiteral("分层孔深"))
-        main->mnuoptionks_Click();
-    ASSERT_EQ(main->Combo3->currentText(), QStringLiteral("分层孔深"));
+    if (inside(*main).Combo3->currentText() != QStringLiteral("分层孔深"))
+        main->runCommand(QStringLiteral("mnuoptionks"));
+    ASSERT_EQ(inside(*main).Combo3->currentText(), QStringLiteral("分层孔深"));
     for (const char* depth : {"0.00", "1.20", "4.50", "8.30"}) {
         type(QString::fromUtf8(depth));
         enter();
     }
     enter(); // on the empty line
-    ASSERT_EQ(main->state.savertfname, QStringLiteral("ZK1"));
-    ASSERT_EQ(main->Combo3->currentText(), QStringLiteral("岩性描述"));
+    ASSERT_EQ(inside(*main).state.savertfname, QStringLiteral("ZK1"));
+    ASSERT_EQ(inside(*main).Combo3->currentText(), QStringLiteral("岩性描述"));
     for (const QString& description :
          {QStringLiteral("素填土：杂色，松散"), QStringLiteral("粉质黏土：褐黄色，可塑"), QStringLiteral("中砂：灰色，稍密")}) {
         type(description);
@@ -178,7 +178,7 @@ TEST_F(FirstHour, TheGuidesWorkedBoreholeTypedAsTheGuideSaysCommits)
     }
     const QString path = root.file(QStringLiteral("指南.txt"));
     dialogs.answerFile(path);
-    main->mnufilesaveas_Click();
+    main->runCommand(QStringLiteral("mnufilesaveas"));
     EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join(u'|').toStdString();
     const QString saved = textfile::read(path).value_or(QString());
     EXPECT_TRUE(saved.contains(QStringLiteral("---1\r\n0.00\r\n1.20\r\n4.50\r\n8.30\r\n---2\r\n素填土：杂色，松散\r\n"
@@ -188,12 +188,12 @@ TEST_F(FirstHour, TheGuidesWorkedBoreholeTypedAsTheGuideSaysCommits)
 
 TEST_F(FirstHour, ADepthTypedInFrontOfTheFirstOneAndEnterSplitsTheLine)
 {
-    main->mnuoptionnewzk_Click();
+    main->runCommand(QStringLiteral("mnuoptionnewzk"));
     for (const char* value : {"ZK1", "100", "200", "35.50"}) {
         type(QString::fromUtf8(value));
         enter();
     }
-    main->mnuoptionks_Click();
+    main->runCommand(QStringLiteral("mnuoptionks"));
     for (const char* depth : {"2.50", "6.00"}) {
         type(QString::fromUtf8(depth));
         enter();
@@ -209,8 +209,8 @@ TEST_F(FirstHour, ADepthTypedInFrontOfTheFirstOneAndEnterSplitsTheLine)
     ASSERT_TRUE(lines().lines[depths + 4].isEmpty());
     clickAt(lines().start(depths + 4));
     enter();
-    EXPECT_EQ(main->state.savertfname, QStringLiteral("ZK1"));
-    EXPECT_EQ(main->Combo3->currentText(), QStringLiteral("岩性描述"));
+    EXPECT_EQ(inside(*main).state.savertfname, QStringLiteral("ZK1"));
+    EXPECT_EQ(inside(*main).Combo3->currentText(), QStringLiteral("岩性描述"));
 }
 
 // A coordinate, elevation, date or scale that is no number is refused at the borehole's commit, the
@@ -239,21 +239,21 @@ TEST_F(FirstHour, ANumericHeaderValueThatIsNoNumberIsRefusedAtTheCommit)
         if (*c.typed)
             type(QString::fromUtf8(c.typed));
         else
-            QTest::keyClick(main->editorView, Qt::Key_Delete);
+            QTest::keyClick(inside(*main).editorView, Qt::Key_Delete);
         dialogs.clear();
-        main->Combo1->setCurrentIndex(0); // leaving the borehole commits it
+        inside(*main).Combo1->setCurrentIndex(0); // leaving the borehole commits it
         QTest::qWait(300);                 // the refusal places the caret once the switch is over
         if (*c.message) {
             EXPECT_EQ(dialogs.messages(), QStringList{QString::fromUtf8(c.message)});
-            EXPECT_EQ(main->state.savertfname, QStringLiteral("ZK1"));
+            EXPECT_EQ(inside(*main).state.savertfname, QStringLiteral("ZK1"));
             EXPECT_EQ(lineAt(editor().selStart()), label + 1);
             // Put back for the next case.
             clickAt(lines().start(label) + 1);
             type(before);
         } else {
             EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join(u'|').toStdString();
-            EXPECT_EQ(main->state.savertfname, QStringLiteral("工程概况"));
-            main->Combo1->setCurrentIndex(main->Combo1->findText(QStringLiteral("ZK1")));
+            EXPECT_EQ(inside(*main).state.savertfname, QStringLiteral("工程概况"));
+            inside(*main).Combo1->setCurrentIndex(inside(*main).Combo1->findText(QStringLiteral("ZK1")));
         }
     }
 }
@@ -267,22 +267,22 @@ TEST_F(FirstHour, SavedWithoutSuffixTheProjectGetsTxtAndTheDialogProposesItsName
     const QString folder = root.file(QStringLiteral("工程"));
     ASSERT_TRUE(QDir().mkpath(folder));
     dialogs.answerFile(folder + QStringLiteral("/测试楼"));
-    main->mnufilesave_Click();
+    main->runCommand(QStringLiteral("mnufilesave"));
     ASSERT_FALSE(dialogs.asked().isEmpty());
     const auto& asked = dialogs.asked().first();
     EXPECT_EQ(asked.initialName, QStringLiteral("测试楼岩土工程勘察.txt"));
     EXPECT_EQ(QDir(asked.folder).canonicalPath(), QDir(installroot::userHome()).canonicalPath());
     EXPECT_EQ(asked.filter, QStringLiteral("文本文件(*.txt)"));
-    EXPECT_EQ(main->projectPath, folder + QStringLiteral("/测试楼.txt"));
+    EXPECT_EQ(inside(*main).projectPath, folder + QStringLiteral("/测试楼.txt"));
     EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/测试楼.txt")));
     EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/测试楼")));
 
     // The next project starts in that folder.
-    main->state.richtextbox1change = false;
-    main->mnufilenew_Click();
+    inside(*main).state.richtextbox1change = false;
+    main->runCommand(QStringLiteral("mnufilenew"));
     dialogs.clear();
     dialogs.answerFile(std::nullopt);
-    main->mnufilesave_Click();
+    main->runCommand(QStringLiteral("mnufilesave"));
     ASSERT_FALSE(dialogs.asked().isEmpty());
     EXPECT_EQ(QDir(dialogs.asked().first().folder).canonicalPath(), QDir(folder).canonicalPath());
 }

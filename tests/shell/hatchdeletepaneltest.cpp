@@ -20,34 +20,34 @@ TEST(HatchDeletePanel, DeletesPatternsAndWritesTheListWhenClosed)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     }
     MainWindow& w = program.main();
-    const QString mode = w.Combo4->currentText();
+    const QString mode = inside(w).Combo4->currentText();
     program.item("mnudatadel")->trigger();
-    ASSERT_TRUE(w.List6->isVisible());
-    EXPECT_EQ(w.List6->count(), 5);
-    EXPECT_EQ(w.Combo4->currentText(), "岩土花纹删除");
+    ASSERT_TRUE(inside(w).List6->isVisible());
+    EXPECT_EQ(inside(w).List6->count(), 5);
+    EXPECT_EQ(inside(w).Combo4->currentText(), "岩土花纹删除");
 
     // Cancel deletes nothing; OK deletes the drawing and the entry; a name without a drawing just leaves the list.
-    w.List6->setCurrentRow(0);
+    inside(w).List6->setCurrentRow(0);
     program.dialogs.answer(Answer::Cancel);
-    w.Command7->click();
-    EXPECT_EQ(w.List6->count(), 5);
+    inside(w).Command7->click();
+    EXPECT_EQ(inside(w).List6->count(), 5);
     EXPECT_TRUE(QFile::exists(QDir(folder).filePath("粉土.dwg")));
     program.dialogs.answer(Answer::Ok);
-    w.Command7->click();
+    inside(w).Command7->click();
     EXPECT_FALSE(QFile::exists(QDir(folder).filePath("粉土.dwg")));
     EXPECT_EQ(program.dialogs.messages().last(), "即将删除粉土花纹图案");
-    w.List6->setCurrentRow(2); // 黏土
+    inside(w).List6->setCurrentRow(2); // 黏土
     program.dialogs.answer(Answer::Ok);
-    w.Command7->click();
-    EXPECT_EQ(w.List6->count(), 3);
+    inside(w).Command7->click();
+    EXPECT_EQ(inside(w).List6->count(), 3);
 
     // Choosing the item again only brings the open panel forward: nothing deleted comes back.
     program.item("mnudatadel")->trigger();
-    EXPECT_EQ(w.List6->count(), 3);
+    EXPECT_EQ(inside(w).List6->count(), 3);
 
-    w.Command8->click();
-    EXPECT_FALSE(w.List6->isVisible());
-    EXPECT_EQ(w.Combo4->currentText(), mode);
+    inside(w).Command8->click();
+    EXPECT_FALSE(inside(w).List6->isVisible());
+    EXPECT_EQ(inside(w).Combo4->currentText(), mode);
     EXPECT_EQ(textfile::read(cad::workingSoilNameList()).value_or(QString()), "\r\n细砂\r\n卵石\r\n中砂\r\n**3\r\n");
 }
 
@@ -57,7 +57,7 @@ TEST(HatchDeletePanel, AListThatCouldNotBeReadIsNotWrittenBack)
     QFile::remove(cad::workingSoilNameList());
     MainWindow& w = program.main();
     program.item("mnudatadel")->trigger();
-    EXPECT_EQ(w.List6->count(), 0);
-    w.Command8->click();
+    EXPECT_EQ(inside(w).List6->count(), 0);
+    inside(w).Command8->click();
     EXPECT_FALSE(QFile::exists(cad::workingSoilNameList()));
 }

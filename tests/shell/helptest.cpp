@@ -143,11 +143,11 @@ namespace {
 struct HelpProgram : StartedProgram {
     using StartedProgram::StartedProgram;
     MainWindow& m = main();
-    RichTextBox& panel() { return m.RichTextBox5; }
+    RichTextBox& panel() { return inside(m).RichTextBox5; }
     GuideWindow* openGuide()
     {
         m.menuItem(QStringLiteral("mnuhelpguarde"))->trigger();
-        return m.Form4;
+        return inside(m).Form4;
     }
     void clickHeading(GuideWindow& guide, int row)
     {
@@ -169,17 +169,17 @@ TEST(GuideWindow, ShowsTheHeadingsBesideTheGuideAndAClickSelectsTheHeadingsLine)
 {
     HelpProgram p;
     MainWindow& main = p.m;
-    main.Combo3->setEditText(QStringLiteral("状态密度")); // the panel holds the phrases
-    ASSERT_FALSE(main.state.RICHTEXTBOX5load);
+    inside(main).Combo3->setEditText(QStringLiteral("状态密度")); // the panel holds the phrases
+    ASSERT_FALSE(inside(main).state.RICHTEXTBOX5load);
 
     GuideWindow* guide = p.openGuide();
     ASSERT_NE(guide, nullptr);
     EXPECT_TRUE(guide->isVisible());
     EXPECT_EQ(guide->windowTitle(), QStringLiteral("操作指南"));
     EXPECT_EQ(guide->parentWidget(), &main);
-    EXPECT_FALSE(main.list5->isVisible());
+    EXPECT_FALSE(inside(main).list5->isVisible());
     EXPECT_FALSE(main.menuItem(QStringLiteral("mnudatasave"))->isEnabled());
-    EXPECT_FALSE(main.Combo4->isEnabled());
+    EXPECT_FALSE(inside(main).Combo4->isEnabled());
 
     const QStringList headings = shippedHeadings();
     ASSERT_GE(headings.size(), 20);
@@ -196,7 +196,7 @@ TEST(GuideWindow, ShowsTheHeadingsBesideTheGuideAndAClickSelectsTheHeadingsLine)
         EXPECT_TRUE(start >= 2 && p.panel().text().mid(start - 2, 2) == QStringLiteral("\r\n"));
     }
     // The last heading was brought into view.
-    EXPECT_GT(main.panelView->verticalScrollBar()->value(), 0);
+    EXPECT_GT(inside(main).panelView->verticalScrollBar()->value(), 0);
     // The window and the guide beside it are kept as pictures for a person to look at.
     const QString folder = QStringLiteral(MIRT_TEST_OUTPUT_DIR);
     ASSERT_TRUE(QDir().mkpath(folder));
@@ -223,9 +223,9 @@ TEST(GuideWindow, ShowsTheHeadingsBesideTheGuideAndAClickSelectsTheHeadingsLine)
 TEST(GuideWindow, TheToolbarsHelpButtonOpensIt)
 {
     HelpProgram p;
-    p.m.Toolbar1_ButtonClick(11);
-    ASSERT_NE(p.m.Form4, nullptr);
-    EXPECT_TRUE(p.m.Form4->isVisible());
+    clickToolbarButton(p.m, Toolbar::Main, 11);
+    ASSERT_NE(inside(p.m).Form4, nullptr);
+    EXPECT_TRUE(inside(p.m).Form4->isVisible());
 }
 
 TEST(GuideWindow, ClosingItPutsThePhrasesBackAndEnablesTheirCommands)
@@ -237,22 +237,22 @@ TEST(GuideWindow, ClosingItPutsThePhrasesBackAndEnablesTheirCommands)
 
     // On the sections part the section borehole picker comes back as well.
     main.menuItem(QStringLiteral("mnuoptionppt"))->trigger();
-    ASSERT_EQ(main.Combo3->currentText(), QStringLiteral("工程地质剖面"));
-    ASSERT_TRUE(main.list5->isVisible());
+    ASSERT_EQ(inside(main).Combo3->currentText(), QStringLiteral("工程地质剖面"));
+    ASSERT_TRUE(inside(main).list5->isVisible());
 
     GuideWindow* guide = p.openGuide();
     ASSERT_NE(guide, nullptr);
-    EXPECT_FALSE(main.list5->isVisible());
+    EXPECT_FALSE(inside(main).list5->isVisible());
     guide->close();
     QCoreApplication::processEvents();
 
-    EXPECT_EQ(main.Form4, nullptr);
+    EXPECT_EQ(inside(main).Form4, nullptr);
     EXPECT_EQ(p.panel().text(), *phrases);
-    EXPECT_FALSE(main.state.RICHTEXTBOX5load);
+    EXPECT_FALSE(inside(main).state.RICHTEXTBOX5load);
     EXPECT_TRUE(p.panel().isEnabled());
     EXPECT_TRUE(main.menuItem(QStringLiteral("mnudatasave"))->isEnabled());
-    EXPECT_TRUE(main.Combo4->isEnabled());
-    EXPECT_TRUE(main.list5->isVisible());
+    EXPECT_TRUE(inside(main).Combo4->isEnabled());
+    EXPECT_TRUE(inside(main).list5->isVisible());
     p.panel().select(0, 1);
     EXPECT_EQ(p.panel().selFontName(), std::optional<QString>(QStringLiteral("宋体")));
     EXPECT_EQ(p.panel().selBold(), std::optional<bool>(false));
@@ -277,13 +277,13 @@ TEST(GuideWindow, ClosingItWithoutThePhraseFileSaysSoAndTheNextFieldChangeFillsT
     p.dialogs.answer(dialogs::Answer::Ok);
     guide->close();
     EXPECT_EQ(p.dialogs.messages(), QStringList{phrasesLost});
-    EXPECT_TRUE(main.state.RICHTEXTBOX5load);
+    EXPECT_TRUE(inside(main).state.RICHTEXTBOX5load);
     EXPECT_TRUE(main.menuItem(QStringLiteral("mnudatasave"))->isEnabled());
-    EXPECT_TRUE(main.Combo4->isEnabled());
+    EXPECT_TRUE(inside(main).Combo4->isEnabled());
 
     ASSERT_TRUE(QFile::rename(kept, phraseFile));
-    main.Combo3->setEditText(QStringLiteral("含水量"));
-    EXPECT_FALSE(main.state.RICHTEXTBOX5load);
+    inside(main).Combo3->setEditText(QStringLiteral("含水量"));
+    EXPECT_FALSE(inside(main).state.RICHTEXTBOX5load);
     EXPECT_EQ(p.panel().text(), *phrases::readphrasetext(phraseFile));
 }
 
@@ -325,11 +325,11 @@ struct SlideProgram : HelpProgram {
         })
     {
     }
-    void forward() { QTest::mouseClick(m.Command1, Qt::LeftButton); }
-    void back() { QTest::mouseClick(m.Command2, Qt::LeftButton); }
-    int picture() const { return m.state.picindex; }
-    bool forwardOn() const { return m.Command1->isEnabled(); }
-    bool backOn() const { return m.Command2->isEnabled(); }
+    void forward() { QTest::mouseClick(inside(m).Command1, Qt::LeftButton); }
+    void back() { QTest::mouseClick(inside(m).Command2, Qt::LeftButton); }
+    int picture() const { return inside(m).state.picindex; }
+    bool forwardOn() const { return inside(m).Command1->isEnabled(); }
+    bool backOn() const { return inside(m).Command2->isEnabled(); }
 };
 
 } // namespace
@@ -339,15 +339,15 @@ TEST(Slideshow, AllSixPicturesForwardBackExitAndAgain)
     SlideProgram p({1, 2, 3, 4, 5, 6});
     MainWindow& main = p.m;
     main.menuItem(QStringLiteral("mnuhelpjj"))->trigger();
-    EXPECT_FALSE(main.panelView->isVisible());
-    for (QPushButton* b : {main.Command1, main.Command2, main.Command3})
+    EXPECT_FALSE(inside(main).panelView->isVisible());
+    for (QPushButton* b : {inside(main).Command1, inside(main).Command2, inside(main).Command3})
         EXPECT_TRUE(b->isVisible());
-    EXPECT_FALSE(main.Image1->pixmap().isNull());
+    EXPECT_FALSE(inside(main).Image1->pixmap().isNull());
     EXPECT_EQ(p.picture(), 1);
     EXPECT_FALSE(p.backOn());
     EXPECT_TRUE(p.forwardOn());
 
-    const QImage first = main.Image1->pixmap().toImage();
+    const QImage first = inside(main).Image1->pixmap().toImage();
     ASSERT_TRUE(QDir().mkpath(QStringLiteral(MIRT_TEST_OUTPUT_DIR)));
     EXPECT_TRUE(main.grab().save(QStringLiteral(MIRT_TEST_OUTPUT_DIR "/slideshow.png")));
     for (int n = 2; n <= 6; ++n) {
@@ -356,7 +356,7 @@ TEST(Slideshow, AllSixPicturesForwardBackExitAndAgain)
         EXPECT_TRUE(p.backOn());
     }
     EXPECT_FALSE(p.forwardOn());
-    EXPECT_NE(main.Image1->pixmap().toImage(), first);
+    EXPECT_NE(inside(main).Image1->pixmap().toImage(), first);
     p.back();
     EXPECT_EQ(p.picture(), 5);
     EXPECT_TRUE(p.forwardOn());
@@ -365,11 +365,11 @@ TEST(Slideshow, AllSixPicturesForwardBackExitAndAgain)
     EXPECT_EQ(p.picture(), 1);
     EXPECT_FALSE(p.backOn());
 
-    QTest::mouseClick(main.Command3, Qt::LeftButton);
-    for (QPushButton* b : {main.Command1, main.Command2, main.Command3})
+    QTest::mouseClick(inside(main).Command3, Qt::LeftButton);
+    for (QPushButton* b : {inside(main).Command1, inside(main).Command2, inside(main).Command3})
         EXPECT_FALSE(b->isVisible());
-    EXPECT_TRUE(main.panelView->isVisible());
-    EXPECT_FALSE(main.List6->isVisible());
+    EXPECT_TRUE(inside(main).panelView->isVisible());
+    EXPECT_FALSE(inside(main).List6->isVisible());
 
     p.forward(); // hidden: nothing
     main.menuItem(QStringLiteral("mnuhelpjj"))->trigger();
@@ -393,15 +393,15 @@ TEST(Slideshow, WithPicturesMissingTheShowGoesRoundOnceAndNeverSearchesOn)
     for (const auto& c : cases) {
         SlideProgram p(c.present);
         p.m.menuItem(QStringLiteral("mnuhelpjj"))->trigger();
-        EXPECT_EQ(p.m.Image1->pixmap().isNull(), !c.present.count(1));
+        EXPECT_EQ(inside(p.m).Image1->pixmap().isNull(), !c.present.count(1));
         for (int expected : c.afterEachForward) {
             p.forward();
             EXPECT_EQ(p.picture(), expected);
             EXPECT_EQ(p.backOn(), expected != 1);
         }
         EXPECT_EQ(p.forwardOn(), c.forwardOnAtEnd);
-        QTest::mouseClick(p.m.Command3, Qt::LeftButton);
-        EXPECT_TRUE(p.m.panelView->isVisible());
+        QTest::mouseClick(inside(p.m).Command3, Qt::LeftButton);
+        EXPECT_TRUE(inside(p.m).panelView->isVisible());
     }
 }
 
@@ -481,7 +481,7 @@ TEST(GuideWindow, AndTheStyleDialogsCloseWithAButtonOfTheirOwn)
     GuideWindow* guide = p.openGuide();
     ASSERT_NE(guide, nullptr);
     QTest::mouseClick(guide->Command1, Qt::LeftButton);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return p.m.Form4.isNull(); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return inside(p.m).Form4.isNull(); }, 2000));
 
     for (const auto kind : {cad::StyleOptionsDialog::Kind::SectionTitle, cad::StyleOptionsDialog::Kind::LayerNumber}) {
         settings::DrawingOptionSet options;

@@ -23,7 +23,7 @@ namespace {
 class LabelTyping : public ::testing::Test {
 protected:
     LabelTyping() { main = shownMainWindow(); }
-    RichTextBox& editor() { return main->RichTextBox1; }
+    RichTextBox& editor() { return inside(*main).RichTextBox1; }
     // The line holding `position`.
     int lineAt(int position)
     {
@@ -47,11 +47,11 @@ protected:
     {
         QTextCursor at(editor().document());
         at.setPosition(editor().toQtPosition(position));
-        main->editorView->ensureCursorVisible();
-        main->editorView->setTextCursor(at);
-        main->editorView->ensureCursorVisible();
-        const QRect r = main->editorView->cursorRect(at);
-        QTest::mouseClick(main->editorView->viewport(), Qt::LeftButton, Qt::NoModifier,
+        inside(*main).editorView->ensureCursorVisible();
+        inside(*main).editorView->setTextCursor(at);
+        inside(*main).editorView->ensureCursorVisible();
+        const QRect r = inside(*main).editorView->cursorRect(at);
+        QTest::mouseClick(inside(*main).editorView->viewport(), Qt::LeftButton, Qt::NoModifier,
                           QPoint(r.left() + 3, r.center().y()));
     }
     // As an input method types Chinese: the spelling shown as it grows, then the characters committed.
@@ -59,11 +59,11 @@ protected:
     {
         for (int i = 1; i <= spelling.size(); ++i) {
             QInputMethodEvent preedit(spelling.left(i), {});
-            QApplication::sendEvent(main->editorView, &preedit);
+            QApplication::sendEvent(inside(*main).editorView, &preedit);
         }
         QInputMethodEvent commit;
         commit.setCommitString(characters);
-        QApplication::sendEvent(main->editorView, &commit);
+        QApplication::sendEvent(inside(*main).editorView, &commit);
     }
 
     TemporaryRoot root;
@@ -98,20 +98,20 @@ TEST_F(LabelTyping, EveryOverviewLabelClickedAndTypedOverIsSavedWhole)
             typeThroughInputMethod(QStringLiteral("yantugongchengkancha"), QStringLiteral("岩土工程勘察"));
         } else if (k % 2 == 1) {
             typed << QStringLiteral("%1号值").arg(k);
-            QTest::keyClicks(main->editorView, QString::number(k));
+            QTest::keyClicks(inside(*main).editorView, QString::number(k));
             typeThroughInputMethod(QStringLiteral("haozhi"), QStringLiteral("号值"));
         } else {
             typed << QStringLiteral("v%1").arg(k);
-            QTest::keyClicks(main->editorView, typed.last());
+            QTest::keyClicks(inside(*main).editorView, typed.last());
         }
         EXPECT_EQ(lines().lines[labels[k] + 1].trimmed(), typed.last());
     }
 
     const QString path = root.file(QStringLiteral("测试楼.txt"));
     dialogs.answerFile(path);
-    main->mnufilesaveas_Click();
+    main->runCommand(QStringLiteral("mnufilesaveas"));
     EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join(u'|').toStdString();
-    EXPECT_EQ(main->state.gcmc, typed.first());
+    EXPECT_EQ(inside(*main).state.gcmc, typed.first());
     const QStringList saved = textfile::read(path).value_or(QString()).split(QStringLiteral("\r\n"));
     const qsizetype head = saved.indexOf(QStringLiteral("**gcgk"));
     ASSERT_GE(head, 0);
@@ -127,9 +127,9 @@ TEST_F(LabelTyping, EveryBoreholeLabelClickedAndTypedIsKeptAndTheHeaderSaved)
     const QString path = root.file(QStringLiteral("example-project.txt"));
     ASSERT_TRUE(QFile::copy(QStringLiteral(MIRT_DATA_SOURCE_DIR "/../examples/example-project.txt"), path));
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-    ASSERT_TRUE(openproject(main->workspace, path));
-    main->Combo1->setCurrentIndex(main->Combo1->findText(QStringLiteral("ZK1")));
-    ASSERT_EQ(main->state.savertfname, QStringLiteral("ZK1"));
+    ASSERT_TRUE(openproject(inside(*main).workspace, path));
+    inside(*main).Combo1->setCurrentIndex(inside(*main).Combo1->findText(QStringLiteral("ZK1")));
+    ASSERT_EQ(inside(*main).state.savertfname, QStringLiteral("ZK1"));
 
     // The header values, typed over after a click on their labels; saved as typed.
     const struct {
@@ -149,7 +149,7 @@ TEST_F(LabelTyping, EveryBoreholeLabelClickedAndTypedIsKeptAndTheHeaderSaved)
         ASSERT_EQ(lineAt(editor().selStart()), label + 1);
         const QString value = QString::fromUtf8(h.value);
         if (value.at(0).unicode() < 128)
-            QTest::keyClicks(main->editorView, value);
+            QTest::keyClicks(inside(*main).editorView, value);
         else
             typeThroughInputMethod(QStringLiteral("ceshizuanji"), value);
         EXPECT_EQ(lines().lines[label + 1], value);
@@ -173,17 +173,17 @@ TEST_F(LabelTyping, EveryBoreholeLabelClickedAndTypedIsKeptAndTheHeaderSaved)
         const int column = caret - lines().start(at);
         if (lines().find(label) + 1 == at && length == old.size() && !label.startsWith(QStringLiteral("钻孔编号")))
             continue; // a header value, typed over above
-        QTest::keyClicks(main->editorView, QStringLiteral("7"));
+        QTest::keyClicks(inside(*main).editorView, QStringLiteral("7"));
         EXPECT_EQ(lines().lines[at], old.left(column) + QStringLiteral("7") + old.mid(column + length));
         // Back as it was: the typed character removed and what it replaced typed again.
-        QTest::keyClick(main->editorView, Qt::Key_Backspace);
+        QTest::keyClick(inside(*main).editorView, Qt::Key_Backspace);
         if (length > 0)
-            typeInto(main->editorView, old.mid(column, length));
+            typeInto(inside(*main).editorView, old.mid(column, length));
         EXPECT_EQ(lines().lines[at], old);
     }
 
     dialogs.clear();
-    main->mnufilesave_Click();
+    main->runCommand(QStringLiteral("mnufilesave"));
     EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join(u'|').toStdString();
     const QStringList saved = textfile::read(path).value_or(QString()).split(QStringLiteral("\r\n"));
     const qsizetype record = saved.indexOf(QStringLiteral("**ZK1"));

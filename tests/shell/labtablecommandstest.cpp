@@ -5,7 +5,7 @@
 #include "labstats/workloadtable.h"
 #include "testsupport/officecheck.h"
 #include "testsupport/scripteddialogs.h"
-#include "shell/mainwindow.h"
+#include "testsupport/mainwindowaccess.h"
 #include "testsupport/testsupport.h"
 
 #include <QAction>
@@ -42,9 +42,9 @@ TEST(LabTableCommands, MenuItemsAreEnabled)
 TEST(LabTableCommands, AnUnnamedProjectIsRefused)
 {
     Program program;
-    EXPECT_TRUE(program.main().wllxh_Click().isEmpty());
+    EXPECT_TRUE(program.main().runCommand(QStringLiteral("wllxh")).document.isEmpty());
     EXPECT_EQ(program.dialogs.messages(), QStringList{unnamed});
-    EXPECT_TRUE(program.main().wllxv_Click().isEmpty());
+    EXPECT_TRUE(program.main().runCommand(QStringLiteral("wllxv")).document.isEmpty());
     EXPECT_EQ(program.dialogs.messages(), (QStringList{unnamed, unnamed}));
     EXPECT_TRUE(program.programs.requests.empty());
 }
@@ -53,7 +53,7 @@ TEST(LabTableCommands, AMissingWorkbookIsReported)
 {
     Program program;
     program.openExample(false);
-    EXPECT_TRUE(program.main().wllxh_Click().isEmpty());
+    EXPECT_TRUE(program.main().runCommand(QStringLiteral("wllxh")).document.isEmpty());
     EXPECT_EQ(program.dialogs.messages(), QStringList{missingWorkbook});
     EXPECT_TRUE(program.programs.requests.empty());
 }
@@ -63,14 +63,14 @@ TEST(LabTableCommands, AFailedSaveMakesNoDocument)
     Program program;
     program.openExample(true);
     // The project's file is gone with its folder: the save is refused and says why, and the command stops there.
-    program.main().projectPath = program.projects.filePath(QStringLiteral("gone/example-project.txt"));
-    program.main().state.richtextbox1change = true;
-    EXPECT_TRUE(program.main().wllxh_Click().isEmpty());
+    inside(program.main()).projectPath = program.projects.filePath(QStringLiteral("gone/example-project.txt"));
+    inside(program.main()).state.richtextbox1change = true;
+    EXPECT_TRUE(program.main().runCommand(QStringLiteral("wllxh")).document.isEmpty());
     ASSERT_EQ(program.dialogs.messages().size(), 1);
     EXPECT_TRUE(program.dialogs.messages().first().contains(QStringLiteral("保存")))
         << program.dialogs.messages().first().toStdString();
     EXPECT_TRUE(program.programs.requests.empty());
-    EXPECT_TRUE(program.main().state.richtextbox1change) << "nothing was saved";
+    EXPECT_TRUE(inside(program.main()).state.richtextbox1change) << "nothing was saved";
 }
 
 TEST(LabTableCommands, ATableThatCannotBeFinishedIsNotShown)
@@ -82,7 +82,7 @@ TEST(LabTableCommands, ATableThatCannotBeFinishedIsNotShown)
     ASSERT_TRUE(QFile::remove(folder + QStringLiteral("主要物理力学指标统计成果表.docx")));
     ASSERT_TRUE(QFile::copy(folder + QStringLiteral("主要物理力学指标统计成果表-纵.docx"),
                             folder + QStringLiteral("主要物理力学指标统计成果表.docx")));
-    EXPECT_TRUE(program.main().wllxh_Click().isEmpty());
+    EXPECT_TRUE(program.main().runCommand(QStringLiteral("wllxh")).document.isEmpty());
     ASSERT_EQ(program.dialogs.messages().size(), 1);
     EXPECT_TRUE(program.dialogs.messages().first().startsWith(QStringLiteral("主要物理力学指标统计成果表未完成：")))
         << program.dialogs.messages().first().toStdString();
@@ -91,7 +91,7 @@ TEST(LabTableCommands, ATableThatCannotBeFinishedIsNotShown)
     // A missing template is named.
     program.dialogs.clear();
     ASSERT_TRUE(QFile::remove(folder + QStringLiteral("主要物理力学指标统计成果表.docx")));
-    EXPECT_TRUE(program.main().wllxh_Click().isEmpty());
+    EXPECT_TRUE(program.main().runCommand(QStringLiteral("wllxh")).document.isEmpty());
     ASSERT_EQ(program.dialogs.messages().size(), 1);
     EXPECT_TRUE(program.dialogs.messages().first().contains(QStringLiteral("主要物理力学指标统计成果表.docx")));
     EXPECT_TRUE(program.programs.requests.empty());
@@ -102,17 +102,17 @@ TEST(LabTableCommands, BothTablesAreWrittenBesideTheProjectAndOpened)
 {
     Program program;
     program.openExample(true);
-    program.main().settings.options.layerlabelstyle = 4;
+    inside(program.main()).settings.options.layerlabelstyle = 4;
 
-    const QString landscape = program.main().wllxh_Click();
+    const QString landscape = program.main().runCommand(QStringLiteral("wllxh")).document;
     EXPECT_EQ(program.dialogs.messages(), QStringList{});
-    EXPECT_EQ(QFileInfo(landscape).absolutePath(), QFileInfo(program.main().projectPath).absolutePath());
+    EXPECT_EQ(QFileInfo(landscape).absolutePath(), QFileInfo(inside(program.main()).projectPath).absolutePath());
     EXPECT_EQ(QFileInfo(landscape).fileName(), QStringLiteral("example-project—主要物理力学指标统计成果表.docx"));
     ASSERT_EQ(program.programs.requests.size(), 1u);
     EXPECT_EQ(program.programs.requests[0].arguments.last(), landscape);
 
     // A second run never writes over the first document.
-    const QString portrait = program.main().wllxv_Click();
+    const QString portrait = program.main().runCommand(QStringLiteral("wllxv")).document;
     EXPECT_EQ(QFileInfo(portrait).fileName(), QStringLiteral("example-project—主要物理力学指标统计成果表-纵.docx"));
     program.main().menuItem(QStringLiteral("mnujyztj"))->trigger();
     EXPECT_TRUE(QFileInfo::exists(
@@ -133,11 +133,10 @@ TEST(LabTableCommands, BothTablesAreWrittenBesideTheProjectAndOpened)
 
 const struct ProjectTable {
     const char* item;
-    QString (MainWindow::*handler)();
     const char* name;
 } projectTables[] = {
-    {"ytctjb", &MainWindow::ytctjb_Click, "各岩土层特征一览表"},
-    {"mnureportjs", &MainWindow::mnureportjs_Click, "完成工作量一览表"},
+    {"ytctjb", "各岩土层特征一览表"},
+    {"mnureportjs", "完成工作量一览表"},
 };
 
 TEST(ProjectTableCommands, StopWithoutANameATemplateOrASave)
@@ -145,7 +144,7 @@ TEST(ProjectTableCommands, StopWithoutANameATemplateOrASave)
     for (const ProjectTable& table : projectTables) {
         SCOPED_TRACE(table.item);
         Program program;
-        EXPECT_TRUE((program.main().*table.handler)().isEmpty());
+        EXPECT_TRUE(program.main().runCommand(QString::fromLatin1(table.item)).document.isEmpty());
         EXPECT_EQ(program.dialogs.messages(), QStringList{unnamed});
 
         // A missing template is said before the project is saved.
@@ -154,18 +153,18 @@ TEST(ProjectTableCommands, StopWithoutANameATemplateOrASave)
             program.root.file(QStringLiteral("Quorvane/wordtemplate/%1.docx").arg(QString::fromUtf8(table.name)));
         const QString kept = templatePath + QStringLiteral(".kept");
         ASSERT_TRUE(QFile::rename(templatePath, kept));
-        program.main().state.richtextbox1change = true;
-        EXPECT_TRUE((program.main().*table.handler)().isEmpty());
+        inside(program.main()).state.richtextbox1change = true;
+        EXPECT_TRUE(program.main().runCommand(QString::fromLatin1(table.item)).document.isEmpty());
         ASSERT_EQ(program.dialogs.messages().size(), 1);
         EXPECT_TRUE(program.dialogs.messages().first().contains(QString::fromUtf8(table.name) + ".docx"))
             << program.dialogs.messages().first().toStdString();
-        EXPECT_TRUE(program.main().state.richtextbox1change) << "nothing was saved";
+        EXPECT_TRUE(inside(program.main()).state.richtextbox1change) << "nothing was saved";
         ASSERT_TRUE(QFile::rename(kept, templatePath));
 
         // A save that fails ends the command with no document.
         program.dialogs.clear();
-        program.main().projectPath = program.projects.filePath(QStringLiteral("gone/example-project.txt"));
-        EXPECT_TRUE((program.main().*table.handler)().isEmpty());
+        inside(program.main()).projectPath = program.projects.filePath(QStringLiteral("gone/example-project.txt"));
+        EXPECT_TRUE(program.main().runCommand(QString::fromLatin1(table.item)).document.isEmpty());
         ASSERT_EQ(program.dialogs.messages().size(), 1);
         EXPECT_TRUE(program.dialogs.messages().first().contains(QStringLiteral("保存")));
         EXPECT_FALSE(program.dialogs.waitCursorOn());
@@ -178,10 +177,10 @@ TEST(ProjectTableCommands, TheExampleProjectsTablesAreWrittenFromTheirTemplatesA
 {
     Program program;
     program.openExample(false);
-    program.main().settings.options.layerlabelstyle = 1;
+    inside(program.main()).settings.options.layerlabelstyle = 1;
 
-    const QString feature = program.main().ytctjb_Click();
-    const QString workload = program.main().mnureportjs_Click();
+    const QString feature = program.main().runCommand(QStringLiteral("ytctjb")).document;
+    const QString workload = program.main().runCommand(QStringLiteral("mnureportjs")).document;
     EXPECT_EQ(program.dialogs.messages(), QStringList{});
     EXPECT_FALSE(program.dialogs.waitCursorOn());
     EXPECT_EQ(QFileInfo(feature).fileName(), QStringLiteral("example-project—各岩土层特征一览表.docx"));
@@ -193,7 +192,7 @@ TEST(ProjectTableCommands, TheExampleProjectsTablesAreWrittenFromTheirTemplatesA
     program.main().menuItem(QStringLiteral("mnureportjs"))->trigger();
     EXPECT_TRUE(QFileInfo::exists(program.projects.filePath(QStringLiteral("example-project—完成工作量一览表(2).docx"))));
 
-    const layerdata::LayerWalk walk(program.main().state.alltext);
+    const layerdata::LayerWalk walk(inside(program.main()).state.alltext);
     const QStringList layers = walk.collectlayernumbers();
     ASSERT_GE(layers.size(), 2);
     const office::WordDocument features(feature);

@@ -44,24 +44,24 @@ TEST(StartUp, ShowsTheEmptyOverviewAndWritesNothing)
     MainWindow& main = program.main();
     EXPECT_TRUE(main.isVisible());
     EXPECT_EQ(main.windowTitle(), QStringLiteral("MIRT Ramblet—新工程（未命名）"));
-    ASSERT_EQ(main.Combo1->count(), 3);
-    EXPECT_EQ(main.Combo1->itemText(0), QStringLiteral("新建工程概况"));
-    EXPECT_EQ(main.Combo1->itemText(1), QStringLiteral("新建工程地质剖面"));
-    EXPECT_EQ(main.Combo1->itemText(2), QStringLiteral("输入新孔"));
-    EXPECT_EQ(main.Combo1->currentIndex(), 0);
-    EXPECT_TRUE(main.RichTextBox1.text().startsWith(QStringLiteral("\r\n工程名称：")));
-    EXPECT_EQ(main.RichTextBox1.selStart(), 11);
-    EXPECT_FALSE(main.state.richtextbox1change);
-    EXPECT_EQ(main.state.savertfname, QStringLiteral("工程概况"));
-    EXPECT_TRUE(main.state.RICHTEXTBOX5protect);
-    EXPECT_TRUE(main.state.RICHTEXTBOX5load);
-    EXPECT_TRUE(main.RichTextBox5.isLocked());
-    EXPECT_TRUE(main.RichTextBox5.text().contains(QStringLiteral("欢 迎 使 用")));
-    EXPECT_TRUE(main.RichTextBox5.text().contains(QStringLiteral(" MIRTRamblet")));
-    EXPECT_FALSE(main.RichTextBox4.text().isEmpty());
-    EXPECT_EQ(main.List3->count(), 17);
-    EXPECT_EQ(main.List3->item(16)->text(), QStringLiteral("工程名称："));
-    EXPECT_TRUE(main.List4->isVisible());
+    ASSERT_EQ(inside(main).Combo1->count(), 3);
+    EXPECT_EQ(inside(main).Combo1->itemText(0), QStringLiteral("新建工程概况"));
+    EXPECT_EQ(inside(main).Combo1->itemText(1), QStringLiteral("新建工程地质剖面"));
+    EXPECT_EQ(inside(main).Combo1->itemText(2), QStringLiteral("输入新孔"));
+    EXPECT_EQ(inside(main).Combo1->currentIndex(), 0);
+    EXPECT_TRUE(inside(main).RichTextBox1.text().startsWith(QStringLiteral("\r\n工程名称：")));
+    EXPECT_EQ(inside(main).RichTextBox1.selStart(), 11);
+    EXPECT_FALSE(inside(main).state.richtextbox1change);
+    EXPECT_EQ(inside(main).state.savertfname, QStringLiteral("工程概况"));
+    EXPECT_TRUE(inside(main).state.RICHTEXTBOX5protect);
+    EXPECT_TRUE(inside(main).state.RICHTEXTBOX5load);
+    EXPECT_TRUE(inside(main).RichTextBox5.isLocked());
+    EXPECT_TRUE(inside(main).RichTextBox5.text().contains(QStringLiteral("欢 迎 使 用")));
+    EXPECT_TRUE(inside(main).RichTextBox5.text().contains(QStringLiteral(" MIRTRamblet")));
+    EXPECT_FALSE(inside(main).RichTextBox4.text().isEmpty());
+    EXPECT_EQ(inside(main).List3->count(), 17);
+    EXPECT_EQ(inside(main).List3->item(16)->text(), QStringLiteral("工程名称："));
+    EXPECT_TRUE(inside(main).List4->isVisible());
     EXPECT_FALSE(main.menuItem(QStringLiteral("mnueditlist"))->isChecked());
     EXPECT_EQ(snapshot(program.root.path()), before);
     EXPECT_TRUE(program.dialogs.asked().isEmpty());
@@ -85,7 +85,7 @@ TEST(StartUp, MirrorsTheSettingsInTheMenus)
         EXPECT_TRUE(main.menuItem(QStringLiteral("mnuzztsingle"))->isChecked());
         EXPECT_FALSE(main.menuItem(QStringLiteral("mnuzztsingle"))->isEnabled());
         EXPECT_FALSE(main.menuItem(QStringLiteral("mnuzztyzy"))->isChecked());
-        EXPECT_EQ(main.settings.options.optlogsinglehole, 1);
+        EXPECT_EQ(inside(main).settings.options.optlogsinglehole, 1);
     }
 }
 
@@ -158,10 +158,10 @@ TEST(MainWindow, DrawingSwitchesTurnTheirFlagsOverAndBack)
     QAction* item = main.menuItem(QStringLiteral("mnupmtbg"));
     item->trigger();
     EXPECT_FALSE(item->isChecked());
-    EXPECT_EQ(main.settings.options.optsectionspt, 0);
+    EXPECT_EQ(inside(main).settings.options.optsectionspt, 0);
     item->trigger();
     EXPECT_TRUE(item->isChecked());
-    EXPECT_EQ(main.settings.options.optsectionspt, 1);
+    EXPECT_EQ(inside(main).settings.options.optsectionspt, 1);
 }
 
 TEST(MainWindow, ClosingAnUnchangedProjectEmptiesOnlyTheSectionCache)
@@ -199,9 +199,9 @@ TEST(MainWindow, ClosingAChangedProjectAsksAndKeepsItUnlessSavedOrDiscarded)
         StartedProgram program;
         MainWindow& main = program.main();
         int saves = 0;
-        main.saveproject = [&] { ++saves; return c.saveSucceeds; };
-        main.RichTextBox1.setSelText(QStringLiteral("X"));
-        ASSERT_TRUE(main.state.richtextbox1change);
+        inside(main).saveproject = [&] { ++saves; return c.saveSucceeds; };
+        inside(main).RichTextBox1.setSelText(QStringLiteral("X"));
+        ASSERT_TRUE(inside(main).state.richtextbox1change);
         program.dialogs.answer(c.answer);
         EXPECT_EQ(main.close(), c.closes);
         ASSERT_EQ(program.dialogs.asked().size(), 1);
@@ -216,13 +216,13 @@ TEST(MainWindow, DoubleClickCopiesTheFirstLineOfThePanelSelection)
 {
     StartedProgram program;
     MainWindow& main = program.main();
-    main.RichTextBox5.setText(QStringLiteral("粉质黏土\r\n可塑"));
-    main.RichTextBox5.select(0, main.RichTextBox5.textLength());
-    main.state.RICHTEXTBOX5copy = true;
-    main.RichTextBox1.setSelStart(11);
-    main.Form_DblClick();
-    EXPECT_EQ(main.RichTextBox1.text().mid(11, 4), QStringLiteral("粉质黏土"));
-    EXPECT_EQ(main.RichTextBox1.selFontName(), QStringLiteral("宋体"));
+    inside(main).RichTextBox5.setText(QStringLiteral("粉质黏土\r\n可塑"));
+    inside(main).RichTextBox5.select(0, inside(main).RichTextBox5.textLength());
+    inside(main).state.RICHTEXTBOX5copy = true;
+    inside(main).RichTextBox1.setSelStart(11);
+    MainWindowTestAccess::Form_DblClick(main);
+    EXPECT_EQ(inside(main).RichTextBox1.text().mid(11, 4), QStringLiteral("粉质黏土"));
+    EXPECT_EQ(inside(main).RichTextBox1.selFontName(), QStringLiteral("宋体"));
 }
 
 TEST(MainWindow, ResizingLeavesTheClipboardAlone)
@@ -232,7 +232,7 @@ TEST(MainWindow, ResizingLeavesTheClipboardAlone)
     QGuiApplication::clipboard()->setText(QStringLiteral("copied elsewhere"));
     main.resize(900, 700);
     EXPECT_TRUE(QTest::qWaitFor([&] { return main.size() == QSize(900, 700); }, 5000));
-    main.Form_Resize();
+    MainWindowTestAccess::Form_Resize(main);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("copied elsewhere"));
     // The layout rule has run for the new size.
     const QSize twips = main.outerSizeInTwips();

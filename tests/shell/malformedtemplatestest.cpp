@@ -13,7 +13,7 @@ TEST(MalformedTemplates, TheA4ReportNamesTheTemplateAndWritesNothing)
     const QString a4Name = QStringLiteral("勘察报告A4《岩土工程勘察规范》");
     CommandProgram program;
     program.openExample();
-    const QString project = program.main().projectPath;
+    const QString project = inside(program.main()).projectPath;
     const QByteArray before = fileBytes(project);
     const QString templatePath = program.root.file(QStringLiteral("Quorvane/wordtemplate/")) + a4Name
                                  + QStringLiteral(".docx");
@@ -26,7 +26,7 @@ TEST(MalformedTemplates, TheA4ReportNamesTheTemplateAndWritesNothing)
         ASSERT_EQ(file.write(c.bytes), c.bytes.size());
         file.close();
         program.dialogs.clear();
-        EXPECT_TRUE(program.main().A4REPORT_Click().isEmpty());
+        EXPECT_TRUE(program.main().runCommand(QStringLiteral("A4REPORT")).document.isEmpty());
         ASSERT_EQ(program.dialogs.messages().size(), 1);
         EXPECT_TRUE(program.dialogs.messages().first().contains(a4Name))
             << program.dialogs.messages().first().toStdString();

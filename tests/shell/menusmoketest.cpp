@@ -101,9 +101,9 @@ void runEveryItem(const Example& example)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     }
     QFile::setPermissions(standIn, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    main.settings.worddir = standIn;
-    main.settings.exceldir = standIn;
-    main.settings.acaddir = standIn;
+    inside(main).settings.worddir = standIn;
+    inside(main).settings.exceldir = standIn;
+    inside(main).settings.acaddir = standIn;
 
     // The example project, with its lab and water workbooks when it has them, opened through the menu.
     QTemporaryDir projects;
@@ -122,7 +122,7 @@ void runEveryItem(const Example& example)
     program.dialogs.answerFile(project);
     program.item("mnufileopen")->trigger();
     program.settle();
-    ASSERT_EQ(main.projectPath, project);
+    ASSERT_EQ(inside(main).projectPath, project);
     program.dialogs.clear();
 
     // Any modal window an item opens is closed as a user would close it, unchanged.
@@ -164,7 +164,7 @@ void runEveryItem(const Example& example)
         item->trigger();
         program.settle();
         // The CAD commands finish on their own timers.
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !main.Timer9.isActive() && !main.Timer10.isActive(); }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !inside(main).Timer9.isActive() && !inside(main).Timer10.isActive(); }, 5000));
 
         EXPECT_FALSE(program.dialogs.waitCursorOn());
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);

@@ -13,7 +13,7 @@
 #include "project/projectdocument.h"
 #include "project/saving.h"
 #include "project/sectioncache.h"
-#include "shell/mainwindow.h"
+#include "testsupport/mainwindowaccess.h"
 #include "testsupport/editortemplatefiller.h"
 #include "testsupport/keyboard.h"
 #include "testsupport/testsupport.h"
@@ -40,7 +40,7 @@ protected:
         EXPECT_TRUE(installroot::ensure(QStringLiteral(MIRT_DATA_SOURCE_DIR)));
         main = std::make_unique<MainWindow>();
         // The start-up's caret placement is over before a test types anything.
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !main->Timer1.isActive(); }, 2000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !inside(*main).Timer1.isActive(); }, 2000));
     }
 
     void openExample()
@@ -49,44 +49,44 @@ protected:
         QFile::remove(target);
         ASSERT_TRUE(QFile::copy(QStringLiteral(MIRT_DATA_SOURCE_DIR "/../examples/example-project.txt"), target));
         QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
-        ASSERT_TRUE(openproject(main->workspace, target));
+        ASSERT_TRUE(openproject(inside(*main).workspace, target));
         dialogs.clear();
     }
 
     void choose(const QString& part)
     {
-        const int index = main->Combo1->findText(part);
+        const int index = inside(*main).Combo1->findText(part);
         ASSERT_GE(index, 0) << part.toStdString();
-        main->Combo1->setCurrentIndex(index);
-        ASSERT_EQ(main->state.savertfname, part == QStringLiteral("新建工程概况") ? QStringLiteral("工程概况") : part);
+        inside(*main).Combo1->setCurrentIndex(index);
+        ASSERT_EQ(inside(*main).state.savertfname, part == QStringLiteral("新建工程概况") ? QStringLiteral("工程概况") : part);
     }
 
-    void type(const QString& text) { typeInto(main->editorView, text); }
-    void enter() { QTest::keyClick(main->editorView, Qt::Key_Return); }
+    void type(const QString& text) { typeInto(inside(*main).editorView, text); }
+    void enter() { QTest::keyClick(inside(*main).editorView, Qt::Key_Return); }
 
     // The number typed on the number line and the depths one per line, each followed by Enter; the caret is left
     // on the empty line that ends the list.
     void typeBorehole(const QString& number, const QStringList& depths)
     {
-        main->mnuoptionzkgk_Click();
+        main->runCommand(QStringLiteral("mnuoptionzkgk"));
         type(number);
-        main->mnuoptionks_Click();
+        main->runCommand(QStringLiteral("mnuoptionks"));
         for (const QString& depth : depths) {
             type(depth);
             enter();
         }
     }
 
-    QString text() const { return main->RichTextBox1.text(); }
+    QString text() const { return inside(*main).RichTextBox1.text(); }
     QString numberLine() const
     {
-        const DocumentLines document(main->RichTextBox1);
+        const DocumentLines document(inside(*main).RichTextBox1);
         return document.text(document.findLabel(BoreholeDocument::numberLabel()) + 1);
     }
     // The start of the line `offset` lines below the first line beginning with `prefix`.
     int lineStart(const QString& prefix, int offset = 0) const
     {
-        const int line = testdoc::lineOf(main->RichTextBox1, prefix);
+        const int line = testdoc::lineOf(inside(*main).RichTextBox1, prefix);
         EXPECT_GE(line, 0) << prefix.toStdString();
         return testdoc::TextLines(text()).start(line + offset);
     }
@@ -96,7 +96,7 @@ protected:
         EXPECT_TRUE(box.loadFile(testdoc::templateFile(name)));
         return box.text();
     }
-    QStringList boreholes() const { return main->parts.boreholeNumbers(); }
+    QStringList boreholes() const { return inside(*main).parts.boreholeNumbers(); }
     QStringList listed(const QListWidget* list) const
     {
         QStringList items;
@@ -126,7 +126,7 @@ TEST_F(BoreholeEntry, EnterAfterTheDepthsRegistersTheBoreholeAndLaysOutEveryBloc
                                            {QStringLiteral("0"), QStringLiteral("2.5"), QStringLiteral("6")}));
     EXPECT_EQ(text(), expected.text());
 
-    const DocumentLines document(main->RichTextBox1);
+    const DocumentLines document(inside(*main).RichTextBox1);
     for (const BoreholeDocument::LayerArea& area : BoreholeDocument::layerAreas()) {
         const int label = document.findLabel(area.label);
         ASSERT_GE(label, 0);
@@ -142,56 +142,56 @@ TEST_F(BoreholeEntry, EnterAfterTheDepthsRegistersTheBoreholeAndLaysOutEveryBloc
         }
     }
 
-    AppState& s = main->state;
+    AppState& s = inside(*main).state;
     EXPECT_EQ(s.savertfname, QStringLiteral("ZK11"));
     EXPECT_EQ(s.combo1listindex, 13);
-    EXPECT_EQ(main->Combo1->currentText(), QStringLiteral("ZK11"));
+    EXPECT_EQ(inside(*main).Combo1->currentText(), QStringLiteral("ZK11"));
     EXPECT_EQ(boreholes().last(), QStringLiteral("ZK11"));
-    EXPECT_EQ(listed(main->List4), boreholes());
-    EXPECT_EQ(listed(main->list5), boreholes());
-    EXPECT_EQ(main->List4->currentRow(), 10);
-    EXPECT_EQ(main->Combo2->count(), 3);
-    EXPECT_EQ(main->Combo2->itemText(1), QStringLiteral("2.5"));
-    EXPECT_EQ(main->RichTextBox1.selStart(), lineStart(QStringLiteral("岩性描述："), 2));
-    EXPECT_EQ(main->Combo3->currentText(), QStringLiteral("岩性描述")); // once the key was released
+    EXPECT_EQ(listed(inside(*main).List4), boreholes());
+    EXPECT_EQ(listed(inside(*main).list5), boreholes());
+    EXPECT_EQ(inside(*main).List4->currentRow(), 10);
+    EXPECT_EQ(inside(*main).Combo2->count(), 3);
+    EXPECT_EQ(inside(*main).Combo2->itemText(1), QStringLiteral("2.5"));
+    EXPECT_EQ(inside(*main).RichTextBox1.selStart(), lineStart(QStringLiteral("岩性描述："), 2));
+    EXPECT_EQ(inside(*main).Combo3->currentText(), QStringLiteral("岩性描述")); // once the key was released
     EXPECT_TRUE(s.pending.isNone());
-    EXPECT_TRUE(main->RichTextBox1.isVisible());
+    EXPECT_TRUE(inside(*main).RichTextBox1.isVisible());
 
     // A description typed, the part left (committed) and the project saved as a new file: the record reopens as
     // it was committed, and the borehole's document commits to the same record again.
     type(QStringLiteral("粉质黏土：可塑"));
     choose(QStringLiteral("工程概况"));
-    const std::optional<QString> record = main->parts.committedText(13);
+    const std::optional<QString> record = inside(*main).parts.committedText(13);
     ASSERT_TRUE(record);
     EXPECT_TRUE(record->startsWith(QStringLiteral("**ZK11\r\n")));
     const QString saved = root.file(QStringLiteral("saved.txt"));
     dialogs.answerFile(saved);
-    ASSERT_TRUE(saveprojectas(main->workspace));
-    ASSERT_TRUE(openproject(main->workspace, saved));
+    ASSERT_TRUE(saveprojectas(inside(*main).workspace));
+    ASSERT_TRUE(openproject(inside(*main).workspace, saved));
     const std::optional<ProjectDocument> reopened = ProjectDocument::read(saved);
     ASSERT_TRUE(reopened);
     ASSERT_NE(reopened->findRecord(QStringLiteral("ZK11")), nullptr);
     EXPECT_EQ(reopened->findRecord(QStringLiteral("ZK11"))->lines(), textfile::splitLines(*record));
     choose(QStringLiteral("ZK11"));
     choose(QStringLiteral("工程概况"));
-    EXPECT_EQ(main->parts.committedText(13), record);
+    EXPECT_EQ(inside(*main).parts.committedText(13), record);
 }
 
 TEST_F(BoreholeEntry, EnterOnADepthLineOpensTheNextAndOnAnotherEmptyLineDoesNothing)
 {
     choose(newBoreholePart);
-    main->mnuoptionks_Click();
+    main->runCommand(QStringLiteral("mnuoptionks"));
     type(QStringLiteral("12"));
-    main->RichTextBox1.setSelStart(main->RichTextBox1.selStart() - 1); // between the two digits
+    inside(*main).RichTextBox1.setSelStart(inside(*main).RichTextBox1.selStart() - 1); // between the two digits
     enter();
     const int depths = lineStart(QStringLiteral("分层孔深："), 1);
     EXPECT_EQ(text().mid(depths, 7), QStringLiteral("1\r\n2\r\n岩"));
-    EXPECT_EQ(main->RichTextBox1.selStart(), depths + 3);
+    EXPECT_EQ(inside(*main).RichTextBox1.selStart(), depths + 3);
 
     // An empty line between two depths: no completion, the line stays.
-    main->RichTextBox1.setSelStart(depths + 1);
+    inside(*main).RichTextBox1.setSelStart(depths + 1);
     enter();
-    main->RichTextBox1.setSelStart(depths + 3);
+    inside(*main).RichTextBox1.setSelStart(depths + 3);
     const QString before = text();
     enter();
     EXPECT_EQ(text(), before);
@@ -234,39 +234,39 @@ TEST_F(BoreholeEntry, RefusalsShowTheirMessagesAndLeaveTheFlagsTheAnswerGives)
             depths << QString::number(k * 2);
         typeBorehole(QString::fromUtf16(c.number), depths);
         const QString typed = text();
-        const int caret = main->RichTextBox1.selStart();
-        main->state.richtextbox1change = false;
+        const int caret = inside(*main).RichTextBox1.selStart();
+        inside(*main).state.richtextbox1change = false;
         dialogs.answer(c.answer);
         enter();
 
         ASSERT_EQ(dialogs.messages(), QStringList{c.message});
         EXPECT_EQ(dialogs.asked().first().buttons,
                   c.message == layers ? dialogs::Buttons::Ok : dialogs::Buttons::OkCancel);
-        AppState& s = main->state;
+        AppState& s = inside(*main).state;
         EXPECT_EQ(boreholes().size(), 10);
         EXPECT_EQ(s.savertfname, newBoreholePart);
         EXPECT_FALSE(s.pending.discarded()); // the answer gave a fresh entry or kept this one
-        EXPECT_TRUE(main->RichTextBox1.isVisible());
+        EXPECT_TRUE(inside(*main).RichTextBox1.isVisible());
         if (c.message == layers) {
             EXPECT_EQ(text(), typed);
-            EXPECT_EQ(main->RichTextBox1.selStart(), caret);
+            EXPECT_EQ(inside(*main).RichTextBox1.selStart(), caret);
             EXPECT_FALSE(s.pending.numberPending());
             EXPECT_TRUE(s.pending.layersUndivided());
-            EXPECT_EQ(main->Combo3->currentText(), QStringLiteral("分层孔深"));
+            EXPECT_EQ(inside(*main).Combo3->currentText(), QStringLiteral("分层孔深"));
         } else if (c.answer == Answer::Ok) {
             EXPECT_EQ(text(), typed);
             EXPECT_TRUE(s.pending.numberPending());
-            EXPECT_EQ(main->RichTextBox1.selStart(), lineStart(QStringLiteral("钻孔编号："), 1));
-            EXPECT_EQ(main->RichTextBox1.selText(), QString::fromUtf16(c.number));
-            EXPECT_EQ(main->Combo3->currentText(), QStringLiteral("钻孔概况"));
-            EXPECT_TRUE(main->Timer4.isActive());
+            EXPECT_EQ(inside(*main).RichTextBox1.selStart(), lineStart(QStringLiteral("钻孔编号："), 1));
+            EXPECT_EQ(inside(*main).RichTextBox1.selText(), QString::fromUtf16(c.number));
+            EXPECT_EQ(inside(*main).Combo3->currentText(), QStringLiteral("钻孔概况"));
+            EXPECT_TRUE(inside(*main).Timer4.isActive());
         } else {
             EXPECT_EQ(text(), templateText(QStringLiteral("输入新孔.rtf")));
-            EXPECT_EQ(main->RichTextBox1.selStart(), 11);
+            EXPECT_EQ(inside(*main).RichTextBox1.selStart(), 11);
             EXPECT_FALSE(s.pending.numberPending());
             EXPECT_FALSE(s.pending.typed());
             EXPECT_FALSE(s.richtextbox1change);
-            EXPECT_EQ(main->Combo3->currentText(), QStringLiteral("钻孔概况"));
+            EXPECT_EQ(inside(*main).Combo3->currentText(), QStringLiteral("钻孔概况"));
         }
     }
 }
@@ -278,29 +278,29 @@ TEST_F(BoreholeEntry, ACorrectedNumberIsSettledByTheNextKeyAndADiscardIsNotCommi
     typeBorehole(QStringLiteral("zk2"), {QStringLiteral("0"), QStringLiteral("3")});
     dialogs.answer(Answer::Ok);
     enter();
-    ASSERT_TRUE(main->state.pending.numberPending());
+    ASSERT_TRUE(inside(*main).state.pending.numberPending());
 
     // Still used: the arrow key asks again, with the three-line message, and OK keeps the borehole pending.
     dialogs.clear();
     dialogs.answer(Answer::Ok);
-    QTest::keyClick(main->editorView, Qt::Key_Down);
+    QTest::keyClick(inside(*main).editorView, Qt::Key_Down);
     EXPECT_EQ(dialogs.messages(), QStringList{QStringLiteral(
                                       "输入新孔编号与已有钻孔编号重复！！\r\n按确定，重新输入\r\n按取消，则取消该孔数据！")});
-    EXPECT_TRUE(main->state.pending.numberPending());
+    EXPECT_TRUE(inside(*main).state.pending.numberPending());
     EXPECT_EQ(boreholes().size(), 10);
 
     // Corrected: the next Enter registers it, lays out its blocks and goes on to the line after the caret's.
     dialogs.clear();
-    main->mnuoptionzkgk_Click();
-    main->RichTextBox1.select(main->RichTextBox1.selStart(), 3);
+    main->runCommand(QStringLiteral("mnuoptionzkgk"));
+    inside(*main).RichTextBox1.select(inside(*main).RichTextBox1.selStart(), 3);
     type(QStringLiteral("ZK12"));
     enter();
     EXPECT_TRUE(dialogs.asked().isEmpty());
     EXPECT_EQ(boreholes().last(), QStringLiteral("ZK12"));
-    EXPECT_EQ(main->Combo1->currentText(), QStringLiteral("ZK12"));
-    EXPECT_EQ(main->state.combo1listindex, 13);
-    EXPECT_FALSE(main->state.pending.numberPending());
-    const DocumentLines document(main->RichTextBox1);
+    EXPECT_EQ(inside(*main).Combo1->currentText(), QStringLiteral("ZK12"));
+    EXPECT_EQ(inside(*main).state.combo1listindex, 13);
+    EXPECT_FALSE(inside(*main).state.pending.numberPending());
+    const DocumentLines document(inside(*main).RichTextBox1);
     EXPECT_TRUE(document.isSeparator(document.findLabel(QStringLiteral("含水量：")) + 3));
     EXPECT_EQ(document.text(document.findLabel(BoreholeDocument::depthLabel()) + 3), QStringLiteral("岩性描述：  "));
 
@@ -309,19 +309,19 @@ TEST_F(BoreholeEntry, ACorrectedNumberIsSettledByTheNextKeyAndADiscardIsNotCommi
     typeBorehole(QString(), {QStringLiteral("0"), QStringLiteral("3")});
     dialogs.answer(Answer::Ok);
     enter();
-    ASSERT_TRUE(main->state.pending.numberPending());
-    main->mnuoptionzkgk_Click();
+    ASSERT_TRUE(inside(*main).state.pending.numberPending());
+    main->runCommand(QStringLiteral("mnuoptionzkgk"));
     type(QStringLiteral("ZK3"));
     dialogs.clear();
     dialogs.answer(Answer::Cancel);
     enter();
     EXPECT_EQ(numberLine(), QString());
-    EXPECT_FALSE(main->state.pending.numberPending());
-    EXPECT_TRUE(main->state.pending.discarded());
-    const int slotsBefore = main->parts.blockslotcount();
+    EXPECT_FALSE(inside(*main).state.pending.numberPending());
+    EXPECT_TRUE(inside(*main).state.pending.discarded());
+    const int slotsBefore = inside(*main).parts.blockslotcount();
     choose(QStringLiteral("ZK1"));
-    EXPECT_EQ(main->parts.blockslotcount(), slotsBefore);
-    EXPECT_FALSE(main->state.pending.discarded());
+    EXPECT_EQ(inside(*main).parts.blockslotcount(), slotsBefore);
+    EXPECT_FALSE(inside(*main).state.pending.discarded());
     EXPECT_EQ(boreholes().size(), 11);
 }
 
@@ -329,19 +329,19 @@ TEST_F(BoreholeEntry, EnterInTheDepthsOfARegisteredBoreholeMovesOnToTheFirstDesc
 {
     openExample();
     choose(QStringLiteral("ZK1"));
-    main->mnuoptionks_Click();
-    const int first = main->RichTextBox1.selStart();
+    main->runCommand(QStringLiteral("mnuoptionks"));
+    const int first = inside(*main).RichTextBox1.selStart();
     EXPECT_EQ(first, lineStart(QStringLiteral("分层孔深："), 1));
-    const int depthLines = testdoc::lineOf(main->RichTextBox1, QStringLiteral("岩性描述："))
-                           - testdoc::lineOf(main->RichTextBox1, QStringLiteral("分层孔深：")) - 1;
+    const int depthLines = testdoc::lineOf(inside(*main).RichTextBox1, QStringLiteral("岩性描述："))
+                           - testdoc::lineOf(inside(*main).RichTextBox1, QStringLiteral("分层孔深：")) - 1;
     for (int k = 1; k < depthLines; ++k) {
         enter();
-        EXPECT_EQ(main->RichTextBox1.selStart(), lineStart(QStringLiteral("分层孔深："), 1 + k));
-        EXPECT_EQ(main->Combo3->currentText(), QStringLiteral("分层孔深"));
+        EXPECT_EQ(inside(*main).RichTextBox1.selStart(), lineStart(QStringLiteral("分层孔深："), 1 + k));
+        EXPECT_EQ(inside(*main).Combo3->currentText(), QStringLiteral("分层孔深"));
     }
     enter();
-    EXPECT_EQ(main->RichTextBox1.selStart(), lineStart(QStringLiteral("岩性描述："), 2));
-    EXPECT_EQ(main->Combo3->currentText(), QStringLiteral("岩性描述"));
+    EXPECT_EQ(inside(*main).RichTextBox1.selStart(), lineStart(QStringLiteral("岩性描述："), 2));
+    EXPECT_EQ(inside(*main).Combo3->currentText(), QStringLiteral("岩性描述"));
     EXPECT_EQ(boreholes().size(), 10);
 }
 
@@ -349,98 +349,98 @@ TEST_F(BoreholeEntry, SeparatorsAreFreshCopiesWhateverTheHolderHeldBefore)
 {
     choose(newBoreholePart);
     // An earlier, longer depth left in the holder's first entry.
-    main->RichTextBox4.select(36, 8);
-    main->RichTextBox4.setSelText(QStringLiteral("12345.67"));
+    inside(*main).RichTextBox4.select(36, 8);
+    inside(*main).RichTextBox4.setSelText(QStringLiteral("12345.67"));
     const QString longDepth(50, u'9');
     typeBorehole(QStringLiteral("ZK1"), {QStringLiteral("1"), longDepth});
     enter();
-    const DocumentLines document(main->RichTextBox1);
+    const DocumentLines document(inside(*main).RichTextBox1);
     const int label = document.findLabel(QStringLiteral("分层号："));
     EXPECT_EQ(document.text(label + 1), QString(34, u'-') + QStringLiteral("  1") + QString(42, u' '));
     // Too long for the field: the separator line grows, the line after it is untouched.
     EXPECT_EQ(document.text(label + 3), QString(34, u'-') + QStringLiteral("  ") + longDepth);
     EXPECT_EQ(document.text(label + 4), QString());
     EXPECT_TRUE(document.isLabelLine(label + 5, QStringLiteral("成因符号：")));
-    EXPECT_EQ(main->RichTextBox4.text().mid(36, 8), QStringLiteral("12345.67")); // the holder is never written
+    EXPECT_EQ(inside(*main).RichTextBox4.text().mid(36, 8), QStringLiteral("12345.67")); // the holder is never written
 }
 
 TEST_F(BoreholeEntry, CopyAsksForANewNumberAndRegistersTheFullCopyUnderIt)
 {
     openExample();
     choose(QStringLiteral("ZK1"));
-    main->mnuoptioncopy_Click();
+    main->runCommand(QStringLiteral("mnuoptioncopy"));
     EXPECT_EQ(dialogs.messages(), QStringList{QStringLiteral("请输入复制后的新孔号！")});
-    AppState& s = main->state;
+    AppState& s = inside(*main).state;
     ASSERT_TRUE(s.pending.isCopy());
     EXPECT_EQ(s.pending.copy()->sourceNumber, QStringLiteral("ZK1"));
     EXPECT_TRUE(s.pending.numberPending());
-    EXPECT_TRUE(main->Timer4.isActive());
-    const std::optional<QString> source = main->parts.committedText(3);
+    EXPECT_TRUE(inside(*main).Timer4.isActive());
+    const std::optional<QString> source = inside(*main).parts.committedText(3);
     ASSERT_TRUE(source);
 
     // The number typed over the source's and Enter: the copy is a borehole of its own, the selectors on it.
     dialogs.clear();
-    main->mnuoptionzkgk_Click();
-    main->RichTextBox1.select(main->RichTextBox1.selStart(), 3);
+    main->runCommand(QStringLiteral("mnuoptionzkgk"));
+    inside(*main).RichTextBox1.select(inside(*main).RichTextBox1.selStart(), 3);
     type(QStringLiteral("ZK11"));
     enter();
     EXPECT_TRUE(dialogs.asked().isEmpty());
     EXPECT_TRUE(s.pending.isNone());
     EXPECT_EQ(s.savertfname, QStringLiteral("ZK11"));
-    EXPECT_EQ(main->Combo1->currentText(), QStringLiteral("ZK11"));
-    EXPECT_EQ(main->List4->currentItem()->text(), QStringLiteral("ZK11"));
+    EXPECT_EQ(inside(*main).Combo1->currentText(), QStringLiteral("ZK11"));
+    EXPECT_EQ(inside(*main).List4->currentItem()->text(), QStringLiteral("ZK11"));
 
     choose(QStringLiteral("ZK2"));
-    const std::optional<QString> copy = main->parts.committedText(13);
+    const std::optional<QString> copy = inside(*main).parts.committedText(13);
     ASSERT_TRUE(copy);
     QStringList expected = textfile::splitLines(*source);
     expected[0] = QStringLiteral("**ZK11");
     expected[3] = QStringLiteral("ZK11");
     EXPECT_EQ(textfile::splitLines(*copy), expected);
-    EXPECT_EQ(main->parts.committedText(3), source);
+    EXPECT_EQ(inside(*main).parts.committedText(3), source);
 }
 
 TEST_F(BoreholeEntry, CopyCommandAgainRegistersTheTypedNumberAndCancelOnADuplicateGivesTheSourceBack)
 {
     openExample();
     choose(QStringLiteral("ZK2"));
-    main->mnuoptioncopy_Click();
+    main->runCommand(QStringLiteral("mnuoptioncopy"));
     const int numberStart = lineStart(QStringLiteral("钻孔编号："), 1);
 
     // Another borehole's number: the copy command refuses it and the copy stays pending.
-    main->RichTextBox1.select(numberStart, 3);
+    inside(*main).RichTextBox1.select(numberStart, 3);
     type(QStringLiteral("ZK5"));
     dialogs.clear();
-    main->mnuoptioncopy_Click();
+    main->runCommand(QStringLiteral("mnuoptioncopy"));
     EXPECT_EQ(dialogs.messages().first(),
               QStringLiteral("输入复制后的新孔编号与已有钻孔编号重复，请重新输入新的编号！"));
 
     // The switch to another part settles it: Cancel gives the source's number back and ends the copy.
     dialogs.clear();
-    main->state.pending.startCopy(QStringLiteral("ZK2"));
-    main->RichTextBox1.select(numberStart, 3);
+    inside(*main).state.pending.startCopy(QStringLiteral("ZK2"));
+    inside(*main).RichTextBox1.select(numberStart, 3);
     type(QStringLiteral("ZK5"));
     dialogs.answer(Answer::Cancel);
     enter();
     EXPECT_EQ(dialogs.messages(), QStringList{QStringLiteral(
                                       "输入新孔编号与已有钻孔编号重复！！\r\n按确定，重新输入\r\n按取消，则取消复制！")});
     EXPECT_EQ(numberLine(), QStringLiteral("ZK2"));
-    EXPECT_FALSE(main->state.pending.isCopy());
-    EXPECT_FALSE(main->state.pending.numberPending());
+    EXPECT_FALSE(inside(*main).state.pending.isCopy());
+    EXPECT_FALSE(inside(*main).state.pending.numberPending());
     EXPECT_EQ(boreholes().size(), 10);
 
     // A free number: the copy command registers it, commits it and starts a copy of the copy.
-    main->state.pending.startCopy(QStringLiteral("ZK2"));
-    main->RichTextBox1.select(numberStart, 3);
+    inside(*main).state.pending.startCopy(QStringLiteral("ZK2"));
+    inside(*main).RichTextBox1.select(numberStart, 3);
     type(QStringLiteral("ZK12"));
     dialogs.clear();
-    main->mnuoptioncopy_Click();
+    main->runCommand(QStringLiteral("mnuoptioncopy"));
     EXPECT_EQ(dialogs.messages(), QStringList{QStringLiteral("请输入复制后的新孔号！")});
     EXPECT_EQ(boreholes().last(), QStringLiteral("ZK12"));
-    EXPECT_EQ(main->state.savertfname, QStringLiteral("ZK12"));
-    EXPECT_EQ(main->Combo1->currentText(), QStringLiteral("ZK12"));
-    EXPECT_TRUE(main->parts.committedText(13));
-    EXPECT_TRUE(main->state.pending.isCopy());
+    EXPECT_EQ(inside(*main).state.savertfname, QStringLiteral("ZK12"));
+    EXPECT_EQ(inside(*main).Combo1->currentText(), QStringLiteral("ZK12"));
+    EXPECT_TRUE(inside(*main).parts.committedText(13));
+    EXPECT_TRUE(inside(*main).state.pending.isCopy());
 }
 
 TEST_F(BoreholeEntry, NewBoreholeCommandReopensTheEntryAndRegistersATypedBorehole)
@@ -449,35 +449,35 @@ TEST_F(BoreholeEntry, NewBoreholeCommandReopensTheEntryAndRegistersATypedBorehol
     choose(newBoreholePart);
 
     // Untouched: nothing committed, the fresh template, the caret on the number line, the change flag kept.
-    main->state.richtextbox1change = true;
-    const int slotsBefore = main->parts.blockslotcount();
-    main->mnuoptionnewzk_Click();
-    EXPECT_EQ(main->parts.blockslotcount(), slotsBefore);
+    inside(*main).state.richtextbox1change = true;
+    const int slotsBefore = inside(*main).parts.blockslotcount();
+    main->runCommand(QStringLiteral("mnuoptionnewzk"));
+    EXPECT_EQ(inside(*main).parts.blockslotcount(), slotsBefore);
     EXPECT_EQ(text(), templateText(QStringLiteral("输入新孔.rtf")));
-    EXPECT_EQ(main->RichTextBox1.selStart(), 11);
-    EXPECT_TRUE(main->state.richtextbox1change);
+    EXPECT_EQ(inside(*main).RichTextBox1.selStart(), 11);
+    EXPECT_TRUE(inside(*main).state.richtextbox1change);
     EXPECT_TRUE(QFileInfo::exists(SectionCache::filePath(newBoreholePart)));
-    EXPECT_EQ(main->state.savertfname, newBoreholePart);
+    EXPECT_EQ(inside(*main).state.savertfname, newBoreholePart);
 
     // Number and two depths typed, without Enter on the last empty line: the command registers and commits it.
-    main->mnuoptionzkgk_Click();
+    main->runCommand(QStringLiteral("mnuoptionzkgk"));
     type(QStringLiteral("ZK11"));
-    main->mnuoptionks_Click();
+    main->runCommand(QStringLiteral("mnuoptionks"));
     type(QStringLiteral("0"));
     enter();
     type(QStringLiteral("4.5"));
-    main->mnuoptionnewzk_Click();
+    main->runCommand(QStringLiteral("mnuoptionnewzk"));
     EXPECT_TRUE(dialogs.asked().isEmpty());
     EXPECT_EQ(boreholes().last(), QStringLiteral("ZK11"));
-    const std::optional<QString> record = main->parts.committedText(13);
+    const std::optional<QString> record = inside(*main).parts.committedText(13);
     ASSERT_TRUE(record);
     const QStringList lines = textfile::splitLines(*record);
     EXPECT_EQ(lines.mid(lines.indexOf(QStringLiteral("---1")), 3),
               (QStringList{QStringLiteral("---1"), QStringLiteral("0"), QStringLiteral("4.5")}));
-    EXPECT_EQ(main->state.savertfname, newBoreholePart);
-    EXPECT_EQ(main->Combo1->currentIndex(), 2);
+    EXPECT_EQ(inside(*main).state.savertfname, newBoreholePart);
+    EXPECT_EQ(inside(*main).Combo1->currentIndex(), 2);
     EXPECT_EQ(text(), templateText(QStringLiteral("输入新孔.rtf")));
-    EXPECT_TRUE(main->state.pending.isNone());
+    EXPECT_TRUE(inside(*main).state.pending.isNone());
 }
 
 TEST_F(BoreholeEntry, ABoreholeRegisteredAfterADiscardIsCommittedByTheNextSwitch)
@@ -487,23 +487,23 @@ TEST_F(BoreholeEntry, ABoreholeRegisteredAfterADiscardIsCommittedByTheNextSwitch
     typeBorehole(QString(), {QStringLiteral("0"), QStringLiteral("3")});
     dialogs.answer(Answer::Ok);
     enter();
-    ASSERT_TRUE(main->state.pending.numberPending());
+    ASSERT_TRUE(inside(*main).state.pending.numberPending());
     // Still empty at the next Enter: discarded this time.
     dialogs.answer(Answer::Cancel);
     enter();
-    ASSERT_TRUE(main->state.pending.discarded());
+    ASSERT_TRUE(inside(*main).state.pending.discarded());
 
     // The user types the number after all and completes the entry.
-    main->mnuoptionzkgk_Click();
+    main->runCommand(QStringLiteral("mnuoptionzkgk"));
     type(QStringLiteral("ZK11"));
-    main->mnuoptionks_Click();
-    main->RichTextBox1.setSelStart(lineStart(QStringLiteral("岩性描述：")) - 2);
+    main->runCommand(QStringLiteral("mnuoptionks"));
+    inside(*main).RichTextBox1.setSelStart(lineStart(QStringLiteral("岩性描述：")) - 2);
     enter();
-    ASSERT_EQ(main->state.savertfname, QStringLiteral("ZK11"));
-    EXPECT_FALSE(main->state.pending.discarded());
+    ASSERT_EQ(inside(*main).state.savertfname, QStringLiteral("ZK11"));
+    EXPECT_FALSE(inside(*main).state.pending.discarded());
     choose(QStringLiteral("ZK1"));
-    ASSERT_TRUE(main->parts.committedText(13)); // not lost to the discard before it
-    EXPECT_TRUE(main->parts.committedText(13)->startsWith(QStringLiteral("**ZK11\r\n")));
+    ASSERT_TRUE(inside(*main).parts.committedText(13)); // not lost to the discard before it
+    EXPECT_TRUE(inside(*main).parts.committedText(13)->startsWith(QStringLiteral("**ZK11\r\n")));
 }
 
 TEST_F(BoreholeEntry, AContinuousPenetrationProjectStartsItsBoreholesFromItsOwnTemplate)
@@ -511,7 +511,7 @@ TEST_F(BoreholeEntry, AContinuousPenetrationProjectStartsItsBoreholesFromItsOwnT
     const QString target = root.file(QStringLiteral("example-dpt-project.txt"));
     ASSERT_TRUE(QFile::copy(QStringLiteral(MIRT_DATA_SOURCE_DIR "/../examples/example-dpt-project.txt"), target));
     QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
-    ASSERT_TRUE(openproject(main->workspace, target));
+    ASSERT_TRUE(openproject(inside(*main).workspace, target));
     dialogs.clear();
     choose(newBoreholePart);
     const QString dptTemplate = templateText(QStringLiteral("动探输入新孔.rtf"));
@@ -522,7 +522,7 @@ TEST_F(BoreholeEntry, AContinuousPenetrationProjectStartsItsBoreholesFromItsOwnT
     enter();
     EXPECT_EQ(text(), dptTemplate);
 
-    main->mnuoptionnewzk_Click();
+    main->runCommand(QStringLiteral("mnuoptionnewzk"));
     EXPECT_EQ(text(), dptTemplate);
 }
 
@@ -530,22 +530,22 @@ TEST_F(BoreholeEntry, ARefusedNewBoreholeCommandLeavesNothingToSwallowTheNextCho
 {
     openExample();
     choose(newBoreholePart);
-    main->mnuoptionzkgk_Click();
+    main->runCommand(QStringLiteral("mnuoptionzkgk"));
     type(QStringLiteral("ZK1"));
-    main->mnuoptionks_Click();
+    main->runCommand(QStringLiteral("mnuoptionks"));
     type(QStringLiteral("0"));
     enter();
     type(QStringLiteral("4.5"));
 
     // The typed number is used: the user chooses to correct it, and the entry stays open.
     dialogs.answer(Answer::Ok);
-    main->mnuoptionnewzk_Click();
+    main->runCommand(QStringLiteral("mnuoptionnewzk"));
     EXPECT_EQ(dialogs.messages().size(), 1);
-    EXPECT_TRUE(main->RichTextBox1.text().contains(QStringLiteral("\r\nZK1\r\n"))) << "the typed entry stays";
-    EXPECT_FALSE(main->state.pending.discarded());
-    EXPECT_EQ(main->state.savertfname, newBoreholePart);
-    EXPECT_EQ(main->Combo1->currentIndex(), 2);
-    EXPECT_TRUE(main->Timer4.isActive());
+    EXPECT_TRUE(inside(*main).RichTextBox1.text().contains(QStringLiteral("\r\nZK1\r\n"))) << "the typed entry stays";
+    EXPECT_FALSE(inside(*main).state.pending.discarded());
+    EXPECT_EQ(inside(*main).state.savertfname, newBoreholePart);
+    EXPECT_EQ(inside(*main).Combo1->currentIndex(), 2);
+    EXPECT_TRUE(inside(*main).Timer4.isActive());
     EXPECT_EQ(numberLine(), QStringLiteral("ZK1"));
 
     // The user's next choice is a part switch: asked again, discarded, and the chosen borehole opens.
@@ -553,6 +553,6 @@ TEST_F(BoreholeEntry, ARefusedNewBoreholeCommandLeavesNothingToSwallowTheNextCho
     dialogs.answer(Answer::Cancel);
     choose(QStringLiteral("ZK2"));
     EXPECT_EQ(dialogs.messages().size(), 1);
-    EXPECT_EQ(main->state.savertfname, QStringLiteral("ZK2"));
+    EXPECT_EQ(inside(*main).state.savertfname, QStringLiteral("ZK2"));
     EXPECT_EQ(boreholes().size(), 10);
 }

@@ -7,7 +7,7 @@
 #include "platform/richtextedit.h"
 #include "testsupport/scripteddialogs.h"
 #include "platform/textfile.h"
-#include "shell/mainwindow.h"
+#include "testsupport/mainwindowaccess.h"
 #include "testsupport/editortemplatefiller.h"
 #include "testsupport/keyboard.h"
 #include "testsupport/testsupport.h"
@@ -30,10 +30,10 @@ protected:
     {
         EXPECT_TRUE(installroot::ensure(QStringLiteral(MIRT_DATA_SOURCE_DIR)));
         main = std::make_unique<MainWindow>();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !main->Timer1.isActive(); }, 2000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !inside(*main).Timer1.isActive(); }, 2000));
     }
 
-    QWidget* view() const { return main->editorView; }
+    QWidget* view() const { return inside(*main).editorView; }
     void type(const QString& text) { typeInto(view(), text); }
     void enter() { QTest::keyClick(view(), Qt::Key_Return); }
     void typeValues(const QStringList& values) { ::typeValues(view(), values); }
@@ -43,17 +43,17 @@ protected:
     // layer numbers.
     void enterBorehole(const QStringList& header, const QStringList& depths, const QStringList& descriptions)
     {
-        main->mnuoptionnewzk_Click();
-        ASSERT_EQ(main->state.savertfname, QStringLiteral("输入新孔"));
-        ASSERT_EQ(main->RichTextBox1.selStart(), 11); // the number line
+        main->runCommand(QStringLiteral("mnuoptionnewzk"));
+        ASSERT_EQ(inside(*main).state.savertfname, QStringLiteral("输入新孔"));
+        ASSERT_EQ(inside(*main).RichTextBox1.selStart(), 11); // the number line
         typeValues(header);
-        main->mnuoptionks_Click();
+        main->runCommand(QStringLiteral("mnuoptionks"));
         typeValues(depths);
         enter();
-        ASSERT_EQ(main->state.savertfname, header.first());
-        ASSERT_EQ(main->Combo3->currentText(), QStringLiteral("岩性描述"));
+        ASSERT_EQ(inside(*main).state.savertfname, header.first());
+        ASSERT_EQ(inside(*main).Combo3->currentText(), QStringLiteral("岩性描述"));
         typeValues(descriptions);
-        main->mnuoptionfch_Click();
+        main->runCommand(QStringLiteral("mnuoptionfch"));
         for (int layer = 1; layer <= descriptions.size(); ++layer) {
             type(QString::number(layer));
             enter();
@@ -72,7 +72,7 @@ protected:
 TEST_F(NewProjectFromScratch, TypedFromScratchSavedAndReopenedMatchesTheGoldenFile)
 {
     // The overview: its name at the first value, the client one Enter further down.
-    ASSERT_EQ(main->RichTextBox1.selStart(), 11);
+    ASSERT_EQ(inside(*main).RichTextBox1.selStart(), 11);
     typeValues({QStringLiteral("滨江花园一期"), QStringLiteral("滨江置业有限公司")});
 
     enterBorehole({QStringLiteral("ZK1"), QStringLiteral("100.0"), QStringLiteral("200.0"), QStringLiteral("35.50")},
@@ -81,13 +81,13 @@ TEST_F(NewProjectFromScratch, TypedFromScratchSavedAndReopenedMatchesTheGoldenFi
     enterBorehole({QStringLiteral("ZK2"), QStringLiteral("130.0"), QStringLiteral("200.0"), QStringLiteral("36.00")},
                   {QStringLiteral("0"), QStringLiteral("3.0"), QStringLiteral("8.5")},
                   {QStringLiteral("素填土：褐黄色"), QStringLiteral("粉质黏土：硬塑")});
-    EXPECT_EQ(main->parts.boreholeNumbers(), (QStringList{QStringLiteral("ZK1"), QStringLiteral("ZK2")}));
+    EXPECT_EQ(inside(*main).parts.boreholeNumbers(), (QStringList{QStringLiteral("ZK1"), QStringLiteral("ZK2")}));
 
     // The sections: one section with both boreholes. The borehole group is laid out twice as the section's own
     // Enter key will do it (its procedure is not part of this program yet): a copy of the empty group after it.
-    main->Combo1->setCurrentIndex(1);
-    ASSERT_EQ(main->state.savertfname, QStringLiteral("工程地质剖面"));
-    RichTextBox& editor = main->RichTextBox1;
+    inside(*main).Combo1->setCurrentIndex(1);
+    ASSERT_EQ(inside(*main).state.savertfname, QStringLiteral("工程地质剖面"));
+    RichTextBox& editor = inside(*main).RichTextBox1;
     {
         const testdoc::TextLines lines(editor.text());
         const int group = lines.find(QStringLiteral("钻孔编号："));
@@ -107,10 +107,10 @@ TEST_F(NewProjectFromScratch, TypedFromScratchSavedAndReopenedMatchesTheGoldenFi
 
     const QString path = projects.filePath(QStringLiteral("滨江花园.txt"));
     dialogs.answerFile(path);
-    main->mnufilesaveas_Click();
+    main->runCommand(QStringLiteral("mnufilesaveas"));
     for (const auto& asked : dialogs.asked())
         EXPECT_NE(asked.kind, dialogs::ScriptedDialogs::Kind::Message) << asked.text.toStdString();
-    ASSERT_EQ(main->projectPath, path) << "the project is named once it is written";
+    ASSERT_EQ(inside(*main).projectPath, path) << "the project is named once it is written";
 
     const QByteArray saved = fileBytes(path);
     const QByteArray golden = fileBytes(MIRT_FIXTURE("new-project-golden.txt"));
@@ -124,17 +124,17 @@ TEST_F(NewProjectFromScratch, TypedFromScratchSavedAndReopenedMatchesTheGoldenFi
 
     // Reopened: the parts are there and a save of the unedited project writes the same bytes.
     dialogs.clear();
-    main->state.richtextbox1change = false;
-    main->mnufilenew_Click(); // the open project is the saved one; open it afresh
+    inside(*main).state.richtextbox1change = false;
+    main->runCommand(QStringLiteral("mnufilenew")); // the open project is the saved one; open it afresh
     dialogs.answerFile(path);
-    main->mnufileopen_Click();
-    ASSERT_EQ(main->projectPath, path);
-    EXPECT_EQ(main->parts.boreholeNumbers(), (QStringList{QStringLiteral("ZK1"), QStringLiteral("ZK2")}));
-    main->Combo1->setCurrentIndex(main->Combo1->findText(QStringLiteral("ZK2")));
-    ASSERT_EQ(main->state.savertfname, QStringLiteral("ZK2"));
+    main->runCommand(QStringLiteral("mnufileopen"));
+    ASSERT_EQ(inside(*main).projectPath, path);
+    EXPECT_EQ(inside(*main).parts.boreholeNumbers(), (QStringList{QStringLiteral("ZK1"), QStringLiteral("ZK2")}));
+    inside(*main).Combo1->setCurrentIndex(inside(*main).Combo1->findText(QStringLiteral("ZK2")));
+    ASSERT_EQ(inside(*main).state.savertfname, QStringLiteral("ZK2"));
     EXPECT_TRUE(editor.text().contains(QStringLiteral("\r\n粉质黏土：硬塑\r\n")));
-    main->Combo1->setCurrentIndex(1);
-    ASSERT_EQ(main->state.savertfname, QStringLiteral("工程地质剖面"));
-    main->mnufilesave_Click();
+    inside(*main).Combo1->setCurrentIndex(1);
+    ASSERT_EQ(inside(*main).state.savertfname, QStringLiteral("工程地质剖面"));
+    main->runCommand(QStringLiteral("mnufilesave"));
     EXPECT_EQ(fileBytes(path), saved);
 }

@@ -7,7 +7,7 @@
 #include "platform/textfile.h"
 #include "project/opening.h"
 #include "project/sectioncache.h"
-#include "shell/mainwindow.h"
+#include "testsupport/mainwindowaccess.h"
 #include "testsupport/testsupport.h"
 
 #include <QAction>
@@ -46,17 +46,17 @@ struct Program {
         const QString path = projects.filePath(name);
         EXPECT_TRUE(QFile::copy(QStringLiteral(MIRT_DATA_SOURCE_DIR "/../examples/") + name, path));
         QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-        EXPECT_TRUE(openproject(main().workspace, path));
+        EXPECT_TRUE(openproject(inside(main()).workspace, path));
         dialogs.clear();
         return path;
     }
     // Types a project name into the overview's first value area.
     void editOverview(const QString& name = QStringLiteral("新名称"))
     {
-        RichTextBox& editor = main().RichTextBox1;
+        RichTextBox& editor = inside(main()).RichTextBox1;
         editor.setSelStart(11);
         editor.setSelText(name);
-        ASSERT_TRUE(main().state.richtextbox1change);
+        ASSERT_TRUE(inside(main()).state.richtextbox1change);
     }
     static QString templateText(const char16_t* file)
     {
@@ -67,8 +67,8 @@ struct Program {
     QStringList partList() const
     {
         QStringList items;
-        for (int i = 0; i < window->Combo1->count(); ++i)
-            items << window->Combo1->itemText(i);
+        for (int i = 0; i < inside(*window).Combo1->count(); ++i)
+            items << inside(*window).Combo1->itemText(i);
         return items;
     }
 };
@@ -96,21 +96,21 @@ TEST(NewProject, ReplacesTheOpenProjectAfterTheSaveQuestion)
 
     EXPECT_EQ(main.windowTitle(), QStringLiteral("MIRT Ramblet—新工程(未命名)"));
     EXPECT_EQ(p.partList(), newPartList);
-    EXPECT_EQ(main.Combo1->currentIndex(), 0);
-    EXPECT_EQ(main.List4->count(), 0);
-    EXPECT_EQ(main.list5->count(), 0);
-    EXPECT_EQ(main.Combo2->count(), 0);
-    EXPECT_TRUE(main.list5->isHidden());
-    EXPECT_TRUE(main.projectPath.isEmpty());
-    EXPECT_EQ(main.state.saveprompt, 0);
-    EXPECT_EQ(main.state.savertfname, QStringLiteral("工程概况"));
-    EXPECT_EQ(main.state.combo1listindex, 0);
-    EXPECT_FALSE(main.state.richtextbox1change);
-    EXPECT_TRUE(main.parts.projectkind().isEmpty());
-    EXPECT_EQ(main.Combo3->currentText(), QStringLiteral("工程概况"));
-    EXPECT_EQ(main.RichTextBox1.text(), Program::templateText(u"新建工程概况.rtf"));
-    EXPECT_EQ(main.RichTextBox1.selStart(), 11);
-    EXPECT_EQ(main.RichTextBox4.text(), Program::templateText(u"NEW输入新孔.rtf"));
+    EXPECT_EQ(inside(main).Combo1->currentIndex(), 0);
+    EXPECT_EQ(inside(main).List4->count(), 0);
+    EXPECT_EQ(inside(main).list5->count(), 0);
+    EXPECT_EQ(inside(main).Combo2->count(), 0);
+    EXPECT_TRUE(inside(main).list5->isHidden());
+    EXPECT_TRUE(inside(main).projectPath.isEmpty());
+    EXPECT_EQ(inside(main).state.saveprompt, 0);
+    EXPECT_EQ(inside(main).state.savertfname, QStringLiteral("工程概况"));
+    EXPECT_EQ(inside(main).state.combo1listindex, 0);
+    EXPECT_FALSE(inside(main).state.richtextbox1change);
+    EXPECT_TRUE(inside(main).parts.projectkind().isEmpty());
+    EXPECT_EQ(inside(main).Combo3->currentText(), QStringLiteral("工程概况"));
+    EXPECT_EQ(inside(main).RichTextBox1.text(), Program::templateText(u"新建工程概况.rtf"));
+    EXPECT_EQ(inside(main).RichTextBox1.selStart(), 11);
+    EXPECT_EQ(inside(main).RichTextBox4.text(), Program::templateText(u"NEW输入新孔.rtf"));
 
     // An unchanged project is replaced without a question.
     p.dialogs.clear();
@@ -129,17 +129,17 @@ TEST(NewProject, WhatThePreviousProjectLeftPendingIsNotSettledInTheNewOne)
         Program p;
         MainWindow& main = p.main();
         int settled = 0;
-        main.workspace.commitnewborehole = [&settled] {
+        inside(main).workspace.commitnewborehole = [&settled] {
             ++settled;
             return RegistrationResult::Unchanged;
         };
-        leave(main.state.pending);
+        leave(inside(main).state.pending);
         p.trigger("mnufilenew");
-        main.Combo1->setCurrentIndex(2);
+        inside(main).Combo1->setCurrentIndex(2);
         EXPECT_EQ(settled, 0);
-        EXPECT_EQ(main.state.savertfname, QStringLiteral("输入新孔"));
-        EXPECT_FALSE(main.state.pending.isCopy());
-        EXPECT_EQ(main.state.pending.layerInsert(), 0);
+        EXPECT_EQ(inside(main).state.savertfname, QStringLiteral("输入新孔"));
+        EXPECT_FALSE(inside(main).state.pending.isCopy());
+        EXPECT_EQ(inside(main).state.pending.layerInsert(), 0);
     }
 }
 
@@ -148,8 +148,8 @@ TEST(NewProject, YesWhoseSaveWasCancelledKeepsTheProjectAndItsEdits)
     Program p;
     MainWindow& main = p.main();
     p.editOverview(QStringLiteral("未存工程"));
-    main.parts.setProjectkind(QStringLiteral("动探工程"));
-    const QString text = main.RichTextBox1.text();
+    inside(main).parts.setProjectkind(QStringLiteral("动探工程"));
+    const QString text = inside(main).RichTextBox1.text();
     const QString caption = main.windowTitle();
 
     for (const char* item : {"mnufilenew", "mnufiledtgc"}) {
@@ -159,10 +159,10 @@ TEST(NewProject, YesWhoseSaveWasCancelledKeepsTheProjectAndItsEdits)
         p.trigger(item);
         EXPECT_EQ(p.dialogs.asked().size(), 2) << item;
         EXPECT_EQ(p.dialogs.asked().last().kind, Kind::SaveFile) << item;
-        EXPECT_EQ(main.RichTextBox1.text(), text) << item;
+        EXPECT_EQ(inside(main).RichTextBox1.text(), text) << item;
         EXPECT_EQ(main.windowTitle(), caption) << item;
-        EXPECT_TRUE(main.state.richtextbox1change) << item;
-        EXPECT_EQ(main.parts.projectkind(), QStringLiteral("动探工程")) << item;
+        EXPECT_TRUE(inside(main).state.richtextbox1change) << item;
+        EXPECT_EQ(inside(main).parts.projectkind(), QStringLiteral("动探工程")) << item;
     }
 }
 
@@ -171,16 +171,16 @@ TEST(NewProject, CancelKeepsAContinuousPenetrationProject)
     Program p;
     MainWindow& main = p.main();
     const QString path = p.open(QStringLiteral("example-dpt-project.txt"));
-    ASSERT_EQ(main.parts.projectkind(), QStringLiteral("动探工程"));
+    ASSERT_EQ(inside(main).parts.projectkind(), QStringLiteral("动探工程"));
     p.editOverview();
-    const QString text = main.RichTextBox1.text();
+    const QString text = inside(main).RichTextBox1.text();
 
     p.dialogs.answer(Answer::Cancel);
     p.trigger("mnufilenew");
-    EXPECT_EQ(main.parts.projectkind(), QStringLiteral("动探工程"));
-    EXPECT_EQ(main.projectPath, path);
-    EXPECT_EQ(main.RichTextBox1.text(), text);
-    EXPECT_TRUE(main.state.richtextbox1change);
+    EXPECT_EQ(inside(main).parts.projectkind(), QStringLiteral("动探工程"));
+    EXPECT_EQ(inside(main).projectPath, path);
+    EXPECT_EQ(inside(main).RichTextBox1.text(), text);
+    EXPECT_TRUE(inside(main).state.richtextbox1change);
 }
 
 TEST(NewProject, YesSavesAContinuousPenetrationOverviewWithItsMarker)
@@ -196,8 +196,8 @@ TEST(NewProject, YesSavesAContinuousPenetrationOverviewWithItsMarker)
     ASSERT_TRUE(saved);
     ASSERT_GE(saved->size(), 2);
     EXPECT_EQ(saved->at(1), QStringLiteral("+++动探工程+++新江城市东湖路商住楼地基圆砾卵石层动力触探检测"));
-    EXPECT_TRUE(main.parts.projectkind().isEmpty());
-    EXPECT_TRUE(main.projectPath.isEmpty());
+    EXPECT_TRUE(inside(main).parts.projectkind().isEmpty());
+    EXPECT_TRUE(inside(main).projectPath.isEmpty());
 }
 
 TEST(NewProject, ContinuousPenetrationProjectShowsItsOwnTemplates)
@@ -205,18 +205,18 @@ TEST(NewProject, ContinuousPenetrationProjectShowsItsOwnTemplates)
     Program p;
     MainWindow& main = p.main();
     p.trigger("mnufiledtgc");
-    EXPECT_EQ(main.parts.projectkind(), QStringLiteral("动探工程"));
+    EXPECT_EQ(inside(main).parts.projectkind(), QStringLiteral("动探工程"));
     EXPECT_EQ(main.windowTitle(), QStringLiteral("MIRT Ramblet—新工程（未命名）"));
-    EXPECT_EQ(main.RichTextBox1.text(), Program::templateText(u"动探新建工程概况.rtf"));
-    main.Combo1->setCurrentIndex(2);
-    EXPECT_EQ(main.RichTextBox1.text(), Program::templateText(u"动探输入新孔.rtf"));
+    EXPECT_EQ(inside(main).RichTextBox1.text(), Program::templateText(u"动探新建工程概况.rtf"));
+    inside(main).Combo1->setCurrentIndex(2);
+    EXPECT_EQ(inside(main).RichTextBox1.text(), Program::templateText(u"动探输入新孔.rtf"));
 
     // File > New goes back to the plain kind.
     p.trigger("mnufilenew");
-    EXPECT_TRUE(main.parts.projectkind().isEmpty());
+    EXPECT_TRUE(inside(main).parts.projectkind().isEmpty());
     EXPECT_EQ(main.windowTitle(), QStringLiteral("MIRT Ramblet—新工程(未命名)"));
-    main.Combo1->setCurrentIndex(2);
-    EXPECT_EQ(main.RichTextBox1.text(), Program::templateText(u"输入新孔.rtf"));
+    inside(main).Combo1->setCurrentIndex(2);
+    EXPECT_EQ(inside(main).RichTextBox1.text(), Program::templateText(u"输入新孔.rtf"));
 }
 
 TEST(NewProject, MissingTemplateKeepsTheOpenProject)
@@ -224,15 +224,15 @@ TEST(NewProject, MissingTemplateKeepsTheOpenProject)
     Program p;
     MainWindow& main = p.main();
     const QString path = p.open(QStringLiteral("example-project.txt"));
-    const QString text = main.RichTextBox1.text();
+    const QString text = inside(main).RichTextBox1.text();
     const QString missing = installroot::path(u"c:\\MIRT\\Quorvane\\动探新建工程概况.rtf");
     ASSERT_TRUE(QFile::remove(missing));
     p.trigger("mnufiledtgc");
     EXPECT_EQ(p.dialogs.messages(), QStringList{QStringLiteral("无法读取文件：") + missing});
-    EXPECT_EQ(main.projectPath, path);
-    EXPECT_EQ(main.RichTextBox1.text(), text);
-    EXPECT_EQ(main.Combo1->count(), 13);
-    EXPECT_TRUE(main.parts.projectkind().isEmpty());
+    EXPECT_EQ(inside(main).projectPath, path);
+    EXPECT_EQ(inside(main).RichTextBox1.text(), text);
+    EXPECT_EQ(inside(main).Combo1->count(), 13);
+    EXPECT_TRUE(inside(main).parts.projectkind().isEmpty());
 }
 
 TEST(ExitCommand, EndsOnlyWhenTheProjectIsSavedOrGivenUp)
@@ -281,7 +281,7 @@ TEST(ExitCommand, EndsOnlyWhenTheProjectIsSavedOrGivenUp)
         EXPECT_EQ(QFileInfo::exists(page), !c.ends) << c.what;
         EXPECT_EQ(QFileInfo::exists(saved), c.saveToFile) << c.what;
         if (!c.ends) {
-            EXPECT_TRUE(main.state.richtextbox1change) << c.what;
+            EXPECT_TRUE(inside(main).state.richtextbox1change) << c.what;
         }
     }
 }

@@ -33,7 +33,7 @@ struct Program : CommandProgram {
         f.write("#!/bin/sh\n");
         f.close();
         QFile::setPermissions(spreadsheet, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        main().settings.exceldir = spreadsheet;
+        inside(main()).settings.exceldir = spreadsheet;
     }
     void trigger(const char* name) { main().menuItem(QString::fromLatin1(name))->trigger(); }
 };
@@ -78,7 +78,7 @@ TEST(ParameterWorkbookCommands, AProgramThatCannotStartIsReported)
     Program program;
     // Not an executable file: the spreadsheet items say so and start nothing; a workbook is not handed to another
     // program either, the user is told which program could not be started.
-    program.main().settings.exceldir = QStringLiteral("/bin/sh -c spreadsheet");
+    inside(program.main()).settings.exceldir = QStringLiteral("/bin/sh -c spreadsheet");
     program.trigger("mnudatazj");
     program.trigger("mnudatadj");
     EXPECT_EQ(program.dialogs.messages().size(), 2);
@@ -91,14 +91,14 @@ TEST(ParameterWorkbookCommands, AProgramThatCannotStartIsReported)
     EXPECT_TRUE(program.dialogs.messages().first().contains(QStringLiteral("/bin/sh -c spreadsheet")))
         << program.dialogs.messages().first().toStdString();
     // No program configured (not installed): the desktop's handler opens it.
-    program.main().settings.exceldir.clear();
+    inside(program.main()).settings.exceldir.clear();
     program.trigger("czlcstgb");
     ASSERT_EQ(program.programs.requests.size(), 1u);
     EXPECT_EQ(program.programs.requests[0].kind, launcher::Request::Kind::DesktopHandler);
 
     program.dialogs.clear();
     program.programs.requests.clear();
-    program.main().settings.exceldir = program.spreadsheet;
+    inside(program.main()).settings.exceldir = program.spreadsheet;
     program.programs.failing << program.spreadsheet;
     program.trigger("mnudatadj");
     program.trigger("mnubgjz");
@@ -111,14 +111,14 @@ TEST(ParameterWorkbookCommands, TheAssignmentDialogNeedsANamedAndSavedProject)
 {
     Program program;
     EXPECT_TRUE(program.main().menuItem(QStringLiteral("yttcspz"))->isEnabled());
-    EXPECT_FALSE(program.main().yttcspz_Click());
+    EXPECT_FALSE(program.main().runCommand(QStringLiteral("yttcspz")).done);
     EXPECT_EQ(program.dialogs.messages(), QStringList{QStringLiteral("工程未取名保存！请先保存工程！")});
 
     // A save that fails ends the command before any dialog: the save has said why.
     program.openExample();
-    program.main().projectPath = program.projects.filePath(QStringLiteral("gone/example-project.txt"));
-    program.main().state.richtextbox1change = true;
-    EXPECT_FALSE(program.main().yttcspz_Click());
+    inside(program.main()).projectPath = program.projects.filePath(QStringLiteral("gone/example-project.txt"));
+    inside(program.main()).state.richtextbox1change = true;
+    EXPECT_FALSE(program.main().runCommand(QStringLiteral("yttcspz")).done);
     ASSERT_EQ(program.dialogs.messages().size(), 1);
     EXPECT_TRUE(program.dialogs.messages().first().contains(QStringLiteral("保存")))
         << program.dialogs.messages().first().toStdString();
@@ -141,7 +141,7 @@ TEST(ParameterWorkbookCommands, TheAssignmentDialogListsTheSavedProjectsSoils)
         else
             modal->close();
     });
-    EXPECT_TRUE(program.main().yttcspz_Click());
+    EXPECT_TRUE(program.main().runCommand(QStringLiteral("yttcspz")).done);
     EXPECT_EQ(title, QStringLiteral("岩土体承载力计算参数"));
     ASSERT_FALSE(listed.isEmpty());
     for (const QString& entry : listed)
@@ -154,7 +154,7 @@ TEST(ParameterWorkbookCommands, TheAssignmentDialogListsTheSavedProjectsSoils)
 TEST(ParameterWorkbookCommands, AnOpenedCorrectionWorkbookCountsOnceItIsSaved)
 {
     Program program;
-    tables::RodCorrectionTables& tables = program.main().correctionTables;
+    tables::RodCorrectionTables& tables = inside(program.main()).correctionTables;
     tables.loadTextCopies();
     tables.refreshIfWorkbookNewer();
     const QString workbook = tables::RodCorrectionTables::workbookPath(tables::RodTableKind::Spt);

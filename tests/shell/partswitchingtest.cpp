@@ -11,7 +11,7 @@
 #include "project/loading.h"
 #include "project/opening.h"
 #include "project/sectioncache.h"
-#include "shell/mainwindow.h"
+#include "testsupport/mainwindowaccess.h"
 #include "testsupport/testsupport.h"
 
 #include <QComboBox>
@@ -31,20 +31,20 @@ protected:
         EXPECT_TRUE(installroot::ensure(QStringLiteral(MIRT_DATA_SOURCE_DIR)));
         main = std::make_unique<MainWindow>();
         // A stand-in commit: the editor's text becomes the part's committed text, or the commit is refused.
-        main->workspace.commitcurrentblock = [this] {
+        inside(*main).workspace.commitcurrentblock = [this] {
             ++commits;
             if (refuse)
                 return CommitResult::Refused;
-            main->parts.storeCommittedText(main->RichTextBox1.text());
+            inside(*main).parts.storeCommittedText(inside(*main).RichTextBox1.text());
             return CommitResult::Committed;
         };
     }
 
     void useRealCommit()
     {
-        main->workspace.commitcurrentblock = [this] {
+        inside(*main).workspace.commitcurrentblock = [this] {
             ++commits;
-            return commitcurrentblock(main->workspace);
+            return commitcurrentblock(inside(*main).workspace);
         };
     }
 
@@ -59,7 +59,7 @@ protected:
     }
     void open(const QString& name)
     {
-        ASSERT_TRUE(openproject(main->workspace, example(name)));
+        ASSERT_TRUE(openproject(inside(*main).workspace, example(name)));
         dialogs.clear();
     }
 
@@ -67,17 +67,17 @@ protected:
     SwitchResult choose(int k)
     {
         {
-            const QSignalBlocker blocker(main->Combo1);
-            main->Combo1->setCurrentIndex(k);
+            const QSignalBlocker blocker(inside(*main).Combo1);
+            inside(*main).Combo1->setCurrentIndex(k);
         }
-        return main->switchpart(k);
+        return MainWindowTestAccess::switchpart(*main, k);
     }
-    int index(const QString& caption) const { return main->Combo1->findText(caption); }
+    int index(const QString& caption) const { return inside(*main).Combo1->findText(caption); }
 
     // The value line under a header label of the borehole in the editor.
     void setValueUnder(const QString& labelLine, const QString& value)
     {
-        RichTextBox& editor = main->RichTextBox1;
+        RichTextBox& editor = inside(*main).RichTextBox1;
         const int at = editor.find(labelLine + crlf);
         ASSERT_GE(at, 0) << labelLine.toStdString();
         const int line = at + int(labelLine.size()) + 2;
@@ -87,7 +87,7 @@ protected:
     }
     QString valueUnder(const QString& labelLine) const
     {
-        const QString text = main->RichTextBox1.text();
+        const QString text = inside(*main).RichTextBox1.text();
         const qsizetype at = text.indexOf(labelLine + crlf);
         if (at < 0)
             return QStringLiteral("<no label>");
@@ -98,11 +98,11 @@ protected:
     // Where the part selector, the borehole list and the state say the open part is.
     void expectOpen(const QString& name, int k)
     {
-        EXPECT_EQ(main->state.savertfname, name);
-        EXPECT_EQ(main->state.combo1listindex, k);
-        EXPECT_EQ(main->Combo1->currentIndex(), k);
-        EXPECT_EQ(main->List4->currentRow(), k >= 3 ? k - 3 : -1);
-        EXPECT_TRUE(main->RichTextBox1.isVisible());
+        EXPECT_EQ(inside(*main).state.savertfname, name);
+        EXPECT_EQ(inside(*main).state.combo1listindex, k);
+        EXPECT_EQ(inside(*main).Combo1->currentIndex(), k);
+        EXPECT_EQ(inside(*main).List4->currentRow(), k >= 3 ? k - 3 : -1);
+        EXPECT_TRUE(inside(*main).RichTextBox1.isVisible());
     }
 
     QString pageText(const QString& part)
@@ -134,21 +134,21 @@ TEST_F(PartSwitching, EditSurvivesSwitchingAwayAndBackAndRefusalKeepsThePartOpen
 
     EXPECT_EQ(choose(zk2), SwitchResult::Switched);
     expectOpen(QStringLiteral("ZK2"), zk2);
-    EXPECT_TRUE(main->RichTextBox1.text().startsWith(QStringLiteral("\r\n钻孔编号：  \r\nZK2\r\n")));
-    EXPECT_EQ(main->Combo3->currentText(), QStringLiteral("钻孔概况"));
-    EXPECT_EQ(main->RichTextBox1.selStart(), 11); // the borehole number's line
-    EXPECT_NE(main->parts.itemData(0), 0);        // the overview was committed on the way out
+    EXPECT_TRUE(inside(*main).RichTextBox1.text().startsWith(QStringLiteral("\r\n钻孔编号：  \r\nZK2\r\n")));
+    EXPECT_EQ(inside(*main).Combo3->currentText(), QStringLiteral("钻孔概况"));
+    EXPECT_EQ(inside(*main).RichTextBox1.selStart(), 11); // the borehole number's line
+    EXPECT_NE(inside(*main).parts.itemData(0), 0);        // the overview was committed on the way out
 
     setValueUnder(waterLabel, QStringLiteral("9.99"));
-    main->List4->setCurrentRow(zk3 - 3); // through the borehole list
+    inside(*main).List4->setCurrentRow(zk3 - 3); // through the borehole list
     expectOpen(QStringLiteral("ZK3"), zk3);
-    ASSERT_TRUE(main->parts.committedText(zk2));
-    EXPECT_TRUE(main->parts.committedText(zk2)->contains(QStringLiteral("\r\n9.99\r\n")));
+    ASSERT_TRUE(inside(*main).parts.committedText(zk2));
+    EXPECT_TRUE(inside(*main).parts.committedText(zk2)->contains(QStringLiteral("\r\n9.99\r\n")));
 
     choose(zk2);
     expectOpen(QStringLiteral("ZK2"), zk2);
     EXPECT_EQ(valueUnder(waterLabel), QStringLiteral("9.99"));
-    EXPECT_EQ(main->RichTextBox1.text(), pageText(QStringLiteral("ZK2")));
+    EXPECT_EQ(inside(*main).RichTextBox1.text(), pageText(QStringLiteral("ZK2")));
 
     // A depth that is not a number: the commit refuses, ZK2 stays open and the selectors stay on it.
     setValueUnder(depthLabel, QStringLiteral("abc"));
@@ -157,9 +157,9 @@ TEST_F(PartSwitching, EditSurvivesSwitchingAwayAndBackAndRefusalKeepsThePartOpen
     expectOpen(QStringLiteral("ZK2"), zk2);
     EXPECT_EQ(valueUnder(depthLabel), QStringLiteral("abc"));
     EXPECT_EQ(dialogs.messages().size(), 1);
-    EXPECT_TRUE(main->Timer4.isActive());
-    EXPECT_TRUE(main->state.pending.isNone());
-    EXPECT_FALSE(main->state.pending.discarded());
+    EXPECT_TRUE(inside(*main).Timer4.isActive());
+    EXPECT_TRUE(inside(*main).state.pending.isNone());
+    EXPECT_FALSE(inside(*main).state.pending.discarded());
 
     // The user's next choice is not swallowed: it is tried again (and refused again), then honoured once the
     // value is mended.
@@ -169,14 +169,14 @@ TEST_F(PartSwitching, EditSurvivesSwitchingAwayAndBackAndRefusalKeepsThePartOpen
     setValueUnder(depthLabel, QStringLiteral("0.00"));
     EXPECT_EQ(choose(zk5), SwitchResult::Switched);
     expectOpen(QStringLiteral("ZK5"), zk5);
-    EXPECT_TRUE(main->parts.committedText(zk2)->contains(QStringLiteral("\r\n9.99\r\n")));
+    EXPECT_TRUE(inside(*main).parts.committedText(zk2)->contains(QStringLiteral("\r\n9.99\r\n")));
 }
 
 TEST_F(PartSwitching, ChoosingTheOpenPartDoesNothing)
 {
     open(QStringLiteral("example-project.txt"));
-    main->Combo1->setCurrentIndex(0);
-    main->List4->setCurrentRow(-1);
+    inside(*main).Combo1->setCurrentIndex(0);
+    inside(*main).List4->setCurrentRow(-1);
     EXPECT_EQ(commits, 0);
     expectOpen(QStringLiteral("工程概况"), 0);
 }
@@ -185,22 +185,22 @@ TEST_F(PartSwitching, RefusedSwitchLeavesNoFlagThatSwallowsTheNextChoice)
 {
     open(QStringLiteral("example-project.txt"));
     choose(index(QStringLiteral("ZK1")));
-    const QString zk1Text = main->RichTextBox1.text();
-    const QString zk1Field = main->Combo3->currentText();
+    const QString zk1Text = inside(*main).RichTextBox1.text();
+    const QString zk1Field = inside(*main).Combo3->currentText();
 
     refuse = true;
     for (const QString& target : {QStringLiteral("工程地质剖面"), QStringLiteral("ZK4"), QStringLiteral("ZK4")}) {
         choose(index(target));
         expectOpen(QStringLiteral("ZK1"), index(QStringLiteral("ZK1")));
-        EXPECT_EQ(main->RichTextBox1.text(), zk1Text);
-        EXPECT_TRUE(main->state.pending.isNone());
+        EXPECT_EQ(inside(*main).RichTextBox1.text(), zk1Text);
+        EXPECT_TRUE(inside(*main).state.pending.isNone());
         // The field selector is back on the open part's field, so the next Enter works in ZK1's field.
-        EXPECT_EQ(main->Combo3->currentText(), zk1Field);
-        EXPECT_FALSE(main->list5->isVisible());
+        EXPECT_EQ(inside(*main).Combo3->currentText(), zk1Field);
+        EXPECT_FALSE(inside(*main).list5->isVisible());
     }
     EXPECT_EQ(commits, 4);
     // The timer gives the editor the focus back.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !main->Timer4.isActive(); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !inside(*main).Timer4.isActive(); }, 2000));
 
     refuse = false;
     choose(index(QStringLiteral("ZK4")));
@@ -214,7 +214,7 @@ TEST_F(PartSwitching, PartMissingFromTheFileIsReportedAndTheOpenPartStays)
     const int before = commits;
 
     // The file changed on disk since it was opened: ZK3's record and the sections block are gone.
-    const QString path = main->projectPath;
+    const QString path = inside(*main).projectPath;
     QString text = *textfile::read(path);
     const qsizetype zk3 = text.indexOf(QStringLiteral("**ZK3\r\n"));
     text.remove(zk3, text.indexOf(QStringLiteral("**ZK4\r\n")) - zk3);
@@ -244,12 +244,12 @@ TEST_F(PartSwitching, PartThatFailsToLoadLeavesTheOpenPartInTheEditor)
 {
     // The new-borehole template is missing from the data root.
     ASSERT_TRUE(QFile::remove(loading::templatePath(QStringLiteral("输入新孔.rtf"))));
-    const QString overview = main->RichTextBox1.text();
+    const QString overview = inside(*main).RichTextBox1.text();
     EXPECT_EQ(choose(2), SwitchResult::Unavailable);
     EXPECT_EQ(dialogs.messages().size(), 1);
     expectOpen(QStringLiteral("工程概况"), 0);
-    EXPECT_EQ(main->RichTextBox1.text(), overview);
-    EXPECT_EQ(main->Combo3->currentText(), QStringLiteral("工程概况"));
+    EXPECT_EQ(inside(*main).RichTextBox1.text(), overview);
+    EXPECT_EQ(inside(*main).Combo3->currentText(), QStringLiteral("工程概况"));
 }
 
 TEST_F(PartSwitching, EachPartOpensFromItsTemplateCachePageOrFile)
@@ -262,28 +262,28 @@ TEST_F(PartSwitching, EachPartOpensFromItsTemplateCachePageOrFile)
 
     // A new project: the sections and the new borehole come from their templates; the overview, once left, is
     // "工程概况" and comes back from its cache page.
-    main->RichTextBox1.setSelStart(11);
-    main->RichTextBox1.setSelText(QStringLiteral("江城小学"));
+    inside(*main).RichTextBox1.setSelStart(11);
+    inside(*main).RichTextBox1.setSelText(QStringLiteral("江城小学"));
     choose(1);
     expectOpen(QStringLiteral("工程地质剖面"), 1);
-    EXPECT_EQ(main->RichTextBox1.text(), templateText(QStringLiteral("NEW新建工程地质剖面.rtf")));
-    EXPECT_EQ(main->Combo1->itemText(0), QStringLiteral("工程概况"));
-    EXPECT_EQ(main->Combo1->itemText(1), QStringLiteral("新建工程地质剖面"));
-    EXPECT_EQ(main->Combo3->currentText(), QStringLiteral("工程地质剖面"));
+    EXPECT_EQ(inside(*main).RichTextBox1.text(), templateText(QStringLiteral("NEW新建工程地质剖面.rtf")));
+    EXPECT_EQ(inside(*main).Combo1->itemText(0), QStringLiteral("工程概况"));
+    EXPECT_EQ(inside(*main).Combo1->itemText(1), QStringLiteral("新建工程地质剖面"));
+    EXPECT_EQ(inside(*main).Combo3->currentText(), QStringLiteral("工程地质剖面"));
 
     choose(2);
     expectOpen(QStringLiteral("输入新孔"), 2);
-    EXPECT_EQ(main->RichTextBox1.text(), templateText(QStringLiteral("输入新孔.rtf")));
-    EXPECT_EQ(main->Combo1->itemText(1), QStringLiteral("工程地质剖面"));
+    EXPECT_EQ(inside(*main).RichTextBox1.text(), templateText(QStringLiteral("输入新孔.rtf")));
+    EXPECT_EQ(inside(*main).Combo1->itemText(1), QStringLiteral("工程地质剖面"));
 
     choose(0);
     expectOpen(QStringLiteral("工程概况"), 0);
-    EXPECT_TRUE(main->RichTextBox1.text().contains(QStringLiteral("江城小学")));
+    EXPECT_TRUE(inside(*main).RichTextBox1.text().contains(QStringLiteral("江城小学")));
 
     // A penetration project takes its own new-borehole document.
-    main->parts.setProjectkind(QStringLiteral("动探工程"));
+    inside(*main).parts.setProjectkind(QStringLiteral("动探工程"));
     choose(2);
-    EXPECT_EQ(main->RichTextBox1.text(), templateText(QStringLiteral("动探输入新孔.rtf")));
+    EXPECT_EQ(inside(*main).RichTextBox1.text(), templateText(QStringLiteral("动探输入新孔.rtf")));
 }
 
 TEST_F(PartSwitching, SectionsComeFromTheFileThenFromTheirPageAndShortPagesAsTheEmptyDocument)
@@ -291,18 +291,18 @@ TEST_F(PartSwitching, SectionsComeFromTheFileThenFromTheirPageAndShortPagesAsThe
     open(QStringLiteral("example-project.txt"));
     choose(1);
     expectOpen(QStringLiteral("工程地质剖面"), 1);
-    EXPECT_TRUE(main->RichTextBox1.text().contains(QStringLiteral("工程地质剖面编号：\r\n2-2'\r\n")));
+    EXPECT_TRUE(inside(*main).RichTextBox1.text().contains(QStringLiteral("工程地质剖面编号：\r\n2-2'\r\n")));
 
     // Emptied and left: the page is shorter than any section, so it comes back as the empty document.
-    main->RichTextBox1.setText(QStringLiteral("x"));
+    inside(*main).RichTextBox1.setText(QStringLiteral("x"));
     choose(2);
-    EXPECT_EQ(main->Combo1->itemText(1), QStringLiteral("工程地质剖面"));
+    EXPECT_EQ(inside(*main).Combo1->itemText(1), QStringLiteral("工程地质剖面"));
     choose(1);
     expectOpen(QStringLiteral("工程地质剖面"), 1);
-    EXPECT_EQ(main->Combo1->itemText(1), QStringLiteral("新建工程地质剖面"));
+    EXPECT_EQ(inside(*main).Combo1->itemText(1), QStringLiteral("新建工程地质剖面"));
     RichTextBox empty;
     empty.loadFile(loading::templatePath(QStringLiteral("NEW新建工程地质剖面.rtf")));
-    EXPECT_EQ(main->RichTextBox1.text(), empty.text());
+    EXPECT_EQ(inside(*main).RichTextBox1.text(), empty.text());
 }
 
 TEST_F(PartSwitching, CommittedBoreholeWithoutItsCachePageIsRebuiltFromItsRecord)
@@ -327,23 +327,23 @@ TEST_F(PartSwitching, PendingCopyIsSettledFirstAndItsSkipRequestEndsWithTheSwitc
     const int before = commits;
 
     // The user goes on typing the copy's number: no switch.
-    main->state.pending.startCopy(QStringLiteral("ZK1"));
-    main->workspace.commitnewborehole = [] { return RegistrationResult::Correcting; };
+    inside(*main).state.pending.startCopy(QStringLiteral("ZK1"));
+    inside(*main).workspace.commitnewborehole = [] { return RegistrationResult::Correcting; };
     EXPECT_EQ(choose(index(QStringLiteral("ZK2"))), SwitchResult::CopyPending);
     EXPECT_EQ(commits, before);
-    EXPECT_EQ(main->state.savertfname, QStringLiteral("ZK1"));
+    EXPECT_EQ(inside(*main).state.savertfname, QStringLiteral("ZK1"));
 
     // The user cancels the copy: the switch goes on without committing the discarded copy.
-    main->workspace.commitnewborehole = [this] {
-        main->state.pending.discard();
-        const QSignalBlocker blocker(main->Combo1);
-        main->Combo1->setCurrentIndex(main->state.combo1listindex);
+    inside(*main).workspace.commitnewborehole = [this] {
+        inside(*main).state.pending.discard();
+        const QSignalBlocker blocker(inside(*main).Combo1);
+        inside(*main).Combo1->setCurrentIndex(inside(*main).state.combo1listindex);
         return RegistrationResult::Discarded;
     };
     EXPECT_EQ(choose(index(QStringLiteral("ZK2"))), SwitchResult::Switched);
     EXPECT_EQ(commits, before);
     expectOpen(QStringLiteral("ZK2"), index(QStringLiteral("ZK2")));
-    EXPECT_FALSE(main->state.pending.discarded());
+    EXPECT_FALSE(inside(*main).state.pending.discarded());
 
     // The next switch commits again.
     choose(index(QStringLiteral("ZK3")));
@@ -354,21 +354,21 @@ TEST_F(PartSwitching, SelectionMadeByCodeDoesNotSwitchAndTheUsersNextChoiceIsHon
 {
     open(QStringLiteral("example-project.txt"));
     {
-        const QSignalBlocker blocker(main->Combo1);
-        main->Combo1->setCurrentIndex(index(QStringLiteral("ZK1")));
+        const QSignalBlocker blocker(inside(*main).Combo1);
+        inside(*main).Combo1->setCurrentIndex(index(QStringLiteral("ZK1")));
     }
-    EXPECT_EQ(main->state.savertfname, QStringLiteral("工程概况"));
+    EXPECT_EQ(inside(*main).state.savertfname, QStringLiteral("工程概况"));
     EXPECT_EQ(commits, 0);
 
     // Nothing is left behind to swallow the user's next choice, made through the selector itself.
     {
-        const QSignalBlocker blocker(main->Combo1);
-        main->Combo1->setCurrentIndex(0);
+        const QSignalBlocker blocker(inside(*main).Combo1);
+        inside(*main).Combo1->setCurrentIndex(0);
     }
     QEventLoop loop;
     QTimer::singleShot(20, &loop, &QEventLoop::quit);
     loop.exec();
-    main->Combo1->setCurrentIndex(index(QStringLiteral("ZK2")));
+    inside(*main).Combo1->setCurrentIndex(index(QStringLiteral("ZK2")));
     expectOpen(QStringLiteral("ZK2"), index(QStringLiteral("ZK2")));
     EXPECT_EQ(commits, 1);
 }
@@ -376,10 +376,10 @@ TEST_F(PartSwitching, SelectionMadeByCodeDoesNotSwitchAndTheUsersNextChoiceIsHon
 TEST_F(PartSwitching, TypedKeysNeverReachTheSelectors)
 {
     open(QStringLiteral("example-project.txt"));
-    QTest::keyClick(main->Combo1, Qt::Key_Z, Qt::NoModifier);
-    QTest::keyClick(main->Combo3->lineEdit(), Qt::Key_A, Qt::NoModifier);
-    EXPECT_EQ(main->Combo1->currentIndex(), 0);
-    EXPECT_EQ(main->Combo3->currentText(), QStringLiteral("工程概况"));
+    QTest::keyClick(inside(*main).Combo1, Qt::Key_Z, Qt::NoModifier);
+    QTest::keyClick(inside(*main).Combo3->lineEdit(), Qt::Key_A, Qt::NoModifier);
+    EXPECT_EQ(inside(*main).Combo1->currentIndex(), 0);
+    EXPECT_EQ(inside(*main).Combo3->currentText(), QStringLiteral("工程概况"));
     EXPECT_EQ(commits, 0);
 }
 
@@ -387,28 +387,28 @@ TEST_F(PartSwitching, OneShotTimersSetTheFieldSelectorAndSwitchThemselvesOff)
 {
     const struct {
         const char* name;
-        QTimer MainWindow::*timer;
+        QTimer MainWindowContext::*timer;
         QString openPart;
         int selector;
         QString expected;
     } cases[] = {
-        {"Timer4 on the sections", &MainWindow::Timer4, "工程地质剖面", 1, "工程地质剖面"},
-        {"Timer4 elsewhere leaves the field", &MainWindow::Timer4, "ZK1", 0, "含水量"},
-        {"Timer6", &MainWindow::Timer6, "ZK1", 0, "分层孔深"},
-        {"Timer7 on the sections", &MainWindow::Timer7, "工程概况", 1, "工程地质剖面"},
-        {"Timer7 elsewhere", &MainWindow::Timer7, "工程概况", 0, "工程概况"},
-        {"Timer12", &MainWindow::Timer12, "ZK1", 0, "连续动力触探"},
+        {"Timer4 on the sections", &MainWindowContext::Timer4, "工程地质剖面", 1, "工程地质剖面"},
+        {"Timer4 elsewhere leaves the field", &MainWindowContext::Timer4, "ZK1", 0, "含水量"},
+        {"Timer6", &MainWindowContext::Timer6, "ZK1", 0, "分层孔深"},
+        {"Timer7 on the sections", &MainWindowContext::Timer7, "工程概况", 1, "工程地质剖面"},
+        {"Timer7 elsewhere", &MainWindowContext::Timer7, "工程概况", 0, "工程概况"},
+        {"Timer12", &MainWindowContext::Timer12, "ZK1", 0, "连续动力触探"},
     };
     for (const auto& c : cases) {
-        main->state.savertfname = c.openPart;
+        inside(*main).state.savertfname = c.openPart;
         {
-            const QSignalBlocker blocker(main->Combo1);
-            main->Combo1->setCurrentIndex(c.selector);
+            const QSignalBlocker blocker(inside(*main).Combo1);
+            inside(*main).Combo1->setCurrentIndex(c.selector);
         }
-        main->Combo3->setEditText(QStringLiteral("含水量"));
-        (main.get()->*c.timer).start();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !(main.get()->*c.timer).isActive(); }, 2000)) << c.name;
-        EXPECT_EQ(main->Combo3->currentText(), c.expected) << c.name;
-        EXPECT_FALSE((main.get()->*c.timer).isActive()) << c.name;
+        inside(*main).Combo3->setEditText(QStringLiteral("含水量"));
+        (inside(*main).*c.timer).start();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !(inside(*main).*c.timer).isActive(); }, 2000)) << c.name;
+        EXPECT_EQ(inside(*main).Combo3->currentText(), c.expected) << c.name;
+        EXPECT_FALSE((inside(*main).*c.timer).isActive()) << c.name;
     }
 }

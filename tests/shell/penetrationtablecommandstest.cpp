@@ -32,15 +32,15 @@ TEST(PenetrationTableCommands, UnnamedOrUnsavedProjectsGetNoDocument)
     Program program;
     EXPECT_TRUE(program.main().menuItem(QStringLiteral("mnubgcgtj"))->isEnabled());
     EXPECT_TRUE(program.main().menuItem(QStringLiteral("mnucgtj"))->isEnabled());
-    EXPECT_TRUE(program.main().mnubgcgtj_Click().isEmpty());
-    EXPECT_TRUE(program.main().mnucgtj_Click().isEmpty());
+    EXPECT_TRUE(program.main().runCommand(QStringLiteral("mnubgcgtj")).document.isEmpty());
+    EXPECT_TRUE(program.main().runCommand(QStringLiteral("mnucgtj")).document.isEmpty());
     EXPECT_EQ(program.dialogs.messages(), (QStringList{unnamed, unnamed}));
 
     // The project's folder is gone: the save says why and the command stops there.
     program.openExample();
-    program.main().projectPath = program.projects.filePath(QStringLiteral("gone/example-project.txt"));
-    program.main().state.richtextbox1change = true;
-    EXPECT_TRUE(program.main().mnubgcgtj_Click().isEmpty());
+    inside(program.main()).projectPath = program.projects.filePath(QStringLiteral("gone/example-project.txt"));
+    inside(program.main()).state.richtextbox1change = true;
+    EXPECT_TRUE(program.main().runCommand(QStringLiteral("mnubgcgtj")).document.isEmpty());
     ASSERT_EQ(program.dialogs.messages().size(), 1);
     EXPECT_TRUE(program.dialogs.messages().first().contains(QStringLiteral("保存")))
         << program.dialogs.messages().first().toStdString();
@@ -53,14 +53,15 @@ TEST(PenetrationTableCommands, AMissingTemplateIsSaidBeforeTheSave)
     Program program;
     program.openExample();
     // A save now would fail and say so: the only message must be the template's.
-    program.main().projectPath = program.projects.filePath(QStringLiteral("gone/example-project.txt"));
-    program.main().state.richtextbox1change = true;
+    inside(program.main()).projectPath = program.projects.filePath(QStringLiteral("gone/example-project.txt"));
+    inside(program.main()).state.richtextbox1change = true;
     for (const auto table : {TableTemplate::SptStatistics, TableTemplate::HeavyDptStatistics}) {
         SCOPED_TRACE(tableTemplateName(table).toStdString());
         ASSERT_TRUE(QFile::remove(tableTemplatePath(table)));
         program.dialogs.clear();
-        const QString made = table == TableTemplate::SptStatistics ? program.main().mnubgcgtj_Click()
-                                                                   : program.main().mnucgtj_Click();
+        const QString made = table == TableTemplate::SptStatistics
+                                 ? program.main().runCommand(QStringLiteral("mnubgcgtj")).document
+                                 : program.main().runCommand(QStringLiteral("mnucgtj")).document;
         EXPECT_TRUE(made.isEmpty());
         EXPECT_EQ(program.dialogs.messages(), QStringList{missingTemplateMessage(table)});
     }
@@ -72,7 +73,7 @@ TEST(PenetrationTableCommands, BothTablesAreWrittenOpenedAndReadBack)
 {
     Program program;
     program.openExample();
-    const QString spt = program.main().mnubgcgtj_Click();
+    const QString spt = program.main().runCommand(QStringLiteral("mnubgcgtj")).document;
     program.main().menuItem(QStringLiteral("mnucgtj"))->trigger();
     EXPECT_EQ(program.dialogs.messages(), QStringList());
     EXPECT_EQ(QFileInfo(spt).fileName(), QStringLiteral("example-project—标贯成果统计表.docx"));

@@ -26,31 +26,31 @@ struct Program : StartedProgram {
     Program()
     {
         main().activateWindow();
-        main().editorView->setFocus();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !main().Timer1.isActive(); }, 2000));
+        inside(main()).editorView->setFocus();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !inside(main()).Timer1.isActive(); }, 2000));
     }
-    QWidget* view() { return main().editorView; }
+    QWidget* view() { return inside(main()).editorView; }
     // F11 and the new borehole's number typed.
     void newBorehole()
     {
         key(Qt::Key_F11);
-        ASSERT_EQ(main().state.savertfname, QStringLiteral("输入新孔"));
+        ASSERT_EQ(inside(main()).state.savertfname, QStringLiteral("输入新孔"));
         typeValues(view(), {QStringLiteral("ZK9")});
     }
-    RichTextBox& editor() { return main().RichTextBox1; }
-    RichTextBox& panel() { return main().RichTextBox5; }
+    RichTextBox& editor() { return inside(main()).RichTextBox1; }
+    RichTextBox& panel() { return inside(main()).RichTextBox5; }
     void key(Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::NoModifier) { QTest::keyClick(view(), k, modifiers); }
     // The user's choice in the mode selector's list.
     void chooseMode(int index)
     {
-        main().Combo4->setCurrentIndex(index);
-        emit main().Combo4->activated(index);
+        inside(main()).Combo4->setCurrentIndex(index);
+        emit inside(main()).Combo4->activated(index);
     }
     // The panel filled from the phrase file, as the first field change does.
     void loadPanel()
     {
-        main().Combo3->setEditText(QStringLiteral("状态密度"));
-        ASSERT_FALSE(main().state.RICHTEXTBOX5load);
+        inside(main()).Combo3->setEditText(QStringLiteral("状态密度"));
+        ASSERT_FALSE(inside(main()).state.RICHTEXTBOX5load);
     }
     // The line of the editor text that holds the caret.
     QString caretLine()
@@ -86,15 +86,15 @@ TEST(PhrasePanelWindow, NumbersTypedInANewBoreholesLithologyPutInSoilNameAndDesc
     p.key(Qt::Key_F1);
     typeValues(p.view(), {QStringLiteral("0"), QStringLiteral("2.5"), QStringLiteral("6.0")});
     pressEnter(p.view());
-    ASSERT_EQ(main.Combo3->currentText(), QStringLiteral("岩性描述"));
-    ASSERT_FALSE(main.state.RICHTEXTBOX5load);
+    ASSERT_EQ(inside(main).Combo3->currentText(), QStringLiteral("岩性描述"));
+    ASSERT_FALSE(inside(main).state.RICHTEXTBOX5load);
     EXPECT_EQ(p.shownSection(), QStringLiteral("岩土名称："));
 
     // First layer: 3 is the third soil name of the list, 2 its second description.
     const int firstLayer = p.editor().selStart();
     typeInto(p.view(), QStringLiteral("3"));
     pressEnter(p.view());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !main.Timer8.isActive(); }, 1000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !inside(main).Timer8.isActive(); }, 1000));
     EXPECT_EQ(p.caretLine(), QStringLiteral("粉质黏土："));
     EXPECT_EQ(p.editor().selStart(), firstLayer + 5);
     EXPECT_EQ(p.shownSection(), QStringLiteral("粉质黏土："));
@@ -103,13 +103,13 @@ TEST(PhrasePanelWindow, NumbersTypedInANewBoreholesLithologyPutInSoilNameAndDesc
     EXPECT_TRUE(p.editor().text().contains(
         QStringLiteral("\r\n粉质黏土：褐黄色，硬塑，稍湿，含少量钙质结核，切面稍有光泽，干强度及韧性中等。\r\n")));
     EXPECT_EQ(p.shownSection(), QStringLiteral("岩土名称："));
-    EXPECT_EQ(main.Combo3->currentText(), QStringLiteral("岩性描述")); // Enter went on to the second layer
+    EXPECT_EQ(inside(main).Combo3->currentText(), QStringLiteral("岩性描述")); // Enter went on to the second layer
 
     // The last layer: Enter after the soil name leaves the field, and the pick still goes on after it.
     typeInto(p.view(), QStringLiteral("7"));
     pressEnter(p.view());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !main.Timer8.isActive(); }, 1000));
-    EXPECT_EQ(main.Combo3->currentText(), QStringLiteral("岩性描述"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !inside(main).Timer8.isActive(); }, 1000));
+    EXPECT_EQ(inside(main).Combo3->currentText(), QStringLiteral("岩性描述"));
     EXPECT_EQ(p.caretLine(), QStringLiteral("细砂："));
     typeInto(p.view(), QStringLiteral("1"));
     pressEnter(p.view());
@@ -125,7 +125,7 @@ TEST(PhrasePanelWindow, TheBoreholeTypeLineShowsItsValuesAndANumberPutsOneIn)
     MainWindow& main = p.main();
     ASSERT_NO_FATAL_FAILURE(p.newBorehole());
     p.loadPanel();
-    main.Combo3->setEditText(QStringLiteral("钻孔概况"));
+    inside(main).Combo3->setEditText(QStringLiteral("钻孔概况"));
     const QString label = QStringLiteral("钻孔类别：");
     const int labelLine = int(p.editor().text().indexOf(QStringLiteral("\r\n") + label)) + 2;
     ASSERT_GT(labelLine, 2);
@@ -135,10 +135,10 @@ TEST(PhrasePanelWindow, TheBoreholeTypeLineShowsItsValuesAndANumberPutsOneIn)
     // A click on another header value leaves the panel as it was; a click on the type's value shows its values.
     const QString before = p.shownSection();
     p.editor().setSelStart(labelLine - 2);
-    main.RichTextBox1_MouseUp({});
+    MainWindowTestAccess::RichTextBox1_MouseUp(main, {});
     EXPECT_EQ(p.shownSection(), before);
     p.editor().setSelStart(valueEnd());
-    main.RichTextBox1_MouseUp({});
+    MainWindowTestAccess::RichTextBox1_MouseUp(main, {});
     EXPECT_EQ(p.shownSection(), label);
     const QString panel = p.panel().text();
     const int section = int(panel.indexOf(QStringLiteral("***") + label));
@@ -165,7 +165,7 @@ TEST(PhrasePanelWindow, RecordedDescriptionGoesToTheTopOfItsLists)
     p.key(Qt::Key_F1);
     typeValues(p.view(), {QStringLiteral("0"), QStringLiteral("3.0")});
     pressEnter(p.view());
-    ASSERT_EQ(main.Combo3->currentText(), QStringLiteral("岩性描述"));
+    ASSERT_EQ(inside(main).Combo3->currentText(), QStringLiteral("岩性描述"));
     typeInto(p.view(), QStringLiteral("粉土：灰色，稍密，很湿"));
     p.item("record")->trigger();
     EXPECT_TRUE(p.dialogs.asked().isEmpty());
@@ -184,43 +184,43 @@ TEST(PhrasePanelWindow, ModesFromTheSelectorAndTheMenu)
 
     // Right after the start there is nothing to edit: the panel stays read-only and the selector returns.
     p.chooseMode(1);
-    EXPECT_TRUE(main.state.RICHTEXTBOX5protect);
-    EXPECT_TRUE(main.RichTextBox5.isLocked());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return main.Combo4->currentText() == displayMode; }, 1000));
+    EXPECT_TRUE(inside(main).state.RICHTEXTBOX5protect);
+    EXPECT_TRUE(inside(main).RichTextBox5.isLocked());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return inside(main).Combo4->currentText() == displayMode; }, 1000));
 
     p.loadPanel();
     // Keys typed into the protected panel change nothing.
     const QString loaded = p.panel().text();
-    QTest::keyClicks(main.panelView, QStringLiteral("xy"));
-    QTest::keyClick(main.panelView, Qt::Key_Delete);
+    QTest::keyClicks(inside(main).panelView, QStringLiteral("xy"));
+    QTest::keyClick(inside(main).panelView, Qt::Key_Delete);
     EXPECT_EQ(p.panel().text(), loaded);
     // Saving while protected writes nothing.
     p.item("mnudatasave")->trigger();
     p.chooseMode(2);
     EXPECT_EQ(fileBytes(file), shipped);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return main.Combo4->currentText() == displayMode; }, 1000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return inside(main).Combo4->currentText() == displayMode; }, 1000));
 
     // Edit from the menu, type, save from the selector.
     p.item("mnudataedit")->trigger();
-    EXPECT_FALSE(main.state.RICHTEXTBOX5protect);
-    EXPECT_FALSE(main.RichTextBox5.isLocked());
-    EXPECT_EQ(main.Combo4->currentText(), editMode);
-    main.panelView->setFocus();
+    EXPECT_FALSE(inside(main).state.RICHTEXTBOX5protect);
+    EXPECT_FALSE(inside(main).RichTextBox5.isLocked());
+    EXPECT_EQ(inside(main).Combo4->currentText(), editMode);
+    inside(main).panelView->setFocus();
     p.panel().setSelStart(0);
-    QTest::keyClicks(main.panelView, QStringLiteral("ab"));
+    QTest::keyClicks(inside(main).panelView, QStringLiteral("ab"));
     EXPECT_TRUE(p.panel().text().startsWith(QStringLiteral("ab")));
     p.chooseMode(2);
-    EXPECT_TRUE(main.state.RICHTEXTBOX5protect);
+    EXPECT_TRUE(inside(main).state.RICHTEXTBOX5protect);
     EXPECT_EQ(fileBytes(file), QByteArray("ab") + shipped);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return main.Combo4->currentText() == displayMode; }, 1000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return inside(main).Combo4->currentText() == displayMode; }, 1000));
 
     // Edit from the selector, protect from the menu.
     p.chooseMode(1);
-    EXPECT_FALSE(main.state.RICHTEXTBOX5protect);
+    EXPECT_FALSE(inside(main).state.RICHTEXTBOX5protect);
     p.item("mnudataprotect")->trigger();
-    EXPECT_TRUE(main.state.RICHTEXTBOX5protect);
-    EXPECT_TRUE(main.RichTextBox5.isLocked());
-    EXPECT_EQ(main.Combo4->currentText(), displayMode);
+    EXPECT_TRUE(inside(main).state.RICHTEXTBOX5protect);
+    EXPECT_TRUE(inside(main).RichTextBox5.isLocked());
+    EXPECT_EQ(inside(main).Combo4->currentText(), displayMode);
     EXPECT_TRUE(p.dialogs.asked().isEmpty());
 }
 
@@ -272,8 +272,8 @@ TEST(PhrasePanelWindow, AnotherPhraseFileAndBackToTheSystems)
     QAction* reload = p.item("mnudatasys");
     EXPECT_FALSE(reload->isEnabled());
 
-    main.Combo3->setEditText(QStringLiteral("含水量"));
-    ASSERT_FALSE(main.state.RICHTEXTBOX5load);
+    inside(main).Combo3->setEditText(QStringLiteral("含水量"));
+    ASSERT_FALSE(inside(main).state.RICHTEXTBOX5load);
     QTemporaryDir dir;
     const QString other = dir.filePath(QStringLiteral("其他.txt"));
     ASSERT_TRUE(textfile::write(other, QStringLiteral("说明\r\n*****状态密度：\r\n  1、硬可塑 ")));
@@ -282,7 +282,7 @@ TEST(PhrasePanelWindow, AnotherPhraseFileAndBackToTheSystems)
     EXPECT_EQ(p.panel().text(), QStringLiteral("说明\r\n*****状态密度：\r\n  1、硬可塑 \r\n"));
     EXPECT_TRUE(reload->isEnabled());
     // The other file's phrases are looked up and picked as the system's.
-    main.Combo3->setEditText(QStringLiteral("状态密度"));
+    inside(main).Combo3->setEditText(QStringLiteral("状态密度"));
     EXPECT_EQ(p.shownSection(), QStringLiteral("状态密度："));
 
     // A file that cannot be read.
@@ -292,9 +292,9 @@ TEST(PhrasePanelWindow, AnotherPhraseFileAndBackToTheSystems)
               QStringList{QStringLiteral("文件") + dir.filePath(QStringLiteral("没有.txt"))
                           + QStringLiteral("太长，请用其他文本编辑器打开并修改！")});
 
-    main.Combo3->setEditText(QStringLiteral("含水量"));
+    inside(main).Combo3->setEditText(QStringLiteral("含水量"));
     reload->trigger();
-    EXPECT_FALSE(main.state.RICHTEXTBOX5load);
+    EXPECT_FALSE(inside(main).state.RICHTEXTBOX5load);
     EXPECT_EQ(p.panel().text(), *phrases::readphrasetext(phrases::systemphrasefile()));
     EXPECT_EQ(p.shownSection(), QStringLiteral("含水量："));
 }
@@ -311,10 +311,10 @@ TEST(PhrasePanelWindow, PanelSelectionServesTheEditMenuAndEditsAreRefusedWherePr
     panel.select(head, 30);
     emit panel.mouseUp(RichTextBox::MouseEvent{vbkey::LeftButton, 0, {}});
     EXPECT_EQ(panel.selText(), QStringLiteral("*****状态密度："));
-    EXPECT_TRUE(main.state.RICHTEXTBOX5copy);
+    EXPECT_TRUE(inside(main).state.RICHTEXTBOX5copy);
     EXPECT_TRUE(p.item("mnueditcopy")->isEnabled());
     p.item("mnueditcopy")->trigger();
-    EXPECT_EQ(main.state.clipboardstr, QStringLiteral("*****状态密度："));
+    EXPECT_EQ(inside(main).state.clipboardstr, QStringLiteral("*****状态密度："));
 
     // In edit mode the panel's text goes through the user's edits: a red line is not changed.
     p.item("mnudataedit")->trigger();
@@ -333,13 +333,13 @@ TEST(PhrasePanelWindow, PanelSelectionServesTheEditMenuAndEditsAreRefusedWherePr
     emit panel.mouseUp(RichTextBox::MouseEvent{vbkey::LeftButton, 0, {}});
     ASSERT_TRUE(p.item("mnueditcut")->isEnabled());
     p.item("mnueditcut")->trigger();
-    EXPECT_EQ(main.state.clipboardstr, QStringLiteral("坚硬"));
+    EXPECT_EQ(inside(main).state.clipboardstr, QStringLiteral("坚硬"));
     EXPECT_EQ(panel.text().count(QStringLiteral("坚硬")), hard - 1);
 
     // An empty selection offers nothing.
     panel.setSelStart(3);
     emit panel.mouseUp(RichTextBox::MouseEvent{vbkey::LeftButton, 0, {}});
-    EXPECT_FALSE(main.state.RICHTEXTBOX5copy);
+    EXPECT_FALSE(inside(main).state.RICHTEXTBOX5copy);
 }
 
 TEST(PhrasePanelWindow, SaveThatFailsIsReportedAndKeepsTheFileAndTheEdits)
@@ -350,18 +350,18 @@ TEST(PhrasePanelWindow, SaveThatFailsIsReportedAndKeepsTheFileAndTheEdits)
     const QString file = phrases::systemphrasefile();
     const QByteArray shipped = fileBytes(file);
     p.item("mnudataedit")->trigger();
-    main.RichTextBox5.setSelStart(0);
-    main.RichTextBox5.userInsert(QStringLiteral("新"));
+    inside(main).RichTextBox5.setSelStart(0);
+    inside(main).RichTextBox5.userInsert(QStringLiteral("新"));
     // The data root cannot be written by the user the program runs as.
     asUnprivileged([&] { p.item("mnudatasave")->trigger(); });
     ASSERT_EQ(p.dialogs.messages().size(), 1);
     EXPECT_EQ(p.dialogs.asked().last().title, QStringLiteral("保存出错"));
     EXPECT_EQ(fileBytes(file), shipped);
-    EXPECT_FALSE(main.state.RICHTEXTBOX5protect); // still editable: the edits are not lost
-    EXPECT_TRUE(main.RichTextBox5.text().startsWith(QStringLiteral("新")));
+    EXPECT_FALSE(inside(main).state.RICHTEXTBOX5protect); // still editable: the edits are not lost
+    EXPECT_TRUE(inside(main).RichTextBox5.text().startsWith(QStringLiteral("新")));
 
     // Saved when it can be: the file is the panel text, and protected again.
     p.item("mnudatasave")->trigger();
-    EXPECT_TRUE(main.state.RICHTEXTBOX5protect);
-    EXPECT_EQ(*phrases::readphrasetext(file), main.RichTextBox5.text());
+    EXPECT_TRUE(inside(main).state.RICHTEXTBOX5protect);
+    EXPECT_EQ(*phrases::readphrasetext(file), inside(main).RichTextBox5.text());
 }

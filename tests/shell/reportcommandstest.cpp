@@ -1,7 +1,7 @@
 #include "testsupport/commandprogram.h"
 #include "platform/launcher.h"
 #include "platform/office/worddocument.h"
-#include "shell/mainwindow.h"
+#include "testsupport/mainwindowaccess.h"
 #include "testsupport/recordinglauncher.h"
 #include "testsupport/scripteddialogs.h"
 #include "testsupport/testsupport.h"
@@ -33,8 +33,8 @@ TEST(ReportCommands, MenuItemsAreEnabled)
 TEST(ReportCommands, AnUnnamedProjectIsRefused)
 {
     Program program;
-    EXPECT_TRUE(program.main().A4REPORT_Click().isEmpty());
-    EXPECT_TRUE(program.main().A3REPORT_Click().isEmpty());
+    EXPECT_TRUE(program.main().runCommand(QStringLiteral("A4REPORT")).document.isEmpty());
+    EXPECT_TRUE(program.main().runCommand(QStringLiteral("A3REPORT")).document.isEmpty());
     EXPECT_EQ(program.dialogs.messages(), (QStringList{unnamed, unnamed}));
     EXPECT_TRUE(program.programs.requests.empty());
 }
@@ -48,14 +48,14 @@ TEST(ReportCommands, NoDocumentWhenTheSaveBeforeItFailsOrIsRefused)
     } cases[] = {
         {"the project's folder is gone: the write fails",
          [](Program& p) {
-             p.main().projectPath = p.projects.filePath(QStringLiteral("gone/example-project.txt"));
-             p.main().state.richtextbox1change = true;
+             inside(p.main()).projectPath = p.projects.filePath(QStringLiteral("gone/example-project.txt"));
+             inside(p.main()).state.richtextbox1change = true;
          },
          "保存"},
         {"the open part refuses a value as the save commits it",
          [](Program& p) {
-             p.main().state.richtextbox1change = true;
-             p.main().workspace.commitcurrentblock = [] { return CommitResult::Refused; };
+             inside(p.main()).state.richtextbox1change = true;
+             inside(p.main()).workspace.commitcurrentblock = [] { return CommitResult::Refused; };
          },
          nullptr},
         {"the project file went away and saving without its unedited parts is declined",
@@ -95,7 +95,7 @@ TEST(ReportCommands, ABrokenTemplateIsNamedAndNoDocumentIsLeft)
     // A template without the report's bookmarks (a table template under the report's name).
     ASSERT_TRUE(QFile::remove(folder + a4Name + QStringLiteral(".docx")));
     ASSERT_TRUE(QFile::copy(folder + QStringLiteral("完成工作量一览表.docx"), folder + a4Name + QStringLiteral(".docx")));
-    EXPECT_TRUE(program.main().A4REPORT_Click().isEmpty());
+    EXPECT_TRUE(program.main().runCommand(QStringLiteral("A4REPORT")).document.isEmpty());
     ASSERT_EQ(program.dialogs.messages().size(), 1);
     const QString message = program.dialogs.messages().first();
     EXPECT_TRUE(message.contains(a4Name) && message.contains(QStringLiteral("封面工程名称"))) << message.toStdString();
@@ -104,7 +104,7 @@ TEST(ReportCommands, ABrokenTemplateIsNamedAndNoDocumentIsLeft)
     // A missing template is named.
     program.dialogs.clear();
     ASSERT_TRUE(QFile::remove(folder + a4Name + QStringLiteral(".docx")));
-    EXPECT_TRUE(program.main().A4REPORT_Click().isEmpty());
+    EXPECT_TRUE(program.main().runCommand(QStringLiteral("A4REPORT")).document.isEmpty());
     ASSERT_EQ(program.dialogs.messages().size(), 1);
     EXPECT_TRUE(program.dialogs.messages().first().contains(a4Name)) << program.dialogs.messages().first().toStdString();
     EXPECT_TRUE(program.programs.requests.empty());
@@ -115,7 +115,7 @@ TEST(ReportCommands, BothReportsAreWrittenBesideTheProjectAndOpened)
 {
     Program program;
     program.openExample();
-    const QString a4 = program.main().A4REPORT_Click();
+    const QString a4 = program.main().runCommand(QStringLiteral("A4REPORT")).document;
     EXPECT_EQ(program.dialogs.messages(), QStringList());
     EXPECT_EQ(QFileInfo(a4).fileName(), QStringLiteral("example-project—") + a4Name + QStringLiteral(".docx"));
     ASSERT_EQ(program.programs.requests.size(), 1u);

@@ -29,8 +29,8 @@ protected:
     {
         focusEditor();
     }
-    RichTextBox& editor() { return main().RichTextBox1; }
-    QWidget* view() { return main().editorView; }
+    RichTextBox& editor() { return inside(main()).RichTextBox1; }
+    QWidget* view() { return inside(main()).editorView; }
 
     void key(Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
@@ -52,11 +52,11 @@ protected:
         QWidget* menu = QApplication::activePopupWidget();
         ASSERT_NE(menu, nullptr);
         QTest::keyClick(menu, letter);
-        main().editorView->setFocus();
+        inside(main()).editorView->setFocus();
     }
     void pick(const QString& number)
     {
-        QListWidget* list = main().list5;
+        QListWidget* list = inside(main()).list5;
         ASSERT_FALSE(list->isHidden());
         const QList<QListWidgetItem*> items = list->findItems(number, Qt::MatchExactly);
         ASSERT_EQ(items.size(), 1);
@@ -101,7 +101,7 @@ TEST_F(ListEntry, BoreholeWithSamplesTestsAndSeriesGrownByEnter)
     key(Qt::Key_F1);
     typeValues({QStringLiteral("0"), QStringLiteral("2.5"), QStringLiteral("6.0"), QStringLiteral("10.0")});
     enter();
-    ASSERT_EQ(main().state.savertfname, QStringLiteral("ZK1"));
+    ASSERT_EQ(inside(main()).state.savertfname, QStringLiteral("ZK1"));
     typeValues({QStringLiteral("素填土"), QStringLiteral("粉质黏土"), QStringLiteral("中砂")});
     key(Qt::Key_H, Qt::ControlModifier);
     typeValues({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")});
@@ -109,7 +109,7 @@ TEST_F(ListEntry, BoreholeWithSamplesTestsAndSeriesGrownByEnter)
     // Four undisturbed samples: each Enter on the closing entry's number adds its depth lines and a new closing
     // entry.
     key(Qt::Key_F7);
-    ASSERT_EQ(main().Combo3->currentText(), QStringLiteral("原状样"));
+    ASSERT_EQ(inside(main()).Combo3->currentText(), QStringLiteral("原状样"));
     typeValues({QStringLiteral("ZK1-1"), QStringLiteral("1.00"), QStringLiteral("1.20"),
                 QStringLiteral("ZK1-2"), QStringLiteral("3.00"), QStringLiteral("3.20"),
                 QStringLiteral("ZK1-3"), QStringLiteral("5.00"), QStringLiteral("5.20"),
@@ -117,25 +117,25 @@ TEST_F(ListEntry, BoreholeWithSamplesTestsAndSeriesGrownByEnter)
 
     // Two SPT tests: with the automatic correction on, an entry has a rod-length line; off, it has none.
     key(Qt::Key_B, Qt::ControlModifier);
-    ASSERT_EQ(main().Combo3->currentText(), QStringLiteral("标贯测试"));
+    ASSERT_EQ(inside(main()).Combo3->currentText(), QStringLiteral("标贯测试"));
     typeValues({QStringLiteral("12"), QStringLiteral("3.00"), QStringLiteral("3.30"), QStringLiteral("4.5")});
     main().menuItem(QStringLiteral("mnuautobg"))->trigger();
-    ASSERT_EQ(main().settings.options.optautocorrectspt, 0);
-    main().editorView->setFocus();
+    ASSERT_EQ(inside(main()).settings.options.optautocorrectspt, 0);
+    inside(main()).editorView->setFocus();
     typeValues({QStringLiteral("15"), QStringLiteral("6.00"), QStringLiteral("6.30")});
 
     // A continuous series of 20 readings from 2.00 m, then a second series from 8.00 m.
     key(Qt::Key_F9);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return main().Combo3->currentText() == QStringLiteral("连续动力触探"); }, 1000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return inside(main()).Combo3->currentText() == QStringLiteral("连续动力触探"); }, 1000));
     type(QStringLiteral("2.00"));
     enter();
-    ASSERT_EQ(main().Combo3->currentText(), QStringLiteral("连续动探阵击击数"));
+    ASSERT_EQ(inside(main()).Combo3->currentText(), QStringLiteral("连续动探阵击击数"));
     ASSERT_EQ(lineAtCaret(), QStringLiteral("2.00"));
     key(Qt::Key_Down);
     for (int k = 1; k <= 20; ++k)
         typeValues({QString::number(k % 7 + 3)});
     enter();
-    ASSERT_EQ(main().Combo3->currentText(), QStringLiteral("连续动力触探"));
+    ASSERT_EQ(inside(main()).Combo3->currentText(), QStringLiteral("连续动力触探"));
     type(QStringLiteral("8.00"));
     enter();
     key(Qt::Key_Down);
@@ -155,13 +155,13 @@ TEST_F(ListEntry, SectionsPickedFromTheBoreholeList)
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
     dialogs.answerFile(path);
     fileMenu(Qt::Key_O);
-    ASSERT_EQ(main().projectPath, path);
+    ASSERT_EQ(inside(main()).projectPath, path);
 
     key(Qt::Key_P, Qt::ControlModifier);
-    ASSERT_EQ(main().state.savertfname, QStringLiteral("工程地质剖面"));
+    ASSERT_EQ(inside(main()).state.savertfname, QStringLiteral("工程地质剖面"));
     dialogs.answer(dialogs::Answer::Ok);
     main().menuItem(QStringLiteral("delallpmt"))->trigger();
-    EXPECT_EQ(main().Combo1->itemText(1), QStringLiteral("新建工程地质剖面"));
+    EXPECT_EQ(inside(main()).Combo1->itemText(1), QStringLiteral("新建工程地质剖面"));
 
     type(QStringLiteral("A-A'"));
     enter();

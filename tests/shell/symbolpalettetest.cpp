@@ -38,12 +38,12 @@ TEST(SymbolPalette, StartUpShowsItAsTheSettingsSay)
 {
     {
         Program program;
-        EXPECT_TRUE(program.main().Form13->isVisible());
+        EXPECT_TRUE(inside(program.main()).Form13->isVisible());
         EXPECT_TRUE(program.main().menuItem(QStringLiteral("fhsl"))->isChecked());
     }
     {
         Program program("0");
-        EXPECT_FALSE(program.main().Form13->isVisible());
+        EXPECT_FALSE(inside(program.main()).Form13->isVisible());
         EXPECT_FALSE(program.main().menuItem(QStringLiteral("fhsl"))->isChecked());
     }
 }
@@ -54,32 +54,32 @@ TEST(SymbolPalette, MenuItemShowsAndClosesItAndItsOwnCloseUnchecks)
     MainWindow& main = program.main();
     QAction* fhsl = main.menuItem(QStringLiteral("fhsl"));
     fhsl->trigger();
-    EXPECT_TRUE(main.Form13->isVisible());
+    EXPECT_TRUE(inside(main).Form13->isVisible());
     EXPECT_TRUE(fhsl->isChecked());
-    EXPECT_EQ(main.settings.options.optsymbolpalette, 1);
+    EXPECT_EQ(inside(main).settings.options.optsymbolpalette, 1);
     fhsl->trigger();
-    EXPECT_FALSE(main.Form13->isVisible());
+    EXPECT_FALSE(inside(main).Form13->isVisible());
     EXPECT_FALSE(fhsl->isChecked());
-    EXPECT_EQ(main.settings.options.optsymbolpalette, 0);
+    EXPECT_EQ(inside(main).settings.options.optsymbolpalette, 0);
 
     fhsl->trigger();
-    main.Form13->close();
+    inside(main).Form13->close();
     EXPECT_FALSE(fhsl->isChecked());
-    EXPECT_EQ(main.settings.options.optsymbolpalette, 0);
+    EXPECT_EQ(inside(main).settings.options.optsymbolpalette, 0);
 }
 
 TEST(SymbolPalette, ClickReplacesTheEditorsSelection)
 {
     Program program;
     MainWindow& main = program.main();
-    main.RichTextBox1.setSelStart(11);
-    main.RichTextBox1.setSelText(QStringLiteral("abc"));
-    main.RichTextBox1.select(11, 3);
-    main.Form13->Toolbar3_ButtonClick(33);
-    EXPECT_EQ(main.RichTextBox1.text().mid(11, 2), QStringLiteral("°") + main.RichTextBox1.text().mid(12, 1));
-    EXPECT_FALSE(main.RichTextBox1.text().contains(QStringLiteral("abc")));
-    main.Form13->Toolbar3_ButtonClick(23);
-    EXPECT_EQ(main.RichTextBox1.text().mid(11, 2), QStringLiteral("°⑾"));
-    EXPECT_EQ(main.RichTextBox1.selStart(), 13);
-    EXPECT_TRUE(main.state.richtextbox1change);
+    inside(main).RichTextBox1.setSelStart(11);
+    inside(main).RichTextBox1.setSelText(QStringLiteral("abc"));
+    inside(main).RichTextBox1.select(11, 3);
+    inside(main).Form13->Toolbar3_ButtonClick(33);
+    EXPECT_EQ(inside(main).RichTextBox1.text().mid(11, 2), QStringLiteral("°") + inside(main).RichTextBox1.text().mid(12, 1));
+    EXPECT_FALSE(inside(main).RichTextBox1.text().contains(QStringLiteral("abc")));
+    inside(main).Form13->Toolbar3_ButtonClick(23);
+    EXPECT_EQ(inside(main).RichTextBox1.text().mid(11, 2), QStringLiteral("°⑾"));
+    EXPECT_EQ(inside(main).RichTextBox1.selStart(), 13);
+    EXPECT_TRUE(inside(main).state.richtextbox1change);
 }

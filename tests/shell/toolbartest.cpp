@@ -6,7 +6,7 @@
 #include "platform/richtextedit.h"
 #include "project/opening.h"
 #include "project/sectioncache.h"
-#include "shell/mainwindow.h"
+#include "testsupport/mainwindowaccess.h"
 #include "shell/symbolpalette.h"
 #include "shell/toolbartable.h"
 #include "testsupport/editortemplatefiller.h"
@@ -104,7 +104,7 @@ protected:
     {
         EXPECT_TRUE(installroot::ensure(QStringLiteral(MIRT_DATA_SOURCE_DIR)));
         main = std::make_unique<MainWindow>();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !main->Timer1.isActive(); }, 2000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !inside(*main).Timer1.isActive(); }, 2000));
     }
 
     void openExample()
@@ -113,15 +113,15 @@ protected:
         QFile::remove(target);
         ASSERT_TRUE(QFile::copy(QStringLiteral(MIRT_DATA_SOURCE_DIR "/../examples/example-project.txt"), target));
         QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
-        ASSERT_TRUE(openproject(main->workspace, target));
+        ASSERT_TRUE(openproject(inside(*main).workspace, target));
         dialogs.clear();
     }
     void choose(const QString& part)
     {
-        main->Combo1->setCurrentIndex(main->Combo1->findText(part));
-        ASSERT_EQ(main->state.savertfname, part);
+        inside(*main).Combo1->setCurrentIndex(inside(*main).Combo1->findText(part));
+        ASSERT_EQ(inside(*main).state.savertfname, part);
     }
-    QToolBar* bar(Toolbar which) const { return which == Toolbar::Main ? main->Toolbar1 : main->Toolbar2; }
+    QToolBar* bar(Toolbar which) const { return which == Toolbar::Main ? inside(*main).Toolbar1 : inside(*main).Toolbar2; }
     QWidget* buttonWidget(Toolbar which, int index) const
     {
         return bar(which)->widgetForAction(main->toolbarAction(which, index));
@@ -133,7 +133,7 @@ protected:
         ASSERT_NE(button, nullptr);
         QTest::mouseClick(button, Qt::LeftButton);
     }
-    QStringList boreholes() const { return main->parts.boreholeNumbers(); }
+    QStringList boreholes() const { return inside(*main).parts.boreholeNumbers(); }
 
     TemporaryRoot root;
     dialogs::ScriptedDialogs dialogs;
@@ -147,7 +147,7 @@ TEST_F(Toolbars, EveryButtonShowsItsTooltipAndPictureAndRunsItsCommandWhenOffere
     main->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(main.get()));
     QStringList recorded;
-    main->toolbarcommand = [&](const ToolbarButton& button) { recorded << QString::fromLatin1(button.command); };
+    inside(*main).toolbarcommand = [&](const ToolbarButton& button) { recorded << QString::fromLatin1(button.command); };
 
     const struct {
         Toolbar which;
@@ -182,16 +182,16 @@ TEST_F(Toolbars, EveryButtonShowsItsTooltipAndPictureAndRunsItsCommandWhenOffere
             // Called directly, a disabled button or one without a command does nothing either.
             recorded.clear();
             if (t.which == Toolbar::Main)
-                main->Toolbar1_ButtonClick(e.index);
+                clickToolbarButton(*main, Toolbar::Main, e.index);
             else
-                main->Toolbar2_ButtonClick(e.index);
+                clickToolbarButton(*main, Toolbar::Entry, e.index);
             EXPECT_EQ(recorded, offered && !command.isEmpty() ? QStringList{command} : QStringList{});
         }
     }
     recorded.clear();
-    main->Toolbar1_ButtonClick(0);
-    main->Toolbar1_ButtonClick(32);
-    main->Toolbar2_ButtonClick(-1);
+    clickToolbarButton(*main, Toolbar::Main, 0);
+    clickToolbarButton(*main, Toolbar::Main, 32);
+    clickToolbarButton(*main, Toolbar::Entry, -1);
     EXPECT_TRUE(recorded.isEmpty());
 }
 
@@ -270,18 +270,18 @@ TEST_F(Toolbars, EveryPictureIsDrawnAndNoTwoAreAlike)
 
 TEST_F(Toolbars, NewProjectByTheButtonLeavesFullWidthParentheses)
 {
-    main->Toolbar1_ButtonClick(1);
+    clickToolbarButton(*main, Toolbar::Main, 1);
     EXPECT_EQ(main->windowTitle(), QStringLiteral("MIRT Ramblet—新工程（未命名）"));
     main->menuItem(QStringLiteral("mnufilenew"))->trigger();
     EXPECT_EQ(main->windowTitle(), QStringLiteral("MIRT Ramblet—新工程(未命名)"));
 
     // Cancelled at the question, the button leaves the project and its title alone.
-    main->state.richtextbox1change = true;
+    inside(*main).state.richtextbox1change = true;
     dialogs.answer(Answer::Cancel);
-    main->Toolbar1_ButtonClick(1);
+    clickToolbarButton(*main, Toolbar::Main, 1);
     EXPECT_EQ(dialogs.messages(), QStringList{QStringLiteral("MIRT Ramblet—新工程(未命名)文件已改变,是否保存")});
     EXPECT_EQ(main->windowTitle(), QStringLiteral("MIRT Ramblet—新工程(未命名)"));
-    EXPECT_TRUE(main->state.richtextbox1change);
+    EXPECT_TRUE(inside(*main).state.richtextbox1change);
 }
 
 TEST_F(Toolbars, WholeBoreholeCopyByTheButton)
@@ -289,26 +289,26 @@ TEST_F(Toolbars, WholeBoreholeCopyByTheButton)
     openExample();
     // Over the overview the button does nothing; the menu item still settles a pending copy there.
     choose(QStringLiteral("工程概况"));
-    const QString overview = main->RichTextBox1.text();
-    const int partCount = main->parts.count();
-    main->Toolbar1_ButtonClick(16);
-    EXPECT_EQ(main->RichTextBox1.text(), overview) << "nothing ran";
-    EXPECT_EQ(main->parts.count(), partCount) << "nothing ran";
+    const QString overview = inside(*main).RichTextBox1.text();
+    const int partCount = inside(*main).parts.count();
+    clickToolbarButton(*main, Toolbar::Main, 16);
+    EXPECT_EQ(inside(*main).RichTextBox1.text(), overview) << "nothing ran";
+    EXPECT_EQ(inside(*main).parts.count(), partCount) << "nothing ran";
     EXPECT_TRUE(dialogs.asked().isEmpty());
 
     // A borehole whose commit is refused: the button's own message, and neither a copy nor a new borehole pending.
     choose(QStringLiteral("ZK1"));
-    RichTextBox& editor = main->RichTextBox1;
+    RichTextBox& editor = inside(*main).RichTextBox1;
     const testdoc::TextLines lines(editor.text());
     const int depthLine = lines.find(QStringLiteral("分层孔深：")) + 1;
     editor.select(lines.start(depthLine), lines.length(depthLine));
     editor.setSelText(QStringLiteral("abc"));
-    main->state.pending.refuseNumber();
-    main->Toolbar1_ButtonClick(16);
+    inside(*main).state.pending.refuseNumber();
+    clickToolbarButton(*main, Toolbar::Main, 16);
     ASSERT_FALSE(dialogs.messages().isEmpty());
     EXPECT_EQ(dialogs.messages().last(), QStringLiteral("原孔有错，取消复制！"));
-    EXPECT_FALSE(main->state.pending.isCopy());
-    EXPECT_FALSE(main->state.pending.numberPending());
+    EXPECT_FALSE(inside(*main).state.pending.isCopy());
+    EXPECT_FALSE(inside(*main).state.pending.numberPending());
     EXPECT_EQ(boreholes().size(), 10);
 
     // A sound borehole: its cache page is written and the copy waits for its number.
@@ -316,10 +316,10 @@ TEST_F(Toolbars, WholeBoreholeCopyByTheButton)
     editor.setSelText(lines.lines[depthLine]);
     dialogs.clear();
     QFile::remove(SectionCache::filePath(u"ZK1"));
-    main->Toolbar1_ButtonClick(16);
+    clickToolbarButton(*main, Toolbar::Main, 16);
     EXPECT_TRUE(QFileInfo(SectionCache::filePath(u"ZK1")).isFile());
     EXPECT_EQ(dialogs.messages(), QStringList{QStringLiteral("请输入复制后的新孔号！")});
-    EXPECT_TRUE(main->state.pending.isCopy());
+    EXPECT_TRUE(inside(*main).state.pending.isCopy());
 }
 
 TEST_F(Toolbars, MoveUpByTheButtonLeavesOutThePartCheck)
@@ -329,23 +329,23 @@ TEST_F(Toolbars, MoveUpByTheButtonLeavesOutThePartCheck)
     const QStringList order = boreholes();
     // With the field selector on the sections' name the menu command does nothing; the button moves the borehole.
     {
-        const QSignalBlocker quiet(main->Combo3);
-        main->Combo3->setEditText(QStringLiteral("工程地质剖面"));
+        const QSignalBlocker quiet(inside(*main).Combo3);
+        inside(*main).Combo3->setEditText(QStringLiteral("工程地质剖面"));
     }
     main->menuItem(QStringLiteral("mnueditup"))->trigger();
     EXPECT_EQ(boreholes(), order);
-    main->Toolbar2_ButtonClick(10);
+    clickToolbarButton(*main, Toolbar::Entry, 10);
     QStringList moved = order;
     moved.swapItemsAt(0, 1);
     EXPECT_EQ(boreholes(), moved);
-    EXPECT_EQ(main->state.combo1listindex, 3);
-    EXPECT_EQ(main->Combo1->currentText(), QStringLiteral("ZK2"));
+    EXPECT_EQ(inside(*main).state.combo1listindex, 3);
+    EXPECT_EQ(inside(*main).Combo1->currentText(), QStringLiteral("ZK2"));
     // The first borehole has none above it.
-    main->Toolbar2_ButtonClick(10);
+    clickToolbarButton(*main, Toolbar::Entry, 10);
     EXPECT_EQ(boreholes(), moved);
     // Nor does anything move while the overview is open.
     choose(QStringLiteral("工程概况"));
-    main->Toolbar2_ButtonClick(10);
+    clickToolbarButton(*main, Toolbar::Entry, 10);
     EXPECT_EQ(boreholes(), moved);
 }
 
@@ -356,28 +356,28 @@ TEST_F(Toolbars, DeleteByTheButtonNeedsAnOpenBoreholeAndTheListShowingIt)
     const QStringList order = boreholes();
 
     // The list hidden: only the focus goes to the editor.
-    main->List4->hide();
-    main->Toolbar2_ButtonClick(12);
+    inside(*main).List4->hide();
+    clickToolbarButton(*main, Toolbar::Entry, 12);
     EXPECT_TRUE(dialogs.asked().isEmpty());
     EXPECT_EQ(boreholes(), order);
 
     // A borehole field on the overview's part (the part selector below the boreholes): nothing is asked.
-    main->List4->show();
+    inside(*main).List4->show();
     {
-        const QSignalBlocker quiet(main->Combo1);
-        main->Combo1->setCurrentIndex(0);
+        const QSignalBlocker quiet(inside(*main).Combo1);
+        inside(*main).Combo1->setCurrentIndex(0);
     }
-    main->Toolbar2_ButtonClick(12);
+    clickToolbarButton(*main, Toolbar::Entry, 12);
     EXPECT_TRUE(dialogs.asked().isEmpty());
     EXPECT_EQ(boreholes(), order);
     {
-        const QSignalBlocker quiet(main->Combo1);
-        main->Combo1->setCurrentIndex(main->state.combo1listindex);
+        const QSignalBlocker quiet(inside(*main).Combo1);
+        inside(*main).Combo1->setCurrentIndex(inside(*main).state.combo1listindex);
     }
 
     // The open borehole selected in the shown list: the command's question, then the deletion.
     dialogs.answer(Answer::Ok);
-    main->Toolbar2_ButtonClick(12);
+    clickToolbarButton(*main, Toolbar::Entry, 12);
     ASSERT_EQ(dialogs.asked().size(), 1);
     QStringList rest = order;
     rest.removeAll(QStringLiteral("ZK3"));
@@ -396,26 +396,26 @@ TEST(ToolbarPalette, TheButtonsPictureTheMarkAndTheSettingStayInStep)
     };
     const std::vector<Step> steps = {
         {"start-up from the settings", [] {}, true},
-        {"button hides", [&] { main.Toolbar2_ButtonClick(31); }, false},
-        {"button shows", [&] { main.Toolbar2_ButtonClick(31); }, true},
+        {"button hides", [&] { clickToolbarButton(main, Toolbar::Entry, 31); }, false},
+        {"button shows", [&] { clickToolbarButton(main, Toolbar::Entry, 31); }, true},
         {"menu item hides", [&] { mark->trigger(); }, false},
         {"menu item shows", [&] { mark->trigger(); }, true},
-        {"the palette's own close box", [&] { main.Form13->close(); }, false},
-        {"button shows again", [&] { main.Toolbar2_ButtonClick(31); }, true},
-        {"button hides again", [&] { main.Toolbar2_ButtonClick(31); }, false},
+        {"the palette's own close box", [&] { inside(main).Form13->close(); }, false},
+        {"button shows again", [&] { clickToolbarButton(main, Toolbar::Entry, 31); }, true},
+        {"button hides again", [&] { clickToolbarButton(main, Toolbar::Entry, 31); }, false},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
         step.act();
-        EXPECT_EQ(main.Form13->isVisible(), step.shown);
+        EXPECT_EQ(inside(main).Form13->isVisible(), step.shown);
         EXPECT_EQ(main.toolbarPicture(Toolbar::Entry, 31), step.shown ? 30 : 29);
         EXPECT_EQ(mark->isChecked(), step.shown);
-        EXPECT_EQ(main.settings.options.optsymbolpalette, step.shown ? 1 : 0);
+        EXPECT_EQ(inside(main).settings.options.optsymbolpalette, step.shown ? 1 : 0);
     }
     // Where the mark and the picture disagree, the button goes by its picture and sets the mark to match.
     mark->setChecked(true);
-    main.Toolbar2_ButtonClick(31);
-    EXPECT_TRUE(main.Form13->isVisible());
+    clickToolbarButton(main, Toolbar::Entry, 31);
+    EXPECT_TRUE(inside(main).Form13->isVisible());
     EXPECT_TRUE(mark->isChecked());
     EXPECT_EQ(main.toolbarPicture(Toolbar::Entry, 31), 30);
 }
@@ -423,7 +423,7 @@ TEST(ToolbarPalette, TheButtonsPictureTheMarkAndTheSettingStayInStep)
 TEST(ToolbarPalette, AStartWithThePaletteOffShowsTheHiddenPicture)
 {
     StartedProgram program(StartedProgram::settingsWith({{35, "0"}}));
-    EXPECT_FALSE(program.main().Form13->isVisible());
+    EXPECT_FALSE(inside(program.main()).Form13->isVisible());
     EXPECT_EQ(program.main().toolbarPicture(Toolbar::Entry, 31), 29);
     EXPECT_FALSE(program.item("fhsl")->isChecked());
 }
@@ -433,20 +433,20 @@ TEST(ToolbarFocus, ClickingAButtonLeavesTheFocusInTheEditorAndTheEditButtonsServ
     StartedProgram program(StartedProgram::settingsWith({{35, "0"}}));
     MainWindow& main = program.main();
     main.activateWindow();
-    main.editorView->setFocus();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return main.editorView->hasFocus(); }, 2000));
-    RichTextBox& editor = main.RichTextBox1;
+    inside(main).editorView->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return inside(main).editorView->hasFocus(); }, 2000));
+    RichTextBox& editor = inside(main).RichTextBox1;
     editor.setSelStart(11);
     editor.setSelText(QStringLiteral("北区"));
     editor.select(11, 2);
 
     auto click = [&](int index) {
-        QTest::mouseClick(main.Toolbar1->widgetForAction(main.toolbarAction(Toolbar::Main, index)), Qt::LeftButton);
+        QTest::mouseClick(inside(main).Toolbar1->widgetForAction(main.toolbarAction(Toolbar::Main, index)), Qt::LeftButton);
     };
     click(5); // copy
-    EXPECT_TRUE(main.editorView->hasFocus());
-    EXPECT_TRUE(main.state.richtextbox1gotfocus);
-    EXPECT_EQ(main.state.clipboardstr, QStringLiteral("北区"));
+    EXPECT_TRUE(inside(main).editorView->hasFocus());
+    EXPECT_TRUE(inside(main).state.richtextbox1gotfocus);
+    EXPECT_EQ(inside(main).state.clipboardstr, QStringLiteral("北区"));
     editor.setSelStart(13);
     click(6); // paste
     EXPECT_EQ(editor.text().mid(11, 4), QStringLiteral("北区北区"));
@@ -454,15 +454,15 @@ TEST(ToolbarFocus, ClickingAButtonLeavesTheFocusInTheEditorAndTheEditButtonsServ
     const QString before = editor.text();
     click(4); // cut
     EXPECT_EQ(editor.text(), before.left(11) + before.mid(13));
-    EXPECT_EQ(main.state.clipboardstr, QStringLiteral("北区"));
-    EXPECT_TRUE(main.editorView->hasFocus());
+    EXPECT_EQ(inside(main).state.clipboardstr, QStringLiteral("北区"));
+    EXPECT_TRUE(inside(main).editorView->hasFocus());
 
     // A field button over the overview does nothing.
     const int caret = editor.selStart();
-    const QString field = main.Combo3->currentText();
+    const QString field = inside(main).Combo3->currentText();
     click(18);
     EXPECT_EQ(editor.selStart(), caret);
-    EXPECT_EQ(main.Combo3->currentText(), field);
+    EXPECT_EQ(inside(main).Combo3->currentText(), field);
 }
 
 TEST(ToolbarReview, TheMainWindowWithBothToolbarsIsKeptAsAPicture)
@@ -477,43 +477,43 @@ TEST(ToolbarReview, TheMainWindowWithBothToolbarsIsKeptAsAPicture)
     const QString file = folder + QStringLiteral("/mainwindow-toolbars.png");
     ASSERT_TRUE(picture.save(file));
     // The toolbars are on it: each shows its buttons at the top of the window.
-    EXPECT_GT(main.Toolbar1->height(), 15);
-    EXPECT_GT(main.Toolbar2->height(), 15);
-    EXPECT_TRUE(main.Toolbar1->isVisible());
-    EXPECT_TRUE(main.Toolbar2->isVisible());
-    EXPECT_LT(main.Toolbar1->geometry().bottom(), main.editorView->geometry().top());
+    EXPECT_GT(inside(main).Toolbar1->height(), 15);
+    EXPECT_GT(inside(main).Toolbar2->height(), 15);
+    EXPECT_TRUE(inside(main).Toolbar1->isVisible());
+    EXPECT_TRUE(inside(main).Toolbar2->isVisible());
+    EXPECT_LT(inside(main).Toolbar1->geometry().bottom(), inside(main).editorView->geometry().top());
 }
 
 TEST_F(Toolbars, OrdinaryButtonsRunTheirMenuCommands)
 {
     openExample();
     choose(QStringLiteral("ZK1"));
-    RichTextBox& editor = main->RichTextBox1;
+    RichTextBox& editor = inside(*main).RichTextBox1;
 
     // A field button takes the caret to its field, as its menu item does.
-    main->Toolbar1_ButtonClick(18);
-    EXPECT_EQ(main->Combo3->currentText(), QStringLiteral("分层孔深"));
+    clickToolbarButton(*main, Toolbar::Main, 18);
+    EXPECT_EQ(inside(*main).Combo3->currentText(), QStringLiteral("分层孔深"));
     const testdoc::TextLines lines(editor.text());
     EXPECT_EQ(editor.selStart(), lines.start(lines.find(QStringLiteral("分层孔深：")) + 1));
 
     // The layer insertion outside the depth field answers with the command's own message and inserts nothing.
-    main->Toolbar1_ButtonClick(17);
+    clickToolbarButton(*main, Toolbar::Main, 17);
     const QString before = editor.text();
-    main->Toolbar2_ButtonClick(3);
+    clickToolbarButton(*main, Toolbar::Entry, 3);
     EXPECT_EQ(dialogs.messages(), QStringList{QStringLiteral("岩土层操作，必须将光标移至（分层孔深：）处！")});
     EXPECT_EQ(editor.text(), before);
 
     // The borehole-list switch turns the mark of its menu item over, as the item itself does.
     QAction* listItem = main->menuItem(QStringLiteral("mnueditlist"));
-    const bool shown = !main->List4->isHidden();
-    main->Toolbar2_ButtonClick(9);
-    EXPECT_EQ(!main->List4->isHidden(), !shown);
+    const bool shown = !inside(*main).List4->isHidden();
+    clickToolbarButton(*main, Toolbar::Entry, 9);
+    EXPECT_EQ(!inside(*main).List4->isHidden(), !shown);
     EXPECT_EQ(listItem->isChecked(), shown);
-    main->Toolbar2_ButtonClick(9);
-    EXPECT_EQ(!main->List4->isHidden(), shown);
+    clickToolbarButton(*main, Toolbar::Entry, 9);
+    EXPECT_EQ(!inside(*main).List4->isHidden(), shown);
     EXPECT_EQ(listItem->isChecked(), !shown);
 
     // The sections button opens the sections, as its menu item does.
-    main->Toolbar1_ButtonClick(15);
-    EXPECT_EQ(main->Combo3->currentText(), QStringLiteral("工程地质剖面"));
+    clickToolbarButton(*main, Toolbar::Main, 15);
+    EXPECT_EQ(inside(*main).Combo3->currentText(), QStringLiteral("工程地质剖面"));
 }

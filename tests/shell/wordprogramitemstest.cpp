@@ -1,6 +1,6 @@
 #include "platform/installroot.h"
 #include "platform/launcher.h"
-#include "shell/mainwindow.h"
+#include "testsupport/mainwindowaccess.h"
 #include "testsupport/recordinglauncher.h"
 #include "testsupport/scripteddialogs.h"
 #include "testsupport/testsupport.h"
@@ -50,7 +50,7 @@ struct Program {
 TEST(WordProgramItems, EachStartsTheConfiguredProgramDirectlyWithoutADocument)
 {
     Program program;
-    program.window->settings.worddir = program.program(true);
+    inside(*program.window).settings.worddir = program.program(true);
     for (const char* name : wordItems) {
         SCOPED_TRACE(name);
         program.programs.requests.clear();
@@ -60,12 +60,12 @@ TEST(WordProgramItems, EachStartsTheConfiguredProgramDirectlyWithoutADocument)
         ASSERT_EQ(program.programs.requests.size(), 2u) << "each choice starts the program once more";
         for (const launcher::Request& request : program.programs.requests) {
             EXPECT_EQ(request.kind, launcher::Request::Kind::Program);
-            EXPECT_EQ(request.program, program.window->settings.worddir);
+            EXPECT_EQ(request.program, inside(*program.window).settings.worddir);
             EXPECT_TRUE(request.arguments.isEmpty());
         }
     }
     EXPECT_EQ(program.dialogs.messages(), QStringList{});
-    EXPECT_TRUE(program.window->state.alltext.isEmpty()) << "nothing of the project is read or saved";
+    EXPECT_TRUE(inside(*program.window).state.alltext.isEmpty()) << "nothing of the project is read or saved";
 }
 
 TEST(WordProgramItems, AProgramThatCannotBeStartedIsReported)
@@ -86,9 +86,9 @@ TEST(WordProgramItems, AProgramThatCannotBeStartedIsReported)
         SCOPED_TRACE(c.path.toStdString());
         program.dialogs.clear();
         program.programs.failing = c.launcherFails ? QStringList{c.path} : QStringList{};
-        program.window->settings.worddir = c.path;
+        inside(*program.window).settings.worddir = c.path;
         const size_t before = program.programs.requests.size();
-        EXPECT_FALSE(program.window->startWordProgram());
+        EXPECT_FALSE(program.window->runCommand(QStringLiteral("kcfaedit")).done);
         ASSERT_EQ(program.dialogs.messages().size(), 1);
         EXPECT_TRUE(program.dialogs.messages().first().startsWith(QStringLiteral("无法启动文字处理程序")));
         EXPECT_EQ(program.programs.requests.size(), before + (c.launcherFails ? 1 : 0));

@@ -47,7 +47,7 @@ bool writeDocuments(const QString& projectPath)
     MainWindow window;
     dialogs.answerFile(projectPath);
     window.menuItem(QStringLiteral("mnufileopen"))->trigger();
-    if (window.projectPath != projectPath) {
+    if (window.projectFile() != projectPath) {
         std::fprintf(stderr, "%s did not open\n", qPrintable(projectPath));
         return false;
     }

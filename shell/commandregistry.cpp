@@ -1,0 +1,22 @@
+#include "shell/commandregistry.h"
+
+#include <QtGlobal>
+
+void CommandRegistry::insert(const char* id, Command command)
+{
+    const QString name = QString::fromLatin1(id);
+    // One command per item: a second registration would silently win over the first.
+    Q_ASSERT(!m_commands.contains(name));
+    m_commands.insert(name, std::move(command));
+    m_ids.append(name);
+    if (m_added)
+        m_added(name);
+}
+
+CommandOutcome CommandRegistry::run(const QString& id) const
+{
+    const auto it = m_commands.constFind(id);
+    if (it == m_commands.constEnd())
+        return {false, {}};
+    return (*it)();
+}

@@ -1,0 +1,60 @@
+#pragma once
+// The commands of the main window's menus by the names of their menu items (shell/menutable.h). Each menu's
+// command object registers its items here; the menu bar and both toolbars run them from here, and so do tests.
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <type_traits>
+
+// What a command leaves its caller: whether it went through (a window shown, a program started, a document
+// written) and the path of the document it wrote, empty when it wrote none.
+struct CommandOutcome {
+    bool done = true;
+    QString document;
+};
+
+class CommandRegistry {
+public:
+    using Command = std::function<CommandOutcome()>;
+
+    // Registers `command` under the item `id`; a command returning a path reports the document it wrote, one
+    // returning a bool whether it went through.
+    template <typename F>
+    void add(const char* id, F command)
+    {
+        using Result = std::invoke_result_t<F>;
+        if constexpr (std::is_same_v<Result, CommandOutcome>)
+            insert(id, Command(std::move(command)));
+        else if constexpr (std::is_same_v<Result, QString>)
+            insert(id, [command] {
+                const QString document = command();
+                return CommandOutcome{!document.isEmpty(), document};
+            });
+        else if constexpr (std::is_same_v<Result, bool>)
+            insert(id, [command] { return CommandOutcome{command(), {}}; });
+        else
+            insert(id, [command] {
+                command();
+                return CommandOutcome{};
+            });
+    }
+
+    // `added` runs for each item registered from now on, until it is set empty.
+    void whenAdded(std::function<void(const QString& id)> added) { m_added = std::move(added); }
+
+    bool contains(const QString& id) const { return m_commands.contains(id); }
+    // The items registered, in the order they were.
+    const QStringList& ids() const { return m_ids; }
+    // Runs the command of `id`; an unknown id runs nothing and did not go through.
+    CommandOutcome run(const QString& id) const;
+
+private:
+    void insert(const char* id, Command command);
+
+    QHash<QString, Command> m_commands;
+    QStringList m_ids;
+    std::function<void(const QString& id)> m_added;
+};

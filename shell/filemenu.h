@@ -1,0 +1,30 @@
+#pragma once
+// The menu "文件(&F)": a new project of either kind, open, save, save as, the merge window, the drawing command of
+// preview and print, the system configuration and the end of the program; the recent projects at its bottom are
+// the window's own items. The commands stand beside the code they drive: new and exit in shell/newproject.cpp,
+// the drawing command in shell/drawingcommands.cpp, the rest in shell/filecommands.cpp.
+
+class CommandRegistry;
+class MainWindow;
+
+class FileMenu {
+public:
+    FileMenu(MainWindow& window, CommandRegistry& commands);
+
+private:
+    void mnufilenew_Click();
+    void mnufiledtgc_Click();
+    void mnufileopen_Click();
+    void mnufilesave_Click();
+    void mnufilesaveas_Click();
+    // 工程合并…: the merge window, modeless; a window already open is brought forward.
+    void gcmerge_Click();
+    // 图件预览 and 打印输出: printing happens in the CAD program, so both hand it the same drawing command.
+    void munfilepreview_Click();
+    void nmufileprint_Click();
+    // 系统配置…: the system configuration `Form10`.
+    void mnufilepz_Click();
+    void mnufileexit_Click();
+
+    MainWindow& w;
+};

@@ -1,0 +1,128 @@
+#pragma once
+// The state the whole program shares (`AppState`, the settings record, the correction tables, the part list) and
+// the main window's controls, under the names the other modules know them by. The main window owns them privately;
+// its menu command objects (shell/*menu.h) reach them through the window, and tests through one seam
+// (testsupport/mainwindowaccess.h).
+
+#include "settings/settingsrecord.h"
+#include "platform/richtextbox.h"
+#include "core/appstate.h"
+#include "core/workspace.h"
+#include "project/partmodel.h"
+#include "tables/rodcorrection.h"
+
+#include <QList>
+#include <QPointer>
+#include <QStringList>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QListWidget;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+class QToolBar;
+class RichTextEdit;
+class GuideWindow;
+class SymbolPalette;
+struct ToolbarButton;
+namespace cad {
+class DrawingOptionsDialog;
+class HatchLibraryDialog;
+}
+
+struct MainWindowContext {
+    MainWindowContext();
+    ~MainWindowContext();
+
+    AppState state;
+    settings::SettingsRecord settings;
+    tables::RodCorrectionTables correctionTables;
+
+    DptSeriesMemory dpt;
+
+    // Controls.
+    QToolBar* Toolbar1 = nullptr;
+    QToolBar* Toolbar2 = nullptr;
+    QComboBox* Combo1 = nullptr; // part selector
+    QComboBox* Combo2 = nullptr; // scratch list of layer depths
+    QComboBox* Combo3 = nullptr; // field selector
+    QComboBox* Combo4 = nullptr; // side-panel mode
+    QPlainTextEdit* Text1 = nullptr; // vertical field prompt
+    QListWidget* List4 = nullptr;  // borehole list
+    QListWidget* list5 = nullptr;  // borehole picker of the sections part
+    QListWidget* List6 = nullptr;  // standard soil names of the hatch-deletion panel
+    QListWidget* List3 = nullptr;  // the field labels
+    QListWidget* chlist = nullptr;
+    RichTextBox RichTextBox1; // the editor
+    RichTextBox RichTextBox2; // scratch document of the part loaders
+    RichTextBox RichTextBox3; // template holder of the sections loader
+    RichTextBox RichTextBox4; // new-borehole template holder
+    RichTextBox RichTextBox5; // side panel
+    RichTextEdit* editorView = nullptr;
+    RichTextEdit* panelView = nullptr;
+    QLabel* Image1 = nullptr;
+    QPushButton* Command1 = nullptr;
+    QPushButton* Command2 = nullptr;
+    QPushButton* Command3 = nullptr;
+    QPushButton* Command4 = nullptr;
+    QPushButton* Command5 = nullptr;
+    QPushButton* Command6 = nullptr;
+    QPushButton* Command7 = nullptr;
+    QPushButton* Command8 = nullptr;
+    QLabel* Label1 = nullptr;
+    QProgressBar* ProgressBar1 = nullptr;
+    QTimer Timer1, Timer2, Timer4, Timer5, Timer6, Timer7, Timer8, Timer9, Timer10, Timer11, Timer12;
+    SymbolPalette* Form13 = nullptr; // the symbol palette, hidden until shown
+
+    // Procedures of borehole entry that the field selector and the editor's keys run. Each is empty until the
+    // procedure is built (a test may put a spy in); an empty one is passed over.
+    struct EntryProcedures {
+        std::function<void()> renumberdptdepths;
+        std::function<void()> rememberdptparameters;
+        std::function<void()> showauxinputsection;
+        std::function<void()> quickinsertauxitem;
+        std::function<void()> insertlayer;
+        std::function<void()> repeatundisturbedsampleline;
+        std::function<void()> repeatdisturbedsampleline;
+        std::function<void()> repeatrocksampleline;
+        std::function<void()> repeatsptline;
+        std::function<void()> repeatdptblowline;
+        std::function<void()> repeatheavydptline;
+        std::function<void()> repeatsectionholeline;
+    };
+    EntryProcedures entryprocedures;
+
+    // The guide window of the operation guide, while it is open.
+    QPointer<GuideWindow> Form4;
+
+    // The current project path: empty for a project never saved.
+    QString projectPath;
+
+    // The part list with the committed part texts.
+    PartModel parts{state};
+    // This window's state and controls as the editing procedures reach them.
+    Workspace workspace;
+
+    // A toolbar button hands its command here; the window runs it (runtoolbarcommand) unless a test records it
+    // instead.
+    std::function<void(const ToolbarButton& button)> toolbarcommand;
+
+    // Saves the project before the window closes; false when the save did not complete.
+    std::function<bool()> saveproject;
+
+    // The hatch-pattern library window, modeless and one at a time.
+    QPointer<cad::HatchLibraryDialog> Form11;
+    // The combined drawing options: absent until a menu switch sets one of its boxes (it is then created hidden)
+    // or `tjzhxx` opens it; closing it ends it.
+    std::unique_ptr<cad::DrawingOptionsDialog> Form12;
+
+    // The recent-project list, newest first: the captions of the items `runfilename` ("1、" + path).
+    QStringList recentfiles;
+    QList<QAction*> runfilename;
+};

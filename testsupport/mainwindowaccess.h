@@ -1,0 +1,42 @@
+#pragma once
+// The one seam through which tests reach the main window's insides: its shared state and controls, and the
+// handlers of its controls that a test runs as the window system would. The program itself reaches them only
+// through the window's menu command objects; tests run the menu commands by their items' names (runCommand).
+
+#include "shell/mainwindow.h"
+
+struct MainWindowTestAccess {
+    static MainWindowContext& context(MainWindow& window) { return window; }
+    // The menus' commands by their items' names.
+    static const CommandRegistry& commands(const MainWindow& window) { return window.m_commands; }
+
+    // A click on toolbar button `index` (from 1), as the toolbar hands it on.
+    static void clickToolbar(MainWindow& window, Toolbar toolbar, int index) { window.toolbarclick(toolbar, index); }
+    // The window system's handlers: closing (true when the window may close), resizing, a double click on the
+    // window's surface.
+    static bool Form_Unload(MainWindow& window) { return window.Form_Unload(); }
+    static void Form_Resize(MainWindow& window) { window.Form_Resize(); }
+    static void Form_DblClick(MainWindow& window) { window.Form_DblClick(); }
+    // A pick from the field selector's list, and the field jump it runs.
+    static void Combo3_Click(MainWindow& window) { window.Combo3_Click(); }
+    static void combo3click(MainWindow& window) { window.combo3click(); }
+    static void RichTextBox1_MouseUp(MainWindow& window, const RichTextBox::MouseEvent& event)
+    {
+        window.RichTextBox1_MouseUp(event);
+    }
+    // A switch to part `k`, as choosing it in the part selector makes it.
+    static SwitchResult switchpart(MainWindow& window, int k) { return window.switchpart(k); }
+    // The menus' check marks and enabled states from the settings, as the start-up shows them.
+    static void mirrorDrawingOptions(MainWindow& window) { window.mirrorDrawingOptions(); }
+};
+
+// The main window's state and controls: `inside(main).RichTextBox1`.
+inline MainWindowContext& inside(MainWindow& window)
+{
+    return MainWindowTestAccess::context(window);
+}
+
+inline void clickToolbarButton(MainWindow& window, Toolbar toolbar, int index)
+{
+    MainWindowTestAccess::clickToolbar(window, toolbar, index);
+}
