@@ -105,7 +105,13 @@ bool SectionCache::clear(QString* error)
     const QFileInfoList entries =
         QDir(path).entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QFileInfo& entry : entries) {
-        if (!entry.fileName().endsWith(suffix, Qt::CaseInsensitive))
+        // A page is written beside itself as "<page>.rtf.XXXXXX" and renamed over it; a write cut short by a crash
+        // leaves that temporary behind, and it is as disposable as the page.
+        const QString name = entry.fileName();
+        const qsizetype tail = name.size() - suffix.size() - 7;
+        const bool unfinished = tail > 0 && name.at(tail + suffix.size()) == u'.'
+            && QStringView(name).sliced(tail, suffix.size()).compare(suffix, Qt::CaseInsensitive) == 0;
+        if (!name.endsWith(suffix, Qt::CaseInsensitive) && !unfinished)
             continue;
         // Removing a link removes the link, never the file it points to.
         if (!QFile::remove(entry.absoluteFilePath())) {

@@ -74,7 +74,8 @@ TEST(SectionCacheClearing, RemovesOnlyCacheFilesInTheFolder)
     const QString folder = SectionCache::folder();
     const QString target = outside.filePath(QStringLiteral("keep.rtf"));
     ASSERT_TRUE(touch(target));
-    for (const char* name : {"ZK1.rtf", "工程概况.rtf", "UPPER.RTF", "%2E.%5C新建工程概况.rtf", "note.txt", ".keep"})
+    for (const char* name : {"ZK1.rtf", "工程概况.rtf", "UPPER.RTF", "%2E.%5C新建工程概况.rtf", "ZK2.rtf.a1B2c3", "note.txt",
+                             ".keep", "notes.rtf.txt", "x.rtf.toolong"})
         ASSERT_TRUE(touch(folder + QString::fromUtf8(name)));
     ASSERT_TRUE(QDir(folder).mkdir(QStringLiteral("sub")));
     ASSERT_TRUE(touch(folder + QStringLiteral("sub/inner.rtf")));
@@ -85,7 +86,7 @@ TEST(SectionCacheClearing, RemovesOnlyCacheFilesInTheFolder)
     EXPECT_TRUE(SectionCache::clear(&error)) << error.toStdString();
     QStringList left = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     left.sort();
-    EXPECT_EQ(left, (QStringList{".keep", "note.txt", "sub"}));
+    EXPECT_EQ(left, (QStringList{".keep", "note.txt", "notes.rtf.txt", "sub", "x.rtf.toolong"}));
     EXPECT_TRUE(QFile::exists(folder + QStringLiteral("sub/inner.rtf")));
     EXPECT_TRUE(QFile::exists(target));
     EXPECT_TRUE(QFile::exists(root.file(QStringLiteral("Quorvane/template.rtf"))));
