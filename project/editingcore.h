@@ -7,6 +7,7 @@
 //
 // The operations keep the names of the procedures they are, so each can be found by that name.
 
+#include "core/editingservices.h"
 #include "core/editresults.h"
 #include "project/merging.h"
 #include "project/saving.h"
@@ -15,7 +16,7 @@
 
 struct Workspace;
 
-class EditingCore {
+class EditingCore : public EditingServices {
 public:
     explicit EditingCore(Workspace& ws) : m_ws(ws) {}
 
@@ -28,8 +29,8 @@ public:
     // settled first. Whatever the result, the part selector and the borehole list show the part open afterwards.
     SwitchResult switchpart(int k, bool commitOpenPart = true);
 
-    // The commit of the part in the editor (commitcurrentblock), through the committer the workspace has wired.
-    CommitResult commitcurrentblock();
+    // The commit of the part in the editor (commitcurrentblock): the dispatcher of the project's committers.
+    CommitResult commitcurrentblock() override;
 
     // File > 保存工程 and 工程另存为 (saveproject, saveprojectas).
     SaveResult saveproject();
@@ -37,7 +38,7 @@ public:
 
     // Settling a pending new borehole's or copy's number (commitnewborehole), and the copy command's registration
     // step (copyborehole).
-    RegistrationResult commitnewborehole();
+    RegistrationResult commitnewborehole() override;
     CopyResult copyborehole();
 
     // Completing a pending layer insertion or deletion in the per-layer blocks (insertlayer, deletelayer).
@@ -46,6 +47,12 @@ public:
 
     // The merge of two project files (mergeprojects), the open project's file being the workspace's.
     MergeResult mergeprojects(const QString& project1, const QString& project2);
+
+    // The part list and section cache as borehole entry asks for them.
+    int appendborehole(const QString& number) override;
+    bool isdptproject() const override;
+    bool savecachepage() override;
+    bool loadpart(int index) override;
 
 private:
     Workspace& m_ws;

@@ -1,4 +1,5 @@
 #include "shell/mainwindow.h"
+#include "shell/mainwindowsurface.h"
 
 #include "cad/drawingoptionsdialog.h"
 #include "cad/hatchlibrarydialog.h"
@@ -308,6 +309,12 @@ void MainWindow::fillWorkspace()
     for (std::size_t i = 0; i < std::size(timers); ++i)
         *targets[i] = timers[i];
     w.projectPath = &projectPath;
+    editorSurface = std::make_unique<MainWindowSurface>(*this, static_cast<MainWindowContext&>(*this), [this] {
+        showrecentfiles();
+        mirrorDrawingOptions();
+    });
+    w.surface = editorSurface.get();
+    w.services = &editingCore;
     w.commitcurrentblock = [this] { return commitcurrentblock(workspace); };
     w.commitnewborehole = [this] { return ::commitnewborehole(workspace); };
     w.combo3click = [this] { combo3click(); };

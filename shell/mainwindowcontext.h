@@ -8,6 +8,7 @@
 #include "platform/richtextbox.h"
 #include "core/appstate.h"
 #include "core/workspace.h"
+#include "project/editingcore.h"
 #include "project/partmodel.h"
 #include "tables/rodcorrection.h"
 
@@ -108,6 +109,9 @@ struct MainWindowContext {
     PartModel parts{state};
     // This window's state and controls as the editing procedures reach them.
     Workspace workspace;
+    // The editing core over that workspace, and the editor surface over these controls the workspace reaches.
+    EditingCore editingCore{workspace};
+    std::unique_ptr<EditorSurface> editorSurface;
 
     // A toolbar button hands its command here; the window runs it (runtoolbarcommand) unless a test records it
     // instead.
