@@ -302,6 +302,16 @@ MergeResult EditingCore::mergeprojects(const QString& project1, const QString& p
     return ::mergeprojects(project1, project2, m_ws.projectPath ? *m_ws.projectPath : QString());
 }
 
+int EditingCore::partcount() const
+{
+    return m_ws.parts->count();
+}
+
+QString EditingCore::partname(int index) const
+{
+    return m_ws.parts->itemText(index);
+}
+
 int EditingCore::appendborehole(const QString& number)
 {
     // The part selector and the borehole lists follow the part model by themselves.

@@ -49,6 +49,8 @@ public:
     MergeResult mergeprojects(const QString& project1, const QString& project2);
 
     // The part list and section cache as borehole entry asks for them.
+    int partcount() const override;
+    QString partname(int index) const override;
     int appendborehole(const QString& number) override;
     bool isdptproject() const override;
     bool savecachepage() override;
