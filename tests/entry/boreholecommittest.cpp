@@ -9,6 +9,8 @@
 #include "testsupport/scripteddialogs.h"
 #include "tables/rodcorrection.h"
 #include "testsupport/editortemplatefiller.h"
+#include "testsupport/recordingsurface.h"
+#include "testsupport/scriptedservices.h"
 #include "testsupport/testsupport.h"
 
 #include <QProgressBar>
@@ -43,7 +45,8 @@ protected:
         tables.loadTextCopies();
         state.gcmc = QStringLiteral("某某工程");
         ws.state = &state;
-        ws.RichTextBox1 = &editor;
+        ws.surface = &surface;
+        ws.services = &services;
         ws.correctionTables = &tables;
         ws.settings = &settings;
         ws.ProgressBar1 = &progress;
@@ -86,7 +89,9 @@ protected:
     tables::RodCorrectionTables tables;
     settings::SettingsRecord settings;
     AppState state;
-    RichTextBox editor;
+    RecordingSurface surface;
+    ScriptedServices services;
+    RichTextBox& editor = surface.RichTextBox1;
     QProgressBar progress;
     Workspace ws;
 };
