@@ -11,10 +11,10 @@
 // corrects it (the borehole stays pending with its number refused, and the next Enter, arrow key or click settles
 // it through commitnewborehole) or discards the entry. Fewer than two depths are refused as undivided layers.
 //
-// The separators are taken from the new-borehole template holder (`RichTextBox4`); each is a fresh copy of its first layer entry
-// with the depth written into a cleared depth field, so no digits of an earlier, longer depth are left behind and
-// the holder itself is never written. A depth longer than the field lengthens its separator line rather than
-// running into the next line.
+// The separators are taken from the new-borehole template holder (`RichTextBox4`); each is a fresh copy of its
+// first layer entry with the depth written into a cleared depth field, so no digits of an earlier, longer depth are
+// left behind and the holder itself is never written. A depth longer than the field lengthens its separator line
+// rather than running into the next line.
 //
 // Selections the procedures make in the part selector and the borehole list are made with their signals blocked:
 // registering a borehole never runs a part switch, and no flag is left behind for the selectors' handlers.
