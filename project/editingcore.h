@@ -57,5 +57,8 @@ public:
     bool loadpart(int index) override;
 
 private:
+    // The services the workspace's procedures call: these, or what a test put in front of them.
+    EditingServices& services();
+
     Workspace& m_ws;
 };
