@@ -147,7 +147,8 @@ ProjectFixture& projectOf(int boreholes)
     return *f;
 }
 
-// The whole dispatcher: number, borehole index, record and slot.
+// The whole dispatcher: number, borehole index, record and slot, committing the document as it stands (as the save
+// after a part switch does).
 void BM_CommitCurrentBlock(benchmark::State& run)
 {
     ProjectFixture& f = projectOf(int(run.range(0)));
@@ -165,6 +166,36 @@ void BM_CommitCurrentBlock(benchmark::State& run)
     run.counters["boreholes"] = double(run.range(0));
 }
 BENCHMARK(BM_CommitCurrentBlock)->Arg(2)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// The same after an edit, as a commit follows the user's typing: one character of a layer's description typed
+// over (untimed) before each commit, so nothing read from the unchanged document before is still at hand.
+void BM_CommitCurrentBlockAfterEdit(benchmark::State& run)
+{
+    ProjectFixture& f = projectOf(int(run.range(0)));
+    const int typed = f.RichTextBox1.find(QStringLiteral("第30层的描述"));
+    if (typed < 0) {
+        run.SkipWithError("the document has no 30th layer");
+        return;
+    }
+    FloorComparison compared;
+    int k = 0;
+    for (auto _ : run) {
+        run.PauseTiming();
+        f.RichTextBox1.select(typed, 1);
+        f.RichTextBox1.setSelText(QString(++k % 2 ? u'弟' : u'第'));
+        run.ResumeTiming();
+        compared.floor(run, [&] { benchmark::DoNotOptimize(f.RichTextBox1.document()->toRawText()); });
+        CommitResult committed = CommitResult::Committed;
+        compared.program([&] { committed = commitcurrentblock(f.ws); });
+        if (committed == CommitResult::Refused) {
+            run.SkipWithError("the commit was refused");
+            break;
+        }
+    }
+    compared.report(run);
+    run.counters["boreholes"] = double(run.range(0));
+}
+BENCHMARK(BM_CommitCurrentBlockAfterEdit)->Arg(2)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

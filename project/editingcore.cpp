@@ -51,6 +51,15 @@ EditingServices& EditingCore::services()
     return m_ws.services ? *m_ws.services : *this;
 }
 
+EditingCore::EditingCore() : m_project(std::make_unique<EditedProject>()), m_ws(m_own)
+{
+    m_own.state = &m_project->state;
+    m_own.parts = &m_project->parts;
+    m_own.dpt = &m_project->dpt;
+    m_own.projectPath = &m_project->path;
+    m_own.services = this;
+}
+
 OpenResult EditingCore::openproject(const QString& path)
 {
     return ::openproject(m_ws, path) ? OpenResult::Opened : OpenResult::NotOpened;

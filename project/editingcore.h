@@ -9,16 +9,38 @@
 
 #include "core/editingservices.h"
 #include "core/editresults.h"
+#include "core/appstate.h"
+#include "core/workspace.h"
 #include "project/merging.h"
+#include "project/partmodel.h"
 #include "project/saving.h"
 
 #include <QString>
 
-struct Workspace;
+#include <memory>
+
+// The project an editing core owns: the state with the change flag, the open part, the borehole index and the
+// pending entry; the part model; the series memory; and the project file's path, empty for a project never saved.
+struct EditedProject {
+    AppState state;
+    PartModel parts{state};
+    DptSeriesMemory dpt;
+    QString path;
+};
 
 class EditingCore : public EditingServices {
 public:
+    // A core owning a new, empty project. Its workspace reaches that project and the core as the editing services;
+    // whoever shows the editor adds the surface, the settings and the correction tables.
+    EditingCore();
+    // A core over a workspace filled elsewhere (a stand-alone workspace of a test or a benchmark).
     explicit EditingCore(Workspace& ws) : m_ws(ws) {}
+    EditingCore(const EditingCore&) = delete;
+    EditingCore& operator=(const EditingCore&) = delete;
+
+    // The project this core owns; only a core made without a workspace has one.
+    EditedProject& project() { return *m_project; }
+    Workspace& workspace() { return m_ws; }
 
     // File > 打开工程 for a chosen file (openproject): the overview open in the editor when `Opened`.
     OpenResult openproject(const QString& path);
@@ -60,5 +82,7 @@ private:
     // The services the workspace's procedures call: these, or what a test put in front of them.
     EditingServices& services();
 
+    std::unique_ptr<EditedProject> m_project;
+    Workspace m_own;
     Workspace& m_ws;
 };

@@ -282,9 +282,6 @@ void MainWindow::buildMenus()
 void MainWindow::fillWorkspace()
 {
     Workspace& w = workspace;
-    w.state = &state;
-    w.dpt = &dpt;
-    w.parts = &parts;
     w.settings = &settings;
     w.correctionTables = &correctionTables;
     // The controls borehole entry and the drawing commands still reach directly.
@@ -303,13 +300,11 @@ void MainWindow::fillWorkspace()
     w.Timer8 = &Timer8;
     w.Timer9 = &Timer9;
     w.Timer10 = &Timer10;
-    w.projectPath = &projectPath;
     editorSurface = std::make_unique<MainWindowSurface>(*this, static_cast<MainWindowContext&>(*this), [this] {
         showrecentfiles();
         mirrorDrawingOptions();
     });
     w.surface = editorSurface.get();
-    w.services = &editingCore;
     // Borehole entry still commits the open part through this; through the workspace's services, so that what a
     // test put in front of the editing core answers it too.
     w.commitcurrentblock = [&w] { return w.services->commitcurrentblock(); };
