@@ -13,8 +13,6 @@
 #include "testsupport/scriptedservices.h"
 #include "testsupport/testsupport.h"
 
-#include <QProgressBar>
-
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -49,7 +47,6 @@ protected:
         ws.services = &services;
         ws.correctionTables = &tables;
         ws.settings = &settings;
-        ws.ProgressBar1 = &progress;
     }
 
     bool fill(const BoreholeBlock& block)
@@ -92,7 +89,6 @@ protected:
     RecordingSurface surface;
     ScriptedServices services;
     RichTextBox& editor = surface.RichTextBox1;
-    QProgressBar progress;
     Workspace ws;
 };
 
@@ -129,8 +125,8 @@ TEST_F(BoreholeCommit, WritesTheRecordOfALoadedBorehole)
     // The editor is left hidden for the caller, the curve-scale value line selected, the progress bar at 0.
     EXPECT_FALSE(editor.isVisible());
     EXPECT_EQ(editor.selStart(), editor.text().indexOf(BoreholeDocument::curveScaleLabel()) + 17);
-    EXPECT_EQ(progress.value(), 0);
-    EXPECT_EQ(progress.maximum(), 150);
+    EXPECT_EQ(surface.progressValue, 0);
+    EXPECT_EQ(surface.progressMaximum, 150);
 }
 
 TEST_F(BoreholeCommit, ReadsBackTheRecordItWasLoadedFrom)
@@ -219,7 +215,7 @@ TEST_F(BoreholeCommit, RefusesABadValueWithItsMessageAndLeavesItSelected)
         EXPECT_TRUE(state.gctxtstr.isEmpty());
         EXPECT_TRUE(editor.isVisible());
         EXPECT_EQ(editor.selText(), c.selected);
-        EXPECT_EQ(progress.value(), 0);
+        EXPECT_EQ(surface.progressValue, 0);
     }
 }
 

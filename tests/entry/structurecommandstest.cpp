@@ -18,7 +18,6 @@
 #include "testsupport/scriptedservices.h"
 #include "testsupport/testsupport.h"
 
-#include <QProgressBar>
 #include <gtest/gtest.h>
 
 namespace {
@@ -73,7 +72,6 @@ protected:
         ws.services = &services;
         ws.correctionTables = &tables;
         ws.settings = &settings;
-        ws.ProgressBar1 = &progress;
     }
 
     void fill(const BoreholeBlock& block) { ASSERT_TRUE(testdoc::fillLoaderTemplate(editor, block)); }
@@ -129,7 +127,6 @@ protected:
     RichTextBox& holder = surface.RichTextBox4;
     tables::RodCorrectionTables tables;
     settings::SettingsRecord settings;
-    QProgressBar progress;
     Workspace ws;
 };
 
