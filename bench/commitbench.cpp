@@ -86,7 +86,6 @@ struct Fixture {
         ws.settings = &settings;
         ws.correctionTables = &tables;
         ws.surface = &surface;
-        ws.RichTextBox1 = &editor;
         state.gcmc = QStringLiteral("某某工程");
         testdoc::fillLoaderTemplate(editor, largeBorehole());
         parts.setOpenPart(parts.appendBorehole(QStringLiteral("ZK60")));

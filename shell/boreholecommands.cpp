@@ -17,14 +17,6 @@
 
 void MainWindow::wireBoreholeEntry()
 {
-    // Borehole entry still calls the editing services through these; through the workspace's services, so that
-    // what a test put in front of the editing core answers them too.
-    Workspace& w = workspace;
-    w.appendborehole = [&w](const QString& number) { return w.services->appendborehole(number); };
-    w.isdptproject = [&w] { return w.services->isdptproject(); };
-    w.savecachepage = [&w] { return w.services->savecachepage(); };
-    w.loadpart = [&w](int index) { return w.services->loadpart(index); };
-
     // After the key rules' own handling of the key (the typed font), so that Enter is handled last.
     connect(&RichTextBox1, &RichTextBox::keyPress, this, &MainWindow::RichTextBox1_EnterKey);
 }

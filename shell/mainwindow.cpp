@@ -284,30 +284,11 @@ void MainWindow::fillWorkspace()
     Workspace& w = workspace;
     w.settings = &settings;
     w.correctionTables = &correctionTables;
-    // The controls borehole entry and the drawing commands still reach directly.
-    w.RichTextBox1 = &RichTextBox1;
-    w.RichTextBox4 = &RichTextBox4;
-    w.RichTextBox5 = &RichTextBox5;
-    w.Combo1 = Combo1;
-    w.Combo2 = Combo2;
-    w.Combo3 = Combo3;
-    w.List3 = List3;
-    w.List4 = List4;
-    w.list5 = list5;
-    w.ProgressBar1 = ProgressBar1;
-    w.Timer4 = &Timer4;
-    w.Timer5 = &Timer5;
-    w.Timer8 = &Timer8;
-    w.Timer9 = &Timer9;
-    w.Timer10 = &Timer10;
     editorSurface = std::make_unique<MainWindowSurface>(*this, static_cast<MainWindowContext&>(*this), [this] {
         showrecentfiles();
         mirrorDrawingOptions();
     });
     w.surface = editorSurface.get();
-    // Borehole entry still commits the open part through this; through the workspace's services, so that what a
-    // test put in front of the editing core answers it too.
-    w.commitcurrentblock = [&w] { return w.services->commitcurrentblock(); };
 }
 
 void MainWindow::buildTimers()

@@ -36,10 +36,6 @@ struct StandaloneWorkspace {
         ws.settings = &settings;
         ws.surface = &surface;
         ws.services = &services;
-        // The boxes as borehole entry still reaches them.
-        ws.RichTextBox1 = &surface.RichTextBox1;
-        ws.RichTextBox4 = &surface.RichTextBox4;
-        ws.RichTextBox5 = &surface.RichTextBox5;
         ws.projectPath = &projectPath;
         ws.recentfiles = &recentfiles;
         services.commit = [] { return CommitResult::Committed; };

@@ -43,7 +43,6 @@ protected:
         ws.correctionTables = &tables;
         ws.surface = &surface;
         ws.services = &services;
-        ws.RichTextBox1 = &editor; // as borehole entry still reaches it
         settings.options.optsectionlegend = 1;
         settings.options.sectionsheetstyle = 1;
         state.gcmc = QStringLiteral("某某工程");

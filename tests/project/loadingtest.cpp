@@ -72,7 +72,6 @@ struct LoaderFixture : ::testing::Test {
         ws.state = &state;
         ws.parts = &parts;
         ws.surface = &surface;
-        ws.RichTextBox1 = &editor; // as borehole entry still reaches it
         ws.projectPath = &projectPath;
         EXPECT_TRUE(holder.loadFile(loading::templatePath(QStringLiteral("NEW输入新孔.rtf"))));
     }

@@ -1,6 +1,7 @@
-// The editing road below the window names no window control: the headers of the shared core, of the project and
-// of the record layer reach the window only through the editor surface, so none of them may mention a combo box,
-// a list widget, a timer or a progress bar. Nor does the old exit flag of the commit come back anywhere.
+// The editing road below the window names no window control: the headers of the shared core, of the project, of
+// borehole entry and of the record layer reach the window only through the editor surface, so none of them may
+// mention a combo box, a list widget, a timer or a progress bar. Nor does the old exit flag of the commit come back
+// anywhere.
 
 #include <QDir>
 #include <QDirIterator>
@@ -32,15 +33,12 @@ QString textOf(const QString& relativePath)
 
 TEST(WindowFreeHeaders, CoreProjectAndRecordHeadersNameNoControl)
 {
-    // The workspace still hands borehole entry and the drawing commands the controls they reach directly.
-    const QStringList stillReachingControls = {QStringLiteral("core/workspace.h")};
     const QStringList controls = {QStringLiteral("QComboBox"), QStringLiteral("QListWidget"), QStringLiteral("QTimer"),
                                   QStringLiteral("QProgressBar")};
     int read = 0;
-    for (const QString& folder : {QStringLiteral("core"), QStringLiteral("project"), QStringLiteral("record")}) {
+    for (const QString& folder :
+         {QStringLiteral("core"), QStringLiteral("project"), QStringLiteral("record"), QStringLiteral("entry")}) {
         for (const QString& header : sourceFiles(folder, {QStringLiteral("*.h")})) {
-            if (stillReachingControls.contains(header))
-                continue;
             const QString text = textOf(header);
             ASSERT_FALSE(text.isEmpty()) << header.toStdString();
             ++read;
