@@ -26,10 +26,7 @@ struct AppState {
 
     // Borehole entry.
     QString fcfhprompt;  // the field label nearest before the editor's caret
-    int fcfhwz = 0;      // position of that label in the editor's text
     PendingEntry pending; // the entry in the editor not settled yet
-    float pmtblh = 0;
-    float pmtblv = 0;
 
     // Side panel.
     bool RICHTEXTBOX5protect = false;

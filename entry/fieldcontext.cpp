@@ -40,15 +40,15 @@ void updatefieldcontext(Workspace& ws)
 
     // Before any label has governed, the caret is in the borehole's header.
     QString category = fieldlabels::category(fieldlabels::Number);
-    state.fcfhwz = 0;
+    int governingFrom = 0;
     for (const QString& label : labels) {
         const int line = document.findLabel(label);
         if (line < 0)
             continue;
         // A label governs from its second character on: position (from 1) below the caret offset.
         const int position = document.start(line) + 1;
-        if (position < caret && position > state.fcfhwz) {
-            state.fcfhwz = position;
+        if (position < caret && position > governingFrom) {
+            governingFrom = position;
             state.fcfhprompt = label;
         }
     }

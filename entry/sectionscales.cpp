@@ -175,7 +175,5 @@ void fitsectionscales(Workspace& ws)
         ++n;
         store(sectionhscales(), n, fit.horizontalText);
         store(sectionvscales(), n, fit.verticalText);
-        ws.state->pmtblh = fit.horizontal;
-        ws.state->pmtblv = fit.vertical;
     }
 }

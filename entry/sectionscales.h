@@ -61,7 +61,7 @@ struct SectionBorehole {
 };
 
 struct SectionScaleFit {
-    float horizontal = 0; // the final denominators, as `pmtblh` and `pmtblv` hold them
+    float horizontal = 0; // the final denominators
     float vertical = 0;
     QString horizontalText; // the integer part as decimal text: the entry of the default-scale table
     QString verticalText;
@@ -88,7 +88,6 @@ QStringList& sectionvscales();
 // The boreholes of a section as the fitting reads them: the groups up to the first empty number.
 QList<SectionBorehole> sectionBoreholes(const SectionsLayout& layout, const SectionsLayout::Section& section);
 
-// Fits the default scales of every section of the sections document in the editor into the two tables, and
-// leaves the last section's values in `pmtblh` and `pmtblv`. Hides the editor (the sections commit shows it
+// Fits the default scales of every section of the sections document in the editor into the two tables. Hides the editor (the sections commit shows it
 // again) and changes nothing in its text.
 void fitsectionscales(Workspace& ws);

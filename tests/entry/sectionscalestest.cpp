@@ -124,8 +124,6 @@ TEST(SectionScaleFitting, FitsEverySectionOfTheDocumentInOrder)
     // 3-3: the list ends at the empty number, so ZK2 and its 400 m are not counted.
     EXPECT_EQ(sectionhscales().value(3), QStringLiteral("50"));
     EXPECT_EQ(sectionvscales().value(3), QStringLiteral("200"));
-    EXPECT_EQ(state.pmtblh, 50.0f);
-    EXPECT_EQ(state.pmtblv, 200.0f);
     EXPECT_FALSE(editor.isVisible());
     EXPECT_EQ(editor.text(), before);
 }
