@@ -153,8 +153,12 @@ Gap WordDocument::Impl::insertRun(Gap g, const QString& text)
         for (const char* notInRun : {"w:ins", "w:del", "w:moveFrom", "w:moveTo", "w:rPrChange"})
             rpr.remove_child(notInRun);
     }
-    const QStringList pieces =
-        text.contains(QLatin1Char('\t')) ? text.split(QLatin1Char('\t')) : QStringList{text};
+    if (!text.contains(QLatin1Char('\t'))) {
+        if (!text.isEmpty())
+            setText(r.append_child("w:t"), text);
+        return {g.parent, r.next_sibling()};
+    }
+    const QStringList pieces = text.split(QLatin1Char('\t'));
     for (qsizetype i = 0; i < pieces.size(); ++i) {
         if (i > 0)
             r.append_child("w:tab");
@@ -192,13 +196,17 @@ void WordDocument::Impl::type(const QString& raw)
     }
     const xml_node place = kind == Kind::Text ? logical : xml_node();
     Gap g = clearSelection();
-    const QStringList lines =
-        text.contains(QLatin1Char('\n')) ? text.split(QLatin1Char('\n')) : QStringList{text};
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        if (i > 0)
-            g = splitParagraph(g);
-        if (!lines[i].isEmpty())
-            g = insertRun(g, lines[i]);
+    if (!text.contains(QLatin1Char('\n'))) {
+        if (!text.isEmpty())
+            g = insertRun(g, text);
+    } else {
+        const QStringList lines = text.split(QLatin1Char('\n'));
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            if (i > 0)
+                g = splitParagraph(g);
+            if (!lines[i].isEmpty())
+                g = insertRun(g, lines[i]);
+        }
     }
     setCaret(g);
     if (place && ancestor(g.parent, "w:tc") == mergeHead(place))
