@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <algorithm>
 #include <functional>
+#include <iterator>
 
 namespace office {
 
@@ -149,9 +150,20 @@ Gap WordDocument::Impl::insertRun(Gap g, const QString& text)
     if (model && model.child("w:rPr"))
         r.append_copy(model.child("w:rPr"));
     else if (xml_node mark = g.parent.child("w:pPr").child("w:rPr")) {
+        // What marks the paragraph mark alone goes: the first of each name, in one pass over the copy.
         xml_node rpr = r.append_copy(mark);
-        for (const char* notInRun : {"w:ins", "w:del", "w:moveFrom", "w:moveTo", "w:rPrChange"})
-            rpr.remove_child(notInRun);
+        const char* const notInRun[] = {"w:ins", "w:del", "w:moveFrom", "w:moveTo", "w:rPrChange"};
+        bool removed[std::size(notInRun)] = {};
+        for (xml_node c = rpr.first_child(); c;) {
+            const xml_node next = c.next_sibling();
+            for (size_t k = 0; k < std::size(notInRun); ++k)
+                if (!removed[k] && is(c, notInRun[k])) {
+                    removed[k] = true;
+                    rpr.remove_child(c);
+                    break;
+                }
+            c = next;
+        }
     }
     if (!text.contains(QLatin1Char('\t'))) {
         if (!text.isEmpty())

@@ -184,6 +184,13 @@ void WordDocument::Impl::enterOwnCell(xml_node tc)
     xml_node first = tc.child("w:p");
     if (!first)
         first = tc.append_child("w:p");
+    // Most cells a writer enters are as appendRowLike left them: one paragraph holding its properties alone, which
+    // the caret enters at its end without a count of characters.
+    if (const xml_node ppr = first.first_child();
+        (!ppr || (is(ppr, "w:pPr") && !ppr.next_sibling())) && !first.next_sibling("w:p")) {
+        setCaret({first, xml_node()});
+        return;
+    }
     xml_node last = first;
     for (xml_node p = first.next_sibling("w:p"); p; p = p.next_sibling("w:p"))
         last = p;
