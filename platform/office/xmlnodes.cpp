@@ -95,7 +95,14 @@ QString paragraphText(xml_node p)
 
 void setText(xml_node t, const QString& text)
 {
-    t.text().set(text.toUtf8().constData());
+    const QByteArray utf8 = text.toUtf8();
+    if (!t.first_child() && !t.first_attribute()) {
+        // A new element, as typing makes one for each run: its attribute and text are added without a search.
+        t.append_attribute("xml:space").set_value("preserve");
+        t.append_child(pugi::node_pcdata).set_value(utf8.constData());
+        return;
+    }
+    t.text().set(utf8.constData());
     if (!t.attribute("xml:space"))
         t.append_attribute("xml:space") = "preserve";
 }
