@@ -6,7 +6,6 @@
 
 #include <cstring>
 #include <string_view>
-#include <vector>
 
 namespace office {
 namespace {
@@ -51,18 +50,23 @@ void keepWithNext(xml_node tr)
 
 void keepTable(xml_node tbl)
 {
-    std::vector<xml_node> rows;
-    for (xml_node tr : tbl.children("w:tr")) {
+    // One pass over the rows, each row read once while it is at hand: a body row may not break, and the body row
+    // before it keeps with it when it continues a merge. The table's last body row keeps its row before it.
+    xml_node previous;
+    xml_node beforePrevious;
+    for (xml_node tr = tbl.child("w:tr"); tr; tr = tr.next_sibling("w:tr")) {
         if (tr.child("w:trPr").child("w:tblHeader"))
             continue;
-        rows.push_back(tr);
         xml_node pr = rowProperties(tr);
         if (!pr.child("w:cantSplit"))
             pr.prepend_child("w:cantSplit");
+        if (previous && continuesMerge(tr))
+            keepWithNext(previous);
+        beforePrevious = previous;
+        previous = tr;
     }
-    for (size_t i = 0; i + 1 < rows.size(); ++i)
-        if (continuesMerge(rows[i + 1]) || i + 2 == rows.size())
-            keepWithNext(rows[i]);
+    if (beforePrevious)
+        keepWithNext(beforePrevious);
 }
 
 } // namespace
