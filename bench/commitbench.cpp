@@ -12,8 +12,8 @@
 #include "testsupport/scripteddialogs.h"
 #include "platform/textfile.h"
 #include "project/opening.h"
-#include "project/partlistmirror.h"
 #include "testsupport/generatedproject.h"
+#include "testsupport/recordingsurface.h"
 #include "testsupport/standaloneworkspace.h"
 #include "tables/rodcorrection.h"
 
@@ -24,6 +24,7 @@
 
 #include "testsupport/editortemplatefiller.h"
 #include "floor.h"
+#include "mirroredpartlist.h"
 
 #include <map>
 #include <memory>
@@ -71,7 +72,8 @@ struct Fixture {
     PartModel parts{state};
     settings::SettingsRecord settings;
     tables::RodCorrectionTables tables;
-    RichTextBox editor;
+    RecordingSurface surface;
+    RichTextBox& editor = surface.RichTextBox1;
     Workspace ws;
 
     Fixture()
@@ -83,6 +85,7 @@ struct Fixture {
         ws.parts = &parts;
         ws.settings = &settings;
         ws.correctionTables = &tables;
+        ws.surface = &surface;
         ws.RichTextBox1 = &editor;
         state.gcmc = QStringLiteral("某某工程");
         testdoc::fillLoaderTemplate(editor, largeBorehole());
@@ -116,13 +119,13 @@ BENCHMARK(BM_CommitBorehole)->Unit(benchmark::kMillisecond);
 struct ProjectFixture : StandaloneWorkspace {
     QTemporaryDir dir;
     tables::RodCorrectionTables tables;
+    MirroredPartList partList{parts};
 
     explicit ProjectFixture(int boreholes)
     {
         fixture(); // the data root
         ws.correctionTables = &tables;
         tables.loadTextCopies();
-        keepPartListMirrored(ws);
         const QString path = dir.filePath(QStringLiteral("project.txt"));
         if (!textfile::write(path, generatedProject(boreholes)) || !openproject(ws, path))
             qFatal("the generated project does not open");
@@ -144,7 +147,8 @@ ProjectFixture& projectOf(int boreholes)
     return *f;
 }
 
-// The whole dispatcher: number, borehole index, record and slot.
+// The whole dispatcher: number, borehole index, record and slot, committing the document as it stands (as the save
+// after a part switch does).
 void BM_CommitCurrentBlock(benchmark::State& run)
 {
     ProjectFixture& f = projectOf(int(run.range(0)));
@@ -162,6 +166,36 @@ void BM_CommitCurrentBlock(benchmark::State& run)
     run.counters["boreholes"] = double(run.range(0));
 }
 BENCHMARK(BM_CommitCurrentBlock)->Arg(2)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// The same after an edit, as a commit follows the user's typing: one character of a layer's description typed
+// over (untimed) before each commit, so nothing read from the unchanged document before is still at hand.
+void BM_CommitCurrentBlockAfterEdit(benchmark::State& run)
+{
+    ProjectFixture& f = projectOf(int(run.range(0)));
+    const int typed = f.RichTextBox1.find(QStringLiteral("第30层的描述"));
+    if (typed < 0) {
+        run.SkipWithError("the document has no 30th layer");
+        return;
+    }
+    FloorComparison compared;
+    int k = 0;
+    for (auto _ : run) {
+        run.PauseTiming();
+        f.RichTextBox1.select(typed, 1);
+        f.RichTextBox1.setSelText(QString(++k % 2 ? u'弟' : u'第'));
+        run.ResumeTiming();
+        compared.floor(run, [&] { benchmark::DoNotOptimize(f.RichTextBox1.document()->toRawText()); });
+        CommitResult committed = CommitResult::Committed;
+        compared.program([&] { committed = commitcurrentblock(f.ws); });
+        if (committed == CommitResult::Refused) {
+            run.SkipWithError("the commit was refused");
+            break;
+        }
+    }
+    compared.report(run);
+    run.counters["boreholes"] = double(run.range(0));
+}
+BENCHMARK(BM_CommitCurrentBlockAfterEdit)->Arg(2)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

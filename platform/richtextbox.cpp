@@ -14,6 +14,7 @@
 #include <QTextDocumentFragment>
 #include <algorithm>
 #include <functional>
+#include <vector>
 
 using richtextboxdetail::colourOf;
 using richtextboxdetail::isRed;
@@ -67,6 +68,50 @@ void forEachFormat(const QTextDocument& document, int qtStart, int qtEnd, Visit 
     }
 }
 
+// Whether the document's character formats are label red, looked at once per format: a document of a thousand
+// lines has a handful of formats.
+class RedFormats {
+public:
+    bool isRed(const QTextFragment& fragment)
+    {
+        const int index = fragment.charFormatIndex();
+        if (index < 0)
+            return richtextboxdetail::isRed(fragment.charFormat());
+        if (std::size_t(index) >= m_known.size())
+            m_known.resize(std::size_t(index) + 1, Unknown);
+        if (m_known[std::size_t(index)] == Unknown)
+            m_known[std::size_t(index)] = richtextboxdetail::isRed(fragment.charFormat()) ? Red : NotRed;
+        return m_known[std::size_t(index)] == Red;
+    }
+
+private:
+    enum Known : signed char { Unknown, Red, NotRed };
+    std::vector<Known> m_known;
+};
+
+// Characters of red text in `block` from its character `offset` on.
+int redRunFrom(const QTextBlock& block, int offset, RedFormats& formats)
+{
+    int run = 0;
+    for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        if (!fragment.isValid())
+            continue;
+        int length = fragment.length();
+        if (offset > 0) {
+            const int fragmentStart = fragment.position() - block.position();
+            const int fragmentEnd = fragmentStart + length;
+            if (fragmentEnd <= offset)
+                continue;
+            length = fragmentEnd - std::max(fragmentStart, offset);
+        }
+        if (!formats.isRed(fragment))
+            break;
+        run += length;
+    }
+    return run;
+}
+
 } // namespace
 
 RichTextBox::RichTextBox(QObject* parent) : QObject(parent), m_document(new QTextDocument(this))
@@ -90,6 +135,7 @@ void RichTextBox::onContentsChanged()
 {
     ++m_generation;
     m_textValid = false;
+    m_linesValid = false;
     // Edits that did not come through the box (none expected from the view) still count as changes.
     if (m_operationDepth == 0)
         emit change();
@@ -220,6 +266,51 @@ void RichTextBox::setText(const QString& text)
     c.endEditBlock();
     m_textEdited = true;
     placeCaret(0);
+}
+
+QList<RichTextBox::TextLine> RichTextBox::textLines() const
+{
+    if (m_linesValid)
+        return m_linesCache;
+    const QString all = text();
+    const QStringView view(all);
+    const qsizetype size = view.size();
+    QList<TextLine> lines;
+    lines.reserve(m_document->blockCount());
+    qsizetype from = 0;
+    while (true) {
+        // The next CR LF; a lone CR or LF is text of the line.
+        qsizetype end = view.indexOf(u'\r', from);
+        while (end >= 0 && !(end + 1 < size && view[end + 1] == u'\n'))
+            end = view.indexOf(u'\r', end + 1);
+        TextLine& line = lines.emplaceBack();
+        line.start = int(from);
+        line.text = all.mid(from, (end < 0 ? size : end) - from);
+        if (end < 0)
+            break;
+        from = end + 2;
+    }
+
+    // One document block per line is the rule of the box; should the two ever disagree (a table, a frame), each
+    // line looks up its own block. An empty line never starts red: the only character there is its line break.
+    RedFormats formats;
+    if (m_document->blockCount() == lines.size()) {
+        qsizetype i = 0;
+        for (QTextBlock b = m_document->begin(); b.isValid() && i < lines.size(); b = b.next(), ++i)
+            if (!lines[i].text.isEmpty())
+                lines[i].redPrefix = std::min(redRunFrom(b, 0, formats), int(lines[i].text.size()));
+    } else {
+        for (TextLine& line : lines) {
+            if (line.text.isEmpty())
+                continue;
+            const int qtStart = toQtPosition(line.start);
+            const QTextBlock b = m_document->findBlock(qtStart);
+            line.redPrefix = std::min(redRunFrom(b, qtStart - b.position(), formats), int(line.text.size()));
+        }
+    }
+    m_linesCache = lines;
+    m_linesValid = true;
+    return lines;
 }
 
 int RichTextBox::textLength() const

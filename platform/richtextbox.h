@@ -25,6 +25,7 @@
 // knowledge-base pane switches the protection off.
 
 #include <QColor>
+#include <QList>
 #include <QObject>
 #include <QPoint>
 #include <QString>
@@ -140,6 +141,18 @@ public:
     int lineCount() const;
     // 0-based position of `what` in text() at or after `start`, or -1.
     int find(QStringView what, int start = 0, Qt::CaseSensitivity cs = Qt::CaseSensitive) const;
+
+    // A line of text() (split at every CR LF, a lone CR or LF being text of the line), with its position in text()
+    // and the number of red characters, RGB(255, 0, 0), at its start: label text.
+    struct TextLine {
+        QString text;
+        int start = 0;
+        int redPrefix = 0;
+    };
+    // Every line of text(), the last one after the last line break (empty when the text ends with one). Read in
+    // one pass over the document and kept until the document changes, text or format, so the readers of one
+    // unchanged text share one reading.
+    QList<TextLine> textLines() const;
 
     // Position conversions between text() and the document (QTextDocument / QTextCursor positions).
     int toQtPosition(int position) const;
@@ -304,6 +317,8 @@ private:
     quint64 m_generation = 1;
     mutable QString m_textCache;
     mutable bool m_textValid = false;
+    mutable QList<TextLine> m_linesCache;
+    mutable bool m_linesValid = false;
     int m_operationDepth = 0;
     bool m_placingCursor = false;
     bool m_textEdited = false;

@@ -11,11 +11,11 @@
 // Line i runs from start(i) to the CR LF that ends it; the last line is the text after the last line break (an
 // empty line when the document ends with a line break).
 
+#include "platform/richtextbox.h"
+
 #include <QList>
 #include <QString>
 #include <QStringView>
-
-class RichTextBox;
 
 // The text without the blanks (the space character, nothing else) at both ends. Other white space, a tab or the
 // full-width space, is text the user typed and stays.
@@ -49,11 +49,7 @@ public:
     int lineAt(int position) const;
 
 private:
-    struct Line {
-        QString text;
-        int start = 0;
-        int redPrefix = 0;
-    };
+    using Line = RichTextBox::TextLine;
     QList<Line> m_lines;
     int m_textLength = 0;
 };

@@ -7,6 +7,10 @@
 #include <QTextDocument>
 #include <gtest/gtest.h>
 
+#include <functional>
+
+using namespace Qt::StringLiterals;
+
 namespace {
 
 const QColor red(255, 0, 0);
@@ -383,6 +387,73 @@ TEST(RichTextBox, FindCountsLikeTheText)
     EXPECT_EQ(box.find(u"X", 12), -1);
     EXPECT_EQ(box.find(u"x", 0, Qt::CaseInsensitive), 11);
     EXPECT_EQ(box.find(u"X", 99), -1);
+}
+
+// Each line of textLines() as "start|text|red run".
+QStringList describeLines(const RichTextBox& box)
+{
+    QStringList lines;
+    for (const RichTextBox::TextLine& line : box.textLines())
+        lines << QStringLiteral("%1|%2|%3").arg(line.start).arg(line.text).arg(line.redPrefix);
+    return lines;
+}
+
+TEST(RichTextBox, TextLinesFollowEveryChangeOfTextAndColour)
+{
+    RichTextBox box;
+    build(box, {{QStringLiteral("\r\n"), black},
+                {QStringLiteral("工程名称："), red},
+                {QStringLiteral("\r\n  X\r\n"), black},
+                {QStringLiteral("红"), red},
+                {QStringLiteral("黑"), blue},
+                {QStringLiteral("红\r\n"), red}});
+    const QStringList read = describeLines(box);
+    EXPECT_EQ(read, (QStringList{u"0||0"_s, u"2|工程名称：|5"_s, u"9|  X|0"_s, u"14|红黑红|1"_s, u"19||0"_s}));
+    EXPECT_EQ(describeLines(box), read) << "an unchanged document reads the same again";
+
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        QString line; // the line that changed
+        int index;
+    };
+    const Case cases[] = {
+        {"a value line turned red",
+         [&] {
+             box.select(9, 2);
+             box.setSelColor(red);
+         },
+         u"9|  X|2"_s, 2},
+        {"the label turned black",
+         [&] {
+             box.select(2, 5);
+             box.setSelColor(black);
+         },
+         u"2|工程名称：|0"_s, 1},
+        {"text typed into a line",
+         [&] {
+             box.select(15, 1);
+             box.setSelText(QStringLiteral("白白"));
+         },
+         u"14|红白白红|1"_s, 3},
+        {"a line break typed",
+         [&] {
+             box.setSelStart(20);
+             box.setSelText(QStringLiteral("\r\n"));
+         },
+         u"22||0"_s, 5},
+    };
+    for (const Case& c : cases) {
+        c.change();
+        const QStringList lines = describeLines(box);
+        ASSERT_GT(lines.size(), c.index) << c.what;
+        EXPECT_EQ(lines[c.index], c.line) << c.what;
+        EXPECT_EQ(lines.size(), box.lineCount()) << c.what;
+        QStringList texts;
+        for (const RichTextBox::TextLine& line : box.textLines())
+            texts << line.text;
+        EXPECT_EQ(texts.join(QStringLiteral("\r\n")), box.text()) << c.what;
+    }
 }
 
 TEST(RichTextBox, ChangeIsRaisedForTextEditsOnly)
