@@ -36,6 +36,7 @@ LayerCharacteristics collect(const LayerWalk& walk, const QString& layer, bool w
         result.states = QStringList(result.soilNames.size());
     // The occurrences come record by record in the walk's order: each record takes the run that is its own.
     qsizetype next = 0;
+    result.rows.reserve(walk.records().size());
     for (const BoreholeBlock& record : walk.records()) {
         BoreholeLayerRow row;
         row.borehole = record.number.trimmed();
@@ -95,7 +96,7 @@ LayerCharacteristics collect(const LayerWalk& walk, const QString& layer, bool w
                 deeper = deeper || runtime::val(n.trimmed()) > value;
             row.remark = deeper ? QStringLiteral("缺失") : QStringLiteral("未揭至");
         }
-        result.rows << row;
+        result.rows.append(std::move(row));
     }
     return result;
 }

@@ -4,20 +4,18 @@
 #include "project/projectdocument.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace layerdata {
 
 QString soilname(const QString& description)
 {
-    static const QString separators[] = {
-        QStringLiteral("："), QStringLiteral(":"), QStringLiteral("；"), QStringLiteral(";"), QStringLiteral("、"),
-        QStringLiteral("."),  QStringLiteral("，"), QStringLiteral(","), QStringLiteral("。")};
-    qsizetype cut = description.size();
-    for (const QString& s : separators) {
-        const qsizetype at = description.indexOf(s);
-        if (at >= 0 && at < cut)
-            cut = at;
-    }
+    // Every separator is one character: the earliest is found in one pass over the description.
+    static constexpr char16_t separators[] = {u'：', u':', u'；', u';', u'、', u'.', u'，', u',', u'。'};
+    const auto isSeparator = [](QChar c) {
+        return std::find(std::begin(separators), std::end(separators), c.unicode()) != std::end(separators);
+    };
+    const qsizetype cut = std::find_if(description.cbegin(), description.cend(), isSeparator) - description.cbegin();
     return description.left(cut).trimmed();
 }
 

@@ -189,27 +189,29 @@ QString formatDecimal(Decimal d, QStringView mask)
 
     roundAt(d, maxDecimals);
 
-    QString out;
     int intDigits = std::max(d.pointPos, 0);
     // Leading zeros of the integer part are not digits of the value.
     int firstSignificant = 0;
     while (firstSignificant < intDigits && digitAt(d, firstSignificant - intDigits + 1) == 0)
         ++firstSignificant;
     const int shown = std::max(intDigits - firstSignificant, minIntDigits);
-    out.reserve(shown + maxDecimals + 2);
-    for (int i = shown; i >= 1; --i)
-        out += QChar(u'0' + digitAt(d, 1 - i));
-
     int decimals = maxDecimals;
     while (decimals > requiredDecimals && digitAt(d, decimals) == 0)
         --decimals;
-    if (point >= 0) {
-        out += u'.';
-        for (int i = 1; i <= decimals; ++i)
-            out += QChar(u'0' + digitAt(d, i));
-    }
+
+    // The characters are set in place and the text made once: a report formats tens of thousands of numbers.
+    QString out(qsizetype(shown + (point >= 0 ? decimals + 1 : 0) + (d.negative && !d.isZero() ? 1 : 0)),
+                Qt::Uninitialized);
+    char16_t* c = reinterpret_cast<char16_t*>(out.data());
     if (d.negative && !d.isZero())
-        out.prepend(u'-');
+        *c++ = u'-';
+    for (int i = shown; i >= 1; --i)
+        *c++ = char16_t(u'0' + digitAt(d, 1 - i));
+    if (point >= 0) {
+        *c++ = u'.';
+        for (int i = 1; i <= decimals; ++i)
+            *c++ = char16_t(u'0' + digitAt(d, i));
+    }
     return out;
 }
 

@@ -99,6 +99,7 @@ WordDocument::WordDocument(const QString& templatePath)
         const pugi::xml_parse_result parsed =
             d->doc.load_buffer(it->data.data(), it->data.size(), pugi::parse_default | pugi::parse_declaration
                                                                      | pugi::parse_ws_pcdata_single);
+        d->textBoxes = holdsTextBox(it->data.data(), it->data.size());
         d->body = d->doc.child("w:document").child("w:body");
         if (!parsed || !d->body)
             throw DocumentError(QStringLiteral("Word 文档已损坏，无法读取：%1").arg(templatePath));
@@ -129,7 +130,7 @@ void rethrowAsDocumentError()
 
 void WordDocument::keepRowBlocksTogether()
 try {
-    office::keepRowBlocksTogether(d->doc);
+    office::keepRowBlocksTogether(d->doc, d->textBoxes ? TablePlaces::TextBoxesToo : TablePlaces::BlocksOnly);
 } catch (...) {
     rethrowAsDocumentError();
 }

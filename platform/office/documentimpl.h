@@ -21,6 +21,9 @@ struct WordDocument::Impl {
     pugi::xml_document doc;
     xml_node body;
     bool fieldsToUpdate = false;
+    // Whether a text box may stand in the body (the template held one, or a pasted table did): typing adds none,
+    // so without one every table stands among the blocks (platform/office/rowblocks.h).
+    bool textBoxes = true;
 
     enum class Kind { Text, Cells };
     Kind kind = Kind::Text;

@@ -5,7 +5,7 @@
 #include <pugixml.hpp>
 
 #include <cstring>
-#include <vector>
+#include <string_view>
 
 namespace office {
 namespace {
@@ -50,27 +50,39 @@ void keepWithNext(xml_node tr)
 
 void keepTable(xml_node tbl)
 {
-    std::vector<xml_node> rows;
-    for (xml_node tr : tbl.children("w:tr")) {
+    // One pass over the rows, each row read once while it is at hand: a body row may not break, and the body row
+    // before it keeps with it when it continues a merge. The table's last body row keeps its row before it.
+    xml_node previous;
+    xml_node beforePrevious;
+    for (xml_node tr = tbl.child("w:tr"); tr; tr = tr.next_sibling("w:tr")) {
         if (tr.child("w:trPr").child("w:tblHeader"))
             continue;
-        rows.push_back(tr);
         xml_node pr = rowProperties(tr);
         if (!pr.child("w:cantSplit"))
             pr.prepend_child("w:cantSplit");
+        if (previous && continuesMerge(tr))
+            keepWithNext(previous);
+        beforePrevious = previous;
+        previous = tr;
     }
-    for (size_t i = 0; i + 1 < rows.size(); ++i)
-        if (continuesMerge(rows[i + 1]) || i + 2 == rows.size())
-            keepWithNext(rows[i]);
+    if (beforePrevious)
+        keepWithNext(beforePrevious);
 }
 
 } // namespace
 
-void keepRowBlocksTogether(pugi::xml_node root)
+bool holdsTextBox(const char* xml, size_t size)
+{
+    return std::string_view(xml, size).find("txbxContent") != std::string_view::npos;
+}
+
+void keepRowBlocksTogether(pugi::xml_node root, TablePlaces places)
 {
     // Every table under the root, nested ones and those in text boxes included, by one walk of the tree (an XPath
     // query over a report of a thousand boreholes cost more than the keeping). Property elements ("w:rPr", "w:pPr",
-    // …), most of a document's nodes, hold no table and are passed over; so is what the keeping adds.
+    // …), most of a document's nodes, hold no table and are passed over; so is what the keeping adds, and so are
+    // the paragraphs when no text box can hold a table.
+    const bool paragraphs = places == TablePlaces::TextBoxesToo;
     xml_node n = root;
     for (;;) {
         const bool element = n.type() == pugi::node_element;
@@ -78,7 +90,8 @@ void keepRowBlocksTogether(pugi::xml_node root)
             keepTable(n);
         const char* name = n.name();
         const size_t length = element ? std::strlen(name) : 0;
-        const bool properties = length > 2 && name[length - 2] == 'P' && name[length - 1] == 'r';
+        const bool properties = (length > 2 && name[length - 2] == 'P' && name[length - 1] == 'r')
+                                || (!paragraphs && element && is(n, "w:p"));
         if (xml_node child = n.first_child(); child && !properties) {
             n = child;
             continue;
@@ -99,7 +112,8 @@ std::string keepRowBlocksTogether(const std::string& documentXml)
     if (!doc.load_buffer(documentXml.data(), documentXml.size(),
                          pugi::parse_default | pugi::parse_declaration | pugi::parse_ws_pcdata_single))
         return documentXml;
-    keepRowBlocksTogether(doc);
+    keepRowBlocksTogether(doc, holdsTextBox(documentXml.data(), documentXml.size()) ? TablePlaces::TextBoxesToo
+                                                                                       : TablePlaces::BlocksOnly);
     return serialise(doc, pugi::format_raw, documentXml.size());
 }
 

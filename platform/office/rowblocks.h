@@ -14,9 +14,17 @@
 
 namespace office {
 
+// Where the tables under a root can stand. A table inside a paragraph is always in a text box (w:txbxContent);
+// a tree that holds no text box has its tables among the blocks (body, cells, content controls) alone, and its
+// paragraphs, most of a document's nodes, need not be walked.
+enum class TablePlaces { BlocksOnly, TextBoxesToo };
+
 // Sets the keeping in every table under `root` (a parsed document part). WordDocument::keepRowBlocksTogether works
 // on the tree typed into, so the document is written once, already kept.
-void keepRowBlocksTogether(pugi::xml_node root);
+void keepRowBlocksTogether(pugi::xml_node root, TablePlaces places = TablePlaces::TextBoxesToo);
+
+// Whether serialised XML holds a text box, which may hold a table inside a paragraph.
+bool holdsTextBox(const char* xml, size_t size);
 
 // The same on a document part's XML; the part is returned unchanged when it holds no table or cannot be read.
 std::string keepRowBlocksTogether(const std::string& documentXml);

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <algorithm>
 #include <functional>
+#include <iterator>
 
 namespace office {
 
@@ -149,12 +150,27 @@ Gap WordDocument::Impl::insertRun(Gap g, const QString& text)
     if (model && model.child("w:rPr"))
         r.append_copy(model.child("w:rPr"));
     else if (xml_node mark = g.parent.child("w:pPr").child("w:rPr")) {
+        // What marks the paragraph mark alone goes: the first of each name, in one pass over the copy.
         xml_node rpr = r.append_copy(mark);
-        for (const char* notInRun : {"w:ins", "w:del", "w:moveFrom", "w:moveTo", "w:rPrChange"})
-            rpr.remove_child(notInRun);
+        const char* const notInRun[] = {"w:ins", "w:del", "w:moveFrom", "w:moveTo", "w:rPrChange"};
+        bool removed[std::size(notInRun)] = {};
+        for (xml_node c = rpr.first_child(); c;) {
+            const xml_node next = c.next_sibling();
+            for (size_t k = 0; k < std::size(notInRun); ++k)
+                if (!removed[k] && is(c, notInRun[k])) {
+                    removed[k] = true;
+                    rpr.remove_child(c);
+                    break;
+                }
+            c = next;
+        }
     }
-    const QStringList pieces =
-        text.contains(QLatin1Char('\t')) ? text.split(QLatin1Char('\t')) : QStringList{text};
+    if (!text.contains(QLatin1Char('\t'))) {
+        if (!text.isEmpty())
+            setText(r.append_child("w:t"), text);
+        return {g.parent, r.next_sibling()};
+    }
+    const QStringList pieces = text.split(QLatin1Char('\t'));
     for (qsizetype i = 0; i < pieces.size(); ++i) {
         if (i > 0)
             r.append_child("w:tab");
@@ -192,13 +208,17 @@ void WordDocument::Impl::type(const QString& raw)
     }
     const xml_node place = kind == Kind::Text ? logical : xml_node();
     Gap g = clearSelection();
-    const QStringList lines =
-        text.contains(QLatin1Char('\n')) ? text.split(QLatin1Char('\n')) : QStringList{text};
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        if (i > 0)
-            g = splitParagraph(g);
-        if (!lines[i].isEmpty())
-            g = insertRun(g, lines[i]);
+    if (!text.contains(QLatin1Char('\n'))) {
+        if (!text.isEmpty())
+            g = insertRun(g, text);
+    } else {
+        const QStringList lines = text.split(QLatin1Char('\n'));
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            if (i > 0)
+                g = splitParagraph(g);
+            if (!lines[i].isEmpty())
+                g = insertRun(g, lines[i]);
+        }
     }
     setCaret(g);
     if (place && ancestor(g.parent, "w:tc") == mergeHead(place))

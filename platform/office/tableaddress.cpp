@@ -3,6 +3,7 @@
 // copying and pasting whole tables.
 
 #include "platform/office/documentimpl.h"
+#include "platform/office/rowblocks.h"
 
 #include <algorithm>
 
@@ -10,13 +11,38 @@ namespace office {
 
 namespace {
 
-QString vMergeOf(xml_node tc)
+enum class Merge { None, Restart, Continue };
+
+// Asked for every cell a move passes: read without building a string.
+Merge mergeOf(xml_node tc)
 {
     xml_node v = tc.child("w:tcPr").child("w:vMerge");
     if (!v)
-        return QString();
-    const char* val = v.attribute("w:val").value();
-    return std::strcmp(val, "restart") == 0 ? QStringLiteral("restart") : QStringLiteral("continue");
+        return Merge::None;
+    return std::strcmp(v.attribute("w:val").value(), "restart") == 0 ? Merge::Restart : Merge::Continue;
+}
+
+QString vMergeOf(xml_node tc)
+{
+    switch (mergeOf(tc)) {
+    case Merge::Restart:
+        return QStringLiteral("restart");
+    case Merge::Continue:
+        return QStringLiteral("continue");
+    case Merge::None:
+        break;
+    }
+    return QString();
+}
+
+// The cell `c` (0-based) of row `tr`.
+xml_node nthCell(xml_node tr, int c)
+{
+    int i = 0;
+    for (xml_node tc = tr.child("w:tc"); tc; tc = tc.next_sibling("w:tc"))
+        if (i++ == c)
+            return tc;
+    return xml_node();
 }
 
 // w:tcPr is a sequence: its children must keep the order the schema gives them, or the word processor reports
@@ -95,16 +121,16 @@ xml_node WordDocument::Impl::cellAt(xml_node t, int r, int c)
 
 xml_node WordDocument::Impl::mergeHead(xml_node tc)
 {
-    if (vMergeOf(tc) != QLatin1String("continue"))
+    if (mergeOf(tc) != Merge::Continue)
         return tc;
-    xml_node t = tc.parent().parent();
+    // Row by row upwards from the cell's own row, not each row counted again from the top of the table.
     const int c = indexIn(tc, "w:tc");
-    for (int r = indexIn(tc.parent(), "w:tr") - 1; r >= 0; --r) {
-        xml_node above = cellAt(t, r, c);
-        const QString v = above ? vMergeOf(above) : QString();
-        if (v == QLatin1String("restart"))
+    for (xml_node tr = tc.parent().previous_sibling("w:tr"); tr; tr = tr.previous_sibling("w:tr")) {
+        const xml_node above = nthCell(tr, c);
+        const Merge v = above ? mergeOf(above) : Merge::None;
+        if (v == Merge::Restart)
             return above;
-        if (v.isEmpty())
+        if (v == Merge::None)
             break;
     }
     return tc;
@@ -155,12 +181,22 @@ void WordDocument::Impl::caretInCell(xml_node place)
 
 void WordDocument::Impl::enterOwnCell(xml_node tc)
 {
-    std::vector<xml_node> ps = childrenNamed(tc, "w:p");
-    if (ps.empty())
-        ps.push_back(tc.append_child("w:p"));
-    const Gap start = gapAt(ps.front(), 0);
+    xml_node first = tc.child("w:p");
+    if (!first)
+        first = tc.append_child("w:p");
+    // Most cells a writer enters are as appendRowLike left them: one paragraph holding its properties alone, which
+    // the caret enters at its end without a count of characters.
+    if (const xml_node ppr = first.first_child();
+        (!ppr || (is(ppr, "w:pPr") && !ppr.next_sibling())) && !first.next_sibling("w:p")) {
+        setCaret({first, xml_node()});
+        return;
+    }
+    xml_node last = first;
+    for (xml_node p = first.next_sibling("w:p"); p; p = p.next_sibling("w:p"))
+        last = p;
+    const Gap start = gapAt(first, 0);
     // The cell's text is empty: one paragraph, and nothing in it that reads as text.
-    const bool empty = ps.size() == 1 && std::none_of(ps.front().begin(), ps.front().end(), addsText);
+    const bool empty = last == first && std::none_of(first.begin(), first.end(), addsText);
     if (empty) {
         setCaret(start);
         return;
@@ -168,7 +204,7 @@ void WordDocument::Impl::enterOwnCell(xml_node tc)
     kind = Kind::Text;
     logical = xml_node();
     a = start;
-    b = {ps.back(), xml_node()};
+    b = {last, xml_node()};
 }
 
 xml_node WordDocument::Impl::appendRowLike(xml_node t)
@@ -238,7 +274,7 @@ try {
         int c = 0;
         for (xml_node cell : tr.children("w:tc")) {
             xml_node under = Impl::cellAt(t, indexIn(tr, "w:tr") + 1, c++);
-            if (vMergeOf(cell) == QLatin1String("restart") && under && vMergeOf(under) == QLatin1String("continue"))
+            if (mergeOf(cell) == Merge::Restart && under && mergeOf(under) == Merge::Continue)
                 setVMerge(under, "restart");
         }
     }
@@ -287,7 +323,7 @@ try {
             after = row;
         }
         for (int c = 0; c < static_cast<int>(cells.size()); ++c)
-            if ((c < from || c > to) && vMergeOf(cells[static_cast<size_t>(c)]).isEmpty())
+            if ((c < from || c > to) && mergeOf(cells[static_cast<size_t>(c)]) == Merge::None)
                 setVMerge(cells[static_cast<size_t>(c)], "restart");
     }
     d->setCaret(gapAt(tr.child("w:tc").child("w:p"), 0));
@@ -358,6 +394,8 @@ try {
         return;
     pugi::xml_document source;
     source.load_buffer(table.m_xml.data(), table.m_xml.size(), pugi::parse_default | pugi::parse_ws_pcdata_single);
+    if (holdsTextBox(table.m_xml.data(), table.m_xml.size()))
+        d->textBoxes = true;
     Gap g = d->clearSelection();
     if (offsetOf(g) > 0)
         g = d->splitParagraph(g);
@@ -387,7 +425,7 @@ try {
     for (xml_node tr : tables[static_cast<size_t>(table)].children("w:tr")) {
         QStringList cells;
         for (xml_node tc : tr.children("w:tc"))
-            cells << (vMergeOf(tc) == QLatin1String("continue") ? QString() : cellText(tc));
+            cells << (mergeOf(tc) == Merge::Continue ? QString() : cellText(tc));
         rows << cells;
     }
     return rows;

@@ -13,10 +13,41 @@ bool isFixedChild(xml_node n)
     return (len > 2 && std::strcmp(name + len - 2, "Pr") == 0) || is(n, "w:tblGrid") || is(n, "w:sectPr");
 }
 
+int utf16Length(const char* s)
+{
+    // Counted from the bytes for well-formed UTF-8, which is what every typed text and a sound template hold;
+    // anything else is counted as the decoder reads it, replacement characters and all.
+    int length = 0;
+    for (const auto* u = reinterpret_cast<const unsigned char*>(s); *u;) {
+        const unsigned char lead = *u;
+        if (lead < 0x80) {
+            ++length;
+            ++u;
+            continue;
+        }
+        const int size = lead >= 0xC2 && lead <= 0xDF   ? 2
+                         : lead >= 0xE0 && lead <= 0xEF ? 3
+                         : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                        : 0;
+        bool sound = size > 0;
+        for (int k = 1; sound && k < size; ++k)
+            sound = (u[k] & 0xC0) == 0x80;
+        if (sound && size == 3)
+            sound = !(lead == 0xE0 && u[1] < 0xA0) && !(lead == 0xED && u[1] >= 0xA0);
+        if (sound && size == 4)
+            sound = !(lead == 0xF0 && u[1] < 0x90) && !(lead == 0xF4 && u[1] >= 0x90);
+        if (!sound)
+            return static_cast<int>(utf8(s).size());
+        length += size == 4 ? 2 : 1;
+        u += size;
+    }
+    return length;
+}
+
 int textLength(xml_node n)
 {
     if (is(n, "w:t"))
-        return static_cast<int>(utf8(n.child_value()).size());
+        return utf16Length(n.child_value());
     if (is(n, "w:tab") || is(n, "w:br") || is(n, "w:cr") || is(n, "w:noBreakHyphen") || is(n, "w:sym"))
         return 1;
     if (is(n, "w:r") || is(n, "w:hyperlink") || is(n, "w:smartTag") || is(n, "w:ins") || is(n, "w:fldSimple")) {
@@ -64,7 +95,14 @@ QString paragraphText(xml_node p)
 
 void setText(xml_node t, const QString& text)
 {
-    t.text().set(text.toUtf8().constData());
+    const QByteArray utf8 = text.toUtf8();
+    if (!t.first_child() && !t.first_attribute()) {
+        // A new element, as typing makes one for each run: its attribute and text are added without a search.
+        t.append_attribute("xml:space").set_value("preserve");
+        t.append_child(pugi::node_pcdata).set_value(utf8.constData());
+        return;
+    }
+    t.text().set(utf8.constData());
     if (!t.attribute("xml:space"))
         t.append_attribute("xml:space") = "preserve";
 }

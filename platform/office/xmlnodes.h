@@ -40,6 +40,9 @@ inline QString utf8(const char* s)
     return QString::fromUtf8(s);
 }
 
+// The length of UTF-8 text `s` in UTF-16 code units, as QString::fromUtf8(s).size() gives it.
+int utf16Length(const char* s);
+
 // Characters a user sees in a run: text, tabs, breaks and symbols. Field codes and deleted text are not shown.
 int textLength(xml_node n);
 

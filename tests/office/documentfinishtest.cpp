@@ -82,6 +82,51 @@ TEST(RowBlocks, EveryRowButTheLastOfAMergedBlockKeepsWithTheNext)
     EXPECT_EQ(keepRowBlocksTogether(plain), plain);
 }
 
+// A table stands among the blocks, in a cell of another table, or in a text box inside a paragraph; each is kept,
+// whether the part is kept as XML or as a document typed into (which passes paragraphs over when no text box is
+// there to hold a table).
+TEST(RowBlocks, TablesInCellsAndTextBoxesAreKeptToo)
+{
+    auto table = [](const QString& inner) {
+        return QStringLiteral("<w:tbl><w:tr>") + cell("①", "restart") + "</w:tr><w:tr>" + cell("", "continue")
+               + "</w:tr><w:tr><w:tc>" + inner + "<w:p/></w:tc></w:tr></w:tbl>";
+    };
+    const QString textBox = QStringLiteral("<w:p><w:r><w:pict><v:shape><v:textbox><w:txbxContent>") + table(QString())
+                            + "</w:txbxContent></v:textbox></v:shape></w:pict></w:r></w:p>";
+    struct Case {
+        const char* what;
+        QString body;
+        size_t tables;
+    };
+    const Case cases[] = {
+        {"nested in a cell", table(table(QString())), 2},
+        {"in a text box", textBox + "<w:p/>", 1},
+        {"in a text box in a cell", table(textBox), 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string xml = ("<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\" "
+                                 "xmlns:v=\"urn:schemas-microsoft-com:vml\"><w:body>"
+                                 + c.body + "</w:body></w:document>")
+                                    .toStdString();
+        const auto rows = rowKeeping(keepRowBlocksTogether(xml));
+        EXPECT_EQ(rows.size(), 3 * c.tables);
+        for (const auto& [cantSplit, keepNext] : rows)
+            EXPECT_TRUE(cantSplit);
+
+        QTemporaryDir dir;
+        const QString in = dir.filePath("in.docx"), out = dir.filePath("out.docx");
+        docx::write(in, c.body);
+        WordDocument document(in);
+        document.keepRowBlocksTogether();
+        document.save(out);
+        std::vector<PackagePart> parts;
+        QString error;
+        ASSERT_TRUE(readPackage(out, &parts, &error));
+        EXPECT_EQ(rowKeeping(documentPart(parts)), rows);
+    }
+}
+
 TEST(ContentsPages, TheFooterNumberOfAPage)
 {
     const struct {

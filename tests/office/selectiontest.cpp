@@ -1,5 +1,6 @@
 // The selection and typing: typed text as character data and paragraphs, moves by lines and characters.
 #include "platform/office/worddocument.h"
+#include "platform/office/xmlnodes.h"
 
 #include "tests/office/documenttesting.h"
 #include "testsupport/testsupport.h"
@@ -37,6 +38,27 @@ TEST(WordDocument, TypedTextIsCharacterDataAndLineBreaksEndParagraphs)
         doc.save(t.out("x.docx"));
         expectWellFormed(t.out("x.docx"));
         EXPECT_EQ(WordDocument(t.out("x.docx")).tableTexts(0), Rows({{"左", c.cell, "右"}}));
+    }
+}
+
+// Carets stand at character offsets counted in UTF-16 units from the runs' UTF-8 text: counted from the bytes, they
+// agree with the decoder's count for every text, sound or damaged.
+TEST(WordDocument, TextLengthsAgreeWithTheDecoder)
+{
+    const char* const texts[] = {
+        "", "abc", "层号①", "𠀋a", "\xC3\xA9",
+        "\xC0\xAF",                 // an overlong form
+        "\xE0\x80\xAF",             // another
+        "\xED\xA0\x80",             // an encoded surrogate
+        "\xF4\x90\x80\x80",         // beyond U+10FFFF
+        "a\xE5\xB1",                 // cut short at the end
+        "\xE5\xB1x\xE5\xB1\x82",     // cut short before more text
+        "\x80\xBF",                  // lone continuation bytes
+        "\xEF\xBF\xBE\xEF\xBF\xBF",   // U+FFFE U+FFFF
+    };
+    for (const char* text : texts) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(office::utf16Length(text), QString::fromUtf8(text).size());
     }
 }
 
