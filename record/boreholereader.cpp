@@ -45,7 +45,7 @@ void BoreholeReader::missingLabel(const QString& label) const
 
 void BoreholeReader::checkLineFormat(int line, const QString& field) const
 {
-    if (BoreholeBlock::breaksLineFormat(m_document.text(line)))
+    if (BoreholeBlock::breaksLineFormat(m_document.view(line)))
         refuse(QStringLiteral("%1——不能以“**”开头，也不能与“---1”等记录标记相同，请予更改！").arg(field), line);
 }
 

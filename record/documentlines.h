@@ -17,6 +17,8 @@
 #include <QString>
 #include <QStringView>
 
+#include <vector>
+
 // The text without the blanks (the space character, nothing else) at both ends. Other white space, a tab or the
 // full-width space, is text the user typed and stays.
 QString trimBlanks(QStringView text);
@@ -30,6 +32,8 @@ public:
     bool isLine(int i) const { return i >= 0 && i < m_lines.size(); }
     // The text of line i; the empty text for a line beyond the document.
     QString text(int i) const { return isLine(i) ? m_lines[i].text : QString(); }
+    // The same text to look at, without a copy.
+    QStringView view(int i) const { return isLine(i) ? QStringView(m_lines[i].text) : QStringView(); }
     // Position of the line's first character; the end of the text for a line beyond the document.
     int start(int i) const;
     int length(int i) const { return isLine(i) ? int(m_lines[i].text.size()) : 0; }
@@ -51,5 +55,6 @@ public:
 private:
     using Line = RichTextBox::TextLine;
     QList<Line> m_lines;
+    std::vector<int> m_redLines; // the lines that start red, in order: the only ones a label can open
     int m_textLength = 0;
 };

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <gtest/gtest.h>
 
@@ -454,6 +455,24 @@ TEST(RichTextBox, TextLinesFollowEveryChangeOfTextAndColour)
             texts << line.text;
         EXPECT_EQ(texts.join(QStringLiteral("\r\n")), box.text()) << c.what;
     }
+}
+
+TEST(RichTextBox, TextLinesOfADocumentWithATableFollowItsText)
+{
+    // A pasted table puts frame marks into the document: its lines are still the lines of text().
+    RichTextBox box;
+    build(box, {{QStringLiteral("标签："), red}, {QStringLiteral("\r\n值"), black}});
+    QTextCursor cursor(box.document());
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertTable(2, 1);
+    cursor.insertText(QStringLiteral("格"));
+    QStringList texts;
+    for (const RichTextBox::TextLine& line : box.textLines()) {
+        EXPECT_EQ(box.text().mid(line.start, line.text.size()), line.text);
+        texts << line.text;
+    }
+    EXPECT_EQ(texts.join(QStringLiteral("\r\n")), box.text());
+    EXPECT_EQ(box.textLines().first().redPrefix, 3);
 }
 
 TEST(RichTextBox, ChangeIsRaisedForTextEditsOnly)
