@@ -46,7 +46,6 @@ struct AppState {
     int soilpickend = 0;
 
     // Editor shell.
-    QString movetext;
     int picindex = 0;
     bool richtextbox1gotfocus = false;
     QString clipboardstr;  // the Edit menu's own clipboard
@@ -54,7 +53,6 @@ struct AppState {
     // External programs.
     qint64 ReturnValue = 0; // process id of a CAD program started by the program
     bool autocadexit = false;
-    QString combo4text;
     // The program paths `acaddir`, `worddir` and `exceldir` are kept once, in the settings record the main
     // window owns, since that is where they are read from and written to.
 };

@@ -10,6 +10,8 @@
 #include <QStringList>
 #include <functional>
 
+class EditingServices;
+class EditorSurface;
 class QComboBox;
 class QListWidget;
 class QPlainTextEdit;
@@ -32,6 +34,10 @@ struct Workspace {
     PartModel* parts = nullptr; // the part list, the committed texts and the borehole lists
     settings::SettingsRecord* settings = nullptr;
     tables::RodCorrectionTables* correctionTables = nullptr;
+
+    // The window around the editor, and the project's services to borehole entry.
+    EditorSurface* surface = nullptr;
+    EditingServices* services = nullptr;
 
     QWidget* window = nullptr; // the main window: caption and mouse pointer
     RichTextBox* RichTextBox1 = nullptr; // the editor

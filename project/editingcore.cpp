@@ -50,6 +50,15 @@ struct IncomingPart {
 
 } // namespace
 
+EditingCore::EditingCore() : m_project(std::make_unique<EditedProject>()), m_ws(m_own)
+{
+    m_own.state = &m_project->state;
+    m_own.parts = &m_project->parts;
+    m_own.dpt = &m_project->dpt;
+    m_own.projectPath = &m_project->path;
+    m_own.services = this;
+}
+
 OpenResult EditingCore::openproject(const QString& path)
 {
     return ::openproject(m_ws, path) ? OpenResult::Opened : OpenResult::NotOpened;
@@ -264,7 +273,7 @@ SwitchResult EditingCore::switchpart(int k, bool commitOpenPart)
 
 CommitResult EditingCore::commitcurrentblock()
 {
-    return commitEditorPart(m_ws);
+    return ::commitcurrentblock(m_ws);
 }
 
 SaveResult EditingCore::saveproject()
@@ -300,4 +309,68 @@ LayerEditResult EditingCore::deletelayer()
 MergeResult EditingCore::mergeprojects(const QString& project1, const QString& project2)
 {
     return ::mergeprojects(project1, project2, m_ws.projectPath ? *m_ws.projectPath : QString());
+}
+
+int EditingCore::partcount() const
+{
+    return m_ws.parts->count();
+}
+
+QString EditingCore::partname(int index) const
+{
+    return m_ws.parts->itemText(index);
+}
+
+int EditingCore::appendborehole(const QString& number)
+{
+    // The part selector and the borehole lists follow the part model by themselves.
+    return m_ws.parts->appendBorehole(number);
+}
+
+bool EditingCore::isdptproject() const
+{
+    return m_ws.parts->isDptProject();
+}
+
+bool EditingCore::savecachepage()
+{
+    QString why;
+    const QString page = SectionCache::filePath(m_ws.state->savertfname);
+    if (SectionCache::ensureFolder(&why) && m_ws.RichTextBox1->saveScratchFile(page, &why))
+        return true;
+    dialogs::message(QStringLiteral("无法保存文件：%1").arg(page));
+    return false;
+}
+
+bool EditingCore::loadpart(int index)
+{
+    PartModel& parts = *m_ws.parts;
+    RichTextBox& editor = *m_ws.RichTextBox1;
+    const QString name = parts.itemText(index);
+    QString error;
+    bool loaded = false;
+    if (index == PartModel::newBoreholeIndex) {
+        const QString file = loading::templatePath(parts.templateFileName(PartModel::EditorTemplate::NewBorehole));
+        loaded = editor.loadFile(file, &error);
+        if (!loaded)
+            error = QStringLiteral("无法读取文件：%1").arg(file);
+    } else if (index >= PartModel::firstBoreholeIndex && index < parts.count()) {
+        const int slot = parts.itemData(index);
+        const QString page = SectionCache::filePath(name);
+        if (slot == 0)
+            loaded = loading::loadboreholeblock(m_ws, name, &error);
+        else if (QFileInfo(page).isFile())
+            loaded = editor.loadFile(page, &error);
+        else // the page is gone: the committed text rebuilds the document
+            loaded = loading::loadboreholeblock(m_ws, name, textfile::splitLines(parts.blockText(slot)), &error);
+    } else {
+        error = QStringLiteral("无法打开“%1”！").arg(name);
+    }
+    if (!loaded) {
+        dialogs::message(error);
+        return false;
+    }
+    parts.setOpenPart(index);
+    m_ws.state->pending.dropLayerEdit();
+    return true;
 }

@@ -7,17 +7,40 @@
 //
 // The operations keep the names of the procedures they are, so each can be found by that name.
 
+#include "core/editingservices.h"
 #include "core/editresults.h"
+#include "core/appstate.h"
+#include "core/workspace.h"
 #include "project/merging.h"
+#include "project/partmodel.h"
 #include "project/saving.h"
 
 #include <QString>
 
-struct Workspace;
+#include <memory>
 
-class EditingCore {
+// The project an editing core owns: the state with the change flag, the open part, the borehole index and the
+// pending entry; the part model; the series memory; and the project file's path, empty for a project never saved.
+struct EditedProject {
+    AppState state;
+    PartModel parts{state};
+    DptSeriesMemory dpt;
+    QString path;
+};
+
+class EditingCore : public EditingServices {
 public:
+    // A core owning a new, empty project. Its workspace reaches that project and the core as the editing services;
+    // whoever shows the editor adds the surface, the settings and the correction tables.
+    EditingCore();
+    // A core over a workspace filled elsewhere (a stand-alone workspace of a test or a benchmark).
     explicit EditingCore(Workspace& ws) : m_ws(ws) {}
+    EditingCore(const EditingCore&) = delete;
+    EditingCore& operator=(const EditingCore&) = delete;
+
+    // The project this core owns; only a core made without a workspace has one.
+    EditedProject& project() { return *m_project; }
+    Workspace& workspace() { return m_ws; }
 
     // File > 打开工程 for a chosen file (openproject): the overview open in the editor when `Opened`.
     OpenResult openproject(const QString& path);
@@ -28,8 +51,8 @@ public:
     // settled first. Whatever the result, the part selector and the borehole list show the part open afterwards.
     SwitchResult switchpart(int k, bool commitOpenPart = true);
 
-    // The commit of the part in the editor (commitcurrentblock), through the committer the workspace has wired.
-    CommitResult commitcurrentblock();
+    // The commit of the part in the editor (commitcurrentblock): the dispatcher of the project's committers.
+    CommitResult commitcurrentblock() override;
 
     // File > 保存工程 and 工程另存为 (saveproject, saveprojectas).
     SaveResult saveproject();
@@ -37,7 +60,7 @@ public:
 
     // Settling a pending new borehole's or copy's number (commitnewborehole), and the copy command's registration
     // step (copyborehole).
-    RegistrationResult commitnewborehole();
+    RegistrationResult commitnewborehole() override;
     CopyResult copyborehole();
 
     // Completing a pending layer insertion or deletion in the per-layer blocks (insertlayer, deletelayer).
@@ -47,6 +70,16 @@ public:
     // The merge of two project files (mergeprojects), the open project's file being the workspace's.
     MergeResult mergeprojects(const QString& project1, const QString& project2);
 
+    // The part list and section cache as borehole entry asks for them.
+    int partcount() const override;
+    QString partname(int index) const override;
+    int appendborehole(const QString& number) override;
+    bool isdptproject() const override;
+    bool savecachepage() override;
+    bool loadpart(int index) override;
+
 private:
+    std::unique_ptr<EditedProject> m_project;
+    Workspace m_own;
     Workspace& m_ws;
 };

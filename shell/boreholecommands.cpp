@@ -18,47 +18,10 @@
 void MainWindow::wireBoreholeEntry()
 {
     Workspace& w = workspace;
-    // The part selector and the borehole lists follow the part model by themselves.
-    w.appendborehole = [this](const QString& number) { return parts.appendBorehole(number); };
-    w.isdptproject = [this] { return parts.isDptProject(); };
-    w.savecachepage = [this] {
-        QString why;
-        const QString page = SectionCache::filePath(state.savertfname);
-        if (SectionCache::ensureFolder(&why) && RichTextBox1.saveScratchFile(page, &why))
-            return true;
-        dialogs::message(QStringLiteral("无法保存文件：%1").arg(page));
-        return false;
-    };
-    w.loadpart = [this](int index) {
-        const QString name = parts.itemText(index);
-        QString error;
-        bool loaded = false;
-        if (index == PartModel::newBoreholeIndex) {
-            const QString file = loading::templatePath(parts.templateFileName(PartModel::EditorTemplate::NewBorehole));
-            loaded = RichTextBox1.loadFile(file, &error);
-            if (!loaded)
-                error = QStringLiteral("无法读取文件：%1").arg(file);
-        } else if (index >= PartModel::firstBoreholeIndex && index < parts.count()) {
-            const int slot = parts.itemData(index);
-            const QString page = SectionCache::filePath(name);
-            if (slot == 0)
-                loaded = loading::loadboreholeblock(workspace, name, &error);
-            else if (QFileInfo(page).isFile())
-                loaded = RichTextBox1.loadFile(page, &error);
-            else // the page is gone: the committed text rebuilds the document
-                loaded = loading::loadboreholeblock(workspace, name, textfile::splitLines(parts.blockText(slot)),
-                                                    &error);
-        } else {
-            error = QStringLiteral("无法打开“%1”！").arg(name);
-        }
-        if (!loaded) {
-            dialogs::message(error);
-            return false;
-        }
-        parts.setOpenPart(index);
-        state.pending.dropLayerEdit();
-        return true;
-    };
+    w.appendborehole = [this](const QString& number) { return editingCore.appendborehole(number); };
+    w.isdptproject = [this] { return editingCore.isdptproject(); };
+    w.savecachepage = [this] { return editingCore.savecachepage(); };
+    w.loadpart = [this](int index) { return editingCore.loadpart(index); };
 
     // After the key rules' own handling of the key (the typed font), so that Enter is handled last.
     connect(&RichTextBox1, &RichTextBox::keyPress, this, &MainWindow::RichTextBox1_EnterKey);

@@ -135,9 +135,8 @@ void MainWindow::RichTextBox1_MouseUp(const RichTextBox::MouseEvent& event)
 
 void MainWindow::RichTextBox1_OLEStartDrag()
 {
-    state.movetext = RichTextBox1.selText();
     // The dragged text can be pasted again as after the Edit menu's copy; the system clipboard is left alone.
-    state.clipboardstr = state.movetext;
+    state.clipboardstr = RichTextBox1.selText();
     menuItem(QStringLiteral("mnueditpaste"))->setEnabled(true);
 }
 

@@ -1,4 +1,5 @@
 #include "shell/mainwindow.h"
+#include "shell/mainwindowsurface.h"
 
 #include "cad/drawingoptionsdialog.h"
 #include "cad/hatchlibrarydialog.h"
@@ -281,9 +282,6 @@ void MainWindow::buildMenus()
 void MainWindow::fillWorkspace()
 {
     Workspace& w = workspace;
-    w.state = &state;
-    w.dpt = &dpt;
-    w.parts = &parts;
     w.settings = &settings;
     w.correctionTables = &correctionTables;
     w.window = this;
@@ -307,7 +305,11 @@ void MainWindow::fillWorkspace()
                         &w.Timer7, &w.Timer8, &w.Timer9, &w.Timer10, &w.Timer11, &w.Timer12};
     for (std::size_t i = 0; i < std::size(timers); ++i)
         *targets[i] = timers[i];
-    w.projectPath = &projectPath;
+    editorSurface = std::make_unique<MainWindowSurface>(*this, static_cast<MainWindowContext&>(*this), [this] {
+        showrecentfiles();
+        mirrorDrawingOptions();
+    });
+    w.surface = editorSurface.get();
     w.commitcurrentblock = [this] { return commitcurrentblock(workspace); };
     w.commitnewborehole = [this] { return ::commitnewborehole(workspace); };
     w.combo3click = [this] { combo3click(); };

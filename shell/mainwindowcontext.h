@@ -8,6 +8,7 @@
 #include "platform/richtextbox.h"
 #include "core/appstate.h"
 #include "core/workspace.h"
+#include "project/editingcore.h"
 #include "project/partmodel.h"
 #include "tables/rodcorrection.h"
 
@@ -40,11 +41,19 @@ struct MainWindowContext {
     MainWindowContext();
     ~MainWindowContext();
 
-    AppState state;
+    // The editing core owns the project being edited and the workspace the editing procedures reach it through;
+    // the window knows its parts under their usual names.
+    EditingCore editingCore;
+    AppState& state = editingCore.project().state;
+    PartModel& parts = editingCore.project().parts;
+    DptSeriesMemory& dpt = editingCore.project().dpt;
+    // The current project path: empty for a project never saved.
+    QString& projectPath = editingCore.project().path;
+    // The workspace of the editing procedures: the core's project, this window's settings and its editor surface.
+    Workspace& workspace = editingCore.workspace();
+
     settings::SettingsRecord settings;
     tables::RodCorrectionTables correctionTables;
-
-    DptSeriesMemory dpt;
 
     // Controls.
     QToolBar* Toolbar1 = nullptr;
@@ -101,13 +110,8 @@ struct MainWindowContext {
     // The guide window of the operation guide, while it is open.
     QPointer<GuideWindow> Form4;
 
-    // The current project path: empty for a project never saved.
-    QString projectPath;
-
-    // The part list with the committed part texts.
-    PartModel parts{state};
-    // This window's state and controls as the editing procedures reach them.
-    Workspace workspace;
+    // The editor surface over these controls, as the workspace reaches it.
+    std::unique_ptr<EditorSurface> editorSurface;
 
     // A toolbar button hands its command here; the window runs it (runtoolbarcommand) unless a test records it
     // instead.

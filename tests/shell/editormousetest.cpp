@@ -274,7 +274,6 @@ TEST_F(EditorMouse, DraggedTextGoesToTheProgramsClipboardAndNeverOntoALabel)
         // What the view does: the drag starts over the selection, and the drop moves it.
         editor().select(c.start, c.length);
         emit editor().oleStartDrag();
-        EXPECT_EQ(inside(*main).state.movetext, dragged);
         EXPECT_EQ(inside(*main).state.clipboardstr, dragged);
         EXPECT_TRUE(main->menuItem(QStringLiteral("mnueditpaste"))->isEnabled());
         EXPECT_EQ(editor().userMoveSelection(c.target), c.moved);

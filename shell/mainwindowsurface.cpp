@@ -1,0 +1,140 @@
+#include "shell/mainwindowsurface.h"
+
+#include "project/partmodel.h"
+#include "shell/mainwindowcontext.h"
+
+#include <QComboBox>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QSignalBlocker>
+#include <QTimer>
+
+namespace {
+
+QTimer& timerOf(MainWindowContext& c, FollowUp followUp)
+{
+    switch (followUp) {
+    case FollowUp::FocusBack:
+        return c.Timer4;
+    case FollowUp::DepthField:
+        return c.Timer6;
+    case FollowUp::SoilDetails:
+        return c.Timer8;
+    case FollowUp::Drawing:
+        return c.Timer5;
+    case FollowUp::HatchPreview:
+        return c.Timer9;
+    case FollowUp::HatchEdit:
+        return c.Timer10;
+    }
+    return c.Timer4;
+}
+
+} // namespace
+
+RichTextBox& MainWindowSurface::editor()
+{
+    return m_c.RichTextBox1;
+}
+
+RichTextBox& MainWindowSurface::scratch()
+{
+    return m_c.RichTextBox2;
+}
+
+RichTextBox& MainWindowSurface::sectionTemplate()
+{
+    return m_c.RichTextBox3;
+}
+
+RichTextBox& MainWindowSurface::boreholeTemplate()
+{
+    return m_c.RichTextBox4;
+}
+
+RichTextBox& MainWindowSurface::sidePanel()
+{
+    return m_c.RichTextBox5;
+}
+
+QString MainWindowSurface::currentField() const
+{
+    return m_c.Combo3->currentText();
+}
+
+void MainWindowSurface::showField(const QString& field)
+{
+    // The field selector is editable: its edit text is what it shows, whether or not the field is one of its items.
+    if (m_c.Combo3->isEditable())
+        m_c.Combo3->setEditText(field);
+    else
+        m_c.Combo3->setCurrentText(field);
+}
+
+QStringList MainWindowSurface::fieldLabels() const
+{
+    QStringList labels;
+    for (int i = 0; i < m_c.List3->count(); ++i)
+        labels << m_c.List3->item(i)->text();
+    return labels;
+}
+
+int MainWindowSurface::selectedPart() const
+{
+    return m_c.Combo1->currentIndex();
+}
+
+void MainWindowSurface::showSelectedPart(int index)
+{
+    if (index < m_c.Combo1->count()) {
+        const QSignalBlocker blocker(m_c.Combo1);
+        m_c.Combo1->setCurrentIndex(index);
+    }
+    const int row = index - PartModel::firstBoreholeIndex;
+    const QSignalBlocker blocker(m_c.List4);
+    m_c.List4->setCurrentRow(row >= 0 && row < m_c.List4->count() ? row : -1);
+}
+
+void MainWindowSurface::hideBoreholePicker()
+{
+    m_c.list5->hide();
+}
+
+void MainWindowSurface::showCaption(const QString& caption)
+{
+    m_window.setWindowTitle(caption);
+}
+
+void MainWindowSurface::showProgress(int value, int maximum)
+{
+    m_c.ProgressBar1->setMaximum(maximum);
+    m_c.ProgressBar1->setValue(value);
+    m_c.ProgressBar1->repaint();
+}
+
+void MainWindowSurface::showLayerDepths(const QStringList& depths)
+{
+    const QSignalBlocker blocker(m_c.Combo2);
+    m_c.Combo2->clear();
+    m_c.Combo2->addItems(depths);
+}
+
+void MainWindowSurface::schedule(FollowUp followUp, int delayMs)
+{
+    QTimer& timer = timerOf(m_c, followUp);
+    if (delayMs >= 0)
+        timer.start(delayMs);
+    else
+        timer.start();
+}
+
+void MainWindowSurface::cancel(FollowUp followUp)
+{
+    timerOf(m_c, followUp).stop();
+}
+
+void MainWindowSurface::projectSaved()
+{
+    if (m_saved)
+        m_saved();
+}

@@ -1,0 +1,60 @@
+#pragma once
+// An editor surface that only remembers what it was told: the editor and hidden documents are real, the field,
+// the selected part, the caption, the progress, the depth list and the follow-ups asked for are values a test
+// reads. Follow-ups do not run by themselves; a test runs one by asking `takeFollowUp`.
+
+#include "core/editorsurface.h"
+#include "platform/richtextbox.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+struct RecordingSurface final : EditorSurface {
+    RichTextBox RichTextBox1;
+    RichTextBox RichTextBox2;
+    RichTextBox RichTextBox3;
+    RichTextBox RichTextBox4;
+    RichTextBox RichTextBox5;
+
+    QString field;
+    QStringList labels;
+    int selected = 0;
+    bool boreholePickerShown = true;
+    QString caption;
+    int progressValue = 0;
+    int progressMaximum = 100;
+    QStringList layerDepths;
+    QList<FollowUp> followUps; // asked for and not yet taken or called off, oldest first
+    int savedCount = 0;
+
+    RichTextBox& editor() override { return RichTextBox1; }
+    RichTextBox& scratch() override { return RichTextBox2; }
+    RichTextBox& sectionTemplate() override { return RichTextBox3; }
+    RichTextBox& boreholeTemplate() override { return RichTextBox4; }
+    RichTextBox& sidePanel() override { return RichTextBox5; }
+    QString currentField() const override { return field; }
+    void showField(const QString& f) override { field = f; }
+    QStringList fieldLabels() const override { return labels; }
+    int selectedPart() const override { return selected; }
+    void showSelectedPart(int index) override { selected = index; }
+    void hideBoreholePicker() override { boreholePickerShown = false; }
+    void showCaption(const QString& c) override { caption = c; }
+    void showProgress(int value, int maximum) override
+    {
+        progressValue = value;
+        progressMaximum = maximum;
+    }
+    void showLayerDepths(const QStringList& depths) override { layerDepths = depths; }
+    void schedule(FollowUp followUp, int = -1) override
+    {
+        if (!followUps.contains(followUp))
+            followUps << followUp;
+    }
+    void cancel(FollowUp followUp) override { followUps.removeAll(followUp); }
+    void projectSaved() override { ++savedCount; }
+
+    bool isScheduled(FollowUp followUp) const { return followUps.contains(followUp); }
+    // True, and the follow-up no longer pending, when it had been asked for.
+    bool takeFollowUp(FollowUp followUp) { return followUps.removeAll(followUp) > 0; }
+};
