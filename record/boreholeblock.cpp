@@ -341,15 +341,15 @@ bool BoreholeBlock::isReservedNumber(const QString& number)
 bool BoreholeBlock::breaksLineFormat(QStringView line)
 {
     // Most lines are ordinary values: one look at each character settles them.
-    if (line.startsWith(headPrefix))
+    if (line.size() >= 2 && line[0] == u'*' && line[1] == u'*') // the head prefix
         return true;
     for (const QChar c : line)
-        if (c == u'\r' || c == u'\n')
+        if (c.unicode() <= u'\r' && (c == u'\r' || c == u'\n'))
             return true;
     qsizetype first = 0;
     while (first < line.size() && line[first].isSpace())
         ++first;
-    if (!line.sliced(first).startsWith(u"---"))
+    if (line.size() - first < 3 || line[first] != u'-' || line[first + 1] != u'-' || line[first + 2] != u'-')
         return false;
     const QStringView t = line.trimmed();
     if (t == u"---pmt" || t == u"---zzt")

@@ -29,8 +29,10 @@ DocumentLines::DocumentLines(const RichTextBox& box)
 {
     // Every line ends where the next one starts, less its line break.
     m_textLength = m_lines.isEmpty() ? 0 : m_lines.last().start + int(m_lines.last().text.size());
-    for (int i = 0; i < m_lines.size(); ++i)
-        if (m_lines[i].redPrefix > 0)
+    // Read through a const list: the lines stay shared with the box's own reading.
+    const QList<Line>& lines = m_lines;
+    for (int i = 0; i < lines.size(); ++i)
+        if (lines[i].redPrefix > 0)
             m_redLines.push_back(i);
 }
 
@@ -67,12 +69,29 @@ bool DocumentLines::isSeparator(int i) const
 {
     if (!startsRed(i))
         return false;
-    // The run of hyphens anywhere in the line.
+    if (m_separators.empty())
+        m_separators.resize(std::size_t(m_lines.size()), Separator::Unknown);
+    Separator& known = m_separators[std::size_t(i)];
+    if (known == Separator::Unknown)
+        known = holdsSeparatorRun(m_lines[i].text) ? Separator::Yes : Separator::No;
+    return known == Separator::Yes;
+}
+
+bool DocumentLines::holdsSeparatorRun(QStringView text)
+{
+    // The run of hyphens anywhere in the line. Any such run covers one of the characters runLength apart: only
+    // around a hyphen there is the run measured.
     static const qsizetype runLength = BoreholeDocument::separatorRun().size();
-    qsizetype run = 0;
-    for (const QChar c : m_lines[i].text) {
-        run = c == u'-' ? run + 1 : 0;
-        if (run == runLength)
+    for (qsizetype at = runLength - 1; at < text.size(); at += runLength) {
+        if (text[at] != u'-')
+            continue;
+        qsizetype first = at;
+        while (first > 0 && text[first - 1] == u'-')
+            --first;
+        qsizetype end = at + 1;
+        while (end < text.size() && end - first < runLength && text[end] == u'-')
+            ++end;
+        if (end - first >= runLength)
             return true;
     }
     return false;

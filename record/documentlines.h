@@ -54,7 +54,12 @@ public:
 
 private:
     using Line = RichTextBox::TextLine;
+    static bool holdsSeparatorRun(QStringView text);
     QList<Line> m_lines;
     std::vector<int> m_redLines; // the lines that start red, in order: the only ones a label can open
+    // Whether each line is a separator, found at the first question: the per-layer areas ask of their lines again
+    // and again.
+    enum class Separator : signed char { Unknown, Yes, No };
+    mutable std::vector<Separator> m_separators;
     int m_textLength = 0;
 };
