@@ -145,6 +145,7 @@ void BoreholeReader::readLayers()
         // the layers were not divided to the end, and reading on would take lines of one layer for another's.
         const QString field = fieldName(area.label);
         QStringList values;
+        values.reserve(depthCount);
         int line = label + 1;
         for (qsizetype k = 0; k < depthCount; ++k) {
             if (line >= end || !m_document.isSeparator(line))

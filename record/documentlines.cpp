@@ -31,6 +31,7 @@ DocumentLines::DocumentLines(const RichTextBox& box)
     m_textLength = m_lines.isEmpty() ? 0 : m_lines.last().start + int(m_lines.last().text.size());
     // Read through a const list: the lines stay shared with the box's own reading.
     const QList<Line>& lines = m_lines;
+    m_redLines.reserve(std::size_t(lines.size()));
     for (int i = 0; i < lines.size(); ++i)
         if (lines[i].redPrefix > 0)
             m_redLines.push_back(i);
