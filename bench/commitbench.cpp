@@ -12,8 +12,8 @@
 #include "testsupport/scripteddialogs.h"
 #include "platform/textfile.h"
 #include "project/opening.h"
-#include "project/partlistmirror.h"
 #include "testsupport/generatedproject.h"
+#include "testsupport/recordingsurface.h"
 #include "testsupport/standaloneworkspace.h"
 #include "tables/rodcorrection.h"
 
@@ -24,6 +24,7 @@
 
 #include "testsupport/editortemplatefiller.h"
 #include "floor.h"
+#include "mirroredpartlist.h"
 
 #include <map>
 #include <memory>
@@ -71,7 +72,8 @@ struct Fixture {
     PartModel parts{state};
     settings::SettingsRecord settings;
     tables::RodCorrectionTables tables;
-    RichTextBox editor;
+    RecordingSurface surface;
+    RichTextBox& editor = surface.RichTextBox1;
     Workspace ws;
 
     Fixture()
@@ -83,6 +85,7 @@ struct Fixture {
         ws.parts = &parts;
         ws.settings = &settings;
         ws.correctionTables = &tables;
+        ws.surface = &surface;
         ws.RichTextBox1 = &editor;
         state.gcmc = QStringLiteral("某某工程");
         testdoc::fillLoaderTemplate(editor, largeBorehole());
@@ -116,13 +119,13 @@ BENCHMARK(BM_CommitBorehole)->Unit(benchmark::kMillisecond);
 struct ProjectFixture : StandaloneWorkspace {
     QTemporaryDir dir;
     tables::RodCorrectionTables tables;
+    MirroredPartList partList{parts};
 
     explicit ProjectFixture(int boreholes)
     {
         fixture(); // the data root
         ws.correctionTables = &tables;
         tables.loadTextCopies();
-        keepPartListMirrored(ws);
         const QString path = dir.filePath(QStringLiteral("project.txt"));
         if (!textfile::write(path, generatedProject(boreholes)) || !openproject(ws, path))
             qFatal("the generated project does not open");

@@ -8,7 +8,6 @@
 #include "platform/installroot.h"
 #include "testsupport/scripteddialogs.h"
 #include "platform/textfile.h"
-#include "project/committing.h"
 #include "project/loading.h"
 #include "project/opening.h"
 #include "project/projectdocument.h"
@@ -76,8 +75,6 @@ struct Program {
         textfile::write(path, text);
 
         main = std::make_unique<MainWindow>();
-        if (!inside(*main).workspace.commitcurrentblock)
-            inside(*main).workspace.commitcurrentblock = [this] { return commitcurrentblock(inside(*main).workspace); };
         openproject(inside(*main).workspace, path);
         first = inside(*main).Combo1->findText(QStringLiteral("ZKA"));
         second = inside(*main).Combo1->findText(QStringLiteral("ZKB"));

@@ -18,17 +18,13 @@
 #include "testsupport/standaloneworkspace.h"
 
 #include "floor.h"
+#include "mirroredpartlist.h"
 
 #include <QApplication>
-#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QListWidget>
-#include <QProgressBar>
 #include <QTemporaryDir>
-#include <QTimer>
-#include <QWidget>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -38,6 +34,7 @@ constexpr int boreholes = 1000;
 struct Project : StandaloneWorkspace {
     QTemporaryDir dir;
     QString path;
+    MirroredPartList partList{parts}; // refilled by every open, as in the window
 
     Project()
     {

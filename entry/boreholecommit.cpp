@@ -25,7 +25,7 @@ bool commitborehole(Workspace& ws, const DocumentLines& document)
 {
     AppState& state = *ws.state;
     RichTextBox& editor = *ws.RichTextBox1;
-    CommitProgress progress(ws.ProgressBar1, 150);
+    CommitProgress progress(ws.surface, 150);
 
     // A workbook saved since the tables were read is put in force before anything is corrected.
     editor.setVisible(true);

@@ -15,8 +15,6 @@
 #include "project/projectdocument.h"
 #include "project/sectioncache.h"
 
-#include <QComboBox>
-
 #include <array>
 
 namespace loading::walking {
@@ -120,7 +118,7 @@ void walkBorehole(Workspace& ws, const QString& number, const QStringList& recor
 {
     WorkBoxes boxes(ws);
     RichTextBox& box = boxes.work;
-    Progress progress(ws.ProgressBar1);
+    Progress progress(ws);
     loadTemplate(box, templateName);
     BoreholeTemplateAreas areas = inspectTemplate(box, templateName);
     Walk walk(box, templateName);
@@ -151,7 +149,7 @@ void walkBorehole(Workspace& ws, const QString& number, const QStringList& recor
         line = reader.next();
     } while (line != firstLayerMarker);
     walk.deleteRange(walk.caret() - 2, walk.caret());
-    fillCombo2(ws, depths);
+    ws.surface->showLayerDepths(depths);
 
     // The seven per-layer areas: per boundary depth a separator that carries the depth and the value of the layer
     // below it; the last separator carries the hole depth and no value.

@@ -13,15 +13,12 @@
 #include "record/documentlines.h"
 #include "entry/phrasepanel.h"
 #include "entry/sectionscales.h"
+#include "core/editingservices.h"
+#include "core/editorsurface.h"
 #include "core/workspace.h"
 #include "platform/dialogs.h"
 #include "platform/richtextbox.h"
 #include "platform/runtimerules.h"
-
-#include <QComboBox>
-#include <QListWidget>
-#include <QSignalBlocker>
-#include <QTimer>
 
 #include <QLoggingCategory>
 
@@ -67,43 +64,17 @@ void selectLine(RichTextBox& editor, const DocumentLines& document, int line, in
     editor.select(document.start(line) - shift, document.length(line));
 }
 
-void setFieldSelector(Workspace& ws, const QString& text)
-{
-    if (ws.Combo3)
-        ws.Combo3->setCurrentText(text);
-}
-
-void startTimer(QTimer* timer)
-{
-    if (timer)
-        timer->start();
-}
-
-// Puts the part selector and the borehole list back on the open part; a selection made by the program, so the
-// part switching it would otherwise raise does not run.
-void reselectOpenPart(Workspace& ws)
-{
-    const int index = ws.state->combo1listindex;
-    if (ws.Combo1 && index < ws.Combo1->count()) {
-        const QSignalBlocker blocker(ws.Combo1);
-        ws.Combo1->setCurrentIndex(index);
-    }
-    if (ws.List4 && index - PartModel::firstBoreholeIndex < ws.List4->count()) {
-        const QSignalBlocker blocker(ws.List4);
-        ws.List4->setCurrentRow(index - PartModel::firstBoreholeIndex);
-    }
-}
-
 // A refusal of the borehole's number: the message, the number's line selected in the visible editor, the
-// selectors back on the part.
+// selectors back on the open part (a selection made by the program, which starts no part switch).
 void refuseNumber(Workspace& ws, const QString& message, bool refocusLater)
 {
-    ws.RichTextBox1->setVisible(true);
+    EditorSurface& surface = *ws.surface;
+    surface.editor().setVisible(true);
     dialogs::message(message, dialogs::Buttons::Ok);
-    ws.RichTextBox1->setFocus();
+    surface.editor().setFocus();
     if (refocusLater)
-        startTimer(ws.Timer4);
-    reselectOpenPart(ws);
+        surface.schedule(FollowUp::FocusBack);
+    surface.showSelectedPart(ws.state->combo1listindex);
 }
 
 // Step of the dispatcher for a borehole part: its number, its name in the part list and its borehole-index
@@ -112,7 +83,7 @@ void refuseNumber(Workspace& ws, const QString& message, bool refocusLater)
 bool settleBoreholePart(Workspace& ws, CommitProgress& progress, DocumentLines& document)
 {
     AppState& state = *ws.state;
-    RichTextBox& editor = *ws.RichTextBox1;
+    RichTextBox& editor = ws.surface->editor();
     const int index = state.combo1listindex;
 
     const int numberLine = document.findLabel(BoreholeDocument::numberLabel()) + 1;
@@ -221,8 +192,8 @@ QString projectnameinoverview(const DocumentLines& document, int label)
 bool commitoverview(Workspace& ws)
 {
     AppState& state = *ws.state;
-    RichTextBox& editor = *ws.RichTextBox1;
-    CommitProgress progress(ws.ProgressBar1, 160);
+    RichTextBox& editor = ws.surface->editor();
+    CommitProgress progress(ws.surface, 160);
 
     const DocumentLines document(editor);
     auto refuse = [&](const QString& message, int line) {
@@ -273,7 +244,7 @@ bool commitoverview(Workspace& ws)
 CommitResult commitsections(Workspace& ws)
 {
     AppState& state = *ws.state;
-    RichTextBox& editor = *ws.RichTextBox1;
+    RichTextBox& editor = ws.surface->editor();
     fitsectionscales(ws);
 
     const DocumentLines document(editor);
@@ -378,18 +349,18 @@ CommitResult commitsections(Workspace& ws)
 
 CommitResult commitEditorPart(Workspace& ws)
 {
-    if (!ws.commitcurrentblock) {
-        qCCritical(lcCommit, "The part in the editor cannot be committed: no committer is wired");
-        Q_ASSERT_X(false, "commitEditorPart", "no committer is wired");
+    if (!ws.services) {
+        qCCritical(lcCommit, "The part in the editor cannot be committed: the workspace has no editing services");
+        Q_ASSERT_X(false, "commitEditorPart", "the workspace has no editing services");
         return CommitResult::Committed;
     }
-    return ws.commitcurrentblock();
+    return ws.services->commitcurrentblock();
 }
 
 CommitResult commitcurrentblock(Workspace& ws)
 {
     AppState& state = *ws.state;
-    RichTextBox& editor = *ws.RichTextBox1;
+    RichTextBox& editor = ws.surface->editor();
     auto focusEditor = [&] {
         editor.setVisible(true);
         editor.setFocus();
@@ -410,7 +381,7 @@ CommitResult commitcurrentblock(Workspace& ws)
         const int lithology = document.findLabel(BoreholeDocument::layerAreas().first().label);
         // The end of the line above the lithology label: the last depth typed.
         editor.setSelStart(std::max(0, (lithology >= 0 ? document.start(lithology) : editor.textLength()) - 2));
-        startTimer(ws.Timer6);
+        ws.surface->schedule(FollowUp::DepthField);
         editor.setVisible(true);
         dialogs::message(layersUnfinished, dialogs::Buttons::Ok);
         editor.setFocus();
@@ -422,7 +393,7 @@ CommitResult commitcurrentblock(Workspace& ws)
         if (!state.pending.typed())
             return CommitResult::Committed; // nothing was typed: nothing to commit
         // Registering the typed borehole is borehole entry's; without it there is nothing to commit the part as.
-        if (!ws.commitnewborehole)
+        if (!ws.services)
             return CommitResult::Committed;
         // The entry given up: nothing is pending and there is nothing to commit.
         auto givenUp = [&] {
@@ -431,13 +402,13 @@ CommitResult commitcurrentblock(Workspace& ws)
             state.pending.dropLayers();
             return CommitResult::Committed;
         };
-        switch (ws.commitnewborehole()) {
+        switch (ws.services->commitnewborehole()) {
         case RegistrationResult::LayersUndivided:
-            CommitProgress(ws.ProgressBar1, 50).reset();
+            CommitProgress(ws.surface, 50).reset();
             editor.setVisible(true);
             if (dialogs::message(layersMissing, dialogs::Buttons::OkCancel) == dialogs::Answer::Ok) {
                 editor.setFocus();
-                setFieldSelector(ws, fieldlabels::category(fieldlabels::Depth));
+                ws.surface->showField(fieldlabels::category(fieldlabels::Depth));
                 return CommitResult::Refused;
             }
             state.pending.dropNumber();
@@ -446,7 +417,7 @@ CommitResult commitcurrentblock(Workspace& ws)
         case RegistrationResult::Correcting:
             editor.setVisible(true);
             editor.setFocus();
-            setFieldSelector(ws, fieldlabels::category(fieldlabels::Number));
+            ws.surface->showField(fieldlabels::category(fieldlabels::Number));
             state.pending.dropNumber();
             return CommitResult::Refused;
         case RegistrationResult::Discarded:
@@ -463,7 +434,7 @@ CommitResult commitcurrentblock(Workspace& ws)
         // Registered: the new borehole is now the open part and is committed like any other.
     }
 
-    CommitProgress progress(ws.ProgressBar1, 50);
+    CommitProgress progress(ws.surface, 50);
     try {
         std::optional<DocumentLines> boreholeLines;
         if (state.combo1listindex >= PartModel::firstBoreholeIndex) {

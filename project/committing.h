@@ -36,9 +36,10 @@ bool commitoverview(Workspace& ws);
 // `Refused` when the user stays to correct something, and the block is stored all the same.
 CommitResult commitsections(Workspace& ws);
 
-// The committer the main window wires (`ws.commitcurrentblock`), run and its verdict passed on. An unwired
-// committer is a wiring fault that would let a save or a switch go on without the editor's text: it stops a debug
-// build, and a release build logs it and commits nothing, as before.
+// The commit of the workspace's editing services (`ws.services->commitcurrentblock`), run and its verdict passed
+// on: the editing core's, or what a test put in front of it. A workspace without services is a wiring fault that
+// would let a save or a switch go on without the editor's text: it stops a debug build, and a release build logs
+// it and commits nothing, as before.
 CommitResult commitEditorPart(Workspace& ws);
 
 // The dispatcher: pending copy, unfinished layer division, the new-borehole part, a borehole's number (missing,

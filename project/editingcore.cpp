@@ -1,10 +1,10 @@
 #include "project/editingcore.h"
 
+#include "core/editorsurface.h"
 #include "core/fieldlabels.h"
 #include "core/partnames.h"
 #include "core/workspace.h"
 #include "entry/layerstructure.h"
-#include "entry/newborehole.h"
 #include "entry/registration.h"
 #include "platform/crlf.h"
 #include "platform/dialogs.h"
@@ -17,11 +17,7 @@
 #include "project/projectdocument.h"
 #include "project/sectioncache.h"
 
-#include <QComboBox>
 #include <QFileInfo>
-#include <QListWidget>
-#include <QSignalBlocker>
-#include <QTimer>
 
 #include <optional>
 
@@ -50,6 +46,11 @@ struct IncomingPart {
 
 } // namespace
 
+EditingServices& EditingCore::services()
+{
+    return m_ws.services ? *m_ws.services : *this;
+}
+
 EditingCore::EditingCore() : m_project(std::make_unique<EditedProject>()), m_ws(m_own)
 {
     m_own.state = &m_project->state;
@@ -68,35 +69,27 @@ SwitchResult EditingCore::switchpart(int k, bool commitOpenPart)
 {
     AppState& s = *m_ws.state;
     PartModel& parts = *m_ws.parts;
-    RichTextBox& RichTextBox1 = *m_ws.RichTextBox1;
+    EditorSurface& surface = *m_ws.surface;
+    RichTextBox& editor = surface.editor();
     const QString projectPath = m_ws.projectPath ? *m_ws.projectPath : QString();
     // The field the user works in, as the field selector shows it.
-    auto setField = [this](const QString& field) {
-        if (m_ws.Combo3)
-            m_ws.Combo3->setEditText(field);
-    };
+    auto setField = [&surface](const QString& field) { surface.showField(field); };
     if (k == s.combo1listindex)
         return SwitchResult::AlreadyOpen;
 
     // A pending borehole copy is settled first. When that succeeds the copy is a part of its own, open now, and
     // the switch to k commits it; when the user cancels it, the switch to k skips the commit of the discarded copy.
-    if (s.pending.isCopy() && m_ws.commitnewborehole) {
-        if (m_ws.commitnewborehole() == RegistrationResult::Correcting) {
-            boreholeentry::reselectopenpart(m_ws);
+    if (s.pending.isCopy()) {
+        if (services().commitnewborehole() == RegistrationResult::Correcting) {
+            surface.showSelectedPart(s.combo1listindex);
             return SwitchResult::CopyPending;
         }
-        if (m_ws.Combo1) {
-            const QSignalBlocker blocker(m_ws.Combo1);
-            m_ws.Combo1->setCurrentIndex(k);
-        }
+        surface.showSelectedPart(k);
         return switchpart(k, commitOpenPart);
     }
 
     if (k < 0 || k >= parts.count()) {
-        if (m_ws.Combo1) {
-            const QSignalBlocker blocker(m_ws.Combo1);
-            m_ws.Combo1->setCurrentIndex(PartModel::newBoreholeIndex);
-        }
+        surface.showSelectedPart(PartModel::newBoreholeIndex);
         return switchpart(PartModel::newBoreholeIndex, commitOpenPart);
     }
 
@@ -149,9 +142,9 @@ SwitchResult EditingCore::switchpart(int k, bool commitOpenPart)
             }
         }
         if (!problem.isEmpty()) {
-            boreholeentry::reselectopenpart(m_ws);
+            surface.showSelectedPart(s.combo1listindex);
             dialogs::message(problem);
-            RichTextBox1.setFocus();
+            editor.setFocus();
             return SwitchResult::Unavailable;
         }
     }
@@ -159,7 +152,7 @@ SwitchResult EditingCore::switchpart(int k, bool commitOpenPart)
     // Loading the chosen part is no edit; what a refused commit leaves in the editor is.
     ChangeFlagKeeper keptChangeFlag(s);
     const QString id = parts.itemText(k);
-    const QString fieldBefore = m_ws.Combo3 ? m_ws.Combo3->currentText() : QString();
+    const QString fieldBefore = surface.currentField();
 
     if (k == PartModel::overviewIndex) {
         setField(overviewName);
@@ -173,11 +166,10 @@ SwitchResult EditingCore::switchpart(int k, bool commitOpenPart)
 
     if (t == newBoreholeName) {
         const QString holder = parts.templateFileName(PartModel::EditorTemplate::LineTemplates);
-        if (m_ws.RichTextBox4)
-            m_ws.RichTextBox4->loadFile(loading::templatePath(holder));
+        surface.boreholeTemplate().loadFile(loading::templatePath(holder));
     }
 
-    RichTextBox1.setVisible(false);
+    editor.setVisible(false);
     std::optional<dialogs::WaitCursor> busy(std::in_place);
 
     // An entry the user gave up is not committed.
@@ -187,15 +179,14 @@ SwitchResult EditingCore::switchpart(int k, bool commitOpenPart)
 
     if (committed == CommitResult::Refused) {
         keptChangeFlag.dismiss();
-        // The committer has shown its message and placed the caret; the focus comes back through Timer4. The field
+        // The committer has shown its message and placed the caret; the focus comes back a moment later. The field
         // selector goes back to the open part's field: left on the target's, the next Enter would run the target
         // field's procedure in this part.
         setField(fieldBefore);
-        if (m_ws.Timer4)
-            m_ws.Timer4->start();
-        RichTextBox1.setVisible(true);
+        surface.schedule(FollowUp::FocusBack);
+        editor.setVisible(true);
         busy.reset();
-        boreholeentry::reselectopenpart(m_ws);
+        surface.showSelectedPart(s.combo1listindex);
         return SwitchResult::RefusedByCommit;
     }
 
@@ -206,11 +197,11 @@ SwitchResult EditingCore::switchpart(int k, bool commitOpenPart)
         s.savertfname = outgoingName;
         s.combo1listindex = outgoingIndex;
         setField(fieldBefore);
-        RichTextBox1.setVisible(true);
+        editor.setVisible(true);
         busy.reset();
-        boreholeentry::reselectopenpart(m_ws);
+        surface.showSelectedPart(s.combo1listindex);
         dialogs::message(message);
-        RichTextBox1.setFocus();
+        editor.setFocus();
         return SwitchResult::Unavailable;
     };
 
@@ -221,7 +212,7 @@ SwitchResult EditingCore::switchpart(int k, bool commitOpenPart)
     {
         QString why;
         const QString page = SectionCache::filePath(s.savertfname);
-        if (!SectionCache::ensureFolder(&why) || !RichTextBox1.saveScratchFile(page, &why)) {
+        if (!SectionCache::ensureFolder(&why) || !editor.saveScratchFile(page, &why)) {
             return stayOnOpenPart(QStringLiteral("无法保存文件：%1").arg(page));
         }
     }
@@ -230,7 +221,7 @@ SwitchResult EditingCore::switchpart(int k, bool commitOpenPart)
     s.savertfname = t == newOverviewCaption ? overviewName : t == newSectionsCaption ? sectionsName : t;
     s.combo1listindex = k;
 
-    const QString outgoingText = RichTextBox1.text();
+    const QString outgoingText = editor.text();
     QString error;
     bool loaded = true;
     switch (incoming.from) {
@@ -241,30 +232,30 @@ SwitchResult EditingCore::switchpart(int k, bool commitOpenPart)
         loaded = loading::loadsectionsblock(m_ws, incoming.lines, &error);
         break;
     case IncomingPart::From::File:
-        loaded = RichTextBox1.loadFile(incoming.file, &error);
+        loaded = editor.loadFile(incoming.file, &error);
         if (!loaded)
             error = QStringLiteral("无法读取文件：%1").arg(incoming.file);
         break;
     }
-    if (loaded && k == PartModel::sectionsIndex && slot != 0 && RichTextBox1.textLength() < shortestSectionsPage) {
-        loaded = RichTextBox1.loadFile(
+    if (loaded && k == PartModel::sectionsIndex && slot != 0 && editor.textLength() < shortestSectionsPage) {
+        loaded = editor.loadFile(
             loading::templatePath(parts.templateFileName(PartModel::EditorTemplate::EmptySections)), &error);
         parts.setItemText(PartModel::sectionsIndex, newSectionsCaption);
     }
     if (!loaded) {
-        if (RichTextBox1.text() != outgoingText)
-            RichTextBox1.loadFile(SectionCache::filePath(outgoingName));
+        if (editor.text() != outgoingText)
+            editor.loadFile(SectionCache::filePath(outgoingName));
         return stayOnOpenPart(error);
     }
 
-    RichTextBox1.setVisible(true);
+    editor.setVisible(true);
     busy.reset();
-    RichTextBox1.setSelStart(6);
-    RichTextBox1.upTo(crlf);
-    RichTextBox1.setSelStart(RichTextBox1.selStart() + 2);
-    RichTextBox1.setFocus();
+    editor.setSelStart(6);
+    editor.upTo(crlf);
+    editor.setSelStart(editor.selStart() + 2);
+    editor.setFocus();
 
-    boreholeentry::reselectopenpart(m_ws);
+    surface.showSelectedPart(s.combo1listindex);
 
     // Whatever was left pending belongs to the document just given up.
     s.pending.reset();
@@ -336,7 +327,7 @@ bool EditingCore::savecachepage()
 {
     QString why;
     const QString page = SectionCache::filePath(m_ws.state->savertfname);
-    if (SectionCache::ensureFolder(&why) && m_ws.RichTextBox1->saveScratchFile(page, &why))
+    if (SectionCache::ensureFolder(&why) && m_ws.surface->editor().saveScratchFile(page, &why))
         return true;
     dialogs::message(QStringLiteral("无法保存文件：%1").arg(page));
     return false;
@@ -345,7 +336,7 @@ bool EditingCore::savecachepage()
 bool EditingCore::loadpart(int index)
 {
     PartModel& parts = *m_ws.parts;
-    RichTextBox& editor = *m_ws.RichTextBox1;
+    RichTextBox& editor = m_ws.surface->editor();
     const QString name = parts.itemText(index);
     QString error;
     bool loaded = false;

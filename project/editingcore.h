@@ -79,6 +79,9 @@ public:
     bool loadpart(int index) override;
 
 private:
+    // The services the workspace's procedures call: these, or what a test put in front of them.
+    EditingServices& services();
+
     std::unique_ptr<EditedProject> m_project;
     Workspace m_own;
     Workspace& m_ws;

@@ -15,21 +15,10 @@
 #include "project/projectdocument.h"
 #include "project/sectioncache.h"
 
-#include <QComboBox>
-#include <QProgressBar>
-
 #include <array>
 
 namespace loading {
 namespace walking {
-
-void fillCombo2(Workspace& ws, const QStringList& depths)
-{
-    if (!ws.Combo2)
-        return;
-    ws.Combo2->clear();
-    ws.Combo2->addItems(depths);
-}
 
 bool failWith(QString* error, const QString& message)
 {
@@ -47,7 +36,7 @@ void saveAndShow(Workspace& ws, RichTextBox& work, const QString& partName)
     const QString page = SectionCache::filePath(partName);
     if (!work.saveScratchFile(page, &why))
         throw LoadFailure{QStringLiteral("无法保存文件：%1").arg(page)};
-    if (!ws.RichTextBox1->loadFile(page, &why))
+    if (!ws.surface->editor().loadFile(page, &why))
         throw LoadFailure{QStringLiteral("无法读取文件：%1").arg(page)};
 }
 
@@ -112,7 +101,7 @@ void walkSections(Workspace& ws, const QStringList& block)
     next(); // the first "---pmt"
     std::optional<QString> line = next();
     if (!line || line->startsWith(headPrefix)) {
-        loadTemplate(*ws.RichTextBox1, emptyName);
+        loadTemplate(ws.surface->editor(), emptyName);
         return;
     }
 
@@ -162,8 +151,8 @@ void walkSections(Workspace& ws, const QStringList& block)
     walk.insert(crlf);
 
     saveAndShow(ws, work, PartModel::sectionsPartName());
-    if (ws.RichTextBox1->text().count(crlf) + 1 < 10)
-        loadTemplate(*ws.RichTextBox1, emptyName);
+    if (ws.surface->editor().text().count(crlf) + 1 < 10)
+        loadTemplate(ws.surface->editor(), emptyName);
 }
 
 } // namespace
@@ -186,10 +175,10 @@ bool loadboreholeblock(Workspace& ws, const QString& number, const QStringList& 
     try {
         walkBorehole(ws, number, recordLines, templateName);
     } catch (const LoadFailure& failure) {
-        Progress(ws.ProgressBar1).reset();
+        Progress(ws).reset();
         return failWith(error, failure.message);
     } catch (const RichTextBox::PositionError&) {
-        Progress(ws.ProgressBar1).reset();
+        Progress(ws).reset();
         return failWith(error, damagedTemplate(templateName));
     }
     return true;

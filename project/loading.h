@@ -1,8 +1,8 @@
 #pragma once
 // The part loaders: a borehole record, or the sections block, of the project file becomes the part's editor
-// document. Each builds the document in the hidden work box `RichTextBox2` from an editor template, saves it as the
-// part's page of the section cache and only then loads that page into the editor `RichTextBox1`, so a load that
-// fails leaves the editor as it was.
+// document. Each builds the document in the surface's hidden work box from an editor template, saves it as the
+// part's page of the section cache and only then loads that page into the editor, so a load that fails leaves the
+// editor as it was.
 //
 // Both templates are filled by walking a caret over them at fixed distances from what was written before (the
 // loader templates, generated from tools/editortemplates, leave those distances between their value areas). The
@@ -23,8 +23,8 @@ namespace loading {
 // The borehole number the record head "**" + number stands for; `recordLines` are the record's lines, the head
 // first (ProjectDocument::Block::lines, or a committed record split into lines). The record must have the record
 // layout (BoreholeBlock::fromLines) and at least one boundary depth. Afterwards: the editor holds the borehole's
-// document, its cache page exists, `Combo2` lists the boundary depths and `ProgressBar1` stands at 0. Caret,
-// editor visibility, the field selector and the changed flag are the caller's.
+// document, its cache page exists, the depth list shows the boundary depths and the progress bar stands at 0.
+// Caret, editor visibility, the field selector and the changed flag are the caller's.
 bool loadboreholeblock(Workspace& ws, const QString& number, const QStringList& recordLines,
                        QString* error = nullptr);
 // The same from the record of the project file `*ws.projectPath`, found by its head "**" + number exactly.

@@ -4,12 +4,13 @@
 // Used by the borehole walk (boreholewalk.cpp) and the sections walk (loading.cpp) only.
 
 #include "core/partnames.h"
+#include "core/editorsurface.h"
 #include "core/workspace.h"
 #include "platform/crlf.h"
 #include "platform/richtextbox.h"
 #include "platform/runtimerules.h"
+#include "record/commitprogress.h"
 
-#include <QProgressBar>
 #include <QString>
 #include <QStringList>
 
@@ -113,53 +114,34 @@ private:
     QString m_template;
 };
 
-class Progress {
+// The loaders' progress bar: 130 in steps of 10.
+class Progress : public CommitProgress {
 public:
-    explicit Progress(QProgressBar* bar) : m_bar(bar)
-    {
-        if (m_bar) {
-            m_bar->setMaximum(130);
-            m_bar->setValue(0);
-        }
-    }
-    void step()
-    {
-        if (m_bar)
-            m_bar->setValue(std::min(m_bar->maximum(), m_bar->value() + 10));
-    }
-    void reset()
-    {
-        if (m_bar)
-            m_bar->setValue(0);
-    }
-
-private:
-    QProgressBar* m_bar;
+    explicit Progress(Workspace& ws) : CommitProgress(ws.surface, 130) {}
+    void step() { advance(); }
 };
 
-void fillCombo2(Workspace& ws, const QStringList& depths);
 bool failWith(QString* error, const QString& message);
 // Saves the work box as the part's cache page and shows the page in the editor.
 void saveAndShow(Workspace& ws, RichTextBox& work, const QString& partName);
 void loadTemplate(RichTextBox& box, const QString& fileName);
 
-// The hidden boxes the loaders work in: the main window's, or boxes of their own where a workspace has none.
+// The hidden boxes the loaders work in, the editor surface's.
 struct WorkBoxes {
-    RichTextBox ownWork, ownTemplate, ownHolder;
     RichTextBox& work;
     RichTextBox& sectionTemplate;
     RichTextBox& holder;
     explicit WorkBoxes(Workspace& ws)
-        : work(ws.RichTextBox2 ? *ws.RichTextBox2 : ownWork),
-          sectionTemplate(ws.RichTextBox3 ? *ws.RichTextBox3 : ownTemplate),
-          holder(ws.RichTextBox4 ? *ws.RichTextBox4 : ownHolder)
+        : work(ws.surface->scratch()), sectionTemplate(ws.surface->sectionTemplate()),
+          holder(ws.surface->boreholeTemplate())
     {
     }
-    // The template holder's pieces are needed only for records with penetration series.
+    // The template holder's pieces are needed only for records with penetration series; a holder nothing was
+    // loaded into yet gets the line templates then.
     RichTextBox& loadedHolder()
     {
-        if (&holder == &ownHolder && ownHolder.textLength() == 0)
-            loadTemplate(ownHolder, partnames::templates::lineTemplates());
+        if (holder.textLength() == 0)
+            loadTemplate(holder, partnames::templates::lineTemplates());
         return holder;
     }
 };

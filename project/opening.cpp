@@ -2,21 +2,16 @@
 
 #include "core/partnames.h"
 #include "platform/crlf.h"
-#include "project/partlistmirror.h"
 
 #include "core/appstate.h"
+#include "core/editorsurface.h"
 #include "core/workspace.h"
 #include "platform/dialogs.h"
 #include "platform/installroot.h"
 #include "platform/richtextbox.h"
 #include "project/partmodel.h"
 #include "project/sectioncache.h"
-
-#include <QComboBox>
-#include <QListWidget>
-#include <QProgressBar>
-#include <QSignalBlocker>
-#include <QWidget>
+#include "record/commitprogress.h"
 
 #include <algorithm>
 #include <optional>
@@ -28,22 +23,6 @@ const QString openedCaptionPrefix = QStringLiteral("MIRT Ramblet—");
 constexpr int overviewValueAreas = 30;
 // The first value area begins behind the label line and the two layout characters of the first value line.
 constexpr int firstValueArea = 11;
-
-void progress(Workspace& ws, int value, int maximum = -1)
-{
-    if (!ws.ProgressBar1)
-        return;
-    if (maximum >= 0)
-        ws.ProgressBar1->setMaximum(maximum);
-    ws.ProgressBar1->setValue(value);
-    ws.ProgressBar1->repaint();
-}
-
-void stepProgress(Workspace& ws, int by)
-{
-    if (ws.ProgressBar1)
-        progress(ws, std::min(ws.ProgressBar1->value() + by, ws.ProgressBar1->maximum()));
-}
 
 // Selects the line that begins at `position` up to its end.
 void selectLine(RichTextBox& box, int position)
@@ -133,8 +112,8 @@ bool filloverviewdocument(RichTextBox& box, const QStringList& values)
 bool openprojectoverview(Workspace& ws, const ProjectDocument& document, BoreholeIndex::Report* report,
                          QString* error)
 {
-    progress(ws, 0, 30);
-    RichTextBox& work = *ws.RichTextBox2;
+    CommitProgress progress(ws.surface, 30);
+    RichTextBox& work = ws.surface->scratch();
     const QString variant =
         document.projectkind() == ProjectDocument::dptProjectKind() ? partnames::templates::dptVariant() : QString();
     const QString templatePath =
@@ -142,20 +121,19 @@ bool openprojectoverview(Workspace& ws, const ProjectDocument& document, Borehol
     if (!work.loadFile(templatePath, error) || !filloverviewdocument(work, document.overviewValues())) {
         if (error && error->isEmpty())
             *error = QStringLiteral("工程概况模板有误：%1").arg(templatePath);
-        progress(ws, 0);
+        progress.reset();
         return false;
     }
-    stepProgress(ws, 10);
+    progress.advance();
 
     // From here on the open project is replaced.
     ws.state->pending.reset();
     const BoreholeIndex::Report indexed = ws.parts->resetForOpening(document);
     if (report)
         *report = indexed;
-    mirrorPartList(ws);
-    stepProgress(ws, 10);
+    progress.advance();
 
-    RichTextBox& editor = *ws.RichTextBox1;
+    RichTextBox& editor = ws.surface->editor();
     editor.setText(QString());
     const QString page = SectionCache::filePath(PartModel::overviewPartName());
     const bool cached = SectionCache::ensureFolder() && work.saveScratchFile(page) && editor.loadFile(page);
@@ -163,8 +141,8 @@ bool openprojectoverview(Workspace& ws, const ProjectDocument& document, Borehol
     // the page again when the overview is left.
     if (!cached)
         editor.setTextRtf(work.textRtf());
-    stepProgress(ws, 10);
-    progress(ws, 0);
+    progress.advance();
+    progress.reset();
     return true;
 }
 
@@ -215,27 +193,19 @@ bool openproject(Workspace& ws, const QString& path)
         // Records copied by a save carry the project name; it is this project's from now on, even before its
         // overview is committed.
         st.gcmc = document->projectName();
-        if (ws.window)
-            ws.window->setWindowTitle(openedCaptionPrefix + path);
+        ws.surface->showCaption(openedCaptionPrefix + path);
 
         // The caret at the start of the third line, behind the project name's label line.
-        RichTextBox& editor = *ws.RichTextBox1;
+        RichTextBox& editor = ws.surface->editor();
         const int lineBreak = editor.find(crlf, 6);
         editor.setSelStart(lineBreak < 0 ? editor.textLength() : lineBreak + 2);
     }
 
-    if (ws.Combo3) {
-        if (ws.Combo3->isEditable())
-            ws.Combo3->setEditText(PartModel::overviewPartName());
-        else
-            ws.Combo3->setCurrentText(PartModel::overviewPartName());
-    }
-    ws.RichTextBox1->setFocus();
+    ws.surface->showField(PartModel::overviewPartName());
+    ws.surface->editor().setFocus();
     st.richtextbox1change = false;
-    if (ws.list5)
-        ws.list5->hide();
-    if (ws.Combo1)
-        ws.Combo1->setCurrentIndex(PartModel::overviewIndex);
+    ws.surface->hideBoreholePicker();
+    ws.surface->showSelectedPart(PartModel::overviewIndex);
 
     if (!noted.isEmpty())
         dialogs::message(QStringLiteral("工程已打开，但文件中有以下问题：\n%1").arg(noted.join(u'\n')));

@@ -29,11 +29,10 @@ bool preventsOpening(ProjectDocument::Problem::Kind kind);
 // value area at character 11.
 bool filloverviewdocument(RichTextBox& box, const QStringList& values);
 
-// The overview of `document` in the editor and the part list of `document` in the part model and its lists:
-// the overview template of the project's kind filled in the work box `RichTextBox2`, saved as the overview's page
-// of the section cache and loaded from there into the editor; `Combo1` with "工程概况", "工程地质剖面",
-// "输入新孔" and the boreholes of the log-sheet block, every item data 0, and `List4` and `list5` with the
-// boreholes. The part model's reset also does what `loadboreholeindex` did: the borehole index is emptied and
+// The overview of `document` in the editor and the part list of `document` in the part model: the overview
+// template of the project's kind filled in the surface's work box, saved as the overview's page of the section
+// cache and loaded from there into the editor; the parts "工程概况", "工程地质剖面", "输入新孔" and the boreholes
+// of the log-sheet block, every slot 0 (the window's part selector and borehole lists follow the model). The part model's reset also does what `loadboreholeindex` did: the borehole index is emptied and
 // every record indexed, the first of a number holding; the report tells what the index met. False, with nothing
 // of the open project changed, when the template cannot be loaded (`error` says why).
 bool openprojectoverview(Workspace& ws, const ProjectDocument& document, BoreholeIndex::Report* report = nullptr,

@@ -2,6 +2,7 @@
 
 #include "settings/settingsrecord.h"
 #include "core/appstate.h"
+#include "core/editorsurface.h"
 #include "core/workspace.h"
 #include "record/documentlines.h"
 #include "platform/crlf.h"
@@ -15,8 +16,6 @@
 
 #include <QFileInfo>
 #include <QHash>
-#include <QTimer>
-#include <QWidget>
 
 #include <algorithm>
 #include <cmath>
@@ -231,8 +230,8 @@ struct ChosenFile {
 QString proposedfilename(const Workspace& ws)
 {
     QString name = ws.state->gcmc;
-    if (ws.RichTextBox1 && ws.state->savertfname == PartModel::overviewPartName())
-        name = projectnameinoverview(DocumentLines(*ws.RichTextBox1));
+    if (ws.state->savertfname == PartModel::overviewPartName())
+        name = projectnameinoverview(DocumentLines(ws.surface->editor()));
     name = trimBlanks(name);
     for (const QChar c : {u'/', u'\\', u':', u'*', u'?', u'"', u'<', u'>', u'|'})
         name.remove(c);
@@ -270,8 +269,7 @@ ChosenFile chooseprojectfile(Workspace& ws, const QString& title, const QString&
 
 void showEditor(Workspace& ws, bool visible)
 {
-    if (ws.RichTextBox1)
-        ws.RichTextBox1->setVisible(visible);
+    ws.surface->editor().setVisible(visible);
 }
 
 // Commits the part in the editor. A refusal has shown its message and placed the caret; the editor comes back
@@ -279,7 +277,7 @@ void showEditor(Workspace& ws, bool visible)
 bool commitopenpart(Workspace& ws, int* caret)
 {
     AppState& st = *ws.state;
-    *caret = ws.RichTextBox1 ? ws.RichTextBox1->selStart() : 0;
+    *caret = ws.surface->editor().selStart();
     showEditor(ws, false);
     CommitResult committed;
     {
@@ -288,8 +286,7 @@ bool commitopenpart(Workspace& ws, int* caret)
     }
     if (committed == CommitResult::Committed)
         return true;
-    if (ws.Timer4)
-        ws.Timer4->start();
+    ws.surface->schedule(FollowUp::FocusBack);
     showEditor(ws, true);
     st.autocadexit = true;
     return false;
@@ -313,10 +310,9 @@ SaveResult notSaved(Workspace& ws, SaveResult why)
 
 void placeEditor(Workspace& ws, int caret)
 {
-    if (!ws.RichTextBox1)
-        return;
-    ws.RichTextBox1->setSelStart(std::min(caret, ws.RichTextBox1->textLength()));
-    ws.RichTextBox1->setVisible(true);
+    RichTextBox& editor = ws.surface->editor();
+    editor.setSelStart(std::min(caret, editor.textLength()));
+    editor.setVisible(true);
 }
 
 SaveResult runsave(Workspace& ws, SaveKind kind, const QString& target, const QString& oldPath)
@@ -355,8 +351,7 @@ SaveResult runsave(Workspace& ws, SaveKind kind, const QString& target, const QS
         placeEditor(ws, caret);
         written = writeprojecttext(ws, target, &error);
     }
-    if (ws.RichTextBox1)
-        ws.RichTextBox1->setFocus();
+    ws.surface->editor().setFocus();
     if (!written) {
         dialogs::message(QStringLiteral("工程保存失败！原文件未改变。\n%1").arg(error), dialogs::Buttons::Ok,
                          QStringLiteral("文件保存提示"));
@@ -382,8 +377,7 @@ SaveResult runsave(Workspace& ws, SaveKind kind, const QString& target, const QS
             *ws.recentfiles = recent;
     }
 
-    if (ws.projectsaved)
-        ws.projectsaved();
+    ws.surface->projectSaved();
     return SaveResult::Saved;
 }
 
@@ -401,8 +395,7 @@ bool writeprojecttext(Workspace& ws, const QString& path, QString* error)
         return false;
     if (ws.projectPath)
         *ws.projectPath = path;
-    if (ws.window)
-        ws.window->setWindowTitle(savedCaptionPrefix + path);
+    ws.surface->showCaption(savedCaptionPrefix + path);
     st.richtextbox1change = false;
     return true;
 }

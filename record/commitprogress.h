@@ -1,38 +1,36 @@
 #pragma once
-// The progress bar the committers drive: a maximum, steps of 10, a redraw after every change (the commit runs
-// inside one event, so nothing else would repaint it), and back to 0 when the commit ends. A workspace without a
-// progress bar (a test, a hidden work box) simply has none.
+// The progress bar the committers and the part loaders drive: a maximum, steps of 10, shown after every change
+// (the work runs inside one event, so nothing else would redraw it), and back to 0 when the work ends. The value
+// is kept here; the editor surface only shows it. A workspace without a surface (a hidden work box) simply has
+// no progress bar.
 
-#include <QProgressBar>
+#include "core/editorsurface.h"
 
 #include <algorithm>
 
 class CommitProgress {
 public:
-    CommitProgress(QProgressBar* bar, int maximum) : m_bar(bar)
-    {
-        if (!m_bar)
-            return;
-        m_bar->setMaximum(maximum);
-        m_bar->setValue(0);
-        m_bar->repaint();
-    }
+    CommitProgress(EditorSurface* surface, int maximum) : m_surface(surface), m_maximum(maximum) { show(); }
     void advance(int step = 10)
     {
-        if (!m_bar)
-            return;
-        m_bar->setValue(std::min(m_bar->value() + step, m_bar->maximum()));
-        m_bar->repaint();
+        m_value = std::min(m_value + step, m_maximum);
+        show();
     }
     void reset()
     {
-        if (!m_bar)
-            return;
-        m_bar->setValue(0);
-        m_bar->repaint();
+        m_value = 0;
+        show();
     }
-    int value() const { return m_bar ? m_bar->value() : 0; }
+    int value() const { return m_value; }
 
 private:
-    QProgressBar* m_bar;
+    void show()
+    {
+        if (m_surface)
+            m_surface->showProgress(m_value, m_maximum);
+    }
+
+    EditorSurface* m_surface;
+    int m_maximum;
+    int m_value = 0;
 };

@@ -17,11 +17,13 @@
 
 void MainWindow::wireBoreholeEntry()
 {
+    // Borehole entry still calls the editing services through these; through the workspace's services, so that
+    // what a test put in front of the editing core answers them too.
     Workspace& w = workspace;
-    w.appendborehole = [this](const QString& number) { return editingCore.appendborehole(number); };
-    w.isdptproject = [this] { return editingCore.isdptproject(); };
-    w.savecachepage = [this] { return editingCore.savecachepage(); };
-    w.loadpart = [this](int index) { return editingCore.loadpart(index); };
+    w.appendborehole = [&w](const QString& number) { return w.services->appendborehole(number); };
+    w.isdptproject = [&w] { return w.services->isdptproject(); };
+    w.savecachepage = [&w] { return w.services->savecachepage(); };
+    w.loadpart = [&w](int index) { return w.services->loadpart(index); };
 
     // After the key rules' own handling of the key (the typed font), so that Enter is handled last.
     connect(&RichTextBox1, &RichTextBox::keyPress, this, &MainWindow::RichTextBox1_EnterKey);
@@ -53,7 +55,7 @@ void InputMenu::mnuoptioncopy_Click()
         return;
     }
     // The source as committed is on its cache page; the editor keeps its text as the copy's.
-    if (!w.workspace.savecachepage()) {
+    if (!w.workspace.services->savecachepage()) {
         w.RichTextBox1.setVisible(true);
         w.RichTextBox1.setFocus();
         return;

@@ -226,8 +226,8 @@ void MainWindow::RichTextBox1_KeyUp(RichTextBox::KeyEvent& e)
             key == vbkey::Up || key == vbkey::Down || key == vbkey::PageUp || key == vbkey::PageDown;
         // A pending borehole that is not registered now (its number refused, its layers undivided) keeps the
         // caret where the refusal put it.
-        if (vertical && state.pending.numberPending() && workspace.commitnewborehole
-            && workspace.commitnewborehole() != RegistrationResult::Registered)
+        if (vertical && state.pending.numberPending()
+            && workspace.services->commitnewborehole() != RegistrationResult::Registered)
             return;
 
         if (key == vbkey::Return || vertical || key == vbkey::Left || key == vbkey::Right)

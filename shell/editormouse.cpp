@@ -88,8 +88,7 @@ void MainWindow::RichTextBox1_MouseUp(const RichTextBox::MouseEvent& event)
 
     try {
         if (s.pending.numberPending()) {
-            const RegistrationResult registration =
-                workspace.commitnewborehole ? workspace.commitnewborehole() : RegistrationResult::Unchanged;
+            const RegistrationResult registration = workspace.services->commitnewborehole();
             if (registration == RegistrationResult::Correcting) {
                 // The user corrects the refused number: its line, the third of the new-borehole document, is
                 // selected for typing over, and nothing else of the release runs.

@@ -195,6 +195,5 @@ bool MainWindow::fillsidepanel()
 
 void MainWindow::Combo3_Click()
 {
-    if (workspace.combo3click)
-        workspace.combo3click();
+    combo3click();
 }

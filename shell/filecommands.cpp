@@ -5,7 +5,7 @@
 
 #include "cad/systemconfigdialog.h"
 #include "platform/dialogs.h"
-#include "project/mergedialog.h"
+#include "shell/mergedialog.h"
 #include "project/opening.h"
 #include "project/recentprojects.h"
 #include "project/saving.h"
@@ -29,10 +29,6 @@ void MainWindow::wireFileCommands()
     m_runsep->setVisible(false);
 
     workspace.recentfiles = &recentfiles;
-    workspace.projectsaved = [this] {
-        showrecentfiles();
-        mirrorDrawingOptions();
-    };
     saveproject = [this] { return ::saveproject(workspace); };
 }
 

@@ -284,35 +284,30 @@ void MainWindow::fillWorkspace()
     Workspace& w = workspace;
     w.settings = &settings;
     w.correctionTables = &correctionTables;
-    w.window = this;
+    // The controls borehole entry and the drawing commands still reach directly.
     w.RichTextBox1 = &RichTextBox1;
-    w.RichTextBox2 = &RichTextBox2;
-    w.RichTextBox3 = &RichTextBox3;
     w.RichTextBox4 = &RichTextBox4;
     w.RichTextBox5 = &RichTextBox5;
     w.Combo1 = Combo1;
     w.Combo2 = Combo2;
     w.Combo3 = Combo3;
-    w.Combo4 = Combo4;
-    w.Text1 = Text1;
     w.List3 = List3;
     w.List4 = List4;
     w.list5 = list5;
     w.ProgressBar1 = ProgressBar1;
-    QTimer* timers[] = {&Timer1, &Timer2, &Timer4, &Timer5, &Timer6,
-                        &Timer7, &Timer8, &Timer9, &Timer10, &Timer11, &Timer12};
-    QTimer** targets[] = {&w.Timer1, &w.Timer2, &w.Timer4, &w.Timer5, &w.Timer6,
-                        &w.Timer7, &w.Timer8, &w.Timer9, &w.Timer10, &w.Timer11, &w.Timer12};
-    for (std::size_t i = 0; i < std::size(timers); ++i)
-        *targets[i] = timers[i];
+    w.Timer4 = &Timer4;
+    w.Timer5 = &Timer5;
+    w.Timer8 = &Timer8;
+    w.Timer9 = &Timer9;
+    w.Timer10 = &Timer10;
     editorSurface = std::make_unique<MainWindowSurface>(*this, static_cast<MainWindowContext&>(*this), [this] {
         showrecentfiles();
         mirrorDrawingOptions();
     });
     w.surface = editorSurface.get();
-    w.commitcurrentblock = [this] { return commitcurrentblock(workspace); };
-    w.commitnewborehole = [this] { return ::commitnewborehole(workspace); };
-    w.combo3click = [this] { combo3click(); };
+    // Borehole entry still commits the open part through this; through the workspace's services, so that what a
+    // test put in front of the editing core answers it too.
+    w.commitcurrentblock = [&w] { return w.services->commitcurrentblock(); };
 }
 
 void MainWindow::buildTimers()

@@ -11,7 +11,7 @@
 
 #include "core/fieldlabels.h"
 #include "core/partnames.h"
-#include "project/partlistmirror.h"
+#include "shell/partlistmirror.h"
 
 #include "platform/dialogs.h"
 #include "project/editingcore.h"
@@ -85,8 +85,9 @@ void MainWindow::setupPartSwitching()
     // The selectors follow the part list when it is replaced and when items are renamed or swapped; these updates
     // can be repeated by the code that changed the model without harm. Code that adds or removes a part updates
     // the selectors itself.
-    mirrorPartList(workspace);
-    keepPartListMirrored(workspace);
+    const PartListWidgets partLists{Combo1, List4, list5};
+    mirrorPartList(parts, partLists);
+    keepPartListMirrored(parts, partLists);
 
     connect(Combo1, &QComboBox::currentIndexChanged, this, &MainWindow::Combo1_Click);
     connect(List4, &QListWidget::currentRowChanged, this, &MainWindow::List4_Click);

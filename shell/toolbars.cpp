@@ -192,7 +192,7 @@ void MainWindow::toolbarcopyborehole()
         s.pending.dropNumber();
         return;
     }
-    if (!workspace.savecachepage()) {
+    if (!workspace.services->savecachepage()) {
         RichTextBox1.setVisible(true);
         RichTextBox1.setFocus();
         return;

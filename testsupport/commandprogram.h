@@ -25,6 +25,7 @@ struct CommandProgram {
     launcher::ScopedLauncher scoped{&programs};
     QTemporaryDir projects;
     std::unique_ptr<MainWindow> window;
+    std::unique_ptr<ScriptedWindowServices> scripted;
 
     CommandProgram()
     {
@@ -32,6 +33,13 @@ struct CommandProgram {
         window = std::make_unique<MainWindow>();
     }
     MainWindow& main() { return *window; }
+    // Editing services the test scripts, put in front of the window's editing core on first use.
+    ScriptedServices& services()
+    {
+        if (!scripted)
+            scripted = std::make_unique<ScriptedWindowServices>(main());
+        return *scripted;
+    }
     QString file(const QString& name) const { return projects.filePath(name); }
 
     // A writable copy of a file of examples/ in the projects folder.

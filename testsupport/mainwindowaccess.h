@@ -4,6 +4,7 @@
 // through the window's menu command objects; tests run the menu commands by their items' names (runCommand).
 
 #include "shell/mainwindow.h"
+#include "testsupport/scriptedservices.h"
 
 struct MainWindowTestAccess {
     static MainWindowContext& context(MainWindow& window) { return window; }
@@ -40,3 +41,19 @@ inline void clickToolbarButton(MainWindow& window, Toolbar toolbar, int index)
 {
     MainWindowTestAccess::clickToolbar(window, toolbar, index);
 }
+
+// Editing services a test scripts, in front of the window's editing core for as long as they live: what they do
+// not answer themselves the core answers, as in the window.
+struct ScriptedWindowServices : ScriptedServices {
+    explicit ScriptedWindowServices(MainWindow& window)
+        : ScriptedServices(&inside(window).editingCore), m_workspace(inside(window).workspace)
+    {
+        m_workspace.services = this;
+    }
+    ~ScriptedWindowServices() override { m_workspace.services = behind; }
+    ScriptedWindowServices(const ScriptedWindowServices&) = delete;
+    ScriptedWindowServices& operator=(const ScriptedWindowServices&) = delete;
+
+private:
+    Workspace& m_workspace;
+};

@@ -8,7 +8,7 @@
 #include <QStringList>
 #include <functional>
 
-struct ScriptedServices final : EditingServices {
+struct ScriptedServices : EditingServices {
     explicit ScriptedServices(EditingServices* behind = nullptr) : behind(behind) {}
 
     EditingServices* behind;

@@ -1,59 +1,60 @@
 #pragma once
-// A Workspace of stand-alone controls, for the project commands that need no main window (open, save, save as):
-// the editor and the scratch box, the part selector, field selector, borehole lists, progress bar and Timer4. It
-// asks nothing of the test framework, so the benchmarks use it too.
+// A Workspace without a window, for the project commands that need none (open, switch, commit, save, save as):
+// a recording editor surface, and scripted editing services in front of an editing core over the same workspace.
+// By default nothing in the stand-alone editor is committed; a test that wants the real commit clears
+// `services.commit`, one that wants another answer sets it. It asks nothing of the test framework, so the
+// benchmarks use it too.
 
 #include "settings/settingsrecord.h"
 #include "core/appstate.h"
 #include "core/workspace.h"
 #include "platform/richtextbox.h"
+#include "project/editingcore.h"
 #include "project/partmodel.h"
+#include "testsupport/recordingsurface.h"
+#include "testsupport/scriptedservices.h"
 
-#include <QComboBox>
-#include <QListWidget>
-#include <QProgressBar>
 #include <QStringList>
-#include <QTimer>
-#include <QWidget>
 
 struct StandaloneWorkspace {
     AppState state;
     PartModel parts{state};
     settings::SettingsRecord settings;
-    QWidget window;
-    RichTextBox RichTextBox1;
-    RichTextBox RichTextBox2;
-    QComboBox Combo1;
-    QComboBox Combo3;
-    QListWidget List4;
-    QListWidget list5;
-    QProgressBar ProgressBar1;
-    QTimer Timer4;
+    RecordingSurface surface;
+    RichTextBox& RichTextBox1 = surface.RichTextBox1; // the editor
+    RichTextBox& RichTextBox2 = surface.RichTextBox2; // the loaders' work box
     QString projectPath;
     QStringList recentfiles{QString()};
     Workspace ws;
+    EditingCore core{ws};
+    ScriptedServices services{&core};
 
     StandaloneWorkspace()
     {
-        Combo3.setEditable(true);
-        Timer4.setSingleShot(true);
         ws.state = &state;
         ws.parts = &parts;
         ws.settings = &settings;
-        ws.window = &window;
-        ws.RichTextBox1 = &RichTextBox1;
-        ws.RichTextBox2 = &RichTextBox2;
-        ws.Combo1 = &Combo1;
-        ws.Combo3 = &Combo3;
-        ws.List4 = &List4;
-        ws.list5 = &list5;
-        ws.ProgressBar1 = &ProgressBar1;
-        ws.Timer4 = &Timer4;
+        ws.surface = &surface;
+        ws.services = &services;
+        // The boxes as borehole entry still reaches them.
+        ws.RichTextBox1 = &surface.RichTextBox1;
+        ws.RichTextBox4 = &surface.RichTextBox4;
+        ws.RichTextBox5 = &surface.RichTextBox5;
         ws.projectPath = &projectPath;
         ws.recentfiles = &recentfiles;
-        // Nothing in the stand-alone editor is committed unless a test wires its own committer.
-        ws.commitcurrentblock = [] { return CommitResult::Committed; };
+        services.commit = [] { return CommitResult::Committed; };
     }
     StandaloneWorkspace(const StandaloneWorkspace&) = delete;
     StandaloneWorkspace& operator=(const StandaloneWorkspace&) = delete;
+
+    // The part list's texts, as the part selector lists them.
+    QStringList partTexts() const
+    {
+        QStringList texts;
+        for (const PartModel::Item& item : parts.items())
+            texts << item.text;
+        return texts;
+    }
+    // A part's index by its text; -1 when the part list has no such part.
+    int partIndex(const QString& text) const { return int(partTexts().indexOf(text)); }
 };

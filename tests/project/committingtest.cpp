@@ -3,7 +3,6 @@
 // index, slot).
 
 #include "project/committing.h"
-#include "project/partlistmirror.h"
 #include "project/boreholeindex.h"
 #include "project/partmodel.h"
 #include "entry/sectionscales.h"
@@ -13,12 +12,9 @@
 #include "testsupport/scripteddialogs.h"
 #include "tables/rodcorrection.h"
 #include "testsupport/editortemplatefiller.h"
+#include "testsupport/recordingsurface.h"
+#include "testsupport/scriptedservices.h"
 #include "testsupport/testsupport.h"
-
-#include <QComboBox>
-#include <QListWidget>
-#include <QProgressBar>
-#include <QTimer>
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -41,41 +37,29 @@ protected:
     {
         ASSERT_TRUE(installroot::ensure(QStringLiteral(MIRT_DATA_SOURCE_DIR)));
         tables.loadTextCopies();
-        Combo3.setEditable(true);
-        Timer4.setSingleShot(true);
-        Timer6.setSingleShot(true);
         ws.state = &state;
         ws.parts = &parts;
         ws.settings = &settings;
         ws.correctionTables = &tables;
-        ws.RichTextBox1 = &editor;
-        ws.Combo1 = &Combo1;
-        ws.Combo3 = &Combo3;
-        ws.List4 = &List4;
-        ws.list5 = &list5;
-        ws.ProgressBar1 = &progress;
-        ws.Timer4 = &Timer4;
-        ws.Timer6 = &Timer6;
+        ws.surface = &surface;
+        ws.services = &services;
+        ws.RichTextBox1 = &editor; // as borehole entry still reaches it
         settings.options.optsectionlegend = 1;
         settings.options.sectionsheetstyle = 1;
         state.gcmc = QStringLiteral("某某工程");
-        keepPartListMirrored(ws);
     }
 
-    // A project with boreholes in the part list and the borehole index, its widgets showing the part list.
+    // A project with boreholes in the part list and the borehole index.
     void addBorehole(const QString& number, const QString& elevation, const QString& depth)
     {
         parts.appendBorehole(number);
         BoreholeIndex(state).add({number, QStringLiteral("0"), QStringLiteral("0"), elevation, QStringLiteral("100"),
                                   depth});
-        mirror();
     }
-    void mirror() { mirrorPartList(ws); }
     void open(int index)
     {
         parts.setOpenPart(index);
-        const QSignalBlocker b(&Combo1);
-        Combo1.setCurrentIndex(index);
+        surface.showSelectedPart(index);
     }
 
     // The dispatcher as part switching and saving call it.
@@ -88,14 +72,10 @@ protected:
     PartModel parts{state};
     settings::SettingsRecord settings;
     tables::RodCorrectionTables tables;
-    RichTextBox editor;
-    QComboBox Combo1;
-    QComboBox Combo3;
-    QListWidget List4;
-    QListWidget list5;
-    QProgressBar progress;
-    QTimer Timer4;
-    QTimer Timer6;
+    RecordingSurface surface;
+    RichTextBox& editor = surface.RichTextBox1;
+    // Registration is borehole entry's: a test that reaches it says what it comes to.
+    ScriptedServices services;
     Workspace ws;
 };
 
@@ -140,7 +120,7 @@ TEST_F(Committing, OverviewGivesTheProjectNameAndTwentyEightLines)
         EXPECT_EQ(block[18], QStringLiteral("第一段//第二段"));
         EXPECT_TRUE(state.gctxtstr.endsWith(crlf));
         EXPECT_EQ(parts.committedText(PartModel::overviewIndex), state.gctxtstr);
-        EXPECT_EQ(progress.value(), 0);
+        EXPECT_EQ(surface.progressValue, 0);
     }
 }
 
@@ -389,16 +369,16 @@ TEST_F(BoreholePartCommit, RefusesANumberAnotherBoreholeHasInAnyLetterCase)
         SCOPED_TRACE(c.name);
         show(document(c.number));
         dialogs.clear();
-        Timer4.stop();
-        Combo1.setCurrentIndex(0); // as a part switch would have left it
+        surface.cancel(FollowUp::FocusBack);
+        surface.showSelectedPart(0); // as a part switch would have left it
 
         commit();
         EXPECT_EQ(dialogs.messages(), QStringList{c.message});
         EXPECT_EQ(committed, CommitResult::Refused);
         EXPECT_EQ(editor.selText(), c.number);
         EXPECT_TRUE(editor.isVisible());
-        EXPECT_EQ(Timer4.isActive(), c.refocus);
-        EXPECT_EQ(Combo1.currentIndex(), 4);
+        EXPECT_EQ(surface.isScheduled(FollowUp::FocusBack), c.refocus);
+        EXPECT_EQ(surface.selected, 4);
         EXPECT_EQ(state.savertfname, QStringLiteral("ZK2"));
         EXPECT_EQ(parts.itemText(4), QStringLiteral("ZK2"));
         EXPECT_EQ(parts.itemData(4), 0);
@@ -457,9 +437,8 @@ TEST_F(BoreholePartCommit, RenamesThePartBeforeTheRecordIsValidated)
     EXPECT_TRUE(editor.isVisible());
     EXPECT_EQ(state.savertfname, QStringLiteral("ZK5"));
     EXPECT_EQ(parts.itemText(4), QStringLiteral("ZK5"));
-    EXPECT_EQ(Combo1.itemText(4), QStringLiteral("ZK5"));
-    EXPECT_EQ(List4.item(1)->text(), QStringLiteral("ZK5"));
-    EXPECT_EQ(list5.item(1)->text(), QStringLiteral("ZK5"));
+    // The borehole lists show the part model's boreholes.
+    EXPECT_EQ(parts.boreholeNumbers().value(1), QStringLiteral("ZK5"));
     EXPECT_TRUE(BoreholeIndex(state).contains(QStringLiteral("ZK5")));
     EXPECT_EQ(BoreholeIndex(state).entry(QStringLiteral("ZK2"))->elevation, QStringLiteral("99"));
     EXPECT_EQ(parts.itemData(4), 0); // nothing stored
@@ -502,7 +481,7 @@ TEST_F(BoreholePartCommit, APendingCopyOrAnUnfinishedLayerDivisionKeepsThePart)
     commit();
     EXPECT_EQ(dialogs.messages(), QStringList{QStringLiteral("岩性分层未完整输入！")});
     EXPECT_EQ(committed, CommitResult::Refused);
-    EXPECT_TRUE(Timer6.isActive());
+    EXPECT_TRUE(surface.isScheduled(FollowUp::DepthField));
     const int lithology = editor.text().indexOf(QStringLiteral("岩性描述："));
     EXPECT_EQ(editor.selStart(), lithology - 2);
 }
@@ -521,9 +500,8 @@ TEST_F(Committing, TheNewBoreholePartCommitsTheBoreholeItRegisters)
     ASSERT_TRUE(testdoc::layOutNewBorehole(editor, QStringLiteral("ZK9"), {"0", "2.5"}));
     state.pending.setTyped(true);
     state.pending.refuseNumber();
-    ws.commitnewborehole = [this] {
+    services.register_ = [this] {
         const int index = parts.appendBorehole(QStringLiteral("ZK9"));
-        mirror();
         parts.setOpenPart(index);
         state.pending.clear();
         return RegistrationResult::Registered;
@@ -539,7 +517,7 @@ TEST_F(Committing, ANewBoreholeWithoutLayersIsAskedAbout)
 {
     ASSERT_TRUE(editor.loadFile(testdoc::templateFile(QStringLiteral("输入新孔.rtf"))));
     open(PartModel::newBoreholeIndex);
-    ws.commitnewborehole = [this] {
+    services.register_ = [this] {
         state.pending.divideLayers();
         return RegistrationResult::LayersUndivided;
     };
@@ -550,7 +528,7 @@ TEST_F(Committing, ANewBoreholeWithoutLayersIsAskedAbout)
     commit();
     EXPECT_EQ(dialogs.messages(), QStringList{message});
     EXPECT_EQ(committed, CommitResult::Refused);
-    EXPECT_EQ(Combo3.currentText(), QStringLiteral("分层孔深"));
+    EXPECT_EQ(surface.field, QStringLiteral("分层孔深"));
 
     dialogs.clear();
     state.pending.dropLayers(); // the next attempt

@@ -6,7 +6,6 @@
 #include "platform/crlf.h"
 #include "project/committing.h"
 #include "project/editingcore.h"
-#include "project/partlistmirror.h"
 #include "tables/rodcorrection.h"
 #include "tests/project/projectworkspace.h"
 
@@ -27,17 +26,14 @@ void typeUnder(RichTextBox& editor, const QString& labelLine, const QString& val
 
 struct EditingRun : ProjectWorkspace {
     tables::RodCorrectionTables tables;
-    EditingCore core{ws};
 
     EditingRun()
     {
         tables.loadTextCopies();
         ws.correctionTables = &tables;
-        keepPartListMirrored(ws);
-        ws.commitcurrentblock = [this] { return ::commitcurrentblock(ws); };
-        ws.commitnewborehole = [this] { return core.commitnewborehole(); };
+        services.commit = nullptr; // the core's own commit
     }
-    int index(const QString& part) const { return Combo1.findText(part); }
+    int index(const QString& part) const { return partIndex(part); }
 };
 
 TEST(EditingCore, AWholeEditingRunWithoutAWindowWritesTheGoldenFile)
@@ -51,8 +47,10 @@ TEST(EditingCore, AWholeEditingRunWithoutAWindowWritesTheGoldenFile)
     EXPECT_EQ(run.core.switchpart(0), SwitchResult::AlreadyOpen);
     ASSERT_EQ(run.core.switchpart(run.index(QStringLiteral("ZK2"))), SwitchResult::Switched);
     EXPECT_EQ(run.state.savertfname, QStringLiteral("ZK2"));
-    EXPECT_EQ(run.Combo1.currentText(), QStringLiteral("ZK2"));
-    EXPECT_EQ(run.List4.currentItem()->text(), QStringLiteral("ZK2"));
+    // The part selector and the borehole list show it.
+    EXPECT_EQ(run.services.partname(run.surface.selected), QStringLiteral("ZK2"));
+    EXPECT_EQ(run.parts.boreholeNumbers().value(run.surface.selected - PartModel::firstBoreholeIndex),
+              QStringLiteral("ZK2"));
 
     // Typed into ZK2: a value the commit refuses keeps it open, the mended one lets the switch go on.
     typeUnder(run.RichTextBox1, QStringLiteral("水位埋深：  "), QStringLiteral("9.99"));

@@ -14,13 +14,12 @@
 #include "project/partmodel.h"
 #include "project/projectdocument.h"
 #include "project/sectioncache.h"
+#include "testsupport/recordingsurface.h"
 #include "testsupport/scripteddialogs.h"
 #include "tables/rodcorrection.h"
 #include "testsupport/testsupport.h"
 
-#include <QComboBox>
 #include <QFileInfo>
-#include <QProgressBar>
 #include <gtest/gtest.h>
 
 #include <array>
@@ -59,9 +58,11 @@ struct LoaderFixture : ::testing::Test {
     TemporaryRoot root;
     AppState state;
     PartModel parts{state};
-    RichTextBox editor, work, sectionTemplate, holder;
-    QComboBox depthList;
-    QProgressBar progress;
+    RecordingSurface surface;
+    RichTextBox& editor = surface.RichTextBox1;
+    RichTextBox& work = surface.RichTextBox2;
+    RichTextBox& sectionTemplate = surface.RichTextBox3;
+    RichTextBox& holder = surface.RichTextBox4;
     QString projectPath;
     Workspace ws;
 
@@ -70,12 +71,8 @@ struct LoaderFixture : ::testing::Test {
         EXPECT_TRUE(installroot::ensure(QStringLiteral(MIRT_DATA_SOURCE_DIR)));
         ws.state = &state;
         ws.parts = &parts;
-        ws.RichTextBox1 = &editor;
-        ws.RichTextBox2 = &work;
-        ws.RichTextBox3 = &sectionTemplate;
-        ws.RichTextBox4 = &holder;
-        ws.Combo2 = &depthList;
-        ws.ProgressBar1 = &progress;
+        ws.surface = &surface;
+        ws.RichTextBox1 = &editor; // as borehole entry still reaches it
         ws.projectPath = &projectPath;
         EXPECT_TRUE(holder.loadFile(loading::templatePath(QStringLiteral("NEW输入新孔.rtf"))));
     }
@@ -188,9 +185,9 @@ TEST_F(LoaderFixture, PutsHeaderDepthsAndEveryLayerValueInTheirAreas)
                   layerArea(areas[a].labelLine, r.depths, r.layers[size_t(a)]))
             << areas[a].labelLine.toStdString();
 
-    EXPECT_EQ(depthList.count(), 3);
-    EXPECT_EQ(depthList.itemText(2), QStringLiteral("3.40"));
-    EXPECT_EQ(progress.value(), 0);
+    EXPECT_EQ(surface.layerDepths.size(), 3);
+    EXPECT_EQ(surface.layerDepths.value(2), QStringLiteral("3.40"));
+    EXPECT_EQ(surface.progressValue, 0);
     // The editor shows the cache page written under the borehole number.
     EXPECT_EQ(cachePageText(QStringLiteral("ZK1")), text);
 }
@@ -344,7 +341,7 @@ TEST_F(LoaderFixture, RefusesRecordsItCannotShowAndLeavesTheEditorAlone)
         EXPECT_TRUE(error.contains(c.messagePart)) << c.name << ": " << error.toStdString();
         EXPECT_EQ(editor.text(), QStringLiteral("open part")) << c.name;
         EXPECT_FALSE(QFileInfo::exists(SectionCache::filePath(QStringLiteral("ZK1")))) << c.name;
-        EXPECT_LE(progress.value(), 0) << c.name;
+        EXPECT_LE(surface.progressValue, 0) << c.name;
     }
 }
 
@@ -469,14 +466,16 @@ TEST_F(LoaderFixture, LoadThenCommitGivesBackEveryExampleRecord)
     }
 }
 
-TEST_F(LoaderFixture, WorksInAWorkspaceWithoutTheWindowsHiddenBoxes)
+// The hidden boxes as a surface has them before anything was loaded into them: the template holder, which the
+// window fills at start-up, is filled when a series needs it.
+TEST_F(LoaderFixture, WorksWithHiddenBoxesNothingWasLoadedInto)
 {
     Record r;
     r.series = QStringList{seriesLabel, "重型", "10", "10", "5", "12", seriesLabel, "轻型", "", "10", "1", "3"};
     const QString withBoxes = load(r);
-    ws.RichTextBox2 = nullptr;
-    ws.RichTextBox3 = nullptr;
-    ws.RichTextBox4 = nullptr;
+    work.setText(QString());
+    sectionTemplate.setText(QString());
+    holder.setText(QString());
     EXPECT_EQ(load(r), withBoxes);
     EXPECT_EQ(loadSections({"**pmt", "---pmt", "1-1'", "200", "100", "ZK1", "0", "35.86", "---pmt"}),
               section("1-1'", "200", "100", {"ZK1", "0"}) + crlf);

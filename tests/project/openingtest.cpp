@@ -22,22 +22,6 @@ QString withLines(const QString& text, const QHash<QString, QString>& replacemen
     return lines.join(crlf) + crlf;
 }
 
-QStringList comboTexts(const QComboBox& combo)
-{
-    QStringList texts;
-    for (int i = 0; i < combo.count(); ++i)
-        texts.append(combo.itemText(i));
-    return texts;
-}
-
-QStringList listTexts(const QListWidget& list)
-{
-    QStringList texts;
-    for (int i = 0; i < list.count(); ++i)
-        texts.append(list.item(i)->text());
-    return texts;
-}
-
 // The third line of the editor's text.
 int thirdLineStart(const QString& text)
 {
@@ -51,21 +35,20 @@ TEST(OpenProject, ShowsTheOverviewAndListsTheBoreholes)
     ProjectWorkspace w;
     const QString path = w.example(QStringLiteral("example-project.txt"));
     w.state.richtextbox1change = true;
-    w.Combo3.setEditText(QStringLiteral("分层孔深"));
+    w.surface.showField(QStringLiteral("分层孔深"));
     ASSERT_TRUE(openproject(w.ws, path));
     EXPECT_TRUE(w.dialogs.messages().isEmpty()) << w.dialogs.messages().join(u'\n').toStdString();
 
-    EXPECT_EQ(w.window.windowTitle(), QStringLiteral("MIRT Ramblet—") + path);
+    EXPECT_EQ(w.surface.caption, QStringLiteral("MIRT Ramblet—") + path);
     EXPECT_EQ(w.projectPath, path);
     const QStringList boreholes = {"ZK1", "ZK2", "ZK3", "ZK4", "ZK5", "ZK6", "ZK7", "ZK8", "ZK9", "ZK10"};
-    EXPECT_EQ(comboTexts(w.Combo1), QStringList({"工程概况", "工程地质剖面", "输入新孔"}) + boreholes);
-    for (int i = 0; i < w.Combo1.count(); ++i)
-        EXPECT_EQ(w.Combo1.itemData(i).toInt(), 0);
-    EXPECT_EQ(w.Combo1.currentIndex(), 0);
-    EXPECT_EQ(listTexts(w.List4), boreholes);
-    EXPECT_EQ(listTexts(w.list5), boreholes);
-    EXPECT_TRUE(w.list5.isHidden());
-    EXPECT_EQ(w.Combo3.currentText(), QStringLiteral("工程概况"));
+    EXPECT_EQ(w.partTexts(), QStringList({"工程概况", "工程地质剖面", "输入新孔"}) + boreholes);
+    for (int i = 0; i < w.parts.count(); ++i)
+        EXPECT_EQ(w.parts.itemData(i), 0);
+    EXPECT_EQ(w.surface.selected, 0);
+    EXPECT_EQ(w.parts.boreholeNumbers(), boreholes);
+    EXPECT_FALSE(w.surface.boreholePickerShown);
+    EXPECT_EQ(w.surface.field, QStringLiteral("工程概况"));
 
     EXPECT_EQ(w.state.saveprompt, 100);
     EXPECT_EQ(w.parts.blockslotcount(), 0);
@@ -123,7 +106,7 @@ TEST(OpenProject, BadFileKeepsTheCurrentProject)
         w.parts.storeCommittedText(QStringLiteral("**DT2\r\n已编辑\r\n"));
         w.state.richtextbox1change = true;
         const QString editorBefore = w.RichTextBox1.text();
-        const QString captionBefore = w.window.windowTitle();
+        const QString captionBefore = w.surface.caption;
         const QList<PartModel::Item> itemsBefore = w.parts.items();
         const QString indexBefore = w.state.xcollection.keys().join(u',');
 
@@ -137,7 +120,7 @@ TEST(OpenProject, BadFileKeepsTheCurrentProject)
             << c.what << ": " << w.dialogs.messages().first().toStdString();
 
         EXPECT_EQ(w.projectPath, current) << c.what;
-        EXPECT_EQ(w.window.windowTitle(), captionBefore) << c.what;
+        EXPECT_EQ(w.surface.caption, captionBefore) << c.what;
         EXPECT_EQ(w.parts.items(), itemsBefore) << c.what;
         EXPECT_EQ(w.parts.blockslotcount(), 1) << c.what;
         EXPECT_EQ(w.state.savertfname, QStringLiteral("DT2")) << c.what;
@@ -160,7 +143,7 @@ TEST(OpenProject, AByteOrderMarkIsDroppedAndBytesThatAreNoTextAreRefusedByLine)
         f.close();
         EXPECT_TRUE(openproject(w.ws, path)) << w.dialogs.messages().join(u'\n').toStdString();
         EXPECT_TRUE(w.dialogs.messages().isEmpty());
-        EXPECT_EQ(w.Combo1.itemText(0), QStringLiteral("工程概况"));
+        EXPECT_EQ(w.parts.itemText(0), QStringLiteral("工程概况"));
     }
     {
         // A lead byte without its trail byte on line 4.

@@ -1,7 +1,7 @@
 #pragma once
-// A Workspace of stand-alone controls over a temporary data root, for the project commands that need no main
+// A Workspace without a window over a temporary data root, for the project commands that need no main
 // window: open, save and save as. Questions are answered by the scripted dialogs; the part in the editor is
-// committed by `ws.commitcurrentblock` when a test sets one (the default commits nothing).
+// committed as `services.commit` answers when a test sets it (the default commits nothing).
 
 #include "settings/settingsrecord.h"
 #include "core/appstate.h"
@@ -14,13 +14,8 @@
 #include "testsupport/standaloneworkspace.h"
 #include "testsupport/testsupport.h"
 
-#include <QComboBox>
 #include <QFile>
-#include <QListWidget>
-#include <QProgressBar>
 #include <QTemporaryDir>
-#include <QTimer>
-#include <QWidget>
 #include <gtest/gtest.h>
 
 struct ProjectWorkspace : StandaloneWorkspace {

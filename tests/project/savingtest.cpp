@@ -163,7 +163,7 @@ TEST_F(SaveProject, UnchangedExamplesAreWrittenBackByteForByte)
         ASSERT_TRUE(saveproject(w.ws)) << name;
         EXPECT_EQ(fileBytes(path), original) << name << ": the second save";
         EXPECT_EQ(w.state.alltext + crlf, textfile::read(path).value_or(QString())) << name;
-        EXPECT_EQ(w.window.windowTitle(), QStringLiteral("MIRT Ramblet——") + path);
+        EXPECT_EQ(w.surface.caption, QStringLiteral("MIRT Ramblet——") + path);
         EXPECT_EQ(saveProjectWithResult(w.ws), SaveResult::Saved) << name << ": the third save";
         EXPECT_EQ(fileBytes(path), original) << name << ": the third save";
         EXPECT_FALSE(w.state.richtextbox1change);
@@ -182,6 +182,8 @@ TEST_F(SaveProject, SettingsFileAndRecentListFollowTheSave)
     EXPECT_EQ(settings->value(30), QFileInfo(path).absolutePath() + QLatin1Char('/'));
     EXPECT_EQ(w.recentfiles, QStringList{QStringLiteral("1、") + path});
     EXPECT_EQ(recentprojects::loadrecentfiles(), w.recentfiles);
+    // The window is told, to show the new list.
+    EXPECT_EQ(w.surface.savedCount, 1);
 }
 
 TEST_F(SaveProject, RecordsGetTheProjectName)
@@ -225,7 +227,7 @@ TEST_F(SaveProject, ItemDataAndSlotCounterAreTheSameAfterASave)
     w.parts.storeCommittedText(w.parts.findBorehole(QStringLiteral("ZK4")),
                                doc.findRecord(QStringLiteral("ZK4"))->text());
     w.parts.setOpenPart(w.parts.findBorehole(QStringLiteral("ZK7")));
-    w.ws.commitcurrentblock = [&] {
+    w.services.commit = [&] {
         w.parts.storeCommittedText(doc.findRecord(QStringLiteral("ZK7"))->text());
         return CommitResult::Committed;
     };
@@ -321,6 +323,7 @@ TEST_F(SaveProject, WriteIntoReadOnlyFolderChangesNothing)
     EXPECT_EQ(fileBytes(settings::settingsRecordPath()), settingsBefore);
     EXPECT_EQ(fileBytes(recentprojects::listFilePath()), recentBefore);
     EXPECT_EQ(w.recentfiles, QStringList{QString()});
+    EXPECT_EQ(w.surface.savedCount, 0);
     EXPECT_TRUE(w.state.richtextbox1change);
     EXPECT_TRUE(w.state.autocadexit);
     EXPECT_EQ(w.projectPath, path);
@@ -364,7 +367,7 @@ TEST_F(SaveProject, FirstSaveAsksForTheFile)
         for (A a : c.answers)
             w.dialogs.answer(a);
         const QByteArray existingBefore = fileBytes(existing);
-        w.ws.commitcurrentblock = [&] {
+        w.services.commit = [&] {
             w.parts.storeCommittedText(QStringLiteral("**gcgk\r\n新工程\r\n"));
             return CommitResult::Committed;
         };
@@ -391,12 +394,12 @@ TEST_F(SaveProject, RefusedCommitWritesNothingAndNamesNothing)
 {
     const QString chosen = w.file(QStringLiteral("chosen.txt"));
     w.dialogs.answerFile(chosen);
-    w.ws.commitcurrentblock = [] { return CommitResult::Refused; };
+    w.services.commit = [] { return CommitResult::Refused; };
     EXPECT_EQ(saveProjectWithResult(w.ws), SaveResult::RefusedByCommit);
     EXPECT_FALSE(QFile::exists(chosen));
     EXPECT_TRUE(w.projectPath.isEmpty());
     EXPECT_TRUE(w.state.autocadexit);
-    EXPECT_TRUE(w.Timer4.isActive());
+    EXPECT_TRUE(w.surface.isScheduled(FollowUp::FocusBack));
     EXPECT_TRUE(w.RichTextBox1.isVisible());
     EXPECT_FALSE(QFile::exists(settings::settingsRecordPath()));
 }
@@ -434,7 +437,7 @@ TEST_F(SaveProject, ResultSaysWhatBecameOfTheSave)
         for (A a : c.answers)
             w.dialogs.answer(a);
         w.state.autocadexit = false;
-        w.ws.commitcurrentblock = [&] { return c.refuse ? CommitResult::Refused : CommitResult::Committed; };
+        w.services.commit = [&] { return c.refuse ? CommitResult::Refused : CommitResult::Committed; };
         const SaveResult result = c.saveAs ? saveProjectAsWithResult(w.ws) : saveProjectWithResult(w.ws);
         EXPECT_EQ(result, c.result) << c.what;
         // The flag the drawing command reads agrees with the result.
@@ -449,11 +452,11 @@ TEST_F(SaveProject, ResultSaysWhatBecameOfTheSave)
     EXPECT_EQ(textfile::read(existing), QStringLiteral("另一个工程\r\n"));
 }
 
-// Saving without the committer wired would write the project without what the editor holds.
-TEST_F(SaveProject, UnwiredCommitterIsAWiringFault)
+// Saving without the editing services would write the project without what the editor holds.
+TEST_F(SaveProject, AWorkspaceWithoutServicesIsAWiringFault)
 {
     open(QStringLiteral("example-project.txt"));
-    w.ws.commitcurrentblock = nullptr;
+    w.ws.services = nullptr;
 #ifdef QT_NO_DEBUG
     static QStringList logged;
     logged.clear();
@@ -465,9 +468,9 @@ TEST_F(SaveProject, UnwiredCommitterIsAWiringFault)
     saveProjectWithResult(w.ws);
     qInstallMessageHandler(before);
     ASSERT_EQ(logged.size(), 1);
-    EXPECT_TRUE(logged.first().contains(QStringLiteral("no committer is wired")));
+    EXPECT_TRUE(logged.first().contains(QStringLiteral("no editing services")));
 #else
-    EXPECT_DEATH(saveProjectWithResult(w.ws), "no committer is wired");
+    EXPECT_DEATH(saveProjectWithResult(w.ws), "no editing services");
 #endif
 }
 

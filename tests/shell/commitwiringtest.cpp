@@ -1,4 +1,4 @@
-// The main window hands the editing code below it the dispatcher that commits the open part.
+// The main window hands the editing code below it its editing core, whose commit commits the open part.
 
 #include "platform/installroot.h"
 #include "testsupport/scripteddialogs.h"
@@ -13,12 +13,12 @@ TEST(CommitWiring, TheWorkspaceCommitsTheOpenPartIntoItsSlot)
     dialogs::ScriptedDialogs dialogs;
     ASSERT_TRUE(installroot::ensure(QStringLiteral(MIRT_DATA_SOURCE_DIR)));
     MainWindow window;
-    ASSERT_TRUE(inside(window).workspace.commitcurrentblock);
+    ASSERT_EQ(inside(window).workspace.services, &inside(window).editingCore);
 
     // The window starts on the empty overview; a name typed at its value position is committed.
     inside(window).RichTextBox1.setSelStart(11);
     inside(window).RichTextBox1.setSelText(QStringLiteral("  某工程"));
-    EXPECT_EQ(inside(window).workspace.commitcurrentblock(), CommitResult::Committed);
+    EXPECT_EQ(inside(window).workspace.services->commitcurrentblock(), CommitResult::Committed);
 
     EXPECT_EQ(inside(window).state.gcmc, QStringLiteral("某工程"));
     const std::optional<QString> text = inside(window).parts.committedText(PartModel::overviewIndex);

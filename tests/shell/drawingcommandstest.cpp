@@ -91,7 +91,8 @@ TEST(DrawingCommands, NothingStartsForAnUnnamedProjectOrASaveTheCommitRefused)
         const QByteArray before = fileBytes(p.project);
         inside(p.main()).state.richtextbox1change = true;
         // The open part refuses a value as the save commits it.
-        inside(p.main()).workspace.commitcurrentblock = [] { return CommitResult::Refused; };
+        ScriptedWindowServices services(p.main());
+        services.commit = [] { return CommitResult::Refused; };
         p.trigger("nmufileprint");
         EXPECT_TRUE(inside(p.main()).state.autocadexit);
         EXPECT_FALSE(inside(p.main()).Timer5.isActive());

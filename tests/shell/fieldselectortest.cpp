@@ -21,6 +21,7 @@
 #include <QComboBox>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QTimer>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -167,19 +168,21 @@ TEST(FieldSelector, PickFromTheListJumpsWithoutTheChangeHandling)
 {
     Program p;
     MainWindow& main = p.main();
-    int jumps = 0;
-    inside(main).workspace.combo3click = [&jumps] { ++jumps; };
+    // On the overview the jump has no field to go to: all it does is ask for the selector to go back to the part's
+    // name a moment later, which tells that it ran.
+    QTimer& selectorBack = inside(main).Timer7;
     inside(main).Text1->setPlainText(QStringLiteral("x"));
     p.pick(11);
-    EXPECT_EQ(jumps, 1);
+    EXPECT_TRUE(selectorBack.isActive());
     EXPECT_EQ(inside(main).Combo3->currentText(), QStringLiteral("岩样"));
     EXPECT_EQ(inside(main).Text1->toPlainText(), QStringLiteral("x"));
 
-    // Once the pick's event is over, code's assignments run the change handling again.
+    // Once the pick's event is over, code's assignments run the change handling again, and no jump.
+    selectorBack.stop();
     QCoreApplication::processEvents();
     p.setField(QStringLiteral("原状样"));
     EXPECT_EQ(inside(main).Text1->toPlainText(), prompt + QStringLiteral("原状样"));
-    EXPECT_EQ(jumps, 1);
+    EXPECT_FALSE(selectorBack.isActive());
 }
 
 TEST(FieldSelector, PickOnTheOverviewGoesBackToItAfterItsTimer)
@@ -220,7 +223,8 @@ TEST(FieldSelector, PartItemsOpenTheOverviewAndTheSections)
     // A refused switch keeps the open part and the field it showed.
     inside(main).Combo1->setCurrentIndex(2);
     ASSERT_EQ(inside(main).Combo3->currentText(), QStringLiteral("钻孔概况"));
-    inside(main).workspace.commitcurrentblock = [] { return CommitResult::Refused; };
+    ScriptedWindowServices services(main);
+    services.commit = [] { return CommitResult::Refused; };
     QTest::keyClick(inside(main).editorView, Qt::Key_G, Qt::ControlModifier);
     EXPECT_EQ(inside(main).state.savertfname, QStringLiteral("输入新孔"));
     EXPECT_EQ(inside(main).Combo3->currentText(), QStringLiteral("钻孔概况"));

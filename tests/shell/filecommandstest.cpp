@@ -4,7 +4,7 @@
 #include "platform/installroot.h"
 #include "testsupport/scripteddialogs.h"
 #include "platform/textfile.h"
-#include "project/mergedialog.h"
+#include "shell/mergedialog.h"
 #include "project/recentprojects.h"
 #include "testsupport/mainwindowaccess.h"
 #include "testsupport/testsupport.h"

@@ -129,7 +129,8 @@ TEST(NewProject, WhatThePreviousProjectLeftPendingIsNotSettledInTheNewOne)
         Program p;
         MainWindow& main = p.main();
         int settled = 0;
-        inside(main).workspace.commitnewborehole = [&settled] {
+        ScriptedWindowServices services(main);
+        services.register_ = [&settled] {
             ++settled;
             return RegistrationResult::Unchanged;
         };

@@ -30,8 +30,9 @@ protected:
     {
         EXPECT_TRUE(installroot::ensure(QStringLiteral(MIRT_DATA_SOURCE_DIR)));
         main = std::make_unique<MainWindow>();
+        services = std::make_unique<ScriptedWindowServices>(*main);
         // A stand-in commit: the editor's text becomes the part's committed text, or the commit is refused.
-        inside(*main).workspace.commitcurrentblock = [this] {
+        services->commit = [this] {
             ++commits;
             if (refuse)
                 return CommitResult::Refused;
@@ -42,9 +43,9 @@ protected:
 
     void useRealCommit()
     {
-        inside(*main).workspace.commitcurrentblock = [this] {
+        services->commit = [this] {
             ++commits;
-            return commitcurrentblock(inside(*main).workspace);
+            return services->behind->commitcurrentblock();
         };
     }
 
@@ -115,6 +116,7 @@ protected:
     TemporaryRoot root;
     dialogs::ScriptedDialogs dialogs;
     std::unique_ptr<MainWindow> main;
+    std::unique_ptr<ScriptedWindowServices> services; // in front of the window's editing core
     int commits = 0;
     bool refuse = false;
 };
@@ -328,13 +330,13 @@ TEST_F(PartSwitching, PendingCopyIsSettledFirstAndItsSkipRequestEndsWithTheSwitc
 
     // The user goes on typing the copy's number: no switch.
     inside(*main).state.pending.startCopy(QStringLiteral("ZK1"));
-    inside(*main).workspace.commitnewborehole = [] { return RegistrationResult::Correcting; };
+    services->register_ = [] { return RegistrationResult::Correcting; };
     EXPECT_EQ(choose(index(QStringLiteral("ZK2"))), SwitchResult::CopyPending);
     EXPECT_EQ(commits, before);
     EXPECT_EQ(inside(*main).state.savertfname, QStringLiteral("ZK1"));
 
     // The user cancels the copy: the switch goes on without committing the discarded copy.
-    inside(*main).workspace.commitnewborehole = [this] {
+    services->register_ = [this] {
         inside(*main).state.pending.discard();
         const QSignalBlocker blocker(inside(*main).Combo1);
         inside(*main).Combo1->setCurrentIndex(inside(*main).state.combo1listindex);

@@ -55,7 +55,7 @@ TEST(ReportCommands, NoDocumentWhenTheSaveBeforeItFailsOrIsRefused)
         {"the open part refuses a value as the save commits it",
          [](Program& p) {
              inside(p.main()).state.richtextbox1change = true;
-             inside(p.main()).workspace.commitcurrentblock = [] { return CommitResult::Refused; };
+             p.services().commit = [] { return CommitResult::Refused; };
          },
          nullptr},
         {"the project file went away and saving without its unedited parts is declined",

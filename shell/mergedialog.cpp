@@ -1,4 +1,4 @@
-#include "project/mergedialog.h"
+#include "shell/mergedialog.h"
 
 #include "platform/dialogs.h"
 #include "project/merging.h"

@@ -1,7 +1,7 @@
 // The merge window offscreen: its controls, the browse buttons, and what OK says and does for each choice, every
 // question answered by the scripted dialogs.
 
-#include "project/mergedialog.h"
+#include "shell/mergedialog.h"
 #include "testsupport/scripteddialogs.h"
 #include "testsupport/testsupport.h"
 
@@ -15,6 +15,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+
+// The merge's project files and golden file, kept with the merge's own test.
+#define PROJECT_FIXTURE(name) fixturePath(QStringLiteral(name), MIRT_PROJECT_FIXTURES_DIR)
 
 namespace {
 
@@ -30,8 +33,8 @@ struct MergeWindow {
 
     MergeWindow()
     {
-        EXPECT_TRUE(QFile::copy(MIRT_FIXTURE("merge-project1.txt"), project1));
-        EXPECT_TRUE(QFile::copy(MIRT_FIXTURE("merge-project2.txt"), project2));
+        EXPECT_TRUE(QFile::copy(PROJECT_FIXTURE("merge-project1.txt"), project1));
+        EXPECT_TRUE(QFile::copy(PROJECT_FIXTURE("merge-project2.txt"), project2));
         for (const QString& f : {project1, project2})
             QFile::setPermissions(f, QFile::ReadOwner | QFile::WriteOwner);
         window->show();
@@ -118,7 +121,7 @@ TEST(MergeWindow, BrowseShowsTheFileWithoutItsExtension)
 
 TEST(MergeWindow, OkSaysWhatThePartSaysAndClosesWhenDone)
 {
-    const QByteArray golden = fileBytes(MIRT_FIXTURE("merge-golden.txt"));
+    const QByteArray golden = fileBytes(PROJECT_FIXTURE("merge-golden.txt"));
     enum Choice { None, Project1, Project2, Missing, LinkToProject1 };
     const struct {
         const char* what;
@@ -188,7 +191,7 @@ TEST(MergeWindow, TypingIntoTheBoxesDoesNotChangeTheFilesMerged)
     const QString other = w.dir.filePath(QStringLiteral("别的.txt"));
     w.window->Text1->setText(other);
     QTest::mouseClick(w.window->Command1, Qt::LeftButton);
-    EXPECT_EQ(fileBytes(w.project1), fileBytes(MIRT_FIXTURE("merge-golden.txt")));
+    EXPECT_EQ(fileBytes(w.project1), fileBytes(PROJECT_FIXTURE("merge-golden.txt")));
     EXPECT_FALSE(QFile::exists(other));
 }
 
