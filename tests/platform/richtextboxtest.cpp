@@ -1,4 +1,5 @@
 #include "platform/richtextbox.h"
+#include "testsupport/colouredtext.h"
 #include "testsupport/testsupport.h"
 
 #include <QFile>
@@ -18,20 +19,12 @@ const QColor red(255, 0, 0);
 const QColor black(0, 0, 0);
 const QColor blue(0, 0, 255);
 
-struct Run {
-    QString text;
-    QColor color;
-};
+using Run = testdoc::ColouredRun;
 
 // Builds the document the way the program does: colour at the caret, then the text.
 void build(RichTextBox& box, const std::vector<Run>& runs)
 {
-    box.setText(QString());
-    for (const Run& run : runs) {
-        box.setSelColor(run.color);
-        box.setSelText(run.text);
-    }
-    box.setSelStart(0);
+    testdoc::writeRuns(box, runs);
 }
 
 // The overview's first field: an empty line, the red label, the black value line.

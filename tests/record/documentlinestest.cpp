@@ -1,5 +1,6 @@
 #include "record/documentlines.h"
 #include "platform/richtextbox.h"
+#include "testsupport/colouredtext.h"
 #include "testsupport/testsupport.h"
 
 #include <gtest/gtest.h>
@@ -11,19 +12,6 @@ namespace {
 const QColor red(255, 0, 0);
 const QColor black(0, 0, 0);
 
-struct Run {
-    QString text;
-    QColor color;
-};
-
-void build(RichTextBox& box, const std::vector<Run>& runs)
-{
-    box.setText(QString());
-    for (const Run& run : runs) {
-        box.setSelColor(run.color);
-        box.setSelText(run.text);
-    }
-}
 
 } // namespace
 
@@ -31,7 +19,7 @@ void build(RichTextBox& box, const std::vector<Run>& runs)
 TEST(DocumentLines, FindsLabelsByTheirRedStartOnly)
 {
     RichTextBox box;
-    build(box, {{QStringLiteral("钻孔编号：\r\n"), black},            // 0: typed, black
+    testdoc::writeRuns(box, {{QStringLiteral("钻孔编号：\r\n"), black},            // 0: typed, black
                 {QStringLiteral("钻孔"), red},                        // 1: only partly red
                 {QStringLiteral("编号：\r\n"), black},
                 {QStringLiteral("钻孔编号：附注"), red},             // 2: the label, more red after it
