@@ -7,8 +7,6 @@
 #include "platform/dialogs.h"
 #include "platform/richtextbox.h"
 
-#include <QTimer>
-
 namespace cad {
 namespace {
 
@@ -17,8 +15,8 @@ QString commandSequence(const CadCommand& command)
     return QString::fromLatin1(command.keys) + QLatin1Char(' ');
 }
 
-// Starts the configured program with the command; the timer completes it. False, reported, when it cannot start.
-bool startProgramWith(Workspace& ws, const CadCommand& command, QTimer* timer)
+// Starts the configured program with the command; the follow-up completes it. False, reported, when it cannot start.
+bool startProgramWith(Workspace& ws, const CadCommand& command, FollowUp followUp)
 {
     QString error;
     const std::optional<qint64> task = bridge().startProgram(ws.settings->acaddir, commandSequence(command), &error);
@@ -27,15 +25,13 @@ bool startProgramWith(Workspace& ws, const CadCommand& command, QTimer* timer)
         return false;
     }
     ws.state->ReturnValue = *task;
-    if (timer)
-        timer->start(command.timerInterval);
+    ws.surface->schedule(followUp, command.timerInterval);
     return true;
 }
 
-void timerFired(Workspace& ws, const CadCommand& command, QTimer* timer)
+void followUpDue(Workspace& ws, const CadCommand& command, FollowUp followUp)
 {
-    if (timer)
-        timer->stop();
+    ws.surface->cancel(followUp);
     bridge().completeCommand(ws.state->ReturnValue, commandSequence(command), command.activationRequests);
 }
 
@@ -46,11 +42,9 @@ void startautocad(Workspace& ws, const std::function<bool()>& saveproject)
     AppState& st = *ws.state;
     const QString name = ws.projectPath ? ws.projectPath->trimmed() : QString();
     if (name.isEmpty()) {
-        if (ws.RichTextBox1)
-            ws.RichTextBox1->setVisible(true);
+        ws.surface->editor().setVisible(true);
         dialogs::message(QString::fromUtf16(unnamedProjectMessage));
-        if (ws.RichTextBox1)
-            ws.RichTextBox1->setFocus();
+        ws.surface->editor().setFocus();
         st.autocadexit = true;
         return;
     }
@@ -61,20 +55,20 @@ void startautocad(Workspace& ws, const std::function<bool()>& saveproject)
         st.autocadexit = true;
     if (st.autocadexit)
         return;
-    runacadcommand(ws, drawingCommand, ws.Timer5);
+    runacadcommand(ws, drawingCommand, FollowUp::Drawing);
 }
 
 void mnudatahwyl_Click(Workspace& ws)
 {
-    runacadcommand(ws, hatchPreviewCommand, ws.Timer9);
+    runacadcommand(ws, hatchPreviewCommand, FollowUp::HatchPreview);
 }
 
 void mnudatayxms_Click(Workspace& ws)
 {
-    runacadcommand(ws, hatchEditCommand, ws.Timer10);
+    runacadcommand(ws, hatchEditCommand, FollowUp::HatchEdit);
 }
 
-void runacadcommand(Workspace& ws, const CadCommand& command, QTimer* timer)
+void runacadcommand(Workspace& ws, const CadCommand& command, FollowUp followUp)
 {
     const settings::SettingsRecord& settings = *ws.settings;
     // Without a CAD program there is nothing to start or attach to: the user is told where to set one.
@@ -83,7 +77,7 @@ void runacadcommand(Workspace& ws, const CadCommand& command, QTimer* timer)
         return;
     }
     if (settings.acadstartmode != QLatin1String("VBA")) {
-        startProgramWith(ws, command, timer);
+        startProgramWith(ws, command, followUp);
         return;
     }
 
@@ -94,7 +88,7 @@ void runacadcommand(Workspace& ws, const CadCommand& command, QTimer* timer)
     }
     if (iswrongrelease(settings.acaddir, cad.instancePath())) {
         cad.quit();
-        startProgramWith(ws, command, timer);
+        startProgramWith(ws, command, followUp);
         return;
     }
     cad.prepareDrawing();
@@ -104,17 +98,17 @@ void runacadcommand(Workspace& ws, const CadCommand& command, QTimer* timer)
 
 void Timer5_Timer(Workspace& ws)
 {
-    timerFired(ws, drawingCommand, ws.Timer5);
+    followUpDue(ws, drawingCommand, FollowUp::Drawing);
 }
 
 void Timer9_Timer(Workspace& ws)
 {
-    timerFired(ws, hatchPreviewCommand, ws.Timer9);
+    followUpDue(ws, hatchPreviewCommand, FollowUp::HatchPreview);
 }
 
 void Timer10_Timer(Workspace& ws)
 {
-    timerFired(ws, hatchEditCommand, ws.Timer10);
+    followUpDue(ws, hatchEditCommand, FollowUp::HatchEdit);
 }
 
 } // namespace cad

@@ -3,28 +3,30 @@
 // hatch-pattern preview and the hatch-pattern edit. Each saves what the CAD program needs (the drawing command
 // saves the project, which writes the settings file too) and starts or attaches the CAD program through the bridge
 // with its command. The start mode comes from the settings: exactly "VBA" attaches through automation, anything
-// else starts the configured program, and the command's one-shot timer completes the command once the program had
+// else starts the configured program, and the command's follow-up completes the command once the program had
 // time to come up.
+
+#include "core/editorsurface.h"
 
 #include <QString>
 
 #include <functional>
 
-class QTimer;
 struct Workspace;
 
 namespace cad {
 
-// One command: the keys it hands over, its timer's interval and how often the timer asks for the program's window.
+// One command: the keys it hands over, the delay of its follow-up and how often the follow-up asks for the program's
+// window.
 struct CadCommand {
     const char* keys;
     int timerInterval;
     int activationRequests;
 };
 
-inline constexpr CadCommand drawingCommand{"G", 1000, 49};     // Timer5
-inline constexpr CadCommand hatchPreviewCommand{"VS", 100, 36}; // Timer9
-inline constexpr CadCommand hatchEditCommand{"E", 100, 42};     // Timer10
+inline constexpr CadCommand drawingCommand{"G", 1000, 49};     // FollowUp::Drawing (Timer5)
+inline constexpr CadCommand hatchPreviewCommand{"VS", 100, 36}; // FollowUp::HatchPreview (Timer9)
+inline constexpr CadCommand hatchEditCommand{"E", 100, 42};     // FollowUp::HatchEdit (Timer10)
 
 inline constexpr char16_t unnamedProjectMessage[] = u"工程未取名保存！";
 inline constexpr char16_t cannotRunCadMessage[] = u"不能运行AutoCAD!";
@@ -41,15 +43,17 @@ void startautocad(Workspace& ws, const std::function<bool()>& saveproject);
 void mnudatahwyl_Click(Workspace& ws);
 void mnudatayxms_Click(Workspace& ws);
 
-// The sequence the three commands share. Program start mode: the program is started with the command and the
-// timer armed; a program that cannot be started is reported ("不能运行AutoCAD!" and why) and arms nothing, so no
+// The sequence the three commands share. Program start mode: the program is started with the command and its
+// follow-up scheduled with the command's delay; a program that cannot be started is reported ("不能运行AutoCAD!"
+// and why) and schedules nothing, so no
 // earlier program is addressed. Automation start mode: attach, else create, else "不能运行AutoCAD!"; an instance
 // of the wrong release (exactly one of it and the configured program is R14) is told to quit and the configured
 // program is started as in the program start mode — it is not attached again at once, as that could reach the
 // instance that is ending; otherwise the instance gets a new drawing and the keys, then the blank.
-void runacadcommand(Workspace& ws, const CadCommand& command, QTimer* timer);
+void runacadcommand(Workspace& ws, const CadCommand& command, FollowUp followUp);
 
-// The timers' handlers: each disarms its timer and completes its command in the program last started.
+// The follow-ups' handlers (the window's Timer5, Timer9 and Timer10): each calls its follow-up off and completes its
+// command in the program last started.
 void Timer5_Timer(Workspace& ws);
 void Timer9_Timer(Workspace& ws);
 void Timer10_Timer(Workspace& ws);

@@ -1,5 +1,6 @@
 #include "entry/boreholecommit.h"
 
+#include "core/editorsurface.h"
 #include "core/workspace.h"
 #include "entry/commitprogress.h"
 #include "platform/commandlog.h"
@@ -18,13 +19,13 @@ const QString readFailure = QStringLiteral("钻孔数据读取出错，未能提
 
 bool commitborehole(Workspace& ws)
 {
-    return commitborehole(ws, DocumentLines(*ws.RichTextBox1));
+    return commitborehole(ws, DocumentLines(ws.surface->editor()));
 }
 
 bool commitborehole(Workspace& ws, const DocumentLines& document)
 {
     AppState& state = *ws.state;
-    RichTextBox& editor = *ws.RichTextBox1;
+    RichTextBox& editor = ws.surface->editor();
     CommitProgress progress(ws.surface, 150);
 
     // A workbook saved since the tables were read is put in force before anything is corrected.

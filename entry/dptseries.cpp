@@ -1,6 +1,7 @@
 #include "entry/dptseries.h"
 
 #include "core/fieldlabels.h"
+#include "core/editorsurface.h"
 #include "core/workspace.h"
 #include "record/boreholedocument.h"
 #include "record/documentlines.h"
@@ -10,7 +11,6 @@
 #include "platform/richtextbox.h"
 #include "platform/runtimerules.h"
 
-#include <QComboBox>
 
 #include <algorithm>
 #include <optional>
@@ -73,7 +73,7 @@ void selectrestofline(RichTextBox& editor, int caret, int minimumEnd)
 
 bool fieldis(const Workspace& ws, const QString& field)
 {
-    return ws.Combo3 && ws.Combo3->currentText() == field;
+    return ws.surface->currentField() == field;
 }
 
 } // namespace
@@ -81,7 +81,7 @@ bool fieldis(const Workspace& ws, const QString& field)
 void rememberdptparameters(Workspace& ws)
 {
     DptSeriesMemory& dpt = *ws.dpt;
-    RichTextBox& editor = *ws.RichTextBox1;
+    RichTextBox& editor = ws.surface->editor();
     const HiddenEditor hidden(editor);
     const int s0 = editor.selStart();
     const DocumentLines document(editor);
@@ -105,7 +105,7 @@ void rememberdptparameters(Workspace& ws)
 void renumberdptdepths(Workspace& ws)
 {
     DptSeriesMemory& dpt = *ws.dpt;
-    RichTextBox& editor = *ws.RichTextBox1;
+    RichTextBox& editor = ws.surface->editor();
     const HiddenEditor hidden(editor);
     int s0 = editor.selStart();
     const DocumentLines document(editor);
@@ -159,10 +159,10 @@ void renumberdptdepths(Workspace& ws)
 
 void insertdptreading(Workspace& ws)
 {
-    if (!fieldis(ws, blowField) || !ws.RichTextBox4)
+    if (!fieldis(ws, blowField))
         return;
-    RichTextBox& editor = *ws.RichTextBox1;
-    RichTextBox& holder = *ws.RichTextBox4;
+    RichTextBox& editor = ws.surface->editor();
+    RichTextBox& holder = ws.surface->boreholeTemplate();
     const DocumentLines document(editor);
     const int caretLine = document.lineAt(editor.selStart());
     const std::optional<SeriesLines> series = seriesatcaret(document, editor.selStart());
@@ -193,7 +193,7 @@ void deletedptreading(Workspace& ws)
 {
     if (!fieldis(ws, blowField))
         return;
-    RichTextBox& editor = *ws.RichTextBox1;
+    RichTextBox& editor = ws.surface->editor();
     const DocumentLines document(editor);
     const int caretLine = document.lineAt(editor.selStart());
     const std::optional<SeriesLines> series = seriesatcaret(document, editor.selStart());
@@ -226,7 +226,7 @@ void cleardptcolumn(Workspace& ws)
 {
     if (!fieldis(ws, blowField) && !fieldis(ws, seriesField))
         return;
-    RichTextBox& editor = *ws.RichTextBox1;
+    RichTextBox& editor = ws.surface->editor();
     if (dialogs::message(clearQuestion, dialogs::Buttons::OkCancel) != dialogs::Answer::Ok)
         return;
     const DocumentLines document(editor);

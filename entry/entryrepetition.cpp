@@ -2,6 +2,7 @@
 
 #include "settings/settingsrecord.h"
 #include "core/fieldlabels.h"
+#include "core/editorsurface.h"
 #include "core/workspace.h"
 #include "record/boreholedocument.h"
 #include "record/documentlines.h"
@@ -29,7 +30,7 @@ void quietly(Workspace& ws, const std::function<void()>& procedure)
         procedure();
     } catch (const std::exception& e) {
         commandlog::failed("Repeating an entry line", e);
-        ws.RichTextBox1->setVisible(true);
+        ws.surface->editor().setVisible(true);
     }
 }
 
@@ -67,7 +68,7 @@ void moveon(RichTextBox& editor)
 // The closing entry of the list `own` takes `valueLines` value lines and a new closing entry follows it.
 void repeatlistline(Workspace& ws, int list, int valueLines)
 {
-    RichTextBox& editor = *ws.RichTextBox1;
+    RichTextBox& editor = ws.surface->editor();
     const QList<BoreholeDocument::EntryArea>& areas = BoreholeDocument::entryAreas();
     const QString own = areas.at(list).label;
     const QString next = areas.at(list + 1).label;
@@ -81,7 +82,7 @@ void repeatlistline(Workspace& ws, int list, int valueLines)
         moveon(editor);
         return;
     }
-    const QByteArray label = labelline(*ws.RichTextBox4, own);
+    const QByteArray label = labelline(ws.surface->boreholeTemplate(), own);
     if (label.isEmpty())
         return;
     const HiddenEditor hidden(editor);
@@ -131,7 +132,7 @@ void repeatsptline(Workspace& ws)
 void repeatheavydptline(Workspace& ws)
 {
     quietly(ws, [&] {
-        RichTextBox& editor = *ws.RichTextBox1;
+        RichTextBox& editor = ws.surface->editor();
         const DocumentLines document(editor);
         const int caret = editor.selStart();
         const int line = document.lineAt(caret);
@@ -148,7 +149,7 @@ void repeatheavydptline(Workspace& ws)
             return;
         }
         const QString own = BoreholeDocument::entryAreas().at(4).label;
-        const QByteArray label = labelline(*ws.RichTextBox4, own);
+        const QByteArray label = labelline(ws.surface->boreholeTemplate(), own);
         if (label.isEmpty())
             return;
         const int lines = optionon(ws, &settings::DrawingOptionSet::optautocorrectheavydpt) ? 4 : 3;
@@ -165,8 +166,8 @@ void repeatheavydptline(Workspace& ws)
 void repeatdptblowline(Workspace& ws)
 {
     quietly(ws, [&] {
-        RichTextBox& editor = *ws.RichTextBox1;
-        RichTextBox& holder = *ws.RichTextBox4;
+        RichTextBox& editor = ws.surface->editor();
+        RichTextBox& holder = ws.surface->boreholeTemplate();
         const DocumentLines document(editor);
         const int line = document.lineAt(editor.selStart());
         if (!document.endsWithLineBreak(line))
@@ -222,8 +223,8 @@ void repeatdptblowline(Workspace& ws)
 void repeatsectionholeline(Workspace& ws)
 {
     quietly(ws, [&] {
-        RichTextBox& editor = *ws.RichTextBox1;
-        RichTextBox& holder = *ws.RichTextBox4;
+        RichTextBox& editor = ws.surface->editor();
+        RichTextBox& holder = ws.surface->boreholeTemplate();
         const DocumentLines document(editor);
         const int line = document.lineAt(editor.selStart());
         if (!document.endsWithLineBreak(line) || !document.endsWithLineBreak(line + 1))

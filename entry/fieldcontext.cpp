@@ -2,13 +2,12 @@
 
 #include "core/fieldlabels.h"
 #include "core/partnames.h"
+#include "core/editingservices.h"
+#include "core/editorsurface.h"
 #include "core/workspace.h"
 #include "record/boreholedocument.h"
 #include "record/documentlines.h"
 #include "platform/richtextbox.h"
-
-#include <QComboBox>
-#include <QListWidget>
 
 namespace {
 
@@ -26,19 +25,16 @@ int labelPositionFrom(const DocumentLines& document, const QString& label, int f
 void updatefieldcontext(Workspace& ws)
 {
     AppState& state = *ws.state;
-    if (ws.Combo1 && partnames::isOverviewOrSections(ws.Combo1->currentText()))
+    if (partnames::isOverviewOrSections(ws.services->partname(ws.surface->selectedPart())))
         return;
 
-    // The labels as the hidden list holds them (the main window fills it); the same 17 without it.
-    QStringList labels;
-    if (ws.List3)
-        for (int i = 0; i < ws.List3->count(); ++i)
-            labels << ws.List3->item(i)->text();
+    // The labels as the window's hidden list holds them; the same 17 when it holds none.
+    QStringList labels = ws.surface->fieldLabels();
     if (labels.isEmpty())
         for (const fieldlabels::FieldLabel& row : fieldlabels::all())
             labels << row.label;
 
-    const RichTextBox& editor = *ws.RichTextBox1;
+    const RichTextBox& editor = ws.surface->editor();
     const DocumentLines document(editor);
     const int caret = editor.selStart();
 
@@ -75,6 +71,6 @@ void updatefieldcontext(Workspace& ws)
             break;
         }
 
-    if (ws.Combo3 && ws.Combo3->currentText() != category)
-        ws.Combo3->setCurrentText(category);
+    if (ws.surface->currentField() != category)
+        ws.surface->showField(category);
 }

@@ -2,6 +2,8 @@
 
 #include "core/fieldlabels.h"
 #include "core/partnames.h"
+#include "core/editingservices.h"
+#include "core/editorsurface.h"
 #include "core/workspace.h"
 #include "record/boreholedocument.h"
 #include "record/documentlines.h"
@@ -10,7 +12,6 @@
 #include "platform/dialogs.h"
 #include "platform/richtextbox.h"
 
-#include <QComboBox>
 
 #include <optional>
 
@@ -125,18 +126,18 @@ CaretInDepthField caretindepthfield(const DocumentLines& document, const RichTex
 
 bool layercommandapplies(const Workspace& ws)
 {
-    const QString part = ws.Combo1 ? ws.Combo1->currentText() : QString();
-    const QString field = ws.Combo3 ? ws.Combo3->currentText() : QString();
+    const QString part = ws.services->partname(ws.surface->selectedPart());
+    const QString field = ws.surface->currentField();
     return part != partnames::newBorehole() && field != partnames::overview()
         && field != partnames::sections();
 }
 
 bool caretindepthfieldelserefuse(Workspace& ws)
 {
-    if (ws.Combo3 && ws.Combo3->currentText() == fieldlabels::category(fieldlabels::Depth))
+    if (ws.surface->currentField() == fieldlabels::category(fieldlabels::Depth))
         return true;
     dialogs::message(moveToDepthField);
-    ws.RichTextBox1->setFocus();
+    ws.surface->editor().setFocus();
     return false;
 }
 
@@ -152,11 +153,11 @@ void completependinginsertion(Workspace& ws)
 
 LayerEditResult insertlayer(Workspace& ws)
 {
-    RichTextBox& editor = *ws.RichTextBox1;
+    RichTextBox& editor = ws.surface->editor();
     const int k = ws.state->pending.layerInsert();
     if (k < 1)
         return LayerEditResult::NotPending;
-    if (!ws.RichTextBox4 || ws.RichTextBox4->textLength() < modelEntryStart + modelEntryLength)
+    if (ws.surface->boreholeTemplate().textLength() < modelEntryStart + modelEntryLength)
         return LayerEditResult::OutOfShape;
     const DocumentLines document(editor);
     // The new depth line is in the list, its separators not yet in the blocks.
@@ -168,8 +169,8 @@ LayerEditResult insertlayer(Workspace& ws)
     const int caret = editor.selStart();
     const int caretLength = editor.selLength();
     const QString depth = document.text(shape->depths.firstLine + k);
-    const QByteArray separator = newseparator(*ws.RichTextBox4, depth, false);
-    const QByteArray separatorAndLine = newseparator(*ws.RichTextBox4, depth, true);
+    const QByteArray separator = newseparator(ws.surface->boreholeTemplate(), depth, false);
+    const QByteArray separatorAndLine = newseparator(ws.surface->boreholeTemplate(), depth, true);
 
     // From the last block up, so that the positions found stay valid.
     for (auto block = shape->blocks.crbegin(); block != shape->blocks.crend(); ++block) {
@@ -198,7 +199,7 @@ LayerEditResult insertlayer(Workspace& ws)
 LayerEditResult deletelayer(Workspace& ws)
 {
     AppState& state = *ws.state;
-    RichTextBox& editor = *ws.RichTextBox1;
+    RichTextBox& editor = ws.surface->editor();
     completependinginsertion(ws);
     const int j = state.pending.layerDelete();
     if (j < 2)
@@ -228,7 +229,7 @@ LayerEditResult deletelayer(Workspace& ws)
 void deletesoillayer(Workspace& ws)
 {
     AppState& state = *ws.state;
-    RichTextBox& editor = *ws.RichTextBox1;
+    RichTextBox& editor = ws.surface->editor();
     if (!layercommandapplies(ws) || !caretindepthfieldelserefuse(ws))
         return;
     completependinginsertion(ws);
@@ -272,7 +273,7 @@ void deletesoillayer(Workspace& ws)
 void insertsoillayer(Workspace& ws)
 {
     AppState& state = *ws.state;
-    RichTextBox& editor = *ws.RichTextBox1;
+    RichTextBox& editor = ws.surface->editor();
     if (!layercommandapplies(ws) || !caretindepthfieldelserefuse(ws))
         return;
     completependinginsertion(ws);

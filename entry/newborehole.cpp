@@ -2,6 +2,8 @@
 
 #include "core/fieldlabels.h"
 #include "core/partnames.h"
+#include "core/editingservices.h"
+#include "core/editorsurface.h"
 #include "core/workspace.h"
 #include "record/boreholeblock.h"
 #include "record/boreholedocument.h"
@@ -11,11 +13,6 @@
 #include "platform/dialogs.h"
 #include "platform/installroot.h"
 #include "platform/richtextbox.h"
-
-#include <QComboBox>
-#include <QListWidget>
-#include <QSignalBlocker>
-#include <QTimer>
 
 #include <algorithm>
 #include <exception>
@@ -78,12 +75,10 @@ NumberCheck checknumber(const Workspace& ws, const QString& number)
     // readers, a path character would leave the cache folder, and a marker line would lose the readers' step.
     if (BoreholeBlock::isReservedNumber(number) || BoreholeBlock::breaksLineFormat(number))
         return NumberCheck::Used;
-    if (!ws.Combo1)
-        return NumberCheck::Free;
     const QString lower = number.toLower();
     constexpr int newBoreholeItem = 2;
-    for (int i = ws.Combo1->count() - 1; i >= newBoreholeItem; --i)
-        if (ws.Combo1->itemText(i).toLower() == lower)
+    for (int i = ws.services->partcount() - 1; i >= newBoreholeItem; --i)
+        if (ws.services->partname(i).toLower() == lower)
             return i > newBoreholeItem ? NumberCheck::Used : NumberCheck::Free;
     return NumberCheck::Free;
 }
@@ -112,35 +107,13 @@ QStringList depthtexts(const DocumentLines& document, const DepthList& list)
     return depths;
 }
 
-int registerborehole(Workspace& ws, const QString& number, bool selectInPartSelector)
+int registerborehole(Workspace& ws, const QString& number)
 {
     AppState& state = *ws.state;
     state.savertfname = number;
-    int index = -1;
-    if (ws.appendborehole) {
-        index = ws.appendborehole(number);
-    } else {
-        // Without a part list the selectors are all there is.
-        if (ws.Combo1) {
-            const QSignalBlocker blocker(ws.Combo1);
-            ws.Combo1->addItem(number, 0);
-            index = ws.Combo1->count() - 1;
-        }
-        for (QListWidget* list : {ws.List4, ws.list5})
-            if (list) {
-                const QSignalBlocker blocker(list);
-                list->addItem(number);
-            }
-    }
+    const int index = ws.services->appendborehole(number);
     state.combo1listindex = index;
-    if (selectInPartSelector && ws.Combo1) {
-        const QSignalBlocker blocker(ws.Combo1);
-        ws.Combo1->setCurrentIndex(index);
-    }
-    if (ws.List4) {
-        const QSignalBlocker blocker(ws.List4);
-        ws.List4->setCurrentRow(ws.List4->count() - 1);
-    }
+    ws.surface->showSelectedPart(index);
     // The editor holds a borehole of its own now: whatever the user discarded before, its next part switch must
     // commit it.
     state.pending.dropDiscarded();
@@ -149,7 +122,7 @@ int registerborehole(Workspace& ws, const QString& number, bool selectInPartSele
 
 void layoutlayerblocks(Workspace& ws, const DepthList& list, bool recolourFirstDepth)
 {
-    RichTextBox& editor = *ws.RichTextBox1;
+    RichTextBox& editor = ws.surface->editor();
     if (list.closingEmptyLine) {
         const DocumentLines before(editor);
         editor.select(before.start(list.lithologyLine - 1), 2);
@@ -165,15 +138,11 @@ void layoutlayerblocks(Workspace& ws, const DepthList& list, bool recolourFirstD
         editor.setSelColor(QColor(0, 0, 0));
     }
     const QStringList texts = depthtexts(document, depths);
-    if (ws.Combo2) {
-        const QSignalBlocker blocker(ws.Combo2);
-        ws.Combo2->clear();
-        ws.Combo2->addItems(texts);
-    }
-    if (texts.isEmpty() || !ws.RichTextBox4)
+    ws.surface->showLayerDepths(texts);
+    if (texts.isEmpty())
         return;
 
-    const QByteArray separators = layerseparators(*ws.RichTextBox4, texts);
+    const QByteArray separators = layerseparators(ws.surface->boreholeTemplate(), texts);
     // The line after each block label, each label searched after the one before it; filled from the last block
     // up, so the positions found stay valid.
     QList<int> targets;
@@ -193,21 +162,12 @@ void layoutlayerblocks(Workspace& ws, const DepthList& list, bool recolourFirstD
 
 void reselectopenpart(Workspace& ws)
 {
-    const int index = ws.state->combo1listindex;
-    if (ws.Combo1) {
-        const QSignalBlocker blocker(ws.Combo1);
-        ws.Combo1->setCurrentIndex(index);
-    }
-    if (ws.List4) {
-        const QSignalBlocker blocker(ws.List4);
-        ws.List4->setCurrentRow(index - 3); // the boreholes follow the three fixed parts
-    }
+    ws.surface->showSelectedPart(ws.state->combo1listindex);
 }
 
 void setfieldselector(Workspace& ws, const QString& text)
 {
-    if (ws.Combo3)
-        ws.Combo3->setCurrentText(text);
+    ws.surface->showField(text);
 }
 
 } // namespace boreholeentry
@@ -227,7 +187,7 @@ const QString layersMissing = QStringLiteral("岩土层未划分！");
 // lithology description.
 void nextdepthline(Workspace& ws)
 {
-    RichTextBox& editor = *ws.RichTextBox1;
+    RichTextBox& editor = ws.surface->editor();
     const int next = nextlinestart(editor, editor.selStart());
     if (next < 0)
         return;
@@ -250,18 +210,17 @@ void nextdepthline(Workspace& ws)
 RegistrationResult answernumberrefusal(Workspace& ws, dialogs::Answer answer)
 {
     AppState& state = *ws.state;
-    RichTextBox& editor = *ws.RichTextBox1;
+    RichTextBox& editor = ws.surface->editor();
     if (answer == dialogs::Answer::Ok) {
         setfieldselector(ws, fieldlabels::category(fieldlabels::Number));
-        if (ws.Timer4)
-            ws.Timer4->start();
+        ws.surface->schedule(FollowUp::FocusBack);
         state.pending.refuseNumber();
         return RegistrationResult::Correcting;
     }
     const ChangeFlagKeeper keptChangeFlag(state);
     state.pending.dropNumber();
     setfieldselector(ws, fieldlabels::category(fieldlabels::Number));
-    const bool dpt = ws.isdptproject && ws.isdptproject();
+    const bool dpt = ws.services->isdptproject();
     namespace t = partnames::templates;
     editor.loadFile(installroot::path(t::location((dpt ? t::dptVariant() : QString()) + t::newBoreholeDocument())));
     const DocumentLines document(editor);
@@ -274,7 +233,7 @@ RegistrationResult answernumberrefusal(Workspace& ws, dialogs::Answer answer)
 RegistrationResult completenewborehole(Workspace& ws)
 {
     AppState& state = *ws.state;
-    RichTextBox& editor = *ws.RichTextBox1;
+    RichTextBox& editor = ws.surface->editor();
 
     const std::optional<QString> number = selectnumberline(editor);
     if (!number)
@@ -308,7 +267,7 @@ RegistrationResult completenewborehole(Workspace& ws)
         return RegistrationResult::LayersUndivided;
     }
 
-    registerborehole(ws, *number, true);
+    registerborehole(ws, *number);
     layoutlayerblocks(ws, *list, true);
 
     // The first layer's description: the second line under the lithology label.
@@ -326,9 +285,9 @@ RegistrationResult completenewborehole(Workspace& ws)
 RegistrationResult enternewborehole(Workspace& ws)
 {
     AppState& state = *ws.state;
-    RichTextBox& editor = *ws.RichTextBox1;
+    RichTextBox& editor = ws.surface->editor();
     try {
-        if (!ws.Combo1 || ws.Combo1->currentText() != newBoreholePart) {
+        if (ws.services->partname(ws.surface->selectedPart()) != newBoreholePart) {
             nextdepthline(ws);
             return RegistrationResult::Unchanged;
         }

@@ -11,10 +11,10 @@
 // corrects it (the borehole stays pending with its number refused, and the next Enter, arrow key or click settles
 // it through commitnewborehole) or discards the entry. Fewer than two depths are refused as undivided layers.
 //
-// The separators are taken from the template holder `RichTextBox4`; each is a fresh copy of its first layer entry
-// with the depth written into a cleared depth field, so no digits of an earlier, longer depth are left behind and
-// the holder itself is never written. A depth longer than the field lengthens its separator line rather than
-// running into the next line.
+// The separators are taken from the new-borehole template holder (`RichTextBox4`); each is a fresh copy of its
+// first layer entry with the depth written into a cleared depth field, so no digits of an earlier, longer depth are
+// left behind and the holder itself is never written. A depth longer than the field lengthens its separator line
+// rather than running into the next line.
 //
 // Selections the procedures make in the part selector and the borehole list are made with their signals blocked:
 // registering a borehole never runs a part switch, and no flag is left behind for the selectors' handlers.
@@ -63,13 +63,14 @@ struct DepthList {
 // Nothing when either label is missing. `closingLineMayBeEmpty` false reads every line up to the label as a depth.
 std::optional<DepthList> finddepthlist(const DocumentLines& document, bool closingLineMayBeEmpty = true);
 
-// Makes `number` a borehole part of its own and the open part: appended to the part selector and the two borehole
-// lists (ws.appendborehole), selected in the borehole list and, with `selectInPartSelector`, in the part selector;
-// `savertfname` and `combo1listindex` name it. Returns its part index.
-int registerborehole(Workspace& ws, const QString& number, bool selectInPartSelector);
+// Makes `number` a borehole part of its own and the open part: appended to the part list (which the part selector
+// and the two borehole lists show), shown selected in the part selector and the borehole list; `savertfname` and
+// `combo1listindex` name it. Returns its part index.
+int registerborehole(Workspace& ws, const QString& number);
 
-// Removes the empty line that ends the depth list (when there is one), reads the depths into `Combo2` and lays out
-// the seven per-layer blocks: under each block label, one separator per depth with an empty line between every two.
+// Removes the empty line that ends the depth list (when there is one), shows the depths in the layer-depth list
+// beside the field selector (`Combo2`) and lays out the seven per-layer blocks: under each block label, one
+// separator per depth with an empty line between every two.
 // `recolourFirstDepth` makes the first depth line black, as the Enter key leaves it.
 void layoutlayerblocks(Workspace& ws, const DepthList& list, bool recolourFirstDepth);
 

@@ -2,6 +2,7 @@
 
 #include "core/fieldlabels.h"
 #include "core/partnames.h"
+#include "core/editorsurface.h"
 #include "core/workspace.h"
 #include "entry/newborehole.h"
 #include "platform/commandlog.h"
@@ -13,8 +14,6 @@
 #include "platform/textfile.h"
 #include "record/boreholedocument.h"
 
-#include <QComboBox>
-#include <QTimer>
 
 #include <algorithm>
 
@@ -281,7 +280,7 @@ bool loadsystemphrases(Workspace& ws, QString* error)
     const std::optional<QString> text = readphrasetext(systemphrasefile(), error);
     if (!text)
         return false;
-    RichTextBox& panel = *ws.RichTextBox5;
+    RichTextBox& panel = ws.surface->sidePanel();
     panel.setEnabled(false);
     panel.setText(QString());
     phraseFormat(panel);
@@ -296,7 +295,7 @@ bool loadsystemphrases(Workspace& ws, QString* error)
 
 void showphrasetext(Workspace& ws, const QString& text)
 {
-    RichTextBox& panel = *ws.RichTextBox5;
+    RichTextBox& panel = ws.surface->sidePanel();
     const bool enabled = panel.isEnabled();
     panel.setEnabled(false);
     replacePanelText(panel, text);
@@ -373,19 +372,19 @@ void showauxinputsection(Workspace& ws)
 {
     AppState& s = *ws.state;
     s.RICHTEXTBOX5num = 0;
-    const QString field = ws.Combo3->currentText();
+    const QString field = ws.surface->currentField();
     if (field == overviewField) {
         showoverviewfieldprompt(ws);
         return;
     }
     QString head = phrases::sectionheadoffield(field);
-    if (phrases::caretonboreholetype(field, ws.RichTextBox1->text(), ws.RichTextBox1->selStart()))
+    if (phrases::caretonboreholetype(field, ws.surface->editor().text(), ws.surface->editor().selStart()))
         head = QStringLiteral("***") + BoreholeDocument::boreholeTypeLabel();
     if (head.isEmpty())
         return;
     if (s.RICHTEXTBOX5load && !phrases::loadsystemphrases(ws))
         return;
-    RichTextBox& panel = *ws.RichTextBox5;
+    RichTextBox& panel = ws.surface->sidePanel();
     try {
         // A missing head leaves the caret at 2, where no item can be picked.
         showPanelAt(panel, s, runtime::instr(1, panel.text(), head) + 2);
@@ -398,13 +397,13 @@ void showoverviewfieldprompt(Workspace& ws)
 {
     AppState& s = *ws.state;
     s.RICHTEXTBOX5num = 0;
-    if (ws.Combo3->currentText() != overviewField)
+    if (ws.surface->currentField() != overviewField)
         return;
 
     // Each field of the overview is a label line and a value line; each pass moves k to the next label line.
     // Counted from the caret, the field found is the one after the caret's, where Enter takes the caret; after a
     // mouse click it is the caret's own.
-    const RichTextBox& editor = *ws.RichTextBox1;
+    const RichTextBox& editor = ws.surface->editor();
     const QString text = editor.text();
     const int caret = editor.selStart();
     int k = 5;
@@ -428,7 +427,7 @@ void showoverviewfieldprompt(Workspace& ws)
     if (s.RICHTEXTBOX5load && !name.isEmpty() && !phrases::loadsystemphrases(ws))
         return;
 
-    RichTextBox& panel = *ws.RichTextBox5;
+    RichTextBox& panel = ws.surface->sidePanel();
     const int j = runtime::instr(1, panel.text(), QStringLiteral("***") + name) + 2;
     if (j <= 3) {
         panel.setSelStart(0);
@@ -446,9 +445,9 @@ void quickinsertauxitem(Workspace& ws)
         showauxinputsection(ws);
         return;
     }
-    RichTextBox& editor = *ws.RichTextBox1;
-    RichTextBox& panel = *ws.RichTextBox5;
-    const QString field = ws.Combo3->currentText();
+    RichTextBox& editor = ws.surface->editor();
+    RichTextBox& panel = ws.surface->sidePanel();
+    const QString field = ws.surface->currentField();
     if (s.RICHTEXTBOX5load) {
         // Before the first field change the panel still holds its welcome text: the phrases are put in now and
         // the section of the field the number was typed in is shown, so numbers work from the start.
@@ -493,8 +492,7 @@ void quickinsertauxitem(Workspace& ws)
             s.RICHTEXTBOX5num = editor.selStart();
             s.soilpickend = s.RICHTEXTBOX5num;
             s.soilpicked = *item;
-            if (ws.Timer8)
-                ws.Timer8->start();
+            ws.surface->schedule(FollowUp::SoilDetails);
             return;
         }
         replaceTyped(editor, int(typed.size()), *item);
@@ -508,16 +506,15 @@ void quickinsertauxitem(Workspace& ws)
 
 void finishsoilpick(Workspace& ws)
 {
-    if (ws.Timer8)
-        ws.Timer8->stop();
+    ws.surface->cancel(FollowUp::SoilDetails);
     AppState& s = *ws.state;
-    RichTextBox& editor = *ws.RichTextBox1;
-    RichTextBox& panel = *ws.RichTextBox5;
+    RichTextBox& editor = ws.surface->editor();
+    RichTextBox& panel = ws.surface->sidePanel();
     try {
         editor.setSelStart(s.soilpickend);
         // Enter has taken the caret on; on the last layer into the next field, whose lookup ended the pick. The
         // caret is back after the soil name, so its field is the lithology again and the pick goes on.
-        if (ws.Combo3->currentText() != lithologyField)
+        if (ws.surface->currentField() != lithologyField)
             boreholeentry::setfieldselector(ws, lithologyField);
         s.RICHTEXTBOX5num = s.soilpickend;
         const int j = runtime::instr(1, panel.text(), QStringLiteral("***") + s.soilpicked.trimmed()) + 2;
@@ -535,7 +532,7 @@ void recordlithologydescription(Workspace& ws)
 {
     AppState& s = *ws.state;
     const QString notHere = QStringLiteral("岩性描述录制：请将光标移至欲录制的岩性描述层处！");
-    if (ws.Combo3->currentText() != lithologyField) {
+    if (ws.surface->currentField() != lithologyField) {
         dialogs::message(notHere);
         return;
     }
@@ -545,7 +542,7 @@ void recordlithologydescription(Workspace& ws)
     }
 
     // The description line: the line after the red separator above the caret.
-    RichTextBox& editor = *ws.RichTextBox1;
+    RichTextBox& editor = ws.surface->editor();
     QString line;
     bool found = false;
     {
@@ -591,7 +588,7 @@ void recordlithologydescription(Workspace& ws)
     const QString soil = line.left(p - 1);
     const QString description = line.mid(p);
 
-    RichTextBox& panel = *ws.RichTextBox5;
+    RichTextBox& panel = ws.surface->sidePanel();
     const HiddenPanel hidden(panel);
     replacePanelText(panel, phrases::withrecordedlithology(panel.text(), soil, description));
     showPanelAt(panel, s, runtime::instr(1, panel.text(), soilListLookup) + 2);
@@ -606,7 +603,7 @@ void clearyxm(Workspace& ws)
     if (dialogs::message(QStringLiteral("将清除辅助数据窗口中的岩土名称！是否继续？"), dialogs::Buttons::OkCancel)
         != dialogs::Answer::Ok)
         return;
-    RichTextBox& panel = *ws.RichTextBox5;
+    RichTextBox& panel = ws.surface->sidePanel();
     const std::optional<QString> cleared = phrases::withoutsoilnames(panel.text());
     if (!cleared) {
         dialogs::message(QStringLiteral("辅助数据窗口中没有可清除的“*****岩土名称：”段！"));
@@ -625,7 +622,7 @@ void clearms(Workspace& ws)
     if (dialogs::message(QStringLiteral("将清除辅助数据窗口中的岩土描述！是否继续？"), dialogs::Buttons::OkCancel)
         != dialogs::Answer::Ok)
         return;
-    RichTextBox& panel = *ws.RichTextBox5;
+    RichTextBox& panel = ws.surface->sidePanel();
     const phrases::ClearedLithology cleared = phrases::withoutlithology(panel.text());
     switch (cleared.outcome) {
     case phrases::ClearedLithology::Outcome::NoGenesisSection:

@@ -79,9 +79,9 @@ void showoverviewfieldprompt(Workspace& ws);
 
 // Enter in the editor: the number typed just before it (one or two characters) is replaced by the phrase of that
 // number in the section the panel shows. In the lithology description a soil name comes first, followed by "：";
-// `Timer8` then shows that soil's descriptions, and the next number puts in one of them.
+// the soil-details follow-up (`Timer8`) then shows that soil's descriptions, and the next number puts in one of them.
 void quickinsertauxitem(Workspace& ws);
-// Timer8: the caret back after the picked soil name and the panel on the soil's own descriptions.
+// The soil-details follow-up: the caret back after the picked soil name and the panel on the soil's own descriptions.
 void finishsoilpick(Workspace& ws);
 
 // Records the lithology description at the editor caret ("粉质黏土：灰褐色，可塑") as phrases of the panel.

@@ -2,6 +2,8 @@
 
 #include "core/fieldlabels.h"
 #include "core/partnames.h"
+#include "core/editingservices.h"
+#include "core/editorsurface.h"
 #include "core/workspace.h"
 #include "record/documentlines.h"
 #include "entry/newborehole.h"
@@ -10,11 +12,6 @@
 #include "platform/dialogs.h"
 #include "platform/installroot.h"
 #include "platform/richtextbox.h"
-
-#include <QComboBox>
-#include <QListWidget>
-#include <QSignalBlocker>
-#include <QTimer>
 
 #include <exception>
 #include <functional>
@@ -38,7 +35,7 @@ const QString copyNumberUsed = QStringLiteral("输入复制后的新孔编号与
 void finishregistration(Workspace& ws, int keptCaret)
 {
     AppState& state = *ws.state;
-    RichTextBox& editor = *ws.RichTextBox1;
+    RichTextBox& editor = ws.surface->editor();
     editor.setSelStart(keptCaret);
     const int next = nextlinestart(editor, keptCaret);
     if (next >= 0)
@@ -53,7 +50,7 @@ void finishregistration(Workspace& ws, int keptCaret)
 RegistrationResult commitnewborehole(Workspace& ws)
 {
     AppState& state = *ws.state;
-    RichTextBox& editor = *ws.RichTextBox1;
+    RichTextBox& editor = ws.surface->editor();
     try {
         const int kept = editor.selStart();
         const HiddenEditor hidden(editor);
@@ -91,7 +88,7 @@ RegistrationResult commitnewborehole(Workspace& ws)
         case NumberCheck::Missing:
             return refused(ask(numberMissing), discarded);
         case NumberCheck::Used: {
-            const QString shown = ws.Combo1 ? ws.Combo1->currentText() : QString();
+            const QString shown = ws.services->partname(ws.surface->selectedPart());
             if (number == shown) {
                 // The copy still carries its source's number.
                 return refused(ask(sameNumber), [&] {
@@ -110,7 +107,7 @@ RegistrationResult commitnewborehole(Workspace& ws)
         }
 
         if (state.pending.isCopy()) {
-            registerborehole(ws, number, true);
+            registerborehole(ws, number);
         } else {
             const DocumentLines document(editor);
             const std::optional<DepthList> list = finddepthlist(document);
@@ -127,7 +124,7 @@ RegistrationResult commitnewborehole(Workspace& ws)
                 state.pending.divideLayers();
                 return RegistrationResult::LayersUndivided;
             }
-            registerborehole(ws, number, true);
+            registerborehole(ws, number);
             layoutlayerblocks(ws, *list, false);
         }
         finishregistration(ws, kept);
@@ -142,7 +139,7 @@ RegistrationResult commitnewborehole(Workspace& ws)
 CopyResult copyborehole(Workspace& ws)
 {
     AppState& state = *ws.state;
-    RichTextBox& editor = *ws.RichTextBox1;
+    RichTextBox& editor = ws.surface->editor();
     try {
         const int kept = editor.selStart();
         const HiddenEditor hidden(editor);
@@ -158,8 +155,7 @@ CopyResult copyborehole(Workspace& ws)
             editor.setVisible(true);
             dialogs::message(message, dialogs::Buttons::Ok);
             editor.setFocus();
-            if (ws.Timer4)
-                ws.Timer4->start();
+            ws.surface->schedule(FollowUp::FocusBack);
             state.pending.startCopy(source);
         };
         switch (checknumber(ws, number)) {
@@ -174,7 +170,7 @@ CopyResult copyborehole(Workspace& ws)
         }
 
         // The selectors show the copy, which is the open part from now on.
-        registerborehole(ws, number, true);
+        registerborehole(ws, number);
         finishregistration(ws, kept);
         // Off the label lines: at most two of them follow one another here.
         for (int k = 0; k < 2 && redatcaret(editor); ++k) {
@@ -194,46 +190,44 @@ CopyResult copyborehole(Workspace& ws)
 SwitchResult newprojectpart(Workspace& ws)
 {
     AppState& state = *ws.state;
-    RichTextBox& editor = *ws.RichTextBox1;
+    RichTextBox& editor = ws.surface->editor();
     // Reloading the entry is no edit; what a refused commit leaves in the editor is.
     ChangeFlagKeeper keptChangeFlag(state);
     state.pending.dropNumber();
 
-    const int selected = ws.Combo1 ? ws.Combo1->currentIndex() : state.combo1listindex;
+    const int selected = ws.surface->selectedPart();
     setfieldselector(ws, selected == 0   ? partnames::overview()
                          : selected == 1 ? partnames::sections()
                                          : fieldlabels::category(fieldlabels::Number));
     // A fresh template holder: nothing of an earlier entry is left in it.
-    if (ws.RichTextBox4 && ws.Combo1 && ws.Combo1->currentText() == partnames::newBorehole())
-        ws.RichTextBox4->loadFile(installroot::path(partnames::templates::location(partnames::templates::lineTemplates())));
+    if (ws.services->partname(selected) == partnames::newBorehole()) {
+        namespace t = partnames::templates;
+        ws.surface->boreholeTemplate().loadFile(installroot::path(t::location(t::lineTemplates())));
+    }
 
     editor.setVisible(false);
     CommitResult committed = CommitResult::Committed;
     {
         const dialogs::WaitCursor busy;
-        if (ws.commitcurrentblock)
-            committed = ws.commitcurrentblock();
+        committed = ws.services->commitcurrentblock();
     }
     if (committed == CommitResult::Refused) {
         // The committer has told the user why; the part stays open with the selectors on it.
         keptChangeFlag.dismiss();
-        if (ws.Timer4)
-            ws.Timer4->start();
+        ws.surface->schedule(FollowUp::FocusBack);
         editor.setVisible(true);
         reselectopenpart(ws);
         return SwitchResult::RefusedByCommit;
     }
 
-    if (ws.savecachepage && !ws.savecachepage()) {
+    if (!ws.services->savecachepage()) {
         keptChangeFlag.dismiss();
         editor.setVisible(true);
         editor.setFocus();
         return SwitchResult::Unavailable;
     }
     // The part the selector shows now: the new-borehole entry again, or the borehole the commit registered.
-    const int index = ws.Combo1 ? ws.Combo1->currentIndex() : state.combo1listindex;
-    if (ws.loadpart)
-        ws.loadpart(index);
+    ws.services->loadpart(ws.surface->selectedPart());
 
     editor.setVisible(true);
     // The start of the line after the first line break at or after offset 6: the new-borehole document's number

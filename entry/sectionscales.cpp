@@ -2,6 +2,7 @@
 
 #include "settings/settingsrecord.h"
 #include "core/keyedtexts.h"
+#include "core/editorsurface.h"
 #include "core/workspace.h"
 #include "platform/richtextbox.h"
 #include "platform/runtimerules.h"
@@ -159,7 +160,7 @@ QList<SectionBorehole> sectionBoreholes(const SectionsLayout& layout, const Sect
 
 void fitsectionscales(Workspace& ws)
 {
-    RichTextBox& editor = *ws.RichTextBox1;
+    RichTextBox& editor = ws.surface->editor();
     editor.setVisible(false);
     const settings::DrawingOptionSet options = ws.settings ? ws.settings->options : settings::DrawingOptionSet{};
 

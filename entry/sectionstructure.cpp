@@ -2,13 +2,13 @@
 
 #include "core/fieldlabels.h"
 #include "core/partnames.h"
+#include "core/editorsurface.h"
 #include "core/workspace.h"
 #include "record/documentlines.h"
 #include "platform/crlf.h"
 #include "platform/richtextbox.h"
 #include "platform/runtimerules.h"
 
-#include <QComboBox>
 
 #include <cmath>
 
@@ -52,7 +52,7 @@ QString sectionspacing(const QString& x1, const QString& y1, const QString& x2, 
 
 void pickboreholeintosection(Workspace& ws, const QString& number)
 {
-    RichTextBox& editor = *ws.RichTextBox1;
+    RichTextBox& editor = ws.surface->editor();
     const AppState& state = *ws.state;
     const DocumentLines document(editor);
     const int idLine = document.lineAt(editor.selStart());
@@ -64,8 +64,8 @@ void pickboreholeintosection(Workspace& ws, const QString& number)
 
     // An empty group for the next borehole, unless one follows already. A group ending the document without a
     // line break gets one first.
-    if (!islabel(document, idLine + 3, holeLabel) && ws.RichTextBox4) {
-        RichTextBox& holder = *ws.RichTextBox4;
+    if (!islabel(document, idLine + 3, holeLabel)) {
+        RichTextBox& holder = ws.surface->boreholeTemplate();
         const DocumentLines model(holder);
         const int group = model.findLabel(holeLabel);
         if (group >= 0 && model.endsWithLineBreak(group + 3)) {
@@ -113,10 +113,10 @@ void pickboreholeintosection(Workspace& ws, const QString& number)
 
 void insertsection(Workspace& ws)
 {
-    if (!ws.Combo3 || ws.Combo3->currentText() != partnames::sections() || !ws.RichTextBox4)
+    if (ws.surface->currentField() != partnames::sections())
         return;
-    RichTextBox& editor = *ws.RichTextBox1;
-    RichTextBox& holder = *ws.RichTextBox4;
+    RichTextBox& editor = ws.surface->editor();
+    RichTextBox& holder = ws.surface->boreholeTemplate();
     const DocumentLines document(editor);
     const int caret = editor.selStart();
     int target = -1;

@@ -7,8 +7,11 @@
 #include "platform/richtextbox.h"
 
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <QStringList>
+
+#include <functional>
 
 struct RecordingSurface final : EditorSurface {
     RichTextBox RichTextBox1;
@@ -18,6 +21,9 @@ struct RecordingSurface final : EditorSurface {
     RichTextBox RichTextBox5;
 
     QString field;
+    int fieldShows = 0; // how often a field was shown
+    // What the window's field selector does when the field it shows changes (its change handling), if anything.
+    std::function<void()> fieldChanged;
     QStringList labels;
     int selected = 0;
     bool boreholePickerShown = true;
@@ -26,6 +32,7 @@ struct RecordingSurface final : EditorSurface {
     int progressMaximum = 100;
     QStringList layerDepths;
     QList<FollowUp> followUps; // asked for and not yet taken or called off, oldest first
+    QMap<FollowUp, int> delays; // the delay each follow-up was last asked with (-1: its usual one)
     int savedCount = 0;
 
     RichTextBox& editor() override { return RichTextBox1; }
@@ -34,7 +41,14 @@ struct RecordingSurface final : EditorSurface {
     RichTextBox& boreholeTemplate() override { return RichTextBox4; }
     RichTextBox& sidePanel() override { return RichTextBox5; }
     QString currentField() const override { return field; }
-    void showField(const QString& f) override { field = f; }
+    void showField(const QString& f) override
+    {
+        const bool changed = f != field;
+        field = f;
+        ++fieldShows;
+        if (changed && fieldChanged)
+            fieldChanged();
+    }
     QStringList fieldLabels() const override { return labels; }
     int selectedPart() const override { return selected; }
     void showSelectedPart(int index) override { selected = index; }
@@ -46,8 +60,9 @@ struct RecordingSurface final : EditorSurface {
         progressMaximum = maximum;
     }
     void showLayerDepths(const QStringList& depths) override { layerDepths = depths; }
-    void schedule(FollowUp followUp, int = -1) override
+    void schedule(FollowUp followUp, int delayMs = -1) override
     {
+        delays[followUp] = delayMs;
         if (!followUps.contains(followUp))
             followUps << followUp;
     }

@@ -9,12 +9,13 @@
 #include "platform/launcher.h"
 #include "testsupport/recordinglauncher.h"
 #include "platform/richtextbox.h"
+#include "testsupport/recordingsurface.h"
 #include "testsupport/scripteddialogs.h"
+#include "testsupport/scriptedservices.h"
 #include "tests/cad/standincad.h"
 #include "testsupport/testsupport.h"
 
 #include <QFile>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace cad;
@@ -22,7 +23,7 @@ using namespace settings;
 
 namespace {
 
-// The platform's bridge, with every completion the timers ask for recorded.
+// The platform's bridge, with every completion the follow-ups ask for recorded.
 class RecordingProgramBridge : public ProgramCadBridge {
 public:
     struct Completion {
@@ -70,8 +71,9 @@ struct Commands {
     dialogs::ScriptedDialogs dialogs;
     AppState state;
     SettingsRecord settings;
-    RichTextBox editor;
-    QTimer timer5, timer9, timer10;
+    RecordingSurface surface;
+    ScriptedServices services;
+    RichTextBox& editor = surface.RichTextBox1;
     QString projectPath;
     Workspace ws;
     int saves = 0;
@@ -81,14 +83,10 @@ struct Commands {
     Commands()
     {
         EXPECT_TRUE(installroot::ensure(QStringLiteral(MIRT_DATA_SOURCE_DIR)));
-        for (QTimer* t : {&timer5, &timer9, &timer10})
-            t->setSingleShot(true);
         ws.state = &state;
         ws.settings = &settings;
-        ws.RichTextBox1 = &editor;
-        ws.Timer5 = &timer5;
-        ws.Timer9 = &timer9;
-        ws.Timer10 = &timer10;
+        ws.surface = &surface;
+        ws.services = &services;
         ws.projectPath = &projectPath;
     }
 
@@ -102,9 +100,21 @@ struct Commands {
         };
     }
 
-    QTimer* timerOf(const CadCommand& command)
+    static FollowUp followUpOf(const CadCommand& command)
     {
-        return &command == &drawingCommand ? &timer5 : &command == &hatchPreviewCommand ? &timer9 : &timer10;
+        return &command == &drawingCommand        ? FollowUp::Drawing
+               : &command == &hatchPreviewCommand ? FollowUp::HatchPreview
+                                                  : FollowUp::HatchEdit;
+    }
+    // The window runs a follow-up's handler when it is due.
+    void runFollowUp(FollowUp followUp)
+    {
+        if (followUp == FollowUp::Drawing)
+            Timer5_Timer(ws);
+        else if (followUp == FollowUp::HatchPreview)
+            Timer9_Timer(ws);
+        else
+            Timer10_Timer(ws);
     }
 };
 
@@ -142,25 +152,11 @@ TEST(CadCommands, ProgramStartModeStartsTheProgramWithItsCommandScriptAndTheTime
         else
             mnudatayxms_Click(t.ws);
 
-        // Armed before the event loop runs again: waiting for the stand-in may let the timer fire.
-        QTimer* timer = t.timerOf(*c.command);
-        EXPECT_TRUE(timer->isActive());
-        EXPECT_EQ(timer->interval(), c.interval);
-        for (QTimer* other : {&t.timer5, &t.timer9, &t.timer10})
-            if (other != timer) {
-                EXPECT_FALSE(other->isActive());
-            }
+        // The command's own follow-up, with the command's delay, and no other.
+        const FollowUp followUp = Commands::followUpOf(*c.command);
+        EXPECT_EQ(t.surface.followUps, QList<FollowUp>{followUp});
+        EXPECT_EQ(t.surface.delays.value(followUp), c.interval);
         EXPECT_TRUE(bridge.completions.empty());
-
-        // The timer switches itself off and completes the command in the task last started.
-        QObject::connect(timer, &QTimer::timeout, [&] {
-            if (timer == &t.timer5)
-                Timer5_Timer(t.ws);
-            else if (timer == &t.timer9)
-                Timer9_Timer(t.ws);
-            else
-                Timer10_Timer(t.ws);
-        });
         // The command is on disk, named on the command line, and the program runs in the data root.
         EXPECT_EQ(cad.waitForRecord(), QStringList({QStringLiteral("cwd=") + t.root.path(),
                                                     QStringLiteral("arg=") + cadCommandScriptPath(),
@@ -171,8 +167,9 @@ TEST(CadCommands, ProgramStartModeStartsTheProgramWithItsCommandScriptAndTheTime
         EXPECT_FALSE(t.state.autocadexit);
         EXPECT_TRUE(t.dialogs.messages().isEmpty());
 
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !bridge.completions.empty(); }, 5000));
-        EXPECT_FALSE(timer->isActive());
+        // When due, the follow-up calls itself off and completes the command in the task last started.
+        t.runFollowUp(followUp);
+        EXPECT_FALSE(t.surface.isScheduled(followUp));
         ASSERT_EQ(bridge.completions.size(), 1u);
         EXPECT_EQ(bridge.completions[0].task, 1);
         EXPECT_EQ(bridge.completions[0].command, QString::fromLatin1(c.script));
@@ -213,7 +210,7 @@ TEST(CadCommands, DrawingCommandStopsBeforeTheProgramWhenTheProjectIsNotSaved)
         EXPECT_EQ(t.saves, c.saves);
         EXPECT_TRUE(recorder.requests.empty());
         EXPECT_FALSE(QFile::exists(cadCommandScriptPath()));
-        EXPECT_FALSE(t.timer5.isActive());
+        EXPECT_FALSE(t.surface.isScheduled(FollowUp::Drawing));
         EXPECT_EQ(t.state.ReturnValue, 7);
         EXPECT_FALSE(t.dialogs.waitCursorOn());
         if (c.message) {
@@ -252,7 +249,7 @@ TEST(CadCommands, AProgramThatCannotStartIsReportedAndArmsNoTimer)
         const QStringList messages = t.dialogs.messages();
         ASSERT_EQ(messages.size(), 1);
         EXPECT_TRUE(messages[0].startsWith(QStringLiteral("不能运行AutoCAD!\n")));
-        EXPECT_FALSE(t.timer10.isActive());
+        EXPECT_FALSE(t.surface.isScheduled(FollowUp::HatchEdit));
         EXPECT_EQ(t.state.ReturnValue, 7);
         EXPECT_FALSE(QFile::exists(cadCommandScriptPath()));
     }
@@ -261,7 +258,7 @@ TEST(CadCommands, AProgramThatCannotStartIsReportedAndArmsNoTimer)
     t.settings.acaddir.clear();
     mnudatayxms_Click(t.ws);
     EXPECT_EQ(t.dialogs.messages(), QStringList{QString::fromUtf16(noCadProgramMessage)});
-    EXPECT_FALSE(t.timer10.isActive());
+    EXPECT_FALSE(t.surface.isScheduled(FollowUp::HatchEdit));
     EXPECT_FALSE(cad.ranWithin(300));
 }
 
@@ -276,8 +273,8 @@ TEST(CadCommands, AutomationStartModeHasNoServerHereAndSaysSo)
     mnudatahwyl_Click(t.ws);
     EXPECT_EQ(t.dialogs.messages(), QStringList({QStringLiteral("不能运行AutoCAD!"), QStringLiteral("不能运行AutoCAD!")}));
     EXPECT_EQ(t.saves, 1);
-    EXPECT_FALSE(t.timer5.isActive());
-    EXPECT_FALSE(t.timer9.isActive());
+    EXPECT_FALSE(t.surface.isScheduled(FollowUp::Drawing));
+    EXPECT_FALSE(t.surface.isScheduled(FollowUp::HatchPreview));
     EXPECT_FALSE(cad.ranWithin(300));
 }
 
@@ -318,13 +315,13 @@ TEST(CadCommands, AutomationStartModeDecisions)
         t.projectPath = QStringLiteral("p.txt");
         startautocad(t.ws, t.saveproject());
         EXPECT_EQ(bridge.calls, c.calls);
-        EXPECT_EQ(t.timer5.isActive(), c.timerArmed);
+        EXPECT_EQ(t.surface.isScheduled(FollowUp::Drawing), c.timerArmed);
         EXPECT_EQ(t.dialogs.messages(), c.message ? QStringList{QString::fromUtf16(c.message)} : QStringList());
         if (c.timerArmed) {
             EXPECT_EQ(t.state.ReturnValue, 100);
             Timer5_Timer(t.ws);
             EXPECT_EQ(bridge.calls.last(), QStringLiteral("complete 100 [G ] 49"));
-            EXPECT_FALSE(t.timer5.isActive());
+            EXPECT_FALSE(t.surface.isScheduled(FollowUp::Drawing));
         }
     }
 }
@@ -337,8 +334,8 @@ TEST(CadCommands, TwoStartsBeforeTheTimerFiresAddressTheLatestProgram)
     t.settings.acaddir = QStringLiteral("/usr/bin/librecad");
     mnudatahwyl_Click(t.ws);
     mnudatayxms_Click(t.ws);
-    EXPECT_TRUE(t.timer9.isActive());
-    EXPECT_TRUE(t.timer10.isActive());
+    EXPECT_TRUE(t.surface.isScheduled(FollowUp::HatchPreview));
+    EXPECT_TRUE(t.surface.isScheduled(FollowUp::HatchEdit));
     Timer9_Timer(t.ws);
     Timer10_Timer(t.ws);
     EXPECT_EQ(bridge.calls,

@@ -10,7 +10,9 @@
 #include "core/appstate.h"
 #include "core/workspace.h"
 #include "platform/installroot.h"
+#include "testsupport/recordingsurface.h"
 #include "testsupport/scripteddialogs.h"
+#include "testsupport/scriptedservices.h"
 #include "testsupport/testsupport.h"
 
 #include <QDir>
@@ -225,9 +227,13 @@ TEST(SystemConfig, AnEmptyCadPathMeansNotInstalledAndTheDrawingCommandsSaySo)
     EXPECT_EQ(loadsettingsrecord().worddir, writer);
 
     AppState state;
+    RecordingSurface surface;
+    ScriptedServices services;
     Workspace ws;
     ws.state = &state;
     ws.settings = &c.settings;
+    ws.surface = &surface;
+    ws.services = &services;
     for (const auto& command : {mnudatahwyl_Click, mnudatayxms_Click}) {
         c.dialogs.clear();
         command(ws);

@@ -9,9 +9,9 @@
 #include "testsupport/scripteddialogs.h"
 #include "tables/rodcorrection.h"
 #include "testsupport/editortemplatefiller.h"
+#include "testsupport/recordingsurface.h"
+#include "testsupport/scriptedservices.h"
 #include "testsupport/testsupport.h"
-
-#include <QProgressBar>
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -43,10 +43,10 @@ protected:
         tables.loadTextCopies();
         state.gcmc = QStringLiteral("某某工程");
         ws.state = &state;
-        ws.RichTextBox1 = &editor;
+        ws.surface = &surface;
+        ws.services = &services;
         ws.correctionTables = &tables;
         ws.settings = &settings;
-        ws.ProgressBar1 = &progress;
     }
 
     bool fill(const BoreholeBlock& block)
@@ -86,8 +86,9 @@ protected:
     tables::RodCorrectionTables tables;
     settings::SettingsRecord settings;
     AppState state;
-    RichTextBox editor;
-    QProgressBar progress;
+    RecordingSurface surface;
+    ScriptedServices services;
+    RichTextBox& editor = surface.RichTextBox1;
     Workspace ws;
 };
 
@@ -124,8 +125,8 @@ TEST_F(BoreholeCommit, WritesTheRecordOfALoadedBorehole)
     // The editor is left hidden for the caller, the curve-scale value line selected, the progress bar at 0.
     EXPECT_FALSE(editor.isVisible());
     EXPECT_EQ(editor.selStart(), editor.text().indexOf(BoreholeDocument::curveScaleLabel()) + 17);
-    EXPECT_EQ(progress.value(), 0);
-    EXPECT_EQ(progress.maximum(), 150);
+    EXPECT_EQ(surface.progressValue, 0);
+    EXPECT_EQ(surface.progressMaximum, 150);
 }
 
 TEST_F(BoreholeCommit, ReadsBackTheRecordItWasLoadedFrom)
@@ -214,7 +215,7 @@ TEST_F(BoreholeCommit, RefusesABadValueWithItsMessageAndLeavesItSelected)
         EXPECT_TRUE(state.gctxtstr.isEmpty());
         EXPECT_TRUE(editor.isVisible());
         EXPECT_EQ(editor.selText(), c.selected);
-        EXPECT_EQ(progress.value(), 0);
+        EXPECT_EQ(surface.progressValue, 0);
     }
 }
 

@@ -6,10 +6,10 @@
 #include "core/fieldlabels.h"
 #include "core/workspace.h"
 #include "testsupport/editortemplatefiller.h"
+#include "testsupport/recordingsurface.h"
+#include "testsupport/scriptedservices.h"
 #include "testsupport/testsupport.h"
 
-#include <QComboBox>
-#include <QListWidget>
 #include <gtest/gtest.h>
 
 namespace {
@@ -36,19 +36,14 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(testdoc::fillLoaderTemplate(editor, boreholeWithTwoSeries()));
-        Combo1.addItems({QStringLiteral("工程概况"), QStringLiteral("工程地质剖面"), QStringLiteral("输入新孔"),
-                         QStringLiteral("ZK7")});
-        Combo1.setCurrentIndex(3);
-        Combo3.setEditable(true);
-        Combo3.setEditText(QStringLiteral("工程概况"));
+        services.parts << QStringLiteral("ZK7");
+        surface.selected = 3;
+        surface.field = QStringLiteral("工程概况");
         for (const fieldlabels::FieldLabel& row : fieldlabels::all())
-            List3.addItem(row.label);
+            surface.labels << row.label;
         ws.state = &state;
-        ws.RichTextBox1 = &editor;
-        ws.Combo1 = &Combo1;
-        ws.Combo3 = &Combo3;
-        ws.List3 = &List3;
-        QObject::connect(&Combo3, &QComboBox::currentTextChanged, [this] { ++writes; });
+        ws.surface = &surface;
+        ws.services = &services;
     }
 
     // The start of the line `offset` lines below the `nth` line beginning with `prefix`, plus `column`.
@@ -63,16 +58,14 @@ protected:
     {
         editor.setSelStart(caret);
         updatefieldcontext(ws);
-        return Combo3.currentText();
+        return surface.field;
     }
 
     AppState state;
-    RichTextBox editor;
-    QComboBox Combo1;
-    QComboBox Combo3;
-    QListWidget List3;
+    RecordingSurface surface;
+    ScriptedServices services;
+    RichTextBox& editor = surface.RichTextBox1;
     Workspace ws;
-    int writes = 0;
 };
 
 } // namespace
@@ -122,7 +115,7 @@ TEST_F(FieldContext, AboveEveryLabelTheFirstRunGivesTheHeaderAndLaterRunsKeepThe
 
     // The blow label carried over to the very beginning: nothing to search from, the selector keeps its text.
     EXPECT_EQ(fieldAt(at(QStringLiteral("连续动探阵击击数："), 1, 2)), QStringLiteral("连续动探阵击击数"));
-    Combo3.setEditText(QStringLiteral("分层孔深"));
+    surface.field = QStringLiteral("分层孔深");
     EXPECT_EQ(fieldAt(0), QStringLiteral("分层孔深"));
 }
 
@@ -137,24 +130,24 @@ TEST_F(FieldContext, ALabelTypedIntoAValueDoesNotGovern)
 TEST_F(FieldContext, TheSelectorIsWrittenOnlyForANewField)
 {
     fieldAt(at(QStringLiteral("分层孔深："), 0, 1));
-    const int afterFirst = writes;
+    const int afterFirst = surface.fieldShows;
     fieldAt(at(QStringLiteral("分层孔深："), 0, 2));
     fieldAt(at(QStringLiteral("分层孔深："), 0, 3));
-    EXPECT_EQ(writes, afterFirst);
+    EXPECT_EQ(surface.fieldShows, afterFirst);
     fieldAt(at(QStringLiteral("岩性描述："), 0, 2));
-    EXPECT_EQ(writes, afterFirst + 1);
+    EXPECT_EQ(surface.fieldShows, afterFirst + 1);
 }
 
 TEST_F(FieldContext, NothingChangesOnTheOverviewOrTheSections)
 {
     for (const QString& part : {QStringLiteral("工程概况"), QStringLiteral("新建工程概况"),
                                 QStringLiteral("工程地质剖面"), QStringLiteral("新建工程地质剖面")}) {
-        Combo1.setItemText(0, part);
-        Combo1.setCurrentIndex(0);
+        services.parts[0] = part;
+        surface.selected = 0;
         EXPECT_EQ(fieldAt(at(QStringLiteral("含水量："), 0, 2)), QStringLiteral("工程概况")) << part.toStdString();
         EXPECT_TRUE(state.fcfhprompt.isEmpty());
     }
-    EXPECT_EQ(writes, 0);
+    EXPECT_EQ(surface.fieldShows, 0);
 }
 
 TEST_F(FieldContext, TheProjectNameLabelGivesTheOverviewField)

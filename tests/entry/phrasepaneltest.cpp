@@ -8,16 +8,16 @@
 #include "platform/crlf.h"
 #include "platform/installroot.h"
 #include "platform/richtextbox.h"
+#include "testsupport/recordingsurface.h"
 #include "testsupport/scripteddialogs.h"
+#include "testsupport/scriptedservices.h"
 #include "platform/textfile.h"
 #include "testsupport/testsupport.h"
 
-#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -48,19 +48,15 @@ class PhrasePanel : public ::testing::Test {
 protected:
     PhrasePanel()
     {
-        Combo3.setEditable(true);
-        Timer8.setSingleShot(true);
         ws.state = &state;
-        ws.RichTextBox1 = &editor;
-        ws.RichTextBox5 = &panel;
-        ws.Combo3 = &Combo3;
-        ws.Timer8 = &Timer8;
+        ws.surface = &surface;
+        ws.services = &services;
         panel.setText(smallPhrases);
         // The field selector's change handling shows the new field's section, as the main window's does.
-        QObject::connect(&Combo3, &QComboBox::editTextChanged, [this] { showauxinputsection(ws); });
+        surface.fieldChanged = [this] { showauxinputsection(ws); };
     }
 
-    void setField(const QString& field) { Combo3.setEditText(field); }
+    void setField(const QString& field) { surface.showField(field); }
     // The editor holds `text` with the caret at the end of `before`; `typed` has just been typed there.
     void typed(const QString& before, const QString& typedText, const QString& after = {})
     {
@@ -73,10 +69,10 @@ protected:
     TemporaryRoot root;
     dialogs::ScriptedDialogs dialogs;
     AppState state;
-    RichTextBox editor;
-    RichTextBox panel;
-    QComboBox Combo3;
-    QTimer Timer8;
+    RecordingSurface surface;
+    ScriptedServices services;
+    RichTextBox& editor = surface.RichTextBox1;
+    RichTextBox& panel = surface.RichTextBox5;
     Workspace ws;
 };
 
@@ -248,7 +244,7 @@ TEST_F(PhrasePanel, NumberTypedBeforeACaretMoveInsertsNothing)
         quickinsertauxitem(ws);
         EXPECT_EQ(editor.text(), QStringLiteral("2可塑")) << QString::fromUtf16(field).toStdString();
         EXPECT_EQ(state.RICHTEXTBOX5num, 0);
-        EXPECT_FALSE(Timer8.isActive());
+        EXPECT_FALSE(surface.isScheduled(FollowUp::SoilDetails));
     }
 }
 
@@ -269,13 +265,13 @@ TEST_F(PhrasePanel, LithologyPickTakesASoilNameThenOneOfItsDescriptions)
         setField(QStringLiteral("岩性描述"));
         typed({}, QString::fromUtf16(c.soil), crlf);
         quickinsertauxitem(ws);
-        ASSERT_TRUE(Timer8.isActive());
+        ASSERT_TRUE(surface.isScheduled(FollowUp::SoilDetails));
         const int afterSoil = editor.selStart();
         EXPECT_EQ(state.RICHTEXTBOX5num, afterSoil);
         // Enter moves the caret on; the timer brings it back and shows the soil's section.
         editor.setSelStart(editor.textLength());
         finishsoilpick(ws);
-        EXPECT_FALSE(Timer8.isActive());
+        EXPECT_FALSE(surface.isScheduled(FollowUp::SoilDetails));
         EXPECT_EQ(editor.selStart(), afterSoil);
 
         const QString second = QString::fromUtf16(c.description);
@@ -301,7 +297,7 @@ TEST_F(PhrasePanel, SoilPickedOnTheLastLayerKeepsItsSecondStage)
 
     finishsoilpick(ws);
     EXPECT_EQ(editor.selStart(), afterSoil);
-    EXPECT_EQ(Combo3.currentText(), QStringLiteral("岩性描述"));
+    EXPECT_EQ(surface.currentField(), QStringLiteral("岩性描述"));
     EXPECT_EQ(state.RICHTEXTBOX5num, afterSoil);
     EXPECT_EQ(state.RICHTEXTBOX5selstart, headPosition(QStringLiteral("粉质黏土：")));
     editor.setSelText(QStringLiteral("1"));

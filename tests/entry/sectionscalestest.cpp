@@ -6,6 +6,8 @@
 #include "core/keyedtexts.h"
 #include "core/workspace.h"
 #include "testsupport/editortemplatefiller.h"
+#include "testsupport/recordingsurface.h"
+#include "testsupport/scriptedservices.h"
 #include "testsupport/testsupport.h"
 
 #include <gtest/gtest.h>
@@ -98,11 +100,14 @@ TEST(SectionScaleFitting, FitsEverySectionOfTheDocumentInOrder)
     settings::SettingsRecord settings;
     settings.options.optsectionlegend = 1;
     settings.options.sectionsheetstyle = 1;
-    RichTextBox editor;
+    RecordingSurface surface;
+    ScriptedServices services;
+    RichTextBox& editor = surface.RichTextBox1;
     Workspace ws;
     ws.state = &state;
     ws.settings = &settings;
-    ws.RichTextBox1 = &editor;
+    ws.surface = &surface;
+    ws.services = &services;
 
     ASSERT_TRUE(testdoc::fillSectionsTemplate(
         editor, {{"1-1", "", "", {{"ZK1", "0"}, {"zk2", "46"}}},

@@ -14,10 +14,10 @@
 #include "testsupport/scripteddialogs.h"
 #include "tables/rodcorrection.h"
 #include "testsupport/editortemplatefiller.h"
+#include "testsupport/recordingsurface.h"
+#include "testsupport/scriptedservices.h"
 #include "testsupport/testsupport.h"
 
-#include <QComboBox>
-#include <QProgressBar>
 #include <gtest/gtest.h>
 
 namespace {
@@ -61,21 +61,17 @@ protected:
         ASSERT_TRUE(installroot::ensure(QStringLiteral(MIRT_DATA_SOURCE_DIR)));
         tables.loadTextCopies();
         ASSERT_TRUE(holder.loadFile(testdoc::templateFile(QStringLiteral("NEW输入新孔.rtf"))));
-        combo1.addItems(strings({"工程概况", "工程地质剖面", "输入新孔", "ZK4"}));
-        combo1.setCurrentIndex(3);
-        combo3.setEditable(true);
+        services.parts << QStringLiteral("ZK4");
+        surface.selected = 3;
         memory.dptpenetration = 10;
         memory.dptlaststartdepth = 10;
         state.gcmc = QStringLiteral("某工程");
         ws.state = &state;
         ws.dpt = &memory;
-        ws.RichTextBox1 = &editor;
-        ws.RichTextBox4 = &holder;
-        ws.Combo1 = &combo1;
-        ws.Combo3 = &combo3;
+        ws.surface = &surface;
+        ws.services = &services;
         ws.correctionTables = &tables;
         ws.settings = &settings;
-        ws.ProgressBar1 = &progress;
     }
 
     void fill(const BoreholeBlock& block) { ASSERT_TRUE(testdoc::fillLoaderTemplate(editor, block)); }
@@ -85,7 +81,7 @@ protected:
     {
         const DocumentLines d(editor);
         editor.setSelStart(d.start(d.findLabel(QStringLiteral("分层孔深：")) + index));
-        combo3.setEditText(QStringLiteral("分层孔深"));
+        surface.showField(QStringLiteral("分层孔深"));
     }
 
     BoreholeBlock committed()
@@ -118,20 +114,19 @@ protected:
         for (int k = 0; k <= nth; ++k)
             label = d.findLabel(QStringLiteral("连续动力触探类型："), label + 1);
         editor.setSelStart(d.start(label + 9 + line));
-        combo3.setEditText(dpt);
+        surface.showField(dpt);
     }
 
     TemporaryRoot root;
     dialogs::ScriptedDialogs dialogs;
     AppState state;
     DptSeriesMemory memory;
-    RichTextBox editor;
-    RichTextBox holder;
-    QComboBox combo1;
-    QComboBox combo3;
+    RecordingSurface surface;
+    ScriptedServices services;
+    RichTextBox& editor = surface.RichTextBox1;
+    RichTextBox& holder = surface.RichTextBox4;
     tables::RodCorrectionTables tables;
     settings::SettingsRecord settings;
-    QProgressBar progress;
     Workspace ws;
 };
 
@@ -225,7 +220,7 @@ TEST_F(Structure, LayerCommandsRefuseWithTheirMessagesAndChangeNothing)
         } else {
             const DocumentLines d(editor);
             editor.setSelStart(d.start(d.findLabel(QStringLiteral("岩性描述：")) + 2));
-            combo3.setEditText(QStringLiteral("岩性描述"));
+            surface.showField(QStringLiteral("岩性描述"));
         }
         dialogs.answer(c.answer);
         c.command == Insert ? insertsoillayer(ws) : deletesoillayer(ws);
@@ -252,7 +247,7 @@ TEST_F(Structure, LayerCommandsRefuseWithTheirMessagesAndChangeNothing)
     // Nothing in the new-borehole entry, the overview or the sections.
     fill(fiveLayers());
     dialogs.clear();
-    combo1.setCurrentIndex(2);
+    surface.showSelectedPart(2);
     caretOnDepthLine(3);
     deletesoillayer(ws);
     insertsoillayer(ws);
@@ -298,7 +293,7 @@ TEST_F(Structure, InsertingAReadingRenumbersTheSeriesAndNothingWorksOutsideTheRe
     fill(fiveLayers());
     const QString before = editor.text();
     caretOnReadingLine(0, 2);
-    combo3.setEditText(QStringLiteral("重Ⅱ测试"));
+    surface.showField(QStringLiteral("重Ⅱ测试"));
     insertdptreading(ws);
     deletedptreading(ws);
     EXPECT_EQ(editor.text(), before);
@@ -524,7 +519,7 @@ TEST_F(Structure, EnterOnAClosingEntryKeepsAValueOfAnyLength)
 TEST_F(Structure, InsertedSectionGoesBeforeTheSectionAfterTheCaret)
 {
     ASSERT_TRUE(editor.loadFile(testdoc::templateFile(QStringLiteral("NEW新建工程地质剖面.rtf"))));
-    combo3.setEditText(QStringLiteral("工程地质剖面"));
+    surface.showField(QStringLiteral("工程地质剖面"));
     const QString label = QStringLiteral("工程地质剖面编号：");
     const DocumentLines d(editor);
     const int first = d.findLabel(label);
@@ -549,7 +544,7 @@ TEST_F(Structure, InsertedSectionGoesBeforeTheSectionAfterTheCaret)
     EXPECT_TRUE(after.isLabelLine(old - 4, QStringLiteral("钻孔编号：")));
 
     // Only in the sections.
-    combo3.setEditText(QStringLiteral("钻孔概况"));
+    surface.showField(QStringLiteral("钻孔概况"));
     const QString two = editor.text();
     editor.setSelStart(0);
     insertsection(ws);
