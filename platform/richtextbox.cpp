@@ -272,11 +272,33 @@ QList<RichTextBox::TextLine> RichTextBox::textLines() const
 {
     if (m_linesValid)
         return m_linesCache;
+    QList<TextLine> lines;
+    lines.reserve(m_document->blockCount());
+    RedFormats formats;
+    // Without a CR in the raw text and without frames, the line breaks of text() are the paragraph marks between
+    // the blocks, one block per line: each line is read from its block, text and colour together.
+    const QString raw = m_document->toRawText();
+    const QStringView rawView(raw);
+    if (!rawView.contains(u'\r') && !rawView.contains(QChar(0xFDD0)) && !rawView.contains(QChar(0xFDD1))) {
+        int rawStart = 0;
+        for (QTextBlock b = m_document->begin(); b.isValid(); b = b.next()) {
+            TextLine& line = lines.emplaceBack();
+            const int length = std::min(b.length() - 1, int(raw.size()) - rawStart);
+            line.start = rawStart + int(lines.size() - 1); // each earlier mark became CR LF
+            line.text = raw.mid(rawStart, length);
+            // An empty line never starts red: the only character there is its line break.
+            if (length > 0)
+                line.redPrefix = std::min(redRunFrom(b, 0, formats), length);
+            rawStart += length + 1;
+        }
+        m_linesCache = lines;
+        m_linesValid = true;
+        return lines;
+    }
+
     const QString all = text();
     const QStringView view(all);
     const qsizetype size = view.size();
-    QList<TextLine> lines;
-    lines.reserve(m_document->blockCount());
     qsizetype from = 0;
     while (true) {
         // The next CR LF; a lone CR or LF is text of the line.
@@ -292,8 +314,7 @@ QList<RichTextBox::TextLine> RichTextBox::textLines() const
     }
 
     // One document block per line is the rule of the box; should the two ever disagree (a table, a frame), each
-    // line looks up its own block. An empty line never starts red: the only character there is its line break.
-    RedFormats formats;
+    // line looks up its own block.
     if (m_document->blockCount() == lines.size()) {
         qsizetype i = 0;
         for (QTextBlock b = m_document->begin(); b.isValid() && i < lines.size(); b = b.next(), ++i)

@@ -7,6 +7,8 @@
 #include "platform/runtimerules.h"
 #include "platform/textfile.h"
 
+#include <algorithm>
+
 namespace {
 
 const QString headPrefix = QStringLiteral("**");
@@ -21,7 +23,8 @@ bool isBlank(const QString& text)
     return isBlankLine(text);
 }
 
-void appendSamples(QStringList& out, const QList<BoreholeSample>& samples)
+template <class Out>
+void appendSamples(Out& out, const QList<BoreholeSample>& samples)
 {
     for (const BoreholeSample& s : samples) {
         if (isBlank(s.number))
@@ -30,7 +33,8 @@ void appendSamples(QStringList& out, const QList<BoreholeSample>& samples)
     }
 }
 
-void appendTests(QStringList& out, const QList<BoreholeTest>& tests)
+template <class Out>
+void appendTests(Out& out, const QList<BoreholeTest>& tests)
 {
     for (const BoreholeTest& t : tests) {
         if (isBlank(t.blows))
@@ -104,63 +108,116 @@ QString BoreholeBlock::seriesLabel()
     return fieldlabels::label(fieldlabels::Series);
 }
 
-QStringList BoreholeBlock::lines() const
+namespace {
+
+// The record's lines in order, each handed to `out` (<< a line, << a list of lines).
+template <class Out>
+void writeRecord(const BoreholeBlock& b, Out& out)
 {
     // Trimmed of blanks only, as the commit reads the number and the part list keeps it.
-    const QString id = trimBlanks(number);
-    QStringList out;
-    out << headPrefix + id << listMarker(0) << projectName << id;
-    for (int k = 0; k < HeaderFieldCount; ++k) {
-        const QString& value = header[k];
+    const QString id = trimBlanks(b.number);
+    out << headPrefix + id << BoreholeBlock::listMarker(0) << b.projectName << id;
+    for (int k = 0; k < BoreholeBlock::HeaderFieldCount; ++k) {
+        const QString& value = b.header[k];
         // A collar elevation or a log scale that does not start with a number other than 0 is written the way the
         // commit records it, so readers never divide by a log scale of 0.
-        if (k == CollarElevation && runtime::val(value) == 0)
+        if (k == BoreholeBlock::CollarElevation && runtime::val(value) == 0)
             out << QStringLiteral("0");
-        else if (k == LogScale && runtime::val(value) == 0)
+        else if (k == BoreholeBlock::LogScale && runtime::val(value) == 0)
             out << QStringLiteral("100");
         else
             out << value;
     }
 
-    out << listMarker(1);
-    out << depths;
-    const qsizetype layersCount = layerCount();
-    for (int f = 0; f < LayerFieldCount; ++f) {
-        out << listMarker(2 + f);
-        const QStringList& values = layers[f];
+    out << BoreholeBlock::listMarker(1);
+    out << b.depths;
+    const qsizetype layersCount = b.layerCount();
+    for (int f = 0; f < BoreholeBlock::LayerFieldCount; ++f) {
+        out << BoreholeBlock::listMarker(2 + f);
+        const QStringList& values = b.layers[f];
         for (qsizetype k = 0; k < layersCount; ++k)
             out << (k < values.size() ? values[k] : QString());
     }
 
-    out << listMarker(9);
-    appendSamples(out, undisturbedSamples);
-    out << listMarker(10);
-    appendSamples(out, disturbedSamples);
-    out << listMarker(11);
-    appendTests(out, sptTests);
-    out << listMarker(12);
-    appendTests(out, heavyTests);
-    out << listMarker(13);
-    appendSamples(out, rockSamples);
+    out << BoreholeBlock::listMarker(9);
+    appendSamples(out, b.undisturbedSamples);
+    out << BoreholeBlock::listMarker(10);
+    appendSamples(out, b.disturbedSamples);
+    out << BoreholeBlock::listMarker(11);
+    appendTests(out, b.sptTests);
+    out << BoreholeBlock::listMarker(12);
+    appendTests(out, b.heavyTests);
+    out << BoreholeBlock::listMarker(13);
+    appendSamples(out, b.rockSamples);
 
-    out << listMarker(14);
-    for (const PenetrationSeries& s : series) {
+    out << BoreholeBlock::listMarker(14);
+    for (const PenetrationSeries& s : b.series) {
         qsizetype used = s.blows.size();
         while (used > 0 && isBlank(s.blows[used - 1]))
             --used;
         if (used == 0)
             continue;
-        out << seriesLabel() << s.type << s.secondValue << s.penetration << s.startDepth;
+        out << BoreholeBlock::seriesLabel() << s.type << s.secondValue << s.penetration << s.startDepth;
         out << s.blows.mid(0, used);
     }
 
-    out << listMarker(15) << curveScale << listMarker(lastList);
+    out << BoreholeBlock::listMarker(15) << b.curveScale << BoreholeBlock::listMarker(lastList);
+}
+
+// The record as one text, a CR LF after every line: the lines are measured first, then copied into the text
+// made at its full size.
+class RecordText {
+public:
+    RecordText& operator<<(const QString& line)
+    {
+        if (m_out) {
+            m_out = std::copy(line.cbegin(), line.cend(), m_out);
+            *m_out++ = u'\r';
+            *m_out++ = u'\n';
+        } else {
+            m_size += line.size() + 2;
+        }
+        return *this;
+    }
+    RecordText& operator<<(const QStringList& lines)
+    {
+        for (const QString& line : lines)
+            *this << line;
+        return *this;
+    }
+    void startWriting()
+    {
+        m_text = QString(m_size, Qt::Uninitialized);
+        m_out = m_text.data();
+    }
+    QString text()
+    {
+        m_text.truncate(m_out - m_text.constData());
+        return m_text;
+    }
+
+private:
+    qsizetype m_size = 0;
+    QString m_text;
+    QChar* m_out = nullptr;
+};
+
+} // namespace
+
+QStringList BoreholeBlock::lines() const
+{
+    QStringList out;
+    writeRecord(*this, out);
     return out;
 }
 
 QString BoreholeBlock::text() const
 {
-    return lines().join(crlf) + crlf;
+    RecordText out;
+    writeRecord(*this, out);
+    out.startWriting();
+    writeRecord(*this, out);
+    return out.text();
 }
 
 std::optional<BoreholeBlock> BoreholeBlock::fromText(const QString& text, QString* error)
@@ -281,14 +338,21 @@ bool BoreholeBlock::isReservedNumber(const QString& number)
     return false;
 }
 
-bool BoreholeBlock::breaksLineFormat(const QString& line)
+bool BoreholeBlock::breaksLineFormat(QStringView line)
 {
-    if (line.startsWith(headPrefix) || line.contains(u'\r') || line.contains(u'\n'))
+    // Most lines are ordinary values: one look at each character settles them.
+    if (line.size() >= 2 && line[0] == u'*' && line[1] == u'*') // the head prefix
         return true;
-    const QString t = line.trimmed();
-    if (!t.startsWith(QStringLiteral("---")))
+    for (const QChar c : line)
+        if (c.unicode() <= u'\r' && (c == u'\r' || c == u'\n'))
+            return true;
+    qsizetype first = 0;
+    while (first < line.size() && line[first].isSpace())
+        ++first;
+    if (line.size() - first < 3 || line[first] != u'-' || line[first + 1] != u'-' || line[first + 2] != u'-')
         return false;
-    if (t == QStringLiteral("---pmt") || t == QStringLiteral("---zzt"))
+    const QStringView t = line.trimmed();
+    if (t == u"---pmt" || t == u"---zzt")
         return true;
     for (int m = 0; m <= lastList; ++m)
         if (t == listMarker(m))

@@ -126,7 +126,7 @@ public:
     static bool isReservedNumber(const QString& number);
     // A value line the project file cannot hold: it begins with "**" (a block head), equals a record or block
     // marker ("---0" ... "---16", "---pmt", "---zzt") once blanks around it are removed, or holds a line break.
-    static bool breaksLineFormat(const QString& line);
+    static bool breaksLineFormat(QStringView line);
     // Header values the report computes with (coordinates, elevation, dates, log scale): a number or empty. The
     // water depth may be words ("未见": no water met, taken as 1000 m); the borehole type and the thirteenth
     // value are text.

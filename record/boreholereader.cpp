@@ -45,7 +45,7 @@ void BoreholeReader::missingLabel(const QString& label) const
 
 void BoreholeReader::checkLineFormat(int line, const QString& field) const
 {
-    if (BoreholeBlock::breaksLineFormat(m_document.text(line)))
+    if (BoreholeBlock::breaksLineFormat(m_document.view(line)))
         refuse(QStringLiteral("%1——不能以“**”开头，也不能与“---1”等记录标记相同，请予更改！").arg(field), line);
 }
 
@@ -145,6 +145,7 @@ void BoreholeReader::readLayers()
         // the layers were not divided to the end, and reading on would take lines of one layer for another's.
         const QString field = fieldName(area.label);
         QStringList values;
+        values.reserve(depthCount);
         int line = label + 1;
         for (qsizetype k = 0; k < depthCount; ++k) {
             if (line >= end || !m_document.isSeparator(line))

@@ -25,8 +25,16 @@ bool isBlankLine(QStringView text)
 }
 
 DocumentLines::DocumentLines(const RichTextBox& box)
-    : m_lines(box.textLines()), m_textLength(int(box.text().size()))
+    : m_lines(box.textLines())
 {
+    // Every line ends where the next one starts, less its line break.
+    m_textLength = m_lines.isEmpty() ? 0 : m_lines.last().start + int(m_lines.last().text.size());
+    // Read through a const list: the lines stay shared with the box's own reading.
+    const QList<Line>& lines = m_lines;
+    m_redLines.reserve(std::size_t(lines.size()));
+    for (int i = 0; i < lines.size(); ++i)
+        if (lines[i].redPrefix > 0)
+            m_redLines.push_back(i);
 }
 
 int DocumentLines::start(int i) const
@@ -41,20 +49,53 @@ bool DocumentLines::isLabelLine(int i, QStringView label) const
     if (!isLine(i))
         return false;
     const Line& line = m_lines[i];
-    return line.redPrefix >= label.size() && line.text.startsWith(label);
+    // The red run never outlasts the text, so a line that passes the first test is as long as the label.
+    if (line.redPrefix < label.size())
+        return false;
+    return label.isEmpty() || (line.text.front() == label.front() && QStringView(line.text).startsWith(label));
 }
 
 int DocumentLines::findLabel(QStringView label, int from) const
 {
-    for (int i = std::max(from, 0); i < m_lines.size(); ++i)
-        if (isLabelLine(i, label))
-            return i;
+    from = std::max(from, 0);
+    if (label.isEmpty()) // every line begins with nothing
+        return isLine(from) ? from : -1;
+    for (auto it = std::lower_bound(m_redLines.cbegin(), m_redLines.cend(), from); it != m_redLines.cend(); ++it)
+        if (isLabelLine(*it, label))
+            return *it;
     return -1;
 }
 
 bool DocumentLines::isSeparator(int i) const
 {
-    return startsRed(i) && m_lines[i].text.contains(BoreholeDocument::separatorRun());
+    if (!startsRed(i))
+        return false;
+    if (m_separators.empty())
+        m_separators.resize(std::size_t(m_lines.size()), Separator::Unknown);
+    Separator& known = m_separators[std::size_t(i)];
+    if (known == Separator::Unknown)
+        known = holdsSeparatorRun(m_lines[i].text) ? Separator::Yes : Separator::No;
+    return known == Separator::Yes;
+}
+
+bool DocumentLines::holdsSeparatorRun(QStringView text)
+{
+    // The run of hyphens anywhere in the line. Any such run covers one of the characters runLength apart: only
+    // around a hyphen there is the run measured.
+    static const qsizetype runLength = BoreholeDocument::separatorRun().size();
+    for (qsizetype at = runLength - 1; at < text.size(); at += runLength) {
+        if (text[at] != u'-')
+            continue;
+        qsizetype first = at;
+        while (first > 0 && text[first - 1] == u'-')
+            --first;
+        qsizetype end = at + 1;
+        while (end < text.size() && end - first < runLength && text[end] == u'-')
+            ++end;
+        if (end - first >= runLength)
+            return true;
+    }
+    return false;
 }
 
 int DocumentLines::lineAt(int position) const

@@ -17,6 +17,8 @@
 #include <QString>
 #include <QStringView>
 
+#include <vector>
+
 // The text without the blanks (the space character, nothing else) at both ends. Other white space, a tab or the
 // full-width space, is text the user typed and stays.
 QString trimBlanks(QStringView text);
@@ -30,6 +32,8 @@ public:
     bool isLine(int i) const { return i >= 0 && i < m_lines.size(); }
     // The text of line i; the empty text for a line beyond the document.
     QString text(int i) const { return isLine(i) ? m_lines[i].text : QString(); }
+    // The same text to look at, without a copy.
+    QStringView view(int i) const { return isLine(i) ? QStringView(m_lines[i].text) : QStringView(); }
     // Position of the line's first character; the end of the text for a line beyond the document.
     int start(int i) const;
     int length(int i) const { return isLine(i) ? int(m_lines[i].text.size()) : 0; }
@@ -50,6 +54,12 @@ public:
 
 private:
     using Line = RichTextBox::TextLine;
+    static bool holdsSeparatorRun(QStringView text);
     QList<Line> m_lines;
+    std::vector<int> m_redLines; // the lines that start red, in order: the only ones a label can open
+    // Whether each line is a separator, found at the first question: the per-layer areas ask of their lines again
+    // and again.
+    enum class Separator : signed char { Unknown, Yes, No };
+    mutable std::vector<Separator> m_separators;
     int m_textLength = 0;
 };

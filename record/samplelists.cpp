@@ -37,7 +37,7 @@ const BoreholeDocument::EntryArea& areaOf(EntryList list)
     return BoreholeDocument::entryAreas().first();
 }
 
-bool isBlankOrNumeric(const QString& text)
+bool isBlankOrNumeric(QStringView text)
 {
     return isBlankLine(text) || runtime::isNumeric(text);
 }
@@ -57,21 +57,22 @@ void BoreholeReader::readEntryLists()
 
         for (int label = m_document.findLabel(area.label, m_layersEnd); label >= 0;
              label = m_document.findLabel(area.label, label + 1)) {
-            // The entry's value lines: up to the next label line, at most the lines an entry holds.
-            QList<int> lines;
-            for (int line = label + 1; lines.size() < area.valueLines && m_document.isLine(line)
-                                       && !m_document.startsRed(line);
-                 ++line)
-                lines.append(line);
+            // The entry's value lines, from the line under the label: up to the next label line, at most the lines an
+            // entry holds.
+            const int firstLine = label + 1;
+            int lineCount = 0;
+            while (lineCount < area.valueLines && m_document.isLine(firstLine + lineCount)
+                   && !m_document.startsRed(firstLine + lineCount))
+                ++lineCount;
             // An entry whose first line is blank is not there, whatever its other lines hold.
-            if (lines.isEmpty() || isBlankLine(m_document.text(lines[0])))
+            if (lineCount == 0 || isBlankLine(m_document.view(firstLine)))
                 continue;
-            auto valueOf = [&](int k) { return k < lines.size() ? m_document.text(lines[k]) : QString(); };
-            for (int k = 0; k < lines.size(); ++k)
-                checkLineFormat(lines[k], field);
-            for (int k = 1; k <= 2 && k < lines.size(); ++k)
-                if (!isBlankOrNumeric(valueOf(k)))
-                    refuse(badDepth, lines[k]);
+            auto valueOf = [&](int k) { return k < lineCount ? m_document.text(firstLine + k) : QString(); };
+            for (int k = 0; k < lineCount; ++k)
+                checkLineFormat(firstLine + k, field);
+            for (int k = 1; k <= 2 && k < lineCount; ++k)
+                if (!isBlankOrNumeric(m_document.view(firstLine + k)))
+                    refuse(badDepth, firstLine + k);
 
             const QString first = valueOf(0);
             const QString depth1 = valueOf(1);

@@ -9,7 +9,10 @@
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
+#include <utility>
 
 namespace tables {
 namespace {
@@ -51,6 +54,7 @@ QString RodCorrectionTables::textCopyPath(RodTableKind kind)
 
 RodCorrectionTables::TableState& RodCorrectionTables::state(RodTableKind kind)
 {
+    m_corrections.clear();
     return m_tables[kind == RodTableKind::Spt ? 0 : 1];
 }
 
@@ -134,7 +138,7 @@ bool RodCorrectionTables::refreshIfWorkbookNewer(QString* failure)
     bool changed = false;
     QStringList failures;
     for (RodTableKind kind : {RodTableKind::Spt, RodTableKind::HeavyDpt}) {
-        const TableState& s = state(kind);
+        const TableState& s = std::as_const(*this).state(kind); // looking only: the corrections stay known
         const std::optional<fs::file_time_type> workbook = modificationTime(workbookPath(kind));
         if (!workbook || workbook == s.workbookVersionHandled)
             continue;
@@ -152,7 +156,46 @@ bool RodCorrectionTables::refreshIfWorkbookNewer(QString* failure)
     return changed;
 }
 
+QString RodCorrectionTables::correctionKey(char16_t which, float rodLength, bool belowWater, const QString& blows)
+{
+    const quint32 bits = std::bit_cast<quint32>(rodLength);
+    QString key(4 + blows.size(), Qt::Uninitialized);
+    QChar* out = key.data();
+    *out++ = QChar(which);
+    *out++ = QChar(char16_t(bits >> 16));
+    *out++ = QChar(char16_t(bits & 0xFFFF));
+    *out++ = QChar(belowWater ? u'1' : u'0');
+    std::copy(blows.cbegin(), blows.cend(), out);
+    return key;
+}
+
+std::optional<QString> RodCorrectionTables::knownCorrection(const QString& key) const
+{
+    const auto it = m_corrections.constFind(key);
+    if (it == m_corrections.cend())
+        return std::nullopt;
+    return *it;
+}
+
+void RodCorrectionTables::keepCorrection(const QString& key, const QString& corrected) const
+{
+    // A few thousand keep every test of the boreholes being worked on.
+    if (m_corrections.size() >= 4096)
+        m_corrections.clear();
+    m_corrections.insert(key, corrected);
+}
+
 QString RodCorrectionTables::correctsptblows(float rodLength, const QString& blowCount) const
+{
+    const QString key = correctionKey(u'S', rodLength, false, blowCount);
+    if (const std::optional<QString> known = knownCorrection(key))
+        return *known;
+    const QString corrected = computesptcorrection(rodLength, blowCount);
+    keepCorrection(key, corrected);
+    return corrected;
+}
+
+QString RodCorrectionTables::computesptcorrection(float rodLength, const QString& blowCount) const
 {
     const RodCorrectionTable& s = sptcorrection();
     const float firstLength = s[2][2];
@@ -215,8 +258,12 @@ float RodCorrectionTables::interpolatedptcoefficient(float rodLength, float blow
 QString RodCorrectionTables::correctheavydptblows(float rodLength, QString& blows, int waterflag,
                                                   int optheavydptwatercorrection) const
 {
-    blows.replace(QStringLiteral("，"), QStringLiteral(","));
+    if (blows.contains(u'，'))
+        blows.replace(u'，', u',');
     const bool belowWater = (optheavydptwatercorrection & waterflag) != 0;
+    const QString key = correctionKey(u'H', rodLength, belowWater, blows);
+    if (const std::optional<QString> known = knownCorrection(key))
+        return *known;
     QStringList corrected;
     for (const QString& value : blows.split(QLatin1Char(','))) {
         if (!runtime::isNumeric(value)) {
@@ -230,7 +277,9 @@ QString RodCorrectionTables::correctheavydptblows(float rodLength, QString& blow
         else
             corrected.append(runtime::format(alpha * n, u"###0.0"));
     }
-    return corrected.join(QLatin1Char(','));
+    const QString joined = corrected.join(QLatin1Char(','));
+    keepCorrection(key, joined);
+    return joined;
 }
 
 } // namespace tables

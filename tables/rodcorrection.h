@@ -24,6 +24,7 @@
 
 #include "tables/rodcorrectiontable.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -88,11 +89,21 @@ private:
         std::optional<std::filesystem::file_time_type> workbookVersionHandled;
     };
 
+    // The writable state forgets every correction computed with the tables so far.
     TableState& state(RodTableKind kind);
     const TableState& state(RodTableKind kind) const;
     bool convert(RodTableKind kind, QString* failure);
 
+    // The key of a correction: which one, the rod length, below the groundwater or not, and the blow counts.
+    QString computesptcorrection(float rodLength, const QString& blowCount) const;
+    static QString correctionKey(char16_t which, float rodLength, bool belowWater, const QString& blows);
+    std::optional<QString> knownCorrection(const QString& key) const;
+    void keepCorrection(const QString& key, const QString& corrected) const;
+
     std::array<TableState, 2> m_tables;
+    // Corrections computed with the tables in force, by their input: every commit of a borehole corrects its tests
+    // again, mostly with the same rod lengths and counts. Bounded, emptied whenever a table may change.
+    mutable QHash<QString, QString> m_corrections;
 };
 
 } // namespace tables

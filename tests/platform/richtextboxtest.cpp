@@ -1,9 +1,11 @@
 #include "platform/richtextbox.h"
+#include "testsupport/colouredtext.h"
 #include "testsupport/testsupport.h"
 
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <gtest/gtest.h>
 
@@ -17,20 +19,12 @@ const QColor red(255, 0, 0);
 const QColor black(0, 0, 0);
 const QColor blue(0, 0, 255);
 
-struct Run {
-    QString text;
-    QColor color;
-};
+using Run = testdoc::ColouredRun;
 
 // Builds the document the way the program does: colour at the caret, then the text.
 void build(RichTextBox& box, const std::vector<Run>& runs)
 {
-    box.setText(QString());
-    for (const Run& run : runs) {
-        box.setSelColor(run.color);
-        box.setSelText(run.text);
-    }
-    box.setSelStart(0);
+    testdoc::writeRuns(box, runs);
 }
 
 // The overview's first field: an empty line, the red label, the black value line.
@@ -454,6 +448,24 @@ TEST(RichTextBox, TextLinesFollowEveryChangeOfTextAndColour)
             texts << line.text;
         EXPECT_EQ(texts.join(QStringLiteral("\r\n")), box.text()) << c.what;
     }
+}
+
+TEST(RichTextBox, TextLinesOfADocumentWithATableFollowItsText)
+{
+    // A pasted table puts frame marks into the document: its lines are still the lines of text().
+    RichTextBox box;
+    build(box, {{QStringLiteral("标签："), red}, {QStringLiteral("\r\n值"), black}});
+    QTextCursor cursor(box.document());
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertTable(2, 1);
+    cursor.insertText(QStringLiteral("格"));
+    QStringList texts;
+    for (const RichTextBox::TextLine& line : box.textLines()) {
+        EXPECT_EQ(box.text().mid(line.start, line.text.size()), line.text);
+        texts << line.text;
+    }
+    EXPECT_EQ(texts.join(QStringLiteral("\r\n")), box.text());
+    EXPECT_EQ(box.textLines().first().redPrefix, 3);
 }
 
 TEST(RichTextBox, ChangeIsRaisedForTextEditsOnly)

@@ -273,6 +273,9 @@ TEST(BoreholeNumber, ValueLinesThatWouldBreakTheFileAreRecognised)
         {"-3.5", false},
         {"a\r\nb", true},
         {"a\nb", true},
+        {"\t---3", true}, // a marker behind other white space than blanks
+        {"x---3", false},
+        {"--- 3", false},
     };
     for (const auto& [line, breaks] : cases)
         EXPECT_EQ(BoreholeBlock::breaksLineFormat(line), breaks) << line.toStdString();

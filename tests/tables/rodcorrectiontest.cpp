@@ -563,3 +563,33 @@ TEST(ShippedTables, ANewDataRootCorrectsWithTheShippedTables)
     // Between 4 and 6 m and between 10 and 15 blows: the mean of 0.95, 0.93, 0.90 and 0.88.
     EXPECT_NEAR(tables.interpolatedptcoefficient(5, 12.5f), 0.915f, 1e-6);
 }
+
+// A correction computed once is given again for the same input, and never outlives the table it was computed with.
+TEST(RodCorrection, CorrectionsFollowTheTableInForce)
+{
+    RodCorrectionTables tables = examples();
+    const QString spt = tables.correctsptblows(4.5f, "20");
+    QString blows = QStringLiteral("10，5");
+    const QString heavy = tables.correctheavydptblows(3, blows, 1, 1);
+    EXPECT_EQ(blows, QStringLiteral("10,5")) << "the caller's text takes the plain comma";
+    EXPECT_EQ(tables.correctsptblows(4.5f, "20"), spt);
+    QString again = QStringLiteral("10，5");
+    EXPECT_EQ(tables.correctheavydptblows(3, again, 1, 1), heavy);
+    EXPECT_EQ(again, QStringLiteral("10,5")) << "also when the correction was known";
+    QString dry = QStringLiteral("10,5");
+    EXPECT_NE(tables.correctheavydptblows(3, dry, 0, 1), heavy) << "above the groundwater is another correction";
+
+    // Other coefficients: every correction is computed anew.
+    RodCorrectionTable halved = tableOf(RodTableKind::Spt, kSptExample);
+    halved[3][2] = 0.5f;
+    halved[3][3] = 0.5f;
+    tables.setTable(RodTableKind::Spt, halved);
+    EXPECT_EQ(tables.correctsptblows(4.5f, "20"), QStringLiteral("10.0"));
+    RodCorrectionTable flat = tableOf(RodTableKind::HeavyDpt, kHeavyExample);
+    for (int r = 3; r <= 4; ++r)
+        for (int c = 2; c <= 3; ++c)
+            flat[r][c] = 1;
+    tables.setTable(RodTableKind::HeavyDpt, flat);
+    QString plain = QStringLiteral("10,5");
+    EXPECT_EQ(tables.correctheavydptblows(3, plain, 1, 1), QStringLiteral("12.0,6.5"));
+}
