@@ -193,7 +193,7 @@ private:
     // Part switching's connections, the selectors' mirror of the part list and their key handling.
     void setupPartSwitching();
     void showOpenPartInSelectors();
-    // Borehole entry's hooks in the workspace and the Enter key.
+    // The Enter key of borehole entry.
     void wireBoreholeEntry();
     // The entry procedures and the borehole picker.
     void wireStructureCommands();
