@@ -1,6 +1,7 @@
 #pragma once
 // A Workspace without a window, for the project commands that need none (open, switch, commit, save, save as):
-// a recording editor surface, and scripted editing services in front of an editing core over the same workspace.
+// an editing core owning its project, a recording editor surface, and scripted editing services in front of the
+// core.
 // By default nothing in the stand-alone editor is committed; a test that wants the real commit clears
 // `services.commit`, one that wants another answer sets it. It asks nothing of the test framework, so the
 // benchmarks use it too.
@@ -17,26 +18,23 @@
 #include <QStringList>
 
 struct StandaloneWorkspace {
-    AppState state;
-    PartModel parts{state};
+    EditingCore core;
+    AppState& state = core.project().state;
+    PartModel& parts = core.project().parts;
+    QString& projectPath = core.project().path;
+    Workspace& ws = core.workspace();
     settings::SettingsRecord settings;
     RecordingSurface surface;
     RichTextBox& RichTextBox1 = surface.RichTextBox1; // the editor
     RichTextBox& RichTextBox2 = surface.RichTextBox2; // the loaders' work box
-    QString projectPath;
     QStringList recentfiles{QString()};
-    Workspace ws;
-    EditingCore core{ws};
     ScriptedServices services{&core};
 
     StandaloneWorkspace()
     {
-        ws.state = &state;
-        ws.parts = &parts;
         ws.settings = &settings;
         ws.surface = &surface;
         ws.services = &services;
-        ws.projectPath = &projectPath;
         ws.recentfiles = &recentfiles;
         services.commit = [] { return CommitResult::Committed; };
     }
