@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QScopedValueRollback>
 #include <QScrollBar>
+#include <QAbstractTextDocumentLayout>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
@@ -89,6 +90,22 @@ private:
     std::vector<Known> m_known;
 };
 
+// A layout that lays nothing out. A document raises the detailed contentsChange only when it has a layout, but
+// Qt's own lays the whole document out after every edit: a box without a view keeps this one.
+class NoLayout : public QAbstractTextDocumentLayout {
+public:
+    using QAbstractTextDocumentLayout::QAbstractTextDocumentLayout;
+    void draw(QPainter*, const PaintContext&) override {}
+    int hitTest(const QPointF&, Qt::HitTestAccuracy) const override { return -1; }
+    int pageCount() const override { return 1; }
+    QSizeF documentSize() const override { return {}; }
+    QRectF frameBoundingRect(QTextFrame*) const override { return {}; }
+    QRectF blockBoundingRect(const QTextBlock&) const override { return {}; }
+
+protected:
+    void documentChanged(int, int, int) override {}
+};
+
 // Characters of red text in `block` from its character `offset` on.
 int redRunFrom(const QTextBlock& block, int offset, RedFormats& formats)
 {
@@ -121,6 +138,16 @@ RichTextBox::RichTextBox(QObject* parent) : QObject(parent), m_document(new QTex
     m_cursor = QTextCursor(m_document);
     // contentsChanged, not contentsChange: a document without a layout (a hidden box) raises only the former.
     connect(m_document, &QTextDocument::contentsChanged, this, &RichTextBox::onContentsChanged);
+    // The detailed contentsChange, which lets the kept lines follow an edit, comes only from a document with a
+    // layout; until a view attaches with its real one, the document has one that lays nothing out.
+    connect(m_document, &QTextDocument::contentsChange, this, &RichTextBox::onContentsChange);
+    m_document->setDocumentLayout(new NoLayout(m_document));
+}
+
+void RichTextBox::makeRoomForViewLayout()
+{
+    if (dynamic_cast<NoLayout*>(m_document->documentLayout()))
+        m_document->setDocumentLayout(nullptr);
 }
 
 RichTextBox::~RichTextBox()
@@ -131,11 +158,77 @@ RichTextBox::~RichTextBox()
     }
 }
 
+void RichTextBox::onContentsChange(int qtPosition, int charsRemoved, int charsAdded)
+{
+    m_linesPatched = m_linesValid && patchLines(qtPosition, charsRemoved, charsAdded);
+    if (!m_linesPatched)
+        m_linesValid = false;
+}
+
+bool RichTextBox::patchLines(int qtPosition, int charsRemoved, int charsAdded) const
+{
+    const int count = m_document->characterCount();
+    // A change that does not account for the difference in length (a new layout announces the whole document as
+    // added) is read again in full, as is a document that has become more than one block per line.
+    if (!m_linesPerBlock || m_linesCharacterCount - charsRemoved + charsAdded != count || qtPosition < 0
+        || !m_document->rootFrame()->childFrames().isEmpty())
+        return false;
+    // The kept line i starts at Qt position start - i (each earlier mark became CR LF). The lines touched are those
+    // of the blocks holding the change's first and last character, the block mark after them included.
+    auto qtStart = [this](qsizetype i) { return m_linesCache[i].start - int(i); };
+    auto lineAt = [&](int qt) {
+        const auto it = std::upper_bound(m_linesCache.cbegin(), m_linesCache.cend(), qt,
+                                         [&](int q, const TextLine& line) {
+                                             return q < line.start - int(&line - m_linesCache.constData());
+                                         });
+        return qsizetype(it - m_linesCache.cbegin()) - 1;
+    };
+    const qsizetype firstOld = std::max<qsizetype>(lineAt(qtPosition), 0);
+    // The change's end is one character, at old position qtPosition + charsRemoved and new position qtPosition +
+    // charsAdded; at the document's end, its last mark.
+    const qsizetype lastOld
+        = std::max(lineAt(std::min(qtPosition + charsRemoved, m_linesCharacterCount - 1)), firstOld);
+    const QTextBlock first = m_document->findBlock(std::min(qtPosition, count - 1));
+    const QTextBlock last = m_document->findBlock(std::min(qtPosition + charsAdded, count - 1));
+    if (!first.isValid() || !last.isValid() || first.position() != qtStart(firstOld))
+        return false;
+
+    RedFormats formats;
+    QList<TextLine> fresh;
+    int qt = first.position();
+    const int firstNumber = int(firstOld);
+    for (QTextBlock b = first;; b = b.next()) {
+        TextLine& line = fresh.emplaceBack();
+        line.text = b.text();
+        if (line.text.contains(u'\r'))
+            return false;
+        line.start = qt + firstNumber + int(fresh.size() - 1);
+        if (!line.text.isEmpty())
+            line.redPrefix = std::min(redRunFrom(b, 0, formats), int(line.text.size()));
+        qt += b.length();
+        if (b == last)
+            break;
+    }
+    const int shift = (charsAdded - charsRemoved) + int(fresh.size() - (lastOld - firstOld + 1));
+    for (qsizetype i = lastOld + 1; i < m_linesCache.size(); ++i)
+        m_linesCache[i].start += shift;
+    m_linesCache.remove(firstOld, lastOld - firstOld + 1);
+    m_linesCache.insert(firstOld, fresh.size(), TextLine());
+    std::move(fresh.begin(), fresh.end(), m_linesCache.begin() + firstOld);
+    m_linesCharacterCount = count;
+    // The lines after the change must start where their blocks do, the whole must count the document's blocks.
+    const qsizetype next = firstOld + fresh.size();
+    return m_linesCache.size() == m_document->blockCount()
+        && (next < m_linesCache.size() ? qtStart(next) == qt : qt == count);
+}
+
 void RichTextBox::onContentsChanged()
 {
     ++m_generation;
     m_textValid = false;
-    m_linesValid = false;
+    if (!m_linesPatched)
+        m_linesValid = false;
+    m_linesPatched = false;
     // Edits that did not come through the box (none expected from the view) still count as changes.
     if (m_operationDepth == 0)
         emit change();
@@ -293,6 +386,8 @@ QList<RichTextBox::TextLine> RichTextBox::textLines() const
         }
         m_linesCache = lines;
         m_linesValid = true;
+        m_linesPerBlock = true;
+        m_linesCharacterCount = m_document->characterCount();
         return lines;
     }
 
@@ -331,6 +426,7 @@ QList<RichTextBox::TextLine> RichTextBox::textLines() const
     }
     m_linesCache = lines;
     m_linesValid = true;
+    m_linesPerBlock = false;
     return lines;
 }
 

@@ -150,8 +150,8 @@ public:
         int redPrefix = 0;
     };
     // Every line of text(), the last one after the last line break (empty when the text ends with one). Read in
-    // one pass over the document and kept until the document changes, text or format, so the readers of one
-    // unchanged text share one reading.
+    // one pass over the document and kept through its changes, text or format: an edit reads again only the lines
+    // it touched, so the readers of one text share one reading, and an edit costs what it touched.
     QList<TextLine> textLines() const;
 
     // Position conversions between text() and the document (QTextDocument / QTextCursor positions).
@@ -273,6 +273,12 @@ private:
     void attachView(RichTextEdit* view);
     void detachView(RichTextEdit* view);
     void onContentsChanged();
+    // Drops the box's own empty layout, so that a view attaching lays the document out with the real one.
+    void makeRoomForViewLayout();
+    // Keeps the kept lines through an edit of the document (Qt positions): only the lines of the blocks the edit
+    // touched are read again, the later ones move.
+    void onContentsChange(int qtPosition, int charsRemoved, int charsAdded);
+    bool patchLines(int qtPosition, int charsRemoved, int charsAdded) const;
     void onViewCursorMoved();
 
     QTextCharFormat formatOfCharacter(int qtPosition) const;
@@ -319,6 +325,12 @@ private:
     mutable bool m_textValid = false;
     mutable QList<TextLine> m_linesCache;
     mutable bool m_linesValid = false;
+    // The kept lines are one per block (no CR in the text, no frames), so an edit can be patched into them.
+    mutable bool m_linesPerBlock = false;
+    // The document's character count when the kept lines were last made true to it.
+    mutable int m_linesCharacterCount = 0;
+    // The edit that raised the coming contentsChanged has already been patched into the kept lines.
+    bool m_linesPatched = false;
     int m_operationDepth = 0;
     bool m_placingCursor = false;
     bool m_textEdited = false;

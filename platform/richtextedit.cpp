@@ -81,6 +81,7 @@ std::pair<int, Qt::KeyboardModifiers> qtKeyFor(int code, int shift)
 
 RichTextEdit::RichTextEdit(RichTextBox& box, QWidget* parent) : QTextEdit(parent), m_box(&box)
 {
+    box.makeRoomForViewLayout();
     setDocument(box.document());
     setUndoRedoEnabled(false);
     setContextMenuPolicy(Qt::NoContextMenu);

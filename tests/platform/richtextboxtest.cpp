@@ -7,9 +7,11 @@
 #include <QTemporaryDir>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextDocumentFragment>
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <random>
 
 using namespace Qt::StringLiterals;
 
@@ -447,6 +449,75 @@ TEST(RichTextBox, TextLinesFollowEveryChangeOfTextAndColour)
         for (const RichTextBox::TextLine& line : box.textLines())
             texts << line.text;
         EXPECT_EQ(texts.join(QStringLiteral("\r\n")), box.text()) << c.what;
+    }
+}
+
+// The lines of `box` as a box reads them afresh from a copy of its document, formats and all.
+QStringList freshlyReadLines(const RichTextBox& box)
+{
+    RichTextBox fresh;
+    QTextCursor(fresh.document()).insertFragment(QTextDocumentFragment(box.document()));
+    return describeLines(fresh);
+}
+
+TEST(RichTextBox, TextLinesKeptThroughRandomEditsMatchAFreshReading)
+{
+    // The kept lines follow each edit by reading only the lines it touched: after any mix of typing, deleting,
+    // line breaks typed and joined, and colour set over ranges, they are what a fresh reading gives.
+    const unsigned seeds[] = {1, 2, 3, 7, 11, 42, 99, 2024};
+    const QColor colours[] = {red, black, blue};
+    const QString pieces[] = {u"标"_s, u"签："_s, u"值 12.5"_s, u"\r\n"_s, u"a\r\nb"_s, u"\r\n\r\n"_s, u"ZK"_s};
+    for (const unsigned seed : seeds) {
+        std::mt19937 random(seed);
+        auto below = [&](int n) { return n <= 0 ? 0 : int(random() % unsigned(n)); };
+        RichTextBox box;
+        build(box, {{u"\r\n"_s, black}, {u"工程名称："_s, red}, {u"\r\n  某某工程\r\n"_s, black}, {u"孔号："_s, red},
+                    {u"ZK1\r\n"_s, black}, {u"层底深度："_s, red}, {u"1.20\r\n\r\n"_s, blue}});
+        ASSERT_EQ(describeLines(box), freshlyReadLines(box));
+        for (int step = 0; step < 120; ++step) {
+            const int length = box.textLength();
+            const int start = below(length + 1);
+            const int span = below(std::min(6, length - start) + 1);
+            std::string what;
+            switch (below(5)) {
+            case 0: // typing, perhaps over a selection
+                box.select(start, span);
+                box.setSelColor(colours[below(3)]);
+                box.setSelText(pieces[below(std::size(pieces))]);
+                what = "typed";
+                break;
+            case 1: // deleting, line breaks included
+                box.select(start, std::max(span, 1));
+                box.setSelText(QString());
+                what = "deleted";
+                break;
+            case 2: { // joining a line with the next
+                const int lineBreak = box.find(u"\r\n", start);
+                if (lineBreak < 0)
+                    continue;
+                box.select(lineBreak, 2);
+                box.setSelText(QString());
+                what = "joined";
+                break;
+            }
+            case 3: // a line break typed
+                box.setSelStart(start);
+                box.setSelText(u"\r\n"_s);
+                what = "broke";
+                break;
+            default: // colour over a range, perhaps over several lines
+                box.select(start, below(length - start + 1));
+                box.setSelColor(colours[below(3)]);
+                what = "coloured";
+                break;
+            }
+            // Now and then several edits come before the next reading.
+            if (below(4) == 0)
+                continue;
+            const QStringList kept = describeLines(box);
+            ASSERT_EQ(kept, freshlyReadLines(box)) << "seed " << seed << ", step " << step << ", " << what;
+            ASSERT_EQ(kept.size(), box.lineCount()) << "seed " << seed << ", step " << step;
+        }
     }
 }
 
