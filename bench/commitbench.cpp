@@ -146,13 +146,15 @@ ProjectFixture& projectOf(int boreholes)
     return *f;
 }
 
-// The whole dispatcher: number, borehole index, record and slot, committing the document as it stands (as the save
-// after a part switch does).
-void BM_CommitCurrentBlock(benchmark::State& run)
+// Times commits of the open borehole against reading the editor's text, `beforeEach` run untimed before each one.
+template<typename Prepare>
+void timeCommits(benchmark::State& run, ProjectFixture& f, Prepare beforeEach)
 {
-    ProjectFixture& f = projectOf(int(run.range(0)));
     FloorComparison compared;
     for (auto _ : run) {
+        run.PauseTiming();
+        beforeEach();
+        run.ResumeTiming();
         compared.floor(run, [&] { benchmark::DoNotOptimize(f.RichTextBox1.document()->toRawText()); });
         CommitResult committed = CommitResult::Committed;
         compared.program([&] { committed = commitcurrentblock(f.ws); });
@@ -163,6 +165,13 @@ void BM_CommitCurrentBlock(benchmark::State& run)
     }
     compared.report(run);
     run.counters["boreholes"] = double(run.range(0));
+}
+
+// The whole dispatcher: number, borehole index, record and slot, committing the document as it stands (as the save
+// after a part switch does).
+void BM_CommitCurrentBlock(benchmark::State& run)
+{
+    timeCommits(run, projectOf(int(run.range(0))), [] {});
 }
 BENCHMARK(BM_CommitCurrentBlock)->Arg(2)->Arg(1000)->Unit(benchmark::kMillisecond);
 
@@ -176,23 +185,11 @@ void BM_CommitCurrentBlockAfterEdit(benchmark::State& run)
         run.SkipWithError("the document has no 30th layer");
         return;
     }
-    FloorComparison compared;
     int k = 0;
-    for (auto _ : run) {
-        run.PauseTiming();
+    timeCommits(run, f, [&] {
         f.RichTextBox1.select(typed, 1);
         f.RichTextBox1.setSelText(QString(++k % 2 ? u'弟' : u'第'));
-        run.ResumeTiming();
-        compared.floor(run, [&] { benchmark::DoNotOptimize(f.RichTextBox1.document()->toRawText()); });
-        CommitResult committed = CommitResult::Committed;
-        compared.program([&] { committed = commitcurrentblock(f.ws); });
-        if (committed == CommitResult::Refused) {
-            run.SkipWithError("the commit was refused");
-            break;
-        }
-    }
-    compared.report(run);
-    run.counters["boreholes"] = double(run.range(0));
+    });
 }
 BENCHMARK(BM_CommitCurrentBlockAfterEdit)->Arg(2)->Arg(1000)->Unit(benchmark::kMillisecond);
 
