@@ -51,13 +51,13 @@ EditingServices& EditingCore::services()
     return m_ws.services ? *m_ws.services : *this;
 }
 
-EditingCore::EditingCore() : m_project(std::make_unique<EditedProject>()), m_ws(m_own)
+EditingCore::EditingCore() : m_project(std::make_unique<EditedProject>())
 {
-    m_own.state = &m_project->state;
-    m_own.parts = &m_project->parts;
-    m_own.dpt = &m_project->dpt;
-    m_own.projectPath = &m_project->path;
-    m_own.services = this;
+    m_ws.state = &m_project->state;
+    m_ws.parts = &m_project->parts;
+    m_ws.dpt = &m_project->dpt;
+    m_ws.projectPath = &m_project->path;
+    m_ws.services = this;
 }
 
 OpenResult EditingCore::openproject(const QString& path)

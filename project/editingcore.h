@@ -1,9 +1,9 @@
 #pragma once
-// The editing core: the operations that edit a project, without a window. Each works on the workspace it is made
-// for (the state with its pending entry and change flag, the part model, the borehole index kept in the state, the
-// series memory and the editor) and says what became of it in a typed result; whatever was to be said to the user
+// The editing core: the project being edited and the operations that edit it, without a window. Each works on the
+// core's workspace (the state with its pending entry and change flag, the part model, the borehole index kept in
+// the state, the series memory and the editor) and says what became of it in a typed result; whatever was to be said to the user
 // has been said by then. The main window runs its menus and selectors through these operations and shows their
-// outcome in its widgets; a test runs them on a stand-alone workspace.
+// outcome in its widgets; a test runs them on a core of its own with a recording surface.
 //
 // The operations keep the names of the procedures they are, so each can be found by that name.
 
@@ -33,12 +33,9 @@ public:
     // A core owning a new, empty project. Its workspace reaches that project and the core as the editing services;
     // whoever shows the editor adds the surface, the settings and the correction tables.
     EditingCore();
-    // A core over a workspace filled elsewhere (a stand-alone workspace of a test or a benchmark).
-    explicit EditingCore(Workspace& ws) : m_ws(ws) {}
     EditingCore(const EditingCore&) = delete;
     EditingCore& operator=(const EditingCore&) = delete;
 
-    // The project this core owns; only a core made without a workspace has one.
     EditedProject& project() { return *m_project; }
     Workspace& workspace() { return m_ws; }
 
@@ -83,6 +80,5 @@ private:
     EditingServices& services();
 
     std::unique_ptr<EditedProject> m_project;
-    Workspace m_own;
-    Workspace& m_ws;
+    Workspace m_ws;
 };

@@ -123,7 +123,7 @@ void MainWindow::Combo1_Click()
 
 SwitchResult MainWindow::switchpart(int k, bool commitOpenPart)
 {
-    return EditingCore(workspace).switchpart(k, commitOpenPart);
+    return editingCore.switchpart(k, commitOpenPart);
 }
 
 void MainWindow::List4_Click()
