@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <random>
+#include <string>
 
 using namespace runtime;
 
@@ -22,6 +25,32 @@ TEST(Val, ReadsTheLeadingNumber)
         EXPECT_DOUBLE_EQ(val(QStringView(c.text)), c.expected) << QString::fromUtf16(c.text).toStdString();
 }
 
+// Typed numbers of every shape read to the same double as the standard conversion of their digits gives, to the
+// last bit: short ones by the exact shortcut, long ones and large exponents by the conversion itself.
+TEST(Val, AgreesWithTheStandardConversionToTheLastBit)
+{
+    std::mt19937 random(34);
+    auto pick = [&](int from, int to) { return std::uniform_int_distribution<int>(from, to)(random); };
+    for (int n = 0; n < 200000; ++n) {
+        std::string ascii = pick(0, 3) == 0 ? "-" : "";
+        const int digits = pick(1, 22);
+        const int point = pick(-1, digits);
+        for (int k = 0; k < digits; ++k) {
+            if (k == point)
+                ascii += '.';
+            ascii += char('0' + (k == 0 && pick(0, 1) ? 0 : pick(0, 9)));
+        }
+        if (pick(0, 2) == 0)
+            ascii += 'e' + std::to_string(pick(-40, 40));
+        const double expected = std::strtod(ascii.c_str(), nullptr);
+        const double read = val(QString::fromLatin1(ascii));
+        EXPECT_EQ(read, expected == 0 ? 0.0 : expected) << ascii;
+        EXPECT_FALSE(std::signbit(read) && read == 0) << ascii;
+        if (::testing::Test::HasFailure())
+            break;
+    }
+}
+
 TEST(IsNumeric, WholeTextMustBeANumber)
 {
     const struct {
@@ -30,6 +59,7 @@ TEST(IsNumeric, WholeTextMustBeANumber)
     } cases[] = {
         {u" 12 ", true}, {u"", false},  {u"  ", false},  {u"12/10", false}, {u"-1.5", true}, {u"1e3", true},
         {u"12m", false}, {u".", false}, {u"1 2", false}, {u"abc", false},   {u"+.5", true},  {u"3.", true},
+        {u"\u3000 12\t", true}, {u"1e 3", false}, {u"- 5", false}, {u"2e", false}, {u"1e+3 ", true},
     };
     for (const auto& c : cases)
         EXPECT_EQ(isNumeric(QStringView(c.text)), c.expected) << QString::fromUtf16(c.text).toStdString();
