@@ -13,7 +13,9 @@ namespace {
 
 bool isBlank(QChar c)
 {
-    return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n' || c == QChar(0x3000);
+    if (c.unicode() > u' ')
+        return c == QChar(0x3000);
+    return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n';
 }
 
 bool isDigit(QChar c)
@@ -408,21 +410,41 @@ double val(QStringView text)
 
 bool isNumeric(QStringView text)
 {
-    const NumberSpan span = leadingNumber(text);
-    if (!span.digits || span.end != text.size())
+    // The number val() reads, and nothing else but blanks at the text's ends: blanks inside a number are the
+    // reader's tolerance, not part of a number as written. Most texts a commit checks are short numbers, so they
+    // are walked once by the strict form of the number: sign, digits with at most one point, and an exponent
+    // with at least one digit.
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    while (i < n && isBlank(text[i]))
+        ++i;
+    if (i < n && (text[i] == u'-' || text[i] == u'+'))
+        ++i;
+    bool digits = false;
+    bool point = false;
+    for (; i < n; ++i) {
+        if (isDigit(text[i]))
+            digits = true;
+        else if (text[i] == u'.' && !point)
+            point = true;
+        else
+            break;
+    }
+    if (!digits)
         return false;
-    // Blanks inside a number are the reader's tolerance, not part of a number as written: only those at the text's
-    // ends may stand.
-    qsizetype first = 0;
-    while (isBlank(text[first]))
-        ++first;
-    qsizetype last = text.size() - 1;
-    while (isBlank(text[last]))
-        --last;
-    for (qsizetype i = first + 1; i < last; ++i)
-        if (isBlank(text[i]))
-            return false;
-    return true;
+    if (i < n && (text[i] == u'e' || text[i] == u'E' || text[i] == u'd' || text[i] == u'D')) {
+        qsizetype j = i + 1;
+        if (j < n && (text[j] == u'-' || text[j] == u'+'))
+            ++j;
+        const qsizetype exponentDigits = j;
+        while (j < n && isDigit(text[j]))
+            ++j;
+        if (j > exponentDigits)
+            i = j;
+    }
+    while (i < n && isBlank(text[i]))
+        ++i;
+    return i == n;
 }
 
 QString format(double value, QStringView mask)

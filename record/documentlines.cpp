@@ -4,8 +4,14 @@
 #include "platform/richtextbox.h"
 
 #include <algorithm>
+#include <cstring>
 
 QString trimBlanks(QStringView text)
+{
+    return blanksTrimmed(text).toString();
+}
+
+QStringView blanksTrimmed(QStringView text)
 {
     qsizetype first = 0;
     qsizetype last = text.size();
@@ -13,7 +19,7 @@ QString trimBlanks(QStringView text)
         ++first;
     while (last > first && text[last - 1] == u' ')
         --last;
-    return text.mid(first, last - first).toString();
+    return text.mid(first, last - first);
 }
 
 bool isBlankLine(QStringView text)
@@ -32,13 +38,15 @@ DocumentLines::DocumentLines(const RichTextBox& box)
     const QList<Line>& lines = m_lines;
     // Every line ends where the next one starts, less its line break.
     m_textLength = lines.isEmpty() ? 0 : lines.constLast().start + int(lines.constLast().text.size());
-    m_separators.resize(std::size_t(lines.size()));
+    m_byLine.resize(std::size_t(lines.size()));
     for (int i = 0; i < lines.size(); ++i) {
         const Line& line = lines[i];
+        LineFacts& facts = m_byLine[std::size_t(i)];
+        facts.firstRed = int(m_redLines.size());
         if (line.redPrefix <= 0)
             continue;
         m_redLines.push_back({i, line.redPrefix, line.text.front().unicode()});
-        m_separators[std::size_t(i)] = holdsSeparatorRun(line.text);
+        facts.separator = holdsSeparatorRun(line.text);
     }
 }
 
@@ -65,13 +73,15 @@ int DocumentLines::findLabel(QStringView label, int from) const
     from = std::max(from, 0);
     if (label.isEmpty()) // every line begins with nothing
         return isLine(from) ? from : -1;
+    if (from >= count())
+        return -1;
     const char16_t first = label.front().unicode();
-    auto it = std::lower_bound(m_redLines.cbegin(), m_redLines.cend(), from,
-                               [](const RedLine& red, int line) { return red.line < line; });
-    for (; it != m_redLines.cend(); ++it)
+    for (auto it = m_redLines.cbegin() + m_byLine[std::size_t(from)].firstRed; it != m_redLines.cend(); ++it) {
+        // The red run never outlasts the text: a line with a red run as long as the label holds as many characters.
         if (it->first == first && it->redPrefix >= label.size()
-            && QStringView(m_lines[it->line].text).startsWith(label))
+            && std::equal(label.begin() + 1, label.end(), m_lines[it->line].text.cbegin() + 1))
             return it->line;
+    }
     return -1;
 }
 
@@ -82,7 +92,7 @@ bool DocumentLines::holdsSeparatorRun(QStringView text)
     if (text.size() < runLength)
         return false;
     // As the box writes a separator: the run first, then the depth.
-    if (text.first(runLength) == QStringView(run))
+    if (std::memcmp(text.data(), run.constData(), std::size_t(runLength) * sizeof(QChar)) == 0)
         return true;
     // The run of hyphens anywhere in the line. Any such run covers one of the characters runLength apart: only
     // around a hyphen there is the run measured.

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
+
 #include <cmath>
 #include <cstdlib>
 #include <random>
@@ -63,6 +65,22 @@ TEST(IsNumeric, WholeTextMustBeANumber)
     };
     for (const auto& c : cases)
         EXPECT_EQ(isNumeric(QStringView(c.text)), c.expected) << QString::fromUtf16(c.text).toStdString();
+}
+
+// Short texts of number characters, blanks and others, every one judged as the rule says: blanks only at the
+// ends, an optional sign, digits with at most one point, and an exponent only with digits.
+TEST(IsNumeric, JudgesEveryShortTextAsTheRuleSays)
+{
+    static const QRegularExpression number(QStringLiteral(
+        "^[ \\t\\r\\n\\x{3000}]*[+-]?(\\d+\\.?\\d*|\\.\\d+)([eEdD][+-]?\\d+)?[ \\t\\r\\n\\x{3000}]*\\z"));
+    const QString alphabet = QStringLiteral("0159.+-eDx \t\u3000\u00a0");
+    std::mt19937 random(34);
+    for (int n = 0; n < 200000; ++n) {
+        QString text;
+        for (int k = std::uniform_int_distribution<int>(0, 7)(random); k > 0; --k)
+            text += alphabet[std::uniform_int_distribution<int>(0, int(alphabet.size()) - 1)(random)];
+        ASSERT_EQ(isNumeric(text), number.match(text).hasMatch()) << text.toStdString();
+    }
 }
 
 TEST(Format, MasksRoundInDecimalAsTheOriginal)
