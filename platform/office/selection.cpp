@@ -117,6 +117,7 @@ QString WordDocument::Impl::textBetween(Gap from, Gap to) const
 Gap WordDocument::Impl::clearSelection()
 {
     if (kind == Kind::Cells) {
+        rowsChanged();
         // A cleared cell gathers its marks, in their order, in its first paragraph: the index stays right.
         for (int r = r0; r <= r1; ++r)
             for (int c = c0; c <= c1; ++c)

@@ -15,6 +15,7 @@ const char* const kStylesPart = "word/styles.xml";
 
 void WordDocument::insertTableOfContents()
 try {
+    d->rowsChanged();
     // Outline levels of the styles, following their basedOn chains.
     QHash<QString, int> styleLevel;
     QHash<QString, QString> basedOn;
