@@ -122,6 +122,19 @@ RowReading readRow(xml_node tr, TablePlaces places, std::vector<xml_node>* table
     return row;
 }
 
+// The nodes of a row made in one piece (a template's row, a row copied from the row above) lie together after the row's
+// own node, in the order the reading visits them but some hundred bytes apart: too far apart for the processor to
+// fetch them ahead by itself. Asking for the next row's first few kilobytes while this row is read lets them arrive
+// together instead of one after the other. Only a hint: nothing is read from these addresses.
+void prefetchRow(xml_node tr)
+{
+    constexpr int kBytes = 6 * 1024;
+    constexpr int kLine = 64;
+    const char* at = reinterpret_cast<const char*>(tr.internal_object());
+    for (int offset = 0; offset < kBytes; offset += kLine)
+        __builtin_prefetch(at + offset);
+}
+
 void keepTable(xml_node tbl, TablePlaces places, std::vector<xml_node>* tables)
 {
     // One pass over the rows, each row read once while it is at hand: a body row may not break, and the body row
@@ -129,6 +142,8 @@ void keepTable(xml_node tbl, TablePlaces places, std::vector<xml_node>* tables)
     xml_node previous;
     xml_node beforePrevious;
     for (xml_node tr = tbl.first_child(); tr; tr = tr.next_sibling()) {
+        if (const xml_node next = tr.next_sibling())
+            prefetchRow(next);
         if (!is(tr, "w:tr")) {
             findTables(tr, places, tables);
             continue;
