@@ -122,7 +122,7 @@ struct WordDocument::Impl {
 
     // --- typing ------------------------------------------------------------------------------------------------
     static xml_node formatRun(Gap g);
-    Gap insertRun(Gap g, const QString& text);
+    Gap insertRun(Gap g, QStringView text);
     Gap splitParagraph(Gap g);
     void type(const QString& raw);
 

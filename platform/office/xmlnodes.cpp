@@ -98,9 +98,9 @@ namespace {
 // The UTF-8 of a short text in `out` (room for three bytes a unit and the end), without a QByteArray: typing makes one
 // for each run. False, with nothing promised in `out`, for a surrogate without its pair, which QString::toUtf8 writes
 // its own way.
-bool shortUtf8(const QString& text, char* out)
+bool shortUtf8(QStringView text, char* out)
 {
-    const char16_t* u = reinterpret_cast<const char16_t*>(text.constData());
+    const char16_t* u = text.utf16();
     const char16_t* end = u + text.size();
     auto* o = reinterpret_cast<unsigned char*>(out);
     while (u != end) {
@@ -130,7 +130,7 @@ bool shortUtf8(const QString& text, char* out)
 
 } // namespace
 
-void setText(xml_node t, const QString& text)
+void setText(xml_node t, QStringView text)
 {
     constexpr qsizetype kShort = 100;
     char buffer[3 * kShort + 1];
