@@ -22,7 +22,7 @@ QString countText(int count)
 // A drilling date as year, month and day numbers, for finding the earliest start and the latest end.
 std::array<double, 3> dateOf(const QString& year, const QString& month, const QString& day)
 {
-    return {runtime::val(year.trimmed()), runtime::val(month.trimmed()), runtime::val(day.trimmed())};
+    return {runtime::val(QStringView(year).trimmed()), runtime::val(QStringView(month).trimmed()), runtime::val(QStringView(day).trimmed())};
 }
 
 // What one borehole record adds to the workload, read by its lines.

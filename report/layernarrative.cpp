@@ -134,7 +134,7 @@ QString soilnamelist(const QStringList& names)
 
 QString layernumbertext(const QString& item)
 {
-    return runtime::generalText(runtime::val(item.trimmed()));
+    return runtime::generalText(runtime::val(QStringView(item).trimmed()));
 }
 
 QString layercountsentence(const QStringList& layers)

@@ -26,7 +26,7 @@ QList<Collar> collarsOf(const layerdata::LayerWalk& walk)
     QList<Collar> collars;
     for (const BoreholeBlock& record : walk.records())
         collars.append({record.number.trimmed(),
-                        static_cast<float>(runtime::val(record.header[BoreholeBlock::CollarElevation].trimmed()))});
+                        static_cast<float>(runtime::val(QStringView(record.header[BoreholeBlock::CollarElevation]).trimmed()))});
     return collars;
 }
 
