@@ -50,7 +50,8 @@ LayerCharacteristics collect(const LayerWalk& walk, const QString& layer, bool w
             const LayerOccurrence& o = all[next];
             if (!first) {
                 first = &o;
-                collar = static_cast<float>(runtime::val(QStringView(record.header[BoreholeBlock::CollarElevation]).trimmed()));
+                const QString& elevation = record.header[BoreholeBlock::CollarElevation];
+                collar = static_cast<float>(runtime::val(QStringView(elevation).trimmed()));
                 topElevation = collar - o.top;
                 // The top depth beside the top elevation: both of the first occurrence.
                 row.topDepth = lineOf(record.depths, o.position);

@@ -26,7 +26,8 @@ QString layeritem(double value)
 
 float middepth(const QString& top, const QString& bottom)
 {
-    return static_cast<float>((runtime::val(QStringView(top).trimmed()) + runtime::val(QStringView(bottom).trimmed())) / 2);
+    const double sum = runtime::val(QStringView(top).trimmed()) + runtime::val(QStringView(bottom).trimmed());
+    return static_cast<float>(sum / 2);
 }
 
 LayerWalk::LayerWalk(const QString& alltext) : LayerWalk(ProjectDocument::fromComposedText(alltext)) {}

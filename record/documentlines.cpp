@@ -7,13 +7,18 @@
 
 QString trimBlanks(QStringView text)
 {
+    return blankTrimmed(text).toString();
+}
+
+QStringView blankTrimmed(QStringView text)
+{
     qsizetype first = 0;
     qsizetype last = text.size();
     while (first < last && text[first] == u' ')
         ++first;
     while (last > first && text[last - 1] == u' ')
         --last;
-    return text.mid(first, last - first).toString();
+    return text.mid(first, last - first);
 }
 
 bool isBlankLine(QStringView text)

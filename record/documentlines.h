@@ -22,6 +22,8 @@
 // The text without the blanks (the space character, nothing else) at both ends. Other white space, a tab or the
 // full-width space, is text the user typed and stays.
 QString trimBlanks(QStringView text);
+// The same as a view of the text, for a reader that only compares it.
+QStringView blankTrimmed(QStringView text);
 bool isBlankLine(QStringView text);
 
 class DocumentLines {

@@ -91,7 +91,8 @@ void writesurveyresultstable(office::WordDocument& document, const layerdata::La
         document.typeText(record.number.trimmed());
         for (const auto field : {BoreholeBlock::CollarX, BoreholeBlock::CollarY, BoreholeBlock::CollarElevation}) {
             document.nextCell();
-            document.typeText(runtime::format(runtime::val(QStringView(record.header[field]).trimmed()), u"###########0.000"));
+            const double value = runtime::val(QStringView(record.header[field]).trimmed());
+            document.typeText(runtime::format(value, u"###########0.000"));
         }
     }
 }
