@@ -34,11 +34,18 @@ LayerWalk::LayerWalk(const QString& alltext) : LayerWalk(ProjectDocument::fromCo
 
 LayerWalk::LayerWalk(const ProjectDocument& document)
 {
-    for (const ProjectDocument::Block* block : document.records()) {
+    const QList<const ProjectDocument::Block*> blocks = document.records();
+    m_records.reserve(blocks.size());
+    m_read.reserve(blocks.size());
+    m_recordLines.reserve(blocks.size());
+    for (const ProjectDocument::Block* block : blocks) {
         m_recordLines.append(block->lines());
         QString why;
         if (auto record = BoreholeBlock::fromLines(block->lines(), &why)) {
             ReadRecord read;
+            read.layerValues.reserve(record->layers[BoreholeBlock::LayerNumber].size());
+            read.depths.reserve(record->depths.size());
+            read.soils.reserve(record->layers[BoreholeBlock::Lithology].size());
             for (const QString& line : record->layers[BoreholeBlock::LayerNumber])
                 read.layerValues.append(runtime::val(QStringView(line).trimmed()));
             for (const QString& depth : record->depths)

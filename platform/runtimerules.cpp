@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -101,14 +102,17 @@ Wide wideTenPower(int k)
 // False for a tie and for magnitudes outside the range the 128-bit product covers.
 bool exactDecimal(double magnitude, int significant, Decimal& d)
 {
-    int binaryExponent = 0;
-    const double fraction = std::frexp(magnitude, &binaryExponent); // magnitude = fraction * 2^binaryExponent
-    const std::uint64_t mantissa = std::uint64_t(std::ldexp(fraction, 53));
-    const int shift = 53 - binaryExponent;
+    // A normal double is its 52 stored bits with the implicit leading one, times 2^(biased exponent - 1075).
+    const std::uint64_t bits = std::bit_cast<std::uint64_t>(magnitude);
+    const int biased = int(bits >> 52) & 0x7ff;
+    if (biased == 0)
+        return false; // subnormal
+    const std::uint64_t mantissa = (bits & ((std::uint64_t(1) << 52) - 1)) | (std::uint64_t(1) << 52);
+    const int shift = 1075 - biased;
     if (shift < 1 || shift > 120)
         return false;
-    // floor(log10(magnitude)) is this estimate or one more.
-    const int estimate = int(std::floor((binaryExponent - 1) * 0.30102999566398120));
+    // magnitude lies in [2^(biased - 1023), 2^(biased - 1022)): floor(log10(magnitude)) is this estimate or one more.
+    const int estimate = int(std::floor((biased - 1023) * 0.30102999566398120));
     const std::uint64_t top = kPowersOfTen[std::size_t(significant)];
     for (int k = significant - 1 - estimate; k >= significant - 2 - estimate; --k) {
         if (k < 0 || k > 22)
