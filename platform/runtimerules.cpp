@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -78,6 +79,69 @@ struct Decimal {
     }
 };
 
+__extension__ typedef unsigned __int128 Wide;
+
+constexpr std::array<std::uint64_t, 20> kPowersOfTen = [] {
+    std::array<std::uint64_t, 20> powers{};
+    std::uint64_t p = 1;
+    for (std::uint64_t& power : powers) {
+        power = p;
+        p *= 10;
+    }
+    return powers;
+}();
+
+// 10^k for k up to 22: M * 10^k stays below 2^128 for every 53-bit M.
+Wide wideTenPower(int k)
+{
+    return k < 20 ? Wide(kPowersOfTen[std::size_t(k)]) : Wide(kPowersOfTen[19]) * kPowersOfTen[std::size_t(k - 19)];
+}
+
+// The digits of a positive finite magnitude correctly rounded to `significant` of them, computed exactly on its
+// binary form: magnitude = M * 2^-shift, so floor(magnitude * 10^k) is (M * 10^k) >> shift and the bits shifted out
+// decide the rounding. This is what the general path below gives whenever the digits are not an exact tie (which it
+// settles by Qt's rounding), without writing the number out first; the numbers of a report nearly all fall here.
+// False for a tie and for magnitudes outside the range the 128-bit product covers.
+bool exactDecimal(double magnitude, int significant, Decimal& d)
+{
+    // A normal double is its 52 stored bits with the implicit leading one, times 2^(biased exponent - 1075).
+    const std::uint64_t bits = std::bit_cast<std::uint64_t>(magnitude);
+    const int biased = int(bits >> 52) & 0x7ff;
+    if (biased == 0)
+        return false; // subnormal
+    const std::uint64_t mantissa = (bits & ((std::uint64_t(1) << 52) - 1)) | (std::uint64_t(1) << 52);
+    const int shift = 1075 - biased;
+    if (shift < 1 || shift > 120)
+        return false;
+    // magnitude lies in [2^(biased - 1023), 2^(biased - 1022)): floor(log10(magnitude)) is this estimate or one more.
+    const int estimate = int(std::floor((biased - 1023) * 0.30102999566398120));
+    const std::uint64_t top = kPowersOfTen[std::size_t(significant)];
+    for (int k = significant - 1 - estimate; k >= significant - 2 - estimate; --k) {
+        if (k < 0 || k > 22)
+            return false;
+        const Wide scaled = Wide(mantissa) * wideTenPower(k);
+        std::uint64_t kept = std::uint64_t(scaled >> shift);
+        if (kept >= top)
+            continue; // one digit too many: the estimate was one low
+        const Wide rest = scaled & ((Wide(1) << shift) - 1);
+        const Wide half = Wide(1) << (shift - 1);
+        if (rest == half)
+            return false;
+        int pointPos = significant - k;
+        if (rest > half && ++kept == top) {
+            kept = top / 10;
+            ++pointPos;
+        }
+        for (int i = 0; i < significant; ++i)
+            d.digits.push_back(0);
+        for (int i = significant - 1; i >= 0; --i, kept /= 10)
+            d.digits[std::size_t(i)] = int(kept % 10);
+        d.pointPos = pointPos;
+        return true;
+    }
+    return false;
+}
+
 // The value rounded to `significant` digits, as the original runtime turned numbers into text.
 Decimal toDecimal(double value, int significant)
 {
@@ -89,6 +153,8 @@ Decimal toDecimal(double value, int significant)
     }
     d.negative = value < 0;
     const double magnitude = std::fabs(value);
+    if (exactDecimal(magnitude, significant, d))
+        return d;
     // Scientific notation with significant-1 decimals gives d.ddd...e+XX, correctly rounded, without a string
     // allocation. A value that lies exactly halfway between two roundings shows a 5 as the digit after the last
     // kept one; there Qt's rounding (half up) is taken, the one numbers have always been written with.
@@ -183,12 +249,25 @@ int digitAt(const Decimal& d, int placeFromPoint)
 
 QString formatDecimal(Decimal d, QStringView mask)
 {
-    const int point = mask.indexOf(u'.');
-    const QStringView intPart = point < 0 ? mask : mask.left(point);
-    const QStringView fracPart = point < 0 ? QStringView() : mask.mid(point + 1);
-    const int minIntDigits = int(intPart.count(u'0'));
-    const int requiredDecimals = int(fracPart.count(u'0'));
-    const int maxDecimals = int(fracPart.count(u'0') + fracPart.count(u'#'));
+    // The mask read in one pass: the zeros before its point, and the zeros and hashes after it.
+    int point = -1;
+    int minIntDigits = 0;
+    int requiredDecimals = 0;
+    int maxDecimals = 0;
+    for (qsizetype i = 0; i < mask.size(); ++i) {
+        const char16_t c = mask[i].unicode();
+        if (point < 0) {
+            if (c == u'.')
+                point = int(i);
+            else if (c == u'0')
+                ++minIntDigits;
+        } else if (c == u'0') {
+            ++requiredDecimals;
+            ++maxDecimals;
+        } else if (c == u'#') {
+            ++maxDecimals;
+        }
+    }
 
     roundAt(d, maxDecimals);
 

@@ -146,6 +146,22 @@ TEST(GeneralText, DoubleKeepsFifteenDigits)
         EXPECT_EQ(generalText(c.value), QString::fromUtf16(c.expected)) << c.value;
 }
 
+// The digits of a value rounded to their count exactly: a carry into a new leading digit, values just below a
+// power of ten, and an exact binary value that lies halfway at fifteen digits (the half rounds up).
+TEST(GeneralText, RoundsAtTheLastDigitExactly)
+{
+    EXPECT_EQ(generalText(0.9999999999999999), u"1");
+    EXPECT_EQ(generalText(0.1 + 0.7), u"0.8");
+    EXPECT_EQ(generalText(99999.99999999999), u"100000");
+    EXPECT_EQ(generalText(std::ldexp(1.0, -22)), u"2.38418579101563E-07");
+    EXPECT_EQ(generalText(std::ldexp(1.0, 60)), u"1.15292150460685E+18");
+    EXPECT_EQ(generalText(0.99999994f), u"0.9999999");
+    EXPECT_EQ(generalText(999999.94f), u"999999.9");
+    EXPECT_EQ(generalText(16777216.0f), u"1.677722E+07");
+    EXPECT_EQ(generalText(1e-30f), u"1E-30");
+    EXPECT_EQ(format(9.9999995, u"0.000000"), u"10.000000");
+}
+
 TEST(GeneralText, SingleKeepsSevenDigits)
 {
     EXPECT_EQ(generalText(0.92f), u"0.92");
