@@ -22,7 +22,8 @@ QString countText(int count)
 // A drilling date as year, month and day numbers, for finding the earliest start and the latest end.
 std::array<double, 3> dateOf(const QString& year, const QString& month, const QString& day)
 {
-    return {runtime::val(year.trimmed()), runtime::val(month.trimmed()), runtime::val(day.trimmed())};
+    return {runtime::val(QStringView(year).trimmed()), runtime::val(QStringView(month).trimmed()),
+            runtime::val(QStringView(day).trimmed())};
 }
 
 // What one borehole record adds to the workload, read by its lines.
@@ -50,7 +51,7 @@ qsizetype closingLine(const QStringList& lines, qsizetype opening, std::initiali
 {
     for (qsizetype i = opening + 1; i < lines.size(); ++i)
         for (const QString& marker : closing)
-            if (trimBlanks(lines[i]) == marker)
+            if (blanksTrimmed(lines[i]) == marker)
                 return i;
     return -1;
 }
@@ -142,7 +143,7 @@ WorkloadSummary collectworkloadsummary(const layerdata::LayerWalk& walk)
             summary.endDay = line(13);
         }
         anyDate = true;
-        if (trimBlanks(line(16)) == u"1")
+        if (blanksTrimmed(line(16)) == u"1")
             ++summary.typeOneBoreholes;
         else
             ++summary.otherBoreholes;

@@ -29,7 +29,7 @@ QStringList distinctsoils(const QList<LayerOccurrence>& occurrences)
 LayerCharacteristics collect(const LayerWalk& walk, const QString& layer, bool withStates)
 {
     LayerCharacteristics result;
-    const double value = runtime::val(layer.trimmed());
+    const double value = runtime::val(QStringView(layer).trimmed());
     const QList<LayerOccurrence> all = walk.occurrences(layer);
     result.soilNames = distinctsoils(all);
     if (withStates)
@@ -50,7 +50,8 @@ LayerCharacteristics collect(const LayerWalk& walk, const QString& layer, bool w
             const LayerOccurrence& o = all[next];
             if (!first) {
                 first = &o;
-                collar = static_cast<float>(runtime::val(record.header[BoreholeBlock::CollarElevation].trimmed()));
+                const QString& elevation = record.header[BoreholeBlock::CollarElevation];
+                collar = static_cast<float>(runtime::val(QStringView(elevation).trimmed()));
                 topElevation = collar - o.top;
                 // The top depth beside the top elevation: both of the first occurrence.
                 row.topDepth = lineOf(record.depths, o.position);
@@ -93,7 +94,7 @@ LayerCharacteristics collect(const LayerWalk& walk, const QString& layer, bool w
             // Missing between the borehole's layers when a deeper layer follows, else below what it reached.
             bool deeper = false;
             for (const QString& n : record.layers[BoreholeBlock::LayerNumber])
-                deeper = deeper || runtime::val(n.trimmed()) > value;
+                deeper = deeper || runtime::val(QStringView(n).trimmed()) > value;
             row.remark = deeper ? QStringLiteral("缺失") : QStringLiteral("未揭至");
         }
         result.rows.append(std::move(row));

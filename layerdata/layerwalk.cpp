@@ -8,7 +8,7 @@
 
 namespace layerdata {
 
-QString soilname(const QString& description)
+QString soilname(QStringView description)
 {
     // Every separator is one character: the earliest is found in one pass over the description.
     static constexpr char16_t separators[] = {u'：', u':', u'；', u';', u'、', u'.', u'，', u',', u'。'};
@@ -16,7 +16,7 @@ QString soilname(const QString& description)
         return std::find(std::begin(separators), std::end(separators), c.unicode()) != std::end(separators);
     };
     const qsizetype cut = std::find_if(description.cbegin(), description.cend(), isSeparator) - description.cbegin();
-    return description.left(cut).trimmed();
+    return description.left(cut).trimmed().toString();
 }
 
 QString layeritem(double value)
@@ -26,24 +26,32 @@ QString layeritem(double value)
 
 float middepth(const QString& top, const QString& bottom)
 {
-    return static_cast<float>((runtime::val(top.trimmed()) + runtime::val(bottom.trimmed())) / 2);
+    const double sum = runtime::val(QStringView(top).trimmed()) + runtime::val(QStringView(bottom).trimmed());
+    return static_cast<float>(sum / 2);
 }
 
 LayerWalk::LayerWalk(const QString& alltext) : LayerWalk(ProjectDocument::fromComposedText(alltext)) {}
 
 LayerWalk::LayerWalk(const ProjectDocument& document)
 {
-    for (const ProjectDocument::Block* block : document.records()) {
+    const QList<const ProjectDocument::Block*> blocks = document.records();
+    m_records.reserve(blocks.size());
+    m_read.reserve(blocks.size());
+    m_recordLines.reserve(blocks.size());
+    for (const ProjectDocument::Block* block : blocks) {
         m_recordLines.append(block->lines());
         QString why;
         if (auto record = BoreholeBlock::fromLines(block->lines(), &why)) {
             ReadRecord read;
+            read.layerValues.reserve(record->layers[BoreholeBlock::LayerNumber].size());
+            read.depths.reserve(record->depths.size());
+            read.soils.reserve(record->layers[BoreholeBlock::Lithology].size());
             for (const QString& line : record->layers[BoreholeBlock::LayerNumber])
-                read.layerValues.append(runtime::val(line.trimmed()));
+                read.layerValues.append(runtime::val(QStringView(line).trimmed()));
             for (const QString& depth : record->depths)
-                read.depths.append(static_cast<float>(runtime::val(depth.trimmed())));
+                read.depths.append(static_cast<float>(runtime::val(QStringView(depth).trimmed())));
             for (const QString& description : record->layers[BoreholeBlock::Lithology])
-                read.soils.append(soilname(description.trimmed()));
+                read.soils.append(soilname(description));
             read.borehole = record->number.trimmed();
             m_records.append(std::move(*record));
             m_read.append(std::move(read));
@@ -70,7 +78,7 @@ QStringList LayerWalk::collectlayernumbers() const
 
 QList<LayerOccurrence> LayerWalk::occurrences(const QString& layer) const
 {
-    const double value = runtime::val(layer.trimmed());
+    const double value = runtime::val(QStringView(layer).trimmed());
     QList<LayerOccurrence> result;
     // A description list shorter than the layer list keeps the name met before, also from an earlier borehole.
     QString soil;

@@ -24,7 +24,7 @@ namespace layerdata {
 // The soil name of a lithology description: the text before the earliest of "：", ":", "；", ";", "、", ".", "，",
 // ",", "。", trimmed; the whole description when it holds none ("2.5米以下为粉砂" gives "2": the stored assignment
 // files are keyed by names cut this way).
-QString soilname(const QString& description);
+QString soilname(QStringView description);
 
 // A layer number as the layer list holds it: at least four digits, the point, one to eleven decimals
 // (3 -> "0003.0", 3.1 -> "0003.1", 12.25 -> "0012.25"), so that text order is numeric order from 0 to 9999.

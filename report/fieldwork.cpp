@@ -70,9 +70,9 @@ QString buildfieldworkperiodtext(const FieldworkPeriod& p)
     return text + QStringLiteral("。");
 }
 
-void writereportworkloadtable(office::WordDocument& document, const layerdata::LayerWalk& walk, ReportState& state)
+void writereportworkloadtable(office::WordDocument& document, const labstats::WorkloadSummary& summary,
+                              ReportState& state)
 {
-    const labstats::WorkloadSummary summary = labstats::collectworkloadsummary(walk);
     labstats::typeworkloadrow(document, summary);
     const QStringList items = summary.items();
     state.undisturbedcount = items[9];
@@ -91,7 +91,8 @@ void writesurveyresultstable(office::WordDocument& document, const layerdata::La
         document.typeText(record.number.trimmed());
         for (const auto field : {BoreholeBlock::CollarX, BoreholeBlock::CollarY, BoreholeBlock::CollarElevation}) {
             document.nextCell();
-            document.typeText(runtime::format(runtime::val(record.header[field].trimmed()), u"###########0.000"));
+            const double value = runtime::val(QStringView(record.header[field]).trimmed());
+            document.typeText(runtime::format(value, u"###########0.000"));
         }
     }
 }

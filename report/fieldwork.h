@@ -3,6 +3,7 @@
 
 #include "report/reportstate.h"
 
+#include "labstats/workloadtable.h"
 #include "layerdata/layerwalk.h"
 
 #include <QString>
@@ -30,9 +31,10 @@ FieldworkPeriod fieldworkperiod(const layerdata::LayerWalk& walk);
 // never a made-up year.
 QString buildfieldworkperiodtext(const FieldworkPeriod& period);
 
-// Types the workload row at the selection (its first cell): the nine counts of the project, and keeps the sample
-// and test counts in `state` as typed.
-void writereportworkloadtable(office::WordDocument& document, const layerdata::LayerWalk& walk, ReportState& state);
+// Types the workload row at the selection (its first cell): the nine counts of the project's summary, and keeps the
+// sample and test counts in `state` as typed.
+void writereportworkloadtable(office::WordDocument& document, const labstats::WorkloadSummary& summary,
+                              ReportState& state);
 
 // Types one row per borehole at the selection (the survey table's first cell): number, X, Y and collar elevation,
 // the numbers with three decimals. A project without boreholes leaves the table as it is.

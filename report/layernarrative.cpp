@@ -134,7 +134,7 @@ QString soilnamelist(const QStringList& names)
 
 QString layernumbertext(const QString& item)
 {
-    return runtime::generalText(runtime::val(item.trimmed()));
+    return runtime::generalText(runtime::val(QStringView(item).trimmed()));
 }
 
 QString layercountsentence(const QStringList& layers)
@@ -269,14 +269,17 @@ LayerNarrative writelayerfeatures(const layerdata::LayerWalk& walk, const QList<
                 thickest = std::max(thickest, thickness);
                 tops.append({row.borehole, top});
 
-                const QString symbol = row.genesis.trimmed();
+                // The row's texts come trimmed, its description behind two blanks (and its note, if any).
+                const QString& symbol = row.genesis;
                 if (!symbol.isEmpty() && symbol != dash && !genesis.contains(symbol) && genesis.size() < 20)
                     genesis << symbol;
-                const QString description = row.description.trimmed();
-                boreholeLines += row.borehole + description + crlf;
+                const QStringView description = QStringView(row.description).trimmed();
+                boreholeLines += row.borehole;
+                boreholeLines += description;
+                boreholeLines += crlf;
                 if (description.size() > longest.size())
-                    longest = description;
-                states << row.state.trimmed();
+                    longest = description.toString();
+                states << row.state;
                 moistures << row.waterContent;
             }
             if (row.remark.isEmpty() && row.present)

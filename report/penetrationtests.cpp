@@ -55,7 +55,7 @@ LayerPenetrationTests collectlayerpenetrationtests(const layerdata::LayerWalk& w
     LayerPenetrationTests result;
     for (const layerdata::LayerOccurrence& o : walk.occurrences(layer)) {
         for (const BoreholeTest& test : testList(*o.record, kind)) {
-            if (!o.holds(layerdata::middepth(test.depth1.trimmed(), test.depth2.trimmed())))
+            if (!o.holds(layerdata::middepth(test.depth1, test.depth2)))
                 continue;
             result.groups.append(testGroups(o, test, kind, autocorrect));
             if (!result.soilNames.contains(o.soil))

@@ -158,8 +158,9 @@ bool writereport(ReportRun& run, const ReportChapters& chapters)
     // Chapter 二.
     at(bm::requirements), typeValue(overview(Overview::Requirements));
     at(bm::methods);
+    // The counts of the sentence and of the workload table: one summary for both.
+    const labstats::WorkloadSummary counts = labstats::collectworkloadsummary(run.walk);
     {
-        const labstats::WorkloadSummary counts = labstats::collectworkloadsummary(run.walk);
         const QStringList items = counts.items();
         QString holes = items[7];
         if (runtime::isNumeric(items[6]) && runtime::isNumeric(items[7]))
@@ -172,7 +173,7 @@ bool writereport(ReportRun& run, const ReportChapters& chapters)
         typeValue(overview(Overview::WorkMethods));
         type(QStringLiteral("共施工钻孔") + holes + QStringLiteral("个，") + QStringLiteral("完成实物工作如下表："));
     }
-    at(bm::workload), writereportworkloadtable(doc, run.walk, state);
+    at(bm::workload), writereportworkloadtable(doc, counts, state);
     at(bm::surveyMethods), typeValue(overview(Overview::SurveyMethods)), type(QStringLiteral("工程测量成果如下表："));
     at(bm::survey), writesurveyresultstable(doc, run.walk);
 

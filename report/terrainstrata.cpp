@@ -25,8 +25,8 @@ QList<Collar> collarsOf(const layerdata::LayerWalk& walk)
 {
     QList<Collar> collars;
     for (const BoreholeBlock& record : walk.records())
-        collars.append({record.number.trimmed(),
-                        static_cast<float>(runtime::val(record.header[BoreholeBlock::CollarElevation].trimmed()))});
+        collars.append({record.number.trimmed(), static_cast<float>(runtime::val(
+                                                     QStringView(record.header[BoreholeBlock::CollarElevation]).trimmed()))});
     return collars;
 }
 

@@ -94,6 +94,7 @@ QString layertopslopesentence(const QList<LayerTop>& tops, const QList<ProjectDo
     // The first top of each borehole number (the later ones are overwritten by it), looked up for every hole of
     // every section.
     QHash<QString, float> elevations;
+    elevations.reserve(tops.size());
     for (auto top = tops.crbegin(); top != tops.crend(); ++top)
         elevations.insert(top->borehole, top->elevation);
     const auto elevation = [&elevations](const ProjectDocument::SectionHole& hole) -> std::optional<float> {
