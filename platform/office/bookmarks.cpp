@@ -16,7 +16,8 @@ void WordDocument::Impl::takeMarks(xml_node n)
                             n.internal_object()});
         return;
     }
-    for (xml_node c : n.children())
+    // A cut can take whole chapters of a template: its children by their links, without a range's iterators.
+    for (xml_node c = n.first_child(); c; c = c.next_sibling())
         takeMarks(c);
 }
 

@@ -56,7 +56,10 @@ QString structureFault(xml_node root)
     int depth = 0;
     xml_node n = root;
     for (;;) {
-        if (n.type() == pugi::node_element) {
+        // Only cells, rows and content controls can stand where the operations cannot work: the parent is looked at
+        // for those alone ("w:tc", "w:tr", "w:sdt", "w:customXml"), not for each of a template's thousands of elements.
+        const char* name = n.type() == pugi::node_element ? n.name() : "";
+        if (name[0] == 'w' && name[1] == ':' && (name[2] == 't' || name[2] == 's' || name[2] == 'c')) {
             const xml_node parent = n.parent();
             const bool wrapper = is(parent, "w:sdtContent") || is(parent, "w:customXml") || is(parent, "w:sdt");
             if (is(n, "w:tc") && !is(parent, "w:tr"))

@@ -4,7 +4,9 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -167,7 +169,12 @@ void keepTable(xml_node tbl, TablePlaces places, std::vector<xml_node>* tables)
 
 bool holdsTextBox(const char* xml, size_t size)
 {
-    return std::string_view(xml, size).find("txbxContent") != std::string_view::npos;
+    // A template's main part is some hundred kilobytes, searched each time a document is opened: by skips over what
+    // cannot hold the name rather than at each 't'.
+    static const std::string_view name = "txbxContent";
+    static const std::boyer_moore_horspool_searcher searcher(name.begin(), name.end());
+    const std::string_view text(xml, size);
+    return std::search(text.begin(), text.end(), searcher) != text.end();
 }
 
 void keepRowBlocksTogether(pugi::xml_node root, TablePlaces places)

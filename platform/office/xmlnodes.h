@@ -29,7 +29,12 @@ inline bool is(xml_node n, const char* name)
 
 inline bool isMarker(xml_node n)
 {
-    return is(n, "w:bookmarkStart") || is(n, "w:bookmarkEnd");
+    if (!n)
+        return false;
+    // Asked for every node a cut takes: the name is read once for both names.
+    const char* name = n.name();
+    return name[0] == 'w' && name[1] == ':' && name[2] == 'b'
+           && (std::strcmp(name + 3, "ookmarkStart") == 0 || std::strcmp(name + 3, "ookmarkEnd") == 0);
 }
 
 // Property elements and the section's own settings stay when the content around them goes.
