@@ -26,8 +26,13 @@ QStringList distinctsoils(const QList<LayerOccurrence>& occurrences)
     return names;
 }
 
-LayerCharacteristics collect(const LayerWalk& walk, const QString& layer, bool withStates)
+// Which texts of a row are made: the tables show them all, the report's narrative reads fewer.
+enum class RowTexts { Characteristics, Distribution, Narrative };
+
+LayerCharacteristics collect(const LayerWalk& walk, const QString& layer, RowTexts texts)
 {
+    const bool withStates = texts == RowTexts::Characteristics;
+    const bool tableOnly = texts != RowTexts::Narrative; // the bottom elevation, the bearing, the side friction
     LayerCharacteristics result;
     const double value = runtime::val(QStringView(layer).trimmed());
     const QList<LayerOccurrence> all = walk.occurrences(layer);
@@ -65,8 +70,10 @@ LayerCharacteristics collect(const LayerWalk& walk, const QString& layer, bool w
             row.genesis = lineOf(record.layers[BoreholeBlock::Genesis], o.position);
             row.state = lineOf(record.layers[BoreholeBlock::StateDensity], o.position);
             row.waterContent = lineOf(record.layers[BoreholeBlock::WaterContent], o.position);
-            row.bearing = lineOf(record.layers[BoreholeBlock::AllowableBearing], o.position);
-            row.sideFriction = lineOf(record.layers[BoreholeBlock::SideFriction], o.position);
+            if (tableOnly) {
+                row.bearing = lineOf(record.layers[BoreholeBlock::AllowableBearing], o.position);
+                row.sideFriction = lineOf(record.layers[BoreholeBlock::SideFriction], o.position);
+            }
             row.remark = o.deepest ? QStringLiteral("未揭穿") : QString();
 
             if (withStates) {
@@ -81,7 +88,8 @@ LayerCharacteristics collect(const LayerWalk& walk, const QString& layer, bool w
         if (first) {
             row.present = true;
             row.topElevation = elevationText(topElevation);
-            row.bottomElevation = elevationText(bottomElevation);
+            if (tableOnly)
+                row.bottomElevation = elevationText(bottomElevation);
             row.thickness = elevationText(topElevation - bottomElevation);
             row.description = QStringLiteral("  ") + row.description;
             if (!interlayers.isEmpty())
@@ -117,12 +125,17 @@ QStringList BoreholeLayerRow::distributionItems() const
 
 LayerCharacteristics collectlayercharacteristics(const LayerWalk& walk, const QString& layer)
 {
-    return collect(walk, layer, true);
+    return collect(walk, layer, RowTexts::Characteristics);
 }
 
 LayerCharacteristics collectlayerdistribution(const LayerWalk& walk, const QString& layer)
 {
-    return collect(walk, layer, false);
+    return collect(walk, layer, RowTexts::Distribution);
+}
+
+LayerCharacteristics collectlayernarrativerows(const LayerWalk& walk, const QString& layer)
+{
+    return collect(walk, layer, RowTexts::Narrative);
 }
 
 QStringList collectlayersoilnames(const LayerWalk& walk, const QString& layer)

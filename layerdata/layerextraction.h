@@ -42,6 +42,9 @@ struct LayerCharacteristics {
 LayerCharacteristics collectlayercharacteristics(const LayerWalk& walk, const QString& layer);
 // The same rows with genesis, top depth and side friction; no states.
 LayerCharacteristics collectlayerdistribution(const LayerWalk& walk, const QString& layer);
+// The distribution rows without the texts only the tables show (the bottom elevation, the bearing, the side
+// friction of a borehole with the layer): what the report's layer narrative reads.
+LayerCharacteristics collectlayernarrativerows(const LayerWalk& walk, const QString& layer);
 
 // The soilNames of collectlayercharacteristics alone, without the rows it formats.
 QStringList collectlayersoilnames(const LayerWalk& walk, const QString& layer);

@@ -232,7 +232,7 @@ LayerNarrative writelayerfeatures(const layerdata::LayerWalk& walk, const QList<
 
     for (qsizetype i = 0; i < layers.size(); ++i) {
         const QString& item = layers[i];
-        const layerdata::LayerCharacteristics layer = layerdata::collectlayerdistribution(walk, item);
+        const layerdata::LayerCharacteristics layer = layerdata::collectlayernarrativerows(walk, item);
         const QString names = soilnamelist(layer.soilNames);
 
         LayerSummary summary;

@@ -63,6 +63,22 @@ TEST(LayerCharacteristics, RowsPerBoreholeWithElevationsNotesAndRemarks)
     EXPECT_EQ(distribution.rows[2].distributionItems().size(), 12);
     EXPECT_TRUE(distribution.states.isEmpty());
 
+    // The narrative's rows are the distribution's but for the texts only the tables show, which a borehole with
+    // the layer leaves empty there.
+    for (const QString item : {"1", "2", "2.5", "3", "3.1"}) {
+        const LayerCharacteristics full = collectlayerdistribution(walk, item);
+        const LayerCharacteristics narrative = collectlayernarrativerows(walk, item);
+        EXPECT_EQ(narrative.soilNames, full.soilNames) << item.toStdString();
+        ASSERT_EQ(narrative.rows.size(), full.rows.size()) << item.toStdString();
+        for (qsizetype r = 0; r < full.rows.size(); ++r) {
+            BoreholeLayerRow expected = full.rows[r];
+            if (expected.present)
+                expected.bottomElevation = expected.bearing = expected.sideFriction = QString();
+            EXPECT_EQ(narrative.rows[r].distributionItems(), expected.distributionItems()) << item.toStdString();
+            EXPECT_EQ(narrative.rows[r].present, expected.present) << item.toStdString();
+        }
+    }
+
     // An elevation that is no number counts as 0.
     const LayerCharacteristics sand = collectlayercharacteristics(walk, "3.1");
     EXPECT_EQ(sand.rows[3].topElevation, "-1.00");
