@@ -7,9 +7,11 @@ namespace {
 
 const QString dash = QStringLiteral("—");
 
+const QString elevationMask = QStringLiteral("###0.00");
+
 QString elevationText(float value)
 {
-    return runtime::format(value, u"###0.00");
+    return runtime::format(value, elevationMask);
 }
 
 QString lineOf(const QStringList& list, qsizetype p)
@@ -32,7 +34,8 @@ enum class RowTexts { Characteristics, Distribution, Narrative };
 LayerCharacteristics collect(const LayerWalk& walk, const QString& layer, RowTexts texts)
 {
     const bool withStates = texts == RowTexts::Characteristics;
-    const bool tableOnly = texts != RowTexts::Narrative; // the bottom elevation, the bearing, the side friction
+    // The elevation and thickness texts, the bearing, the side friction.
+    const bool tableOnly = texts != RowTexts::Narrative;
     LayerCharacteristics result;
     const double value = runtime::val(QStringView(layer).trimmed());
     const QList<LayerOccurrence> all = walk.occurrences(layer);
@@ -87,10 +90,14 @@ LayerCharacteristics collect(const LayerWalk& walk, const QString& layer, RowTex
 
         if (first) {
             row.present = true;
-            row.topElevation = elevationText(topElevation);
-            if (tableOnly)
+            row.topElevationValue = static_cast<float>(runtime::formattedValue(topElevation, elevationMask));
+            row.thicknessValue =
+                static_cast<float>(runtime::formattedValue(topElevation - bottomElevation, elevationMask));
+            if (tableOnly) {
+                row.topElevation = elevationText(topElevation);
                 row.bottomElevation = elevationText(bottomElevation);
-            row.thickness = elevationText(topElevation - bottomElevation);
+                row.thickness = elevationText(topElevation - bottomElevation);
+            }
             row.description = QStringLiteral("  ") + row.description;
             if (!interlayers.isEmpty())
                 row.description += QStringLiteral("\r\n*注：含") + interlayers.join(QStringLiteral("、")) +

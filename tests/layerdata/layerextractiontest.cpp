@@ -1,10 +1,12 @@
 #include "layerdata/layerextraction.h"
+#include "platform/runtimerules.h"
 #include "tests/layerdata/projecttext.h"
 #include "testsupport/testsupport.h"
 
 #include <gtest/gtest.h>
 
 using namespace layerdata;
+using runtime::val;
 
 namespace {
 
@@ -72,8 +74,12 @@ TEST(LayerCharacteristics, RowsPerBoreholeWithElevationsNotesAndRemarks)
         ASSERT_EQ(narrative.rows.size(), full.rows.size()) << item.toStdString();
         for (qsizetype r = 0; r < full.rows.size(); ++r) {
             BoreholeLayerRow expected = full.rows[r];
-            if (expected.present)
-                expected.bottomElevation = expected.bearing = expected.sideFriction = QString();
+            if (expected.present) {
+                EXPECT_EQ(narrative.rows[r].topElevationValue, float(val(expected.topElevation)));
+                EXPECT_EQ(narrative.rows[r].thicknessValue, float(val(expected.thickness)));
+                expected.topElevation = expected.bottomElevation = expected.thickness = QString();
+                expected.bearing = expected.sideFriction = QString();
+            }
             EXPECT_EQ(narrative.rows[r].distributionItems(), expected.distributionItems()) << item.toStdString();
             EXPECT_EQ(narrative.rows[r].present, expected.present) << item.toStdString();
         }
