@@ -51,7 +51,7 @@ qsizetype closingLine(const QStringList& lines, qsizetype opening, std::initiali
 {
     for (qsizetype i = opening + 1; i < lines.size(); ++i)
         for (const QString& marker : closing)
-            if (blankTrimmed(lines[i]) == marker)
+            if (blanksTrimmed(lines[i]) == marker)
                 return i;
     return -1;
 }
@@ -143,7 +143,7 @@ WorkloadSummary collectworkloadsummary(const layerdata::LayerWalk& walk)
             summary.endDay = line(13);
         }
         anyDate = true;
-        if (blankTrimmed(line(16)) == u"1")
+        if (blanksTrimmed(line(16)) == u"1")
             ++summary.typeOneBoreholes;
         else
             ++summary.otherBoreholes;

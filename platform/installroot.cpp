@@ -132,10 +132,18 @@ QString path(QStringView windowsPath)
         || (p.size() > mirt.size() && p[mirt.size()] != QLatin1Char('/')))
         return p;
 
-    QString resolved = root();
+    const QString base = root();
     const QStringList parts = p.mid(mirt.size()).split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    // A path that exists as written is what the search by letter case finds at every step: one look at the file
+    // system instead of one per part, for the fixed paths asked again and again.
+    QString resolved = base;
     for (const QString& part : parts)
-        resolved = findCaseInsensitive(resolved, part);
+        resolved += QLatin1Char('/') + part;
+    if (parts.isEmpty() || !QFileInfo::exists(resolved)) {
+        resolved = base;
+        for (const QString& part : parts)
+            resolved = findCaseInsensitive(resolved, part);
+    }
     if (trailingSlash)
         resolved += QLatin1Char('/');
     return resolved;

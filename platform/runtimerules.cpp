@@ -14,7 +14,9 @@ namespace {
 
 bool isBlank(QChar c)
 {
-    return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n' || c == QChar(0x3000);
+    if (c.unicode() > u' ')
+        return c == QChar(0x3000);
+    return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n';
 }
 
 bool isDigit(QChar c)
@@ -354,64 +356,85 @@ QString generalDecimal(Decimal d, int significant)
     return out;
 }
 
-// The longest leading number of the text as plain ASCII (sign, digits, point, exponent), blanks left out.
-// `whole` tells whether that number was all the text held apart from blanks at its ends.
-std::string leadingNumber(QStringView text, bool* whole)
+// Where the longest leading number of a text lies: an optional sign, digits with at most one point (blanks among
+// them are the reader's tolerance and left out), and an exponent after "e", "E", "d" or "D" when digits follow it.
+// Found in one walk, without copying a character: most texts are read only to know whether they are a number.
+struct NumberSpan {
+    bool negative = false;
+    bool digits = false;          // there is a number at all
+    qsizetype mantissaBegin = 0;  // digits, the point and blanks among them
+    qsizetype mantissaEnd = 0;
+    qsizetype exponentBegin = 0;  // the exponent's sign and digits, blanks among them; empty when there is none
+    qsizetype exponentEnd = 0;
+    qsizetype end = 0;            // behind the number and the blanks after it
+};
+
+NumberSpan leadingNumber(QStringView text)
 {
-    std::string s;
-    int i = 0;
-    const int n = int(text.size());
+    NumberSpan span;
+    qsizetype i = 0;
+    const qsizetype n = text.size();
     auto skipBlanks = [&] {
         while (i < n && isBlank(text[i]))
             ++i;
     };
     skipBlanks();
     if (i < n && (text[i] == u'-' || text[i] == u'+')) {
-        if (text[i] == u'-')
-            s += '-';
+        span.negative = text[i] == u'-';
         ++i;
         skipBlanks();
     }
-    bool digits = false;
+    span.mantissaBegin = i;
     bool point = false;
     while (i < n) {
         const QChar c = text[i];
-        if (isDigit(c)) {
-            s += char(c.unicode());
-            digits = true;
-        } else if (c == u'.' && !point) {
-            s += '.';
+        if (isDigit(c))
+            span.digits = true;
+        else if (c == u'.' && !point)
             point = true;
-        } else if (!isBlank(c)) {
+        else if (!isBlank(c))
             break;
-        }
         ++i;
     }
-    if (digits && i < n && (text[i] == u'e' || text[i] == u'E' || text[i] == u'd' || text[i] == u'D')) {
-        int j = i + 1;
-        std::string exponent = "e";
+    span.mantissaEnd = i;
+    if (span.digits && i < n && (text[i] == u'e' || text[i] == u'E' || text[i] == u'd' || text[i] == u'D')) {
+        qsizetype j = i + 1;
         while (j < n && isBlank(text[j]))
             ++j;
+        const qsizetype exponentBegin = j;
         if (j < n && (text[j] == u'-' || text[j] == u'+'))
-            exponent += char(text[j++].unicode());
+            ++j;
         bool expDigits = false;
         while (j < n && (isDigit(text[j]) || isBlank(text[j]))) {
-            if (isDigit(text[j])) {
-                exponent += char(text[j].unicode());
-                expDigits = true;
-            }
+            expDigits = expDigits || isDigit(text[j]);
             ++j;
         }
         if (expDigits) {
-            s += exponent;
+            span.exponentBegin = exponentBegin;
+            span.exponentEnd = j;
             i = j;
         }
     }
     skipBlanks();
-    if (whole)
-        *whole = digits && i == n;
-    if (!digits)
-        return {};
+    span.end = i;
+    return span;
+}
+
+// The number as plain ASCII for the standard conversion: sign, digits, point, "e" and the exponent.
+std::string asciiNumber(QStringView text, const NumberSpan& span)
+{
+    std::string s;
+    if (span.negative)
+        s += '-';
+    for (qsizetype i = span.mantissaBegin; i < span.mantissaEnd; ++i)
+        if (!isBlank(text[i]))
+            s += char(text[i].unicode());
+    if (span.exponentEnd > span.exponentBegin) {
+        s += 'e';
+        for (qsizetype i = span.exponentBegin; i < span.exponentEnd; ++i)
+            if (!isBlank(text[i]))
+                s += char(text[i].unicode());
+    }
     return s;
 }
 
@@ -431,25 +454,100 @@ double parse(const std::string& s)
     return value == 0 ? 0.0 : value;
 }
 
+// The value of a number of at most 15 significant digits and a power of ten within 10^±22, as most typed values
+// are: both are exact doubles, so one multiplication or division rounds it exactly as the standard conversion does.
+// Nothing for any other number.
+std::optional<double> exactValue(QStringView text, const NumberSpan& span)
+{
+    static constexpr double powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    std::uint64_t mantissa = 0;
+    int significant = 0;
+    int exponent = 0; // of ten, to the mantissa's last digit
+    bool point = false;
+    for (qsizetype i = span.mantissaBegin; i < span.mantissaEnd; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c == u'.') {
+            point = true;
+        } else if (c >= u'0' && c <= u'9') {
+            if (point)
+                --exponent;
+            if (mantissa == 0 && c == u'0')
+                continue; // a leading zero counts for nothing
+            if (++significant > 15)
+                return std::nullopt;
+            mantissa = mantissa * 10 + (c - u'0');
+        }
+    }
+    if (span.exponentEnd > span.exponentBegin) {
+        bool negative = false;
+        int written = 0;
+        for (qsizetype i = span.exponentBegin; i < span.exponentEnd; ++i) {
+            const char16_t c = text[i].unicode();
+            if (c == u'-')
+                negative = true;
+            else if (c >= u'0' && c <= u'9' && (written = written * 10 + (c - u'0')) > 1000)
+                return std::nullopt;
+        }
+        exponent += negative ? -written : written;
+    }
+    if (mantissa == 0)
+        return 0.0; // -0 reads as 0
+    if (exponent < -22 || exponent > 22)
+        return std::nullopt;
+    const double value = exponent < 0 ? double(mantissa) / powers[-exponent] : double(mantissa) * powers[exponent];
+    return span.negative ? -value : value;
+}
+
 } // namespace
 
 double val(QStringView text)
 {
-    return parse(leadingNumber(text, nullptr));
+    const NumberSpan span = leadingNumber(text);
+    if (!span.digits)
+        return 0;
+    if (const std::optional<double> exact = exactValue(text, span))
+        return *exact;
+    return parse(asciiNumber(text, span));
 }
 
 bool isNumeric(QStringView text)
 {
-    bool whole = false;
-    leadingNumber(text, &whole);
-    // Blanks inside a number are the reader's tolerance, not part of a number as written.
-    if (whole) {
-        const QStringView trimmed = text.trimmed();
-        for (QChar c : trimmed)
-            if (isBlank(c))
-                return false;
+    // The number val() reads, and nothing else but blanks at the text's ends: blanks inside a number are the
+    // reader's tolerance, not part of a number as written. Most texts a commit checks are short numbers, so they
+    // are walked once by the strict form of the number: sign, digits with at most one point, and an exponent
+    // with at least one digit.
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    while (i < n && isBlank(text[i]))
+        ++i;
+    if (i < n && (text[i] == u'-' || text[i] == u'+'))
+        ++i;
+    bool digits = false;
+    bool point = false;
+    for (; i < n; ++i) {
+        if (isDigit(text[i]))
+            digits = true;
+        else if (text[i] == u'.' && !point)
+            point = true;
+        else
+            break;
     }
-    return whole;
+    if (!digits)
+        return false;
+    if (i < n && (text[i] == u'e' || text[i] == u'E' || text[i] == u'd' || text[i] == u'D')) {
+        qsizetype j = i + 1;
+        if (j < n && (text[j] == u'-' || text[j] == u'+'))
+            ++j;
+        const qsizetype exponentDigits = j;
+        while (j < n && isDigit(text[j]))
+            ++j;
+        if (j > exponentDigits)
+            i = j;
+    }
+    while (i < n && isBlank(text[i]))
+        ++i;
+    return i == n;
 }
 
 QString format(double value, QStringView mask)

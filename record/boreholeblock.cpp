@@ -8,6 +8,8 @@
 #include "platform/textfile.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -16,6 +18,25 @@ constexpr int lastList = 16;
 // Lines per item of the sample and test lists.
 constexpr int sampleLines = 3;
 constexpr int testLines = 5;
+
+// Whether the text holds a CR or an LF. Four characters are tested at once for one below U+000E, the two among
+// them: a character below it borrows from its neighbour, which may then show too, but only beside a true find.
+bool holdsLineBreak(QStringView text)
+{
+    const char16_t* c = text.utf16();
+    const qsizetype size = text.size();
+    qsizetype i = 0;
+    for (; i + 4 <= size; i += 4) {
+        std::uint64_t four;
+        std::memcpy(&four, c + i, sizeof four);
+        if (((four - 0x000E000E000E000EULL) & ~four & 0x8000800080008000ULL) != 0)
+            break;
+    }
+    for (; i < size; ++i)
+        if (c[i] == u'\r' || c[i] == u'\n')
+            return true;
+    return false;
+}
 
 // Blank as the commit judges it: nothing but the space character. A tab or a full-width space is typed text.
 bool isBlank(const QString& text)
@@ -340,14 +361,15 @@ bool BoreholeBlock::isReservedNumber(const QString& number)
 
 bool BoreholeBlock::breaksLineFormat(QStringView line)
 {
-    // Most lines are ordinary values: one look at each character settles them.
+    // Every value line of a commit is asked, so most lines are ordinary values settled by one look at each
+    // character: the line breaks are looked for four characters at a time.
     if (line.size() >= 2 && line[0] == u'*' && line[1] == u'*') // the head prefix
         return true;
-    for (const QChar c : line)
-        if (c.unicode() <= u'\r' && (c == u'\r' || c == u'\n'))
-            return true;
+    if (holdsLineBreak(line))
+        return true;
+    // A character above U+3000 is never white space: most lines, in Chinese or starting with a digit, end here.
     qsizetype first = 0;
-    while (first < line.size() && line[first].isSpace())
+    while (first < line.size() && line[first].unicode() <= 0x3000 && line[first].isSpace())
         ++first;
     if (line.size() - first < 3 || line[first] != u'-' || line[first + 1] != u'-' || line[first + 2] != u'-')
         return false;

@@ -38,6 +38,10 @@ struct BoreholeTest {
     bool operator==(const BoreholeTest&) const = default;
 };
 
+// Moved in memory as they stand, as their texts are: a list of them grows without copying each one.
+Q_DECLARE_TYPEINFO(BoreholeSample, Q_RELOCATABLE_TYPE);
+Q_DECLARE_TYPEINFO(BoreholeTest, Q_RELOCATABLE_TYPE);
+
 // A continuous dynamic penetration series: one blow count per reading, the k-th reading (k = 0, 1, ...) at
 // start depth + k × penetration / 100; the depths are not stored.
 struct PenetrationSeries {

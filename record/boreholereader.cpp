@@ -43,7 +43,7 @@ void BoreholeReader::missingLabel(const QString& label) const
     refuse(QStringLiteral("钻孔数据缺少“%1”栏，无法提交，请检查！").arg(trimBlanks(label)), -1);
 }
 
-void BoreholeReader::checkLineFormat(int line, const QString& field) const
+void BoreholeReader::checkLineFormat(int line, QStringView field) const
 {
     if (BoreholeBlock::breaksLineFormat(m_document.view(line)))
         refuse(QStringLiteral("%1——不能以“**”开头，也不能与“---1”等记录标记相同，请予更改！").arg(field), line);
@@ -161,8 +161,7 @@ void BoreholeReader::readLayers()
                 refuse(layersUnfinished + QStringLiteral("\n%1：第%2层没有内容行。").arg(field).arg(k + 1),
                        valueLine < end ? valueLine : label);
             const QString value = m_document.text(valueLine);
-            if (area.field == BoreholeBlock::LayerNumber && !trimBlanks(value).isEmpty()
-                && !runtime::isNumeric(value))
+            if (area.field == BoreholeBlock::LayerNumber && !isBlankLine(value) && !runtime::isNumeric(value))
                 refuse(layerNumberNotNumeric, valueLine);
             checkLineFormat(valueLine, field);
             values.append(value);

@@ -7,6 +7,7 @@
 #include "record/documentlines.h"
 
 #include <QString>
+#include <QStringView>
 
 class CommitProgress;
 struct Workspace;
@@ -45,7 +46,7 @@ private:
     [[noreturn]] void refuse(const QString& message, int line) const;
     [[noreturn]] void missingLabel(const QString& label) const;
     // Refuses a line the project file cannot hold, naming the field it belongs to.
-    void checkLineFormat(int line, const QString& field) const;
+    void checkLineFormat(int line, QStringView field) const;
 
     Workspace& m_ws;
     const DocumentLines& m_document;

@@ -4,13 +4,14 @@
 #include "platform/richtextbox.h"
 
 #include <algorithm>
+#include <cstring>
 
 QString trimBlanks(QStringView text)
 {
-    return blankTrimmed(text).toString();
+    return blanksTrimmed(text).toString();
 }
 
-QStringView blankTrimmed(QStringView text)
+QStringView blanksTrimmed(QStringView text)
 {
     qsizetype first = 0;
     qsizetype last = text.size();
@@ -32,14 +33,21 @@ bool isBlankLine(QStringView text)
 DocumentLines::DocumentLines(const RichTextBox& box)
     : m_lines(box.textLines())
 {
-    // Every line ends where the next one starts, less its line break.
-    m_textLength = m_lines.isEmpty() ? 0 : m_lines.last().start + int(m_lines.last().text.size());
-    // Read through a const list: the lines stay shared with the box's own reading.
+    // Read through a const list only: the lines stay shared with the box's own reading, where a non-const
+    // access would copy every line.
     const QList<Line>& lines = m_lines;
-    m_redLines.reserve(std::size_t(lines.size()));
-    for (int i = 0; i < lines.size(); ++i)
-        if (lines[i].redPrefix > 0)
-            m_redLines.push_back(i);
+    // Every line ends where the next one starts, less its line break.
+    m_textLength = lines.isEmpty() ? 0 : lines.constLast().start + int(lines.constLast().text.size());
+    m_byLine.resize(std::size_t(lines.size()));
+    for (int i = 0; i < lines.size(); ++i) {
+        const Line& line = lines[i];
+        LineFacts& facts = m_byLine[std::size_t(i)];
+        facts.firstRed = int(m_redLines.size());
+        if (line.redPrefix <= 0)
+            continue;
+        m_redLines.push_back({i, line.redPrefix, line.text.front().unicode()});
+        facts.separator = holdsSeparatorRun(line.text);
+    }
 }
 
 int DocumentLines::start(int i) const
@@ -65,29 +73,29 @@ int DocumentLines::findLabel(QStringView label, int from) const
     from = std::max(from, 0);
     if (label.isEmpty()) // every line begins with nothing
         return isLine(from) ? from : -1;
-    for (auto it = std::lower_bound(m_redLines.cbegin(), m_redLines.cend(), from); it != m_redLines.cend(); ++it)
-        if (isLabelLine(*it, label))
-            return *it;
+    if (from >= count())
+        return -1;
+    const char16_t first = label.front().unicode();
+    for (auto it = m_redLines.cbegin() + m_byLine[std::size_t(from)].firstRed; it != m_redLines.cend(); ++it) {
+        // The red run never outlasts the text: a line with a red run as long as the label holds as many characters.
+        if (it->first == first && it->redPrefix >= label.size()
+            && std::equal(label.begin() + 1, label.end(), m_lines[it->line].text.cbegin() + 1))
+            return it->line;
+    }
     return -1;
-}
-
-bool DocumentLines::isSeparator(int i) const
-{
-    if (!startsRed(i))
-        return false;
-    if (m_separators.empty())
-        m_separators.resize(std::size_t(m_lines.size()), Separator::Unknown);
-    Separator& known = m_separators[std::size_t(i)];
-    if (known == Separator::Unknown)
-        known = holdsSeparatorRun(m_lines[i].text) ? Separator::Yes : Separator::No;
-    return known == Separator::Yes;
 }
 
 bool DocumentLines::holdsSeparatorRun(QStringView text)
 {
+    static const QString run = BoreholeDocument::separatorRun();
+    const qsizetype runLength = run.size();
+    if (text.size() < runLength)
+        return false;
+    // As the box writes a separator: the run first, then the depth.
+    if (std::memcmp(text.data(), run.constData(), std::size_t(runLength) * sizeof(QChar)) == 0)
+        return true;
     // The run of hyphens anywhere in the line. Any such run covers one of the characters runLength apart: only
     // around a hyphen there is the run measured.
-    static const qsizetype runLength = BoreholeDocument::separatorRun().size();
     for (qsizetype at = runLength - 1; at < text.size(); at += runLength) {
         if (text[at] != u'-')
             continue;

@@ -22,8 +22,8 @@
 // The text without the blanks (the space character, nothing else) at both ends. Other white space, a tab or the
 // full-width space, is text the user typed and stays.
 QString trimBlanks(QStringView text);
-// The same as a view of the text, for a reader that only compares it.
-QStringView blankTrimmed(QStringView text);
+// The same text to look at, without a copy.
+QStringView blanksTrimmed(QStringView text);
 bool isBlankLine(QStringView text);
 
 class DocumentLines {
@@ -50,18 +50,28 @@ public:
     // The first line at or after `from` that begins with `label` in red; -1 when there is none.
     int findLabel(QStringView label, int from = 0) const;
     // A separator of a per-layer area: a red line holding the run of 18 hyphens.
-    bool isSeparator(int i) const;
+    bool isSeparator(int i) const { return isLine(i) && m_byLine[std::size_t(i)].separator; }
     // The line that holds position `position` (a position inside a line break belongs to the line it ends).
     int lineAt(int position) const;
 
 private:
     using Line = RichTextBox::TextLine;
     static bool holdsSeparatorRun(QStringView text);
+    // What a label search needs of a line that starts red, side by side with the others: a search looks at the line
+    // itself only when its first character is the label's.
+    struct RedLine {
+        int line;
+        int redPrefix;
+        char16_t first;
+    };
+    // What the searches ask of each line again and again: where the red lines at or after it begin in
+    // m_redLines (a label search starts there), and whether it is a separator.
+    struct LineFacts {
+        int firstRed = 0;
+        bool separator = false;
+    };
     QList<Line> m_lines;
-    std::vector<int> m_redLines; // the lines that start red, in order: the only ones a label can open
-    // Whether each line is a separator, found at the first question: the per-layer areas ask of their lines again
-    // and again.
-    enum class Separator : signed char { Unknown, Yes, No };
-    mutable std::vector<Separator> m_separators;
+    std::vector<RedLine> m_redLines; // in order
+    std::vector<LineFacts> m_byLine;
     int m_textLength = 0;
 };

@@ -9,6 +9,8 @@
 #include "platform/runtimerules.h"
 #include "tables/rodcorrection.h"
 
+#include <utility>
+
 namespace {
 
 using EntryList = BoreholeDocument::EntryList;
@@ -52,8 +54,10 @@ void BoreholeReader::readEntryLists()
     // shows them before the tests.
     for (const ListText& t : listTexts) {
         const BoreholeDocument::EntryArea& area = areaOf(t.list);
-        const QString badDepth = QString::fromUtf16(t.badDepth);
-        const QString field = QString::fromUtf16(t.field);
+        const QStringView field(t.field);
+        QList<BoreholeSample>& samples = t.list == EntryList::Undisturbed ? m_block.undisturbedSamples
+                                         : t.list == EntryList::Disturbed ? m_block.disturbedSamples
+                                                                          : m_block.rockSamples;
 
         for (int label = m_document.findLabel(area.label, m_layersEnd); label >= 0;
              label = m_document.findLabel(area.label, label + 1)) {
@@ -72,38 +76,29 @@ void BoreholeReader::readEntryLists()
                 checkLineFormat(firstLine + k, field);
             for (int k = 1; k <= 2 && k < lineCount; ++k)
                 if (!isBlankOrNumeric(m_document.view(firstLine + k)))
-                    refuse(badDepth, firstLine + k);
+                    refuse(QString::fromUtf16(t.badDepth), firstLine + k);
 
-            const QString first = valueOf(0);
-            const QString depth1 = valueOf(1);
-            const QString depth2 = valueOf(2);
             if (!area.hasRodLength) {
-                const BoreholeSample sample{first, depth1, depth2};
-                if (t.list == EntryList::Undisturbed)
-                    m_block.undisturbedSamples.append(sample);
-                else if (t.list == EntryList::Disturbed)
-                    m_block.disturbedSamples.append(sample);
-                else
-                    m_block.rockSamples.append(sample);
+                samples.append(BoreholeSample{valueOf(0), valueOf(1), valueOf(2)});
                 continue;
             }
 
             // The rod length: the typed one when it is a number, else the rod reaching depth 1 plus the length
             // of the test's tip below the rods.
-            const QString rod = valueOf(3);
-            const float depth = float(runtime::val(depth1));
-            BoreholeTest test{first, depth1, depth2, rod, QString()};
+            BoreholeTest test{valueOf(0), valueOf(1), valueOf(2), valueOf(3), QString()};
+            const float depth = float(runtime::val(test.depth1));
+            const bool rodTyped = runtime::isNumeric(test.rodLength);
             if (t.list == EntryList::Spt) {
-                const float length = runtime::isNumeric(rod) ? float(runtime::val(rod)) : depth + 2.0f;
-                test.corrected = m_corrections.correctsptblows(length, first);
-                m_block.sptTests.append(test);
+                const float length = rodTyped ? float(runtime::val(test.rodLength)) : depth + 2.0f;
+                test.corrected = m_corrections.correctsptblows(length, test.blows);
+                m_block.sptTests.append(std::move(test));
             } else {
-                const float length = runtime::isNumeric(rod) ? float(runtime::val(rod)) : depth + 1.5f;
+                const float length = rodTyped ? float(runtime::val(test.rodLength)) : depth + 1.5f;
                 const int belowWater = depth >= m_groundwaterDepth ? -1 : 0;
-                QString blows = first; // the correction writes "，" as ","; the typed line keeps it
+                QString blows = test.blows; // the correction writes "，" as ","; the typed line keeps it
                 test.corrected = m_corrections.correctheavydptblows(length, blows, belowWater,
                                                                     options.optheavydptwatercorrection);
-                m_block.heavyTests.append(test);
+                m_block.heavyTests.append(std::move(test));
             }
         }
         m_progress.advance();
@@ -117,7 +112,7 @@ void BoreholeReader::readSeries()
     auto checkSeriesLine = [&](int line) {
         checkLineFormat(line, field);
         // A value reading as the series label would start a new series when the record is read back.
-        if (trimBlanks(m_document.text(line)) == label)
+        if (blanksTrimmed(m_document.view(line)) == label)
             refuse(QStringLiteral("%1——不能输入“%2”，请予更改！").arg(field, label), line);
     };
 

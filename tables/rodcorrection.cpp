@@ -26,16 +26,31 @@ QString tableName(RodTableKind kind)
     return kind == RodTableKind::Spt ? QStringLiteral("标贯校正系数表") : QStringLiteral("重（Ⅱ）校正系数表");
 }
 
-std::optional<fs::file_time_type> modificationTime(const QString& path)
+std::size_t tableIndex(RodTableKind kind)
+{
+    return kind == RodTableKind::Spt ? 0 : 1;
+}
+
+std::optional<fs::file_time_type> lastWriteTime(const QString& path)
 {
     std::error_code error;
-    const fs::path native(QFile::encodeName(path).toStdString());
-    if (!fs::is_regular_file(native, error))
-        return std::nullopt;
-    const fs::file_time_type time = fs::last_write_time(native, error);
+    const fs::file_time_type time = fs::last_write_time(fs::path(QFile::encodeName(path).toStdString()), error);
     if (error)
         return std::nullopt;
     return time;
+}
+
+bool isRegularFile(const QString& path)
+{
+    std::error_code error;
+    return fs::is_regular_file(fs::path(QFile::encodeName(path).toStdString()), error);
+}
+
+std::optional<fs::file_time_type> modificationTime(const QString& path)
+{
+    if (!isRegularFile(path))
+        return std::nullopt;
+    return lastWriteTime(path);
 }
 
 } // namespace
@@ -55,12 +70,12 @@ QString RodCorrectionTables::textCopyPath(RodTableKind kind)
 RodCorrectionTables::TableState& RodCorrectionTables::state(RodTableKind kind)
 {
     m_corrections.clear();
-    return m_tables[kind == RodTableKind::Spt ? 0 : 1];
+    return m_tables[tableIndex(kind)];
 }
 
 const RodCorrectionTables::TableState& RodCorrectionTables::state(RodTableKind kind) const
 {
-    return m_tables[kind == RodTableKind::Spt ? 0 : 1];
+    return m_tables[tableIndex(kind)];
 }
 
 const RodCorrectionTable& RodCorrectionTables::table(RodTableKind kind) const
@@ -133,14 +148,30 @@ bool RodCorrectionTables::convertheavydptcorrectionworkbook(QString* failure)
     return convert(RodTableKind::HeavyDpt, failure);
 }
 
+std::optional<fs::file_time_type> RodCorrectionTables::workbookTime(RodTableKind kind)
+{
+    QString& file = m_workbookFiles[tableIndex(kind)];
+    const QString root = installroot::root();
+    if (root == m_workbookRoot && !file.isEmpty())
+        if (const std::optional<fs::file_time_type> time = lastWriteTime(file))
+            return time;
+    if (root != m_workbookRoot) {
+        m_workbookFiles = {};
+        m_workbookRoot = root;
+    }
+    file = workbookPath(kind);
+    return lastWriteTime(file);
+}
+
 bool RodCorrectionTables::refreshIfWorkbookNewer(QString* failure)
 {
     bool changed = false;
     QStringList failures;
     for (RodTableKind kind : {RodTableKind::Spt, RodTableKind::HeavyDpt}) {
         const TableState& s = std::as_const(*this).state(kind); // looking only: the corrections stay known
-        const std::optional<fs::file_time_type> workbook = modificationTime(workbookPath(kind));
-        if (!workbook || workbook == s.workbookVersionHandled)
+        // One look at the file settles the usual case, a version handled before (which was a regular file then).
+        const std::optional<fs::file_time_type> workbook = workbookTime(kind);
+        if (!workbook || workbook == s.workbookVersionHandled || !isRegularFile(m_workbookFiles[tableIndex(kind)]))
             continue;
         const std::optional<fs::file_time_type> textCopy = modificationTime(textCopyPath(kind));
         if (s.textCopyUsable && textCopy && *workbook <= *textCopy)

@@ -100,7 +100,13 @@ private:
     std::optional<QString> knownCorrection(const QString& key) const;
     void keepCorrection(const QString& key, const QString& corrected) const;
 
+    // The workbook's modification time, where it was last found below the data root of then: asked at every borehole
+    // commit, it is looked up by letter case again only when it is no longer there.
+    std::optional<std::filesystem::file_time_type> workbookTime(RodTableKind kind);
+
     std::array<TableState, 2> m_tables;
+    std::array<QString, 2> m_workbookFiles;
+    QString m_workbookRoot;
     // Corrections computed with the tables in force, by their input: every commit of a borehole corrects its tests
     // again, mostly with the same rod lengths and counts. Bounded, emptied whenever a table may change.
     mutable QHash<QString, QString> m_corrections;

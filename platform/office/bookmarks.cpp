@@ -113,6 +113,7 @@ void WordDocument::Impl::widenOverTables(Gap* from, Gap* to)
 
 Gap WordDocument::Impl::deleteRange(Gap from, Gap to)
 {
+    rowsChanged();
     widenOverTables(&from, &to);
     to = beforeSection(to);
     cutMarks.clear();
@@ -328,6 +329,7 @@ try {
 
 void WordDocument::addBookmark(const QString& name)
 try {
+    d->rowsChanged();
     if (xml_node old = d->findStart(name))
         d->removeBookmark(old);
     const std::string id = std::to_string(d->nextBookmarkId());
@@ -351,6 +353,7 @@ try {
 
 void WordDocument::deleteBookmark(const QString& name)
 try {
+    d->rowsChanged();
     d->removeBookmark(d->requireStart(name));
 } catch (...) {
     rethrowAsDocumentError();

@@ -130,6 +130,7 @@ void rethrowAsDocumentError()
 
 void WordDocument::keepRowBlocksTogether()
 try {
+    d->rowsChanged();
     office::keepRowBlocksTogether(d->doc, d->textBoxes ? TablePlaces::TextBoxesToo : TablePlaces::BlocksOnly);
 } catch (...) {
     rethrowAsDocumentError();
@@ -137,6 +138,7 @@ try {
 
 void WordDocument::save(const QString& path) const
 try {
+    d->rowsChanged(); // the model row is no part of the document
     std::vector<PackagePart> parts;
     parts.reserve(d->parts.size());
     for (const PackagePart& original : d->parts)

@@ -64,6 +64,27 @@ struct WordDocument::Impl {
     void caretInCell(xml_node place);
     void enterOwnCell(xml_node tc);
     xml_node appendRowLike(xml_node t);
+    static xml_node makeRowLike(xml_node t, xml_node last);
+
+    // A table typed row after row grows by rows made alike: appendRowLike keeps a copy of the row it made last, fresh
+    // as it made it, and the next row made after that one is a copy of it, made in one step instead of cell by cell.
+    // The copy stands in the document itself, after its root element, since a copy within one document shares the
+    // names and values the template's text holds instead of copying each; it is taken away before the document is
+    // kept or written. A row's typed text leaves what appendRowLike takes from it (row and cell properties, the first
+    // paragraph's properties) as it was; every other operation that changes a document may change them or take the
+    // row away, and forgets the copy (rowsChanged()).
+    struct RowModel {
+        xml_node row;   // the copy, a child of the document node
+        xml_node table;
+        xml_node made;  // the row made last, the table's last row while nothing else was done
+    };
+    RowModel rowModel;
+    void rowsChanged()
+    {
+        if (rowModel.row)
+            doc.remove_child(rowModel.row);
+        rowModel = RowModel();
+    }
 
     // --- deleting a range --------------------------------------------------------------------------------------
     struct Mark {
@@ -101,7 +122,7 @@ struct WordDocument::Impl {
 
     // --- typing ------------------------------------------------------------------------------------------------
     static xml_node formatRun(Gap g);
-    Gap insertRun(Gap g, const QString& text);
+    Gap insertRun(Gap g, QStringView text);
     Gap splitParagraph(Gap g);
     void type(const QString& raw);
 

@@ -6,27 +6,54 @@
 
 #include <cstring>
 #include <string_view>
+#include <vector>
 
 namespace office {
 namespace {
 
-bool continuesMerge(xml_node tr)
+// Property elements ("w:rPr", "w:tcPr", …) hold no table.
+bool isProperties(xml_node n)
 {
-    for (xml_node tc : tr.children("w:tc")) {
-        const xml_node v = tc.child("w:tcPr").child("w:vMerge");
-        if (v && std::strcmp(v.attribute("w:val").as_string("continue"), "restart") != 0)
-            return true;
-    }
-    return false;
+    const char* name = n.name();
+    const size_t length = std::strlen(name);
+    return length > 2 && name[length - 2] == 'P' && name[length - 1] == 'r';
 }
 
-xml_node rowProperties(xml_node tr)
+// Gathers the tables under `root`, `root` itself included, without entering them (keepTable finds the tables in their
+// cells as it passes the cells). Property elements, most of a document's nodes, are passed over, and so are the
+// paragraphs when no text box can hold a table; walks without recursion.
+void findTables(xml_node root, TablePlaces places, std::vector<xml_node>* tables)
 {
-    if (xml_node pr = tr.child("w:trPr"))
+    xml_node n = root;
+    for (;;) {
+        bool enter = false;
+        if (n.type() == pugi::node_element) {
+            if (is(n, "w:tbl"))
+                tables->push_back(n);
+            else
+                enter = !isProperties(n) && (places == TablePlaces::TextBoxesToo || !is(n, "w:p"));
+        } else {
+            enter = n.type() == pugi::node_document;
+        }
+        if (xml_node child = n.first_child(); child && enter) {
+            n = child;
+            continue;
+        }
+        while (n != root && !n.next_sibling())
+            n = n.parent();
+        if (n == root)
+            return;
+        n = n.next_sibling();
+    }
+}
+
+xml_node rowProperties(xml_node tr, xml_node pr, xml_node exceptions)
+{
+    if (pr)
         return pr;
     // w:trPr follows w:tblPrEx when the row has one, and comes first otherwise.
-    if (xml_node ex = tr.child("w:tblPrEx"))
-        return tr.insert_child_after("w:trPr", ex);
+    if (exceptions)
+        return tr.insert_child_after("w:trPr", exceptions);
     return tr.prepend_child("w:trPr");
 }
 
@@ -48,19 +75,86 @@ void keepWithNext(xml_node tr)
     }
 }
 
-void keepTable(xml_node tbl)
+// What keepTable reads of a row, in one pass over its children and its cells' children: the tables of a report are
+// thousands of rows, read once at the end when none of them is in the processor's cache any more, so each node is
+// visited once. Tables in the cells go to `tables`.
+struct RowReading {
+    xml_node properties; // the first w:trPr
+    xml_node exceptions; // the first w:tblPrEx
+    bool continuesMerge = false;
+};
+
+RowReading readRow(xml_node tr, TablePlaces places, std::vector<xml_node>* tables)
+{
+    RowReading row;
+    for (xml_node c = tr.first_child(); c; c = c.next_sibling()) {
+        if (is(c, "w:tc")) {
+            bool cellProperties = false;
+            for (xml_node content = c.first_child(); content; content = content.next_sibling()) {
+                if (is(content, "w:tcPr")) {
+                    if (cellProperties)
+                        continue;
+                    cellProperties = true;
+                    for (xml_node v = content.first_child(); v; v = v.next_sibling()) {
+                        if (is(v, "w:vMerge")) {
+                            if (std::strcmp(v.attribute("w:val").as_string("continue"), "restart") != 0)
+                                row.continuesMerge = true;
+                            break;
+                        }
+                    }
+                } else if (is(content, "w:p")) {
+                    if (places == TablePlaces::TextBoxesToo)
+                        findTables(content, places, tables);
+                } else {
+                    findTables(content, places, tables);
+                }
+            }
+        } else if (is(c, "w:trPr")) {
+            if (!row.properties)
+                row.properties = c;
+        } else if (is(c, "w:tblPrEx")) {
+            if (!row.exceptions)
+                row.exceptions = c;
+        } else {
+            findTables(c, places, tables);
+        }
+    }
+    return row;
+}
+
+// The nodes of a row made in one piece (a template's row, a row copied from the row above) lie together after the row's
+// own node, in the order the reading visits them but some hundred bytes apart: too far apart for the processor to
+// fetch them ahead by itself. Asking for the next row's first few kilobytes while this row is read lets them arrive
+// together instead of one after the other. Only a hint: nothing is read from these addresses.
+void prefetchRow(xml_node tr)
+{
+    constexpr int kBytes = 6 * 1024;
+    constexpr int kLine = 64;
+    const char* at = reinterpret_cast<const char*>(tr.internal_object());
+    for (int offset = 0; offset < kBytes; offset += kLine)
+        __builtin_prefetch(at + offset);
+}
+
+void keepTable(xml_node tbl, TablePlaces places, std::vector<xml_node>* tables)
 {
     // One pass over the rows, each row read once while it is at hand: a body row may not break, and the body row
     // before it keeps with it when it continues a merge. The table's last body row keeps its row before it.
     xml_node previous;
     xml_node beforePrevious;
-    for (xml_node tr = tbl.child("w:tr"); tr; tr = tr.next_sibling("w:tr")) {
-        if (tr.child("w:trPr").child("w:tblHeader"))
+    for (xml_node tr = tbl.first_child(); tr; tr = tr.next_sibling()) {
+        if (const xml_node next = tr.next_sibling())
+            prefetchRow(next);
+        if (!is(tr, "w:tr")) {
+            findTables(tr, places, tables);
             continue;
-        xml_node pr = rowProperties(tr);
+        }
+        const RowReading row = readRow(tr, places, tables);
+        if (row.properties.child("w:tblHeader"))
+            continue;
+        xml_node pr = rowProperties(tr, row.properties, row.exceptions);
         if (!pr.child("w:cantSplit"))
             pr.prepend_child("w:cantSplit");
-        if (previous && continuesMerge(tr))
+        if (previous && row.continuesMerge)
             keepWithNext(previous);
         beforePrevious = previous;
         previous = tr;
@@ -78,29 +172,15 @@ bool holdsTextBox(const char* xml, size_t size)
 
 void keepRowBlocksTogether(pugi::xml_node root, TablePlaces places)
 {
-    // Every table under the root, nested ones and those in text boxes included, by one walk of the tree (an XPath
-    // query over a report of a thousand boreholes cost more than the keeping). Property elements ("w:rPr", "w:pPr",
-    // …), most of a document's nodes, hold no table and are passed over; so is what the keeping adds, and so are
-    // the paragraphs when no text box can hold a table.
-    const bool paragraphs = places == TablePlaces::TextBoxesToo;
-    xml_node n = root;
-    for (;;) {
-        const bool element = n.type() == pugi::node_element;
-        if (element && is(n, "w:tbl"))
-            keepTable(n);
-        const char* name = n.name();
-        const size_t length = element ? std::strlen(name) : 0;
-        const bool properties = (length > 2 && name[length - 2] == 'P' && name[length - 1] == 'r')
-                                || (!paragraphs && element && is(n, "w:p"));
-        if (xml_node child = n.first_child(); child && !properties) {
-            n = child;
-            continue;
-        }
-        while (n != root && !n.next_sibling())
-            n = n.parent();
-        if (n == root)
-            return;
-        n = n.next_sibling();
+    // Every table under the root, nested ones and those in text boxes included (an XPath query over a report of a
+    // thousand boreholes cost more than the keeping): the tables among the blocks are gathered by one walk, and each
+    // table's rows, read for the keeping, give the tables in its cells. What the keeping adds holds no table.
+    std::vector<xml_node> tables;
+    findTables(root, places, &tables);
+    while (!tables.empty()) {
+        const xml_node tbl = tables.back();
+        tables.pop_back();
+        keepTable(tbl, places, &tables);
     }
 }
 

@@ -3,8 +3,6 @@
 
 #include "platform/office/documentimpl.h"
 
-#include "platform/crlf.h"
-
 #include <QStringList>
 #include <algorithm>
 #include <functional>
@@ -117,6 +115,7 @@ QString WordDocument::Impl::textBetween(Gap from, Gap to) const
 Gap WordDocument::Impl::clearSelection()
 {
     if (kind == Kind::Cells) {
+        rowsChanged();
         // A cleared cell gathers its marks, in their order, in its first paragraph: the index stays right.
         for (int r = r0; r <= r1; ++r)
             for (int c = c0; c <= c1; ++c)
@@ -143,7 +142,7 @@ xml_node WordDocument::Impl::formatRun(Gap g)
     return xml_node();
 }
 
-Gap WordDocument::Impl::insertRun(Gap g, const QString& text)
+Gap WordDocument::Impl::insertRun(Gap g, QStringView text)
 {
     const xml_node model = formatRun(g);
     xml_node r = g.before ? g.parent.insert_child_before("w:r", g.before) : g.parent.append_child("w:r");
@@ -156,8 +155,9 @@ Gap WordDocument::Impl::insertRun(Gap g, const QString& text)
         bool removed[std::size(notInRun)] = {};
         for (xml_node c = rpr.first_child(); c;) {
             const xml_node next = c.next_sibling();
+            const char* name = c.name();
             for (size_t k = 0; k < std::size(notInRun); ++k)
-                if (!removed[k] && is(c, notInRun[k])) {
+                if (!removed[k] && std::strcmp(name, notInRun[k]) == 0) {
                     removed[k] = true;
                     rpr.remove_child(c);
                     break;
@@ -165,17 +165,16 @@ Gap WordDocument::Impl::insertRun(Gap g, const QString& text)
             c = next;
         }
     }
-    if (!text.contains(QLatin1Char('\t'))) {
-        if (!text.isEmpty())
-            setText(r.append_child("w:t"), text);
-        return {g.parent, r.next_sibling()};
-    }
-    const QStringList pieces = text.split(QLatin1Char('\t'));
-    for (qsizetype i = 0; i < pieces.size(); ++i) {
-        if (i > 0)
-            r.append_child("w:tab");
-        if (!pieces[i].isEmpty())
-            setText(r.append_child("w:t"), pieces[i]);
+    // The text between tabs, each tab a w:tab of its own.
+    for (qsizetype start = 0;;) {
+        const qsizetype tab = text.indexOf(u'\t', start);
+        const QStringView piece = text.mid(start, (tab < 0 ? text.size() : tab) - start);
+        if (!piece.isEmpty())
+            setText(r.append_child("w:t"), piece);
+        if (tab < 0)
+            break;
+        r.append_child("w:tab");
+        start = tab + 1;
     }
     return {g.parent, r.next_sibling()};
 }
@@ -201,24 +200,23 @@ Gap WordDocument::Impl::splitParagraph(Gap g)
 
 void WordDocument::Impl::type(const QString& raw)
 {
-    QString text = xmlSafe(raw);
-    if (text.contains(QLatin1Char('\r'))) {
-        text.replace(crlf, QStringLiteral("\n"));
-        text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    }
+    const QString text = xmlSafe(raw);
     const xml_node place = kind == Kind::Text ? logical : xml_node();
     Gap g = clearSelection();
-    if (!text.contains(QLatin1Char('\n'))) {
-        if (!text.isEmpty())
-            g = insertRun(g, text);
-    } else {
-        const QStringList lines = text.split(QLatin1Char('\n'));
-        for (qsizetype i = 0; i < lines.size(); ++i) {
-            if (i > 0)
-                g = splitParagraph(g);
-            if (!lines[i].isEmpty())
-                g = insertRun(g, lines[i]);
-        }
+    // Line by line, without a list of lines: CR LF, a lone CR and a lone LF each end a paragraph.
+    const qsizetype size = text.size();
+    qsizetype start = 0;
+    for (qsizetype i = 0;; ++i) {
+        if (i < size && text[i] != u'\r' && text[i] != u'\n')
+            continue;
+        if (i > start)
+            g = insertRun(g, QStringView(text).mid(start, i - start));
+        if (i == size)
+            break;
+        if (text[i] == u'\r' && i + 1 < size && text[i + 1] == u'\n')
+            ++i;
+        g = splitParagraph(g);
+        start = i + 1;
     }
     setCaret(g);
     if (place && ancestor(g.parent, "w:tc") == mergeHead(place))

@@ -212,6 +212,21 @@ xml_node WordDocument::Impl::appendRowLike(xml_node t)
     xml_node last = t.last_child();
     while (last && !is(last, "w:tr"))
         last = last.previous_sibling();
+    if (rowModel.row && rowModel.table == t && rowModel.made == last) {
+        const xml_node row = t.insert_copy_after(rowModel.row, last);
+        rowModel.made = row;
+        return row;
+    }
+    const xml_node row = makeRowLike(t, last);
+    rowsChanged();
+    rowModel.row = doc.append_copy(row);
+    rowModel.table = t;
+    rowModel.made = row;
+    return row;
+}
+
+xml_node WordDocument::Impl::makeRowLike(xml_node t, xml_node last)
+{
     xml_node row = t.insert_child_after("w:tr", last);
     for (xml_node c : last.children()) {
         if (is(c, "w:trPr")) {
@@ -263,6 +278,7 @@ try {
 
 void WordDocument::deleteCurrentRow()
 try {
+    d->rowsChanged();
     d->marksChanged(); // the row goes with any marks in it
     const xml_node tc = d->kind == Impl::Kind::Cells ? Impl::cellAt(d->tbl, d->r0, d->c0)
                                                      : d->currentCell("删除行");
@@ -295,6 +311,7 @@ try {
 
 void WordDocument::splitSelectedCells(int rows)
 try {
+    d->rowsChanged();
     const xml_node current = d->currentCell("拆分单元格");
     xml_node tr = current.parent();
     xml_node t = tr.parent();
@@ -333,6 +350,7 @@ try {
 
 void WordDocument::mergeSelectedCells()
 try {
+    d->rowsChanged();
     d->marksChanged(); // merged cells hand their paragraphs, marks included, to the first
     if (d->kind != Impl::Kind::Cells)
         return;
@@ -389,6 +407,7 @@ try {
 
 void WordDocument::pasteTable(const TableCopy& table)
 try {
+    d->rowsChanged();
     d->marksChanged();
     if (table.isEmpty())
         return;

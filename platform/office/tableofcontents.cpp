@@ -4,6 +4,11 @@
 
 #include <QHash>
 #include <QStringList>
+#include <map>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 namespace office {
 
@@ -15,10 +20,12 @@ const char* const kStylesPart = "word/styles.xml";
 
 void WordDocument::insertTableOfContents()
 try {
+    d->rowsChanged();
     // Outline levels of the styles, following their basedOn chains.
     QHash<QString, int> styleLevel;
     QHash<QString, QString> basedOn;
     QStringList tocStyles;
+    std::vector<std::pair<std::string, QString>> ids; // as the part holds them, and decoded
     for (const PackagePart& part : d->parts) {
         if (part.name != kStylesPart)
             continue;
@@ -31,6 +38,7 @@ try {
             if (xml_node base = s.child("w:basedOn"))
                 basedOn[id] = utf8(base.attribute("w:val").value());
             tocStyles << id;
+            ids.emplace_back(s.attribute("w:styleId").value(), id);
         }
     }
     auto levelOfStyle = [&](QString id) {
@@ -43,9 +51,10 @@ try {
     };
     // Each style's level is followed up its chain once, not for every paragraph that uses it; a style the part
     // does not define has none (9), as its chain ends at once.
-    QHash<QString, int> levelOf;
-    for (const QString& id : std::as_const(tocStyles))
-        levelOf.insert(id, levelOfStyle(id));
+    // By the style name as the document part holds it, so that a paragraph's style is looked up without decoding it.
+    std::map<std::string, int, std::less<>> levelOf;
+    for (const auto& [raw, id] : ids)
+        levelOf.emplace(raw, levelOfStyle(id));
     struct Entry {
         int level;
         QString text;
@@ -54,8 +63,13 @@ try {
     for (xml_node p : d->body.children("w:p")) {
         xml_node ppr = p.child("w:pPr");
         const xml_node outline = ppr.child("w:outlineLvl");
-        const int level = outline ? outline.attribute("w:val").as_int()
-                                  : levelOf.value(utf8(ppr.child("w:pStyle").attribute("w:val").value()), 9);
+        int level = 9;
+        if (outline) {
+            level = outline.attribute("w:val").as_int();
+        } else if (const auto it = levelOf.find(std::string_view(ppr.child("w:pStyle").attribute("w:val").value()));
+                   it != levelOf.end()) {
+            level = it->second;
+        }
         if (level < 0 || level > 1) // levels 0 to 8 are headings, 9 is body text; other values are no level
             continue;
         const QString text = paragraphText(p).trimmed();

@@ -93,16 +93,60 @@ QString paragraphText(xml_node p)
     return out;
 }
 
-void setText(xml_node t, const QString& text)
+namespace {
+
+// The UTF-8 of a short text in `out` (room for three bytes a unit and the end), without a QByteArray: typing makes one
+// for each run. False, with nothing promised in `out`, for a surrogate without its pair, which QString::toUtf8 writes
+// its own way.
+bool shortUtf8(QStringView text, char* out)
 {
-    const QByteArray utf8 = text.toUtf8();
+    const char16_t* u = text.utf16();
+    const char16_t* end = u + text.size();
+    auto* o = reinterpret_cast<unsigned char*>(out);
+    while (u != end) {
+        const char32_t c = *u++;
+        if (c < 0x80) {
+            *o++ = static_cast<unsigned char>(c);
+        } else if (c < 0x800) {
+            *o++ = static_cast<unsigned char>(0xC0 | (c >> 6));
+            *o++ = static_cast<unsigned char>(0x80 | (c & 0x3F));
+        } else if (c < 0xD800 || c > 0xDFFF) {
+            *o++ = static_cast<unsigned char>(0xE0 | (c >> 12));
+            *o++ = static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3F));
+            *o++ = static_cast<unsigned char>(0x80 | (c & 0x3F));
+        } else if (c <= 0xDBFF && u != end && *u >= 0xDC00 && *u <= 0xDFFF) {
+            const char32_t s = 0x10000 + ((c - 0xD800) << 10) + (*u++ - 0xDC00);
+            *o++ = static_cast<unsigned char>(0xF0 | (s >> 18));
+            *o++ = static_cast<unsigned char>(0x80 | ((s >> 12) & 0x3F));
+            *o++ = static_cast<unsigned char>(0x80 | ((s >> 6) & 0x3F));
+            *o++ = static_cast<unsigned char>(0x80 | (s & 0x3F));
+        } else {
+            return false;
+        }
+    }
+    *o = '\0';
+    return true;
+}
+
+} // namespace
+
+void setText(xml_node t, QStringView text)
+{
+    constexpr qsizetype kShort = 100;
+    char buffer[3 * kShort + 1];
+    QByteArray longer;
+    const char* utf8 = buffer;
+    if (text.size() > kShort || !shortUtf8(text, buffer)) {
+        longer = text.toUtf8();
+        utf8 = longer.constData();
+    }
     if (!t.first_child() && !t.first_attribute()) {
         // A new element, as typing makes one for each run: its attribute and text are added without a search.
         t.append_attribute("xml:space").set_value("preserve");
-        t.append_child(pugi::node_pcdata).set_value(utf8.constData());
+        t.append_child(pugi::node_pcdata).set_value(utf8);
         return;
     }
-    t.text().set(utf8.constData());
+    t.text().set(utf8);
     if (!t.attribute("xml:space"))
         t.append_attribute("xml:space") = "preserve";
 }

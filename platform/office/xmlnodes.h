@@ -53,7 +53,7 @@ bool addsText(xml_node n);
 
 QString paragraphText(xml_node p);
 
-void setText(xml_node t, const QString& text);
+void setText(xml_node t, QStringView text);
 
 // XML 1.0 holds tab, line feed, carriage return and the characters from U+0020 on, except the surrogates and
 // U+FFFE/U+FFFF. Everything else a caller passes in is dropped, so no typed text can make the part unreadable.

@@ -6,6 +6,13 @@
 #include "testsupport/testsupport.h"
 
 #include <gtest/gtest.h>
+#include <pugixml.hpp>
+
+#include <functional>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
 
 using office::DocumentError;
 using office::WordDocument;
@@ -215,4 +222,110 @@ TEST(WordDocument, APastedTableIsAnIndependentCopy)
                                                  "h2", "", "", ""}));
     doc.save(t.out("paste.docx"));
     expectWellFormed(t.out("paste.docx"));
+}
+
+namespace {
+
+// The XML of `n` as written, without the children named `without` (at any depth).
+std::string xmlWithout(pugi::xml_node n, const char* without)
+{
+    pugi::xml_document copy;
+    pugi::xml_node c = copy.append_copy(n);
+    for (pugi::xpath_node x : c.select_nodes((std::string(".//") + without).c_str()))
+        x.node().parent().remove_child(x.node());
+    std::ostringstream out;
+    c.print(out, "", pugi::format_raw);
+    return out.str();
+}
+
+// The last row of the first table is shaped like the row above it: the same row properties, the same cell
+// properties but merges, the same first paragraph properties but section settings, and nothing typed.
+void expectLastRowShapedLikeTheOneAbove(const QString& docxPath, const std::string& what)
+{
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_string(partOf(docxPath, "word/document.xml").c_str())) << what;
+    std::vector<pugi::xml_node> rows;
+    for (pugi::xml_node tr : doc.select_nodes("//w:tbl[1]/w:tr").begin()->node().parent().children("w:tr"))
+        rows.push_back(tr);
+    ASSERT_GE(rows.size(), 2u) << what;
+    const pugi::xml_node above = rows[rows.size() - 2], last = rows.back();
+    EXPECT_EQ(xmlWithout(last.child("w:trPr"), "w:none"), xmlWithout(above.child("w:trPr"), "w:none")) << what;
+    std::vector<pugi::xml_node> cellsAbove, cells;
+    for (pugi::xml_node tc : above.children("w:tc"))
+        cellsAbove.push_back(tc);
+    for (pugi::xml_node tc : last.children("w:tc"))
+        cells.push_back(tc);
+    ASSERT_EQ(cells.size(), cellsAbove.size()) << what;
+    for (size_t i = 0; i < cells.size(); ++i) {
+        EXPECT_EQ(xmlWithout(cells[i].child("w:tcPr"), "w:vMerge"), xmlWithout(cellsAbove[i].child("w:tcPr"), "w:vMerge"))
+            << what << ", cell " << i;
+        EXPECT_EQ(xmlWithout(cells[i].child("w:p").child("w:pPr"), "w:sectPr"),
+                  xmlWithout(cellsAbove[i].child("w:p").child("w:pPr"), "w:sectPr"))
+            << what << ", cell " << i;
+        EXPECT_EQ(std::distance(cells[i].children().begin(), cells[i].children().end()), 2) << what << ", cell " << i;
+        EXPECT_FALSE(cells[i].child("w:p").child("w:r")) << what << ", cell " << i;
+    }
+}
+
+} // namespace
+
+// A table typed row after row grows by copies of the row made last; whatever else is done to the table in between,
+// the next row appended is still shaped like the row above it at that moment.
+TEST(WordDocument, ARowAppendedAfterAnyOperationIsShapedLikeTheRowAboveIt)
+{
+    const QString cell = QStringLiteral(
+        "<w:tc><w:tcPr><w:tcW w:w=\"1200\" w:type=\"dxa\"/><w:vAlign w:val=\"center\"/></w:tcPr>"
+        "<w:p><w:pPr><w:jc w:val=\"center\"/><w:rPr><w:sz w:val=\"18\"/></w:rPr></w:pPr></w:p></w:tc>");
+    const QString body = QStringLiteral("<w:tbl><w:tblPr><w:tblW w:w=\"0\" w:type=\"auto\"/></w:tblPr>"
+                                        "<w:tblGrid><w:gridCol w:w=\"1200\"/><w:gridCol w:w=\"1200\"/></w:tblGrid>"
+                                        "<w:tr><w:trPr><w:trHeight w:val=\"397\"/></w:trPr>%1%1</w:tr></w:tbl>")
+                             .arg(cell)
+                         + docx::para("");
+    struct Case {
+        const char* what;
+        std::function<void(WordDocument&)> between;
+    };
+    const std::vector<Case> cases = {
+        {"nothing", [](WordDocument&) {}},
+        {"lines typed", [](WordDocument& d) { d.typeText("一\r\n二\n三"); }},
+        {"rows kept together", [](WordDocument& d) { d.keepRowBlocksTogether(); }},
+        {"cells split", [](WordDocument& d) { d.extendRightCells(1); d.splitSelectedCells(2); }},
+        {"cells merged",
+         [](WordDocument& d) {
+             d.moveUp(1, false);
+             d.moveDown(1, true);
+             d.mergeSelectedCells();
+         }},
+        {"last row deleted", [](WordDocument& d) { d.deleteCurrentRow(); }},
+        {"bookmark added", [](WordDocument& d) { d.addBookmark("标记"); }},
+        {"cell retyped",
+         [](WordDocument& d) {
+             d.typeText("甲");
+             d.goToEnd();
+             d.moveUp(1);
+             d.typeText("乙");
+         }},
+    };
+    for (const Case& c : cases) {
+        Template t(body);
+        WordDocument doc(t.path);
+        doc.goToEnd();
+        doc.moveUp(1); // the first cell of the table's only row
+        // Rows made by the table's own writing: the second and third rows are made alike.
+        for (int i = 0; i < 5; ++i) {
+            doc.nextCell();
+            doc.typeText(QString::number(i));
+        }
+        doc.goToEnd();
+        doc.moveUp(1); // the first cell of the last row
+        c.between(doc);
+        doc.goToEnd();
+        doc.moveUp(1);
+        doc.nextCell();
+        doc.nextCell(); // out of the last cell: a row is appended
+        const QString saved = t.out("rows.docx");
+        doc.save(saved);
+        expectWellFormed(saved);
+        expectLastRowShapedLikeTheOneAbove(saved, c.what);
+    }
 }

@@ -3,8 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
+
 #include <cmath>
+#include <cstdlib>
 #include <random>
+#include <string>
 
 using namespace runtime;
 
@@ -23,6 +27,32 @@ TEST(Val, ReadsTheLeadingNumber)
         EXPECT_DOUBLE_EQ(val(QStringView(c.text)), c.expected) << QString::fromUtf16(c.text).toStdString();
 }
 
+// Typed numbers of every shape read to the same double as the standard conversion of their digits gives, to the
+// last bit: short ones by the exact shortcut, long ones and large exponents by the conversion itself.
+TEST(Val, AgreesWithTheStandardConversionToTheLastBit)
+{
+    std::mt19937 random(34);
+    auto pick = [&](int from, int to) { return std::uniform_int_distribution<int>(from, to)(random); };
+    for (int n = 0; n < 200000; ++n) {
+        std::string ascii = pick(0, 3) == 0 ? "-" : "";
+        const int digits = pick(1, 22);
+        const int point = pick(-1, digits);
+        for (int k = 0; k < digits; ++k) {
+            if (k == point)
+                ascii += '.';
+            ascii += char('0' + (k == 0 && pick(0, 1) ? 0 : pick(0, 9)));
+        }
+        if (pick(0, 2) == 0)
+            ascii += 'e' + std::to_string(pick(-40, 40));
+        const double expected = std::strtod(ascii.c_str(), nullptr);
+        const double read = val(QString::fromLatin1(ascii));
+        EXPECT_EQ(read, expected == 0 ? 0.0 : expected) << ascii;
+        EXPECT_FALSE(std::signbit(read) && read == 0) << ascii;
+        if (::testing::Test::HasFailure())
+            break;
+    }
+}
+
 TEST(IsNumeric, WholeTextMustBeANumber)
 {
     const struct {
@@ -31,9 +61,26 @@ TEST(IsNumeric, WholeTextMustBeANumber)
     } cases[] = {
         {u" 12 ", true}, {u"", false},  {u"  ", false},  {u"12/10", false}, {u"-1.5", true}, {u"1e3", true},
         {u"12m", false}, {u".", false}, {u"1 2", false}, {u"abc", false},   {u"+.5", true},  {u"3.", true},
+        {u"\u3000 12\t", true}, {u"1e 3", false}, {u"- 5", false}, {u"2e", false}, {u"1e+3 ", true},
     };
     for (const auto& c : cases)
         EXPECT_EQ(isNumeric(QStringView(c.text)), c.expected) << QString::fromUtf16(c.text).toStdString();
+}
+
+// Short texts of number characters, blanks and others, every one judged as the rule says: blanks only at the
+// ends, an optional sign, digits with at most one point, and an exponent only with digits.
+TEST(IsNumeric, JudgesEveryShortTextAsTheRuleSays)
+{
+    static const QRegularExpression number(QStringLiteral(
+        "^[ \\t\\r\\n\\x{3000}]*[+-]?(\\d+\\.?\\d*|\\.\\d+)([eEdD][+-]?\\d+)?[ \\t\\r\\n\\x{3000}]*\\z"));
+    const QString alphabet = QStringLiteral("0159.+-eDx \t\u3000\u00a0");
+    std::mt19937 random(34);
+    for (int n = 0; n < 200000; ++n) {
+        QString text;
+        for (int k = std::uniform_int_distribution<int>(0, 7)(random); k > 0; --k)
+            text += alphabet[std::uniform_int_distribution<int>(0, int(alphabet.size()) - 1)(random)];
+        ASSERT_EQ(isNumeric(text), number.match(text).hasMatch()) << text.toStdString();
+    }
 }
 
 TEST(Format, MasksRoundInDecimalAsTheOriginal)

@@ -279,4 +279,23 @@ TEST(BoreholeNumber, ValueLinesThatWouldBreakTheFileAreRecognised)
     };
     for (const auto& [line, breaks] : cases)
         EXPECT_EQ(BoreholeBlock::breaksLineFormat(line), breaks) << line.toStdString();
+
+    // A lone CR or LF at every place of lines of every length, beside characters just above the line breaks, tabs,
+    // high characters and the full-width space; the same lines without it stay whole.
+    const QString fillers[] = {QStringLiteral("0"), QStringLiteral("\t"), QStringLiteral("\u000e"),
+                               QStringLiteral("\u000b"), QStringLiteral("黏"), QStringLiteral("\uff0c"),
+                               QStringLiteral("\u3000"), QStringLiteral("\uffff")};
+    for (const QString& filler : fillers) {
+        for (int size = 1; size <= 13; ++size) {
+            const QString whole = filler.repeated(size);
+            EXPECT_FALSE(BoreholeBlock::breaksLineFormat(whole)) << size << " " << int(filler[0].unicode());
+            for (int at = 0; at < size; ++at)
+                for (const QChar lineBreak : {QChar(u'\r'), QChar(u'\n')}) {
+                    QString broken = whole;
+                    broken[at] = lineBreak;
+                    EXPECT_TRUE(BoreholeBlock::breaksLineFormat(broken))
+                        << size << " " << at << " " << int(filler[0].unicode());
+                }
+        }
+    }
 }

@@ -39,9 +39,14 @@ TEST(DocumentLines, FindsLabelsByTheirRedStartOnly)
     const struct {
         int from;
         int found;
-    } searches[] = {{0, 2}, {-5, 2}, {2, 2}, {3, -1}, {99, -1}};
+    } searches[] = {{0, 2}, {-5, 2}, {1, 2}, {2, 2}, {3, -1}, {6, -1}, {7, -1}, {99, -1}};
     for (const auto& s : searches)
         EXPECT_EQ(d.findLabel(label, s.from), s.found) << "from " << s.from;
+    EXPECT_EQ(d.findLabel(QStringLiteral("钻孔编码："), 0), -1) << "the same first character, other words";
+    EXPECT_EQ(d.findLabel(QStringLiteral("钻孔编号：附注"), 0), 2) << "all of it red";
+    EXPECT_EQ(d.findLabel(QStringLiteral("钻孔编号：附注二"), 0), -1) << "longer than the red run";
+    EXPECT_EQ(d.findLabel(QStringLiteral("x---"), 3), 4);
+    EXPECT_EQ(d.findLabel(QStringLiteral("-----"), 0), 5);
     EXPECT_EQ(d.findLabel(QStringLiteral("钻孔"), 0), 1) << "a red start long enough is a label";
     EXPECT_EQ(d.findLabel(QString(), 3), 3) << "every line begins with nothing";
     EXPECT_FALSE(d.isLabelLine(0, label));

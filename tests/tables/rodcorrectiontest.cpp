@@ -428,6 +428,33 @@ TEST_F(RodCorrectionFiles, AWorkbookSavedAfterItsTextCopyIsTakenUpAndAnOlderOneI
     EXPECT_TRUE(m_dialogs.messages().isEmpty());
 }
 
+// The workbook is looked for where it was found before; one saved anew under another letter case, or found below
+// another data root, is taken up all the same.
+TEST_F(RodCorrectionFiles, AWorkbookIsFoundAgainUnderAnotherLetterCaseAndBelowAnotherRoot)
+{
+    placeWorkbook(RodTableKind::Spt, "spt-example.xls", -60);
+    RodCorrectionTables tables;
+    ASSERT_TRUE(tables.refreshIfWorkbookNewer());
+    EXPECT_EQ(tables.correctsptblows(12, "20"), QStringLiteral("17.2"));
+
+    const QString renamed = folder() + QStringLiteral("/BGJZXS.XLS");
+    ASSERT_TRUE(QFile::remove(workbook(RodTableKind::Spt)));
+    ASSERT_TRUE(QFile::copy(tablesFixture("spt-edited.xls"), renamed));
+    setAge(renamed, 10);
+    EXPECT_TRUE(tables.refreshIfWorkbookNewer());
+    EXPECT_EQ(tables.correctsptblows(12, "20"), QStringLiteral("16.2"));
+    EXPECT_FALSE(tables.refreshIfWorkbookNewer());
+
+    {
+        TemporaryRoot other;
+        ASSERT_TRUE(QDir().mkpath(other.file(QStringLiteral("Quorvane/计算参数表"))));
+        placeWorkbook(RodTableKind::Spt, "spt-example.xls", 20);
+        EXPECT_TRUE(tables.refreshIfWorkbookNewer());
+        EXPECT_EQ(tables.correctsptblows(12, "20"), QStringLiteral("17.2"));
+    }
+    EXPECT_TRUE(m_dialogs.messages().isEmpty());
+}
+
 TEST_F(RodCorrectionFiles, AFailedConversionKeepsTheOldTableAndTellsTheUserOnce)
 {
     placeWorkbook(RodTableKind::Spt, "spt-example.xls", -60);
