@@ -7,9 +7,11 @@ namespace {
 
 const QString dash = QStringLiteral("—");
 
+const QString elevationMask = QStringLiteral("###0.00");
+
 QString elevationText(float value)
 {
-    return runtime::format(value, u"###0.00");
+    return runtime::format(value, elevationMask);
 }
 
 QString lineOf(const QStringList& list, qsizetype p)
@@ -26,8 +28,14 @@ QStringList distinctsoils(const QList<LayerOccurrence>& occurrences)
     return names;
 }
 
-LayerCharacteristics collect(const LayerWalk& walk, const QString& layer, bool withStates)
+// Which texts of a row are made: the tables show them all, the report's narrative reads fewer.
+enum class RowTexts { Characteristics, Distribution, Narrative };
+
+LayerCharacteristics collect(const LayerWalk& walk, const QString& layer, RowTexts texts)
 {
+    const bool withStates = texts == RowTexts::Characteristics;
+    // The elevation and thickness texts, the bearing, the side friction.
+    const bool tableOnly = texts != RowTexts::Narrative;
     LayerCharacteristics result;
     const double value = runtime::val(QStringView(layer).trimmed());
     const QList<LayerOccurrence> all = walk.occurrences(layer);
@@ -65,8 +73,10 @@ LayerCharacteristics collect(const LayerWalk& walk, const QString& layer, bool w
             row.genesis = lineOf(record.layers[BoreholeBlock::Genesis], o.position);
             row.state = lineOf(record.layers[BoreholeBlock::StateDensity], o.position);
             row.waterContent = lineOf(record.layers[BoreholeBlock::WaterContent], o.position);
-            row.bearing = lineOf(record.layers[BoreholeBlock::AllowableBearing], o.position);
-            row.sideFriction = lineOf(record.layers[BoreholeBlock::SideFriction], o.position);
+            if (tableOnly) {
+                row.bearing = lineOf(record.layers[BoreholeBlock::AllowableBearing], o.position);
+                row.sideFriction = lineOf(record.layers[BoreholeBlock::SideFriction], o.position);
+            }
             row.remark = o.deepest ? QStringLiteral("未揭穿") : QString();
 
             if (withStates) {
@@ -80,9 +90,14 @@ LayerCharacteristics collect(const LayerWalk& walk, const QString& layer, bool w
 
         if (first) {
             row.present = true;
-            row.topElevation = elevationText(topElevation);
-            row.bottomElevation = elevationText(bottomElevation);
-            row.thickness = elevationText(topElevation - bottomElevation);
+            row.topElevationValue = static_cast<float>(runtime::formattedValue(topElevation, elevationMask));
+            row.thicknessValue =
+                static_cast<float>(runtime::formattedValue(topElevation - bottomElevation, elevationMask));
+            if (tableOnly) {
+                row.topElevation = elevationText(topElevation);
+                row.bottomElevation = elevationText(bottomElevation);
+                row.thickness = elevationText(topElevation - bottomElevation);
+            }
             row.description = QStringLiteral("  ") + row.description;
             if (!interlayers.isEmpty())
                 row.description += QStringLiteral("\r\n*注：含") + interlayers.join(QStringLiteral("、")) +
@@ -117,12 +132,17 @@ QStringList BoreholeLayerRow::distributionItems() const
 
 LayerCharacteristics collectlayercharacteristics(const LayerWalk& walk, const QString& layer)
 {
-    return collect(walk, layer, true);
+    return collect(walk, layer, RowTexts::Characteristics);
 }
 
 LayerCharacteristics collectlayerdistribution(const LayerWalk& walk, const QString& layer)
 {
-    return collect(walk, layer, false);
+    return collect(walk, layer, RowTexts::Distribution);
+}
+
+LayerCharacteristics collectlayernarrativerows(const LayerWalk& walk, const QString& layer)
+{
+    return collect(walk, layer, RowTexts::Narrative);
 }
 
 QStringList collectlayersoilnames(const LayerWalk& walk, const QString& layer)

@@ -27,6 +27,10 @@ struct BoreholeLayerRow {
     QString bearing;
     QString sideFriction;  // the distribution only
     QString remark;
+    // The numbers the top elevation and the thickness texts read as (the narrative's rows have them without the
+    // texts); of a borehole with the layer.
+    float topElevationValue = 0;
+    float thicknessValue = 0;
 
     // The nine items of the characteristics table and the twelve of the distribution, in table order.
     QStringList characteristicsItems() const;
@@ -42,6 +46,9 @@ struct LayerCharacteristics {
 LayerCharacteristics collectlayercharacteristics(const LayerWalk& walk, const QString& layer);
 // The same rows with genesis, top depth and side friction; no states.
 LayerCharacteristics collectlayerdistribution(const LayerWalk& walk, const QString& layer);
+// The distribution rows without the texts only the tables show (the elevations, the thickness, the bearing, the
+// side friction of a borehole with the layer): what the report's layer narrative reads.
+LayerCharacteristics collectlayernarrativerows(const LayerWalk& walk, const QString& layer);
 
 // The soilNames of collectlayercharacteristics alone, without the rows it formats.
 QStringList collectlayersoilnames(const LayerWalk& walk, const QString& layer);

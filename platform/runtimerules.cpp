@@ -247,7 +247,17 @@ int digitAt(const Decimal& d, int placeFromPoint)
     return d.digits[index];
 }
 
-QString formatDecimal(Decimal d, QStringView mask)
+// What a mask shows of a value: its digits rounded at the mask's last decimal, how many of them stand before the
+// point and after it, whether the point and a minus sign are written.
+struct Shown {
+    Decimal d;
+    int intDigits = 0;
+    int decimals = 0;
+    bool point = false;
+    bool minus = false;
+};
+
+Shown shownDigits(Decimal d, QStringView mask)
 {
     // The mask read in one pass: the zeros before its point, and the zeros and hashes after it.
     int point = -1;
@@ -271,30 +281,44 @@ QString formatDecimal(Decimal d, QStringView mask)
 
     roundAt(d, maxDecimals);
 
-    int intDigits = std::max(d.pointPos, 0);
+    Shown s;
+    const int intDigits = std::max(d.pointPos, 0);
     // Leading zeros of the integer part are not digits of the value.
     int firstSignificant = 0;
     while (firstSignificant < intDigits && digitAt(d, firstSignificant - intDigits + 1) == 0)
         ++firstSignificant;
-    const int shown = std::max(intDigits - firstSignificant, minIntDigits);
-    int decimals = maxDecimals;
-    while (decimals > requiredDecimals && digitAt(d, decimals) == 0)
-        --decimals;
+    s.intDigits = std::max(intDigits - firstSignificant, minIntDigits);
+    s.decimals = maxDecimals;
+    while (s.decimals > requiredDecimals && digitAt(d, s.decimals) == 0)
+        --s.decimals;
+    s.point = point >= 0;
+    if (!s.point)
+        s.decimals = 0;
+    s.minus = d.negative && !d.isZero();
+    s.d = d;
+    return s;
+}
 
+QString shownText(const Shown& s)
+{
     // The characters are set in place and the text made once: a report formats tens of thousands of numbers.
-    QString out(qsizetype(shown + (point >= 0 ? decimals + 1 : 0) + (d.negative && !d.isZero() ? 1 : 0)),
-                Qt::Uninitialized);
+    QString out(qsizetype(s.intDigits + (s.point ? s.decimals + 1 : 0) + (s.minus ? 1 : 0)), Qt::Uninitialized);
     char16_t* c = reinterpret_cast<char16_t*>(out.data());
-    if (d.negative && !d.isZero())
+    if (s.minus)
         *c++ = u'-';
-    for (int i = shown; i >= 1; --i)
-        *c++ = char16_t(u'0' + digitAt(d, 1 - i));
-    if (point >= 0) {
+    for (int i = s.intDigits; i >= 1; --i)
+        *c++ = char16_t(u'0' + digitAt(s.d, 1 - i));
+    if (s.point) {
         *c++ = u'.';
-        for (int i = 1; i <= decimals; ++i)
-            *c++ = char16_t(u'0' + digitAt(d, i));
+        for (int i = 1; i <= s.decimals; ++i)
+            *c++ = char16_t(u'0' + digitAt(s.d, i));
     }
     return out;
+}
+
+QString formatDecimal(Decimal d, QStringView mask)
+{
+    return shownText(shownDigits(d, mask));
 }
 
 QString generalDecimal(Decimal d, int significant)
@@ -534,6 +558,24 @@ QString format(double value, QStringView mask)
 QString format(float value, QStringView mask)
 {
     return formatDecimal(toDecimal(double(value), 7), mask);
+}
+
+double formattedValue(float value, QStringView mask)
+{
+    const Shown s = shownDigits(toDecimal(double(value), 7), mask);
+    // Up to fifteen digits make an integer a double holds exactly, and its quotient by an exact power of ten is the
+    // correctly rounded value the text reads as. Longer texts are read.
+    if (s.intDigits + s.decimals > 15)
+        return val(shownText(s));
+    std::uint64_t digits = 0;
+    for (int i = s.intDigits; i >= 1; --i)
+        digits = digits * 10 + std::uint64_t(digitAt(s.d, 1 - i));
+    for (int i = 1; i <= s.decimals; ++i)
+        digits = digits * 10 + std::uint64_t(digitAt(s.d, i));
+    if (digits == 0)
+        return 0;
+    const double magnitude = double(digits) / double(kPowersOfTen[std::size_t(s.decimals)]);
+    return s.minus ? -magnitude : magnitude;
 }
 
 QString generalText(double value)

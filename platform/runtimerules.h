@@ -22,6 +22,8 @@ bool isNumeric(QStringView text);
 // single 20 * 0.96 with "####0.0" -> "19.2".
 QString format(double value, QStringView mask);
 QString format(float value, QStringView mask);
+// The number the text of format(value, mask) reads as, val(format(value, mask)), found without writing the text.
+double formattedValue(float value, QStringView mask);
 
 // General text of a number: up to 15 (double) or 7 (single) significant digits, a decimal point only when the
 // value has a fraction, "." as the decimal point, exponent form only for very large or very small values.

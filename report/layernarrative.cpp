@@ -232,7 +232,7 @@ LayerNarrative writelayerfeatures(const layerdata::LayerWalk& walk, const QList<
 
     for (qsizetype i = 0; i < layers.size(); ++i) {
         const QString& item = layers[i];
-        const layerdata::LayerCharacteristics layer = layerdata::collectlayerdistribution(walk, item);
+        const layerdata::LayerCharacteristics layer = layerdata::collectlayernarrativerows(walk, item);
         const QString names = soilnamelist(layer.soilNames);
 
         LayerSummary summary;
@@ -253,8 +253,8 @@ LayerNarrative writelayerfeatures(const layerdata::LayerWalk& walk, const QList<
         for (const layerdata::BoreholeLayerRow& row : layer.rows) {
             if (row.present) {
                 const float depth = static_cast<float>(runtime::val(row.topDepth));
-                const float top = static_cast<float>(runtime::val(row.topElevation));
-                const float thickness = static_cast<float>(runtime::val(row.thickness));
+                const float top = row.topElevationValue;
+                const float thickness = row.thicknessValue;
                 if (!any) {
                     shallowest = deepest = depth;
                     lowestTop = highestTop = top;

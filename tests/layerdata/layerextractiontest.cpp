@@ -1,10 +1,12 @@
 #include "layerdata/layerextraction.h"
+#include "platform/runtimerules.h"
 #include "tests/layerdata/projecttext.h"
 #include "testsupport/testsupport.h"
 
 #include <gtest/gtest.h>
 
 using namespace layerdata;
+using runtime::val;
 
 namespace {
 
@@ -62,6 +64,26 @@ TEST(LayerCharacteristics, RowsPerBoreholeWithElevationsNotesAndRemarks)
                            "湿", "120", "32", "未揭穿"}));
     EXPECT_EQ(distribution.rows[2].distributionItems().size(), 12);
     EXPECT_TRUE(distribution.states.isEmpty());
+
+    // The narrative's rows are the distribution's but for the texts only the tables show, which a borehole with
+    // the layer leaves empty there.
+    for (const QString item : {"1", "2", "2.5", "3", "3.1"}) {
+        const LayerCharacteristics full = collectlayerdistribution(walk, item);
+        const LayerCharacteristics narrative = collectlayernarrativerows(walk, item);
+        EXPECT_EQ(narrative.soilNames, full.soilNames) << item.toStdString();
+        ASSERT_EQ(narrative.rows.size(), full.rows.size()) << item.toStdString();
+        for (qsizetype r = 0; r < full.rows.size(); ++r) {
+            BoreholeLayerRow expected = full.rows[r];
+            if (expected.present) {
+                EXPECT_EQ(narrative.rows[r].topElevationValue, float(val(expected.topElevation)));
+                EXPECT_EQ(narrative.rows[r].thicknessValue, float(val(expected.thickness)));
+                expected.topElevation = expected.bottomElevation = expected.thickness = QString();
+                expected.bearing = expected.sideFriction = QString();
+            }
+            EXPECT_EQ(narrative.rows[r].distributionItems(), expected.distributionItems()) << item.toStdString();
+            EXPECT_EQ(narrative.rows[r].present, expected.present) << item.toStdString();
+        }
+    }
 
     // An elevation that is no number counts as 0.
     const LayerCharacteristics sand = collectlayercharacteristics(walk, "3.1");

@@ -131,6 +131,30 @@ TEST(Format, SinglesRoundAtSevenDigits)
     EXPECT_EQ(format(0.15f, u"0.0"), u"0.2");
 }
 
+// The number a formatted single reads as, found without the text, is the one the text reads as, to the last bit:
+// short texts, negative values that round to zero, and texts longer than fifteen digits.
+TEST(Format, FormattedValueIsTheValueOfTheText)
+{
+    std::mt19937 random(31);
+    std::uniform_real_distribution<float> exponent(-6, 9);
+    const char16_t* masks[] = {u"###0.00", u"####0.0", u"0000.0##########", u"###0.###", u"####", u"0.000000000"};
+    for (int n = 0; n < 20000; ++n) {
+        const float magnitude = std::pow(10.0f, exponent(random));
+        const float value = n % 2 ? -magnitude : magnitude;
+        for (const char16_t* mask : masks) {
+            const double read = formattedValue(value, mask);
+            const double expected = val(format(value, mask));
+            EXPECT_EQ(read, expected) << value << " " << QString::fromUtf16(mask).toStdString();
+            EXPECT_EQ(std::signbit(read), std::signbit(expected)) << value;
+        }
+        if (::testing::Test::HasFailure())
+            break;
+    }
+    EXPECT_EQ(formattedValue(-0.001f, u"###0.00"), 0.0);
+    EXPECT_FALSE(std::signbit(formattedValue(-0.001f, u"###0.00")));
+    EXPECT_EQ(formattedValue(98.2f, u"###0.00"), 98.2);
+}
+
 TEST(GeneralText, DoubleKeepsFifteenDigits)
 {
     const struct {
