@@ -212,8 +212,12 @@ bool RichTextBox::patchLines(int qtPosition, int charsRemoved, int charsAdded) c
     const int shift = (charsAdded - charsRemoved) + int(fresh.size() - (lastOld - firstOld + 1));
     for (qsizetype i = lastOld + 1; i < m_linesCache.size(); ++i)
         m_linesCache[i].start += shift;
-    m_linesCache.remove(firstOld, lastOld - firstOld + 1);
-    m_linesCache.insert(firstOld, fresh.size(), TextLine());
+    // An edit inside lines (typing, the usual case) keeps their number: they are replaced where they stand,
+    // without moving every line behind them twice.
+    if (fresh.size() != lastOld - firstOld + 1) {
+        m_linesCache.remove(firstOld, lastOld - firstOld + 1);
+        m_linesCache.insert(firstOld, fresh.size(), TextLine());
+    }
     std::move(fresh.begin(), fresh.end(), m_linesCache.begin() + firstOld);
     m_linesCharacterCount = count;
     // The lines after the change must start where their blocks do, the whole must count the document's blocks.

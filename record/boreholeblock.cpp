@@ -153,11 +153,13 @@ void writeRecord(const BoreholeBlock& b, Out& out)
     out << BoreholeBlock::listMarker(1);
     out << b.depths;
     const qsizetype layersCount = b.layerCount();
+    static const QString missing;
     for (int f = 0; f < BoreholeBlock::LayerFieldCount; ++f) {
         out << BoreholeBlock::listMarker(2 + f);
         const QStringList& values = b.layers[f];
+        // Written as they stand, no copy of each taken.
         for (qsizetype k = 0; k < layersCount; ++k)
-            out << (k < values.size() ? values[k] : QString());
+            out << (k < values.size() ? values[k] : missing);
     }
 
     out << BoreholeBlock::listMarker(9);

@@ -113,13 +113,13 @@ void BoreholeReader::readDepths()
     float previous = -1.0f;
     int line = label + 1;
     do {
-        const QString depth = m_document.text(line);
+        const QStringView depth = m_document.view(line);
         if (!m_document.isLine(line) || !runtime::isNumeric(depth))
             refuse(depthNotNumeric, m_document.isLine(line) ? line : label);
         const float value = float(runtime::val(depth));
         if (!(value > previous))
             refuse(depthNotRising, line);
-        m_block.depths.append(depth);
+        m_block.depths.append(m_document.text(line));
         previous = value;
         ++line;
     } while (m_document.isLine(line) && !m_document.startsRed(line) && line != lithology);
@@ -160,11 +160,11 @@ void BoreholeReader::readLayers()
             if (valueLine >= end || m_document.isSeparator(valueLine))
                 refuse(layersUnfinished + QStringLiteral("\n%1：第%2层没有内容行。").arg(field).arg(k + 1),
                        valueLine < end ? valueLine : label);
-            const QString value = m_document.text(valueLine);
+            const QStringView value = m_document.view(valueLine);
             if (area.field == BoreholeBlock::LayerNumber && !isBlankLine(value) && !runtime::isNumeric(value))
                 refuse(layerNumberNotNumeric, valueLine);
             checkLineFormat(valueLine, field);
-            values.append(value);
+            values.append(m_document.text(valueLine));
             line = valueLine + 1;
         }
         for (; line < end; ++line)

@@ -187,20 +187,13 @@ bool RodCorrectionTables::refreshIfWorkbookNewer(QString* failure)
     return changed;
 }
 
-QString RodCorrectionTables::correctionKey(char16_t which, float rodLength, bool belowWater, const QString& blows)
+RodCorrectionTables::CorrectionKey RodCorrectionTables::correctionKey(char16_t which, float rodLength,
+                                                                      bool belowWater, const QString& blows)
 {
-    const quint32 bits = std::bit_cast<quint32>(rodLength);
-    QString key(4 + blows.size(), Qt::Uninitialized);
-    QChar* out = key.data();
-    *out++ = QChar(which);
-    *out++ = QChar(char16_t(bits >> 16));
-    *out++ = QChar(char16_t(bits & 0xFFFF));
-    *out++ = QChar(belowWater ? u'1' : u'0');
-    std::copy(blows.cbegin(), blows.cend(), out);
-    return key;
+    return {which, std::bit_cast<quint32>(rodLength), belowWater, blows};
 }
 
-std::optional<QString> RodCorrectionTables::knownCorrection(const QString& key) const
+std::optional<QString> RodCorrectionTables::knownCorrection(const CorrectionKey& key) const
 {
     const auto it = m_corrections.constFind(key);
     if (it == m_corrections.cend())
@@ -208,7 +201,7 @@ std::optional<QString> RodCorrectionTables::knownCorrection(const QString& key) 
     return *it;
 }
 
-void RodCorrectionTables::keepCorrection(const QString& key, const QString& corrected) const
+void RodCorrectionTables::keepCorrection(const CorrectionKey& key, const QString& corrected) const
 {
     // A few thousand keep every test of the boreholes being worked on.
     if (m_corrections.size() >= 4096)
@@ -218,7 +211,7 @@ void RodCorrectionTables::keepCorrection(const QString& key, const QString& corr
 
 QString RodCorrectionTables::correctsptblows(float rodLength, const QString& blowCount) const
 {
-    const QString key = correctionKey(u'S', rodLength, false, blowCount);
+    const CorrectionKey key = correctionKey(u'S', rodLength, false, blowCount);
     if (const std::optional<QString> known = knownCorrection(key))
         return *known;
     const QString corrected = computesptcorrection(rodLength, blowCount);
@@ -292,7 +285,7 @@ QString RodCorrectionTables::correctheavydptblows(float rodLength, QString& blow
     if (blows.contains(u'，'))
         blows.replace(u'，', u',');
     const bool belowWater = (optheavydptwatercorrection & waterflag) != 0;
-    const QString key = correctionKey(u'H', rodLength, belowWater, blows);
+    const CorrectionKey key = correctionKey(u'H', rodLength, belowWater, blows);
     if (const std::optional<QString> known = knownCorrection(key))
         return *known;
     QStringList corrected;

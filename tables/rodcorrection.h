@@ -25,6 +25,7 @@
 #include "tables/rodcorrectiontable.h"
 
 #include <QHash>
+#include <QHashFunctions>
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -94,11 +95,23 @@ private:
     const TableState& state(RodTableKind kind) const;
     bool convert(RodTableKind kind, QString* failure);
 
-    // The key of a correction: which one, the rod length, below the groundwater or not, and the blow counts.
+    // The key of a correction: which one, the rod length, below the groundwater or not, and the blow counts; made
+    // for every test of every commit, it shares the blow counts' text instead of copying it.
+    struct CorrectionKey {
+        char16_t which;
+        quint32 rodLength; // the bits of the single-precision length
+        bool belowWater;
+        QString blows;
+        bool operator==(const CorrectionKey&) const = default;
+    };
+    friend size_t qHash(const CorrectionKey& key, size_t seed)
+    {
+        return qHashMulti(seed, key.which, key.rodLength, key.belowWater, key.blows);
+    }
     QString computesptcorrection(float rodLength, const QString& blowCount) const;
-    static QString correctionKey(char16_t which, float rodLength, bool belowWater, const QString& blows);
-    std::optional<QString> knownCorrection(const QString& key) const;
-    void keepCorrection(const QString& key, const QString& corrected) const;
+    static CorrectionKey correctionKey(char16_t which, float rodLength, bool belowWater, const QString& blows);
+    std::optional<QString> knownCorrection(const CorrectionKey& key) const;
+    void keepCorrection(const CorrectionKey& key, const QString& corrected) const;
 
     // The workbook's modification time, where it was last found below the data root of then: asked at every borehole
     // commit, it is looked up by letter case again only when it is no longer there.
@@ -109,7 +122,7 @@ private:
     QString m_workbookRoot;
     // Corrections computed with the tables in force, by their input: every commit of a borehole corrects its tests
     // again, mostly with the same rod lengths and counts. Bounded, emptied whenever a table may change.
-    mutable QHash<QString, QString> m_corrections;
+    mutable QHash<CorrectionKey, QString> m_corrections;
 };
 
 } // namespace tables
