@@ -514,40 +514,20 @@ double val(QStringView text)
 bool isNumeric(QStringView text)
 {
     // The number val() reads, and nothing else but blanks at the text's ends: blanks inside a number are the
-    // reader's tolerance, not part of a number as written. Most texts a commit checks are short numbers, so they
-    // are walked once by the strict form of the number: sign, digits with at most one point, and an exponent
-    // with at least one digit.
-    const qsizetype n = text.size();
-    qsizetype i = 0;
-    while (i < n && isBlank(text[i]))
-        ++i;
-    if (i < n && (text[i] == u'-' || text[i] == u'+'))
-        ++i;
-    bool digits = false;
-    bool point = false;
-    for (; i < n; ++i) {
-        if (isDigit(text[i]))
-            digits = true;
-        else if (text[i] == u'.' && !point)
-            point = true;
-        else
-            break;
-    }
-    if (!digits)
+    // reader's tolerance, not part of a number as written.
+    const NumberSpan span = leadingNumber(text);
+    if (!span.digits || span.end != text.size())
         return false;
-    if (i < n && (text[i] == u'e' || text[i] == u'E' || text[i] == u'd' || text[i] == u'D')) {
-        qsizetype j = i + 1;
-        if (j < n && (text[j] == u'-' || text[j] == u'+'))
-            ++j;
-        const qsizetype exponentDigits = j;
-        while (j < n && isDigit(text[j]))
-            ++j;
-        if (j > exponentDigits)
-            i = j;
-    }
-    while (i < n && isBlank(text[i]))
-        ++i;
-    return i == n;
+    qsizetype first = 0;
+    qsizetype last = text.size();
+    while (isBlank(text[first]))
+        ++first;
+    while (isBlank(text[last - 1]))
+        --last;
+    for (qsizetype i = first; i < last; ++i)
+        if (isBlank(text[i]))
+            return false;
+    return true;
 }
 
 QString format(double value, QStringView mask)
