@@ -23,8 +23,8 @@ void table(benchmark::State& state, labstats::LabTableLayout layout)
     for (auto _ : state) {
         const layerdata::LayerWalk walk(text);
         QStringList boreholes;
-        for (const BoreholeBlock& b : walk.records())
-            boreholes << b.number;
+        for (const BoreholeRecordView& b : walk.records())
+            boreholes << b.number.toString();
         const labstats::LabResultsSheet sheet(cells, boreholes);
         office::WordDocument document(templatePath(layout));
         const int written = labstats::writelabindexstats(document, layout, walk.collectlayernumbers(), walk, sheet,

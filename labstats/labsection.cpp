@@ -149,8 +149,8 @@ LabSectionResult writelabsection(office::WordDocument& document, const QString& 
     }
     result.workbookRead = true;
     QStringList boreholes;
-    for (const BoreholeBlock& record : walk.records())
-        boreholes << record.number.trimmed();
+    for (const BoreholeRecordView& record : walk.records())
+        boreholes << record.number.trimmed().toString();
     const WorkbookCells cells(*read);
     const LabResultsSheet sheet(cells, boreholes);
     const LabTableResult table = writelabstatisticstable(document, layers, walk, sheet, labels, capacity);

@@ -112,8 +112,8 @@ QString makelabindextable(Workspace& ws, LabTableLayout layout, QWidget* parent)
         walk.emplace(ws.state->alltext);
         tellunreadablerecords(*walk);
         QStringList boreholes;
-        for (const BoreholeBlock& record : walk->records())
-            boreholes << record.number.trimmed();
+        for (const BoreholeRecordView& record : walk->records())
+            boreholes << record.number.trimmed().toString();
         cells.emplace(*sheet);
         lab.emplace(*cells, boreholes);
         // A table of zeros and dashes would pass for statistics of samples that were never tested.

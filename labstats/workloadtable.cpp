@@ -20,10 +20,9 @@ QString countText(int count)
 }
 
 // A drilling date as year, month and day numbers, for finding the earliest start and the latest end.
-std::array<double, 3> dateOf(const QString& year, const QString& month, const QString& day)
+std::array<double, 3> dateOf(QStringView year, QStringView month, QStringView day)
 {
-    return {runtime::val(QStringView(year).trimmed()), runtime::val(QStringView(month).trimmed()),
-            runtime::val(QStringView(day).trimmed())};
+    return {runtime::val(year.trimmed()), runtime::val(month.trimmed()), runtime::val(day.trimmed())};
 }
 
 // What one borehole record adds to the workload, read by its lines.
@@ -38,7 +37,7 @@ struct RecordWork {
 
 // The first line from `from` on that ends with `marker`: where the marker stands followed by a line break, as a
 // search through the text finds it. -1 when the record has none.
-qsizetype markerLine(const QStringList& lines, qsizetype from, const QString& marker)
+qsizetype markerLine(const QList<QStringView>& lines, qsizetype from, const QString& marker)
 {
     for (qsizetype i = from; i < lines.size(); ++i)
         if (lines[i].endsWith(marker))
@@ -47,7 +46,7 @@ qsizetype markerLine(const QStringList& lines, qsizetype from, const QString& ma
 }
 
 // The first line after `opening` whose text, trimmed of blanks, is one of `closing`; -1 when none follows.
-qsizetype closingLine(const QStringList& lines, qsizetype opening, std::initializer_list<QString> closing)
+qsizetype closingLine(const QList<QStringView>& lines, qsizetype opening, std::initializer_list<QString> closing)
 {
     for (qsizetype i = opening + 1; i < lines.size(); ++i)
         for (const QString& marker : closing)
@@ -56,7 +55,7 @@ qsizetype closingLine(const QStringList& lines, qsizetype opening, std::initiali
     return -1;
 }
 
-RecordWork recordwork(const QStringList& lines)
+RecordWork recordwork(const QList<QStringView>& lines)
 {
     RecordWork work;
     // The depths from line 16 on: the list ends at the line that is exactly "---2"; its last line is the hole depth.
@@ -125,22 +124,23 @@ WorkloadSummary collectworkloadsummary(const layerdata::LayerWalk& walk)
     bool anyDate = false;
     std::array<double, 3> earliest{};
     std::array<double, 3> latest{};
-    for (const QStringList& lines : walk.recordLines()) {
+    for (const QList<QStringView>& lines : walk.recordLines()) {
         // Record line n is lines[n - 1]: the drilling start on lines 8 to 10, its end on 11 to 13, the type on 16.
         const auto line = [&lines](qsizetype n) { return lines.value(n - 1); };
+        const auto text = [&line](qsizetype n) { return line(n).toString(); };
         const auto start = dateOf(line(8), line(9), line(10));
         const auto end = dateOf(line(11), line(12), line(13));
         if (!anyDate || start < earliest) {
             earliest = start;
-            summary.startYear = line(8);
-            summary.startMonth = line(9);
-            summary.startDay = line(10);
+            summary.startYear = text(8);
+            summary.startMonth = text(9);
+            summary.startDay = text(10);
         }
         if (!anyDate || end > latest) {
             latest = end;
-            summary.endYear = line(11);
-            summary.endMonth = line(12);
-            summary.endDay = line(13);
+            summary.endYear = text(11);
+            summary.endMonth = text(12);
+            summary.endDay = text(13);
         }
         anyDate = true;
         if (blanksTrimmed(line(16)) == u"1")

@@ -14,9 +14,9 @@ QString elevationText(float value)
     return runtime::format(value, elevationMask);
 }
 
-QString lineOf(const QStringList& list, qsizetype p)
+QString lineOf(const QList<QStringView>& list, qsizetype p)
 {
-    return p < list.size() ? list[p].trimmed() : QString();
+    return p < list.size() ? list[p].trimmed().toString() : QString();
 }
 
 QStringList distinctsoils(const QList<LayerOccurrence>& occurrences)
@@ -45,9 +45,9 @@ LayerCharacteristics collect(const LayerWalk& walk, const QString& layer, RowTex
     // The occurrences come record by record in the walk's order: each record takes the run that is its own.
     qsizetype next = 0;
     result.rows.reserve(walk.records().size());
-    for (const BoreholeBlock& record : walk.records()) {
+    for (const BoreholeRecordView& record : walk.records()) {
         BoreholeLayerRow row;
-        row.borehole = record.number.trimmed();
+        row.borehole = record.number.trimmed().toString();
         const LayerOccurrence* first = nullptr;
         float collar = 0;
         const LayerOccurrence* previous = nullptr;
@@ -58,8 +58,8 @@ LayerCharacteristics collect(const LayerWalk& walk, const QString& layer, RowTex
             const LayerOccurrence& o = all[next];
             if (!first) {
                 first = &o;
-                const QString& elevation = record.header[BoreholeBlock::CollarElevation];
-                collar = static_cast<float>(runtime::val(QStringView(elevation).trimmed()));
+                const QStringView elevation = record.header[BoreholeBlock::CollarElevation];
+                collar = static_cast<float>(runtime::val(elevation.trimmed()));
                 topElevation = collar - o.top;
                 // The top depth beside the top elevation: both of the first occurrence.
                 row.topDepth = lineOf(record.depths, o.position);
@@ -108,8 +108,8 @@ LayerCharacteristics collect(const LayerWalk& walk, const QString& layer, RowTex
             row.description = QString(16, QLatin1Char(' ')) + dash;
             // Missing between the borehole's layers when a deeper layer follows, else below what it reached.
             bool deeper = false;
-            for (const QString& n : record.layers[BoreholeBlock::LayerNumber])
-                deeper = deeper || runtime::val(QStringView(n).trimmed()) > value;
+            for (const QStringView n : record.layers[BoreholeBlock::LayerNumber])
+                deeper = deeper || runtime::val(n.trimmed()) > value;
             row.remark = deeper ? QStringLiteral("缺失") : QStringLiteral("未揭至");
         }
         result.rows.append(std::move(row));

@@ -24,35 +24,35 @@ QString layeritem(double value)
     return runtime::format(value, u"0000.0##########");
 }
 
-float middepth(const QString& top, const QString& bottom)
+float middepth(QStringView top, QStringView bottom)
 {
-    const double sum = runtime::val(QStringView(top).trimmed()) + runtime::val(QStringView(bottom).trimmed());
+    const double sum = runtime::val(top.trimmed()) + runtime::val(bottom.trimmed());
     return static_cast<float>(sum / 2);
 }
 
 LayerWalk::LayerWalk(const QString& alltext) : LayerWalk(ProjectDocument::fromComposedText(alltext)) {}
 
-LayerWalk::LayerWalk(const ProjectDocument& document)
+LayerWalk::LayerWalk(const ProjectDocument& document) : m_project(document)
 {
-    const QList<const ProjectDocument::Block*> blocks = document.records();
+    const QList<const ProjectDocument::Block*> blocks = m_project.records();
     m_records.reserve(blocks.size());
     m_read.reserve(blocks.size());
     m_recordLines.reserve(blocks.size());
     for (const ProjectDocument::Block* block : blocks) {
-        m_recordLines.append(block->lines());
+        m_recordLines.append(block->lineViews());
         QString why;
-        if (auto record = BoreholeBlock::fromLines(block->lines(), &why)) {
+        if (auto record = BoreholeBlock::viewLines(block->lineViews(), &why)) {
             ReadRecord read;
             read.layerValues.reserve(record->layers[BoreholeBlock::LayerNumber].size());
             read.depths.reserve(record->depths.size());
             read.soils.reserve(record->layers[BoreholeBlock::Lithology].size());
-            for (const QString& line : record->layers[BoreholeBlock::LayerNumber])
-                read.layerValues.append(runtime::val(QStringView(line).trimmed()));
-            for (const QString& depth : record->depths)
-                read.depths.append(static_cast<float>(runtime::val(QStringView(depth).trimmed())));
-            for (const QString& description : record->layers[BoreholeBlock::Lithology])
+            for (const QStringView line : record->layers[BoreholeBlock::LayerNumber])
+                read.layerValues.append(runtime::val(line.trimmed()));
+            for (const QStringView depth : record->depths)
+                read.depths.append(static_cast<float>(runtime::val(depth.trimmed())));
+            for (const QStringView description : record->layers[BoreholeBlock::Lithology])
                 read.soils.append(soilname(description));
-            read.borehole = record->number.trimmed();
+            read.borehole = record->number.trimmed().toString();
             m_records.append(std::move(*record));
             m_read.append(std::move(read));
         } else
@@ -116,10 +116,10 @@ LayerSamples LayerWalk::collectlayersamples(const QString& layer) const
     LayerSamples result;
     for (const LayerOccurrence& o : occurrences(layer)) {
         bool any = false;
-        for (const BoreholeSample& s : o.record->undisturbedSamples) {
+        for (const BoreholeSampleView& s : o.record->undisturbedSamples) {
             if (!o.holds(middepth(s.depth1, s.depth2)))
                 continue;
-            result.samples.append({o.borehole, s.number.trimmed()});
+            result.samples.append({o.borehole, s.number.trimmed().toString()});
             any = true;
         }
         if (any && !result.soilNames.contains(o.soil))

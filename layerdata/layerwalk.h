@@ -10,7 +10,9 @@
 // deepest layer), computed in single precision as the field logs have always been.
 //
 // Records are read with the borehole record reader; a record that reader refuses (a marker missing) takes no part
-// and is named in `unreadableRecords()`, so a command can say which boreholes it left out.
+// and is named in `unreadableRecords()`, so a command can say which boreholes it left out. The walk looks at the
+// records as views of the project text, which it keeps: a thousand boreholes are not copied line by line into
+// strings of their own. What a caller keeps of a record beyond the walk it copies into a string.
 
 #include "record/boreholeblock.h"
 #include "project/projectdocument.h"
@@ -31,11 +33,11 @@ QString soilname(QStringView description);
 QString layeritem(double value);
 
 // Where a sample or test lies by its mid depth, the depths as typed.
-float middepth(const QString& top, const QString& bottom);
+float middepth(QStringView top, QStringView bottom);
 
 // One occurrence of a layer in one borehole.
 struct LayerOccurrence {
-    const BoreholeBlock* record = nullptr;
+    const BoreholeRecordView* record = nullptr;
     QString borehole;  // the borehole number, trimmed
     qsizetype position = 0; // in the layer-number list, counting from 0
     float top = 0;
@@ -68,13 +70,13 @@ public:
     // The same from a project already read, for a caller that holds it anyway.
     explicit LayerWalk(const ProjectDocument& document);
 
-    // The borehole records in project order.
-    const QList<BoreholeBlock>& records() const { return m_records; }
+    // The borehole records in project order, valid while the walk lives.
+    const QList<BoreholeRecordView>& records() const { return m_records; }
     // Boreholes whose records could not be read, with why.
     const QStringList& unreadableRecords() const { return m_unreadable; }
     // The lines of every borehole record as the project holds them, the unreadable ones included, in project order
     // (the head "**" + number first): the workload counts go by the lengths of the lists, as hand-edited as they are.
-    const QList<QStringList>& recordLines() const { return m_recordLines; }
+    const QList<QList<QStringView>>& recordLines() const { return m_recordLines; }
 
     // The distinct layer numbers of the project as layer items, in ascending text order.
     QStringList collectlayernumbers() const;
@@ -96,10 +98,11 @@ private:
         QString borehole;
     };
 
-    QList<BoreholeBlock> m_records;
+    ProjectDocument m_project; // holds the text the records look at
+    QList<BoreholeRecordView> m_records;
     QList<ReadRecord> m_read; // parallel to m_records
     QStringList m_unreadable;
-    QList<QStringList> m_recordLines;
+    QList<QList<QStringView>> m_recordLines;
 };
 
 } // namespace layerdata

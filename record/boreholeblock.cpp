@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 namespace {
 
@@ -64,38 +65,43 @@ void appendTests(Out& out, const QList<BoreholeTest>& tests)
     }
 }
 
-QString lineAt(const QStringList& lines, qsizetype i)
+template <class Lines>
+auto lineAt(const Lines& lines, qsizetype i)
 {
-    return i < lines.size() ? lines[i] : QString();
+    using Text = std::decay_t<decltype(lines[0])>;
+    return i < lines.size() ? lines[i] : Text();
 }
 
-QList<BoreholeSample> readSamples(const QStringList& lines)
+template <class Lines>
+auto readSamples(const Lines& lines)
 {
-    QList<BoreholeSample> samples;
+    QList<BasicBoreholeSample<std::decay_t<decltype(lines[0])>>> samples;
     for (qsizetype i = 0; i < lines.size(); i += sampleLines)
         samples.append({lines[i], lineAt(lines, i + 1), lineAt(lines, i + 2)});
     return samples;
 }
 
-QList<BoreholeTest> readTests(const QStringList& lines)
+template <class Lines>
+auto readTests(const Lines& lines)
 {
-    QList<BoreholeTest> tests;
+    QList<BasicBoreholeTest<std::decay_t<decltype(lines[0])>>> tests;
     for (qsizetype i = 0; i < lines.size(); i += testLines)
         tests.append({lines[i], lineAt(lines, i + 1), lineAt(lines, i + 2), lineAt(lines, i + 3),
                       lineAt(lines, i + 4)});
     return tests;
 }
 
-QList<PenetrationSeries> readSeries(const QStringList& lines)
+template <class Lines>
+auto readSeries(const Lines& lines)
 {
-    QList<PenetrationSeries> result;
+    QList<BasicPenetrationSeries<std::decay_t<decltype(lines[0])>>> result;
     const QString label = BoreholeBlock::seriesLabel();
     qsizetype i = 0;
     // Lines before the first series label belong to no series; a record the program wrote has none.
     while (i < lines.size() && lines[i].trimmed() != label)
         ++i;
     while (i < lines.size()) {
-        PenetrationSeries s;
+        typename decltype(result)::value_type s;
         s.type = lineAt(lines, i + 1);
         s.secondValue = lineAt(lines, i + 2);
         s.penetration = lineAt(lines, i + 3);
@@ -307,36 +313,58 @@ std::optional<RecordLayout> recordLayout(const Lines& lines, QString* error)
 
 } // namespace
 
-std::optional<BoreholeBlock> BoreholeBlock::fromLines(const QStringList& lines, QString* error)
+namespace {
+
+// Fills a record of either kind of text from lines of the same kind.
+template <class Record, class Lines>
+bool readRecord(const Lines& lines, Record& b, QString* error)
 {
     const std::optional<RecordLayout> layout = recordLayout(lines, error);
     if (!layout)
-        return std::nullopt;
+        return false;
 
-    BoreholeBlock b;
     b.number = lines[0].mid(headPrefix.size());
     b.projectName = lines[2];
-    for (int k = 0; k < HeaderFieldCount; ++k)
+    for (int k = 0; k < BoreholeRecordFields::HeaderFieldCount; ++k)
         b.header[k] = lines[4 + k];
 
-    std::array<QStringList, lastList> lists; // index m - 1 holds list "---m"
-    for (int m = 1; m <= layout->lastRead; ++m) {
+    // List "---m" runs from the line after its marker to the line before the next one.
+    const auto list = [&lines, &layout](int m) {
         const qsizetype at = layout->start[m - 1];
-        lists[m - 1] = lines.mid(at + 1, layout->start[m] - at - 1);
-    }
-
-    b.depths = lists[0];
-    for (int f = 0; f < LayerFieldCount; ++f)
-        b.layers[f] = lists[1 + f];
-    b.undisturbedSamples = readSamples(lists[8]);
-    b.disturbedSamples = readSamples(lists[9]);
-    b.sptTests = readTests(lists[10]);
-    b.heavyTests = readTests(lists[11]);
-    b.rockSamples = readSamples(lists[12]);
+        return m <= layout->lastRead ? lines.mid(at + 1, layout->start[m] - at - 1) : Lines();
+    };
+    b.depths = list(1);
+    for (int f = 0; f < BoreholeRecordFields::LayerFieldCount; ++f)
+        b.layers[f] = list(2 + f);
+    b.undisturbedSamples = readSamples(list(9));
+    b.disturbedSamples = readSamples(list(10));
+    b.sptTests = readTests(list(11));
+    b.heavyTests = readTests(list(12));
+    b.rockSamples = readSamples(list(13));
     if (layout->lastRead == lastList - 1) {
-        b.series = readSeries(lists[13]);
-        b.curveScale = lists[14].isEmpty() ? QString() : lists[14].first();
+        b.series = readSeries(list(14));
+        const Lines scale = list(15);
+        if (!scale.isEmpty())
+            b.curveScale = scale.first();
     }
+    return true;
+}
+
+} // namespace
+
+std::optional<BoreholeBlock> BoreholeBlock::fromLines(const QStringList& lines, QString* error)
+{
+    BoreholeBlock b;
+    if (!readRecord(lines, b, error))
+        return std::nullopt;
+    return b;
+}
+
+std::optional<BoreholeRecordView> BoreholeBlock::viewLines(const QList<QStringView>& lines, QString* error)
+{
+    BoreholeRecordView b;
+    if (!readRecord(lines, b, error))
+        return std::nullopt;
     return b;
 }
 

@@ -21,40 +21,50 @@
 #include <array>
 #include <optional>
 
-struct BoreholeSample {
-    QString number; // sample number, never blank in a record
-    QString depth1;
-    QString depth2;
-    bool operator==(const BoreholeSample&) const = default;
+// The parts of a record over the type of its texts: strings in the record a commit fills and writes
+// (BoreholeBlock), views of the project text in the records a reader of a whole project only looks at
+// (BoreholeRecordView), which then need no string of their own per line.
+template <class Text>
+struct BasicBoreholeSample {
+    Text number; // sample number, never blank in a record
+    Text depth1;
+    Text depth2;
+    bool operator==(const BasicBoreholeSample&) const = default;
 };
 
 // A standard penetration (SPT) or heavy dynamic penetration (重Ⅱ) test.
-struct BoreholeTest {
-    QString blows;      // blow count(s) as typed; 重Ⅱ counts may be separated by "," or "，"
-    QString depth1;
-    QString depth2;
-    QString rodLength;  // as typed; empty when the test has no rod-length line in the document
-    QString corrected;  // the rod-length corrected blow count(s), computed at commit time
-    bool operator==(const BoreholeTest&) const = default;
+template <class Text>
+struct BasicBoreholeTest {
+    Text blows;      // blow count(s) as typed; 重Ⅱ counts may be separated by "," or "，"
+    Text depth1;
+    Text depth2;
+    Text rodLength;  // as typed; empty when the test has no rod-length line in the document
+    Text corrected;  // the rod-length corrected blow count(s), computed at commit time
+    bool operator==(const BasicBoreholeTest&) const = default;
 };
+
+// A continuous dynamic penetration series: one blow count per reading, the k-th reading (k = 0, 1, ...) at
+// start depth + k × penetration / 100; the depths are not stored.
+template <class Text>
+struct BasicPenetrationSeries {
+    Text type;        // penetration test type, as typed
+    Text secondValue; // the value under the series' second label
+    Text penetration; // penetration of one reading in cm
+    Text startDepth;  // in m
+    QList<Text> blows; // blank readings between counts stay blank lines
+    bool operator==(const BasicPenetrationSeries&) const = default;
+};
+
+using BoreholeSample = BasicBoreholeSample<QString>;
+using BoreholeTest = BasicBoreholeTest<QString>;
+using PenetrationSeries = BasicPenetrationSeries<QString>;
 
 // Moved in memory as they stand, as their texts are: a list of them grows without copying each one.
 Q_DECLARE_TYPEINFO(BoreholeSample, Q_RELOCATABLE_TYPE);
 Q_DECLARE_TYPEINFO(BoreholeTest, Q_RELOCATABLE_TYPE);
 
-// A continuous dynamic penetration series: one blow count per reading, the k-th reading (k = 0, 1, ...) at
-// start depth + k × penetration / 100; the depths are not stored.
-struct PenetrationSeries {
-    QString type;        // penetration test type, as typed
-    QString secondValue; // the value under the series' second label
-    QString penetration; // penetration of one reading in cm
-    QString startDepth;  // in m
-    QStringList blows;   // blank readings between counts stay blank lines
-    bool operator==(const PenetrationSeries&) const = default;
-};
-
-class BoreholeBlock {
-public:
+// The fields of a record by name, the same for both kinds of text.
+struct BoreholeRecordFields {
     // Header values 1 to 13: record lines 5 to 17.
     enum HeaderField {
         CollarX,
@@ -84,23 +94,38 @@ public:
         LayerFieldCount
     };
 
-    QString number;      // as typed; text() trims it
-    QString projectName; // record line 3
-    std::array<QString, HeaderFieldCount> header;
-    QStringList depths;  // "---1": boundary depths, the first the top of layer 1, the last the hole depth
-    std::array<QStringList, LayerFieldCount> layers;
-    QList<BoreholeSample> undisturbedSamples; // "---9"
-    QList<BoreholeSample> disturbedSamples;   // "---10"
-    QList<BoreholeTest> sptTests;             // "---11"
-    QList<BoreholeTest> heavyTests;           // "---12"
-    QList<BoreholeSample> rockSamples;        // "---13"
-    QList<PenetrationSeries> series;          // "---14"
-    QString curveScale;                       // "---15": blows per centimetre of the penetration curve
+    bool operator==(const BoreholeRecordFields&) const = default;
+};
 
-    bool operator==(const BoreholeBlock&) const = default;
+template <class Text>
+struct BasicBoreholeRecord : BoreholeRecordFields {
+    Text number;      // as typed; text() trims it
+    Text projectName; // record line 3
+    std::array<Text, HeaderFieldCount> header;
+    QList<Text> depths; // "---1": boundary depths, the first the top of layer 1, the last the hole depth
+    std::array<QList<Text>, LayerFieldCount> layers;
+    QList<BasicBoreholeSample<Text>> undisturbedSamples; // "---9"
+    QList<BasicBoreholeSample<Text>> disturbedSamples;   // "---10"
+    QList<BasicBoreholeTest<Text>> sptTests;             // "---11"
+    QList<BasicBoreholeTest<Text>> heavyTests;           // "---12"
+    QList<BasicBoreholeSample<Text>> rockSamples;        // "---13"
+    QList<BasicPenetrationSeries<Text>> series;          // "---14"
+    Text curveScale;                                     // "---15": blows per centimetre of the penetration curve
+
+    bool operator==(const BasicBoreholeRecord&) const = default;
 
     // Number of layers: one less than the boundary depths.
     qsizetype layerCount() const { return depths.isEmpty() ? 0 : depths.size() - 1; }
+};
+
+// A record read as views of the lines it was read from: valid while that text lives.
+using BoreholeRecordView = BasicBoreholeRecord<QStringView>;
+using BoreholeSampleView = BasicBoreholeSample<QStringView>;
+using BoreholeTestView = BasicBoreholeTest<QStringView>;
+
+class BoreholeBlock : public BasicBoreholeRecord<QString> {
+public:
+    bool operator==(const BoreholeBlock&) const = default;
 
     // The record text, every line ended by CR LF ("---16" included). Per-layer lists are written with exactly one
     // line per layer (missing lines empty); samples and tests whose first line is blank, blank readings after the
@@ -113,6 +138,8 @@ public:
     // are missing; `error` then names what is missing. Partly filled samples or tests at the end of a list are
     // taken with their missing lines empty.
     static std::optional<BoreholeBlock> fromLines(const QStringList& lines, QString* error = nullptr);
+    // The same record as views of the lines (`error` as there).
+    static std::optional<BoreholeRecordView> viewLines(const QList<QStringView>& lines, QString* error = nullptr);
     // Whether lines have the layout fromLines() accepts, checked without building the record (`error` as there).
     static bool hasRecordLayout(const QList<QStringView>& lines, QString* error = nullptr);
     // The same from a text whose lines end with CR LF (a lone LF or CR also ends a line).

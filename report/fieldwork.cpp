@@ -24,7 +24,7 @@ FieldworkPeriod fieldworkperiod(const layerdata::LayerWalk& walk)
     FieldworkPeriod p;
     double ys = 3000, ms = 12, ds = 1;
     double ye = 0, me = 1, de = 31;
-    for (const BoreholeBlock& record : walk.records()) {
+    for (const BoreholeRecordView& record : walk.records()) {
         const auto& h = record.header;
         const double y = runtime::val(h[BoreholeBlock::StartYear]);
         const double m = runtime::val(h[BoreholeBlock::StartMonth]);
@@ -39,7 +39,7 @@ FieldworkPeriod fieldworkperiod(const layerdata::LayerWalk& walk)
                 ds = d;
         }
 
-        const QString yearText = h[BoreholeBlock::EndYear].trimmed();
+        const QStringView yearText = h[BoreholeBlock::EndYear].trimmed();
         const double ey = runtime::val(yearText);
         const double em = runtime::val(h[BoreholeBlock::EndMonth]);
         const double ed = runtime::val(h[BoreholeBlock::EndDay]);
@@ -84,14 +84,14 @@ void writereportworkloadtable(office::WordDocument& document, const labstats::Wo
 void writesurveyresultstable(office::WordDocument& document, const layerdata::LayerWalk& walk)
 {
     bool first = true;
-    for (const BoreholeBlock& record : walk.records()) {
+    for (const BoreholeRecordView& record : walk.records()) {
         if (!first)
             document.nextCell();
         first = false;
-        document.typeText(record.number.trimmed());
+        document.typeText(record.number.trimmed().toString());
         for (const auto field : {BoreholeBlock::CollarX, BoreholeBlock::CollarY, BoreholeBlock::CollarElevation}) {
             document.nextCell();
-            const double value = runtime::val(QStringView(record.header[field]).trimmed());
+            const double value = runtime::val(record.header[field].trimmed());
             document.typeText(runtime::format(value, u"###########0.000"));
         }
     }

@@ -28,9 +28,9 @@ QString buildgroundwatertext(const ProjectDocument& project)
     QString high = QStringLiteral("-1000");
     for (const ProjectDocument::Block* record : project.records()) {
         // Line 15 of the record (the head is line 1): the groundwater depth as the user typed it.
-        if (record->lines().size() < 15)
+        if (record->lineViews().size() < 15)
             continue;
-        const QString depth = record->lines()[14].trimmed();
+        const QString depth = record->lineViews()[14].trimmed().toString();
         if (!runtime::isNumeric(depth))
             continue;
         if (runtime::val(depth) < runtime::val(low))

@@ -17,14 +17,14 @@ QStringList seriesValues(QString series)
 }
 
 // The groups of one test lying in an occurrence.
-QList<PenetrationGroup> testGroups(const layerdata::LayerOccurrence& o, const BoreholeTest& test, PenetrationKind kind,
-                                   bool autocorrect)
+QList<PenetrationGroup> testGroups(const layerdata::LayerOccurrence& o, const BoreholeTestView& test,
+                                   PenetrationKind kind, bool autocorrect)
 {
-    const QString measured = test.blows.trimmed();
-    const QString top = test.depth1.trimmed();
-    const QString bottom = test.depth2.trimmed();
-    const QString rod = test.rodLength.trimmed();
-    const QString used = autocorrect ? test.corrected.trimmed() : measured;
+    const QString measured = test.blows.trimmed().toString();
+    const QString top = test.depth1.trimmed().toString();
+    const QString bottom = test.depth2.trimmed().toString();
+    const QString rod = test.rodLength.trimmed().toString();
+    const QString used = autocorrect ? test.corrected.trimmed().toString() : measured;
     if (kind == PenetrationKind::Spt)
         return {{o.borehole, measured, top, bottom, rod, used, o.soil}};
 
@@ -42,7 +42,7 @@ QList<PenetrationGroup> testGroups(const layerdata::LayerOccurrence& o, const Bo
     return groups;
 }
 
-const QList<BoreholeTest>& testList(const BoreholeBlock& record, PenetrationKind kind)
+const QList<BoreholeTestView>& testList(const BoreholeRecordView& record, PenetrationKind kind)
 {
     return kind == PenetrationKind::Spt ? record.sptTests : record.heavyTests;
 }
@@ -54,7 +54,7 @@ LayerPenetrationTests collectlayerpenetrationtests(const layerdata::LayerWalk& w
 {
     LayerPenetrationTests result;
     for (const layerdata::LayerOccurrence& o : walk.occurrences(layer)) {
-        for (const BoreholeTest& test : testList(*o.record, kind)) {
+        for (const BoreholeTestView& test : testList(*o.record, kind)) {
             if (!o.holds(layerdata::middepth(test.depth1, test.depth2)))
                 continue;
             result.groups.append(testGroups(o, test, kind, autocorrect));

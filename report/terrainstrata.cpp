@@ -24,9 +24,9 @@ QString joinedNames(const QStringList& names)
 QList<Collar> collarsOf(const layerdata::LayerWalk& walk)
 {
     QList<Collar> collars;
-    for (const BoreholeBlock& record : walk.records())
-        collars.append({record.number.trimmed(), static_cast<float>(runtime::val(
-                                                     QStringView(record.header[BoreholeBlock::CollarElevation]).trimmed()))});
+    for (const BoreholeRecordView& record : walk.records())
+        collars.append({record.number.trimmed().toString(),
+                        static_cast<float>(runtime::val(record.header[BoreholeBlock::CollarElevation].trimmed()))});
     return collars;
 }
 

@@ -44,8 +44,8 @@ MemoryCells workbookCells(const QString& path)
 QStringList boreholesOf(const layerdata::LayerWalk& walk)
 {
     QStringList numbers;
-    for (const BoreholeBlock& b : walk.records())
-        numbers << b.number.trimmed();
+    for (const BoreholeRecordView& b : walk.records())
+        numbers << b.number.trimmed().toString();
     return numbers;
 }
 

@@ -47,8 +47,8 @@ TEST(LayerBlockPages, AWholeLayerBlockMovesToTheNextPageWithItsLabel)
     const QString text = generatedLabProject(12, 6, &cells);
     const layerdata::LayerWalk walk(text);
     QStringList boreholes;
-    for (const BoreholeBlock& b : walk.records())
-        boreholes << b.number.trimmed();
+    for (const BoreholeRecordView& b : walk.records())
+        boreholes << b.number.trimmed().toString();
     const LabResultsSheet sheet(cells, boreholes);
     const LayerLabels labels(1);
     office::WordDocument document(QStringLiteral(MIRT_DATA_SOURCE_DIR "/Quorvane/wordtemplate/主要物理力学指标统计成果表.docx"));

@@ -118,8 +118,8 @@ TEST(ProgressWindowOnScreen, ShowsItsCaptionAndABarPastZeroWhileALabTableIsTyped
     labstats::MemoryCells cells;
     const layerdata::LayerWalk walk(generatedLabProject(200, 10, &cells));
     QStringList boreholes;
-    for (const BoreholeBlock& record : walk.records())
-        boreholes << record.number;
+    for (const BoreholeRecordView& record : walk.records())
+        boreholes << record.number.toString();
     const labstats::LabResultsSheet sheet(cells, boreholes);
 
     BarWatcher watcher;
