@@ -134,4 +134,25 @@ TEST(LayerWalk, NamesRecordsItCannotRead)
     EXPECT_EQ(walk.collectlayersamples("1").samples, (QList<LayerSample>{{"ZK1", "1"}}));
 }
 
+// The walk looks at its records as views of the project text: they must outlive the text it was given, and a
+// later change to that text must not reach them.
+TEST(LayerWalk, KeepsTheTextItsRecordsLookAt)
+{
+    std::optional<LayerWalk> walk;
+    {
+        QString text = testProjectText({testBorehole("ZK7", {{"3.0", "1", "粉土：稍密"}}, {{"5", "1.0", "1.2"}})});
+        walk.emplace(text);
+        text.fill(u'x'); // the caller's copy changes, then goes
+    }
+    ASSERT_EQ(walk->records().size(), 1);
+    EXPECT_EQ(walk->records().first().number, u"ZK7");
+    EXPECT_EQ(walk->records().first().layers[BoreholeBlock::Lithology], QList<QStringView>{u"粉土：稍密"});
+    EXPECT_EQ(walk->collectlayersamples("1").samples, (QList<LayerSample>{{"ZK7", "5"}}));
+    // A copy of the walk keeps the text too.
+    const LayerWalk copy = *walk;
+    walk.reset();
+    EXPECT_EQ(copy.occurrences("1").value(0).soil, u"粉土");
+    EXPECT_EQ(copy.occurrences("1").value(0).record->undisturbedSamples.value(0).depth2, u"1.2");
+}
+
 } // namespace
