@@ -118,13 +118,13 @@ auto readSeries(const Lines& lines)
 
 QString BoreholeBlock::listMarker(int list)
 {
-    // Reading a record compares dozens of lines with the markers: they are made once.
-    static const std::array<QString, lastList + 1> markers = [] {
-        std::array<QString, lastList + 1> made;
-        for (int m = 0; m <= lastList; ++m)
-            made[m] = QStringLiteral("---") + QString::number(m);
-        return made;
-    }();
+    // Reading a record compares dozens of lines with the markers: literal texts, which a copy does not count.
+    static const std::array<QString, lastList + 1> markers = {
+        QStringLiteral("---0"),  QStringLiteral("---1"),  QStringLiteral("---2"),  QStringLiteral("---3"),
+        QStringLiteral("---4"),  QStringLiteral("---5"),  QStringLiteral("---6"),  QStringLiteral("---7"),
+        QStringLiteral("---8"),  QStringLiteral("---9"),  QStringLiteral("---10"), QStringLiteral("---11"),
+        QStringLiteral("---12"), QStringLiteral("---13"), QStringLiteral("---14"), QStringLiteral("---15"),
+        QStringLiteral("---16")};
     if (list >= 0 && list <= lastList)
         return markers[list];
     return QStringLiteral("---") + QString::number(list);
