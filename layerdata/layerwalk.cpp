@@ -81,7 +81,7 @@ QList<LayerOccurrence> LayerWalk::occurrences(const QString& layer) const
     const double value = runtime::val(QStringView(layer).trimmed());
     QList<LayerOccurrence> result;
     // A description list shorter than the layer list keeps the name met before, also from an earlier borehole.
-    QString soil;
+    const QString* soil = nullptr;
     for (qsizetype r = 0; r < m_records.size(); ++r) {
         const ReadRecord& read = m_read[r];
         const qsizetype count = read.layerValues.size();
@@ -91,21 +91,21 @@ QList<LayerOccurrence> LayerWalk::occurrences(const QString& layer) const
         for (qsizetype p = 0; p < count; ++p) {
             if (read.layerValues[p] != value)
                 continue;
-            LayerOccurrence o;
-            o.record = &m_records[r];
-            o.borehole = read.borehole;
-            o.position = p;
-            o.deepest = p + 1 == count;
             if (p < read.depths.size())
                 top = read.depths[p];
             if (p + 1 < read.depths.size())
                 bottom = read.depths[p + 1];
+            if (p < read.soils.size())
+                soil = &read.soils[p];
+            LayerOccurrence& o = result.emplaceBack();
+            o.record = &m_records[r];
+            o.borehole = read.borehole;
+            o.position = p;
+            o.deepest = p + 1 == count;
             o.top = top;
             o.bottom = bottom;
-            if (p < read.soils.size())
-                soil = read.soils[p];
-            o.soil = soil;
-            result.append(o);
+            if (soil)
+                o.soil = *soil;
         }
     }
     return result;

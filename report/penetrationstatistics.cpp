@@ -6,6 +6,8 @@
 #include "platform/runtimerules.h"
 #include "tables/bearingparameters.h"
 
+#include <utility>
+
 namespace report {
 
 namespace {
@@ -130,9 +132,9 @@ PenetrationStatisticsResult computepenetrationstatistics(const layerdata::LayerW
                 row.used << g.used;
             }
             row.capacities = hole.capacities;
-            summary.boreholes << row;
+            summary.boreholes << std::move(row);
         }
-        result.summary.layers << summary;
+        result.summary.layers << std::move(summary);
     }
     return result;
 }
