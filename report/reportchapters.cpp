@@ -120,10 +120,10 @@ void writecorrosivity(ReportRun& run)
 ReportChapters reportchapters()
 {
     ReportChapters c;
-    c.buildterraintext = [](ReportRun& run) { return buildterraintext(run.walk, run.project.sectionList()); };
+    c.buildterraintext = [](ReportRun& run) { return buildterraintext(run.walk, run.sections); };
     c.buildstratalisttext = [](ReportRun& run) { return buildstratalisttext(run.walk, run.labels); };
     c.writelayerfeatures = [](ReportRun& run) {
-        const LayerNarrative narrative = writelayerfeatures(run.walk, run.project.sectionList(), run.labels);
+        const LayerNarrative narrative = writelayerfeatures(run.walk, run.sections, run.labels);
         run.state.layersummaries.append(narrative.layers);
         return narrative.text;
     };

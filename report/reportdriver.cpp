@@ -85,7 +85,7 @@ bool above0(const QString& text)
 
 ReportRun::ReportRun(office::WordDocument& document, const ReportInput& input, ReportState& state)
     : document(document), input(input), state(state), project(ProjectDocument::fromComposedText(input.alltext)),
-      walk(project), chlist(walk.collectlayernumbers()), labels(input.layerlabelstyle)
+      sections(project.sectionList()), walk(project), chlist(walk.collectlayernumbers()), labels(input.layerlabelstyle)
 {
 }
 

@@ -65,6 +65,7 @@ public:
     ReportState& state;
 
     const ProjectDocument project; // the saved project as read by the project reader
+    const QList<ProjectDocument::Section> sections; // its sections, read once for the chapters that use them
     const layerdata::LayerWalk walk;  // its borehole records for the per-layer extractors
     const QStringList chlist;      // the distinct layer numbers, ascending
     const labstats::LayerLabels labels;
