@@ -157,7 +157,7 @@ Gap WordDocument::Impl::insertRun(Gap g, QStringView text)
             const xml_node next = c.next_sibling();
             const char* name = c.name();
             for (size_t k = 0; k < std::size(notInRun); ++k)
-                if (!removed[k] && std::strcmp(name, notInRun[k]) == 0) {
+                if (!removed[k] && sameName(name, notInRun[k])) {
                     removed[k] = true;
                     rpr.remove_child(c);
                     break;

@@ -13,18 +13,20 @@ namespace office {
 
 using pugi::xml_node;
 
-inline bool is(xml_node n, const char* name)
+// Element names are a few characters long and most tests fail at the third: compared here, not by a call into the
+// C library, since every walk of the document asks this for each node it passes.
+inline bool sameName(const char* own, const char* name)
 {
-    if (!n)
-        return false;
-    // Element names are a few characters long and most tests fail at the third: compared here, not by a call into
-    // the C library, since every walk of the document asks this for each node it passes.
-    const char* own = n.name();
     while (*own != '\0' && *own == *name) {
         ++own;
         ++name;
     }
     return *own == *name;
+}
+
+inline bool is(xml_node n, const char* name)
+{
+    return n && sameName(n.name(), name);
 }
 
 inline bool isMarker(xml_node n)
