@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
+#include <utility>
 
 namespace {
 
@@ -65,26 +66,29 @@ void appendTests(Out& out, const QList<BoreholeTest>& tests)
     }
 }
 
+// The text type of a list of lines: QString or QStringView.
 template <class Lines>
-auto lineAt(const Lines& lines, qsizetype i)
+using TextOf = std::decay_t<decltype(std::declval<const Lines&>()[0])>;
+
+template <class Lines>
+TextOf<Lines> lineAt(const Lines& lines, qsizetype i)
 {
-    using Text = std::decay_t<decltype(lines[0])>;
-    return i < lines.size() ? lines[i] : Text();
+    return i < lines.size() ? lines[i] : TextOf<Lines>();
 }
 
 template <class Lines>
-auto readSamples(const Lines& lines)
+QList<BasicBoreholeSample<TextOf<Lines>>> readSamples(const Lines& lines)
 {
-    QList<BasicBoreholeSample<std::decay_t<decltype(lines[0])>>> samples;
+    QList<BasicBoreholeSample<TextOf<Lines>>> samples;
     for (qsizetype i = 0; i < lines.size(); i += sampleLines)
         samples.append({lines[i], lineAt(lines, i + 1), lineAt(lines, i + 2)});
     return samples;
 }
 
 template <class Lines>
-auto readTests(const Lines& lines)
+QList<BasicBoreholeTest<TextOf<Lines>>> readTests(const Lines& lines)
 {
-    QList<BasicBoreholeTest<std::decay_t<decltype(lines[0])>>> tests;
+    QList<BasicBoreholeTest<TextOf<Lines>>> tests;
     for (qsizetype i = 0; i < lines.size(); i += testLines)
         tests.append({lines[i], lineAt(lines, i + 1), lineAt(lines, i + 2), lineAt(lines, i + 3),
                       lineAt(lines, i + 4)});
@@ -92,16 +96,16 @@ auto readTests(const Lines& lines)
 }
 
 template <class Lines>
-auto readSeries(const Lines& lines)
+QList<BasicPenetrationSeries<TextOf<Lines>>> readSeries(const Lines& lines)
 {
-    QList<BasicPenetrationSeries<std::decay_t<decltype(lines[0])>>> result;
+    QList<BasicPenetrationSeries<TextOf<Lines>>> result;
     const QString label = BoreholeBlock::seriesLabel();
     qsizetype i = 0;
     // Lines before the first series label belong to no series; a record the program wrote has none.
     while (i < lines.size() && lines[i].trimmed() != label)
         ++i;
     while (i < lines.size()) {
-        typename decltype(result)::value_type s;
+        BasicPenetrationSeries<TextOf<Lines>> s;
         s.type = lineAt(lines, i + 1);
         s.secondValue = lineAt(lines, i + 2);
         s.penetration = lineAt(lines, i + 3);

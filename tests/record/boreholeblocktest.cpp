@@ -221,6 +221,94 @@ TEST(BoreholeRecord, TakesAPartlyWrittenLastTestWithEmptyLines)
     EXPECT_EQ(read->sptTests[0].blows, QStringLiteral("7"));
 }
 
+namespace {
+
+QStringList strings(const QList<QStringView>& views)
+{
+    QStringList out;
+    for (const QStringView v : views)
+        out << v.toString();
+    return out;
+}
+
+// The record a view reads, as strings, to be compared with the one fromLines reads.
+BoreholeBlock copied(const BoreholeRecordView& v)
+{
+    BoreholeBlock b;
+    b.number = v.number.toString();
+    b.projectName = v.projectName.toString();
+    for (size_t k = 0; k < b.header.size(); ++k)
+        b.header[k] = v.header[k].toString();
+    b.depths = strings(v.depths);
+    for (size_t f = 0; f < b.layers.size(); ++f)
+        b.layers[f] = strings(v.layers[f]);
+    const auto samples = [](const QList<BoreholeSampleView>& from) {
+        QList<BoreholeSample> out;
+        for (const BoreholeSampleView& s : from)
+            out.append({s.number.toString(), s.depth1.toString(), s.depth2.toString()});
+        return out;
+    };
+    const auto tests = [](const QList<BoreholeTestView>& from) {
+        QList<BoreholeTest> out;
+        for (const BoreholeTestView& t : from)
+            out.append({t.blows.toString(), t.depth1.toString(), t.depth2.toString(), t.rodLength.toString(),
+                        t.corrected.toString()});
+        return out;
+    };
+    b.undisturbedSamples = samples(v.undisturbedSamples);
+    b.disturbedSamples = samples(v.disturbedSamples);
+    b.sptTests = tests(v.sptTests);
+    b.heavyTests = tests(v.heavyTests);
+    b.rockSamples = samples(v.rockSamples);
+    for (const auto& s : v.series)
+        b.series.append({s.type.toString(), s.secondValue.toString(), s.penetration.toString(),
+                         s.startDepth.toString(), strings(s.blows)});
+    b.curveScale = v.curveScale.toString();
+    return b;
+}
+
+} // namespace
+
+// The readers of a whole project look at records as views of its text: they read what the record reader reads,
+// and refuse what it refuses with the same message.
+TEST(BoreholeRecord, ViewsReadWhatTheReaderReads)
+{
+    BoreholeBlock twoSeries = sampleBlock();
+    twoSeries.series.append({QStringLiteral("轻型"), QStringLiteral("5"), QStringLiteral("30"),
+                             QStringLiteral("3.00"), {QStringLiteral("12"), QStringLiteral("14")}});
+    QStringList older = sampleBlock().lines();
+    older = older.mid(0, older.indexOf(QStringLiteral("---14")));
+    QStringList partlyWritten = sampleBlock().lines();
+    partlyWritten.removeAt(partlyWritten.indexOf(QStringLiteral("---12")) - 1);
+    QStringList noFive = sampleBlock().lines();
+    noFive.removeAt(noFive.indexOf(QStringLiteral("---5")));
+    const struct {
+        const char* what;
+        QStringList lines;
+    } cases[] = {
+        {"every list", sampleBlock().lines()},
+        {"two series", twoSeries.lines()},
+        {"the older layout", older},
+        {"a test cut short", partlyWritten},
+        {"a marker missing", noFive},
+        {"no head", sampleBlock().lines().mid(1)},
+    };
+    for (const auto& c : cases) {
+        QList<QStringView> views;
+        for (const QString& line : c.lines)
+            views << line;
+        QString stringError;
+        QString viewError;
+        const std::optional<BoreholeBlock> read = BoreholeBlock::fromLines(c.lines, &stringError);
+        const std::optional<BoreholeRecordView> viewed = BoreholeBlock::viewLines(views, &viewError);
+        ASSERT_EQ(read.has_value(), viewed.has_value()) << c.what;
+        EXPECT_EQ(viewError, stringError) << c.what;
+        if (read) {
+            EXPECT_EQ(copied(*viewed), *read) << c.what;
+        }
+    }
+}
+
 TEST(BoreholeNumber, ReservedNumbersAreRefused)
 {
     const std::vector<std::pair<QString, bool>> cases = {
