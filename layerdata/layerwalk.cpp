@@ -79,7 +79,9 @@ QStringList LayerWalk::collectlayernumbers() const
 QList<LayerOccurrence> LayerWalk::occurrences(const QString& layer) const
 {
     const double value = runtime::val(QStringView(layer).trimmed());
-    QList<LayerOccurrence> result;
+    if (const auto made = m_occurrences.constFind(value); made != m_occurrences.cend())
+        return *made;
+    QList<LayerOccurrence>& result = m_occurrences[value];
     // A description list shorter than the layer list keeps the name met before, also from an earlier borehole.
     const QString* soil = nullptr;
     for (qsizetype r = 0; r < m_records.size(); ++r) {

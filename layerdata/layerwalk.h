@@ -17,6 +17,7 @@
 #include "record/boreholeblock.h"
 #include "project/projectdocument.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -82,7 +83,8 @@ public:
     QStringList collectlayernumbers() const;
 
     // Every occurrence of the layer (only its numeric value counts), boreholes in project order and each
-    // borehole's occurrences from the top down.
+    // borehole's occurrences from the top down. A layer's list is made once; the tables and the report ask for it
+    // several times.
     QList<LayerOccurrence> occurrences(const QString& layer) const;
 
     // The layer's undisturbed samples and soil names.
@@ -103,6 +105,7 @@ private:
     QList<ReadRecord> m_read; // parallel to m_records
     QStringList m_unreadable;
     QList<QList<QStringView>> m_recordLines;
+    mutable QHash<double, QList<LayerOccurrence>> m_occurrences; // by the layer's numeric value
 };
 
 } // namespace layerdata
