@@ -155,4 +155,31 @@ TEST(LayerWalk, KeepsTheTextItsRecordsLookAt)
     EXPECT_EQ(copy.occurrences("1").value(0).record->undisturbedSamples.value(0).depth2, u"1.2");
 }
 
+// A layer is its numeric value however it is written, and asking again gives the same occurrences.
+TEST(LayerWalk, OneLayerGivesOneListOfOccurrences)
+{
+    const LayerWalk walk(testProjectText({
+        testBorehole("ZK1", {{"1.0", "1", "耕土"}, {"4.0", "2", "粉土"}, {"6.0", "2", "粉砂"}}, {}),
+        testBorehole("ZK2", {{"2.0", "2.0", "粉质粘土"}}, {}),
+    }));
+    const auto described = [](const QList<LayerOccurrence>& list) {
+        QStringList out;
+        for (const LayerOccurrence& o : list)
+            out << QStringLiteral("%1/%2/%3-%4/%5/%6")
+                       .arg(o.borehole)
+                       .arg(o.position)
+                       .arg(o.top)
+                       .arg(o.bottom)
+                       .arg(o.soil)
+                       .arg(o.deepest);
+        return out;
+    };
+    const QStringList expected{"ZK1/1/1-4/粉土/0", "ZK1/2/4-6/粉砂/1", "ZK2/0/0-2/粉质粘土/1"};
+    EXPECT_EQ(described(walk.occurrences("2")), expected);
+    for (const char* spelling : {"2", "0002.0", " 2.00 "})
+        EXPECT_EQ(described(walk.occurrences(spelling)), expected) << spelling;
+    EXPECT_EQ(described(walk.occurrences("1")), QStringList{"ZK1/0/0-1/耕土/0"});
+    EXPECT_TRUE(walk.occurrences("3").isEmpty());
+}
+
 } // namespace
