@@ -14,9 +14,9 @@ QString elevationText(float value)
     return runtime::format(value, elevationMask);
 }
 
-QString lineOf(const QList<QStringView>& list, qsizetype p)
+QString lineOf(std::span<const QStringView> list, qsizetype p)
 {
-    return p < list.size() ? list[p].trimmed().toString() : QString();
+    return p < qsizetype(list.size()) ? list[std::size_t(p)].trimmed().toString() : QString();
 }
 
 QStringList distinctsoils(const QList<LayerOccurrence>& occurrences)

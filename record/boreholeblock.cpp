@@ -10,8 +10,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <span>
 #include <type_traits>
-#include <utility>
 
 namespace {
 
@@ -66,56 +66,64 @@ void appendTests(Out& out, const QList<BoreholeTest>& tests)
     }
 }
 
-// The text type of a list of lines: QString or QStringView.
-template <class Lines>
-using TextOf = std::decay_t<decltype(std::declval<const Lines&>()[0])>;
-
-template <class Lines>
-TextOf<Lines> lineAt(const Lines& lines, qsizetype i)
+// The lines of one list of a record, QString or QStringView, as a span of the record's lines.
+template <class Text>
+Text lineAt(std::span<const Text> lines, qsizetype i)
 {
-    return i < lines.size() ? lines[i] : TextOf<Lines>();
+    return i < qsizetype(lines.size()) ? lines[std::size_t(i)] : Text();
 }
 
-template <class Lines>
-QList<BasicBoreholeSample<TextOf<Lines>>> readSamples(const Lines& lines)
+template <class Text>
+QList<BasicBoreholeSample<Text>> readSamples(std::span<const Text> lines)
 {
-    QList<BasicBoreholeSample<TextOf<Lines>>> samples;
-    for (qsizetype i = 0; i < lines.size(); i += sampleLines)
-        samples.append({lines[i], lineAt(lines, i + 1), lineAt(lines, i + 2)});
+    QList<BasicBoreholeSample<Text>> samples;
+    for (qsizetype i = 0; i < qsizetype(lines.size()); i += sampleLines)
+        samples.append({lines[std::size_t(i)], lineAt(lines, i + 1), lineAt(lines, i + 2)});
     return samples;
 }
 
-template <class Lines>
-QList<BasicBoreholeTest<TextOf<Lines>>> readTests(const Lines& lines)
+template <class Text>
+QList<BasicBoreholeTest<Text>> readTests(std::span<const Text> lines)
 {
-    QList<BasicBoreholeTest<TextOf<Lines>>> tests;
-    for (qsizetype i = 0; i < lines.size(); i += testLines)
-        tests.append({lines[i], lineAt(lines, i + 1), lineAt(lines, i + 2), lineAt(lines, i + 3),
+    QList<BasicBoreholeTest<Text>> tests;
+    for (qsizetype i = 0; i < qsizetype(lines.size()); i += testLines)
+        tests.append({lines[std::size_t(i)], lineAt(lines, i + 1), lineAt(lines, i + 2), lineAt(lines, i + 3),
                       lineAt(lines, i + 4)});
     return tests;
 }
 
-template <class Lines>
-QList<BasicPenetrationSeries<TextOf<Lines>>> readSeries(const Lines& lines)
+template <class Text>
+QList<BasicPenetrationSeries<Text>> readSeries(std::span<const Text> lines)
 {
-    QList<BasicPenetrationSeries<TextOf<Lines>>> result;
+    QList<BasicPenetrationSeries<Text>> result;
     const QString label = BoreholeBlock::seriesLabel();
+    const qsizetype count = qsizetype(lines.size());
     qsizetype i = 0;
     // Lines before the first series label belong to no series; a record the program wrote has none.
-    while (i < lines.size() && lines[i].trimmed() != label)
+    while (i < count && lines[std::size_t(i)].trimmed() != label)
         ++i;
-    while (i < lines.size()) {
-        BasicPenetrationSeries<TextOf<Lines>> s;
+    while (i < count) {
+        BasicPenetrationSeries<Text> s;
         s.type = lineAt(lines, i + 1);
         s.secondValue = lineAt(lines, i + 2);
         s.penetration = lineAt(lines, i + 3);
         s.startDepth = lineAt(lines, i + 4);
         i += 5;
-        while (i < lines.size() && lines[i].trimmed() != label)
-            s.blows.append(lines[i++]);
+        while (i < count && lines[std::size_t(i)].trimmed() != label)
+            s.blows.append(lines[std::size_t(i++)]);
         result.append(s);
     }
     return result;
+}
+
+// A list of the record as its type holds it: a span of the lines as it is, strings copied into a list.
+template <class Held, class Text>
+Held heldLines(std::span<const Text> lines)
+{
+    if constexpr (std::is_same_v<Held, std::span<const Text>>)
+        return lines;
+    else
+        return Held(lines.begin(), lines.end());
 }
 
 } // namespace
@@ -320,8 +328,8 @@ std::optional<RecordLayout> recordLayout(const Lines& lines, QString* error)
 namespace {
 
 // Fills a record of either kind of text from lines of the same kind.
-template <class Record, class Lines>
-bool readRecord(const Lines& lines, Record& b, QString* error)
+template <class Record, class Text>
+bool readRecord(const QList<Text>& lines, Record& b, QString* error)
 {
     const std::optional<RecordLayout> layout = recordLayout(lines, error);
     if (!layout)
@@ -334,12 +342,15 @@ bool readRecord(const Lines& lines, Record& b, QString* error)
 
     // List "---m" runs from the line after its marker to the line before the next one.
     const auto list = [&lines, &layout](int m) {
+        if (m > layout->lastRead)
+            return std::span<const Text>();
         const qsizetype at = layout->start[m - 1];
-        return m <= layout->lastRead ? lines.mid(at + 1, layout->start[m] - at - 1) : Lines();
+        return std::span<const Text>(lines.constData() + at + 1, std::size_t(layout->start[m] - at - 1));
     };
-    b.depths = list(1);
+    using Held = decltype(b.depths);
+    b.depths = heldLines<Held>(list(1));
     for (int f = 0; f < BoreholeRecordFields::LayerFieldCount; ++f)
-        b.layers[f] = list(2 + f);
+        b.layers[f] = heldLines<Held>(list(2 + f));
     b.undisturbedSamples = readSamples(list(9));
     b.disturbedSamples = readSamples(list(10));
     b.sptTests = readTests(list(11));
@@ -347,9 +358,8 @@ bool readRecord(const Lines& lines, Record& b, QString* error)
     b.rockSamples = readSamples(list(13));
     if (layout->lastRead == lastList - 1) {
         b.series = readSeries(list(14));
-        const Lines scale = list(15);
-        if (!scale.isEmpty())
-            b.curveScale = scale.first();
+        if (const std::span<const Text> scale = list(15); !scale.empty())
+            b.curveScale = scale.front();
     }
     return true;
 }

@@ -20,6 +20,7 @@
 #include <QStringView>
 #include <array>
 #include <optional>
+#include <span>
 
 // The parts of a record over the type of its texts: strings in the record a commit fills and writes
 // (BoreholeBlock), views of the project text in the records a reader of a whole project only looks at
@@ -97,13 +98,15 @@ struct BoreholeRecordFields {
     bool operator==(const BoreholeRecordFields&) const = default;
 };
 
-template <class Text>
+// `Lines` holds the per-layer lists and the depths: a list of strings in the record a commit fills, a span of the
+// lines read in the record a reader looks at.
+template <class Text, class Lines = QList<Text>>
 struct BasicBoreholeRecord : BoreholeRecordFields {
     Text number;      // as typed; text() trims it
     Text projectName; // record line 3
     std::array<Text, HeaderFieldCount> header;
-    QList<Text> depths; // "---1": boundary depths, the first the top of layer 1, the last the hole depth
-    std::array<QList<Text>, LayerFieldCount> layers;
+    Lines depths; // "---1": boundary depths, the first the top of layer 1, the last the hole depth
+    std::array<Lines, LayerFieldCount> layers;
     QList<BasicBoreholeSample<Text>> undisturbedSamples; // "---9"
     QList<BasicBoreholeSample<Text>> disturbedSamples;   // "---10"
     QList<BasicBoreholeTest<Text>> sptTests;             // "---11"
@@ -115,11 +118,11 @@ struct BasicBoreholeRecord : BoreholeRecordFields {
     bool operator==(const BasicBoreholeRecord&) const = default;
 
     // Number of layers: one less than the boundary depths.
-    qsizetype layerCount() const { return depths.isEmpty() ? 0 : depths.size() - 1; }
+    qsizetype layerCount() const { return depths.size() == 0 ? 0 : qsizetype(depths.size()) - 1; }
 };
 
-// A record read as views of the lines it was read from: valid while that text lives.
-using BoreholeRecordView = BasicBoreholeRecord<QStringView>;
+// A record read as views of the lines it was read from: valid while that text and that list of lines live.
+using BoreholeRecordView = BasicBoreholeRecord<QStringView, std::span<const QStringView>>;
 using BoreholeSampleView = BasicBoreholeSample<QStringView>;
 using BoreholeTestView = BasicBoreholeTest<QStringView>;
 

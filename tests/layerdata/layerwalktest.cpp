@@ -146,7 +146,9 @@ TEST(LayerWalk, KeepsTheTextItsRecordsLookAt)
     }
     ASSERT_EQ(walk->records().size(), 1);
     EXPECT_EQ(walk->records().first().number, u"ZK7");
-    EXPECT_EQ(walk->records().first().layers[BoreholeBlock::Lithology], QList<QStringView>{u"粉土：稍密"});
+    const auto lithology = walk->records().first().layers[BoreholeBlock::Lithology];
+    ASSERT_EQ(lithology.size(), 1u);
+    EXPECT_EQ(lithology[0], u"粉土：稍密");
     EXPECT_EQ(walk->collectlayersamples("1").samples, (QList<LayerSample>{{"ZK7", "5"}}));
     // A copy of the walk keeps the text too.
     const LayerWalk copy = *walk;

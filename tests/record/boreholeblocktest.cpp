@@ -223,7 +223,8 @@ TEST(BoreholeRecord, TakesAPartlyWrittenLastTestWithEmptyLines)
 
 namespace {
 
-QStringList strings(const QList<QStringView>& views)
+template <class Views>
+QStringList strings(const Views& views)
 {
     QStringList out;
     for (const QStringView v : views)
