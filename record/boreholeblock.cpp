@@ -66,7 +66,7 @@ void appendTests(Out& out, const QList<BoreholeTest>& tests)
     }
 }
 
-// The lines of one list of a record, QString or QStringView, as a span of the record's lines.
+// Line i of one list of a record (a span of the record's lines, strings or views), empty past the list's end.
 template <class Text>
 Text lineAt(std::span<const Text> lines, qsizetype i)
 {
