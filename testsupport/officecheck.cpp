@@ -1,5 +1,7 @@
 #include "testsupport/officecheck.h"
 
+#include "testsupport/patience.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -23,7 +25,9 @@ int batchNumber = 0;
 
 } // namespace
 
-OfficeConversion convertWithOffice(const QStringList& files, const QString& format)
+namespace {
+
+OfficeConversion convertOnce(const QStringList& files, const QString& format, bool* timedOut)
 {
     OfficeConversion result;
     const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
@@ -72,14 +76,19 @@ OfficeConversion convertWithOffice(const QStringList& files, const QString& form
                             QStringLiteral("--outdir"), outDir};
         args << it.value();
         p.start(soffice, args);
-        if (!p.waitForStarted(30000)) {
-            result.error = QStringLiteral("soffice did not start");
+        const QString what = QStringLiteral("LibreOffice converting %1 file(s) to %2").arg(it.value().size()).arg(it.key());
+        const int startDeadline = patience::scaled(30000);
+        if (!p.waitForStarted(startDeadline)) {
+            *timedOut = true;
+            result.error = patience::ranOut(QStringLiteral("the start of ") + what, startDeadline);
             return result;
         }
-        if (!p.waitForFinished(240000)) {
+        const int deadline = patience::scaled(240000);
+        if (!p.waitForFinished(deadline)) {
             p.kill();
             p.waitForFinished(5000);
-            result.error = QStringLiteral("soffice did not finish within four minutes");
+            *timedOut = true;
+            result.error = patience::ranOut(what, deadline);
             return result;
         }
         if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
@@ -109,6 +118,35 @@ OfficeConversion convertWithOffice(const QStringList& files, const QString& form
     }
     result.ok = true;
     return result;
+}
+
+} // namespace
+
+OfficeConversion convertWithOffice(const QStringList& files, const QString& format)
+{
+    bool timedOut = false;
+    OfficeConversion result = convertOnce(files, format, &timedOut);
+    if (!result.ok && !timedOut && !result.error.startsWith(QLatin1String("soffice not found"))
+        && !result.error.startsWith(QLatin1String("cannot read")) && result.error != QLatin1String("no temporary folder")) {
+        const QString first = result.error;
+        result = convertOnce(files, format, &timedOut);
+        if (!result.ok)
+            result.error = QStringLiteral("%1 (and before, on the first try: %2)").arg(result.error, first);
+    }
+    return result;
+}
+
+std::optional<QString> convertedByOffice(const std::function<std::optional<QString>(QString* error)>& conversion,
+                                         QString* error)
+{
+    std::optional<QString> made = conversion(error);
+    if (!made && !error->contains(QStringLiteral("超时")) && !error->contains(QStringLiteral("未安装"))) {
+        const QString first = *error;
+        made = conversion(error);
+        if (!made)
+            *error += QStringLiteral(" (and before, on the first try: %1)").arg(first);
+    }
+    return made;
 }
 
 QStringList officeTexts(const QStringList& files)

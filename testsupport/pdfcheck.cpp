@@ -1,5 +1,7 @@
 #include "testsupport/pdfcheck.h"
 
+#include "testsupport/patience.h"
+
 #include <QDir>
 #include <QPdfBookmarkModel>
 #include <QPdfDocument>
@@ -54,7 +56,14 @@ QList<PdfText> pdfTextPieces(const QString& path)
     QProcess process;
     process.start(QStringLiteral("pdftohtml"), {QStringLiteral("-xml"), QStringLiteral("-i"), QStringLiteral("-stdout"),
                                                 QStringLiteral("-q"), path});
-    if (!process.waitForFinished(120000) || process.exitCode() != 0) {
+    const int deadline = patience::scaled(120000);
+    if (!process.waitForFinished(deadline)) {
+        process.kill();
+        process.waitForFinished();
+        ADD_FAILURE() << patience::ranOut(QStringLiteral("pdftohtml reading ") + path, deadline).toStdString();
+        return pieces;
+    }
+    if (process.exitCode() != 0) {
         ADD_FAILURE() << "pdftohtml could not read " << path.toStdString() << " (tools/setup.sh installs poppler-utils)";
         return pieces;
     }

@@ -27,6 +27,8 @@ bool RecordingLauncher::openWithDesktop(const QString& path, QString* error)
 
 QString RecordingLauncher::findProgram(const QString& name)
 {
+    if (standIns.contains(name))
+        return standIns.value(name);
     return installed.contains(name) ? Launcher::findProgram(name) : QString();
 }
 

@@ -5,6 +5,8 @@
 #include "platform/launcher.h"
 #include "testsupport/recordinglauncher.h"
 #include "platform/officeconverter.h"
+#include "testsupport/officecheck.h"
+#include "testsupport/patience.h"
 #include "platform/richtextedit.h"
 #include "platform/textfile.h"
 #include "testsupport/scripteddialogs.h"
@@ -112,18 +114,28 @@ TEST_F(PellideskWindow, OtherDocumentTypesShowAPreviewOrTheirNameAndAnOpenAction
     // A Word document made by the office suite from one of the shipped pages.
     const QString folder = knowledgeBaseRoot() + "规范要点/";
     QString error;
-    const auto doc = officeconverter::convert(folder + "地下水.rtf", "doc", root.file("made"), &error);
+    const int deadline = patience::scaled(120000);
+    const auto doc = convertedByOffice(
+        [&](QString* why) { return officeconverter::convert(folder + "地下水.rtf", "doc", root.file("made"), why, deadline); },
+        &error);
     ASSERT_TRUE(doc) << error.toStdString();
     ASSERT_TRUE(QFile::rename(*doc, folder + "水质分析.doc"));
 
     // A new account: the cache folder the previews go to does not exist yet.
     const QByteArray oldCache = qgetenv("XDG_CACHE_HOME");
     qputenv("XDG_CACHE_HOME", root.file("new-account-cache").toLocal8Bit());
+    QString previewError;
+    Form3::previewMaker() = [&previewError](const QString& path, QString* why) {
+        const auto made = convertedByOffice([&](QString* e) { return officeconverter::pdfPreview(path, e); }, why);
+        if (!made)
+            previewError = *why;
+        return made;
+    };
     Form3* window = Form3::showWindow(1);
     Form3::state().selectCategory("规范要点");
     Form3::state().topicChosen("水质分析");
     qputenv("XDG_CACHE_HOME", oldCache);
-    EXPECT_EQ(window->documentArea->currentWidget(), window->previewView);
+    EXPECT_EQ(window->documentArea->currentWidget(), window->previewView) << previewError.toStdString();
     EXPECT_GT(window->previewView->document()->pageCount(), 0);
 
     // Without a converter the pane names the document and offers its program, on request only.
@@ -296,7 +308,8 @@ TEST(ShippedKnowledgeBase, EveryTitleHasADocumentTheOfficeSuiteReads)
     EXPECT_GE(documents, 12);
 
     QString error;
-    const auto text = officeconverter::plainText(root + "欢迎光临.rtf", &error);
+    const auto text =
+        convertedByOffice([&](QString* why) { return officeconverter::plainText(root + "欢迎光临.rtf", why); }, &error);
     ASSERT_TRUE(text) << error.toStdString();
     EXPECT_TRUE(text->contains("欢迎使用 Pellidesk 岩土工程知识库"));
     EXPECT_TRUE(text->contains("活动子集"));
@@ -306,6 +319,8 @@ TEST(ShippedKnowledgeBase, IsWhatTheGeneratorMakes)
 {
     QProcess generator;
     generator.start("python3", {QStringLiteral(MIRT_DATA_SOURCE_DIR "/../tools/make_knowledge_base.py"), "--check"});
-    ASSERT_TRUE(generator.waitForFinished(60000));
+    const int deadline = patience::scaled(60000);
+    ASSERT_TRUE(generator.waitForFinished(deadline))
+        << patience::ranOut(QStringLiteral("tools/make_knowledge_base.py --check"), deadline).toStdString();
     EXPECT_EQ(generator.exitCode(), 0) << generator.readAll().toStdString();
 }
