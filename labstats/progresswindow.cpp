@@ -2,6 +2,8 @@
 
 #include "platform/screenpaint.h"
 
+#include <QCloseEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -56,7 +58,16 @@ void drawpercentbar(PercentBar* box, float fraction, bool exact)
 {
     box->m_fraction = fraction;
     box->m_exact = exact;
-    screenpaint::paintNow(box);
+    box->m_runningStep = -1;
+    if (auto* window = qobject_cast<ProgressWindow*>(box->window()))
+        window->paintWhenDue();
+    else
+        screenpaint::paintNow(box);
+}
+
+void PercentBar::stepRunning()
+{
+    ++m_runningStep;
 }
 
 void PercentBar::paintEvent(QPaintEvent*)
@@ -64,6 +75,15 @@ void PercentBar::paintEvent(QPaintEvent*)
     QPainter painter(this);
     const QRect all = rect();
     painter.fillRect(all, backgroundColor());
+    if (running()) {
+        // A block a fifth of the bar wide, twenty steps from one end to the other and back.
+        const int block = all.width() / 5;
+        const int travel = all.width() - block;
+        const int leg = m_runningStep % 40;
+        const int at = (leg < 20 ? leg : 40 - leg) * travel / 20;
+        painter.fillRect(QRect(at, 0, block, all.height()), barColor());
+        return;
+    }
     const QString t = text();
     painter.setPen(barColor());
     painter.drawText(all, Qt::AlignCenter, t);
@@ -94,26 +114,99 @@ ProgressWindow::ProgressWindow(QWidget* parent) : QWidget(parent, Qt::Window)
     cmdExit->setObjectName(QStringLiteral("cmdExit"));
     cmdExit->setGeometry(px(this, 2085), px(this, 1680), px(this, 1665), px(this, 420));
     cmdExit->setEnabled(false);
+    connect(cmdExit, &QPushButton::clicked, this, &ProgressWindow::cancelRequested);
+    m_heldPaint.setSingleShot(true);
+    connect(&m_heldPaint, &QTimer::timeout, this, &ProgressWindow::paintHeld);
 }
 
 void ProgressWindow::setVisible(bool visible)
 {
+    // The last state reaches the screen, however briefly, before the window goes.
+    if (!visible && isVisible())
+        paintHeld();
     QWidget::setVisible(visible);
-    if (visible)
+    if (visible) {
         screenpaint::waitUntilExposed(this);
+        m_pace.painted();
+    }
 }
 
 void ProgressWindow::setAction(const QString& text)
 {
     lb1->setText(text);
     lb1->adjustSize();
-    screenpaint::paintNow(this);
+    paintWindow();
 }
 
 void ProgressWindow::setItem(const QString& text)
 {
     lb2->setText(text);
-    screenpaint::paintNow(lb2);
+    paintWhenDue();
+}
+
+QString ProgressWindow::elapsedText(qint64 elapsedMilliseconds)
+{
+    return QStringLiteral("已用时 %1 秒").arg(elapsedMilliseconds / 1000);
+}
+
+void ProgressWindow::showRunning(qint64 elapsedMilliseconds)
+{
+    lb2->setText(elapsedText(elapsedMilliseconds));
+    picStatus->stepRunning();
+    paintWhenDue();
+}
+
+void ProgressWindow::setCancellable(bool cancellable)
+{
+    m_cancellable = cancellable;
+    cmdExit->setEnabled(cancellable);
+}
+
+void ProgressWindow::paintWhenDue()
+{
+    if (!isVisible())
+        return;
+    if (m_pace.due())
+        paintWindow();
+    else if (!m_heldPaint.isActive())
+        m_heldPaint.start(int(m_pace.untilDue()));
+}
+
+void ProgressWindow::paintHeld()
+{
+    m_heldPaint.stop();
+    if (!m_pace.holding() || !isVisible())
+        return;
+    paintWindow();
+}
+
+void ProgressWindow::paintWindow()
+{
+    // The bar paints itself opaque: a repaint of the window leaves it out unless it is marked as changed too. Both
+    // go to the screen in one paint.
+    picStatus->update();
+    screenpaint::paintNow(this);
+    m_pace.painted();
+    m_heldPaint.stop();
+}
+
+void ProgressWindow::closeEvent(QCloseEvent* event)
+{
+    if (m_cancellable) {
+        event->ignore();
+        emit cancelRequested();
+        return;
+    }
+    QWidget::closeEvent(event);
+}
+
+void ProgressWindow::keyPressEvent(QKeyEvent* event)
+{
+    if (m_cancellable && event->key() == Qt::Key_Escape) {
+        emit cancelRequested();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 } // namespace labstats

@@ -1,9 +1,17 @@
 #pragma once
 // The progress window of the lab statistics tables: what is being read or written, the current item and a percent
 // bar. The tables are built inside one menu command that does not return to the event loop, so showing the window
-// waits until the window system has put it on the screen, and every change is painted there at once.
+// waits until the window system has put it on the screen, and changes are painted there without the event loop: a
+// new caption or action at once, the item and the bar at the pace of a screen (screenpaint::PaintPace), the last
+// state always.
+//
+// The report's contents page numbers use the same window while another program lays the report out: the step cannot
+// say how far it has got, so the bar runs to and fro and the item line shows the time gone, and 取消 stops it.
+
+#include "platform/screenpaint.h"
 
 #include <QString>
+#include <QTimer>
 #include <QWidget>
 
 class QLabel;
@@ -27,14 +35,22 @@ public:
     static QColor barColor();        // dark blue
     static QColor backgroundColor(); // white
 
+    // A step of unknown length: a block that runs to and fro, one place further at each call, no percentage. The
+    // next drawpercentbar ends it.
+    void stepRunning();
+    bool running() const { return m_runningStep >= 0; }
+    int runningStep() const { return m_runningStep; }
+
 private:
     friend void drawpercentbar(PercentBar* box, float fraction, bool exact);
     void paintEvent(QPaintEvent* event) override;
     float m_fraction = 0;
     bool m_exact = true;
+    int m_runningStep = -1;
 };
 
-// Repaints the bar at once at `fraction` (0 nothing done, 1 all done).
+// Draws the bar at `fraction` (0 nothing done, 1 all done): at once on its own, at the window's pace in the
+// progress window.
 void drawpercentbar(PercentBar* box, float fraction, bool exact);
 
 class ProgressWindow : public QWidget {
@@ -45,14 +61,42 @@ public:
     QLabel* lb1 = nullptr;        // reading or writing, and which layer
     QLabel* lb2 = nullptr;        // the current sample or statistics row
     PercentBar* picStatus = nullptr;
-    QPushButton* cmdExit = nullptr; // the run cannot be cancelled: the button does nothing
+    QPushButton* cmdExit = nullptr; // disabled: a lab table's run cannot be cancelled
 
-    // Shown, the window is on the screen before the step that showed it goes on.
+    // Shown, the window is on the screen before the step that showed it goes on. Hidden, it paints a held update
+    // first.
     void setVisible(bool visible) override;
 
-    // Sets a label and paints the window at once.
+    // Sets the action line and paints the window at once.
     void setAction(const QString& text);
+    // Sets the item line; painted when due.
     void setItem(const QString& text);
+
+    // While another program works: the item line shows the time gone and the bar steps on; painted when due.
+    void showRunning(qint64 elapsedMilliseconds);
+    static QString elapsedText(qint64 elapsedMilliseconds);
+
+    // With cancelling on, 取消, Esc and closing the window ask for the step to stop (cancelRequested); the window
+    // stays until the step ends.
+    void setCancellable(bool cancellable);
+
+    // Paints the window now when the pace allows, else holds the update for later.
+    void paintWhenDue();
+
+signals:
+    void cancelRequested();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void paintHeld();
+    void paintWindow();
+
+    screenpaint::PaintPace m_pace;
+    QTimer m_heldPaint; // paints a held update once the event loop runs again
+    bool m_cancellable = false;
 };
 
 } // namespace labstats

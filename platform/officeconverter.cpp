@@ -5,15 +5,63 @@
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QTimer>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QUrl>
 
+#include <signal.h>
+#include <unistd.h>
+
 namespace officeconverter {
 namespace {
+
+// The converter's launcher starts the converter proper as a child of its own: stopping only the launcher would leave
+// the child converting (and holding the profile). Both run in a process group of their own, stopped together.
+void stopConverter(QProcess& process)
+{
+    const qint64 pid = process.processId();
+    if (pid > 0)
+        ::kill(-pid_t(pid), SIGKILL);
+    process.kill();
+    process.waitForFinished(5000);
+}
+
+// Waits for the converter in an event loop: the watch's running signal ticks, its cancel() or the deadline ends
+// the wait early.
+Watch::Ending waitWatched(QProcess& process, Watch& watch, int timeoutMs)
+{
+    Watch::Ending ending = Watch::Ending::Finished;
+    QEventLoop loop;
+    QElapsedTimer clock;
+    clock.start();
+    QTimer ticks;
+    ticks.setInterval(100);
+    QObject::connect(&ticks, &QTimer::timeout, &watch, [&] { emit watch.running(clock.elapsed()); });
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, &loop, [&] {
+        ending = Watch::Ending::TimedOut;
+        loop.quit();
+    });
+    QObject::connect(&watch, &Watch::cancelling, &loop, [&] {
+        ending = Watch::Ending::Cancelled;
+        loop.quit();
+    });
+    QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
+    ticks.start();
+    deadline.start(timeoutMs);
+    if (process.state() != QProcess::NotRunning)
+        loop.exec();
+    if (watch.ending() == Watch::Ending::Cancelled)
+        ending = Watch::Ending::Cancelled;
+    return ending;
+}
 
 QString cacheFolder()
 {
@@ -28,6 +76,14 @@ QString cacheFolder()
 
 } // namespace
 
+void Watch::cancel()
+{
+    if (m_ending != Ending::Running)
+        return;
+    m_ending = Ending::Cancelled;
+    emit cancelling();
+}
+
 QString program()
 {
     for (const char* name : {"soffice", "libreoffice"}) {
@@ -39,7 +95,7 @@ QString program()
 }
 
 std::optional<QString> convert(const QString& input, const QString& filter, const QString& outputFolder,
-                               QString* error, int timeoutMs)
+                               QString* error, int timeoutMs, Watch* watch)
 {
     const auto fail = [&](const QString& why) -> std::optional<QString> {
         if (error)
@@ -67,12 +123,28 @@ std::optional<QString> convert(const QString& input, const QString& filter, cons
                           QStringLiteral("--convert-to"), filter, QStringLiteral("--outdir"), outputFolder,
                           source.absoluteFilePath()});
     process.setProcessChannelMode(QProcess::MergedChannels);
+    process.setChildProcessModifier([] { ::setpgid(0, 0); });
+    if (watch && watch->ending() == Watch::Ending::Cancelled)
+        return fail(QStringLiteral("文档转换已取消：%1").arg(input));
     process.start();
-    if (!process.waitForStarted(10000))
+    if (!process.waitForStarted(10000)) {
+        if (watch)
+            watch->m_ending = Watch::Ending::Finished;
         return fail(QStringLiteral("无法启动文档转换程序：%1").arg(converter));
-    if (!process.waitForFinished(timeoutMs)) {
-        process.kill();
-        process.waitForFinished(5000);
+    }
+    Watch::Ending ending = Watch::Ending::Finished;
+    if (watch)
+        ending = waitWatched(process, *watch, timeoutMs);
+    else if (!process.waitForFinished(timeoutMs))
+        ending = Watch::Ending::TimedOut;
+    if (watch)
+        watch->m_ending = ending;
+    if (ending == Watch::Ending::Cancelled) {
+        stopConverter(process);
+        return fail(QStringLiteral("文档转换已取消：%1").arg(input));
+    }
+    if (ending == Watch::Ending::TimedOut) {
+        stopConverter(process);
         return fail(QStringLiteral("文档转换超时：%1").arg(input));
     }
     const QString extension = filter.section(u':', 0, 0);

@@ -3,6 +3,7 @@
 // so no macro runs and no window of the user's office program is touched). Used to preview documents that only
 // their own program can show, and to take the text of a word-processor document.
 
+#include <QObject>
 #include <QString>
 #include <optional>
 
@@ -11,11 +12,35 @@ namespace officeconverter {
 // The converter program, or an empty text when none is installed.
 QString program();
 
+class Watch;
+
 // Converts `input` into `outputFolder` to `filter` ("pdf", "txt:Text (encoded):UTF8", …) and returns the path of
 // the file made. Nothing, with `error` saying why, when there is no converter, the conversion fails or it runs
-// longer than `timeoutMs`.
+// longer than `timeoutMs`. Without `watch` the caller waits blocked; with it, see Watch.
 std::optional<QString> convert(const QString& input, const QString& filter, const QString& outputFolder,
-                               QString* error = nullptr, int timeoutMs = 120000);
+                               QString* error = nullptr, int timeoutMs = 120000, Watch* watch = nullptr);
+
+// A conversion the caller's windows live through. While the converter runs, convert() runs an event loop of its
+// own: windows keep painting and timers run. The caller keeps the user's input from the windows that must not be
+// used meanwhile (a modal progress window, say), and may stop the conversion with cancel().
+class Watch : public QObject {
+    Q_OBJECT
+public:
+    enum class Ending { Running, Finished, Cancelled, TimedOut };
+
+    // Stops the converter (with every process it started) and makes convert() return without a file.
+    void cancel();
+    Ending ending() const { return m_ending; }
+
+signals:
+    // About ten times a second while the converter runs: the time since it started.
+    void running(qint64 elapsedMilliseconds);
+    void cancelling();
+
+private:
+    friend std::optional<QString> convert(const QString&, const QString&, const QString&, QString*, int, Watch*);
+    Ending m_ending = Ending::Running;
+};
 
 // A PDF preview of `input`, kept in the user's cache and made again when the file changed.
 std::optional<QString> pdfPreview(const QString& input, QString* error = nullptr);

@@ -2,9 +2,13 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QThread>
 #include <QWidget>
 #include <QWindow>
+
+#include <algorithm>
+#include <memory>
 
 namespace screenpaint {
 
@@ -25,6 +29,37 @@ void takeWindowSystemEvents()
 }
 
 } // namespace
+
+PaintPace::PaintPace(std::function<qint64()> clock) : m_clock(std::move(clock))
+{
+    if (!m_clock) {
+        auto started = std::make_shared<QElapsedTimer>();
+        started->start();
+        m_clock = [started] { return started->elapsed(); };
+    }
+}
+
+bool PaintPace::due()
+{
+    if (!m_paintedOnce || m_clock() - m_lastPaint >= intervalMilliseconds)
+        return true;
+    m_holding = true;
+    return false;
+}
+
+void PaintPace::painted()
+{
+    m_lastPaint = m_clock();
+    m_paintedOnce = true;
+    m_holding = false;
+}
+
+qint64 PaintPace::untilDue() const
+{
+    if (!m_paintedOnce)
+        return 0;
+    return std::max<qint64>(0, intervalMilliseconds - (m_clock() - m_lastPaint));
+}
 
 void waitUntilExposed(QWidget* widget)
 {

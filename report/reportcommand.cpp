@@ -15,22 +15,46 @@ namespace report {
 
 namespace {
 
+// What the user is told when the contents stay without page numbers.
+QString unnumberedcontentsmessage(officeconverter::Watch::Ending ending, const QString& error)
+{
+    switch (ending) {
+    case officeconverter::Watch::Ending::Cancelled:
+        return QStringLiteral("已取消目录页码的编排，勘察报告的目录未标页码。");
+    case officeconverter::Watch::Ending::TimedOut:
+        return QStringLiteral("排版勘察报告超过%1分钟仍未完成，已停止；勘察报告的目录未标页码。")
+            .arg(office::contentsConversionTimeoutMs / 60000);
+    default:
+        return QStringLiteral("目录页码未能编排，勘察报告的目录未标页码：\n") + error;
+    }
+}
+
 // The contents take their page numbers as the word processor of this machine lays the report out. Without a
-// converter, or when the conversion fails, the entries stay without numbers (Word numbers them when it opens the
-// report) and the report is handed over all the same.
+// converter the entries stay without numbers (Word numbers them when it opens the report). While the converter
+// works, the windows keep painting; the progress window, modal, takes the user's input alone, shows the time gone
+// and offers 取消. Cancelled, failed or out of time, the report is handed over without numbers and the user is told.
 void numbercontentspages(const QString& written)
 {
     if (officeconverter::program().isEmpty())
         return;
     labstats::ProgressWindow window;
     window.setWindowTitle(QStringLiteral("正在编排目录页码"));
+    window.setWindowModality(Qt::ApplicationModal);
+    window.setCancellable(true);
+    officeconverter::Watch watch;
+    QObject::connect(&window, &labstats::ProgressWindow::cancelRequested, &watch, &officeconverter::Watch::cancel);
+    QObject::connect(&watch, &officeconverter::Watch::running, &window, &labstats::ProgressWindow::showRunning);
     window.show();
     window.setAction(QStringLiteral("正在排版勘察报告，计算目录页码……"));
-    drawpercentbar(window.picStatus, 0, false);
+    window.showRunning(0);
     QString error;
-    office::numberContentsPages(written, &error);
-    drawpercentbar(window.picStatus, 1, true);
+    const bool numbered = office::numberContentsPages(written, &error, &watch);
+    window.setCancellable(false);
+    if (numbered)
+        drawpercentbar(window.picStatus, 1, true);
     window.close();
+    if (!numbered)
+        dialogs::message(unnumberedcontentsmessage(watch.ending(), error));
 }
 
 } // namespace

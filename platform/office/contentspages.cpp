@@ -174,7 +174,7 @@ int fillContentsPageNumbers(std::vector<PackagePart>& parts, const std::vector<H
     return 0;
 }
 
-bool numberContentsPages(const QString& path, QString* error)
+bool numberContentsPages(const QString& path, QString* error, officeconverter::Watch* watch, int timeoutMs)
 {
     QTemporaryDir work(QDir::tempPath() + QStringLiteral("/mirt-contents-XXXXXX"));
     if (!work.isValid()) {
@@ -188,7 +188,7 @@ bool numberContentsPages(const QString& path, QString* error)
         return false;
     }
     const auto pdf = officeconverter::convert(copy, QStringLiteral("pdf"), work.filePath(QStringLiteral("out")),
-                                              error, 600000);
+                                              error, timeoutMs, watch);
     if (!pdf)
         return false;
     std::vector<HeadingPage> headings;
@@ -199,6 +199,11 @@ bool numberContentsPages(const QString& path, QString* error)
         return false;
     fillContentsPageNumbers(parts, headings);
     return writePackage(path, parts, error);
+}
+
+bool numberContentsPages(const QString& path, QString* error)
+{
+    return numberContentsPages(path, error, nullptr);
 }
 
 } // namespace office

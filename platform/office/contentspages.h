@@ -8,6 +8,7 @@
 // into the entry as the field's result. The field stays marked for refreshing, so Word numbers it itself.
 
 #include "platform/office/docxpackage.h"
+#include "platform/officeconverter.h"
 
 #include <QString>
 #include <vector>
@@ -33,8 +34,15 @@ QString footerPageNumber(const QString& pageText);
 // a number. Returns how many entries were numbered.
 int fillContentsPageNumbers(std::vector<PackagePart>& parts, const std::vector<HeadingPage>& headings);
 
+// How long the converter may lay a report out before the step gives up.
+constexpr int contentsConversionTimeoutMs = 600000;
+
 // The whole step on the .docx at `path`, rewritten in place. False, with `error`, when there is no converter, the
-// conversion or a read fails; the file is then left as it was.
+// conversion or a read fails, or the conversion is cancelled or runs out of time (`watch` tells which); the file
+// is then left as it was. With `watch` the conversion is waited on in an event loop (officeconverter::Watch);
+// without, blocked.
+bool numberContentsPages(const QString& path, QString* error, officeconverter::Watch* watch,
+                         int timeoutMs = contentsConversionTimeoutMs);
 bool numberContentsPages(const QString& path, QString* error);
 
 } // namespace office

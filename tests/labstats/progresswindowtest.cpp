@@ -5,11 +5,19 @@
 #include "project/tabletemplates.h"
 #include "testsupport/testsupport.h"
 
+#include "testsupport/patience.h"
+
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace labstats;
 
@@ -84,6 +92,129 @@ TEST(LabTableOpeners, ShowTheProgressWindowWithItsCaption)
     ProgressWindow form16;
     EXPECT_THROW(openlabindextemplate(LabTableLayout::Portrait, form16), office::DocumentError);
     EXPECT_FALSE(form16.isVisible());
+}
+
+// Records what each paint of the window's bar showed: the fraction and the item line at that moment.
+class PaintRecorder : public QObject {
+public:
+    explicit PaintRecorder(ProgressWindow& window) : m_window(window) { window.picStatus->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            ++paints;
+            fraction = m_window.picStatus->fraction();
+            item = m_window.lb2->text();
+        }
+        return false;
+    }
+    int paints = 0;
+    float fraction = -1;
+    QString item;
+
+private:
+    ProgressWindow& m_window;
+};
+
+// A step that reports thousands of items a second: the window paints at most once an interval (and at once for a
+// new action line), and the last state reaches the screen, when the window goes or the event loop runs again.
+TEST(ProgressWindow, PaintsABurstOfUpdatesAtThePaceOfAScreenEndingInItsLastState)
+{
+    const struct Case {
+        const char* what;
+        std::function<void(ProgressWindow&, const PaintRecorder&)> afterBurst;
+    } cases[] = {
+        {"the window goes", [](ProgressWindow& w, const PaintRecorder&) { w.close(); }},
+        {"the event loop runs",
+         [](ProgressWindow&, const PaintRecorder& r) {
+             const int deadline = patience::scaled(2000);
+             EXPECT_TRUE(QTest::qWaitFor([&] { return r.fraction == 1.0f; }, deadline))
+                 << patience::ranOut(QStringLiteral("the paint of the held update"), deadline).toStdString();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProgressWindow window;
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        PaintRecorder recorder(window);
+        constexpr int updates = 3000;
+        QElapsedTimer clock;
+        clock.start();
+        window.setAction(QStringLiteral("正在读取——③粉质黏土——原状样的土工试验数据"));
+        const int afterAction = recorder.paints;
+        for (int i = 1; i <= updates; ++i) {
+            window.setItem(QStringLiteral("●ZK%1钻孔——原状样1").arg(i));
+            drawpercentbar(window.picStatus, float(i) / updates, true);
+        }
+        const qint64 elapsed = clock.elapsed();
+        c.afterBurst(window, recorder);
+        EXPECT_EQ(afterAction, 1) << "a new action line is painted at once";
+        // One paint an interval, the first and the last besides.
+        EXPECT_LE(recorder.paints, elapsed / screenpaint::PaintPace::intervalMilliseconds + 3)
+            << recorder.paints << " paints in " << elapsed << " ms";
+        EXPECT_EQ(recorder.fraction, 1.0f);
+        EXPECT_EQ(recorder.item, QStringLiteral("●ZK%1钻孔——原状样1").arg(updates));
+    }
+}
+
+// The page-number step's window: 取消, Esc and the window's close ask the step to stop and leave the window up
+// until the step ends; with cancelling off (the lab tables) they do nothing of the kind.
+TEST(ProgressWindow, CancellingAsksTheStepToStopAndKeepsTheWindow)
+{
+    const struct Case {
+        const char* what;
+        std::function<void(ProgressWindow&)> ask;
+    } cases[] = {
+        {"取消 clicked", [](ProgressWindow& w) { QTest::mouseClick(w.cmdExit, Qt::LeftButton); }},
+        {"Esc", [](ProgressWindow& w) { QTest::keyClick(&w, Qt::Key_Escape); }},
+        {"the window closed", [](ProgressWindow& w) { w.close(); }},
+    };
+    for (const Case& c : cases) {
+        for (const bool cancellable : {true, false}) {
+            SCOPED_TRACE(std::string(c.what) + (cancellable ? " / cancellable" : " / not cancellable"));
+            ProgressWindow window;
+            window.setCancellable(cancellable);
+            window.show();
+            QSignalSpy asked(&window, &ProgressWindow::cancelRequested);
+            c.ask(window);
+            EXPECT_EQ(asked.size(), cancellable ? 1 : 0);
+            EXPECT_EQ(window.cmdExit->isEnabled(), cancellable);
+            if (cancellable) {
+                EXPECT_TRUE(window.isVisible());
+            }
+        }
+    }
+}
+
+// While another program works the item line shows the whole seconds gone and the bar runs to and fro.
+TEST(ProgressWindow, ShowsAStepOfUnknownLengthRunning)
+{
+    const struct Case {
+        qint64 elapsed;
+        const char* shown;
+    } cases[] = {{0, "已用时 0 秒"}, {999, "已用时 0 秒"}, {1000, "已用时 1 秒"}, {125400, "已用时 125 秒"}};
+    ProgressWindow window;
+    window.show();
+    for (const Case& c : cases) {
+        window.showRunning(c.elapsed);
+        EXPECT_EQ(window.lb2->text(), QString::fromUtf8(c.shown));
+    }
+    EXPECT_TRUE(window.picStatus->running());
+    // The block is elsewhere at each step: the leftmost dark column of the bar moves.
+    const auto blockAt = [&] {
+        const QImage image = window.picStatus->grab().toImage();
+        for (int x = 0; x < image.width(); ++x)
+            if (QColor(image.pixel(x, image.height() / 2)) == PercentBar::barColor())
+                return x;
+        return -1;
+    };
+    const int before = blockAt();
+    window.showRunning(1100);
+    EXPECT_NE(blockAt(), before);
+    EXPECT_GE(before, 0);
+    // A percentage ends it.
+    drawpercentbar(window.picStatus, 1, true);
+    EXPECT_FALSE(window.picStatus->running());
 }
 
 } // namespace

@@ -9,19 +9,24 @@
 #include "platform/screenpaint.h"
 #include "layerdata/layerwalk.h"
 #include "tests/labstats/generatedlab.h"
+#include "testsupport/patience.h"
 #include "testsupport/testsupport.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
 #include <QPixmap>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QThread>
 #include <QWindow>
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <set>
+#include <vector>
 
 namespace {
 
@@ -35,17 +40,19 @@ QImage grabScreen()
     return QGuiApplication::primaryScreen()->grabWindow(0).toImage();
 }
 
-// What an X client other than this program learns of a window from the server.
-QString askServer(const QString& program, const QStringList& arguments)
+// What an X client other than this program learns of a window from the server; `problem` says which ask ran out.
+QString askServer(const QString& program, const QStringList& arguments, QString* problem)
 {
     QProcess tool;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
     tool.setProcessEnvironment(environment);
     tool.start(program, arguments);
-    if (!tool.waitForFinished(10000)) {
+    const int deadline = patience::scaled(10000);
+    if (!tool.waitForFinished(deadline)) {
         tool.kill();
         tool.waitForFinished();
+        *problem += patience::ranOut(program + u' ' + arguments.join(u' '), deadline) + u'\n';
         return {};
     }
     return QString::fromUtf8(tool.readAllStandardOutput());
@@ -55,20 +62,21 @@ struct ServerWindow {
     QPoint origin; // the top left of the window's client area on the screen
     bool viewable = false;
     QString caption;
+    QString problem; // an ask of the server that ran out
 };
 
 ServerWindow serverWindow(const QWidget* window)
 {
     const QString id = QString::number(window->winId());
     ServerWindow found;
-    const QString info = askServer(QStringLiteral("xwininfo"), {QStringLiteral("-id"), id});
+    const QString info = askServer(QStringLiteral("xwininfo"), {QStringLiteral("-id"), id}, &found.problem);
     const QRegularExpression x(QStringLiteral("Absolute upper-left X:\\s*(-?\\d+)"));
     const QRegularExpression y(QStringLiteral("Absolute upper-left Y:\\s*(-?\\d+)"));
     found.origin = QPoint(x.match(info).captured(1).toInt(), y.match(info).captured(1).toInt());
     found.viewable = info.contains(QStringLiteral("Map State: IsViewable"));
     // _NET_WM_NAME(UTF8_STRING) = "caption"
-    const QString name =
-        askServer(QStringLiteral("xprop"), {QStringLiteral("-id"), id, QStringLiteral("_NET_WM_NAME")});
+    const QString name = askServer(QStringLiteral("xprop"), {QStringLiteral("-id"), id, QStringLiteral("_NET_WM_NAME")},
+                                   &found.problem);
     const qsizetype open = name.indexOf(u'"');
     const qsizetype close = name.lastIndexOf(u'"');
     if (open >= 0 && close > open)
@@ -76,15 +84,43 @@ ServerWindow serverWindow(const QWidget* window)
     return found;
 }
 
-// Watches the progress window's bar while a table is typed. Part-way through, once the window is exposed and its
-// bar has been drawn past 0 % a number of times, it takes one grab of the screen and asks the server about the
-// window. The grab is made just before a repaint of the bar: it shows what earlier paints left on the screen.
+// A lab sheet read slowly, as a large workbook on a busy machine would be: the table takes long enough for the
+// progress window to be seen moving.
+class SlowCells : public labstats::CellSource {
+public:
+    explicit SlowCells(const labstats::CellSource& cells) : m_cells(cells) {}
+    QString cellText(int row, int column) const override
+    {
+        if (column != labstats::labIdentificationColumn)
+            QThread::usleep(100);
+        return m_cells.cellText(row, column);
+    }
+    int lastRow() const override { return m_cells.lastRow(); }
+
+private:
+    const labstats::CellSource& m_cells;
+};
+
+// The dark run of a bar along the row just under its top (clear of the centred text), from its left edge.
+int darkRun(const QImage& screen, const QRect& bar)
+{
+    const int row = bar.top() + 2;
+    int dark = 0;
+    while (dark < bar.width() && QColor(screen.pixel(bar.left() + dark, row)) == labstats::PercentBar::barColor())
+        ++dark;
+    return dark;
+}
+
+// Watches the progress window's bar while a table is typed: counts its paints and, at a few of them once the window
+// is exposed and its bar has been drawn past 0 %, grabs the screen and asks the server about the window. A grab is
+// made just before a repaint of the bar: it shows what earlier paints left on the screen.
 class BarWatcher : public QObject {
 public:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() != QEvent::Paint || watched->objectName() != QLatin1String("picStatus") || grab)
+        if (event->type() != QEvent::Paint || watched->objectName() != QLatin1String("picStatus"))
             return false;
+        ++paints;
         auto* bar = static_cast<labstats::PercentBar*>(watched);
         const QWindow* handle = bar->window()->windowHandle();
         // The screen shows the bar of the previous paint.
@@ -92,58 +128,74 @@ public:
         previousFraction = bar->fraction();
         if (!handle || !handle->isExposed() || shown <= 0)
             return false;
-        if (++paintsPastZero < 40)
+        ++paintsPastZero;
+        if (paintsPastZero % 4 != 1 || grabs.size() >= 6)
             return false;
-        grab = grabScreen();
-        window = serverWindow(bar->window());
-        barGeometry = bar->geometry();
-        background = bar->window()->palette().window().color();
+        if (grabs.empty()) {
+            window = serverWindow(bar->window());
+            barGeometry = bar->geometry();
+            background = bar->window()->palette().window().color();
+        }
+        grabs.push_back(grabScreen());
         return false;
     }
 
+    int paints = 0;
     float previousFraction = 0;
     int paintsPastZero = 0;
-    std::optional<QImage> grab;
+    std::vector<QImage> grabs;
     ServerWindow window;
     QRect barGeometry; // in the window's client area
     QColor background;
 };
 
-TEST(ProgressWindowOnScreen, ShowsItsCaptionAndABarPastZeroWhileALabTableIsTyped)
+TEST(ProgressWindowOnScreen, ShowsItsCaptionAndABarMovingAtThePaceOfAScreenWhileALabTableIsTyped)
 {
     if (!onXServer())
         GTEST_SKIP() << "runs on an X server (tests/onxserver.sh)";
     TemporaryRoot root;
     ASSERT_TRUE(installroot::ensure(QStringLiteral(MIRT_DATA_SOURCE_DIR)));
     labstats::MemoryCells cells;
-    const layerdata::LayerWalk walk(generatedLabProject(200, 10, &cells));
+    const layerdata::LayerWalk walk(generatedLabProject(40, 10, &cells));
     QStringList boreholes;
     for (const BoreholeRecordView& record : walk.records())
         boreholes << record.number.toString();
-    const labstats::LabResultsSheet sheet(cells, boreholes);
+    const SlowCells slowCells(cells);
+    const labstats::LabResultsSheet sheet(slowCells, boreholes);
 
     BarWatcher watcher;
     qApp->installEventFilter(&watcher);
+    QElapsedTimer clock;
+    clock.start();
     const std::optional<office::WordDocument> table =
         labstats::typelabindextable(labstats::LabTableLayout::Landscape, walk, sheet, labstats::LayerLabels(1));
+    const qint64 elapsed = clock.elapsed();
     qApp->removeEventFilter(&watcher);
     ASSERT_TRUE(table.has_value());
 
-    ASSERT_TRUE(watcher.grab.has_value()) << "the progress window was never on the screen while the table was typed";
-    EXPECT_TRUE(watcher.window.viewable);
-    EXPECT_EQ(watcher.window.caption, QStringLiteral("正在统计各岩土层的主要物理力学指标"));
+    // At the pace of a screen: one paint an interval, besides the two new action lines of each of the three layers,
+    // the first and the last. Painted once per sample and index, 400 samples would give over 6,000.
+    EXPECT_LE(watcher.paints, elapsed / screenpaint::PaintPace::intervalMilliseconds + 10)
+        << watcher.paints << " paints of the bar in " << elapsed << " ms";
 
-    const QImage& screen = *watcher.grab;
+    ASSERT_GE(watcher.grabs.size(), 3u) << "the progress window was on the screen for " << watcher.paintsPastZero
+                                        << " paints of its bar past 0 % while the table was typed";
+    EXPECT_TRUE(watcher.window.viewable) << watcher.window.problem.toStdString();
+    EXPECT_EQ(watcher.window.caption, QStringLiteral("正在统计各岩土层的主要物理力学指标"))
+        << watcher.window.problem.toStdString();
     const QRect bar = watcher.barGeometry.translated(watcher.window.origin);
-    ASSERT_TRUE(screen.rect().contains(bar)) << bar.x() << "," << bar.y();
-    // The window is painted: its background beside the labels, not the black of a window never drawn.
-    EXPECT_EQ(QColor(screen.pixel(watcher.window.origin + QPoint(3, 3))), watcher.background);
-    // The bar past 0 %: dark blue from its left edge, along the row just under its top (clear of the centred text).
-    const int row = bar.top() + 2;
-    int dark = 0;
-    while (dark < bar.width() && QColor(screen.pixel(bar.left() + dark, row)) == labstats::PercentBar::barColor())
-        ++dark;
-    EXPECT_GT(dark, 0);
+    std::set<int> runs;
+    for (const QImage& screen : watcher.grabs) {
+        ASSERT_TRUE(screen.rect().contains(bar)) << bar.x() << "," << bar.y();
+        // The window is painted: its background beside the labels, not the black of a window never drawn.
+        EXPECT_EQ(QColor(screen.pixel(watcher.window.origin + QPoint(3, 3))), watcher.background);
+        // The bar past 0 %: dark blue from its left edge.
+        const int run = darkRun(screen, bar);
+        EXPECT_GT(run, 0);
+        runs.insert(run);
+    }
+    // The bar moves: the grabs do not all show it at one place.
+    EXPECT_GE(runs.size(), 2u);
 }
 
 // A plain window in one colour, repainted in another without the event loop running.
@@ -163,9 +215,9 @@ TEST(ScreenPaint, AWindowShownAndRepaintedInALongStepReachesTheScreen)
     swatch.setWindowTitle(QStringLiteral("色块"));
     swatch.resize(120, 80);
     screenpaint::showNow(&swatch);
-    ASSERT_TRUE(swatch.windowHandle()->isExposed());
+    ASSERT_TRUE(swatch.windowHandle()->isExposed()) << "the X server did not expose the window within showNow's wait";
     ServerWindow window = serverWindow(&swatch);
-    EXPECT_TRUE(window.viewable);
+    EXPECT_TRUE(window.viewable) << window.problem.toStdString();
     const QPoint middle = window.origin + QPoint(60, 40);
     EXPECT_EQ(QColor(grabScreen().pixel(middle)), QColor(Qt::red));
 

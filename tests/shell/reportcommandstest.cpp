@@ -1,12 +1,21 @@
 #include "testsupport/commandprogram.h"
+#include "labstats/progresswindow.h"
 #include "platform/launcher.h"
 #include "platform/office/worddocument.h"
 #include "testsupport/mainwindowaccess.h"
 #include "testsupport/recordinglauncher.h"
+#include "testsupport/patience.h"
 #include "testsupport/scripteddialogs.h"
+#include "testsupport/standinconverter.h"
 #include "testsupport/testsupport.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTest>
+#include <QTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -129,6 +138,64 @@ TEST(ReportCommands, BothReportsAreWrittenBesideTheProjectAndOpened)
 
     const office::WordDocument written(a4);
     EXPECT_EQ(written.bookmarkText(QStringLiteral("封面工程名称")), QStringLiteral("江城市滨江新区第二实验小学教学楼及风雨操场"));
+}
+
+// While the word processor lays the report out for its page numbers, the program keeps taking events: the
+// progress window, modal so the main window takes no input, shows the step running, and its 取消 stops the layout
+// with every process it started. The report is written and opened without page numbers, and the user is told.
+TEST(ReportCommands, CancelDuringThePageNumberStepWritesTheReportWithoutNumbers)
+{
+    Program program;
+    program.openExample();
+    StandInConverter converter(StandInConverter::slowChild(60));
+    converter.installIn(program.programs);
+
+    struct Seen {
+        bool modal = false;
+        bool cancellable = false;
+        QString item;
+        bool clicked = false;
+    } seen;
+    QTimer watcher;
+    watcher.setInterval(20);
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        auto* window = qobject_cast<labstats::ProgressWindow*>(QApplication::activeModalWidget());
+        if (!window || window->windowTitle() != QStringLiteral("正在编排目录页码"))
+            return;
+        seen.modal = true;
+        // Clicked once the bar has moved and the converter's child is at work.
+        if (window->picStatus->runningStep() < 3 || converter.processIds().size() < 2)
+            return;
+        seen.cancellable = window->cmdExit->isEnabled();
+        seen.item = window->lb2->text();
+        watcher.stop();
+        seen.clicked = true;
+        QTest::mouseClick(window->cmdExit, Qt::LeftButton);
+    });
+    watcher.start();
+    const QString report = program.main().runCommand(QStringLiteral("A4REPORT")).document;
+    watcher.stop();
+
+    ASSERT_TRUE(seen.clicked) << "the progress window of the page-number step never took events";
+    EXPECT_TRUE(seen.modal);
+    EXPECT_TRUE(seen.cancellable);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^已用时 \\d+ 秒$")).match(seen.item).hasMatch())
+        << seen.item.toStdString();
+    EXPECT_EQ(program.dialogs.messages(),
+              QStringList{QStringLiteral("已取消目录页码的编排，勘察报告的目录未标页码。")});
+    ASSERT_TRUE(QFileInfo(report).isFile());
+    ASSERT_EQ(program.programs.requests.size(), 1u);
+    EXPECT_EQ(program.programs.requests[0].arguments.last(), report);
+    // The entries end at their leader's tab: no number after it.
+    const QStringList entries = office::WordDocument(report).paragraphTexts().filter(QStringLiteral("\t"));
+    EXPECT_FALSE(entries.isEmpty());
+    for (const QString& entry : entries)
+        EXPECT_TRUE(entry.endsWith(u'\t')) << entry.toStdString();
+
+    const int deadline = patience::scaled(5000);
+    for (const qint64 id : converter.processIds())
+        EXPECT_TRUE(QTest::qWaitFor([id] { return processEnded(id); }, deadline))
+            << patience::ranOut(QStringLiteral("the converter's process %1").arg(id), deadline).toStdString();
 }
 
 } // namespace
