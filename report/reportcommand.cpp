@@ -29,10 +29,8 @@ QString unnumberedcontentsmessage(officeconverter::Watch::Ending ending, const Q
     }
 }
 
-// The contents take their page numbers as the word processor of this machine lays the report out. Without a
-// converter the entries stay without numbers (Word numbers them when it opens the report). While the converter
-// works, the windows keep painting; the progress window, modal, takes the user's input alone, shows the time gone
-// and offers 取消. Cancelled, failed or out of time, the report is handed over without numbers and the user is told.
+} // namespace
+
 void numbercontentspages(const QString& written)
 {
     if (officeconverter::program().isEmpty())
@@ -56,8 +54,6 @@ void numbercontentspages(const QString& written)
     if (!numbered)
         dialogs::message(unnumberedcontentsmessage(watch.ending(), error));
 }
-
-} // namespace
 
 QString reporttemplatename(ReportPaper paper)
 {

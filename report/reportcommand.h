@@ -25,4 +25,10 @@ QString makereport(Workspace& ws, ReportPaper paper);
 // The same with the given writers, keeping what the run computed in `state`.
 QString makereport(Workspace& ws, ReportPaper paper, const ReportChapters& chapters, ReportState& state);
 
+// The last step on the written report: its contents take their page numbers as the word processor of this machine
+// lays it out. Without a converter nothing is done. While the converter works, the windows keep painting and a
+// modal progress window shows the step running and offers 取消; cancelled, failed or out of time, the report stays
+// without numbers and the user is told.
+void numbercontentspages(const QString& written);
+
 } // namespace report

@@ -1,5 +1,6 @@
-// Grabs of the X server's screen, taken while the program is busy and the event loop does not run: they show only
-// what the program has handed to the window system, not what a widget would paint if asked.
+// Grabs of the X server's screen, taken while the program is busy (the event loop not running, or running only a
+// long step's own): they show only what the program has handed to the window system, not what a widget would paint
+// if asked.
 #include "labstats/labresults.h"
 #include "labstats/labtablecommand.h"
 #include "labstats/layerlabels.h"
@@ -7,17 +8,26 @@
 #include "platform/installroot.h"
 #include "platform/office/worddocument.h"
 #include "platform/screenpaint.h"
+#include "report/reportcommand.h"
 #include "layerdata/layerwalk.h"
 #include "tests/labstats/generatedlab.h"
 #include "testsupport/patience.h"
+#include "testsupport/recordinglauncher.h"
+#include "testsupport/scripteddialogs.h"
+#include "testsupport/standinconverter.h"
 #include "testsupport/testsupport.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
 #include <QPixmap>
 #include <QProcess>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QThread>
@@ -196,6 +206,77 @@ TEST(ProgressWindowOnScreen, ShowsItsCaptionAndABarMovingAtThePaceOfAScreenWhile
     }
     // The bar moves: the grabs do not all show it at one place.
     EXPECT_GE(runs.size(), 2u);
+}
+
+// The leftmost dark column of a bar along its middle row; -1 when there is none.
+int darkStart(const QImage& screen, const QRect& bar)
+{
+    const int row = bar.top() + bar.height() / 2;
+    for (int x = 0; x < bar.width(); ++x)
+        if (QColor(screen.pixel(bar.left() + x, row)) == labstats::PercentBar::barColor())
+            return x;
+    return -1;
+}
+
+// While the word processor lays the report out for its page numbers, the event loop runs: the progress window is
+// on the screen, painted, its bar running to and fro, until 取消 stops the step.
+TEST(ProgressWindowOnScreen, RunsWhileThePageNumbersAreLaidOutUntilCancelled)
+{
+    if (!onXServer())
+        GTEST_SKIP() << "runs on an X server (tests/onxserver.sh)";
+    TemporaryRoot root;
+    dialogs::ScriptedDialogs answers;
+    launcher::RecordingLauncher programs;
+    launcher::ScopedLauncher scoped(&programs);
+    StandInConverter converter(StandInConverter::slowChild(60));
+    converter.installIn(programs);
+    QTemporaryDir dir;
+    const QString report = dir.filePath(QStringLiteral("report.docx"));
+    {
+        QFile file(report);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("PK\3\4 a report as typed");
+    }
+
+    std::vector<QImage> grabs;
+    ServerWindow window;
+    QRect barGeometry;
+    QColor background;
+    QTimer watcher;
+    watcher.setInterval(150);
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        auto* progress = qobject_cast<labstats::ProgressWindow*>(QApplication::activeModalWidget());
+        if (!progress || !progress->windowHandle() || !progress->windowHandle()->isExposed())
+            return;
+        if (grabs.empty()) {
+            window = serverWindow(progress);
+            barGeometry = progress->picStatus->geometry();
+            background = progress->palette().window().color();
+        }
+        grabs.push_back(grabScreen());
+        if (grabs.size() == 6) {
+            watcher.stop();
+            QTest::mouseClick(progress->cmdExit, Qt::LeftButton);
+        }
+    });
+    watcher.start();
+    report::numbercontentspages(report);
+    watcher.stop();
+
+    ASSERT_EQ(grabs.size(), 6u) << "the progress window was on the screen for " << grabs.size()
+                                << " looks while the converter worked";
+    EXPECT_TRUE(window.viewable) << window.problem.toStdString();
+    EXPECT_EQ(window.caption, QStringLiteral("正在编排目录页码")) << window.problem.toStdString();
+    const QRect bar = barGeometry.translated(window.origin);
+    std::set<int> places;
+    for (const QImage& screen : grabs) {
+        ASSERT_TRUE(screen.rect().contains(bar)) << bar.x() << "," << bar.y();
+        EXPECT_EQ(QColor(screen.pixel(window.origin + QPoint(3, 3))), background);
+        places.insert(darkStart(screen, bar));
+    }
+    EXPECT_FALSE(places.contains(-1)) << "a look found no bar";
+    EXPECT_GE(places.size(), 3u) << "the bar did not run";
+    EXPECT_EQ(answers.messages(), QStringList{QStringLiteral("已取消目录页码的编排，勘察报告的目录未标页码。")});
 }
 
 // A plain window in one colour, repainted in another without the event loop running.
