@@ -12,6 +12,7 @@
 // never has a layer edit beside it (the layer commands do not act in the new-borehole part). Each kind carries what
 // settling it needs. Everything belongs to the document in the editor: loading another part or project drops it.
 //
+// What each command does with each pending state is the table in core/pendingcontract.h.
 
 #include <QString>
 
