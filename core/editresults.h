@@ -29,7 +29,8 @@ enum class RegistrationResult {
     Unchanged,       // there was no number line to read: nothing changed
     Correcting,      // the number was refused and the user corrects it: the borehole stays pending
     Discarded,       // the number was refused and the user gave the entry up: the editor's document is not committed
-    CopyReverted,    // the copy still carried its source's number and the user gave the copy up: the source is back
+    CopyReverted,    // the number was the open borehole's own and the user gave up: a copy ends, the borehole is its
+                     // source again, and nothing is left to settle
     LayersUndivided, // a new borehole with fewer than two depths: its layers are still to be divided
 };
 

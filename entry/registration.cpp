@@ -42,7 +42,8 @@ void finishregistration(Workspace& ws, int keptCaret)
         editor.setSelStart(next);
     editor.setVisible(true);
     editor.setFocus();
-    state.pending.clear();
+    // A layer insertion typed before the number stays for the Enter that goes on to complete it.
+    state.pending.dropEntry();
 }
 
 } // namespace
@@ -75,7 +76,9 @@ RegistrationResult commitnewborehole(Workspace& ws)
                 result = onCancel();
             editor.setFocus();
             reselectopenpart(ws);
-            if (result != RegistrationResult::Discarded)
+            // Given up, the entry has nothing left to settle: a discarded one is not committed, and a borehole
+            // given back its own number is the open borehole again.
+            if (result == RegistrationResult::Correcting)
                 state.pending.refuseNumber();
             return result;
         };
@@ -90,14 +93,14 @@ RegistrationResult commitnewborehole(Workspace& ws)
         case NumberCheck::Used: {
             const QString shown = ws.services->partname(ws.surface->selectedPart());
             if (number == shown) {
-                // The copy still carries its source's number.
+                // The document carries the number of the borehole the selector shows: a copy still carrying its
+                // source's number. Given up, the copy ends and the borehole is its source again; without a copy
+                // the number is that borehole's own and is left as it is.
                 return refused(ask(sameNumber), [&] {
-                    if (state.pending.isCopy()) {
+                    if (state.pending.isCopy())
                         editor.setSelText(shown);
-                        state.pending.clear();
-                        return RegistrationResult::CopyReverted;
-                    }
-                    return discarded();
+                    state.pending.dropEntry();
+                    return RegistrationResult::CopyReverted;
                 });
             }
             return refused(ask(numberUsed + (state.pending.isCopy() ? cancelCopy : cancelBorehole)), discarded);

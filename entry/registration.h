@@ -15,9 +15,11 @@
 struct Workspace;
 
 // Reads the number under "钻孔编号：". A missing or used number is refused (OK: correct it; Cancel: the number line
-// is emptied, or given back the copy source's number, and the borehole discarded); a free number registers the copy,
-// or the new borehole with its per-layer blocks laid out. The caret then goes to the start of the line after the
-// one it stood on. Never starts a part switch.
+// is emptied, or given back the copy source's number, and the borehole discarded). The number of the borehole the
+// selector shows is refused as well; Cancel there ends a copy with that number as it stands, and without a copy
+// leaves the number alone: the borehole is the open one and nothing is pending. A free number registers the copy,
+// or the new borehole with its per-layer blocks laid out; a layer insertion pending beside a copy stays pending.
+// The caret then goes to the start of the line after the one it stood on. Never starts a part switch.
 RegistrationResult commitnewborehole(Workspace& ws);
 
 // The registration step of the whole-borehole copy command: the copy, whose document still shows the source's

@@ -10,6 +10,8 @@
 #include "entry/boreholecommit.h"
 #include "record/boreholedocument.h"
 #include "entry/commitprogress.h"
+#include "entry/layerstructure.h"
+#include "entry/newborehole.h"
 #include "record/documentlines.h"
 #include "entry/phrasepanel.h"
 #include "entry/sectionscales.h"
@@ -372,6 +374,12 @@ CommitResult commitcurrentblock(Workspace& ws)
             editor.setFocus();
             return CommitResult::Refused;
         }
+        // The copy given up, the document is its source again: under the number typed for the copy it would be
+        // committed as a renaming of the source.
+        const int caret = editor.selStart();
+        if (boreholeentry::selectnumberline(editor))
+            editor.setSelText(state.pending.copy()->sourceNumber);
+        editor.setSelStart(std::min(caret, editor.textLength()));
         state.pending.dropCopy();
         editor.setVisible(false);
     }
@@ -386,6 +394,12 @@ CommitResult commitcurrentblock(Workspace& ws)
         dialogs::message(layersUnfinished, dialogs::Buttons::Ok);
         editor.setFocus();
         return CommitResult::Refused;
+    }
+    // A layer insertion still pending in a borehole gets its blocks first, as the Enter after its depth would give
+    // them: the depth typed on its line is part of what is committed.
+    if (state.pending.layerInsert() > 0 && state.combo1listindex >= PartModel::firstBoreholeIndex) {
+        insertlayer(ws);
+        state.pending.dropLayerEdit();
     }
     editor.setVisible(false);
 

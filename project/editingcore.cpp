@@ -17,6 +17,7 @@
 #include "project/projectdocument.h"
 #include "project/sectioncache.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 #include <optional>
@@ -78,14 +79,17 @@ SwitchResult EditingCore::switchpart(int k, bool commitOpenPart)
         return SwitchResult::AlreadyOpen;
 
     // A pending borehole copy is settled first. When that succeeds the copy is a part of its own, open now, and
-    // the switch to k commits it; when the user cancels it, the switch to k skips the commit of the discarded copy.
+    // the switch to k commits it, also when the part the switch started from was not to be committed (it is about
+    // to go): the copy is not that part. When the user cancels it, the switch to k skips the commit of the discarded
+    // copy.
     if (s.pending.isCopy()) {
-        if (services().commitnewborehole() == RegistrationResult::Correcting) {
+        const RegistrationResult settled = services().commitnewborehole();
+        if (settled == RegistrationResult::Correcting) {
             surface.showSelectedPart(s.combo1listindex);
             return SwitchResult::CopyPending;
         }
         surface.showSelectedPart(k);
-        return switchpart(k, commitOpenPart);
+        return switchpart(k, commitOpenPart || settled == RegistrationResult::Registered);
     }
 
     if (k < 0 || k >= parts.count()) {
@@ -260,6 +264,89 @@ SwitchResult EditingCore::switchpart(int k, bool commitOpenPart)
     // Whatever was left pending belongs to the document just given up.
     s.pending.reset();
     return SwitchResult::Switched;
+}
+
+SwitchResult EditingCore::deleteborehole(int index)
+{
+    AppState& s = *m_ws.state;
+    PartModel& parts = *m_ws.parts;
+    if (index < PartModel::firstBoreholeIndex || index >= parts.count())
+        return SwitchResult::Unavailable;
+    // The next borehole; for the last one the first, for the only one the new-borehole entry.
+    const int target = index < parts.count() - 1           ? index + 1
+                       : index > PartModel::firstBoreholeIndex ? int(PartModel::firstBoreholeIndex)
+                                                               : int(PartModel::newBoreholeIndex);
+    const QString name = parts.itemText(index);
+    // The borehole goes, so what was typed in it is not committed: committing it could fail, and nothing of it is
+    // to be kept. A copy of it waiting for its number is no part of it: the switch registers and commits the copy
+    // first. When the switch does not happen the borehole stays.
+    m_ws.surface->showSelectedPart(target);
+    const SwitchResult switched = switchpart(target, false);
+    if (switched != SwitchResult::Switched)
+        return switched;
+    QFile::remove(SectionCache::filePath(name));
+    if (s.combo1listindex > index)
+        s.combo1listindex -= 1;
+    parts.removeBorehole(index);
+    m_ws.surface->showSelectedPart(s.combo1listindex);
+    s.richtextbox1change = true;
+    return SwitchResult::Switched;
+}
+
+SwitchResult EditingCore::newboreholeentry()
+{
+    if (partname(m_ws.surface->selectedPart()) == newBoreholeName) {
+        // A refused entry stays open, its message shown: choosing the part again would only repeat the refusal.
+        const SwitchResult reopened = newprojectpart(m_ws);
+        if (reopened != SwitchResult::Switched)
+            return reopened;
+    }
+    // Nothing happens when the part is open already.
+    m_ws.surface->showSelectedPart(PartModel::newBoreholeIndex);
+    return switchpart(PartModel::newBoreholeIndex);
+}
+
+bool EditingCore::moveborehole(int index, int by)
+{
+    AppState& s = *m_ws.state;
+    PartModel& parts = *m_ws.parts;
+    const int other = index + by;
+    auto borehole = [&parts](int i) { return i >= PartModel::firstBoreholeIndex && i < parts.count(); };
+    if (!borehole(index) || !borehole(other))
+        return false;
+    // The open part moves with its item; the lists follow the part model and keep it selected.
+    if (s.combo1listindex == index)
+        s.combo1listindex = other;
+    parts.swapBoreholes(index, other);
+    // The order is saved with the project: closing must ask.
+    s.richtextbox1change = true;
+    return true;
+}
+
+CopyResult EditingCore::copywholeborehole(const QString& sourceRefused)
+{
+    AppState& s = *m_ws.state;
+    RichTextBox& editor = m_ws.surface->editor();
+    if (s.pending.isCopy())
+        ::copyborehole(m_ws);
+    if (s.combo1listindex < PartModel::firstBoreholeIndex)
+        return CopyResult::Unchanged;
+
+    if (commitEditorPart(m_ws) == CommitResult::Refused) {
+        editor.setVisible(true);
+        dialogs::message(sourceRefused);
+        editor.setFocus();
+        s.pending.dropCopy();
+        s.pending.dropNumber();
+        return CopyResult::Unchanged;
+    }
+    // The source as committed is on its cache page; the editor keeps its text as the copy's.
+    if (!services().savecachepage()) {
+        editor.setVisible(true);
+        editor.setFocus();
+        return CopyResult::Unchanged;
+    }
+    return ::copyborehole(m_ws);
 }
 
 CommitResult EditingCore::commitcurrentblock()

@@ -48,6 +48,28 @@ public:
     // settled first. Whatever the result, the part selector and the borehole list show the part open afterwards.
     SwitchResult switchpart(int k, bool commitOpenPart = true);
 
+    // 修改 > 钻孔列表中删除钻孔 once the user has confirmed it (muneditdel): borehole `index`, the open one, leaves the
+    // part list. The editor first switches to the next borehole (the first when it was the last, the new-borehole
+    // entry when it was the only one) without committing it; a copy of it waiting for its number is registered and
+    // committed on the way. Any result but `Switched` leaves every borehole in place.
+    SwitchResult deleteborehole(int index);
+
+    // 输入选项 > 输入新孔 (F11) and its toolbar button: in the new-borehole part, what was typed there is committed (a
+    // complete borehole registered) and the part opened afresh (newprojectpart); from any other part, the switch to
+    // the new-borehole part. A refused commit keeps the entry open with its message shown.
+    SwitchResult newboreholeentry();
+
+    // 修改 > 钻孔列表位置上移 (`by` -1) and 钻孔列表位置下移 (`by` +1) for the open borehole `index`: it changes places
+    // with its neighbour in the part list, the open part following it. Nothing else changes; false when there is no
+    // neighbour there.
+    bool moveborehole(int index, int by);
+
+    // 输入选项 > 整孔复制 (F12) and its toolbar button: a copy waiting for its number is registered first (or told
+    // its number is refused and left waiting); then the open borehole is committed and cached and a copy of it
+    // starts, waiting for its number. A refused commit shows `sourceRefused` and gives the copy up. Only while a
+    // borehole is open; `Unchanged` when nothing was started.
+    CopyResult copywholeborehole(const QString& sourceRefused);
+
     // The commit of the part in the editor (commitcurrentblock): the dispatcher of the project's committers.
     CommitResult commitcurrentblock() override;
 

@@ -23,34 +23,10 @@ void MainWindow::wireBoreholeEntry()
 
 void InputMenu::mnuoptionnewzk_Click()
 {
-    // A refused entry stays open, its message shown: choosing the part again would only repeat the refusal.
-    if (w.Combo1->currentText() == PartModel::newBoreholePartName()
-        && newprojectpart(w.workspace) != SwitchResult::Switched)
-        return;
-    // Opens the new-borehole part through part switching; nothing happens when it is open already.
-    w.Combo1->setCurrentIndex(PartModel::newBoreholeIndex);
+    w.editingCore.newboreholeentry();
 }
 
 void InputMenu::mnuoptioncopy_Click()
 {
-    AppState& s = w.state;
-    if (s.pending.isCopy())
-        copyborehole(w.workspace);
-    if (s.combo1listindex < PartModel::firstBoreholeIndex)
-        return;
-
-    if (commitEditorPart(w.workspace) == CommitResult::Refused) {
-        w.RichTextBox1.setVisible(true);
-        dialogs::message(QStringLiteral("原孔编号出错，取消复制！"));
-        w.RichTextBox1.setFocus();
-        s.pending.dropCopy();
-        return;
-    }
-    // The source as committed is on its cache page; the editor keeps its text as the copy's.
-    if (!w.workspace.services->savecachepage()) {
-        w.RichTextBox1.setVisible(true);
-        w.RichTextBox1.setFocus();
-        return;
-    }
-    copyborehole(w.workspace);
+    w.editingCore.copywholeborehole(QStringLiteral("原孔编号出错，取消复制！"));
 }

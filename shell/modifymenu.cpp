@@ -7,14 +7,11 @@
 #include "platform/crlf.h"
 #include "platform/dialogs.h"
 #include "project/loading.h"
-#include "project/sectioncache.h"
 #include "shell/commandregistry.h"
 #include "shell/mainwindow.h"
 
 #include <QComboBox>
-#include <QFile>
 #include <QListWidget>
-#include <QSignalBlocker>
 
 namespace {
 
@@ -72,9 +69,7 @@ void ModifyMenu::mnueditdown_Click()
     const std::optional<int> k = w.movableborehole();
     if (!k || *k >= w.parts.count() - 1)
         return;
-    w.state.combo1listindex = *k + 1;
-    w.parts.swapBoreholes(*k, *k + 1);
-    w.state.richtextbox1change = true;
+    w.editingCore.moveborehole(*k, +1);
 }
 
 void ModifyMenu::muneditdel_Click()
@@ -92,25 +87,8 @@ void ModifyMenu::muneditdel_Click()
     if (dialogs::message(question, dialogs::Buttons::OkCancel) != dialogs::Answer::Ok)
         return;
 
-    const int count = w.List4->count();
-    const int target = j == count - 1 ? (j > 0 ? PartModel::firstBoreholeIndex : PartModel::newBoreholeIndex)
-                                      : doomed + 1;
-    const QString name = w.parts.itemText(doomed);
-    // The borehole goes, so what was typed in it is not committed: committing it could fail, and nothing of it is
-    // to be kept. When the switch does not happen the borehole stays.
-    {
-        const QSignalBlocker blocker(w.Combo1);
-        w.Combo1->setCurrentIndex(target);
-    }
-    if (w.switchpart(target, false) != SwitchResult::Switched) {
+    if (w.editingCore.deleteborehole(doomed) != SwitchResult::Switched)
         w.showOpenPartInSelectors();
-        return;
-    }
-    QFile::remove(SectionCache::filePath(name));
-    if (target > doomed)
-        w.state.combo1listindex = target - 1;
-    w.parts.removeBorehole(doomed);
-    w.state.richtextbox1change = true;
 }
 
 void ModifyMenu::mnuinsertpmt_Click()

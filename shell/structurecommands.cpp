@@ -68,11 +68,7 @@ void MainWindow::moveboreholeup(bool checkPart)
     const std::optional<int> k = movableborehole(checkPart);
     if (!k || *k <= PartModel::firstBoreholeIndex)
         return;
-    // The open part moves with its item; the lists follow the part model and keep it selected.
-    state.combo1listindex = *k - 1;
-    parts.swapBoreholes(*k, *k - 1);
-    // The order is saved with the project: closing must ask.
-    state.richtextbox1change = true;
+    editingCore.moveborehole(*k, -1);
 }
 
 void MainWindow::list5_Click()

@@ -175,29 +175,10 @@ void MainWindow::runtoolbarcommand(const ToolbarButton& button)
 
 void MainWindow::toolbarcopyborehole()
 {
-    AppState& s = state;
     const QString field = Combo3->currentText();
     if (field == sectionsField || field == overviewField)
         return;
-    if (s.pending.isCopy())
-        copyborehole(workspace);
-    if (s.combo1listindex < PartModel::firstBoreholeIndex)
-        return;
-
-    if (commitEditorPart(workspace) == CommitResult::Refused) {
-        RichTextBox1.setVisible(true);
-        dialogs::message(QStringLiteral("原孔有错，取消复制！"));
-        RichTextBox1.setFocus();
-        s.pending.dropCopy();
-        s.pending.dropNumber();
-        return;
-    }
-    if (!workspace.services->savecachepage()) {
-        RichTextBox1.setVisible(true);
-        RichTextBox1.setFocus();
-        return;
-    }
-    copyborehole(workspace);
+    editingCore.copywholeborehole(QStringLiteral("原孔有错，取消复制！"));
 }
 
 void MainWindow::toolbarpaletteswitch()

@@ -556,3 +556,120 @@ TEST_F(BoreholeEntry, ARefusedNewBoreholeCommandLeavesNothingToSwallowTheNextCho
     EXPECT_EQ(inside(*main).state.savertfname, QStringLiteral("ZK2"));
     EXPECT_EQ(boreholes().size(), 10);
 }
+
+namespace {
+
+// A record of a project file; empty when the file has none.
+QStringList recordIn(const QString& path, const QString& number)
+{
+    const std::optional<ProjectDocument> project = ProjectDocument::read(path);
+    const ProjectDocument::Block* record = project ? project->findRecord(number) : nullptr;
+    return record ? record->lines() : QStringList();
+}
+
+} // namespace
+
+TEST_F(BoreholeEntry, ALayerEditWhileTheCopyWaitsForItsNumberEditsTheCopyAndLeavesTheSource)
+{
+    const struct Case {
+        const char* what;
+        bool insertion; // 插入新岩土层 and a depth typed, else 删除岩土层 on the second layer's bottom
+    } cases[] = {{"a layer inserted", true}, {"a layer deleted", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        openExample();
+        const QString path = root.file(QStringLiteral("example-project.txt"));
+        const QStringList source = recordIn(path, QStringLiteral("ZK1"));
+        ASSERT_FALSE(source.isEmpty());
+        choose(QStringLiteral("ZK1"));
+
+        // F12, 确定, and the new number typed over the selected one.
+        main->runCommand(QStringLiteral("mnuoptioncopy"));
+        main->runCommand(QStringLiteral("mnuoptionzkgk"));
+        inside(*main).RichTextBox1.select(inside(*main).RichTextBox1.selStart(), 3);
+        type(QStringLiteral("ZK11"));
+
+        main->runCommand(QStringLiteral("mnuoptionks"));
+        if (c.insertion) {
+            inside(*main).RichTextBox1.setSelStart(lineStart(QStringLiteral("分层孔深："), 1));
+            main->runCommand(QStringLiteral("mnumodifyinsert"));
+            type(QStringLiteral("1.00"));
+            enter();
+        } else {
+            inside(*main).RichTextBox1.setSelStart(lineStart(QStringLiteral("分层孔深："), 3));
+            dialogs.answer(Answer::Ok);
+            main->runCommand(QStringLiteral("mnumodifydelete"));
+        }
+        choose(QStringLiteral("ZK2"));
+        ASSERT_TRUE(saveproject(inside(*main).workspace)) << dialogs.messages().join(u'\n').toStdString();
+
+        EXPECT_EQ(recordIn(path, QStringLiteral("ZK1")), source) << "the source is saved as it was";
+        const QStringList copy = recordIn(path, QStringLiteral("ZK11"));
+        ASSERT_FALSE(copy.isEmpty());
+        EXPECT_EQ(copy.contains(QStringLiteral("1.00")), c.insertion);
+        EXPECT_EQ(copy.contains(QStringLiteral("4.50")), c.insertion);
+        EXPECT_EQ(copy.size(), source.size() + (c.insertion ? 8 : -8));
+        EXPECT_EQ(boreholes().first(), QStringLiteral("ZK1"));
+        EXPECT_EQ(boreholes().last(), QStringLiteral("ZK11"));
+    }
+}
+
+TEST_F(BoreholeEntry, DeletingTheSourceOfACopyWaitingForItsNumberSavesTheCopyWithTheSourcesData)
+{
+    openExample();
+    const QString path = root.file(QStringLiteral("example-project.txt"));
+    QStringList expected = recordIn(path, QStringLiteral("ZK1"));
+    ASSERT_FALSE(expected.isEmpty());
+    expected[0] = QStringLiteral("**ZK11");
+    expected[3] = QStringLiteral("ZK11");
+    choose(QStringLiteral("ZK1"));
+    main->runCommand(QStringLiteral("mnuoptioncopy"));
+    main->runCommand(QStringLiteral("mnuoptionzkgk"));
+    inside(*main).RichTextBox1.select(inside(*main).RichTextBox1.selStart(), 3);
+    type(QStringLiteral("ZK11"));
+
+    // 修改 > 钻孔列表中删除钻孔 > 确定.
+    dialogs.clear();
+    dialogs.answer(Answer::Ok);
+    main->runCommand(QStringLiteral("muneditdel"));
+    EXPECT_EQ(dialogs.messages().size(), 1) << dialogs.messages().join(u'\n').toStdString();
+    EXPECT_FALSE(boreholes().contains(QStringLiteral("ZK1")));
+    EXPECT_EQ(boreholes().last(), QStringLiteral("ZK11"));
+    EXPECT_EQ(listed(inside(*main).List4), boreholes());
+    EXPECT_EQ(inside(*main).state.savertfname, QStringLiteral("ZK2"));
+
+    ASSERT_TRUE(saveproject(inside(*main).workspace)) << dialogs.messages().join(u'\n').toStdString();
+    EXPECT_TRUE(recordIn(path, QStringLiteral("ZK1")).isEmpty());
+    EXPECT_EQ(recordIn(path, QStringLiteral("ZK11")), expected);
+    // Picking the copy opens it.
+    dialogs.clear();
+    choose(QStringLiteral("ZK11"));
+    EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join(u'\n').toStdString();
+    EXPECT_EQ(numberLine(), QStringLiteral("ZK11"));
+}
+
+TEST_F(BoreholeEntry, CancelTwiceOnTheUnchangedNumberOfACopyLeavesTheBoreholesNumberAlone)
+{
+    openExample();
+    choose(QStringLiteral("ZK2"));
+    main->runCommand(QStringLiteral("mnuoptioncopy"));
+    dialogs.clear();
+
+    // The number left as it is; Down, 取消; Down again, 取消 if asked.
+    dialogs.answer(Answer::Cancel);
+    QTest::keyClick(inside(*main).editorView, Qt::Key_Down);
+    dialogs.answer(Answer::Cancel);
+    QTest::keyClick(inside(*main).editorView, Qt::Key_Down);
+    EXPECT_EQ(dialogs.messages(),
+              QStringList{QStringLiteral("请输入新孔号！\r\n按确定，重新输入\r\n按取消，则取消该孔数据！")});
+    EXPECT_EQ(numberLine(), QStringLiteral("ZK2"));
+    EXPECT_TRUE(inside(*main).state.pending.isNone());
+
+    // Leaving ZK2 commits it under its own number, without a word.
+    dialogs.clear();
+    const std::optional<QString> before = inside(*main).parts.committedText(4);
+    choose(QStringLiteral("ZK3"));
+    EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join(u'\n').toStdString();
+    EXPECT_EQ(inside(*main).parts.committedText(4), before);
+    EXPECT_EQ(boreholes().size(), 10);
+}
