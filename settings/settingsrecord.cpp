@@ -210,11 +210,13 @@ bool writesettingsrecord(const SettingsRecord& record, const QString& projectFil
                     *error = QStringLiteral("设置文件未保存：第%1行。\n%2").arg(i + 1).arg(why);
                 return false;
             }
-            bytes += *line;
+            // Line 1 begins the file: a value whose bytes begin as a byte-order mark goes behind a mark of its
+            // own, which the reader drops. A kept line 1 is written as it was read, its mark included.
+            bytes += i == 0 ? textfile::protectedStart(*line) : *line;
         }
         bytes += "\r\n";
     }
-    return textfile::writeBytes(path, textfile::protectedStart(std::move(bytes)), error);
+    return textfile::writeBytes(path, bytes, error);
 }
 
 bool isExecutableProgram(const QString& path)

@@ -419,6 +419,8 @@ TEST(SettingsRecordWrite, WhatALineShowsIsWhatTheNextSaveWrites)
          textfile::decodeLine("\xEF\xBB\xBF" "abc").text},
         {"text line starting FF FE", 27, QByteArray("\xFF\xFE" "a\x00b", 5), true, {}},
         {"text line starting FF FE and code page text", 23, "\xFF\xFE" + gbkA, true, {}},
+        // The file's own mark, before UTF-8 the code page cannot hold: kept, mark and all.
+        {"line 1 marked as UTF-8 beyond the code page", 1, "\xEF\xBB\xBF" + QString("/p/한.txt").toUtf8(), true, {}},
     };
     QTemporaryDir dir;
     const QString path = dir.filePath("gcwz.txt");
@@ -446,11 +448,11 @@ TEST(SettingsRecordWrite, WhatALineShowsIsWhatTheNextSaveWrites)
         }
 
         QString error;
-        ASSERT_TRUE(writesettingsrecord(first, "/p/a.txt", &error, path)) << error.toStdString();
+        ASSERT_TRUE(writesettingsrecord(first, first.lastprojectpath, &error, path)) << error.toStdString();
         EXPECT_EQ(fileBytes(path), original);
         const SettingsRecord again = loadsettingsrecord(path);
         EXPECT_EQ(again.options, first.options);
-        EXPECT_EQ(settingsRecordLines(again, "/p/a.txt"), settingsRecordLines(first, "/p/a.txt"));
+        EXPECT_EQ(settingsRecordLines(again, again.lastprojectpath), settingsRecordLines(first, first.lastprojectpath));
         EXPECT_EQ(again.keptLines.count(c.line) == 1, c.kept);
     }
 }
