@@ -174,13 +174,40 @@ bool Pellidesk::savetree()
         }
     }
     QString error;
-    if (!m_catalogue.save(path, &error)) {
-        message(QStringLiteral("目录保存失败：%1").arg(error));
+    if (m_catalogue.save(path, &error)) {
+        m_catalogueChanged = false;
+        m_damage = CatalogueDamage();
         return true;
     }
-    m_catalogueChanged = false;
-    m_damage = CatalogueDamage();
-    return true;
+    // The edited catalogue exists only in the window now: the window stays with it until the user chose where it
+    // goes (a retry once the folder can be written, another file, or nowhere).
+    for (;;) {
+        const dialogs::Answer answer = dialogs::message(
+            pellideskText::catalogueSaveFailed.arg(QDir::toNativeSeparators(path), error),
+            dialogs::Buttons::YesNoCancel, {}, dialogs::Icon::Warning);
+        if (answer == dialogs::Answer::Yes) {
+            if (m_catalogue.save(path, &error)) {
+                m_catalogueChanged = false;
+                m_damage = CatalogueDamage();
+                return true;
+            }
+        } else if (answer == dialogs::Answer::No) {
+            const std::optional<QString> chosen = dialogs::service().saveFile(
+                pellideskText::catalogueSaveAsTitle, pellideskText::catalogueFilter, QDir::homePath(),
+                QString::fromUtf16(catalogueFileName));
+            if (chosen && m_catalogue.save(*chosen, &error)) {
+                // The category's own file stays as it was; the edit is kept in the file chosen.
+                m_catalogueChanged = false;
+                return true;
+            }
+        } else {
+            if (dialogs::message(pellideskText::discardCatalogueEdit.arg(combo1prtext), dialogs::Buttons::YesNo)
+                != dialogs::Answer::Yes)
+                return false;
+            m_catalogueChanged = false;
+            return true;
+        }
+    }
 }
 
 void Pellidesk::treedirload()

@@ -63,7 +63,9 @@ public:
     Catalogue& catalogue() { return m_catalogue; }
     const Catalogue& catalogue() const { return m_catalogue; }
     // Writes the loaded catalogue when it was changed (an emptied tree too). A catalogue that was read damaged is
-    // written only once the user confirms, after its file was copied to a backup. False when he cancelled.
+    // written only once the user confirms, after its file was copied to a backup. A write that fails is reported
+    // and the user chooses: write again, write it to another file (另存为), or drop the edit; until then the
+    // catalogue stays as edited. False when he cancelled: the window stays where it is, the edit kept.
     bool savetree();
     void treedirload();
     bool isCatalogueChanged() const { return m_catalogueChanged; }
@@ -189,6 +191,12 @@ inline const QString addPrompt = QStringLiteral("输入新标题名称，按确�
 inline const QString addTitle = QStringLiteral("增加标题");
 inline const QString noTopicFound = QStringLiteral("未找到相关主题");
 inline const QString welcomePage = QStringLiteral("欢迎光临.rtf");
+inline const QString catalogueSaveFailed =
+    QStringLiteral("目录文件“%1”保存失败：%2\n\n修改后的目录仍在窗口中。选“是”再次保存，选“否”另存为其他文件，"
+                   "选“取消”放弃对目录的修改。");
+inline const QString catalogueSaveAsTitle = QStringLiteral("目录另存为");
+inline const QString catalogueFilter = QStringLiteral("目录文件 (*.txt);;所有文件 (*)");
+inline const QString discardCatalogueEdit = QStringLiteral("放弃对“%1”目录的修改吗？新增、改名、移动或删除的标题都将不再保存。");
 } // namespace pellideskText
 
 } // namespace consult

@@ -17,6 +17,8 @@
 // or after a soil name was picked the editor position after it: the next pick is one of its descriptions),
 // `RICHTEXTBOX5numstr` (what was typed in the editor since the last Enter or mouse click) and `gckcmouseup`.
 
+#include "entry/phrasefile.h"
+
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -38,12 +40,6 @@ bool caretonboreholetype(const QString& field, const QString& editorText, int ca
 
 // The phrase file of the data root.
 QString systemphrasefile();
-
-// A phrase file as the panel shows it: every line followed by CR LF. Nothing when it cannot be read.
-std::optional<QString> readphrasetext(const QString& path, QString* error = nullptr);
-
-// Writes the panel text as a phrase file, atomically: a failed write keeps the old file (false, `error` says why).
-bool writephrasetext(const QString& path, const QString& panelText, QString* error = nullptr);
 
 // Puts the system phrase file into the panel in the phrase format (left, black, 宋体 11) and clears
 // `RICHTEXTBOX5load`. False, the panel untouched, when the file cannot be read.

@@ -39,6 +39,10 @@ Decoded decodeChecked(const QByteArray& bytes)
     if (body.startsWith("\xEF\xBB\xBF")) {
         skipped = 3;
         body = body.sliced(3);
+    }
+    // A second mark is no start of a UTF-8 text: it is "锘" and a character led by BF in the code page, which the
+    // writer put a mark before (protectedStart).
+    if (skipped == 3 && !body.startsWith("\xEF\xBB\xBF")) {
         QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
         QString text = utf8.decode(body);
         if (!utf8.hasError() && !text.contains(QChar(0))) {
@@ -186,11 +190,36 @@ bool write(const QString& path, const QString& text, QString* error, QByteArray*
         setError(error, QStringLiteral("无法写入文件：%1\n%2").arg(path, encodeError));
         return false;
     }
-    if (!writeBytes(path, *bytes, error))
+    QByteArray whole = protectedStart(std::move(*bytes));
+    if (!writeBytes(path, whole, error))
         return false;
     if (written)
-        *written = std::move(*bytes);
+        *written = std::move(whole);
     return true;
+}
+
+QByteArray protectedStart(QByteArray encoded)
+{
+    if (encoded.startsWith("\xEF\xBB\xBF"))
+        encoded.prepend("\xEF\xBB\xBF");
+    return encoded;
+}
+
+Decoded decodeLine(QByteArrayView bytes)
+{
+    codepage936::Decoded decoded = codepage936::decode(bytes);
+    Decoded out;
+    out.text = std::move(decoded.text);
+    out.firstBad = decoded.firstBad;
+    if (const qsizetype nul = out.text.indexOf(QChar(0)); nul >= 0) {
+        out.text.replace(QChar(0), QChar::ReplacementCharacter);
+        const qsizetype nulByte = bytes.indexOf('\0');
+        if (out.firstBad < 0 || nulByte < out.firstBad)
+            out.firstBad = nulByte;
+    }
+    if (out.firstBad >= 0)
+        out.firstBadLine = 1;
+    return out;
 }
 
 bool writeLines(const QString& path, const QStringList& lines, QString* error)

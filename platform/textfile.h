@@ -3,7 +3,8 @@
 // atomically, so a failed write leaves the old file whole. Reading and writing use one table, so whatever is read
 // can be written back. A UTF-8 byte-order mark that an editor put at the start of a file is recognised and
 // dropped: what follows is read as UTF-8 when it is valid UTF-8, a character the code page cannot hold counting
-// as undecodable.
+// as undecodable. A mark is looked for at the very start of a whole file only, and a text whose own bytes begin as
+// a mark does ("锘" and a character led by BF) is written with a mark before it, so that it reads back as itself.
 //
 // A byte sequence that is no text of the code page (and a NUL, or the byte-order mark of UTF-16 at the start)
 // reads as U+FFFD and is reported: the lenient readers let a caller that only looks at the text go on, the checked
@@ -23,6 +24,10 @@ struct Decoded {
     int firstBadLine = 0;    // its line, counted from 1; 0 when every byte is text
 };
 Decoded decodeChecked(const QByteArray& bytes);
+
+// The text of bytes inside a file (one line of it, say), with no mark looked for: code page 936 only, undecodable
+// bytes and a NUL as U+FFFD. `firstBadLine` is 1 when one is there.
+Decoded decodeLine(QByteArrayView bytes);
 
 // The text of bytes of code page 936, undecodable bytes as U+FFFD.
 QString decode(const QByteArray& bytes);
@@ -74,6 +79,10 @@ QString undecodableMessage(const QString& path, int line);
 // Writes exactly `text` in code page 936, replacing the file atomically. False (with `error`) leaves the old file.
 // `written`, when given, receives the bytes the file now holds.
 bool write(const QString& path, const QString& text, QString* error = nullptr, QByteArray* written = nullptr);
+
+// The bytes of a whole file that holds `encoded`, the code-page bytes of a text: the same bytes, after a mark
+// when they begin as one does, so that the readers drop only that mark.
+QByteArray protectedStart(QByteArray encoded);
 
 // Writes the lines joined by CR LF and followed by one CR LF, so the file ends with an empty last line.
 bool writeLines(const QString& path, const QStringList& lines, QString* error = nullptr);

@@ -40,8 +40,50 @@ QString failure(const QString& path, const QString& reason)
     return QStringLiteral("无法读取工作簿：%1\n%2").arg(QDir::toNativeSeparators(path), reason);
 }
 
+// A cell's name as a spreadsheet program shows it: column letters and row number (B3).
+QString cellName(qint64 row, qint64 column)
+{
+    QString letters;
+    for (qint64 c = column; c > 0; c = (c - 1) / 26)
+        letters.prepend(QChar(u'A' + char16_t((c - 1) % 26)));
+    return letters + QString::number(row);
+}
+
+std::optional<qint64> wholeNumber(const QByteArray& field, qint64 minimum, qint64 maximum);
+
+// The reasons that name a place: "number <row> <column>" for a number cell that holds no number, "size <rows>
+// <columns>" for a sheet larger than any spreadsheet's. Empty for any other word.
+QString placedReasonText(const QByteArray& word, const QString& sheetName)
+{
+    const QList<QByteArray> f = word.split(' ');
+    if (f.size() != 3)
+        return {};
+    const std::optional<qint64> a = wholeNumber(f[1], 0, 4294967295LL);
+    const std::optional<qint64> b = wholeNumber(f[2], 0, 65535);
+    if (!a || !b)
+        return {};
+    const QString sheet = sheetName.isEmpty() ? QStringLiteral("工作表") : QStringLiteral("工作表“%1”").arg(sheetName);
+    if (f[0] == "number" && *a >= 1 && *b >= 1 && *a <= kMaxRows && *b <= kMaxColumns)
+        return QStringLiteral("%1的单元格%2（第%3行第%4列）中的数值无法识别，它不是一个有效的数字。"
+                              "请在电子表格程序中重新输入该单元格并保存后再试。")
+            .arg(sheet, cellName(*a, *b))
+            .arg(*a)
+            .arg(*b);
+    if (f[0] == "size")
+        return QStringLiteral("%1记录的大小为%2行×%3列，超过了工作表的上限（%4行×%5列），文件可能已损坏。"
+                              "请在电子表格程序中打开该工作簿，另存为新的工作簿后再试。")
+            .arg(sheet)
+            .arg(*a)
+            .arg(*b)
+            .arg(kMaxRows)
+            .arg(kMaxColumns);
+    return {};
+}
+
 QString reasonText(const QByteArray& word, const QString& sheetName)
 {
+    if (const QString placed = placedReasonText(word, sheetName); !placed.isEmpty())
+        return placed;
     if (word == "unreadable")
         return QStringLiteral("文件无法打开（可能被其他程序锁定，或没有读取权限）。");
     if (word == "memory")
@@ -121,6 +163,32 @@ enum class Answer { Sheet, Error, Malformed };
 
 class SheetBuilder {
 public:
+    static QByteArray answer(const Sheet& sheet)
+    {
+        const QByteArray& name = sheet.m_name;
+        QByteArray out = "MIRT-WORKBOOK 2\nSHEET " + QByteArray::number(name.size()) + '\n' + name + "\nSIZE "
+                         + QByteArray::number(sheet.m_rows) + ' ' + QByteArray::number(sheet.m_columns) + "\nCELLS "
+                         + QByteArray::number(qsizetype(sheet.m_cells.size())) + ' '
+                         + QByteArray::number(sheet.m_texts.size()) + '\n';
+        for (const Sheet::Cell& cell : sheet.m_cells) {
+            const quint32 row = quint32(cell.key >> 16);
+            const quint16 column = quint16(cell.key & 0xFFFF);
+            const quint16 kind = cell.textLength == 0 ? 0 : 1;
+            char r[kRecordBytes];
+            std::memcpy(r, &row, 4);
+            std::memcpy(r + 4, &column, 2);
+            std::memcpy(r + 6, &kind, 2);
+            if (kind == 0) {
+                std::memcpy(r + 8, &cell.number, 8);
+            } else {
+                std::memcpy(r + 8, &cell.textOffset, 4);
+                std::memcpy(r + 12, &cell.textLength, 4);
+            }
+            out.append(r, kRecordBytes);
+        }
+        return out + sheet.m_texts + "END\n";
+    }
+
     static Answer parse(const QByteArray& bytes, Sheet& sheet, QByteArray& errorWord)
     {
         AnswerParser in(bytes);
@@ -159,7 +227,7 @@ public:
         if (!texts || in.line() != QByteArray("END") || !in.atEnd())
             return Answer::Malformed;
 
-        sheet.m_name = QString::fromUtf8(*name);
+        sheet.m_name = *name;
         sheet.m_rows = int(*rows);
         sheet.m_columns = int(*columns);
         sheet.m_texts = QByteArray(texts, *textBytes);
@@ -309,6 +377,17 @@ std::optional<Sheet> readSheetWith(const QString& program, const ReaderLimits& l
     if (reader.exitStatus() != QProcess::NormalExit || reader.exitCode() != 0)
         return fail(QStringLiteral("读取工作簿的程序异常终止（文件可能已损坏，或读取超出了内存、时间限制）。"));
 
+    return sheetFromAnswer(answer, path, sheetName, error);
+}
+
+std::optional<Sheet> sheetFromAnswer(const QByteArray& answer, const QString& path, const QString& sheetName,
+                                     QString* error)
+{
+    auto fail = [&](const QString& reason) -> std::optional<Sheet> {
+        if (error)
+            *error = failure(path, reason);
+        return std::nullopt;
+    };
     Sheet sheet;
     QByteArray word;
     switch (SheetBuilder::parse(answer, sheet, word)) {
@@ -320,6 +399,11 @@ std::optional<Sheet> readSheetWith(const QString& program, const ReaderLimits& l
         break;
     }
     return fail(QStringLiteral("读取工作簿的程序给出了无法识别的结果。"));
+}
+
+QByteArray answerFor(const Sheet& sheet)
+{
+    return SheetBuilder::answer(sheet);
 }
 
 bool copyTemplate(const QString& templatePath, const QString& target, Replace replace, QString* error)

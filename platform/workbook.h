@@ -19,7 +19,7 @@ namespace workbook {
 // One worksheet as read.
 class Sheet {
 public:
-    QString name() const { return m_name; }
+    QString name() const { return QString::fromUtf8(m_name); }
     // The used area: the last row and the last column that may hold a value (0 for an empty sheet).
     int rowCount() const { return m_rows; }
     int columnCount() const { return m_columns; }
@@ -38,7 +38,7 @@ private:
         quint32 textOffset;
         quint32 textLength; // 0 for a number
     };
-    QString m_name;
+    QByteArray m_name; // UTF-8, as the reader sent it
     int m_rows = 0;
     int m_columns = 0;
     std::vector<Cell> m_cells;
@@ -63,6 +63,14 @@ std::optional<Sheet> readSheet(const QString& path, const QString& sheetName = {
 // The same with a given reader program and limits (tests use stand-in programs and small limits).
 std::optional<Sheet> readSheetWith(const QString& readerProgram, const ReaderLimits& limits, const QString& path,
                                    const QString& sheetName = {}, QString* error = nullptr);
+
+// The sheet of a reader's answer (the framed form apps/xlsreader/main.cpp writes), checked as readSheet checks it;
+// nothing, with `error` naming `path` and what the reader said or that the answer is malformed.
+std::optional<Sheet> sheetFromAnswer(const QByteArray& answer, const QString& path, const QString& sheetName = {},
+                                     QString* error = nullptr);
+
+// An answer that gives `sheet` again: what a reader would have sent for it.
+QByteArray answerFor(const Sheet& sheet);
 
 // The reader program: mirt-xlsreader beside the running executable, else the one of the build tree.
 QString readerProgram();

@@ -101,9 +101,11 @@ SettingsRecord loadsettingsrecord(const QString& path)
     if (file.open(QIODevice::ReadOnly)) {
         const QList<QByteArray> raw = byteLines(file.readAll());
         for (qsizetype i = 0; i < raw.size(); ++i) {
-            const textfile::Decoded decoded = textfile::decodeChecked(raw[i]);
+            // A byte-order mark is the file's, at the start of line 1 only; any other line is code page 936 as
+            // it stands, whatever its first bytes.
+            const textfile::Decoded decoded = i == 0 ? textfile::decodeChecked(raw[i]) : textfile::decodeLine(raw[i]);
             if (decoded.firstBad >= 0 && i < settingsLineCount)
-                record.keptLines[int(i) + 1] = raw[i];
+                record.keptLines[int(i) + 1].bytes = raw[i];
             lines.append(decoded.text);
         }
     }
@@ -120,6 +122,11 @@ SettingsRecord loadsettingsrecord(const QString& path)
     // Follows line 8 whether or not the file reached line 25.
     applySingleHoleRule(record.options);
     fillEmptyProgramPaths(record);
+    if (!record.keptLines.empty()) {
+        const QStringList values = settingsRecordLines(record, record.lastprojectpath);
+        for (auto& [line, kept] : record.keptLines)
+            kept.value = values[line - 1];
+    }
     return record;
 }
 
@@ -193,8 +200,8 @@ bool writesettingsrecord(const SettingsRecord& record, const QString& projectFil
             return false;
         }
         const auto kept = record.keptLines.find(int(i) + 1);
-        if (kept != record.keptLines.end() && textfile::decode(kept->second) == lines[i]) {
-            bytes += kept->second;
+        if (kept != record.keptLines.end() && kept->second.value == lines[i]) {
+            bytes += kept->second.bytes;
         } else {
             QString why;
             const std::optional<QByteArray> line = textfile::encode(lines[i], &why);
@@ -203,7 +210,9 @@ bool writesettingsrecord(const SettingsRecord& record, const QString& projectFil
                     *error = QStringLiteral("设置文件未保存：第%1行。\n%2").arg(i + 1).arg(why);
                 return false;
             }
-            bytes += *line;
+            // Line 1 begins the file: a value whose bytes begin as a byte-order mark goes behind a mark of its
+            // own, which the reader drops. A kept line 1 is written as it was read, its mark included.
+            bytes += i == 0 ? textfile::protectedStart(*line) : *line;
         }
         bytes += "\r\n";
     }

@@ -43,8 +43,14 @@ struct SettingsRecord {
     QString capacityautosave; // "1" while the bearing-capacity window saves automatically
     QString acadstartmode;    // "VBA": attach through automation; anything else: start as a program
     // Lines (by number) holding bytes that are no text of the code page, as read: written back byte for byte while
-    // their value is unchanged, so that one bad byte does not stop every later save.
-    std::map<int, QByteArray> keptLines;
+    // their value is unchanged, so that one bad byte does not stop every later save. A flag or style line of that
+    // kind leaves its default in place, and keeps its bytes while the value is still that default.
+    struct KeptLine {
+        QByteArray bytes; // the line as read, without its line end
+        QString value;    // the line as the record wrote it right after reading
+        bool operator==(const KeptLine&) const = default;
+    };
+    std::map<int, KeptLine> keptLines;
 
     bool operator==(const SettingsRecord&) const = default;
 };

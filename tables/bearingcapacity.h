@@ -3,10 +3,9 @@
 // penetration statistics and bearing-capacity table show (report/bearingcapacitytable.h types that table).
 //
 // A penetration test's capacity: the bearing capacity of a soil at a blow count, read from the text of an
-// assignment file (zbbgczl.csv for the SPT, zbzeczl.csv for 重Ⅱ). The soil's line is the first line that begins
-// with the soil and a comma after a CR LF lying at character 10 or later (so the file's heading, at least nine
-// characters, is never mistaken for a soil); field k + 2 of the line holds the value for blow count k, and only a
-// field closed by a comma counts.
+// assignment file (zbbgczl.csv for the SPT, zbzeczl.csv for 重Ⅱ). The soil's line is the first line after the heading
+// (line 1, however short, is never mistaken for a soil) that begins with the soil and a comma; field k + 2 of the
+// line holds the value for blow count k, and only a field closed by a comma counts.
 //
 // Between the first and the last value of the line the capacity is interpolated linearly between the two whole
 // blow counts around the given one; a blow count outside them is held at the first or the last value; a gap of

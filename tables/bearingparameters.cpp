@@ -172,9 +172,9 @@ QStringList labTableSoils(const QString& zbtgczlText, int k)
 
 std::optional<QString> penetrationAssignmentLine(const QString& assignmentText, const QString& soil)
 {
+    // Line 1 is the heading, whatever its length: a soil's line is one that a line break begins.
     const qsizetype at = assignmentText.indexOf(crlf + soil + u',');
-    // The heading of the file is at least nine characters long: a line break within them is not a soil's line.
-    if (soil.isEmpty() || at < 0 || at + 1 < 10)
+    if (soil.isEmpty() || at < 0)
         return std::nullopt;
     qsizetype end = assignmentText.indexOf(crlf, at + 2);
     if (end < 0)

@@ -10,7 +10,7 @@
 //   zeczl.csv    blow count: from line 2 "name,c1,c2,…," where ck is the capacity for blow count k.
 //   zbtgczl.csv  which soils use which lab table: an empty line 1, then one line per table of tgczl.csv in its
 //                order: "table,soil,soil,…," (the table's name, each soil followed by a comma).
-//   zbbgczl.csv  which capacity row a soil uses: a heading of at least nine characters, then one line per soil:
+//   zbbgczl.csv  which capacity row a soil uses: a heading line (of any length), then one line per soil:
 //   zbzeczl.csv  "soil," and the row copied from bgczl.csv (zeczl.csv), so the capacity for blow count k stands
 //                in field k + 2. A later edit of the table changes nothing for soils assigned before.
 //   zbjyczl.csv  empirical values per soil: a heading, then "soil——item,value" lines; the value runs to the
@@ -78,9 +78,9 @@ LabTableAssignment labTableOfSoil(const QString& zbtgczlText, const QString& soi
 // The soils on table k's line of zbtgczl.csv (line k + 1), in order.
 QStringList labTableSoils(const QString& zbtgczlText, int k);
 
-// The soil's line of zbbgczl.csv or zbzeczl.csv, without its line break: the first line that begins with the soil
-// and a comma after a CR LF lying at character 10 or later (the heading, at least nine characters, is never taken
-// for a soil's line), wherever it stands. The dialog and the report's capacity lookup both read by this rule.
+// The soil's line of zbbgczl.csv or zbzeczl.csv, without its line break: the first line after the heading (line 1,
+// never taken for a soil's line, however short) that begins with the soil and a comma, wherever it stands. The
+// dialog and the report's capacity lookup both read by this rule.
 std::optional<QString> penetrationAssignmentLine(const QString& assignmentText, const QString& soil);
 
 // The name of the capacity row assigned to a soil in zbbgczl.csv or zbzeczl.csv (the second field of its line);

@@ -149,7 +149,7 @@ std::vector<Case> templateCases()
     cases.push_back({"a cell in a paragraph", zip(templateParts("<w:p>" + cell("") + "</w:p>"))});
     cases.push_back({"a row directly in the body", zip(templateParts("<w:tr>" + cell("") + "</w:tr>" + paragraph))});
     cases.push_back({"18,000 nested tables",
-                     zip(templateParts(repeated("<w:tbl><w:tr><w:tc>", 18000) + paragraph
+                     zip(templateParts(repeated("<w:tbl><w:tr><w:tc><w:p/>", 18000) + paragraph
                                        + repeated("</w:tc></w:tr></w:tbl>", 18000) + paragraph))});
     cases.push_back({"26,000 nested content controls",
                      zip(templateParts(repeated("<w:sdt><w:sdtContent>", 26000) + paragraph
@@ -163,6 +163,14 @@ std::vector<Case> templateCases()
     cases.push_back({"runs in a content control",
                      zip(templateParts("<w:p><w:sdt><w:sdtContent><w:r><w:t>乙</w:t></w:r></w:sdtContent></w:sdt>"
                                        "</w:p>"))});
+    cases.push_back({"a cell without a paragraph of its own",
+                     zip(templateParts("<w:tbl><w:tr><w:tc><w:tcPr/><w:sdt><w:sdtContent>" + paragraph
+                                       + "</w:sdtContent></w:sdt></w:tc><w:tc>" + paragraph
+                                       + "</w:tc></w:tr></w:tbl>" + paragraph))});
+    cases.push_back({"a bookmark in a cell's properties",
+                     zip(templateParts("<w:tbl><w:tr><w:tc><w:tcPr><w:bookmarkStart w:id=\"1\" w:name=\"甲\"/>"
+                                       "</w:tcPr>" + paragraph + "<w:bookmarkEnd w:id=\"1\"/></w:tc></w:tr></w:tbl>"
+                                       + paragraph))});
     {
         std::vector<Entry> parts = templateParts(paragraph);
         parts.pop_back();

@@ -21,7 +21,9 @@
 //   END\n
 // or, when the workbook cannot be read:
 //   MIRT-WORKBOOK 2\n
-//   ERROR <reason>\n                              one of the reason words below
+//   ERROR <reason>\n                              one of the reason words below, or
+//   ERROR number <row> <column>\n                 a number cell holds no number (NaN, an infinity)
+//   ERROR size <rows> <columns>\n                 the sheet says it is larger than any spreadsheet's sheet
 // Numbers travel as the doubles they are, in the byte order of the machine: the reader is built with the program
 // and runs beside it. Rows and columns count from 1; empty cells are not written; the constant cells come row by
 // row, then the formula results, which replace a constant cell of the same position. The exit status is 0 for
@@ -32,6 +34,7 @@
 #include <freexl.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -90,6 +93,18 @@ int answerError(const char* reason)
     std::printf("ERROR %s\n", reason);
     return std::fflush(stdout) == 0 ? 0 : 1;
 }
+
+// A reason that names a place: the cell, or the sheet's size.
+int answerError(const char* reason, unsigned int row, unsigned int column)
+{
+    std::printf("ERROR %s %u %u\n", reason, row, column);
+    return std::fflush(stdout) == 0 ? 0 : 1;
+}
+
+// The largest sheet a spreadsheet program makes (an .xls holds far less): a workbook that says its sheet is larger
+// is damaged, and the program would take its size for a reader gone wrong.
+constexpr unsigned int kMaxRows = 1048576;
+constexpr unsigned int kMaxColumns = 16384;
 
 const char* openFailureReason(int code)
 {
@@ -164,6 +179,8 @@ int main(int argc, char** argv)
     unsigned short columns = 0;
     if (freexl_worksheet_dimensions(book.h, &rows, &columns) != FREEXL_OK)
         return answerError("corrupt");
+    if (rows > kMaxRows || columns > kMaxColumns)
+        return answerError("size", rows, columns);
 
     // The formula results first: a workbook whose formula records cannot be followed is refused rather than
     // read without them.
@@ -186,10 +203,6 @@ int main(int argc, char** argv)
         return answerError("corrupt");
     bytes = {};
 
-    std::printf("SHEET %zu\n", sheetName.size());
-    writeBytes(sheetName);
-    std::printf("\nSIZE %u %u\n", rows, static_cast<unsigned int>(columns));
-
     Cells cells;
     cells.reserve(std::size_t(rows) * columns);
     for (unsigned int r = 0; r < rows; ++r) {
@@ -202,6 +215,9 @@ int main(int argc, char** argv)
                 cells.number(r + 1, c + 1, value.value.int_value);
                 break;
             case FREEXL_CELL_DOUBLE:
+                // The workbook's bytes hold no number here: the user is told which cell to put right.
+                if (!std::isfinite(value.value.double_value))
+                    return answerError("number", r + 1, c + 1);
                 cells.number(r + 1, c + 1, value.value.double_value);
                 break;
             case FREEXL_CELL_TEXT:
@@ -220,11 +236,16 @@ int main(int argc, char** argv)
     for (const xlsreader::FormulaResult& f : *formulas) {
         if (f.row >= rows || f.column >= columns)
             continue;
+        if (f.isNumber && !std::isfinite(f.number))
+            return answerError("number", f.row + 1, f.column + 1);
         if (f.isNumber)
             cells.number(f.row + 1, f.column + 1, f.number);
         else
             cells.text(f.row + 1, f.column + 1, f.text);
     }
+    std::printf("SHEET %zu\n", sheetName.size());
+    writeBytes(sheetName);
+    std::printf("\nSIZE %u %u\n", rows, static_cast<unsigned int>(columns));
     cells.write();
     std::printf("END\n");
     return std::fflush(stdout) == 0 ? 0 : 1;

@@ -337,8 +337,12 @@ try {
     const QByteArray utf = name.toUtf8();
     Gap from = beforeSection(d->a), to = beforeSection(d->b);
     if (d->kind == Impl::Kind::Cells) {
-        from = gapAt(Impl::cellAt(d->tbl, d->r0, d->c0).child("w:p"), 0);
-        to = {childrenNamed(Impl::cellAt(d->tbl, d->r1, d->c1), "w:p").back(), xml_node()};
+        const xml_node first = Impl::cellAt(d->tbl, d->r0, d->c0).child("w:p");
+        const std::vector<xml_node> last = childrenNamed(Impl::cellAt(d->tbl, d->r1, d->c1), "w:p");
+        if (!first || last.empty())
+            throw DocumentError(QStringLiteral("所选单元格中没有段落，无法添加书签。"));
+        from = gapAt(first, 0);
+        to = {last.back(), xml_node()};
     }
     xml_node s = from.before ? from.parent.insert_child_before("w:bookmarkStart", from.before)
                              : from.parent.append_child("w:bookmarkStart");

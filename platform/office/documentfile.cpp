@@ -50,8 +50,10 @@ constexpr int kMaxDepth = 200;
 
 // What is wrong with the structure of the body, or "" when the operations can work on it: cells only in rows,
 // rows only in tables, no content control between a table and its rows, a row and its cells, or a paragraph and
-// its runs (typing there would be lost), and no nesting deeper than kMaxDepth. Walks without recursion.
-QString structureFault(xml_node root)
+// its runs (typing there would be lost), a paragraph of its own in every cell (where a caret or a bookmark over
+// cells stands), and no nesting deeper than kMaxDepth. Counts the bookmark marks in `marks` on the way. Walks
+// without recursion.
+QString structureFault(xml_node root, size_t* marks)
 {
     int depth = 0;
     xml_node n = root;
@@ -68,6 +70,11 @@ QString structureFault(xml_node root)
                 return wrapper ? QStringLiteral("表格行包在内容控件中") : QStringLiteral("表格行不在表格中");
             if ((is(n, "w:sdt") || is(n, "w:customXml")) && is(parent, "w:p"))
                 return QStringLiteral("段落中的文字包在内容控件中");
+            if (is(n, "w:tc") && !n.child("w:p"))
+                return QStringLiteral("表格单元格中没有自己的段落");
+        } else if (name[0] == 'w' && name[1] == ':' && name[2] == 'b'
+                   && (is(n, "w:bookmarkStart") || is(n, "w:bookmarkEnd"))) {
+            ++*marks;
         }
         if (xml_node child = n.first_child(); child && depth < kMaxDepth) {
             n = child;
@@ -106,7 +113,13 @@ WordDocument::WordDocument(const QString& templatePath)
         d->body = d->doc.child("w:document").child("w:body");
         if (!parsed || !d->body)
             throw DocumentError(QStringLiteral("Word 文档已损坏，无法读取：%1").arg(templatePath));
-        if (const QString fault = structureFault(d->doc); !fault.isEmpty())
+        size_t marks = 0;
+        QString fault = structureFault(d->doc, &marks);
+        // A mark the bookmark index does not reach (in a property block or a run) could neither be found by its
+        // name nor be kept in its place when the text around it is typed over.
+        if (fault.isEmpty() && marks != d->marks().all.size())
+            fault = QStringLiteral("书签标记位于格式设置或文字之中");
+        if (!fault.isEmpty())
             throw DocumentError(QStringLiteral("Word 模板的结构有误（%1），无法使用：%2").arg(fault, templatePath));
         goToStart();
     } catch (const DocumentError&) {

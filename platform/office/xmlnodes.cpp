@@ -311,7 +311,8 @@ void collectTables(xml_node n, std::vector<xml_node>* out)
     for (xml_node c : n.children()) {
         if (is(c, "w:tbl"))
             out->push_back(c);
-        if (is(c, "w:tbl") || is(c, "w:tr") || is(c, "w:tc") || is(c, "w:sdt") || is(c, "w:sdtContent"))
+        if (is(c, "w:tbl") || is(c, "w:tr") || is(c, "w:tc") || is(c, "w:sdt") || is(c, "w:sdtContent")
+            || is(c, "w:customXml"))
             collectTables(c, out);
     }
 }

@@ -455,6 +455,95 @@ TEST_F(KnowledgeBase, AnUnchangedCatalogueIsNeverWritten)
     EXPECT_TRUE(answers.asked().isEmpty());
 }
 
+TEST_F(KnowledgeBase, ACatalogueThatCannotBeWrittenStaysInTheWindowUntilTheUserChooses)
+{
+    using Kind = dialogs::ScriptedDialogs::Kind;
+    const QString elsewhere = dir.path() + "/其他/treedir.txt";
+    QDir().mkpath(dir.path() + "/其他");
+    const QStringList added = {"总则", "总则>地基", "地基>承载力", "地基>新标题", "总则>勘探"};
+    struct Case {
+        const char* what;
+        std::function<void()> answer;
+        bool leaves;               // the switch goes on
+        QStringList afterReturn;   // the titles after coming back to 规范 (or staying)
+        QList<Kind> asked;
+    };
+    const std::vector<Case> cases = {
+        {"cancelled, and the edit not dropped: the window stays with it",
+         [&] { answers.answer(Answer::Cancel); answers.answer(Answer::No); }, false, added,
+         {Kind::Message, Kind::Message}},
+        {"written again, failing again, then staying",
+         [&] { answers.answer(Answer::Yes); answers.answer(Answer::Cancel); answers.answer(Answer::No); }, false,
+         added, {Kind::Message, Kind::Message, Kind::Message}},
+        {"saved as another file",
+         [&] { answers.answer(Answer::No); answers.answerFile(elsewhere); }, true,
+         {"总则", "总则>地基", "地基>承载力", "总则>勘探"}, {Kind::Message, Kind::SaveFile}},
+        {"another file not chosen, then the edit dropped",
+         [&] { answers.answer(Answer::No); answers.answerFile(std::nullopt); answers.answer(Answer::Cancel);
+               answers.answer(Answer::Yes); }, true,
+         {"总则", "总则>地基", "地基>承载力", "总则>勘探"},
+         {Kind::Message, Kind::SaveFile, Kind::Message, Kind::Message}},
+    };
+    const QStringList original = savedCatalogue();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(elsewhere);
+        ASSERT_TRUE(textfile::writeLines(folder + "treedir.txt", original));
+        desk.load();
+        desk.selectCategory("规范");
+        answers.answerInput(QString("新标题"));
+        desk.dirAdd();
+        answers.answerInput(QString("3"));
+        desk.nodeClick(node("地基"));
+        ASSERT_EQ(titles(), added);
+        // The catalogue's file cannot be replaced: a folder stands in its place.
+        QFile::remove(folder + "treedir.txt");
+        QDir().mkpath(folder + "treedir.txt");
+        answers.clear();
+        c.answer();
+        EXPECT_EQ(desk.selectCategory("岩土名词"), c.leaves);
+        QList<Kind> asked;
+        for (const auto& a : answers.asked())
+            asked << a.kind;
+        EXPECT_EQ(asked, c.asked);
+        EXPECT_TRUE(answers.messages().first().contains(folder + "treedir.txt")) << answers.messages().first().toStdString();
+        EXPECT_EQ(desk.categoryText(), c.leaves ? "岩土名词" : "规范");
+        if (c.leaves) {
+            EXPECT_FALSE(desk.isCatalogueChanged());
+        } else {
+            EXPECT_TRUE(desk.isCatalogueChanged());
+            EXPECT_EQ(titles(), c.afterReturn);
+        }
+        if (QString(c.what) == "saved as another file") {
+            EXPECT_TRUE(textfile::readLines(elsewhere).value_or(QStringList()).contains("新标题"));
+        }
+        // The folder can be written again: the edit still held goes to its file when the user leaves.
+        QDir(folder + "treedir.txt").removeRecursively();
+        ASSERT_TRUE(textfile::writeLines(folder + "treedir.txt", original));
+        answers.clear();
+        EXPECT_TRUE(desk.unload());
+        EXPECT_EQ(savedCatalogue().contains("新标题"), !c.leaves);
+    }
+}
+
+TEST_F(KnowledgeBase, ClosingTheWindowWithACatalogueThatCannotBeWrittenCanBeCancelled)
+{
+    desk.load();
+    desk.selectCategory("规范");
+    answers.answerInput(QString("新标题"));
+    desk.dirAdd();
+    answers.answerInput(QString("2"));
+    desk.nodeClick(node("勘探"));
+    QFile::remove(folder + "treedir.txt");
+    QDir().mkpath(folder + "treedir.txt");
+    answers.answer(Answer::Cancel);
+    answers.answer(Answer::No);
+    EXPECT_FALSE(desk.unload());
+    EXPECT_TRUE(desk.isLoaded());
+    EXPECT_TRUE(desk.isCatalogueChanged());
+    EXPECT_TRUE(node("新标题"));
+}
+
 TEST_F(KnowledgeBase, ADamagedCatalogueIsReportedAndWrittenOnlyAfterAnEditAndAYes)
 {
     // One changed character in a parent line: 地基's sub-title cannot be placed.

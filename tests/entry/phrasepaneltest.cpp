@@ -493,6 +493,33 @@ TEST(PhraseFile, SaveReloadSaveIsByteIdentical)
     EXPECT_EQ(fileBytes(dir.filePath(QStringLiteral("first.txt"))), fileBytes(unterminated) + "\r\n");
 }
 
+TEST(PhraseFile, WhatIsShownIsWhatIsSavedWhateverTheFileBeginsWith)
+{
+    const QByteArray mark = QByteArray::fromHex("EFBBBF");
+    const QByteArray body = textfile::encode(QStringLiteral("*****含水量：\r\n  1、湿\r\n")).value();
+    const QList<QByteArray> files = {
+        body,
+        mark + body,
+        mark + mark + "A" + body, // the mark twice: the second is "锘" and a character of the code page
+    };
+    QTemporaryDir dir;
+    const QString original = dir.filePath(QStringLiteral("directprompt.txt"));
+    const QString saved = dir.filePath(QStringLiteral("saved.txt"));
+    for (const QByteArray& bytes : files) {
+        SCOPED_TRACE(bytes.left(8).toHex().toStdString());
+        QFile f(original);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+        f.close();
+        const std::optional<QString> shown = phrases::readphrasetext(original);
+        ASSERT_TRUE(shown);
+        ASSERT_TRUE(phrases::writephrasetext(saved, *shown));
+        EXPECT_EQ(phrases::readphrasetext(saved), *shown);
+        // Only a mark at the very start goes; every byte after it is saved as it was.
+        EXPECT_EQ(fileBytes(saved), bytes.startsWith(mark) && !bytes.startsWith(mark + mark) ? bytes.mid(3) : bytes);
+    }
+}
+
 // The phrase file shipped in the data root: every section the lookups use is there, is found as its own head
 // (not inside a longer name), and its item 1 can be picked.
 TEST_F(PhrasePanel, ShippedPhraseFileHoldsEverySectionTheLookupsUse)

@@ -77,8 +77,13 @@ void exercise(office::WordDocument& doc, const QString& out)
     step([&] { doc.goToEnd(); });
     step([&] { doc.typeParagraph(); });
     step([&] { (void)doc.paragraphTexts(); });
-    for (int t = 0; t < doc.tableCount() && t < 3; ++t)
+    for (int t = 0; t < doc.tableCount() && t < 3; ++t) {
         step([&] { (void)doc.tableTexts(t); });
+        // A bookmark over a column of cells, as the table writers mark a column.
+        step([&] { doc.selectColumnCells(t, 0, 0, 1); });
+        step([&] { doc.addBookmark(QStringLiteral("列%1").arg(t)); });
+        step([&] { doc.typeText(QStringLiteral("列")); });
+    }
     step([&] { doc.save(out); });
 }
 

@@ -101,6 +101,8 @@ TEST(WordDocument, AStructureFaultIsNamedInTheMessage)
         {"cells in a content control", "表格单元格包在内容控件中"},
         {"rows in a content control", "表格行包在内容控件中"},
         {"runs in a content control", "段落中的文字包在内容控件中"},
+        {"a cell without a paragraph of its own", "表格单元格中没有自己的段落"},
+        {"a bookmark in a cell's properties", "书签标记位于格式设置或文字之中"},
         {"18,000 nested tables", "嵌套层次过深"},
         {"26,000 nested content controls", "嵌套层次过深"},
     };

@@ -190,6 +190,30 @@ TEST(WordDocument, MergingACellColumnKeepsTheFirstTextAndSpansTheRows)
     expectWellFormed(t.out("merged.docx"));
 }
 
+TEST(WordDocument, ATableInsideCustomMarkupIsCountedLikeAnyOther)
+{
+    const struct {
+        const char* what;
+        QString body;
+    } cases[] = {
+        {"in the body", docx::table({{"a", "b"}})},
+        {"in custom markup", "<w:customXml w:element=\"x\">" + docx::table({{"a", "b"}}) + "</w:customXml>"},
+        {"in custom markup in a content control",
+         "<w:sdt><w:sdtContent><w:customXml w:element=\"x\">" + docx::table({{"a", "b"}})
+             + "</w:customXml></w:sdtContent></w:sdt>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Template t(docx::para(docx::run("标题")) + c.body + docx::para(""));
+        WordDocument doc(t.path);
+        ASSERT_EQ(doc.tableCount(), 1);
+        doc.goToStart();
+        doc.moveDown(1);
+        doc.typeText("甲");
+        EXPECT_EQ(doc.tableTexts(0), Rows({{"甲a", "b"}}));
+    }
+}
+
 TEST(WordDocument, APastedTableIsAnIndependentCopy)
 {
     Template t(docx::para(docx::run("标题")) + docx::table({{"h1", docx::para(docx::start(2, "表内") + docx::run("h2") + docx::end(2))},

@@ -136,6 +136,46 @@ TEST(TextFile, BytesThatAreNoTextAreReportedWithTheirLine)
     }
 }
 
+TEST(TextFile, AMarkIsDroppedOnlyAtTheStartOfAFileAndWhatIsReadIsWhatIsWritten)
+{
+    const QByteArray fenTu = QByteArray::fromHex("B7DBCDC1"); // 粉土
+    const QByteArray mark = QByteArray::fromHex("EFBBBF");
+    // "锘" (EF BB) followed by a character led by BF: the code-page bytes of the text begin EF BB BF.
+    const QString markLike = textfile::decodeLine(QByteArray::fromHex("EFBBBF41")).text;
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        QString text;       // what is read
+        QByteArray written; // what writing that text gives
+    } cases[] = {
+        {"no mark", fenTu, "粉土", fenTu},
+        {"a mark before code page text", mark + fenTu, "粉土", fenTu},
+        {"a mark before UTF-8 text", mark + QString("粉土").toUtf8(), "粉土", fenTu},
+        {"the mark twice", mark + mark + "A" + fenTu, markLike + "粉土", mark + mark + "A" + fenTu},
+        {"a mark before UTF-8 text whose code page bytes begin as a mark", mark + (markLike + "粉土").toUtf8(),
+         markLike + "粉土", mark + mark + "A" + fenTu},
+        {"the mark twice before ASCII", mark + mark + "Abc", markLike + "bc", mark + mark + "Abc"},
+    };
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("m.txt"));
+    const QString again = dir.filePath(QStringLiteral("again.txt"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(c.bytes);
+        f.close();
+        const std::optional<QString> read = textfile::readChecked(path);
+        ASSERT_TRUE(read.has_value());
+        EXPECT_EQ(*read, c.text);
+        QByteArray written;
+        ASSERT_TRUE(textfile::write(again, *read, nullptr, &written));
+        EXPECT_EQ(written, c.written);
+        EXPECT_EQ(fileBytes(again), c.written);
+        EXPECT_EQ(textfile::readChecked(again), c.text);
+    }
+}
+
 // Runs the body without root's rights, so folder permissions hold also when the tests run as root.
 template <typename F>
 void asUnprivileged(F body)

@@ -167,6 +167,71 @@ TEST(Workbook, MalformedWorkbooksAreReportedUnreadableAndTheProgramGoesOn)
     EXPECT_EQ(sheet->text(1, 2), QStringLiteral("3"));
 }
 
+namespace {
+
+// cells.xls with one record changed in place: the first record of `type` (a BIFF record: type, length, body) whose
+// body begins with `bodyStart`, its body bytes from `at` on replaced by `bytes`.
+QByteArray patchedFixture(quint16 type, const QByteArray& bodyStart, int at, const QByteArray& bytes)
+{
+    QFile f(MIRT_FIXTURE("cells.xls"));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QByteArray whole = f.readAll();
+    QByteArray head(2, '\0');
+    std::memcpy(head.data(), &type, 2);
+    for (qsizetype i = whole.indexOf(head); i >= 0; i = whole.indexOf(head, i + 1)) {
+        if (whole.mid(i + 4, bodyStart.size()) == bodyStart) {
+            whole.replace(i + 4 + at, bytes.size(), bytes);
+            return whole;
+        }
+    }
+    ADD_FAILURE() << "no such record in cells.xls";
+    return {};
+}
+
+QByteArray littleEndian(double value)
+{
+    return QByteArray(reinterpret_cast<const char*>(&value), 8);
+}
+
+} // namespace
+
+TEST(Workbook, TheReaderSaysWhichCellOrWhatSizeIsWrong)
+{
+    QTemporaryDir dir;
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double infinity = std::numeric_limits<double>::infinity();
+    // NUMBER (0x0203) records: row and column from 0; the value after the format index. DIMENSION (0x0200) of the
+    // worksheet: first and last row + 1, first and last column + 1.
+    const QByteArray b2 = QByteArray::fromHex("01000100");
+    const QByteArray sheetDimension = QByteArray::fromHex("0000000004000000");
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        QString detail;
+    } cases[] = {
+        {"NaN in B2", patchedFixture(0x0203, b2, 6, littleEndian(nan)), QStringLiteral("单元格B2（第2行第2列）中的数值无法识别")},
+        {"infinity in B2", patchedFixture(0x0203, b2, 6, littleEndian(infinity)), QStringLiteral("单元格B2")},
+        {"20000 columns", patchedFixture(0x0200, sheetDimension, 10, QByteArray::fromHex("204E")),
+         QStringLiteral("记录的大小为4行×20000列，超过了工作表的上限")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = writeFile(dir, QStringLiteral("bad.xls"), c.bytes);
+        QString error;
+        const std::optional<Sheet> sheet = readSheet(path, {}, &error);
+        expectUnreadable(sheet, error, path, c.detail);
+        EXPECT_FALSE(error.contains(QStringLiteral("无法识别的结果"))) << error.toStdString();
+    }
+    // The sheet named in the message when one was asked for.
+    const std::optional<Sheet> good = readSheet(MIRT_FIXTURE("cells.xls"));
+    ASSERT_TRUE(good);
+    QString error;
+    const QString path = writeFile(dir, QStringLiteral("bad.xls"), cases[0].bytes);
+    EXPECT_FALSE(readSheet(path, good->name(), &error).has_value());
+    EXPECT_TRUE(error.contains(QStringLiteral("工作表“%1”的单元格B2").arg(good->name()))) << error.toStdString();
+}
+
 TEST(Workbook, TheReaderIsStoppedAtEachLimit)
 {
     QTemporaryDir dir;
@@ -553,4 +618,37 @@ TEST(CompanionWorkbook, IsAByteCopyOfItsTemplateAndReplacesAFileOnlyWhenTheUserS
     EXPECT_FALSE(workbook::copyTemplate(templ, dir.filePath(QStringLiteral("none/p1—水质分析成果.xls")),
                                         workbook::Replace::Never, &error));
     EXPECT_FALSE(error.isEmpty());
+}
+
+TEST(Workbook, AnAnswerWrittenFromASheetGivesTheSameSheet)
+{
+    const QByteArray answer = "MIRT-WORKBOOK 2\nSHEET 2\nS\xFF\nSIZE 3 3\nCELLS 3 4\n" + numberCell(3, 3, 0.5)
+                              + textCell(1, 1, 0, 3) + numberCell(2, 1, -12.5) + "abcdEND\n";
+    QString error;
+    const std::optional<Sheet> sheet = workbook::sheetFromAnswer(answer, "a.xls", {}, &error);
+    ASSERT_TRUE(sheet) << error.toStdString();
+    const std::optional<Sheet> again = workbook::sheetFromAnswer(workbook::answerFor(*sheet), "a.xls");
+    ASSERT_TRUE(again);
+    EXPECT_EQ(workbook::answerFor(*again), workbook::answerFor(*sheet));
+    EXPECT_EQ(again->name(), sheet->name());
+    for (int row = 1; row <= 3; ++row)
+        for (int column = 1; column <= 3; ++column)
+            EXPECT_EQ(again->text(row, column), sheet->text(row, column)) << row << "," << column;
+    EXPECT_EQ(again->text(2, 1), QStringLiteral("-12.5"));
+
+    const struct {
+        QByteArray answer;
+        QString detail;
+    } placed[] = {
+        {"MIRT-WORKBOOK 2\nERROR number 3 2\n", QStringLiteral("单元格B3（第3行第2列）")},
+        {"MIRT-WORKBOOK 2\nERROR number 1 28\n", QStringLiteral("单元格AB1")},
+        {"MIRT-WORKBOOK 2\nERROR size 70000 40000\n", QStringLiteral("70000行×40000列")},
+        {"MIRT-WORKBOOK 2\nERROR number 0 2\n", QStringLiteral("文件不是可读取的Excel")},
+        {"MIRT-WORKBOOK 2\nERROR number x 2\n", QStringLiteral("文件不是可读取的Excel")},
+    };
+    for (const auto& c : placed) {
+        SCOPED_TRACE(c.answer.constData());
+        EXPECT_FALSE(workbook::sheetFromAnswer(c.answer, "a.xls", {}, &error).has_value());
+        EXPECT_TRUE(error.contains(c.detail)) << error.toStdString();
+    }
 }

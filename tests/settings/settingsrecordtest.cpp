@@ -397,6 +397,96 @@ TEST(SettingsRecordWrite, ALineWithABadByteIsReportedAndKeptAsRead)
     EXPECT_TRUE(loadsettingsrecord(path).keptLines.empty());
 }
 
+TEST(SettingsRecordWrite, WhatALineShowsIsWhatTheNextSaveWrites)
+{
+    // One line of the file replaced by bytes as another program or an editor left them; the program reads the
+    // file, saves it with nothing changed, and reads it again.
+    struct Case {
+        const char* what;
+        int line;
+        QByteArray bytes;
+        bool kept;      // announced as kept at start-up
+        QString shown;  // a text line's value as read; empty for a flag or style line
+    };
+    const QByteArray gbkA = textfile::encode(QStringLiteral("花纹")).value();
+    const std::vector<Case> cases = {
+        {"flag line with a byte that is no text", 3, QByteArray("1\x81"), true, {}},
+        {"style line holding a NUL", 8, QByteArray("2\0", 2), true, {}},
+        {"flag line starting as a byte-order mark", 4, QByteArray("\xEF\xBB\xBF" "1"), true, {}},
+        {"text line starting EF BB BF", 26, "\xEF\xBB\xBF" "A" + gbkA, false,
+         textfile::decodeLine("\xEF\xBB\xBF" "A" + gbkA).text},
+        {"text line starting EF BB BF with ASCII after it", 27, QByteArray("\xEF\xBB\xBF" "abc"), false,
+         textfile::decodeLine("\xEF\xBB\xBF" "abc").text},
+        {"text line starting FF FE", 27, QByteArray("\xFF\xFE" "a\x00b", 5), true, {}},
+        {"text line starting FF FE and code page text", 23, "\xFF\xFE" + gbkA, true, {}},
+        // The file's own mark, before UTF-8 the code page cannot hold: kept, mark and all.
+        {"line 1 marked as UTF-8 beyond the code page", 1, "\xEF\xBB\xBF" + QString("/p/한.txt").toUtf8(), true, {}},
+    };
+    QTemporaryDir dir;
+    const QString path = dir.filePath("gcwz.txt");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QList<QByteArray> lines;
+        for (const QString& line : defaultLines())
+            lines << textfile::encode(line).value();
+        lines[0] = "/p/a.txt";
+        // Program paths that are set, so that reading leaves them as they are.
+        lines[21] = "/opt/cad";
+        lines[22] = "/opt/word";
+        lines[23] = "/opt/calc";
+        lines[c.line - 1] = c.bytes;
+        const QByteArray original = lines.join("\r\n") + "\r\n";
+        writeBytes(path, original);
+
+        const SettingsRecord first = loadsettingsrecord(path);
+        EXPECT_EQ(first.keptLines.count(c.line) == 1, c.kept);
+        if (c.kept) {
+            EXPECT_TRUE(keptLinesMessage(first, path).contains(QStringLiteral("第%1行").arg(c.line)));
+        }
+        if (!c.shown.isEmpty()) {
+            EXPECT_EQ(settingsRecordLines(first, "/p/a.txt")[c.line - 1], c.shown);
+        }
+
+        QString error;
+        ASSERT_TRUE(writesettingsrecord(first, first.lastprojectpath, &error, path)) << error.toStdString();
+        EXPECT_EQ(fileBytes(path), original);
+        const SettingsRecord again = loadsettingsrecord(path);
+        EXPECT_EQ(again.options, first.options);
+        EXPECT_EQ(settingsRecordLines(again, again.lastprojectpath), settingsRecordLines(first, first.lastprojectpath));
+        EXPECT_EQ(again.keptLines.count(c.line) == 1, c.kept);
+    }
+}
+
+TEST(SettingsRecordWrite, AKeptFlagLineTakesTheValueTheUserSets)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("gcwz.txt");
+    QList<QByteArray> lines;
+    for (const QString& line : defaultLines())
+        lines << textfile::encode(line).value();
+    lines[2] = "0\x81";
+    writeBytes(path, lines.join("\r\n") + "\r\n");
+    SettingsRecord record = loadsettingsrecord(path);
+    const std::int16_t shown = record.options.optlogdisturbed;
+    record.options.optlogdisturbed = shown ? 0 : 1;
+    QString error;
+    ASSERT_TRUE(writesettingsrecord(record, QString(), &error, path)) << error.toStdString();
+    EXPECT_EQ(loadsettingsrecord(path).options.optlogdisturbed, shown ? 0 : 1);
+    EXPECT_TRUE(loadsettingsrecord(path).keptLines.empty());
+}
+
+TEST(SettingsRecordWrite, AProjectNameThatBeginsAsAByteOrderMarkReadsBackAsItself)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("gcwz.txt");
+    // "锘" followed by a character led by BF: the file's first bytes are EF BB BF.
+    const QString name = textfile::decodeLine(QByteArray("\xEF\xBB\xBF\x41") + "/a.txt").text;
+    ASSERT_FALSE(name.contains(QChar::ReplacementCharacter));
+    QString error;
+    ASSERT_TRUE(writesettingsrecord(SettingsRecord(), name, &error, path)) << error.toStdString();
+    EXPECT_EQ(loadsettingsrecord(path).lastprojectpath, name);
+}
+
 TEST(DrawingOptionMenus, EachItemSetsTheFlagOfItsSettingsLine)
 {
     // Menu item and settings line as the file layout pairs them.

@@ -91,13 +91,23 @@ TEST(CapacityLookup, InterpolatesHoldsAndRefusesAsTheTableSays)
     }
 }
 
-TEST(CapacityLookup, ALineRightAfterAShortHeadingIsNotASoilsLine)
+TEST(CapacityLookup, TheHeadingIsLineOneWhateverItsLength)
 {
-    // The line break after "短标题" lies within the first nine characters.
-    const QString shortHeading = QStringLiteral("短标题\r\n粉土,中密,100,120,\r\n");
-    EXPECT_EQ(lookupbearingcapacity("粉土", "1", shortHeading).status, Status::NoLine);
-    const QString longHeading = QStringLiteral("岩土名称与承载力行\r\n粉土,中密,100,120,\r\n");
-    EXPECT_EQ(lookupbearingcapacity("粉土", "1.5", longHeading).capacity, "110");
+    struct Case {
+        const char* what;
+        QString text;
+        const char* capacity; // at blow count 1.5
+    } cases[] = {
+        {"heading of nine characters", QStringLiteral("岩土名称与承载力行\r\n粉土,中密,100,120,\r\n"), "110"},
+        {"heading of three characters", QStringLiteral("短标题\r\n粉土,中密,100,120,\r\n"), "110"},
+        {"empty heading", QStringLiteral("\r\n粉土,中密,100,120,\r\n"), "110"},
+        {"heading that begins with the soil", QStringLiteral("粉土,中密,1,1,\r\n粉土,中密,100,120,\r\n"), "110"},
+        {"only a heading that begins with the soil", QStringLiteral("粉土,中密,100,120,\r\n"), ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(lookupbearingcapacity("粉土", "1.5", c.text).capacity, c.capacity);
+    }
 }
 
 TEST(CapacityLookup, TruncatesNeverRounds)

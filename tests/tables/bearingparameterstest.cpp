@@ -132,6 +132,18 @@ TEST(PenetrationAssignment, EveryOlderLineOfTheSoilGoes)
     EXPECT_EQ(text, QStringLiteral("岩土名称,承载力行名\r\n粉土,x,2,\r\n中砂,黏性土,,,105,125,"));
 }
 
+TEST(PenetrationAssignment, TheFirstAssignmentAfterAShortHeadingReadsBack)
+{
+    for (const QString& heading : {QStringLiteral("标题"), QStringLiteral("a"), QStringLiteral("岩土名称,承载力行名")}) {
+        SCOPED_TRACE(heading.toStdString());
+        QString text = heading + QStringLiteral("\r\n");
+        ASSERT_TRUE(assignPenetrationRow(text, kSptTable, "中砂", "中砂"));
+        EXPECT_EQ(penetrationRowOfSoil(text, "中砂"), "中砂");
+        EXPECT_EQ(penetrationAssignmentLine(text, "中砂"), QStringLiteral("中砂,中砂,,180,"));
+        EXPECT_EQ(lookupbearingcapacity("中砂", "2", text).capacity, "180");
+    }
+}
+
 TEST(PenetrationAssignment, RefusesAnUnknownRowOrAnUnstorableSoil)
 {
     const std::vector<std::pair<QString, QString>> refused = {
