@@ -266,7 +266,7 @@ TEST(HatchLibraryStore, AFullDiskLeavesEveryLibraryAndTheWorkingOneAsTheyWere)
     const struct {
         const char* name;
         std::function<bool(Libraries&, QString*)> write;
-        bool saysWhy; // the error names the file and the reason
+        bool saysWhy; // the error names the file that could not be written and the reason
     } cases[] = {
         {"soil-name list",
          [](Libraries&, QString* e) { return writeSoilNameList(workingSoilNameList(), {QStringLiteral("黏土")}, e); },
@@ -275,14 +275,14 @@ TEST(HatchLibraryStore, AFullDiskLeavesEveryLibraryAndTheWorkingOneAsTheyWere)
          [](Libraries& l, QString* e) {
              return storeWorkingLibrary(l.libraryRoot, QStringLiteral("甲"), LibraryRest::KeepFolders, e);
          },
-         false},
+         true},
         {"store it the configuration's way",
          [](Libraries& l, QString* e) {
              return storeWorkingLibrary(l.libraryRoot, QStringLiteral("甲"), LibraryRest::KeepFiles, e);
          },
-         false},
+         true},
         {"load a library", [](Libraries& l, QString* e) { return loadLibrary(l.libraryRoot, QStringLiteral("Mine"), e); },
-         false},
+         true},
         {"start-up file",
          [](Libraries& l, QString*) {
              return CadStartupLispInstaller({}, l.settings.acaddir, settings::DrawingOptionSet());
@@ -308,7 +308,7 @@ TEST(HatchLibraryStore, AFullDiskLeavesEveryLibraryAndTheWorkingOneAsTheyWere)
         }
         EXPECT_FALSE(written);
         if (c.saysWhy) {
-            EXPECT_TRUE(error.startsWith(QStringLiteral("无法写入文件："))) << error.toStdString();
+            EXPECT_TRUE(error.contains(QStringLiteral("无法写入文件："))) << error.toStdString();
         }
         const std::map<QString, QByteArray> after = snapshot(places);
         EXPECT_EQ(after, before);
