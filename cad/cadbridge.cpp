@@ -2,8 +2,7 @@
 
 #include "platform/installroot.h"
 #include "platform/launcher.h"
-
-#include <QSaveFile>
+#include "platform/textfile.h"
 
 namespace cad {
 namespace {
@@ -37,11 +36,10 @@ std::optional<qint64> ProgramCadBridge::startProgram(const QString& program, con
     }
     // The command is on disk, whole, before the program can look for it.
     const QString script = cadCommandScriptPath();
-    QSaveFile file(script);
-    const QByteArray bytes = command.toLatin1();
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    QString why;
+    if (!textfile::writeBytes(script, command.toLatin1(), &why)) {
         if (error)
-            *error = QStringLiteral("不能写入命令文件：%1").arg(script);
+            *error = QStringLiteral("不能写入命令文件：%1\n%2").arg(script, why);
         return std::nullopt;
     }
     if (!launcher::service().startProgram(program, {script}, installroot::root(), error))

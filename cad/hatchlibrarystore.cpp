@@ -12,14 +12,26 @@ namespace {
 const QString patternFolderName = QStringLiteral("岩土花纹");
 const QString soilListName = QStringLiteral("标准岩土名称.txt");
 
-// Copies the files of `from` into a new folder `to` (one level: a library's drawings lie directly in its folder).
-bool copyFolderFiles(const QString& from, const QString& to)
+// Copies one file; what went wrong, naming the file, in `why`.
+bool copyFile(const QString& from, const QString& to, QString* why)
 {
-    if (!QDir().mkpath(to))
+    QFile source(from);
+    if (source.copy(to))
+        return true;
+    *why = QStringLiteral("无法写入文件：%1（%2）").arg(to, source.errorString());
+    return false;
+}
+
+// Copies the files of `from` into a new folder `to` (one level: a library's drawings lie directly in its folder).
+bool copyFolderFiles(const QString& from, const QString& to, QString* why)
+{
+    if (!QDir().mkpath(to)) {
+        *why = QStringLiteral("无法创建文件夹：%1").arg(to);
         return false;
+    }
     const QFileInfoList files = QDir(from).entryInfoList(QDir::Files | QDir::NoDotAndDotDot);
     for (const QFileInfo& file : files)
-        if (!QFile::copy(file.filePath(), to + QLatin1Char('/') + file.fileName()))
+        if (!copyFile(file.filePath(), to + QLatin1Char('/') + file.fileName(), why))
             return false;
     // The copy is checked before anything gives way to it.
     return QDir(to).entryList(QDir::Files | QDir::NoDotAndDotDot).size() == files.size();
@@ -66,11 +78,12 @@ bool swapIn(const QString& stagedFolder, const QString& folder, const QString& s
     return true;
 }
 
-bool stage(const QString& fromFolder, const QString& fromList, const QString& stagedFolder, const QString& stagedList)
+bool stage(const QString& fromFolder, const QString& fromList, const QString& stagedFolder, const QString& stagedList,
+           QString* why)
 {
     QDir(stagedFolder).removeRecursively();
     QFile::remove(stagedList);
-    if (copyFolderFiles(fromFolder, stagedFolder) && QFile::copy(fromList, stagedList))
+    if (copyFolderFiles(fromFolder, stagedFolder, why) && copyFile(fromList, stagedList, why))
         return true;
     QDir(stagedFolder).removeRecursively();
     QFile::remove(stagedList);
@@ -135,9 +148,11 @@ bool storeWorkingLibrary(const QString& root, const QString& name, LibraryRest r
     const QString stagedFolder = library + QStringLiteral("/.") + patternFolderName + QStringLiteral(".new");
     const QString stagedList = library + QStringLiteral("/.") + soilListName + QStringLiteral(".new");
     const bool keepFolders = rest == LibraryRest::KeepFolders;
-    if (!stage(workingPatternFolder(), workingSoilNameList(), stagedFolder, stagedList)
+    QString why;
+    if (!stage(workingPatternFolder(), workingSoilNameList(), stagedFolder, stagedList, &why)
         || !swapIn(stagedFolder, folder, stagedList, list, keepFolders)) {
-        fail(error, QStringLiteral("无法保存岩土花纹到：%1").arg(library));
+        const QString reason = why.isEmpty() ? QString() : QStringLiteral("\n") + why;
+        fail(error, QStringLiteral("无法保存岩土花纹到：%1").arg(library) + reason);
         return false;
     }
     if (keepFolders) {
@@ -163,10 +178,12 @@ bool loadLibrary(const QString& root, const QString& name, QString* error)
     const QString library = QDir(root).filePath(name);
     const QString stagedFolder = installroot::root() + QStringLiteral("/.") + patternFolderName + QStringLiteral(".new");
     const QString stagedList = installroot::root() + QStringLiteral("/.") + soilListName + QStringLiteral(".new");
+    QString why;
     if (!stage(library + QLatin1Char('/') + patternFolderName, library + QLatin1Char('/') + soilListName, stagedFolder,
-               stagedList)
+               stagedList, &why)
         || !swapIn(stagedFolder, workingPatternFolder(), stagedList, workingSoilNameList())) {
-        fail(error, QStringLiteral("无法调入岩土花纹：%1").arg(library));
+        const QString reason = why.isEmpty() ? QString() : QStringLiteral("\n") + why;
+        fail(error, QStringLiteral("无法调入岩土花纹：%1").arg(library) + reason);
         return false;
     }
     return true;

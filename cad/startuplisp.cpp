@@ -64,7 +64,9 @@ bool CadStartupLispInstaller(const QByteArray& startText, const QString& acaddir
         QSaveFile file(info.canonicalFilePath());
         // A support folder the user may not write into still has its file replaced in place.
         file.setDirectWriteFallback(true);
-        written = file.open(QIODevice::WriteOnly) && file.write(text) == text.size() && file.commit();
+        // Flushed before the commit: a commit whose own flush fails still puts the short file in place.
+        written = file.open(QIODevice::WriteOnly) && file.write(text) == text.size() && file.flush()
+                  && file.error() == QFileDevice::NoError && file.commit();
     }
     report(progress, 95);
     return written;

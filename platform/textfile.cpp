@@ -8,7 +8,10 @@
 #include <QStringDecoder>
 #include <QTemporaryFile>
 
+#include <cerrno>
 #include <cstdio>
+
+#include <unistd.h>
 
 namespace textfile {
 namespace {
@@ -155,9 +158,21 @@ bool writeBytes(const QString& path, const QByteArray& bytes, QString* error)
         setError(error, QStringLiteral("无法写入文件：%1（%2）").arg(path, file.errorString()));
         return false;
     }
-    if (file.write(bytes) != bytes.size() || !file.commit()) {
+    // A small file stays in the device's buffer until the commit flushes it, and a commit whose flush fails (a
+    // full disk) still renames the short temporary file over the target. So the bytes are flushed and forced to
+    // the disk here, where a failure can still leave the old file; the commit then only renames.
+    if (file.write(bytes) != bytes.size() || !file.flush() || file.error() != QFileDevice::NoError) {
         setError(error, QStringLiteral("无法写入文件：%1（%2）").arg(path, file.errorString()));
         file.cancelWriting();
+        return false;
+    }
+    if (::fsync(file.handle()) != 0) {
+        setError(error, QStringLiteral("无法写入文件：%1（%2）").arg(path, qt_error_string(errno)));
+        file.cancelWriting();
+        return false;
+    }
+    if (!file.commit()) {
+        setError(error, QStringLiteral("无法写入文件：%1（%2）").arg(path, file.errorString()));
         return false;
     }
     return true;

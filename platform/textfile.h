@@ -87,7 +87,9 @@ QByteArray protectedStart(QByteArray encoded);
 // Writes the lines joined by CR LF and followed by one CR LF, so the file ends with an empty last line.
 bool writeLines(const QString& path, const QStringList& lines, QString* error = nullptr);
 
-// Writes bytes atomically (for files that are not text in code page 936, such as RTF).
+// Writes bytes atomically (for files that are not text in code page 936, such as RTF): every byte is written and
+// forced to the disk before the file takes the old one's place, so a write that fails (a full disk) leaves the old
+// file byte for byte and `error` names the file and the reason.
 bool writeBytes(const QString& path, const QByteArray& bytes, QString* error = nullptr);
 
 // Writes bytes of a scratch file that lives only while the program runs: replaced whole like writeBytes (a reader

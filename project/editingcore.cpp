@@ -127,10 +127,9 @@ SwitchResult EditingCore::switchpart(int k, bool commitOpenPart)
             }
         } else if (k > PartModel::newBoreholeIndex
                    || (k == PartModel::sectionsIndex && t == sectionsName && !projectPath.isEmpty())) {
-            QString why;
-            const std::optional<ProjectDocument> document = ProjectDocument::read(projectPath, &why);
+            const std::optional<ProjectDocument> document = loading::projectasopened(m_ws, &problem);
             if (!document) {
-                problem = QStringLiteral("工程文件“%1”无法读取！").arg(projectPath);
+                // `problem` names the file.
             } else if (k == PartModel::sectionsIndex) {
                 if (const ProjectDocument::Block* block = document->sections()) {
                     incoming.from = IncomingPart::From::SectionsBlock;

@@ -54,12 +54,7 @@ namespace {
 
 std::optional<ProjectDocument> readProject(Workspace& ws, QString* error)
 {
-    const QString path = ws.projectPath ? *ws.projectPath : QString();
-    QString why;
-    std::optional<ProjectDocument> document = ProjectDocument::read(path, &why);
-    if (!document && error)
-        *error = QStringLiteral("工程文件“%1”无法读取！").arg(path);
-    return document;
+    return loading::projectasopened(ws, error);
 }
 
 // --- Sections ------------------------------------------------------------------------------------------------
@@ -156,6 +151,18 @@ void walkSections(Workspace& ws, const QStringList& block)
 }
 
 } // namespace
+
+std::optional<ProjectDocument> projectasopened(const Workspace& ws, QString* error)
+{
+    const QString path = ws.projectPath ? *ws.projectPath : QString();
+    if (ws.parts && !path.isEmpty() && ws.parts->basisPath() == path)
+        if (const ProjectDocument* basis = ws.parts->basisDocument())
+            return *basis;
+    std::optional<ProjectDocument> document = ProjectDocument::read(path);
+    if (!document && error)
+        *error = QStringLiteral("工程文件“%1”无法读取！").arg(path);
+    return document;
+}
 
 QString templatePath(const QString& fileName)
 {

@@ -13,8 +13,12 @@
 // the walk cannot follow, an unreadable template, a cache page that cannot be written. The message is the one to
 // show the user.
 
+#include "project/projectdocument.h"
+
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 struct Workspace;
 
@@ -27,7 +31,7 @@ namespace loading {
 // Caret, editor visibility, the field selector and the changed flag are the caller's.
 bool loadboreholeblock(Workspace& ws, const QString& number, const QStringList& recordLines,
                        QString* error = nullptr);
-// The same from the record of the project file `*ws.projectPath`, found by its head "**" + number exactly.
+// The same from the record of the project `projectasopened` gives, found by its head "**" + number exactly.
 bool loadboreholeblock(Workspace& ws, const QString& number, QString* error = nullptr);
 
 // The sections block's lines, the head "**pmt" first. One copy of the section template per section, filled with
@@ -35,9 +39,14 @@ bool loadboreholeblock(Workspace& ws, const QString& number, QString* error = nu
 // "工程地质剖面" is written when the block has a section; the editor shows the empty sections document when it
 // has none, or when the built document has fewer than nine line breaks.
 bool loadsectionsblock(Workspace& ws, const QStringList& blockLines, QString* error = nullptr);
-// The same from the first sections block of the project file `*ws.projectPath`. With no project path nothing is
+// The same from the first sections block of the project `projectasopened` gives. With no project path nothing is
 // loaded and nothing changes (true).
 bool loadsectionsblock(Workspace& ws, QString* error = nullptr);
+
+// The project the parts not edited come from: the part model's basis (the project as opened or last saved) when
+// it is the basis of the project file `*ws.projectPath`, else that file as it is now. Nothing when there is neither
+// (`error` says so, naming the file).
+std::optional<ProjectDocument> projectasopened(const Workspace& ws, QString* error = nullptr);
 
 // The full path of an editor template (a file of c:\MIRT\Quorvane\ by name).
 QString templatePath(const QString& fileName);

@@ -154,9 +154,10 @@ bool openproject(Workspace& ws, const QString& path)
 
     QString error;
     std::optional<ProjectDocument> document;
+    ProjectDocument::FileStamp stamp;
     {
         const dialogs::WaitCursor busy;
-        document = ProjectDocument::readAnew(path, &error);
+        document = ProjectDocument::readAnew(path, &error, &stamp);
     }
     if (!document) {
         dialogs::message(QStringLiteral("工程文件无法读取！\n%1").arg(error));
@@ -189,6 +190,8 @@ bool openproject(Workspace& ws, const QString& path)
         }
 
         *ws.projectPath = path;
+        // The parts not edited come from this document from now on, whatever becomes of the file.
+        ws.parts->setBasis(path, stamp, *document);
         st.saveprompt = 100;
         // Records copied by a save carry the project name; it is this project's from now on, even before its
         // overview is committed.

@@ -230,6 +230,7 @@ void PartModel::resetItems(const QStringList& texts)
 
 BoreholeIndex::Report PartModel::resetForOpening(const ProjectDocument& document)
 {
+    clearBasis();
     m_blockslotcount = 0;
     m_blocktexts = QStringList{QString()};
     m_projectkind = document.projectkind();
@@ -242,6 +243,41 @@ BoreholeIndex::Report PartModel::resetForOpening(const ProjectDocument& document
 
 void PartModel::resetForNewProject(const QString& kind)
 {
+    clearBasis();
     m_projectkind = kind;
     resetItems(QStringList{newOverviewCaption(), newSectionsCaption(), newBoreholePartName()});
+}
+
+const ProjectDocument* PartModel::basisDocument() const
+{
+    if (!m_basisDocument && !m_basisText.isNull()) {
+        m_basisDocument = ProjectDocument::fromComposedText(m_basisText);
+        m_basisText = QString();
+    }
+    return m_basisDocument ? &*m_basisDocument : nullptr;
+}
+
+void PartModel::setBasis(const QString& path, const ProjectDocument::FileStamp& stamp, const ProjectDocument& document)
+{
+    m_basisPath = path;
+    m_basisStamp = stamp;
+    m_basisText = QString();
+    m_basisDocument = document;
+}
+
+void PartModel::setSavedBasis(const QString& path, const ProjectDocument::FileStamp& stamp,
+                              const QString& composedText)
+{
+    m_basisPath = path;
+    m_basisStamp = stamp;
+    m_basisText = composedText.isNull() ? QStringLiteral("") : composedText;
+    m_basisDocument.reset();
+}
+
+void PartModel::clearBasis()
+{
+    m_basisPath = QString();
+    m_basisStamp = {};
+    m_basisText = QString();
+    m_basisDocument.reset();
 }

@@ -16,13 +16,15 @@
 // File > New keeps it, so the first commit after New takes the next slot. The table grows as needed; there is no
 // limit on slots or parts.
 //
-// Which text a part has: its slot's text when its item data is not 0; otherwise the part's block of the project
-// file (the save takes it from there); in a new project, nothing yet.
+// Which text a part has: its slot's text when its item data is not 0; otherwise the part's block of the project as
+// it was opened or last saved (the basis, which the save takes it from), whatever became of the file since; in a
+// new project, nothing yet.
 //
 // The model keeps `savertfname` and `combo1listindex` of AppState (the part in the editor) together, and fills the
 // borehole index of AppState when a project is opened.
 
 #include "project/boreholeindex.h"
+#include "project/projectdocument.h"
 
 #include <QHash>
 #include <QList>
@@ -32,7 +34,6 @@
 #include <optional>
 
 struct AppState;
-class ProjectDocument;
 
 class PartModel : public QObject {
     Q_OBJECT
@@ -145,6 +146,16 @@ public:
     // in the table, referenced by no item.
     void resetForNewProject(const QString& kind = QString());
 
+    // The basis: the project as it was opened from or last saved to `basisPath`, and what that file looked like
+    // then. An open sets it (after resetForOpening), a save replaces it with the text it wrote (parsed when first
+    // asked for), File > New drops it. Its document is null for a project without one.
+    const ProjectDocument* basisDocument() const;
+    const QString& basisPath() const { return m_basisPath; }
+    const ProjectDocument::FileStamp& basisStamp() const { return m_basisStamp; }
+    void setBasis(const QString& path, const ProjectDocument::FileStamp& stamp, const ProjectDocument& document);
+    void setSavedBasis(const QString& path, const ProjectDocument::FileStamp& stamp, const QString& composedText);
+    void clearBasis();
+
 signals:
     // For the widgets that mirror the part list.
     void itemsReset();
@@ -167,4 +178,8 @@ private:
     QStringList m_blocktexts{QString()}; // slot 0 always exists
     int m_blockslotcount = 0;
     QString m_projectkind;
+    QString m_basisPath;
+    ProjectDocument::FileStamp m_basisStamp;
+    mutable QString m_basisText; // a saved basis not parsed yet
+    mutable std::optional<ProjectDocument> m_basisDocument;
 };

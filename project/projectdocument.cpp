@@ -5,6 +5,8 @@
 #include "platform/crlf.h"
 #include "platform/textfile.h"
 
+#include <QCryptographicHash>
+#include <QFileInfo>
 #include <QSet>
 
 #include <vector>
@@ -87,6 +89,16 @@ std::optional<ProjectDocument> readAndHold(const QString& path, const QByteArray
     return held.parsed();
 }
 
+QByteArray contentHash(const QByteArray& bytes)
+{
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha1);
+}
+
+ProjectDocument::FileStamp stampOf(const QDateTime& modified, const QByteArray& bytes)
+{
+    return {true, bytes.size(), modified, contentHash(bytes)};
+}
+
 } // namespace
 
 std::optional<ProjectDocument> ProjectDocument::read(const QString& path, QString* error)
@@ -100,22 +112,41 @@ std::optional<ProjectDocument> ProjectDocument::read(const QString& path, QStrin
     return readAndHold(path, *bytes, error);
 }
 
-std::optional<ProjectDocument> ProjectDocument::readAnew(const QString& path, QString* error)
+std::optional<ProjectDocument> ProjectDocument::readAnew(const QString& path, QString* error, FileStamp* stamp)
 {
+    // The time is taken before the bytes: a change while they are read then shows as a later time.
+    const QDateTime modified = QFileInfo(path).lastModified();
     const std::optional<QByteArray> bytes = textfile::readBytes(path, error);
     if (!bytes)
         return std::nullopt;
+    if (stamp)
+        *stamp = stampOf(modified, *bytes);
     return readAndHold(path, *bytes, error);
 }
 
-bool ProjectDocument::write(const QString& path, const QString& composedText, QString* error)
+bool ProjectDocument::write(const QString& path, const QString& composedText, QString* error, FileStamp* stamp)
 {
     const QString text = composedText + crlf;
     QByteArray bytes;
     if (!textfile::write(path, text, error, &bytes))
         return false;
+    if (stamp)
+        *stamp = stampOf(QFileInfo(path).lastModified(), bytes);
     heldProject() = HeldProject{path, bytes, text, composedText, std::nullopt};
     return true;
+}
+
+bool ProjectDocument::unchangedSince(const QString& path, const FileStamp& stamp)
+{
+    const QFileInfo now(path);
+    if (!stamp.exists || !now.isFile())
+        return !stamp.exists && !now.exists();
+    if (now.size() != stamp.size)
+        return false;
+    if (now.lastModified() == stamp.modified)
+        return true;
+    const std::optional<QByteArray> bytes = textfile::readBytes(path);
+    return bytes && contentHash(*bytes) == stamp.hash;
 }
 
 ProjectDocument ProjectDocument::fromComposedText(const QString& composedText)

@@ -14,6 +14,8 @@
 // record numbered "gcgk "; a block runs to the line before the next head; nothing after "**end" is read; lines
 // before the first head belong to no block. Readers find blocks by their heads, never by their position.
 
+#include <QByteArray>
+#include <QDateTime>
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -105,13 +107,26 @@ public:
     // loaders): when the file's bytes are still the held ones, their document is handed back without decoding and
     // parsing them again. A file changed on disk meanwhile is read as it is now.
     static std::optional<ProjectDocument> read(const QString& path, QString* error = nullptr);
+    // What a project file looked like when it was read or written, so that a change by another program meanwhile
+    // can be told: its size and time of change, and its content's hash for a file touched without a change.
+    struct FileStamp {
+        bool exists = false;
+        qint64 size = 0;
+        QDateTime modified;
+        QByteArray hash;
+    };
+    // Whether the file at `path` still holds what it held when `stamp` was taken (a missing file does not).
+    static bool unchangedSince(const QString& path, const FileStamp& stamp);
+
     // As read, but always decoded and parsed: an open takes the file as it is, and holds its document for the
-    // readers after it.
-    static std::optional<ProjectDocument> readAnew(const QString& path, QString* error = nullptr);
+    // readers after it. `stamp`, when given, receives what the file looked like.
+    static std::optional<ProjectDocument> readAnew(const QString& path, QString* error = nullptr,
+                                                   FileStamp* stamp = nullptr);
     // Writes the composed text of a save as the file holds it, followed by the empty last line (a synced, atomic
     // write; false with `error` leaves the old file), and holds it as the file's document, parsed when first asked
-    // for.
-    static bool write(const QString& path, const QString& composedText, QString* error = nullptr);
+    // for. `stamp`, when given, receives what the file written looks like.
+    static bool write(const QString& path, const QString& composedText, QString* error = nullptr,
+                      FileStamp* stamp = nullptr);
     // Reads a project from its text (a file's content or the composed text of a save).
     static ProjectDocument fromText(const QString& text);
     // The same for the composed text of a save: the held document when the text is the one last written, so that

@@ -315,7 +315,23 @@ void placeEditor(Workspace& ws, int caret)
     editor.setVisible(true);
 }
 
-SaveResult runsave(Workspace& ws, SaveKind kind, const QString& target, const QString& oldPath)
+// Asked before a save replaces the project's file when another program changed or removed it since the project
+// was opened or last saved: 是 writes the open project whole in its place, 否 keeps the file and offers another
+// one, 取消 saves nothing.
+dialogs::Answer askaboutchangedfile(const QString& path)
+{
+    const QString text =
+        QFileInfo::exists(path)
+            ? QStringLiteral("工程文件在打开或上次保存后已被其他程序修改：\n%1\n\n"
+                             "是：用当前打开的工程覆盖该文件\n否：保留该文件，将当前工程另存为其他文件\n取消：不保存")
+                  .arg(path)
+            : QStringLiteral("工程文件在打开或上次保存后已被其他程序删除：\n%1\n\n"
+                             "是：按原文件名保存当前打开的工程\n否：将当前工程另存为其他文件\n取消：不保存")
+                  .arg(path);
+    return dialogs::message(text, dialogs::Buttons::YesNoCancel, QStringLiteral("文件保存提示"));
+}
+
+SaveResult runsave(Workspace& ws, SaveKind kind, QString target, const QString& oldPath)
 {
     AppState& st = *ws.state;
     PartModel& parts = *ws.parts;
@@ -324,8 +340,29 @@ SaveResult runsave(Workspace& ws, SaveKind kind, const QString& target, const QS
     if (!commitopenpart(ws, &caret))
         return SaveResult::RefusedByCommit;
 
+    // The parts not edited come from the project as it was opened or last saved, never from whatever its file
+    // holds now: another program may have emptied or replaced it, or a save may have failed half-way.
+    const ProjectDocument* basis =
+        !oldPath.isEmpty() && parts.basisPath() == oldPath ? parts.basisDocument() : nullptr;
+    if (basis && kind == SaveKind::Save && target == oldPath
+        && !ProjectDocument::unchangedSince(target, parts.basisStamp())) {
+        placeEditor(ws, caret);
+        switch (askaboutchangedfile(target)) {
+        case dialogs::Answer::Yes: break;
+        case dialogs::Answer::No: {
+            const ChosenFile chosen = chooseprojectfile(ws, QStringLiteral("工程另存为"), oldPath);
+            if (chosen.choice != Choice::Chosen)
+                return notSaved(ws, SaveResult::Cancelled);
+            target = chosen.path;
+            break;
+        }
+        default: return notSaved(ws, SaveResult::Cancelled);
+        }
+    }
+
+    // A workspace that was never opened from its file has no basis: the file is all there is.
     std::optional<ProjectDocument> oldFile;
-    if (!oldPath.isEmpty()) {
+    if (!basis && !oldPath.isEmpty()) {
         QString error;
         oldFile = ProjectDocument::read(oldPath, &error);
         if (!oldFile && needsOldFile(parts)) {
@@ -345,7 +382,7 @@ SaveResult runsave(Workspace& ws, SaveKind kind, const QString& target, const QS
         const dialogs::WaitCursor busy;
         const PartModel::SlotSnapshot snapshot = parts.slotSnapshot();
         const bool singleHole = ws.settings && ws.settings->options.optlogsinglehole == 1;
-        st.alltext = composeproject(parts, st, oldFile ? &*oldFile : nullptr, kind, singleHole);
+        st.alltext = composeproject(parts, st, basis ? basis : oldFile ? &*oldFile : nullptr, kind, singleHole);
         parts.restoreSlots(snapshot);
 
         placeEditor(ws, caret);
@@ -391,8 +428,11 @@ bool writeprojecttext(Workspace& ws, const QString& path, QString* error)
             *error = QStringLiteral("工程未取名。");
         return false;
     }
-    if (!ProjectDocument::write(path, st.alltext, error))
+    ProjectDocument::FileStamp stamp;
+    if (!ProjectDocument::write(path, st.alltext, error, &stamp))
         return false;
+    if (ws.parts)
+        ws.parts->setSavedBasis(path, stamp, st.alltext);
     if (ws.projectPath)
         *ws.projectPath = path;
     ws.surface->showCaption(savedCaptionPrefix + path);

@@ -1,10 +1,10 @@
 #include "project/sectioncachelock.h"
 
 #include "project/sectioncache.h"
+#include "platform/textfile.h"
 
 #include <QFile>
 #include <QLoggingCategory>
-#include <QSaveFile>
 
 namespace {
 
@@ -51,9 +51,9 @@ void SectionCacheLock::recordOpenProject(const QString& path)
 {
     if (!m_lock.isLocked())
         return;
-    QSaveFile file(openProjectFilePath());
-    if (!file.open(QIODevice::WriteOnly) || file.write(path.toUtf8()) < 0 || !file.commit())
-        qCWarning(lcCacheLock) << "The open project cannot be recorded beside the cache lock:" << file.errorString();
+    QString error;
+    if (!textfile::writeBytes(openProjectFilePath(), path.toUtf8(), &error))
+        qCWarning(lcCacheLock) << "The open project cannot be recorded beside the cache lock:" << error;
 }
 
 QString SectionCacheLock::alreadyRunningMessage()

@@ -1,6 +1,7 @@
 #include "shell/windowplacement.h"
 
 #include "platform/installroot.h"
+#include "platform/textfile.h"
 
 #include <QSettings>
 
@@ -24,11 +25,16 @@ std::optional<Placement> read()
 
 bool write(const Placement& placement)
 {
-    QSettings file(filePath(), QSettings::IniFormat);
-    file.setValue(QStringLiteral("MainWindow/geometry"), placement.geometry);
-    file.setValue(QStringLiteral("MainWindow/maximized"), placement.maximized);
-    file.sync();
-    return file.status() == QSettings::NoError;
+    // The text QSettings writes for the two values, written whole and checked: QSettings' own write of so short
+    // a file puts an empty one in its place when the disk is full, and says nothing.
+    const QRect& g = placement.geometry;
+    const QString text = QStringLiteral("[MainWindow]\ngeometry=@Rect(%1 %2 %3 %4)\nmaximized=%5\n")
+                             .arg(g.x())
+                             .arg(g.y())
+                             .arg(g.width())
+                             .arg(g.height())
+                             .arg(placement.maximized ? QStringLiteral("true") : QStringLiteral("false"));
+    return textfile::writeBytes(filePath(), text.toUtf8());
 }
 
 std::optional<Placement> fitting(const std::optional<Placement>& remembered, const QList<QRect>& screens)

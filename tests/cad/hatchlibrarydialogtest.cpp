@@ -4,20 +4,26 @@
 #include "cad/acadrelease.h"
 #include "cad/hatchlibrarydialog.h"
 #include "cad/hatchlibrarystore.h"
+#include "cad/soilnamelist.h"
+#include "cad/startuplisp.h"
 #include "settings/settingsrecord.h"
 #include "platform/installroot.h"
+#include "testsupport/fulldisk.h"
 #include "testsupport/scripteddialogs.h"
 #include "testsupport/testsupport.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 
 using namespace cad;
 using namespace settings;
@@ -234,5 +240,80 @@ TEST(HatchLibraryStore, StoringOverALibraryKeepsWhatItsWayOfSavingKeeps)
         EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name),
                   t.looseFileKept ? QStringList({QStringLiteral("标准岩土名称.txt"), QStringLiteral("说明.txt")})
                                   : QStringList{QStringLiteral("标准岩土名称.txt")});
+    }
+}
+
+// The drawing files' writers on a full disk: the soil-name list, a library stored from the working one or loaded
+// into it, and the CAD program's start-up file. Each fails, and every file of the libraries, the working library
+// and the CAD folder keeps its bytes.
+TEST(HatchLibraryStore, AFullDiskLeavesEveryLibraryAndTheWorkingOneAsTheyWere)
+{
+    const auto snapshot = [](const QStringList& places) {
+        std::map<QString, QByteArray> files;
+        for (const QString& place : places) {
+            if (QFileInfo(place).isFile()) {
+                files[place] = fileBytes(place);
+                continue;
+            }
+            QDirIterator it(place, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+            while (it.hasNext()) {
+                const QString path = it.next();
+                files[path] = fileBytes(path);
+            }
+        }
+        return files;
+    };
+    const struct {
+        const char* name;
+        std::function<bool(Libraries&, QString*)> write;
+        bool saysWhy; // the error names the file that could not be written and the reason
+    } cases[] = {
+        {"soil-name list",
+         [](Libraries&, QString* e) { return writeSoilNameList(workingSoilNameList(), {QStringLiteral("黏土")}, e); },
+         true},
+        {"store the working library",
+         [](Libraries& l, QString* e) {
+             return storeWorkingLibrary(l.libraryRoot, QStringLiteral("甲"), LibraryRest::KeepFolders, e);
+         },
+         true},
+        {"store it the configuration's way",
+         [](Libraries& l, QString* e) {
+             return storeWorkingLibrary(l.libraryRoot, QStringLiteral("甲"), LibraryRest::KeepFiles, e);
+         },
+         true},
+        {"load a library", [](Libraries& l, QString* e) { return loadLibrary(l.libraryRoot, QStringLiteral("Mine"), e); },
+         true},
+        {"start-up file",
+         [](Libraries& l, QString*) {
+             return CadStartupLispInstaller({}, l.settings.acaddir, settings::DrawingOptionSet());
+         },
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Libraries l;
+        // A CAD folder of the test's own, its release's support file in it.
+        const QTemporaryDir cadFolder;
+        l.settings.acaddir = cadFolder.filePath(QStringLiteral("librecad"));
+        const QString support = acadsupportfile(l.settings.acaddir);
+        ASSERT_TRUE(touch(support));
+        const QStringList places{l.libraryRoot, workingPatternFolder(), workingSoilNameList(), support};
+        const std::map<QString, QByteArray> before = snapshot(places);
+        QString error;
+        bool written = true;
+        {
+            FullDisk full;
+            ASSERT_TRUE(full.active());
+            written = c.write(l, &error);
+        }
+        EXPECT_FALSE(written);
+        if (c.saysWhy) {
+            EXPECT_TRUE(error.contains(QStringLiteral("无法写入文件："))) << error.toStdString();
+        }
+        const std::map<QString, QByteArray> after = snapshot(places);
+        EXPECT_EQ(after, before);
+        // Whatever was staged is gone.
+        EXPECT_EQ(QDir(installroot::root()).entryList({QStringLiteral(".*.new")}, QDir::AllEntries | QDir::Hidden),
+                  QStringList());
     }
 }

@@ -2,11 +2,14 @@
 #include "consult/pellidesk.h"
 #include "testsupport/scripteddialogs.h"
 #include "platform/textfile.h"
+#include "testsupport/fulldisk.h"
 #include "testsupport/testsupport.h"
 
 #include <QDir>
+#include <QHash>
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -719,4 +722,74 @@ TEST_F(KnowledgeBase, NewStartsInThePlainFormatWhateverWasShownBefore)
     desk.richText().select(0, 3);
     EXPECT_EQ(desk.richText().selFontSize(), plainSize);
     EXPECT_EQ(desk.richText().selBold(), plainBold);
+}
+
+// Every write of the knowledge base onto a full disk: the catalogue left for another category after a title was
+// added, a title's document saved back, and a document stored under a new title. Each says why, naming the file,
+// and every file of the category keeps its bytes.
+TEST_F(KnowledgeBase, AWriteOntoAFullDiskIsReportedAndEveryFileKeepsItsBytes)
+{
+    struct Case {
+        const char* name;
+        std::function<void(Pellidesk&)> prepare;
+        std::function<void(Pellidesk&)> write; // run on the full disk
+        QString named;                          // the file the message names
+    };
+    const QList<Case> cases{
+        {"catalogue",
+         [&](Pellidesk& d) {
+             answers.answerInput(QString("新"));
+             d.dirAdd();
+             answers.answerInput(QString("1"));
+             d.nodeClick(d.catalogue().find("勘探"));
+             ASSERT_TRUE(d.catalogue().find("新"));
+         },
+         [](Pellidesk& d) { d.selectCategory("岩土名词"); }, folder + "treedir.txt"},
+        {"document saved back",
+         [](Pellidesk& d) {
+             d.nodeClick(d.catalogue().find("地基"));
+             d.richText().setSelStart(d.richText().textLength());
+             d.richText().userInsert("，补充");
+         },
+         [](Pellidesk& d) { d.fileSave(); }, folder + "地基.rtf"},
+        {"document stored under a title",
+         [&](Pellidesk& d) {
+             d.nodeClick(d.catalogue().find("承载力"));
+             answers.answerInput(QString("承载力副本"));
+             d.fileSaveAs();
+         },
+         [&](Pellidesk& d) {
+             answers.answerInput(QString("2"));
+             d.nodeClick(d.catalogue().find("勘探"));
+         },
+         folder + ".承载力副本.rtf.new"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QHash<QString, QByteArray> before;
+        for (const QString& name : files())
+            before.insert(name, fileBytes(folder + name));
+        Pellidesk d;
+        d.setRoot(root);
+        d.load();
+        d.selectCategory("规范");
+        c.prepare(d);
+        answers.clear();
+        {
+            FullDisk full;
+            ASSERT_TRUE(full.active());
+            c.write(d);
+        }
+        const QStringList shown = answers.messages();
+        EXPECT_TRUE(std::any_of(shown.begin(), shown.end(),
+                                [&](const QString& m) { return m.contains("无法写入文件：" + c.named); }))
+            << shown.join(u'\n').toStdString();
+        QStringList after = files();
+        QStringList expected = before.keys();
+        std::sort(expected.begin(), expected.end());
+        std::sort(after.begin(), after.end());
+        EXPECT_EQ(after, expected);
+        for (auto it = before.cbegin(); it != before.cend(); ++it)
+            EXPECT_EQ(fileBytes(folder + it.key()), it.value()) << it.key().toStdString();
+    }
 }

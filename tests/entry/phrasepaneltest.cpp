@@ -12,12 +12,14 @@
 #include "testsupport/scripteddialogs.h"
 #include "testsupport/scriptedservices.h"
 #include "platform/textfile.h"
+#include "testsupport/fulldisk.h"
 #include "testsupport/testsupport.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -518,6 +520,26 @@ TEST(PhraseFile, WhatIsShownIsWhatIsSavedWhateverTheFileBeginsWith)
         // Only a mark at the very start goes; every byte after it is saved as it was.
         EXPECT_EQ(fileBytes(saved), bytes.startsWith(mark) && !bytes.startsWith(mark + mark) ? bytes.mid(3) : bytes);
     }
+}
+
+// A phrase file short enough to wait in the write buffer, saved onto a full disk: the save says why, naming the file,
+// and the file keeps its bytes.
+TEST(PhraseFile, ASaveOntoAFullDiskKeepsTheOldFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("directprompt.txt"));
+    ASSERT_TRUE(phrases::writephrasetext(path, QStringLiteral("**岩性\r\n1、黏土\r\n")));
+    const QByteArray before = fileBytes(path);
+    QString error;
+    bool written = true;
+    {
+        FullDisk full;
+        ASSERT_TRUE(full.active());
+        written = phrases::writephrasetext(path, QStringLiteral("**岩性\r\n1、粉土\r\n"), &error);
+    }
+    EXPECT_FALSE(written);
+    EXPECT_TRUE(error.startsWith(QStringLiteral("无法写入文件：") + path)) << error.toStdString();
+    EXPECT_EQ(fileBytes(path), before);
 }
 
 // The phrase file shipped in the data root: every section the lookups use is there, is found as its own head

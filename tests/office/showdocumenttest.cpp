@@ -6,6 +6,7 @@
 #include "platform/office/worddocument.h"
 #include "platform/office/wordtemplates.h"
 #include "tests/office/docxbuilder.h"
+#include "testsupport/fulldisk.h"
 #include "testsupport/testsupport.h"
 
 #include <QDir>
@@ -46,6 +47,39 @@ TEST(ShowDocument, WritesANewFileBesideTheProjectAndNeverOverAnExistingOne)
     EXPECT_EQ(recorder.requests[0].arguments, QStringList({QDir(project).filePath("勘察报告(2).docx")}));
     // Nothing but the documents is left in the folder.
     EXPECT_EQ(QDir(project).entryList(QDir::Files | QDir::Hidden).size(), 3);
+}
+
+// A document written onto a full disk: saved over a document or shown as a new one, the write fails with a message
+// naming the file, the document that was there keeps its bytes and no new or temporary file is left.
+TEST(ShowDocument, ADocumentWrittenOntoAFullDiskFailsAndLeavesTheFolderAsItWas)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("t.docx");
+    docx::write(path, docx::para(docx::run("正文")));
+    WordDocument doc(path);
+    doc.goToEnd();
+    doc.typeText("新写的");
+    for (const bool shown : {false, true}) {
+        SCOPED_TRACE(shown ? "shown as a new document" : "saved over the document");
+        const QStringList before = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+        const QByteArray bytes = fileBytes(path);
+        QString message;
+        {
+            FullDisk full;
+            ASSERT_TRUE(full.active());
+            try {
+                if (shown)
+                    showToUser(doc, dir.path(), "勘察报告", QString());
+                else
+                    doc.save(path);
+            } catch (const DocumentError& e) {
+                message = e.message();
+            }
+        }
+        EXPECT_TRUE(message.startsWith(QStringLiteral("无法写入文件：") + dir.path())) << message.toStdString();
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), before);
+        EXPECT_EQ(fileBytes(path), bytes);
+    }
 }
 
 TEST(ShowDocument, AFailedStartNamesTheFileThatWasWritten)

@@ -1,4 +1,5 @@
 #include "platform/textfile.h"
+#include "testsupport/fulldisk.h"
 #include "testsupport/testsupport.h"
 
 #include <QDir>
@@ -6,6 +7,12 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 
@@ -208,4 +215,99 @@ TEST(TextFile, FailedWriteIsReportedAndKeepsTheOldFile)
     EXPECT_FALSE(written);
     EXPECT_FALSE(error.isEmpty());
     EXPECT_EQ(textfile::read(path), QStringLiteral("原来的\r\n"));
+}
+
+// Every way a text file is replaced, with a short file (held in the device's buffer until the commit) and a long
+// one (written through at once): on a full disk each says so, naming the file, and the old file stays byte for
+// byte.
+TEST(TextFile, AWriteOntoAFullDiskFailsAndKeepsTheOldFile)
+{
+    using Writer = std::function<bool(const QString& path, const QString& text, QString* error)>;
+    struct Case {
+        const char* name;
+        Writer write;
+    };
+    const QList<Case> writers{
+        {"write", [](const QString& p, const QString& t, QString* e) { return textfile::write(p, t, e); }},
+        {"writeLines", [](const QString& p, const QString& t, QString* e) {
+             return textfile::writeLines(p, textfile::splitLines(t), e);
+         }},
+        {"writeBytes", [](const QString& p, const QString& t, QString* e) {
+             return textfile::writeBytes(p, *textfile::encode(t), e);
+         }},
+        {"writeScratchBytes", [](const QString& p, const QString& t, QString* e) {
+             return textfile::writeScratchBytes(p, *textfile::encode(t), e);
+         }},
+    };
+    const QList<qsizetype> lengths{1, 6840, 16 * 1024, 40000};
+    for (const Case& writer : writers) {
+        for (const qsizetype length : lengths) {
+            SCOPED_TRACE(std::string(writer.name) + " " + std::to_string(length));
+            QTemporaryDir dir;
+            const QString path = dir.filePath(QStringLiteral("工程.txt"));
+            const QByteArray old = textfile::encode(QStringLiteral("原来的工程\r\n")).value();
+            ASSERT_TRUE(textfile::writeBytes(path, old));
+            const QString text = QString(length, u'土') + QStringLiteral("\r\n");
+            QString error;
+            bool written = true;
+            {
+                FullDisk full;
+                ASSERT_TRUE(full.active());
+                written = writer.write(path, text, &error);
+            }
+            EXPECT_FALSE(written);
+            EXPECT_TRUE(error.startsWith(QStringLiteral("无法写入文件：") + path)) << error.toStdString();
+            EXPECT_EQ(fileBytes(path), old);
+            EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("工程.txt")});
+            // Space freed, the same write goes through.
+            EXPECT_TRUE(writer.write(path, text, &error)) << error.toStdString();
+            EXPECT_EQ(textfile::read(path), text);
+        }
+    }
+}
+
+// The same on a real file system that has run full: a small tmpfs, filled up, in a mount namespace of a child
+// process of its own, so nothing outside the test sees it. Skipped where such a mount is not allowed.
+TEST(TextFile, AWriteOntoARealFullFileSystemKeepsTheOldFile)
+{
+    QTemporaryDir dir;
+    const QByteArray mountPoint = QFile::encodeName(dir.path());
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // The child: 77 when the file system cannot be made, 0 when every check held, a check's number otherwise.
+        if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
+            || mount("tmpfs", mountPoint.constData(), "tmpfs", 0, "size=64k") != 0)
+            _exit(77);
+        const QString path = dir.filePath(QStringLiteral("工程.txt"));
+        const QByteArray old = QByteArray(2000, 'a');
+        if (!textfile::writeBytes(path, old))
+            _exit(1);
+        const int filler = ::open(dir.filePath(QStringLiteral("filler")).toLocal8Bit().constData(),
+                                  O_WRONLY | O_CREAT, 0600);
+        const QByteArray block(4096, 'x');
+        while (::write(filler, block.constData(), block.size()) > 0) {
+        }
+        while (::write(filler, block.constData(), 1) > 0) {
+        }
+        ::close(filler);
+        for (const qsizetype length : {qsizetype(1), qsizetype(6840), qsizetype(40000)}) {
+            QString error;
+            if (textfile::write(path, QString(length, u'土'), &error))
+                _exit(2);
+            if (!error.startsWith(QStringLiteral("无法写入文件：") + path))
+                _exit(3);
+            if (fileBytes(path) != old)
+                _exit(4);
+        }
+        if (QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size() != 2)
+            _exit(5);
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 77)
+        GTEST_SKIP() << "a small tmpfs cannot be mounted here";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the check that failed";
 }

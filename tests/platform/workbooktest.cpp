@@ -1,5 +1,6 @@
 #include "platform/workbook.h"
 #include "testsupport/officecheck.h"
+#include "testsupport/fulldisk.h"
 #include "testsupport/testsupport.h"
 
 #include <QDir>
@@ -9,6 +10,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <optional>
 
 #include <cstring>
 #include <limits>
@@ -579,6 +582,7 @@ TEST(CompanionWorkbook, IsAByteCopyOfItsTemplateAndReplacesAFileOnlyWhenTheUserS
         QString source;
         bool succeeds;
         QString errorPart;
+        bool fullDisk = false;
     };
     const std::vector<Case> cases = {
         {"new", false, workbook::Replace::Never, templ, true, {}},
@@ -588,6 +592,8 @@ TEST(CompanionWorkbook, IsAByteCopyOfItsTemplateAndReplacesAFileOnlyWhenTheUserS
          QStringLiteral("找不到工作簿模板")},
         {"missing template, existing", true, workbook::Replace::Yes, dir.filePath("none.xls"), false,
          QStringLiteral("找不到工作簿模板")},
+        {"existing, Yes, full disk", true, workbook::Replace::Yes, templ, false, QStringLiteral("无法写入工作簿"), true},
+        {"new, full disk", false, workbook::Replace::Never, templ, false, QStringLiteral("无法写入工作簿"), true},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -601,7 +607,11 @@ TEST(CompanionWorkbook, IsAByteCopyOfItsTemplateAndReplacesAFileOnlyWhenTheUserS
             f.write(userBytes);
         }
         QString error;
+        std::optional<FullDisk> full;
+        if (c.fullDisk)
+            full.emplace();
         EXPECT_EQ(workbook::copyTemplate(c.source, target, c.replace, &error), c.succeeds) << error.toStdString();
+        full.reset();
         if (c.succeeds) {
             EXPECT_TRUE(fileBytes(target) == templateBytes);
         } else {

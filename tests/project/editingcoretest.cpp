@@ -79,4 +79,32 @@ TEST(EditingCore, AWholeEditingRunWithoutAWindowWritesTheGoldenFile)
     }
 }
 
+// The same run with the project file emptied or replaced by another project right after the open: the boreholes
+// visited and those never visited come from the project as it was opened, and the save, once 是 is given to its
+// question, writes the same golden file.
+TEST(EditingCore, AFileChangedWhileOpenReachesNoPart)
+{
+    const QByteArray other = fileBytes(QStringLiteral(MIRT_DATA_SOURCE_DIR "/../examples/example-dpt-project.txt"));
+    for (const QByteArray& replacement : {QByteArray(), other}) {
+        SCOPED_TRACE(replacement.isEmpty() ? "emptied" : "replaced");
+        EditingRun run;
+        const QString path = run.example(QStringLiteral("example-project.txt"));
+        ASSERT_EQ(run.core.openproject(path), OpenResult::Opened);
+        ASSERT_TRUE(textfile::writeBytes(path, replacement));
+
+        ASSERT_EQ(run.core.switchpart(run.index(QStringLiteral("ZK2"))), SwitchResult::Switched)
+            << run.dialogs.messages().join(u'\n').toStdString();
+        typeUnder(run.RichTextBox1, QStringLiteral("水位埋深：  "), QStringLiteral("9.99"));
+        ASSERT_EQ(run.core.switchpart(run.index(QStringLiteral("ZK3"))), SwitchResult::Switched);
+        typeUnder(run.RichTextBox1, QStringLiteral("水位埋深：  "), QStringLiteral("2.75"));
+        ASSERT_EQ(run.core.commitcurrentblock(), CommitResult::Committed);
+
+        run.dialogs.answer(dialogs::Answer::Yes);
+        ASSERT_EQ(run.core.saveproject(), SaveResult::Saved);
+        ASSERT_EQ(run.dialogs.messages().size(), 1) << run.dialogs.messages().join(u'\n').toStdString();
+        EXPECT_TRUE(run.dialogs.messages().first().startsWith(QStringLiteral("工程文件在打开或上次保存后已被其他程序修改")));
+        EXPECT_EQ(fileBytes(path), fileBytes(QStringLiteral(MIRT_FIXTURES_DIR "/editing-run-golden.txt")));
+    }
+}
+
 } // namespace

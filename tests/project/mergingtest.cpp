@@ -3,6 +3,7 @@
 
 #include "project/merging.h"
 #include "project/opening.h"
+#include "testsupport/fulldisk.h"
 #include "tests/project/projectworkspace.h"
 
 #include <QDir>
@@ -262,22 +263,34 @@ TEST(ProjectMerge, FileThatCannotBeMergedChangesNothing)
 
 TEST(ProjectMerge, FailedWriteLeavesProject1Unchanged)
 {
-    MergeFiles files;
-    const QByteArray before = fileBytes(files.project1);
     const auto readOnly = QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther
                           | QFile::ExeOther;
-    ASSERT_TRUE(QFile::setPermissions(files.dir.path(), readOnly));
+    for (const bool fullDisk : {false, true}) {
+        SCOPED_TRACE(fullDisk ? "a full disk" : "a folder nobody may write to");
+        MergeFiles files;
+        const QByteArray before = fileBytes(files.project1);
+        MergeResult result;
+        if (fullDisk) {
+            FullDisk full;
+            ASSERT_TRUE(full.active());
+            result = mergeprojects(files.project1, files.project2, QString());
+        } else {
+            ASSERT_TRUE(QFile::setPermissions(files.dir.path(), readOnly));
+            asUnprivileged([&] { result = mergeprojects(files.project1, files.project2, QString()); });
+            QFile::setPermissions(files.dir.path(), readOnly | QFile::WriteOwner);
+        }
 
-    MergeResult result;
-    asUnprivileged([&] { result = mergeprojects(files.project1, files.project2, QString()); });
-    QFile::setPermissions(files.dir.path(), readOnly | QFile::WriteOwner);
-
-    EXPECT_EQ(result.outcome, MergeResult::WriteFailed);
-    EXPECT_TRUE(mergeMessage(result).startsWith(QStringLiteral("工程合并失败，工程1没有改变！\n")))
-        << mergeMessage(result).toStdString();
-    EXPECT_FALSE(mergeClosesWindow(result.outcome));
-    EXPECT_EQ(fileBytes(files.project1), before);
-    EXPECT_EQ(QDir(files.dir.path()).entryList(QDir::Files).size(), 2) << "no temporary file is left";
+        EXPECT_EQ(result.outcome, MergeResult::WriteFailed);
+        EXPECT_TRUE(mergeMessage(result).startsWith(QStringLiteral("工程合并失败，工程1没有改变！\n")))
+            << mergeMessage(result).toStdString();
+        if (fullDisk) {
+            const QString named = QStringLiteral("无法写入文件：") + QFileInfo(files.project1).canonicalFilePath();
+            EXPECT_TRUE(result.detail.startsWith(named)) << result.detail.toStdString();
+        }
+        EXPECT_FALSE(mergeClosesWindow(result.outcome));
+        EXPECT_EQ(fileBytes(files.project1), before);
+        EXPECT_EQ(QDir(files.dir.path()).entryList(QDir::Files).size(), 2) << "no temporary file is left";
+    }
 }
 
 TEST(ProjectMerge, MessagesOfTheRefusals)

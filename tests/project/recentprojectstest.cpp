@@ -2,6 +2,7 @@
 
 #include "platform/textfile.h"
 #include "project/recentprojects.h"
+#include "testsupport/fulldisk.h"
 #include "testsupport/testsupport.h"
 
 #include <QFile>
@@ -98,6 +99,25 @@ TEST(RecentProjects, FileRoundTrips)
     ASSERT_TRUE(text);
     EXPECT_EQ(*text, captions.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n\r\n"));
     EXPECT_EQ(recentprojects::loadrecentfiles(listFile), captions);
+}
+
+// The list is short enough to wait in the write buffer: on a full disk the write says so and the old list stays.
+TEST(RecentProjects, AListThatCannotBeWrittenKeepsTheOldOne)
+{
+    QTemporaryDir dir;
+    const QString listFile = dir.filePath(QStringLiteral("RTmnufilename.text"));
+    ASSERT_TRUE(recentprojects::saverecentfiles({QStringLiteral("1、/p/甲工程.txt")}, listFile));
+    const QByteArray before = fileBytes(listFile);
+    QString error;
+    bool written = true;
+    {
+        FullDisk full;
+        ASSERT_TRUE(full.active());
+        written = recentprojects::saverecentfiles({QStringLiteral("1、/p/乙工程.txt")}, listFile, &error);
+    }
+    EXPECT_FALSE(written);
+    EXPECT_TRUE(error.startsWith(QStringLiteral("无法写入文件：") + listFile)) << error.toStdString();
+    EXPECT_EQ(fileBytes(listFile), before);
 }
 
 TEST(RecentProjects, MissingListFileGivesOneEmptyItem)

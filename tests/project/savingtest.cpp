@@ -5,6 +5,7 @@
 #include "platform/crlf.h"
 #include "project/recentprojects.h"
 #include "project/saving.h"
+#include "testsupport/fulldisk.h"
 #include "testsupport/generatedproject.h"
 #include "tests/project/projectworkspace.h"
 
@@ -476,7 +477,9 @@ TEST_F(SaveProject, AWorkspaceWithoutServicesIsAWiringFault)
 
 TEST_F(SaveProject, UnreadableOldFileIsAskedAbout)
 {
+    // A workspace that was never opened from its file has nothing but the file to take the unedited parts from.
     const QString path = open(QStringLiteral("example-project.txt"));
+    w.parts.clearBasis();
     ASSERT_TRUE(QFile::remove(path));
     w.dialogs.answer(dialogs::Answer::No);
     EXPECT_EQ(saveProjectWithResult(w.ws), SaveResult::Cancelled);
@@ -484,6 +487,130 @@ TEST_F(SaveProject, UnreadableOldFileIsAskedAbout)
     EXPECT_TRUE(w.state.autocadexit);
     ASSERT_EQ(w.dialogs.messages().size(), 1);
     EXPECT_TRUE(w.dialogs.messages().first().startsWith(QStringLiteral("原工程文件无法读取")));
+}
+
+// --- The file changed behind the project's back -------------------------------------------------------------
+
+// Another program empties, replaces, removes or merely touches the project file while the project is open (or
+// after it was last saved). The parts not edited still come from the project as it was opened; before the file is
+// overwritten the user is asked, and 是 writes the open project whole, 否 keeps the file and offers another one,
+// 取消 saves nothing. A file touched without a change is no change.
+TEST(SaveChangedFile, AFileChangedWhileOpenIsAskedAboutAndTheOpenProjectIsWrittenWhole)
+{
+    enum class Change { Emptied, Replaced, Removed, Touched };
+    struct Case {
+        const char* name;
+        Change change;
+        bool savedFirst;          // the change comes after a save rather than after the open
+        dialogs::Answer answer;   // to the question; Ok for none expected
+        SaveResult result;
+        bool toOtherFile;         // 否: the open project goes to another file chosen in the save dialog
+    };
+    const QList<Case> cases{
+        {"emptied, 是", Change::Emptied, false, dialogs::Answer::Yes, SaveResult::Saved, false},
+        {"emptied after a save, 是", Change::Emptied, true, dialogs::Answer::Yes, SaveResult::Saved, false},
+        {"replaced, 是", Change::Replaced, false, dialogs::Answer::Yes, SaveResult::Saved, false},
+        {"replaced after a save, 否 and another file", Change::Replaced, true, dialogs::Answer::No, SaveResult::Saved,
+         true},
+        {"replaced, 取消", Change::Replaced, false, dialogs::Answer::Cancel, SaveResult::Cancelled, false},
+        {"removed, 是", Change::Removed, false, dialogs::Answer::Yes, SaveResult::Saved, false},
+        {"removed, 否 and another file", Change::Removed, false, dialogs::Answer::No, SaveResult::Saved, true},
+        {"touched", Change::Touched, false, dialogs::Answer::Ok, SaveResult::Saved, false},
+    };
+    const QByteArray other = fileBytes(QStringLiteral(MIRT_DATA_SOURCE_DIR "/../examples/example-dpt-project.txt"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProjectWorkspace w;
+        const QString path = w.example(QStringLiteral("example-project.txt"));
+        ASSERT_TRUE(openproject(w.ws, path));
+        const QByteArray original = fileBytes(path);
+        if (c.savedFirst) {
+            ASSERT_EQ(saveProjectWithResult(w.ws), SaveResult::Saved);
+        }
+        w.state.richtextbox1change = true;
+
+        QByteArray changed;
+        switch (c.change) {
+        case Change::Emptied: ASSERT_TRUE(textfile::writeBytes(path, QByteArray())); break;
+        case Change::Replaced: ASSERT_TRUE(textfile::writeBytes(path, other)); break;
+        case Change::Removed: ASSERT_TRUE(QFile::remove(path)); break;
+        case Change::Touched: {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime));
+            break;
+        }
+        }
+        changed = fileBytes(path);
+        const QString elsewhere = w.file(QStringLiteral("elsewhere.txt"));
+        if (c.answer != dialogs::Answer::Ok)
+            w.dialogs.answer(c.answer);
+        if (c.toOtherFile)
+            w.dialogs.answerFile(elsewhere);
+
+        EXPECT_EQ(saveProjectWithResult(w.ws), c.result);
+
+        const QStringList messages = w.dialogs.messages();
+        if (c.answer == dialogs::Answer::Ok) {
+            EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
+        } else {
+            ASSERT_EQ(messages.size(), 1) << messages.join(u'\n').toStdString();
+            const QString question = c.change == Change::Removed
+                                         ? QStringLiteral("工程文件在打开或上次保存后已被其他程序删除：\n")
+                                         : QStringLiteral("工程文件在打开或上次保存后已被其他程序修改：\n");
+            EXPECT_TRUE(messages.first().startsWith(question + path)) << messages.first().toStdString();
+            EXPECT_EQ(w.dialogs.asked().first().buttons, dialogs::Buttons::YesNoCancel);
+            EXPECT_EQ(w.dialogs.asked().first().title, QStringLiteral("文件保存提示"));
+        }
+        // The open project whole, where it was written; the changed file as the other program left it elsewhere.
+        const QString written = c.toOtherFile ? elsewhere : path;
+        if (c.result == SaveResult::Saved) {
+            EXPECT_EQ(fileBytes(written), original);
+            EXPECT_EQ(w.projectPath, written);
+            EXPECT_FALSE(w.state.richtextbox1change);
+        } else {
+            EXPECT_TRUE(w.state.richtextbox1change);
+        }
+        if (c.toOtherFile || c.result != SaveResult::Saved) {
+            EXPECT_EQ(QFileInfo::exists(path), c.change != Change::Removed);
+            EXPECT_EQ(fileBytes(path), changed);
+        }
+        // The next save asks nothing: the file written is the project's now.
+        if (c.result == SaveResult::Saved) {
+            w.dialogs.clear();
+            EXPECT_EQ(saveProjectWithResult(w.ws), SaveResult::Saved);
+            EXPECT_TRUE(w.dialogs.messages().isEmpty()) << w.dialogs.messages().join(u'\n').toStdString();
+            EXPECT_EQ(fileBytes(written), original);
+        }
+    }
+}
+
+// A save onto a full disk says so and keeps the file; once space is freed the next save writes the project whole,
+// every borehole the window lists with it, without a question.
+TEST_F(SaveProject, AFailedSaveOntoAFullDiskKeepsTheFileAndTheNextSaveWritesItWhole)
+{
+    const QString path = open(QStringLiteral("example-project.txt"));
+    const QByteArray original = fileBytes(path);
+    ASSERT_LT(original.size(), 16 * 1024) << "a file short enough to stay in the write buffer";
+    w.state.richtextbox1change = true;
+    {
+        FullDisk full;
+        ASSERT_TRUE(full.active());
+        EXPECT_EQ(saveProjectWithResult(w.ws), SaveResult::WriteFailed);
+    }
+    ASSERT_EQ(w.dialogs.messages().size(), 1);
+    EXPECT_TRUE(w.dialogs.messages().first().startsWith(QStringLiteral("工程保存失败！原文件未改变。\n无法写入文件：")
+                                                        + path))
+        << w.dialogs.messages().first().toStdString();
+    EXPECT_EQ(fileBytes(path), original);
+    EXPECT_TRUE(w.state.richtextbox1change);
+
+    w.dialogs.clear();
+    EXPECT_EQ(saveProjectWithResult(w.ws), SaveResult::Saved);
+    EXPECT_TRUE(w.dialogs.messages().isEmpty()) << w.dialogs.messages().join(u'\n').toStdString();
+    EXPECT_EQ(fileBytes(path), original);
+    EXPECT_EQ(ProjectDocument::fromText(textfile::read(path).value_or(QString())).recordNumbers(),
+              w.parts.boreholeNumbers());
 }
 
 // --- Save as -------------------------------------------------------------------------------------------------

@@ -1,5 +1,6 @@
 #include "settings/settingsrecord.h"
 #include "platform/textfile.h"
+#include "testsupport/fulldisk.h"
 #include "testsupport/testsupport.h"
 
 #include <QDir>
@@ -362,6 +363,26 @@ TEST(SettingsRecordWrite, FailureIsReportedAndLeavesTheOldFile)
         EXPECT_EQ(fileBytes(existing), QByteArray("old\r\n"));
         EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("missing"))));
     }
+}
+
+// The settings file is short enough to wait in the write buffer until the very end: a full disk must still be
+// reported, naming the file, and leave the old file byte for byte.
+TEST(SettingsRecordWrite, AFullDiskIsReportedAndLeavesTheOldFile)
+{
+    SettingsRoot root;
+    const QByteArray original = fileBytes(MIRT_FIXTURE("gcwz-full.txt"));
+    writeBytes(root.file(), original);
+    const SettingsRecord record = loadsettingsrecord();
+    QString error;
+    bool written = true;
+    {
+        FullDisk full;
+        ASSERT_TRUE(full.active());
+        written = writesettingsrecord(record, QStringLiteral("/p/a.txt"), &error);
+    }
+    EXPECT_FALSE(written);
+    EXPECT_TRUE(error.startsWith(QStringLiteral("无法写入文件：") + root.file())) << error.toStdString();
+    EXPECT_EQ(fileBytes(root.file()), original);
 }
 
 TEST(SettingsRecordWrite, ALineWithABadByteIsReportedAndKeptAsRead)

@@ -7,6 +7,7 @@
 #include "shell/mergedialog.h"
 #include "project/recentprojects.h"
 #include "testsupport/mainwindowaccess.h"
+#include "testsupport/fulldisk.h"
 #include "testsupport/testsupport.h"
 
 #include <QAction>
@@ -90,6 +91,48 @@ TEST(RecentProjectMenu, WithoutAListNothingIsShown)
     for (QAction* item : inside(program.main()).runfilename)
         EXPECT_FALSE(item->isVisible());
     EXPECT_FALSE(program.fileMenuActions().last()->isVisible());
+}
+
+// 文件 > 保存工程 when the project's file could not be kept as it was: a disk that ran full at the save (and is freed
+// afterwards), or another program that emptied the file while it was open. The save never reports a success it
+// did not have, and the file ends with the open project whole, every borehole the window lists in it.
+TEST(FileCommands, ASaveNeverLosesTheBoreholesTheWindowLists)
+{
+    for (const bool fullDisk : {true, false}) {
+        SCOPED_TRACE(fullDisk ? "full disk" : "file emptied");
+        Program program;
+        MainWindow& main = program.main();
+        const QString path = program.example(QStringLiteral("example-project.txt"));
+        const QByteArray original = fileBytes(path);
+        program.dialogs.answerFile(path);
+        main.menuItem(QStringLiteral("mnufileopen"))->trigger();
+        ASSERT_EQ(inside(main).List4->count(), 10);
+        inside(main).state.richtextbox1change = true;
+
+        if (fullDisk) {
+            {
+                FullDisk full;
+                ASSERT_TRUE(full.active());
+                main.menuItem(QStringLiteral("mnufilesave"))->trigger();
+            }
+            ASSERT_FALSE(program.dialogs.messages().isEmpty());
+            EXPECT_TRUE(program.dialogs.messages().last().startsWith(QStringLiteral("工程保存失败！原文件未改变。")))
+                << program.dialogs.messages().join(u'\n').toStdString();
+            EXPECT_EQ(fileBytes(path), original);
+            EXPECT_TRUE(inside(main).state.richtextbox1change);
+        } else {
+            ASSERT_TRUE(textfile::writeBytes(path, QByteArray()));
+        }
+        program.dialogs.clear();
+        if (!fullDisk)
+            program.dialogs.answer(dialogs::Answer::Yes);
+        main.menuItem(QStringLiteral("mnufilesave"))->trigger();
+        EXPECT_EQ(program.dialogs.messages().size(), fullDisk ? 0 : 1)
+            << program.dialogs.messages().join(u'\n').toStdString();
+        EXPECT_EQ(fileBytes(path), original);
+        EXPECT_FALSE(inside(main).state.richtextbox1change);
+        EXPECT_EQ(main.windowTitle(), QStringLiteral("MIRT Ramblet——") + path);
+    }
 }
 
 TEST(FileCommands, OpenSaveAndTheRecentList)

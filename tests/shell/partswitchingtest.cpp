@@ -209,37 +209,51 @@ TEST_F(PartSwitching, RefusedSwitchLeavesNoFlagThatSwallowsTheNextChoice)
     expectOpen(QStringLiteral("ZK4"), index(QStringLiteral("ZK4")));
 }
 
+// The file changed on disk since it was opened: ZK3's record and the sections block are gone from it. The parts
+// come from the project as it was opened, so both still open. Only where there is nothing but the file to take
+// them from (a workspace that was never opened from it) is a missing part reported, and the open part stays.
 TEST_F(PartSwitching, PartMissingFromTheFileIsReportedAndTheOpenPartStays)
 {
-    open(QStringLiteral("example-project.txt"));
-    choose(index(QStringLiteral("ZK1")));
-    const int before = commits;
+    for (const bool asOpened : {true, false}) {
+        SCOPED_TRACE(asOpened ? "the project as opened" : "only the file");
+        open(QStringLiteral("example-project.txt"));
+        choose(index(QStringLiteral("ZK1")));
+        const int before = commits;
+        if (!asOpened)
+            inside(*main).workspace.parts->clearBasis();
 
-    // The file changed on disk since it was opened: ZK3's record and the sections block are gone.
-    const QString path = inside(*main).projectPath;
-    QString text = *textfile::read(path);
-    const qsizetype zk3 = text.indexOf(QStringLiteral("**ZK3\r\n"));
-    text.remove(zk3, text.indexOf(QStringLiteral("**ZK4\r\n")) - zk3);
-    const qsizetype pmt = text.indexOf(QStringLiteral("**pmt\r\n"));
-    text.remove(pmt, text.indexOf(QStringLiteral("**ZK1\r\n")) - pmt);
-    ASSERT_TRUE(textfile::write(path, text));
+        const QString path = inside(*main).projectPath;
+        QString text = *textfile::read(path);
+        const qsizetype zk3 = text.indexOf(QStringLiteral("**ZK3\r\n"));
+        text.remove(zk3, text.indexOf(QStringLiteral("**ZK4\r\n")) - zk3);
+        const qsizetype pmt = text.indexOf(QStringLiteral("**pmt\r\n"));
+        text.remove(pmt, text.indexOf(QStringLiteral("**ZK1\r\n")) - pmt);
+        ASSERT_TRUE(textfile::write(path, text));
 
-    const struct {
-        QString target;
-        QString message;
-    } cases[] = {
-        {QStringLiteral("ZK3"), QStringLiteral("工程文件中没有钻孔“ZK3”的数据，无法打开！")},
-        {QStringLiteral("工程地质剖面"), QStringLiteral("工程文件中没有工程地质剖面数据，无法打开！")},
-    };
-    for (const auto& c : cases) {
-        dialogs.clear();
-        EXPECT_EQ(choose(index(c.target)), SwitchResult::Unavailable);
-        EXPECT_EQ(dialogs.messages(), QStringList{c.message});
-        expectOpen(QStringLiteral("ZK1"), index(QStringLiteral("ZK1")));
-        EXPECT_EQ(commits, before); // nothing was committed for a part that cannot be shown
+        const struct {
+            QString target;
+            QString message;
+        } cases[] = {
+            {QStringLiteral("ZK3"), QStringLiteral("工程文件中没有钻孔“ZK3”的数据，无法打开！")},
+            {QStringLiteral("工程地质剖面"), QStringLiteral("工程文件中没有工程地质剖面数据，无法打开！")},
+        };
+        for (const auto& c : cases) {
+            dialogs.clear();
+            if (asOpened) {
+                EXPECT_EQ(choose(index(c.target)), SwitchResult::Switched);
+                EXPECT_EQ(dialogs.messages(), QStringList());
+                expectOpen(c.target, index(c.target));
+                choose(index(QStringLiteral("ZK1")));
+            } else {
+                EXPECT_EQ(choose(index(c.target)), SwitchResult::Unavailable);
+                EXPECT_EQ(dialogs.messages(), QStringList{c.message});
+                expectOpen(QStringLiteral("ZK1"), index(QStringLiteral("ZK1")));
+                EXPECT_EQ(commits, before); // nothing was committed for a part that cannot be shown
+            }
+        }
+        choose(index(QStringLiteral("ZK4")));
+        expectOpen(QStringLiteral("ZK4"), index(QStringLiteral("ZK4")));
     }
-    choose(index(QStringLiteral("ZK4")));
-    expectOpen(QStringLiteral("ZK4"), index(QStringLiteral("ZK4")));
 }
 
 TEST_F(PartSwitching, PartThatFailsToLoadLeavesTheOpenPartInTheEditor)

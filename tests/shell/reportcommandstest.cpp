@@ -67,9 +67,9 @@ TEST(ReportCommands, NoDocumentWhenTheSaveBeforeItFailsOrIsRefused)
              p.services().commit = [] { return CommitResult::Refused; };
          },
          nullptr},
-        {"the project file went away and saving without its unedited parts is declined",
+        {"the project file went away and the save is cancelled at the question",
          [](Program& p) { ASSERT_TRUE(QFile::remove(p.projects.filePath(QStringLiteral("example-project.txt")))); },
-         "原工程文件无法读取"},
+         "工程文件在打开或上次保存后已被其他程序删除"},
     };
     for (const Case& c : cases) {
         for (const char* item : {"A4REPORT", "A3REPORT"}) {

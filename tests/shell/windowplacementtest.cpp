@@ -1,8 +1,10 @@
 #include "shell/windowplacement.h"
+#include "testsupport/fulldisk.h"
 #include "testsupport/startedprogram.h"
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QSettings>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -95,4 +97,32 @@ TEST(WindowPlacement, AFileWithoutAPlaceIsNoPlace)
     EXPECT_EQ(windowplacement::read(), std::nullopt);
     ASSERT_TRUE(textfile::write(windowplacement::filePath(), QStringLiteral("[MainWindow]\r\ngeometry=junk\r\n")));
     EXPECT_EQ(windowplacement::read(), std::nullopt);
+}
+
+// The place is written as QSettings reads it, and a write onto a full disk keeps the place written before.
+TEST(WindowPlacement, APlaceThatCannotBeWrittenKeepsTheOneBefore)
+{
+    TemporaryRoot root;
+    ASSERT_TRUE(installroot::ensure(QStringLiteral(MIRT_DATA_SOURCE_DIR)));
+    const Placement before{QRect(-10, 20, 500, 400), true};
+    ASSERT_TRUE(windowplacement::write(before));
+    const QByteArray bytes = fileBytes(windowplacement::filePath());
+    {
+        // The bytes QSettings itself writes.
+        const QString theirs = root.file(QStringLiteral("theirs.ini"));
+        QSettings file(theirs, QSettings::IniFormat);
+        file.setValue(QStringLiteral("MainWindow/geometry"), before.geometry);
+        file.setValue(QStringLiteral("MainWindow/maximized"), before.maximized);
+        file.sync();
+        EXPECT_EQ(fileBytes(theirs), bytes);
+    }
+    bool written = true;
+    {
+        FullDisk full;
+        ASSERT_TRUE(full.active());
+        written = windowplacement::write({QRect(0, 0, 640, 480), false});
+    }
+    EXPECT_FALSE(written);
+    EXPECT_EQ(fileBytes(windowplacement::filePath()), bytes);
+    EXPECT_EQ(windowplacement::read(), before);
 }

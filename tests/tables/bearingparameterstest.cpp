@@ -2,6 +2,7 @@
 #include "tables/bearingcapacity.h"
 #include "platform/crlf.h"
 #include "tables/tableinterpolation.h"
+#include "testsupport/fulldisk.h"
 #include "testsupport/testsupport.h"
 
 #include "platform/installroot.h"
@@ -238,6 +239,26 @@ TEST(ParameterFiles, AreReadWithCrLfLineEndsAndWrittenWithOneFinalCrLf)
     ASSERT_TRUE(writeAssignmentFile(kSptAssignmentFile, *readParameterFile(kSptAssignmentFile)));
     EXPECT_EQ(fileBytes(root.file("Quorvane/计算参数表/zbbgczl.csv")),
               textfile::encode("岩土名称,承载力行名\r\n中砂,中砂,180,\r\n"));
+}
+
+// An assignment file written onto a full disk: the write says why, naming the file, and the file keeps its bytes.
+TEST(ParameterFiles, AnAssignmentFileThatCannotBeWrittenKeepsTheOldOne)
+{
+    TemporaryRoot root;
+    ASSERT_TRUE(QDir().mkpath(root.file("Quorvane/计算参数表")));
+    const QString path = root.file("Quorvane/计算参数表/zbbgczl.csv");
+    ASSERT_TRUE(writeAssignmentFile(kSptAssignmentFile, "岩土名称,承载力行名\r\n中砂,中砂,180,"));
+    const QByteArray before = fileBytes(path);
+    QString error;
+    bool written = true;
+    {
+        FullDisk full;
+        ASSERT_TRUE(full.active());
+        written = writeAssignmentFile(kSptAssignmentFile, "岩土名称,承载力行名\r\n粗砂,粗砂,200,", &error);
+    }
+    EXPECT_FALSE(written);
+    EXPECT_TRUE(error.startsWith(QStringLiteral("无法写入文件：") + path)) << error.toStdString();
+    EXPECT_EQ(fileBytes(path), before);
 }
 
 // The shipped files are what tools/make_bearing_tables.py writes, and they read as the program expects: every

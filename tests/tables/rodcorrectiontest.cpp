@@ -3,6 +3,7 @@
 #include "platform/workbook.h"
 #include "testsupport/scripteddialogs.h"
 #include "platform/textfile.h"
+#include "testsupport/fulldisk.h"
 #include "testsupport/testsupport.h"
 
 #include <QDir>
@@ -405,6 +406,33 @@ TEST_F(RodCorrectionFiles, StartUpConvertsWorkbooksThatHaveNoTextCopyYet)
     EXPECT_EQ(next.sptcorrection(), tables.sptcorrection());
     EXPECT_EQ(next.heavydptcorrection(), tables.heavydptcorrection());
     EXPECT_FALSE(next.refreshIfWorkbookNewer());
+}
+
+// A text copy short enough to wait in the write buffer, written onto a full disk: the conversion fails and says why,
+// naming the file, the copy keeps its bytes and the corrections in use stay.
+TEST_F(RodCorrectionFiles, ATextCopyThatCannotBeWrittenKeepsTheOldOne)
+{
+    placeWorkbook(RodTableKind::Spt, "spt-example.xls", -3600);
+    RodCorrectionTables tables;
+    tables.loadTextCopies();
+    ASSERT_TRUE(tables.refreshIfWorkbookNewer());
+    const QByteArray copy = fileBytes(textCopy(RodTableKind::Spt));
+    ASSERT_FALSE(copy.isEmpty());
+    const QString corrected = tables.correctsptblows(12, "20");
+
+    placeWorkbook(RodTableKind::Spt, "spt-edited.xls", -60);
+    QString failure;
+    bool converted = true;
+    {
+        FullDisk full;
+        ASSERT_TRUE(full.active());
+        converted = tables.convertsptcorrectionworkbook(&failure);
+    }
+    EXPECT_FALSE(converted);
+    EXPECT_TRUE(failure.startsWith(kSptFailure + QStringLiteral("无法写入文件：") + textCopy(RodTableKind::Spt)))
+        << failure.toStdString();
+    EXPECT_EQ(fileBytes(textCopy(RodTableKind::Spt)), copy);
+    EXPECT_EQ(tables.correctsptblows(12, "20"), corrected);
 }
 
 TEST_F(RodCorrectionFiles, AWorkbookSavedAfterItsTextCopyIsTakenUpAndAnOlderOneIsNot)
