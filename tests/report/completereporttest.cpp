@@ -21,7 +21,7 @@
 namespace {
 
 const QString conclusion =
-    QStringLiteral("地下水对混凝土结构无腐蚀性，对钢筋混凝土结构中的钢筋无腐蚀性，对钢结构具弱腐蚀性。");
+    QStringLiteral("地下水对混凝土结构具微腐蚀性，对钢筋混凝土结构中的钢筋具微腐蚀性，对钢结构具弱腐蚀性。");
 
 // The example project copied into a folder, with the named companion workbooks beside it.
 QString exampleProject(const QTemporaryDir& dir, const QStringList& workbooks)
@@ -98,7 +98,7 @@ TEST(CompleteReport, ExampleProjectWithBothWorkbooks)
 
     // The corrosivity table is numbered after the bearing-capacity table, in its caption and its sentence.
     EXPECT_EQ(full.state.corrosiontext, conclusion);
-    EXPECT_EQ(full.state.watergrades[report::water::sulphate], QStringLiteral("无"));
+    EXPECT_EQ(full.state.watergrades[report::water::sulphate], QStringLiteral("微"));
     EXPECT_EQ(full.state.watergrades[report::water::chlorideAndSulphate], QStringLiteral("弱"));
     EXPECT_EQ(full.state.watergrades[report::water::hydroxide], QString());
     const QString corrosivityNumber = QString::number(full.bearingtablenumber + 1);
