@@ -185,11 +185,11 @@ TEST(LayerNarrative, ParagraphPerLayerAndSummaries)
         "根据本次钻探成果，场地岩土层可划分为3层及1个亚层，其工程地质特征自上而下分述如下：\r\n"
         // All three pass through; the first layer's word is 高程; the top rises 0.5 m over 20 m twice.
         "1、杂填土（①）Q4ml：分布广泛，各孔均有揭示，顶板高程20.00m～21.00m，层厚1.00m～1.50m，"
-        "顶板总体坡度小于2°,顶板平缓。土层呈杂色，含碎石，松散。松散，稍湿。\r\n"
+        "顶板总体坡度小于2°，顶板平缓。土层呈杂色，含碎石，松散。松散，稍湿。\r\n"
         "ZK1杂填土：杂色，松散。\r\nZK2杂填土：杂色，含碎石，松散。\r\nZK3杂填土：杂色。\r\n"
         // ZK3 ends in the layer; the longest description is told, the state range from all three.
         "2、粉质黏土（②）Q4al：分布广泛，各孔均有揭示，其中ZK3孔未揭穿，顶板标高18.80m～20.00m，层厚大于2.00m，"
-        "顶板总体坡度小于3°,顶板平缓。土层呈灰黄色，可塑～硬塑。可塑-硬塑，湿。\r\n"
+        "顶板总体坡度小于3°，顶板平缓。土层呈灰黄色，可塑～硬塑。可塑-硬塑，湿。\r\n"
         "ZK1粉质黏土：灰黄色，可塑。\r\nZK2粉质黏土：灰黄色，硬塑。\r\nZK3粉质黏土：灰黄色，可塑～硬塑。\r\n"
         // In one borehole only: one elevation, no slope.
         "2.1、淤泥质土（②-1）Q4l：揭示于ZK1孔，未揭穿，顶板标高16.00m，层厚大于2.00m，土层呈灰色，流塑。流塑，饱和。\r\n"
