@@ -56,29 +56,39 @@ report::ReportState writeReport(const QString& alltext, const QString& out, cons
     input.projectPath = projectPath;
     input.date = QDate(2024, 2, 29);
     report::ReportState state;
-    report::ReportRun run(doc, input, state);
-    report::writereport(run, report::reportchapters());
+    {
+        // The run and the project it read end with the typing, before the document is saved, as in the report
+        // command.
+        report::ReportRun run(doc, input, state);
+        report::writereport(run, report::reportchapters());
+    }
     doc.keepRowBlocksTogether();
     doc.save(out);
     return state;
 }
 
-// Times the report beside its floor: the parts of the report written once before, zipped again.
+// Times the report beside its floor: the parts of the report written before, zipped again. The parts are read
+// afresh (untimed) for each floor and let go before the report is written, so that the peak memory is the
+// program's own and not the program's beside a finished copy of its document.
 void compareWithFloor(benchmark::State& state, const QString& alltext, const QString& projectPath,
                       const QTemporaryDir& dir)
 {
     const QString out = dir.filePath("report.docx");
     writeReport(alltext, out, projectPath);
-    std::vector<office::PackagePart> parts;
-    QString error;
-    if (!office::readPackage(out, &parts, &error)) {
-        state.SkipWithError("cannot read the written report");
-        return;
-    }
     const QString zipped = dir.filePath("zipped.docx");
+    QString error;
     FloorComparison compared;
     for (auto _ : state) {
+        std::vector<office::PackagePart> parts;
+        state.PauseTiming();
+        const bool read = office::readPackage(out, &parts, &error);
+        state.ResumeTiming();
+        if (!read) {
+            state.SkipWithError("cannot read the written report");
+            break;
+        }
         compared.floor(state, [&] { office::writePackage(zipped, parts, &error); });
+        parts = {};
         compared.program([&] { writeReport(alltext, out, projectPath); });
     }
     compared.report(state);
