@@ -1,12 +1,16 @@
-// The A4 report of the example project and of generated 200- and 1,000-borehole projects, typed, its layer blocks
-// kept together and saved as the report command does (the contents' page count, measured in contentspagesbench,
-// apart), beside the floor: the parts of the same finished document zipped by libzip alone, at the same compression,
-// timed in the same iteration. The report run should cost no more than three times the zip work that any .docx
-// writer does. The same reports with the lab results and water analysis workbooks beside the project, which the lab
-// statistics and the corrosivity evaluation read through the workbook reader.
+// The A4 report of the example project and of generated sites of 200 and 1,000 boreholes at the density of a real
+// investigation (bench/realisticsite.h: eight to ten layers, three or four samples and six to ten SPT tests per
+// borehole, sections; about 30 MB of document XML at 1,000), typed, its layer blocks kept together and saved as the
+// report command does (the contents' page count, measured in contentspagesbench, apart), beside the floor: the
+// parts of the same finished document zipped by libzip alone, at the same compression, timed in the same iteration.
+// The report run should cost no more than three times the zip work that any .docx writer does, and the whole run at
+// 1,000 boreholes, floor included, should peak below 150 MiB. The same reports with the lab results and water
+// analysis workbooks beside the project, which the lab statistics and the corrosivity evaluation read through the
+// workbook reader.
 //
 // The heap is set up as the program sets it (platform/heapreuse.h).
 #include "bench/floor.h"
+#include "bench/realisticsite.h"
 #include "bench/zipparts.h"
 #include "labstats/labresults.h"
 #include "platform/heapreuse.h"
@@ -15,7 +19,6 @@
 #include "platform/textfile.h"
 #include "report/reportchapters.h"
 #include "report/reportdriver.h"
-#include "testsupport/generatedproject.h"
 #include "testsupport/testsupport.h"
 
 #include <QFile>
@@ -42,7 +45,7 @@ QString projectText(int boreholes)
 {
     if (boreholes == 0)
         return textfile::read(QStringLiteral(MIRT_DATA_SOURCE_DIR "/../examples/example-project.txt")).value_or(QString());
-    return generatedProject(boreholes);
+    return realisticSite(boreholes).text;
 }
 
 report::ReportState writeReport(const QString& alltext, const QString& out, const QString& projectPath = {})
@@ -53,29 +56,39 @@ report::ReportState writeReport(const QString& alltext, const QString& out, cons
     input.projectPath = projectPath;
     input.date = QDate(2024, 2, 29);
     report::ReportState state;
-    report::ReportRun run(doc, input, state);
-    report::writereport(run, report::reportchapters());
+    {
+        // The run and the project it read end with the typing, before the document is saved, as in the report
+        // command.
+        report::ReportRun run(doc, input, state);
+        report::writereport(run, report::reportchapters());
+    }
     doc.keepRowBlocksTogether();
     doc.save(out);
     return state;
 }
 
-// Times the report beside its floor: the parts of the report written once before, zipped again.
+// Times the report beside its floor: the parts of the report written before, zipped again. The parts are read
+// afresh (untimed) for each floor and let go before the report is written, so that the peak memory is the
+// program's own and not the program's beside a finished copy of its document.
 void compareWithFloor(benchmark::State& state, const QString& alltext, const QString& projectPath,
                       const QTemporaryDir& dir)
 {
     const QString out = dir.filePath("report.docx");
     writeReport(alltext, out, projectPath);
-    std::vector<office::PackagePart> parts;
-    QString error;
-    if (!office::readPackage(out, &parts, &error)) {
-        state.SkipWithError("cannot read the written report");
-        return;
-    }
     const QString zipped = dir.filePath("zipped.docx");
+    QString error;
     FloorComparison compared;
     for (auto _ : state) {
+        std::vector<office::PackagePart> parts;
+        state.PauseTiming();
+        const bool read = office::readPackage(out, &parts, &error);
+        state.ResumeTiming();
+        if (!read) {
+            state.SkipWithError("cannot read the written report");
+            break;
+        }
         compared.floor(state, [&] { office::writePackage(zipped, parts, &error); });
+        parts = {};
         compared.program([&] { writeReport(alltext, out, projectPath); });
     }
     compared.report(state);
@@ -95,17 +108,21 @@ BENCHMARK(BM_ReportA4)->Arg(0)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecon
 
 const QString kExamples = QStringLiteral(MIRT_DATA_SOURCE_DIR "/../examples/");
 
-// The lab results workbook of a generated project: one row per undisturbed sample ("ZK12-1-1"), written by
-// python3-xlwt from a csv of the cells.
-bool writeGeneratedLabWorkbook(int boreholes, const QString& folder, const QString& target)
+// The lab results workbook of a generated site: one row per undisturbed sample ("ZK12-3"), written by python3-xlwt
+// from a csv of the cells.
+bool writeGeneratedLabWorkbook(const RealisticSite& site, const QString& folder, const QString& target)
 {
     QString csv;
-    for (int i = 1; i <= boreholes; ++i) {
+    for (qsizetype k = 0; k < site.labSamples.size(); ++k) {
         QStringList cells(23);
-        cells[labstats::labIdentificationColumn - 1] = QStringLiteral("ZK%1-1-1").arg(i);
+        cells[labstats::labIdentificationColumn - 1] = site.labSamples[k];
+        // Softer soils hold more water; the indices vary from sample to sample.
+        const double soil = site.labSoils[k].startsWith(QStringLiteral("淤泥")) ? 1.5
+                            : site.labSoils[k] == QStringLiteral("粉土")      ? 1.15
+                                                                                : 1.0;
         for (int index = 1; index <= labstats::labIndexCount; ++index) {
             const double base = index == 1 ? 25.0 : index == 5 ? 0.8 : index == 10 ? 0.4 : 10.0 + index;
-            cells[labstats::labIndexColumn(index) - 1] = QString::number(base * (0.9 + 0.02 * (i % 11)));
+            cells[labstats::labIndexColumn(index) - 1] = QString::number(base * soil * (0.9 + 0.02 * (k % 11)));
         }
         csv += cells.join(u',') + u'\n';
     }
@@ -136,14 +153,15 @@ void BM_ReportA4WithWorkbooks(benchmark::State& state)
     const QString project = dir.filePath(QStringLiteral("p.txt"));
     QFile::copy(kExamples + QStringLiteral("example-project—水质分析成果.xls"), dir.filePath(QStringLiteral("p—水质分析成果.xls")));
     const QString lab = dir.filePath(QStringLiteral("p—土工试验成果汇总表.xls"));
+    const RealisticSite site = boreholes == 0 ? RealisticSite{} : realisticSite(boreholes);
     const bool labWritten = boreholes == 0
                                 ? QFile::copy(kExamples + QStringLiteral("example-project—土工试验成果汇总表.xls"), lab)
-                                : writeGeneratedLabWorkbook(boreholes, dir.path(), lab);
+                                : writeGeneratedLabWorkbook(site, dir.path(), lab);
     if (!labWritten) {
         state.SkipWithError("cannot write the lab results workbook (python3-xlwt)");
         return;
     }
-    const QString alltext = projectText(boreholes);
+    const QString alltext = boreholes == 0 ? projectText(0) : site.text;
     compareWithFloor(state, alltext, project, dir);
     // What the reports held: the lab table and the corrosivity evaluation.
     const report::ReportState written = writeReport(alltext, dir.filePath("report.docx"), project);

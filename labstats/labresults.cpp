@@ -34,10 +34,8 @@ int labIndexColumn(int index)
 }
 
 LabResultsSheet::LabResultsSheet(const CellSource& cells, const QStringList& boreholes)
-    : m_cells(cells), m_boreholes(boreholes)
+    : m_cells(cells), m_boreholes(boreholes.cbegin(), boreholes.cend())
 {
-    std::stable_sort(m_boreholes.begin(), m_boreholes.end(),
-                     [](const QString& a, const QString& b) { return a.size() > b.size(); });
     QString run; // the borehole of the last full identification
     auto add = [this](const QString& borehole, const QString& sample, int row) {
         if (!borehole.isEmpty() && !sample.isEmpty() && !m_rows.contains(key(borehole, sample)))
@@ -61,10 +59,16 @@ LabResultsSheet::LabResultsSheet(const CellSource& cells, const QStringList& bor
 
 QString LabResultsSheet::boreholeOf(const QString& identification) const
 {
-    for (const QString& b : m_boreholes)
-        if (!b.isEmpty() && identification.size() > b.size() + 1 && identification.startsWith(b) &&
-            identification[b.size()] == u'-')
-            return b;
+    // The longest borehole of the project that the identification begins with, a dash and more following it: the
+    // text before each dash, from the last dash back, is looked up, so a sheet of thousands of rows is not compared
+    // with each of a thousand boreholes.
+    for (qsizetype at = identification.lastIndexOf(u'-'); at > 0; at = identification.lastIndexOf(u'-', at - 1)) {
+        if (at + 1 < identification.size()) {
+            const QString b = identification.left(at);
+            if (m_boreholes.contains(b))
+                return b;
+        }
+    }
     const qsizetype dash = identification.indexOf(u'-');
     return dash > 0 && dash + 1 < identification.size() ? identification.left(dash) : QString();
 }

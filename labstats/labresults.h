@@ -20,6 +20,7 @@
 #include "layerdata/layerwalk.h"
 
 #include <QHash>
+#include <QSet>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -98,7 +99,7 @@ private:
     QString boreholeOf(const QString& identification) const;
 
     const CellSource& m_cells;
-    QStringList m_boreholes; // longest first
+    QSet<QString> m_boreholes;
     QHash<QString, int> m_rows; // borehole + U+001F + sample -> first row
 };
 

@@ -111,7 +111,8 @@ QStringList WorkloadSummary::items() const
 {
     return {startYear, startMonth, startDay, endYear, endMonth, endDay,
             countText(typeOneBoreholes), countText(otherBoreholes), runtime::format(footage, u"####0.00"),
-            countText(undisturbedSamples), countText(disturbedSamples), countText(rockSamples), QString(),
+            countText(undisturbedSamples), countText(disturbedSamples), countText(rockSamples),
+            waterSamples ? countText(*waterSamples) : QString(),
             countText(sptTests), heavyLength > 0 ? runtime::format(heavyLength, u"##0.00") : dash};
 }
 

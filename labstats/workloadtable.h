@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace office {
 class WordDocument;
 }
@@ -26,9 +28,12 @@ struct WorkloadSummary {
     int rockSamples = 0;
     int sptTests = 0;
     double heavyLength = 0;                  // the 重Ⅱ test intervals added up, in metres
+    // The water samples, which no borehole record lists: set by a writer that knows them (the report counts the
+    // sample its corrosivity evaluation is made from), else the cell stays empty.
+    std::optional<int> waterSamples;
 
     // The fifteen texts of the workload table: the period, then the counts with "—" for none, the footage as
-    // "####0.00", an empty item, the SPT count and the 重Ⅱ length as "##0.00".
+    // "####0.00", the water samples (empty when not known), the SPT count and the 重Ⅱ length as "##0.00".
     QStringList items() const;
 };
 

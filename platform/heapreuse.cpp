@@ -11,10 +11,10 @@ namespace heapreuse {
 void keepFreedMemory()
 {
 #if defined(__GLIBC__)
-    // Blocks up to 32 MiB (the largest threshold the library takes) come from the heap and are reused; up to 64 MiB
+    // Blocks up to 32 MiB (the largest threshold the library takes) come from the heap and are reused; up to 256 MiB
     // freed at its top stay with the program.
     mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
-    mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
 #endif
 }
 

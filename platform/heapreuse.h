@@ -4,7 +4,9 @@
 // fresh mappings, with thresholds that move with what was freed before; so, depending on which documents came
 // earlier, the next report may get its memory as new pages, each one a page fault, and then costs twice its typing
 // and saving. Fixed, generous thresholds keep freed memory for the next document: a report's pages are faulted in
-// once per run of the program, and what is kept is memory a document already needed (at most 64 MiB of it free).
+// once per run of the program, and what is kept is memory a document already needed. The report of a real site of
+// a thousand boreholes builds a tree of about a hundred megabytes; up to 256 MiB freed at the top stay, so that one
+// too is kept whole (a threshold below it gave each later report its tree as new pages again, three times the work).
 
 namespace heapreuse {
 

@@ -15,13 +15,13 @@ const QString dash = QStringLiteral("—");
 const QString listSeparator = QStringLiteral("、");
 
 // The state and density words on one scale from the softest or loosest to the hardest or densest, and the
-// moisture words from dry to saturated.
+// moisture words from dry to saturated (很湿, a grade of 粉土, between 湿 and 饱和).
 const QStringList stateWords = {QStringLiteral("流塑"), QStringLiteral("松散"), QStringLiteral("软塑"),
                                 QStringLiteral("稍密"), QStringLiteral("可塑"), QStringLiteral("中密"),
                                 QStringLiteral("硬塑"), QStringLiteral("密实"), QStringLiteral("半坚硬"),
                                 QStringLiteral("坚硬")};
 const QStringList moistureWords = {QStringLiteral("干"), QStringLiteral("稍湿"), QStringLiteral("湿"),
-                                   QStringLiteral("饱和")};
+                                   QStringLiteral("很湿"), QStringLiteral("饱和")};
 
 QString metres(float value)
 {

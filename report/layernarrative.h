@@ -57,8 +57,8 @@ QString thicknessclause(const BoreholeGroups& groups, float thinnest, float thic
 QString thicknessphrase(const BoreholeGroups& groups, float thinnest, float thickest);
 
 // The range of the state or density words, and of the moisture words, found in the boreholes' values: "可塑-硬塑",
-// "稍湿"; empty when none is found. A value is read from its longest words first, so "稍湿" is not also "湿" and
-// "半坚硬" not also "坚硬".
+// "稍湿"; empty when none is found. A value is read from its longest words first, so "稍湿" and "很湿" are not also
+// "湿" and "半坚硬" not also "坚硬".
 QString staterange(const QStringList& values);
 QString moisturerange(const QStringList& values);
 

@@ -92,11 +92,18 @@ void writelabsection(ReportRun& run)
         dialogs::message(error + QStringLiteral("\n土工试验成果统计表中未填承载力。"));
 }
 
+const WaterReading& waterreading(ReportRun& run)
+{
+    if (!run.waterreading)
+        run.waterreading = readwateranalysis(run.input.projectPath);
+    return *run.waterreading;
+}
+
 // The corrosivity evaluation: its table is numbered after the bearing-capacity table.
 void writecorrosivity(ReportRun& run)
 {
     const CorrosivityOutcome outcome =
-        evaluatewatercorrosivity(run.document, run.input.projectPath, run.bearingtablenumber + 1);
+        evaluatewatercorrosivity(run.document, waterreading(run), run.bearingtablenumber + 1);
     run.state.corrosiontext += outcome.corrosiontext;
     run.state.watervalues.fill(std::nullopt);
     run.state.waterclasses.fill(0);
@@ -134,6 +141,7 @@ ReportChapters reportchapters()
     };
     c.fillpenetrationappendixtable = fillappendix;
     c.writebearingcapacityrows = [](ReportRun& run) { writebearingcapacityrows(run.document, run.state); };
+    c.countwatersamples = [](ReportRun& run) { return watersamplecount(waterreading(run)); };
     c.evaluatewatercorrosivity = writecorrosivity;
     c.writeattachmentlist = [](ReportRun& run) {
         const bool lab = QFileInfo(companionpath(run.input.projectPath, labResultsSuffix())).isFile();

@@ -159,7 +159,9 @@ bool writereport(ReportRun& run, const ReportChapters& chapters)
     at(bm::requirements), typeValue(overview(Overview::Requirements));
     at(bm::methods);
     // The counts of the sentence and of the workload table: one summary for both.
-    const labstats::WorkloadSummary counts = labstats::collectworkloadsummary(run.walk);
+    labstats::WorkloadSummary counts = labstats::collectworkloadsummary(run.walk);
+    if (chapters.countwatersamples)
+        counts.waterSamples = chapters.countwatersamples(run);
     {
         const QStringList items = counts.items();
         QString holes = items[7];
@@ -279,7 +281,7 @@ bool writereport(ReportRun& run, const ReportChapters& chapters)
             b += !lab && !withSpt ? QStringLiteral("重Ⅱ测试成果") : QStringLiteral("、重Ⅱ测试成果");
         if (!lab && !withSpt && !withHeavy)
             b = QStringLiteral("根据本次钻探结果");
-        b += QStringLiteral("，各岩土层承载力标准值取值见表%1，工程地质性能评价如下：").arg(n);
+        b += QStringLiteral("，各岩土层承载力特征值取值见表%1，工程地质性能评价如下：").arg(n);
         type(b);
         doc.typeParagraph();
         QStringList labelLines;

@@ -14,6 +14,7 @@
 // outside a table) or ReportFailure from a writer. The document is then not to be shown: it is half typed.
 
 #include "report/reportstate.h"
+#include "report/watercorrosivity.h"
 
 #include "core/fieldlabels.h"
 #include "labstats/layerlabels.h"
@@ -77,11 +78,18 @@ public:
     // The number the table counter gave the bearing-capacity table (3 to 6); set by the run before the table's
     // rows are written, so later tables can be numbered after it.
     int bearingtablenumber = 0;
+
+    // The project's water analysis, read once for the run by the first writer that needs it: the workload table
+    // counts the sample that the corrosivity evaluation, later in the run, is made from.
+    std::optional<WaterReading> waterreading;
 };
 
 // The chapter writers. Each one is called at its place in the walk, with the document's selection at its bookmark
 // unless said otherwise. A text builder returns the text the run types there.
 struct ReportChapters {
+    // Before the workload table: the water samples the corrosivity evaluation is made from. Without it the table's
+    // 水样 cell stays empty.
+    std::function<int(ReportRun&)> countwatersamples;
     // After the 地形地貌 value: the terrain sentence.
     std::function<QString(ReportRun&)> buildterraintext;
     // After the 地质简况 value: the strata list.

@@ -62,7 +62,7 @@ QString terrainslopesentence(const QList<float>& slopes)
     if (steepest < 5) {
         if (steepest > 1)
             return QStringLiteral("地形总体变化坡度小于") + wholedegrees(steepest + 0.499999) +
-                   QStringLiteral("°,地势平缓。");
+                   QStringLiteral("°，地势平缓。");
         return QStringLiteral("地形平坦。");
     }
     const qsizetype n = a.size();

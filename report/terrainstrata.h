@@ -25,7 +25,7 @@ QList<Collar> collarsOf(const layerdata::LayerWalk& walk);
 // project without boreholes: there is no elevation to speak of.
 QString elevationsentence(const QList<Collar>& collars);
 
-// "地形平坦。", "地形总体变化坡度小于3°,地势平缓。" or one of the two range forms, from the slopes of the ground
+// "地形平坦。", "地形总体变化坡度小于3°，地势平缓。" or one of the two range forms, from the slopes of the ground
 // between neighbouring boreholes of the sections.
 QString terrainslopesentence(const QList<float>& slopes);
 

@@ -69,7 +69,7 @@ QString layertopslopesentence(const QList<float>& slopes)
     if (a[0] < 5) {
         // A layer top level to the centimetre would otherwise be "less than 0°".
         const double bound = std::max(1.0, runtime::roundHalfEven(a[0] + 0.499999));
-        return QStringLiteral("顶板总体坡度小于") + wholedegrees(bound) + QStringLiteral("°,顶板平缓。");
+        return QStringLiteral("顶板总体坡度小于") + wholedegrees(bound) + QStringLiteral("°，顶板平缓。");
     }
     const qsizetype k = typicalslopeindex(n);
     const double n0 = runtime::roundHalfEven(a[0] + 0.4999);

@@ -20,7 +20,7 @@ QString bookmark(const char16_t* name)
     return bookmarkPrefix + QString::fromUtf16(name);
 }
 
-// Limits a / b / c of an environment-class criterion: below a none, from a weak, from b medium, above c strong.
+// Limits a / b / c of an environment-class criterion: below a slight, from a weak, from b medium, above c strong.
 struct Limits {
     float a, b, c;
 };
@@ -55,7 +55,7 @@ Limits environmentLimits(int item, int classCode)
 CorrosionGrade byEnvironment(float x, Limits l)
 {
     if (x < l.a)
-        return CorrosionGrade::None;
+        return CorrosionGrade::Slight;
     if (x < l.b)
         return CorrosionGrade::Weak;
     if (x <= l.c)
@@ -67,7 +67,7 @@ CorrosionGrade byPH(float x, int classCode)
 {
     const bool permeable = classCode == 5;
     if (x > (permeable ? 6.5f : 5.0f))
-        return CorrosionGrade::None;
+        return CorrosionGrade::Slight;
     if (x >= (permeable ? 5.0f : 4.0f))
         return CorrosionGrade::Weak;
     if (x >= (permeable ? 4.0f : 3.5f))
@@ -79,7 +79,7 @@ CorrosionGrade byCarbonDioxide(float x, int classCode)
 {
     if (classCode == 5) {
         if (x < 15)
-            return CorrosionGrade::None;
+            return CorrosionGrade::Slight;
         if (x <= 30)
             return CorrosionGrade::Weak;
         if (x <= 60)
@@ -88,7 +88,7 @@ CorrosionGrade byCarbonDioxide(float x, int classCode)
     }
     // Weakly permeable ground: the limits end at "中".
     if (x < 30)
-        return CorrosionGrade::None;
+        return CorrosionGrade::Slight;
     if (x < 60)
         return CorrosionGrade::Weak;
     return CorrosionGrade::Medium;
@@ -97,7 +97,7 @@ CorrosionGrade byCarbonDioxide(float x, int classCode)
 CorrosionGrade byBicarbonate(float x)
 {
     if (x > 1.0f)
-        return CorrosionGrade::None;
+        return CorrosionGrade::Slight;
     if (x >= 0.5f)
         return CorrosionGrade::Weak;
     return CorrosionGrade::Medium;
@@ -106,9 +106,9 @@ CorrosionGrade byBicarbonate(float x)
 CorrosionGrade byChloride(float x, int classCode)
 {
     if (classCode == 7)
-        return x <= 5000 ? CorrosionGrade::None : CorrosionGrade::Weak;
+        return x <= 5000 ? CorrosionGrade::Slight : CorrosionGrade::Weak;
     if (x < 100)
-        return CorrosionGrade::None;
+        return CorrosionGrade::Slight;
     if (x < 500)
         return CorrosionGrade::Weak;
     if (x <= 5000)
@@ -134,21 +134,21 @@ QString concretePhrase(const CorrosivityEvaluation& e)
     }
     if (!any)
         return {};
-    if (strong >= 3)
-        return QStringLiteral("地下水对混凝土结构具严重腐蚀性");
+    // The cited code knows four grades; one criterion graded strong makes the water strongly corrosive, however
+    // many more are.
     if (strong >= 1)
         return QStringLiteral("地下水对混凝土结构具强腐蚀性");
     if (medium)
         return QStringLiteral("地下水对混凝土结构具中等腐蚀性");
     if (weak)
         return QStringLiteral("地下水对混凝土结构具弱腐蚀性");
-    return QStringLiteral("地下水对混凝土结构无腐蚀性");
+    return QStringLiteral("地下水对混凝土结构具微腐蚀性");
 }
 
 QString gradePhrase(const QString& subject, CorrosionGrade g)
 {
     switch (g) {
-    case CorrosionGrade::None: return subject + QStringLiteral("无腐蚀性");
+    case CorrosionGrade::Slight: return subject + QStringLiteral("具微腐蚀性");
     case CorrosionGrade::Weak: return subject + QStringLiteral("具弱腐蚀性");
     case CorrosionGrade::Medium: return subject + QStringLiteral("具中等腐蚀性");
     case CorrosionGrade::Strong: return subject + QStringLiteral("具强腐蚀性");
@@ -188,7 +188,7 @@ void deleteTable(office::WordDocument& document)
 QString gradeWord(CorrosionGrade grade)
 {
     switch (grade) {
-    case CorrosionGrade::None: return QStringLiteral("无");
+    case CorrosionGrade::Slight: return QStringLiteral("微");
     case CorrosionGrade::Weak: return QStringLiteral("弱");
     case CorrosionGrade::Medium: return QStringLiteral("中");
     case CorrosionGrade::Strong: return QStringLiteral("强");
@@ -250,7 +250,7 @@ CorrosionGrade gradeChlorideAndSulphate(float sum, float pH)
 {
     if (pH >= 3 && pH <= 11)
         return sum < 500 ? CorrosionGrade::Weak : CorrosionGrade::Medium;
-    return pH > 11 ? CorrosionGrade::None : CorrosionGrade::Strong;
+    return pH > 11 ? CorrosionGrade::Slight : CorrosionGrade::Strong;
 }
 
 CorrosivityEvaluation evaluatecorrosivity(const WaterAnalysis& analysis)
@@ -321,37 +321,54 @@ void fillcorrosivitytable(office::WordDocument& document, const CorrosivityEvalu
     typeRow(document, bookmark(u"9、CI加SO4腐蚀等级"), {gradeText(g[chlorideAndSulphate])});
 }
 
-CorrosivityOutcome evaluatewatercorrosivity(office::WordDocument& document, const QString& projectPath,
-                                            int tableNumber)
+WaterReading readwateranalysis(const QString& projectPath)
 {
-    CorrosivityOutcome outcome;
+    WaterReading reading;
     const QString path = companionpath(projectPath, waterAnalysisSuffix());
-    if (path.isEmpty() || !QFileInfo(path).isFile()) {
-        deleteTable(document);
-        return outcome;
-    }
+    if (path.isEmpty() || !QFileInfo(path).isFile())
+        return reading;
     QString error;
     const std::optional<workbook::Sheet> sheet = workbook::readSheet(path, QStringLiteral("水质分析成果"), &error);
     if (!sheet) {
         // Never graded from values of another run: the report goes on without the evaluation.
-        deleteTable(document);
-        outcome.message = error + QStringLiteral("\n报告中未作地下水腐蚀性评价。");
-        return outcome;
+        reading.message = error + QStringLiteral("\n报告中未作地下水腐蚀性评价。");
+        return reading;
     }
-    const CorrosivityEvaluation evaluation =
+    reading.evaluation =
         evaluatecorrosivity(readWaterAnalysis([&](int row, int column) { return sheet->text(row, column); }));
-    outcome.evaluation = evaluation;
-    if (!evaluation.graded()) {
-        deleteTable(document);
-        outcome.message = QStringLiteral("水质分析成果表中没有可评价的测定值：%1\n报告中未作地下水腐蚀性评价。")
+    if (!reading.evaluation->graded())
+        reading.message = QStringLiteral("水质分析成果表中没有可评价的测定值：%1\n报告中未作地下水腐蚀性评价。")
                               .arg(QFileInfo(path).fileName());
+    return reading;
+}
+
+int watersamplecount(const WaterReading& reading)
+{
+    return reading.evaluated() ? 1 : 0;
+}
+
+CorrosivityOutcome evaluatewatercorrosivity(office::WordDocument& document, const WaterReading& reading,
+                                            int tableNumber)
+{
+    CorrosivityOutcome outcome;
+    outcome.evaluation = reading.evaluation;
+    outcome.message = reading.message;
+    if (!reading.evaluated()) {
+        deleteTable(document);
         return outcome;
     }
+    const CorrosivityEvaluation& evaluation = *reading.evaluation;
     document.typeText(corrosivitySentence(tableNumber, evaluation.conclusion));
     fillcorrosivitytable(document, evaluation, tableNumber);
     outcome.corrosiontext = evaluation.conclusion;
     outcome.tableKept = true;
     return outcome;
+}
+
+CorrosivityOutcome evaluatewatercorrosivity(office::WordDocument& document, const QString& projectPath,
+                                            int tableNumber)
+{
+    return evaluatewatercorrosivity(document, readwateranalysis(projectPath), tableNumber);
 }
 
 } // namespace report

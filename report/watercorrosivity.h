@@ -24,8 +24,9 @@ class WordDocument;
 
 namespace report {
 
-enum class CorrosionGrade { None, Weak, Medium, Strong };
-QString gradeWord(CorrosionGrade grade); // "无" "弱" "中" "强"
+// The grades of GB 50021-2001 (2009 edition): 微, 弱, 中, 强.
+enum class CorrosionGrade { Slight, Weak, Medium, Strong };
+QString gradeWord(CorrosionGrade grade); // "微" "弱" "中" "强"
 
 // Items of the analysis (sheet row = item + 1) and the criteria graded.
 constexpr int waterItemCount = 15;
@@ -90,10 +91,25 @@ struct CorrosivityOutcome {
     std::optional<CorrosivityEvaluation> evaluation; // the values and grades, when the workbook was read
 };
 
-// The report's corrosivity step, with the selection right after the hydrogeology text: reads the project's water
-// analysis workbook, types the sentence and fills the table numbered `tableNumber`. Without a workbook, with one
-// that cannot be read (the message names it) or with one that holds no value to grade, the table is deleted and
-// nothing is typed. Word failures pass to the caller as office::DocumentError.
+// The project's water analysis workbook as read and graded: no evaluation without a workbook, with one that cannot
+// be read (the message names it) or with one that holds no value to grade.
+struct WaterReading {
+    std::optional<CorrosivityEvaluation> evaluation; // when the workbook was read
+    QString message;                                 // told to the user when the workbook gave no evaluation
+    bool evaluated() const { return evaluation && evaluation->graded(); }
+};
+WaterReading readwateranalysis(const QString& projectPath);
+
+// The water samples a report counts: the one sample its evaluation is made from ("本次勘察取水样一件"), none without
+// an evaluation.
+int watersamplecount(const WaterReading& reading);
+
+// The report's corrosivity step, with the selection right after the hydrogeology text: types the sentence and
+// fills the table numbered `tableNumber` from the reading. Without an evaluation the table is deleted and nothing
+// is typed. Word failures pass to the caller as office::DocumentError.
+CorrosivityOutcome evaluatewatercorrosivity(office::WordDocument& document, const WaterReading& reading,
+                                            int tableNumber);
+// The same, reading the project's water analysis workbook first.
 CorrosivityOutcome evaluatewatercorrosivity(office::WordDocument& document, const QString& projectPath,
                                             int tableNumber);
 

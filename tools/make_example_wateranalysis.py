@@ -13,9 +13,9 @@ and dry). The values are invented but plausible for a fresh bicarbonate groundwa
 not detected and is recorded as such, so it is left out of the evaluation.
 
 Graded by the limits MIRT uses, no criterion of concrete or of the steel in reinforced concrete reaches a limit
-("无", the lowest grade, as the project overview's 水文地质条件 says: 无腐蚀性), while the sum Cl⁻ + SO4²⁻
+("微", the lowest grade of GB 50021-2001 (2009 edition), as the project overview's 水文地质条件 says: 微腐蚀性), while the sum Cl⁻ + SO4²⁻
 (234.5 mg/L at pH 7.35) grades "弱" for steel structures. The report concludes
-"地下水对混凝土结构无腐蚀性，对钢筋混凝土结构中的钢筋无腐蚀性，对钢结构具弱腐蚀性。"
+"地下水对混凝土结构具微腐蚀性，对钢筋混凝土结构中的钢筋具微腐蚀性，对钢结构具弱腐蚀性。"
 """
 
 import os

@@ -44,6 +44,10 @@ bool readPart(zip_t* zip, zip_uint64_t index, zip_uint64_t declared, zip_uint64_
         out->append(chunk, static_cast<size_t>(got));
     }
     zip_fclose(f);
+    // The string grew by doubling; a large part kept with that slack holds up to twice its size for as long as the
+    // package is held (a written report read back, or a template held by its document).
+    if (ok && out->capacity() - out->size() > out->size() / 8)
+        out->shrink_to_fit();
     return ok && out->size() == declared;
 }
 

@@ -40,6 +40,17 @@ TEST(WorkloadSummary, TotalsTheFieldWork)
     const QStringList items = empty.items();
     ASSERT_EQ(items.size(), 15);
     EXPECT_EQ(items.mid(6), (QStringList{"—", "—", "0.00", "—", "—", "—", "", "—", "—"}));
+
+    // The water samples, which no record lists, show when a writer knows them: a count, or "—" for none.
+    const struct {
+        std::optional<int> water;
+        const char* cell;
+    } waterCases[] = {{std::nullopt, ""}, {0, "—"}, {1, "1"}};
+    for (const auto& c : waterCases) {
+        WorkloadSummary told = summary;
+        told.waterSamples = c.water;
+        EXPECT_EQ(told.items()[12], QString::fromUtf8(c.cell)) << c.cell;
+    }
 }
 
 TEST(WorkloadSummary, HandEditedListsCountByTheirLines)

@@ -21,7 +21,7 @@
 namespace {
 
 const QString conclusion =
-    QStringLiteral("地下水对混凝土结构无腐蚀性，对钢筋混凝土结构中的钢筋无腐蚀性，对钢结构具弱腐蚀性。");
+    QStringLiteral("地下水对混凝土结构具微腐蚀性，对钢筋混凝土结构中的钢筋具微腐蚀性，对钢结构具弱腐蚀性。");
 
 // The example project copied into a folder, with the named companion workbooks beside it.
 QString exampleProject(const QTemporaryDir& dir, const QStringList& workbooks)
@@ -98,7 +98,7 @@ TEST(CompleteReport, ExampleProjectWithBothWorkbooks)
 
     // The corrosivity table is numbered after the bearing-capacity table, in its caption and its sentence.
     EXPECT_EQ(full.state.corrosiontext, conclusion);
-    EXPECT_EQ(full.state.watergrades[report::water::sulphate], QStringLiteral("无"));
+    EXPECT_EQ(full.state.watergrades[report::water::sulphate], QStringLiteral("微"));
     EXPECT_EQ(full.state.watergrades[report::water::chlorideAndSulphate], QStringLiteral("弱"));
     EXPECT_EQ(full.state.watergrades[report::water::hydroxide], QString());
     const QString corrosivityNumber = QString::number(full.bearingtablenumber + 1);
@@ -150,6 +150,69 @@ TEST(CompleteReport, ExampleProjectWithBothWorkbooks)
     const OfficeConversion pdf = convertWithOffice({fullPath}, QStringLiteral("pdf"));
     ASSERT_TRUE(pdf.ok) << pdf.error.toStdString();
     EXPECT_GT(pdfPages(pdf.outputs.value(0)), 3);
+}
+
+// The words an engineer checks, as the word processor reads the example's report: the moisture grade 很湿 kept in
+// the layer summary, the corrosivity grades of the cited code, one term for the bearing capacity, the water sample
+// counted in the workload table, full-width commas after the slopes and the general code among the standards.
+TEST(CompleteReport, ExampleReportSaysWhatTheCitedCodesSay)
+{
+    TemporaryRoot root;
+    ASSERT_TRUE(installroot::ensure(QStringLiteral(MIRT_DATA_SOURCE_DIR)));
+    dialogs::ScriptedDialogs dialogs;
+    QTemporaryDir with;
+    QTemporaryDir without;
+    Report full(exampleProject(with, {QStringLiteral("example-project—土工试验成果汇总表.xls"),
+                                      QStringLiteral("example-project—水质分析成果.xls")}));
+    Report bare(exampleProject(without, {}));
+    ASSERT_TRUE(full.finished);
+    ASSERT_TRUE(bare.finished);
+
+    // The workload table's 水样 counts the sample the text names, and none without a water analysis.
+    const struct {
+        Report* report;
+        const char* water;
+    } workloads[] = {{&full, "1"}, {&bare, "—"}};
+    for (const auto& w : workloads) {
+        const int table = reporttest::tableHolding(w.report->document, QStringLiteral("技术孔"));
+        ASSERT_GE(table, 0);
+        const QList<QStringList> rows = w.report->document.tableTexts(table);
+        ASSERT_EQ(rows.size(), 3);
+        ASSERT_EQ(rows[2].size(), 9);
+        EXPECT_EQ(rows[2][6], QString::fromUtf8(w.water));
+    }
+    // The corrosivity table grades by the words of the cited code.
+    const int corrosivity = reporttest::tableHolding(full.document, QStringLiteral("腐蚀介质"));
+    ASSERT_GE(corrosivity, 0);
+    const QList<QStringList> grades = full.document.tableTexts(corrosivity);
+    ASSERT_EQ(grades.size(), 12);
+    EXPECT_EQ(grades[2].mid(2), (QStringList{"微", "微", "微", "—", "微"}));
+    EXPECT_EQ(grades[5].mid(2), (QStringList{"微", "微", "微"}));
+    EXPECT_EQ(grades[8][2], QStringLiteral("微"));
+
+    const QString fullPath = with.filePath(QStringLiteral("full.docx"));
+    full.document.save(fullPath);
+    const QString text = officeTexts({fullPath}).value(0);
+    ASSERT_FALSE(text.isEmpty());
+    const struct {
+        const char* words;
+        bool present;
+    } cases[] = {
+        // ③-1 粉土 is 很湿 in every borehole: its summary says so.
+        {"分布于③层中。稍密，很湿。", true},
+        {"稍密，湿。", false},
+        {"地下水对混凝土结构具微腐蚀性，对钢筋混凝土结构中的钢筋具微腐蚀性，对钢结构具弱腐蚀性。", true},
+        {"无腐蚀性", false},
+        {"严重腐蚀性", false},
+        {"各岩土层承载力特征值取值见表", true},
+        {"承载力标准值", false},
+        {"°，", true},
+        {"°,", false},
+        {"《工程勘察通用规范》GB 55017-2021", true},
+        {"本次勘察取水样一件", true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(text.contains(QString::fromUtf8(c.words)), c.present) << c.words;
 }
 
 TEST(CompleteReport, WithoutTheLabCapacityFilesTheStatisticsStandAndTheFileIsNamed)

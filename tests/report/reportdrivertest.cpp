@@ -262,7 +262,8 @@ TEST(ReportDriver, ExampleProjectWithoutInSituOrLabData)
     const QList<QStringList> workload = tableWith(QStringLiteral("钻孔（个）"));
     ASSERT_EQ(workload.size(), 3);
     EXPECT_EQ(workload[2].size(), 9);
-    EXPECT_EQ(workload[2][6], QString());
+    // No water analysis, no water sample: a count of none, as the other counts show it.
+    EXPECT_EQ(workload[2][6], QStringLiteral("—"));
     EXPECT_EQ(w.state.undisturbedcount, workload[2][3]);
     EXPECT_EQ(w.state.sptcount, workload[2][7]);
     const QList<QStringList> survey = tableWith(QStringLiteral("孔口高程"));
@@ -288,7 +289,7 @@ TEST(ReportDriver, ExampleProjectWithoutInSituOrLabData)
         EXPECT_NE(all.value(method + 1), QStringLiteral("："));
     }
     EXPECT_TRUE(d.bookmarkText(QStringLiteral("四、场地工程地质条件评价（一）场地岩土体工程地质性能评价二"))
-                    .startsWith(QStringLiteral("根据本次钻探结果，各岩土层承载力标准值取值见表3，工程地质性能评价如下：")));
+                    .startsWith(QStringLiteral("根据本次钻探结果，各岩土层承载力特征值取值见表3，工程地质性能评价如下：")));
     EXPECT_EQ(d.bookmarkText(QStringLiteral("四、场地工程地质条件评价（一）场地岩土体工程地质性能评价承载力取值表号")),
               QStringLiteral("表3"));
     const QStringList paragraphs = d.paragraphTexts();

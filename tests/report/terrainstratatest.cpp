@@ -42,7 +42,7 @@ TEST(TerrainText, SlopeSentence)
         {"no section", {}, "地形平坦。"},
         {"all on one level", {0, 0, 0}, "地形平坦。"},
         {"below 1°", {0.01f}, "地形平坦。"},
-        {"gentle", {0.05f, 0.03f}, "地形总体变化坡度小于3°,地势平缓。"},
+        {"gentle", {0.05f, 0.03f}, "地形总体变化坡度小于3°，地势平缓。"},
         {"spread angles", {0.2f, 0.15f, 0.1f}, "地形变化坡度一般为6～9°，最大坡度约12°。"},
         {"close angles and a steep pair", {0.2f, 0.03f, 0.025f}, "地形变化坡度1～12°，一般约为2°。"},
         {"zero slopes keep their place", {0, 0.3f, 0}, "地形变化坡度0～17°，一般约为0°。"},

@@ -33,8 +33,8 @@ TEST(LayerTopSlope, SentenceFromTheSlopes)
     };
     const Case cases[] = {
         {"no pair of neighbours", {}, ""},
-        {"gentle, bound rounded up", {0.05f, 0.03f}, "顶板总体坡度小于3°,顶板平缓。"},
-        {"level top is never below 0°", {0, 0}, "顶板总体坡度小于1°,顶板平缓。"},
+        {"gentle, bound rounded up", {0.05f, 0.03f}, "顶板总体坡度小于3°，顶板平缓。"},
+        {"level top is never below 0°", {0, 0}, "顶板总体坡度小于1°，顶板平缓。"},
         {"a steep pair among close ones", {slopeOf(9.6), slopeOf(2.6), slopeOf(2.4)},
          "顶板坡度一般小于3°，最大坡度约为10°。"},
         {"close angles, the largest near them", {slopeOf(6), slopeOf(5.5), slopeOf(5.2)}, "顶板坡度小于6°。"},

@@ -18,11 +18,11 @@ const QString hydrogeology = QStringLiteral("四、场地工程地质条件评�
 
 CorrosionGrade grade(const char* word)
 {
-    for (CorrosionGrade g : {CorrosionGrade::None, CorrosionGrade::Weak, CorrosionGrade::Medium, CorrosionGrade::Strong})
+    for (CorrosionGrade g : {CorrosionGrade::Slight, CorrosionGrade::Weak, CorrosionGrade::Medium, CorrosionGrade::Strong})
         if (gradeWord(g) == QString::fromUtf8(word))
             return g;
     ADD_FAILURE() << "no grade " << word;
-    return CorrosionGrade::None;
+    return CorrosionGrade::Slight;
 }
 
 WaterAnalysis analysisOf(std::initializer_list<std::pair<int, float>> values)
@@ -58,28 +58,28 @@ TEST(WaterCorrosivity, GradesEachCriterionAtItsLimits)
         const char* grade;
     } cases[] = {
         // SO4²⁻ by environment class
-        {sulphate, 249.9f, 1, "无"}, {sulphate, 250, 1, "弱"}, {sulphate, 500, 1, "中"}, {sulphate, 1500, 1, "中"},
-        {sulphate, 1500.1f, 1, "强"}, {sulphate, 499, 2, "无"}, {sulphate, 1500, 2, "中"}, {sulphate, 3000.5f, 2, "强"},
-        {sulphate, 1499, 3, "无"}, {sulphate, 6000, 0, "中"}, {sulphate, 6001, 0, "强"},
+        {sulphate, 249.9f, 1, "微"}, {sulphate, 250, 1, "弱"}, {sulphate, 500, 1, "中"}, {sulphate, 1500, 1, "中"},
+        {sulphate, 1500.1f, 1, "强"}, {sulphate, 499, 2, "微"}, {sulphate, 1500, 2, "中"}, {sulphate, 3000.5f, 2, "强"},
+        {sulphate, 1499, 3, "微"}, {sulphate, 6000, 0, "中"}, {sulphate, 6001, 0, "强"},
         // the other environment-class criteria at their first limits
         {magnesium, 1000, 1, "弱"}, {magnesium, 2999, 2, "弱"}, {magnesium, 3000, 2, "中"}, {magnesium, 5001, 3, "强"},
-        {ammonium, 99, 1, "无"}, {ammonium, 800, 2, "中"}, {ammonium, 1500, 3, "中"},
+        {ammonium, 99, 1, "微"}, {ammonium, 800, 2, "中"}, {ammonium, 1500, 3, "中"},
         {hydroxide, 35000, 1, "弱"}, {hydroxide, 57000, 2, "中"}, {hydroxide, 100001, 3, "强"},
-        {mineralisation, 10000, 1, "弱"}, {mineralisation, 50000, 2, "中"}, {mineralisation, 49999, 3, "无"},
+        {mineralisation, 10000, 1, "弱"}, {mineralisation, 50000, 2, "中"}, {mineralisation, 49999, 3, "微"},
         // pH by permeability
-        {pH, 6.51f, 5, "无"}, {pH, 6.5f, 5, "弱"}, {pH, 5.0f, 5, "弱"}, {pH, 4.99f, 5, "中"}, {pH, 4.0f, 5, "中"},
-        {pH, 3.99f, 5, "强"}, {pH, 5.01f, 1, "无"}, {pH, 5.0f, 1, "弱"}, {pH, 4.0f, 0, "弱"}, {pH, 3.5f, 0, "中"},
+        {pH, 6.51f, 5, "微"}, {pH, 6.5f, 5, "弱"}, {pH, 5.0f, 5, "弱"}, {pH, 4.99f, 5, "中"}, {pH, 4.0f, 5, "中"},
+        {pH, 3.99f, 5, "强"}, {pH, 5.01f, 1, "微"}, {pH, 5.0f, 1, "弱"}, {pH, 4.0f, 0, "弱"}, {pH, 3.5f, 0, "中"},
         {pH, 3.49f, 0, "强"},
         // aggressive CO2: strongly permeable ground up to "强", other ground at most "中"
-        {carbonDioxide, 14.9f, 5, "无"}, {carbonDioxide, 15, 5, "弱"}, {carbonDioxide, 30, 5, "弱"},
+        {carbonDioxide, 14.9f, 5, "微"}, {carbonDioxide, 15, 5, "弱"}, {carbonDioxide, 30, 5, "弱"},
         {carbonDioxide, 30.1f, 5, "中"}, {carbonDioxide, 60, 5, "中"}, {carbonDioxide, 60.1f, 5, "强"},
-        {carbonDioxide, 29.9f, 2, "无"}, {carbonDioxide, 30, 2, "弱"}, {carbonDioxide, 60, 2, "中"},
+        {carbonDioxide, 29.9f, 2, "微"}, {carbonDioxide, 30, 2, "弱"}, {carbonDioxide, 60, 2, "中"},
         {carbonDioxide, 100, 2, "中"}, {carbonDioxide, 500, 0, "中"},
         // HCO3⁻ never "强"
-        {bicarbonate, 1.01f, 0, "无"}, {bicarbonate, 1.0f, 0, "弱"}, {bicarbonate, 0.5f, 5, "弱"},
+        {bicarbonate, 1.01f, 0, "微"}, {bicarbonate, 1.0f, 0, "弱"}, {bicarbonate, 0.5f, 5, "弱"},
         {bicarbonate, 0.49f, 0, "中"}, {bicarbonate, 0, 0, "中"},
         // Cl⁻ by the water's state
-        {chloride, 5000, 7, "无"}, {chloride, 5001, 7, "弱"}, {chloride, 99, 1, "无"}, {chloride, 100, 1, "弱"},
+        {chloride, 5000, 7, "微"}, {chloride, 5001, 7, "弱"}, {chloride, 99, 1, "微"}, {chloride, 100, 1, "弱"},
         {chloride, 500, 1, "中"}, {chloride, 5000, 1, "中"}, {chloride, 5001, 1, "强"},
     };
     for (const auto& c : cases) {
@@ -95,8 +95,8 @@ TEST(WaterCorrosivity, GradesEachCriterionAtItsLimits)
         float sum;
         float pH;
         const char* grade;
-    } sums[] = {{499, 3, "弱"}, {500, 3, "中"}, {499, 11, "弱"}, {9000, 11, "中"}, {100, 11.01f, "无"},
-                {9000, 11.01f, "无"}, {10, 2.99f, "强"}, {0, 0, "强"}};
+    } sums[] = {{499, 3, "弱"}, {500, 3, "中"}, {499, 11, "弱"}, {9000, 11, "中"}, {100, 11.01f, "微"},
+                {9000, 11.01f, "微"}, {10, 2.99f, "强"}, {0, 0, "强"}};
     for (const auto& c : sums)
         EXPECT_EQ(gradeChlorideAndSulphate(c.sum, c.pH), grade(c.grade)) << c.sum << " at pH " << c.pH;
 }
@@ -147,17 +147,17 @@ TEST(WaterCorrosivity, ConclusionNamesOnlyWhatWasGraded)
         // pH 7 and HCO3⁻ 2, everything else 0: only the sum grades "弱".
         {analysisOf({{pH, 7}, {carbonDioxide, 0}, {bicarbonate, 2}, {magnesium, 0}, {sulphate, 0}, {mineralisation, 0},
                      {hydroxide, 0}, {ammonium, 0}, {chloride, 0}}),
-         "地下水对混凝土结构无腐蚀性，对钢筋混凝土结构中的钢筋无腐蚀性，对钢结构具弱腐蚀性。"},
-        // Three "强" among the concrete criteria: severe.
+         "地下水对混凝土结构具微腐蚀性，对钢筋混凝土结构中的钢筋具微腐蚀性，对钢结构具弱腐蚀性。"},
+        // Three "强" among the concrete criteria: still 强, the highest grade there is.
         {analysisOf({{pH, 3}, {sulphate, 7000}, {magnesium, 6000}, {chloride, 5001}}),
-         "地下水对混凝土结构具严重腐蚀性，对钢筋混凝土结构中的钢筋具强腐蚀性，对钢结构具中等腐蚀性。"},
+         "地下水对混凝土结构具强腐蚀性，对钢筋混凝土结构中的钢筋具强腐蚀性，对钢结构具中等腐蚀性。"},
         // Exactly two "强".
         {analysisOf({{pH, 7}, {sulphate, 7000}, {magnesium, 6000}}), "地下水对混凝土结构具强腐蚀性。"},
         {analysisOf({{pH, 7}, {sulphate, 3000}}), "地下水对混凝土结构具中等腐蚀性。"},
         // Only Cl⁻ given: the steel phrase alone, naming the groundwater; no sum without SO4²⁻.
         {analysisOf({{chloride, 150}}), "地下水对钢筋混凝土结构中的钢筋具弱腐蚀性。"},
         // Sum without pH: no grade for steel structures.
-        {analysisOf({{chloride, 50}, {sulphate, 100}}), "地下水对混凝土结构无腐蚀性，对钢筋混凝土结构中的钢筋无腐蚀性。"},
+        {analysisOf({{chloride, 50}, {sulphate, 100}}), "地下水对混凝土结构具微腐蚀性，对钢筋混凝土结构中的钢筋具微腐蚀性。"},
         // Nothing given: no evaluation at all — an untouched template never yields "强".
         {WaterAnalysis{}, ""},
     };
@@ -181,7 +181,7 @@ TEST(WaterCorrosivity, ReportStepTypesTheSentenceAndFillsTheNumberedTable)
     const CorrosivityOutcome outcome = evaluatewatercorrosivity(document, folder.project, 7);
 
     const QString conclusion =
-        QStringLiteral("地下水对混凝土结构无腐蚀性，对钢筋混凝土结构中的钢筋无腐蚀性，对钢结构具弱腐蚀性。");
+        QStringLiteral("地下水对混凝土结构具微腐蚀性，对钢筋混凝土结构中的钢筋具微腐蚀性，对钢结构具弱腐蚀性。");
     EXPECT_TRUE(outcome.tableKept);
     EXPECT_TRUE(outcome.message.isEmpty()) << outcome.message.toStdString();
     EXPECT_EQ(outcome.corrosiontext, conclusion);
@@ -197,11 +197,11 @@ TEST(WaterCorrosivity, ReportStepTypesTheSentenceAndFillsTheNumberedTable)
     const QList<QStringList> rows = document.tableTexts(table);
     ASSERT_EQ(rows.size(), 12);
     EXPECT_EQ(rows[1].mid(2), (QStringList{"186", "31.4", "0.42", "—", "684"})); // OH⁻ "未检出"
-    EXPECT_EQ(rows[2].mid(2), (QStringList{"无", "无", "无", "—", "无"}));
+    EXPECT_EQ(rows[2].mid(2), (QStringList{"微", "微", "微", "—", "微"}));
     EXPECT_EQ(rows[4].mid(2), (QStringList{"7.35", "4.2", "5.86"}));
-    EXPECT_EQ(rows[5].mid(2), (QStringList{"无", "无", "无"}));
+    EXPECT_EQ(rows[5].mid(2), (QStringList{"微", "微", "微"}));
     EXPECT_EQ(rows[7][2], "48.5");
-    EXPECT_EQ(rows[8][2], "无");
+    EXPECT_EQ(rows[8][2], "微");
     EXPECT_EQ(rows[10][2], "234.5");
     EXPECT_EQ(rows[11][2], "弱");
 

@@ -443,6 +443,40 @@ TEST_F(Templates, TableTemplatesEndWithTheRowTheWritersFill)
     }
 }
 
+// The bearing capacity has one name and one symbol in every template: a table that heads a column 承载力特征值
+// gives f_ak with it, and no table says 标准值 of it or writes f_k.
+TEST_F(Templates, BearingCapacityIsTheCharacteristicValueFak)
+{
+    std::vector<std::pair<std::string, Part*>> all;
+    for (auto& [file, part] : reports)
+        all.emplace_back(file, &part);
+    for (auto& [file, part] : tables)
+        all.emplace_back(file, &part);
+    int named = 0;
+    for (const auto& [file, part] : all) {
+        for (pugi::xpath_node table : part->xml.select_nodes("//w:tbl")) {
+            const std::string words = text(table.node());
+            EXPECT_EQ(words.find("承载力标准值"), std::string::npos) << file << ": " << words;
+            EXPECT_EQ(words.find("fk"), std::string::npos) << file << ": " << words;
+            if (words.find("承载力") == std::string::npos || words.find("特征值") == std::string::npos)
+                continue;
+            ++named;
+            EXPECT_NE(words.find("fak"), std::string::npos) << file << ": " << words;
+        }
+    }
+    EXPECT_GE(named, 6);
+}
+
+// The standards the reports are made by, the general code for engineering investigation first.
+TEST_F(Templates, ReportsCiteTheGeneralCodeForInvestigation)
+{
+    for (const char* file : {reportA4, reportA3}) {
+        const std::string words = text(reports.at(file).xml.child("w:document"));
+        EXPECT_NE(words.find("（1）《工程勘察通用规范》GB 55017-2021；"), std::string::npos) << file;
+        EXPECT_NE(words.find("（2）《岩土工程勘察规范》GB 50021-2001（2009年版）；"), std::string::npos) << file;
+    }
+}
+
 // Penetration statistics: one line down from the start is the project-name cell, two cells to its right the
 // date cell, both empty; the cell under the centred title is wide enough that a word processor moving down from
 // the title lands in it.

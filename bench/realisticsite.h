@@ -1,0 +1,176 @@
+#pragma once
+// A generated site at the scale and density of a real investigation, for the report benchmarks: eight to ten layers
+// per borehole (a sub-layer in every other borehole, a soft layer missing in one in five), three or four
+// undisturbed samples, six to ten standard penetration tests and one or two 重Ⅱ tests per borehole, one section
+// per ten boreholes, and the lab results of every undisturbed sample for the lab results workbook. Written as a save
+// writes it, like generatedProject().
+
+#include "record/boreholeblock.h"
+#include "platform/crlf.h"
+#include "platform/runtimerules.h"
+#include "project/saving.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <cmath>
+
+struct RealisticSite {
+    QString text;              // the project text
+    QStringList labSamples;    // the identification of every undisturbed sample ("ZK12-3"), in project order
+    QList<QString> labSoils;   // the soil of each, for plausible indices
+};
+
+inline RealisticSite realisticSite(int boreholes)
+{
+    const QString name = QStringLiteral("滨江新区综合交通枢纽");
+    RealisticSite site;
+
+    QString text = QStringLiteral("**gcgk") + crlf + name + crlf;
+    for (int k = 2; k <= 27; ++k)
+        text += QStringLiteral("概况第%1项：按实际场地的规模与密度生成。").arg(k) + crlf;
+
+    struct Layer {
+        const char* number;
+        const char* description;
+        const char* genesis;
+        const char* state;
+        const char* moisture;
+        const char* bearing;
+        double thickness;
+        bool sampled; // undisturbed samples
+        bool spt;     // standard penetration tests
+    };
+    static const Layer layers[] = {
+        {"1", "素填土：杂色，松散，稍湿，以黏性土为主，含少量碎石、碎砖。", "Q4ml", "松散", "稍湿", "80", 1.2, false, false},
+        {"2", "粉质黏土：褐黄色，可塑，湿，含铁锰质结核，切面稍有光泽。", "Q4al", "可塑", "湿", "160", 2.4, true, true},
+        {"3", "粉土：灰黄色，稍密，很湿，含云母碎片，摇振反应迅速。", "Q4al", "稍密", "很湿", "120", 1.8, true, true},
+        {"3.1", "粉砂：灰色，稍密，饱和，矿物成分以石英、长石为主。", "Q4al", "稍密", "饱和", "130", 1.3, false, true},
+        {"4", "淤泥质粉质黏土：灰色，软塑，饱和，含腐殖质，有臭味。", "Q4al", "软塑", "饱和", "70", 2.6, true, false},
+        {"5", "中砂：灰黄色，中密，饱和，级配一般，含少量砾石。", "Q4al", "中密", "饱和", "200", 3.4, false, true},
+        {"6", "粉质黏土：褐红色，硬塑，稍湿，切面有光泽，含钙质结核。", "Q3al", "硬塑", "稍湿", "260", 3.0, true, true},
+        {"7", "圆砾：杂色，中密，饱和，砾石含量约55%，充填中粗砂。", "Q3al", "中密", "饱和", "350", 3.6, false, false},
+        {"8", "强风化泥质砂岩：紫红色，岩芯呈碎块状，手捏易碎。", "K", "", "", "300", 2.5, false, true},
+        {"9", "中风化泥质砂岩：紫红色，岩芯呈柱状，锤击声哑。", "K", "", "", "800", 5.0, false, false},
+    };
+    const auto fmt = [](double value) { return runtime::format(value, u"###0.00"); };
+
+    struct Collar {
+        QString number;
+        QString x;
+        QString y;
+        QString elevation;
+    };
+    QList<Collar> collars;
+    QList<LogSheetHole> holes;
+    QString records;
+    for (int i = 1; i <= boreholes; ++i) {
+        BoreholeBlock b;
+        b.number = QStringLiteral("ZK%1").arg(i);
+        b.projectName = name;
+        b.header[BoreholeBlock::CollarX] = fmt(3000.0 + 17.3 * (i % 37) + 0.61 * i);
+        b.header[BoreholeBlock::CollarY] = fmt(5000.0 + 11.9 * (i % 23));
+        b.header[BoreholeBlock::CollarElevation] = fmt(30.0 + 0.13 * (i % 50));
+        b.header[BoreholeBlock::StartYear] = QStringLiteral("2024");
+        b.header[BoreholeBlock::StartMonth] = QStringLiteral("3");
+        b.header[BoreholeBlock::StartDay] = QString::number(1 + i % 28);
+        b.header[BoreholeBlock::EndYear] = QStringLiteral("2024");
+        b.header[BoreholeBlock::EndMonth] = QStringLiteral("4");
+        b.header[BoreholeBlock::EndDay] = QString::number(1 + i % 28);
+        b.header[BoreholeBlock::LogScale] = i % 7 == 0 ? QStringLiteral("200") : QStringLiteral("100");
+        b.header[BoreholeBlock::GroundwaterDepth] = fmt(1.2 + 0.1 * (i % 9));
+        b.header[BoreholeBlock::BoreholeType] = i % 3 == 0 ? QStringLiteral("2") : QStringLiteral("1");
+        b.header[BoreholeBlock::ThirteenthValue] = QStringLiteral("XY-100");
+
+        // The layers met: ③-1 in every other borehole, ④ missing in one in five.
+        struct Met {
+            const Layer* layer;
+            double top;
+            double thickness;
+        };
+        QList<Met> met;
+        double top = 0;
+        b.depths << fmt(top);
+        for (const Layer& layer : layers) {
+            const QString number = QString::fromLatin1(layer.number);
+            if ((number == u"3.1" && i % 2 != 0) || (number == u"4" && i % 5 == 2))
+                continue;
+            const double thickness = layer.thickness * (0.8 + 0.05 * ((i * 7 + int(layer.thickness * 10)) % 9));
+            met.append({&layer, top, thickness});
+            top += thickness;
+            b.depths << fmt(top);
+            b.layers[BoreholeBlock::Lithology] << QString::fromUtf8(layer.description);
+            b.layers[BoreholeBlock::LayerNumber] << number;
+            b.layers[BoreholeBlock::Genesis] << QString::fromLatin1(layer.genesis);
+            b.layers[BoreholeBlock::StateDensity] << QString::fromUtf8(layer.state);
+            b.layers[BoreholeBlock::WaterContent] << QString::fromUtf8(layer.moisture);
+            b.layers[BoreholeBlock::AllowableBearing] << QString::fromLatin1(layer.bearing);
+            b.layers[BoreholeBlock::SideFriction] << QString();
+        }
+
+        // Three or four undisturbed samples, one in each sampled layer met.
+        for (const Met& m : met) {
+            if (!m.layer->sampled)
+                continue;
+            const QString number = QString::number(b.undisturbedSamples.size() + 1);
+            const double depth = m.top + 0.4 * m.thickness;
+            b.undisturbedSamples.append({number, fmt(depth), fmt(depth + 0.2)});
+            site.labSamples << b.number + u'-' + number;
+            site.labSoils << QString::fromUtf8(m.layer->description).section(QStringLiteral("："), 0, 0);
+        }
+        // Six to ten standard penetration tests, dealt to the tested layers met in turn, top down within a layer.
+        QList<const Met*> tested;
+        for (const Met& m : met)
+            if (m.layer->spt)
+                tested << &m;
+        const int sptCount = 6 + i % 5;
+        QList<int> perLayer(tested.size(), 0);
+        for (int t = 0; t < sptCount; ++t)
+            ++perLayer[t % tested.size()];
+        for (qsizetype k = 0; k < tested.size(); ++k) {
+            for (int t = 0; t < perLayer[k]; ++t) {
+                const Met& m = *tested[k];
+                const double depth = m.top + m.thickness * (t + 0.5) / (perLayer[k] + 0.5);
+                const int blows = 6 + (i * 3 + t * 5 + int(m.thickness * 10)) % 21;
+                b.sptTests.append({QString::number(blows), fmt(depth), fmt(depth + 0.3), fmt(depth + 1.3),
+                                   runtime::format(blows * 0.9, u"##0.0")});
+            }
+        }
+        // One or two 重Ⅱ tests in the gravel.
+        for (const Met& m : met) {
+            if (QString::fromLatin1(m.layer->number) != u"7")
+                continue;
+            for (int t = 0; t < 1 + i % 2; ++t) {
+                const double depth = m.top + m.thickness * (0.25 + 0.4 * t);
+                const int blows = 9 + (i * 5 + t * 3) % 13;
+                b.heavyTests.append({QString::number(blows), fmt(depth), fmt(depth + 0.1), fmt(depth + 1.1),
+                                     runtime::format(blows * 0.85, u"##0.0")});
+            }
+        }
+        b.curveScale = QString();
+        records += b.text();
+        holes.append({b.number, b.depths.last(), b.header[BoreholeBlock::LogScale]});
+        collars.append({b.number, b.header[BoreholeBlock::CollarX], b.header[BoreholeBlock::CollarY],
+                        b.header[BoreholeBlock::CollarElevation]});
+    }
+
+    text += QStringLiteral("**zzt") + crlf + QStringLiteral("---zzt") + crlf + logsheetgroups(holes, false);
+    text += QStringLiteral("**pmt") + crlf;
+    for (qsizetype first = 0; first < collars.size(); first += 10) {
+        const qsizetype section = first / 10 + 1;
+        text += QStringLiteral("---pmt") + crlf + QStringLiteral("%1-%1'").arg(section) + crlf + QStringLiteral("200")
+                + crlf + QStringLiteral("100") + crlf;
+        for (qsizetype k = first; k < std::min(first + 10, collars.size()); ++k) {
+            QString spacing = QStringLiteral("0");
+            if (k > first) {
+                const double dx = runtime::val(collars[k].x) - runtime::val(collars[k - 1].x);
+                const double dy = runtime::val(collars[k].y) - runtime::val(collars[k - 1].y);
+                spacing = spacingText(std::sqrt(dx * dx + dy * dy));
+            }
+            text += collars[k].number + crlf + spacing + crlf + collars[k].elevation + crlf;
+        }
+    }
+    text += QStringLiteral("---pmt") + crlf;
+    site.text = text + records + QStringLiteral("**end") + crlf + crlf;
+    return site;
+}
