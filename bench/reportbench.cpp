@@ -1,7 +1,8 @@
 // The A4 report of the example project and of generated 200- and 1,000-borehole projects, typed, its layer blocks
 // kept together and saved as the report command does (the contents' page count, measured in contentspagesbench,
-// apart), beside the floor: the parts of the same finished document zipped by libzip alone, at the same compression,
-// timed in the same iteration. The report run should cost no more than three times the zip work that any .docx
+// apart), beside the floor: the parts of the same finished document, held in memory, zipped by libzip alone at the
+// same compression (bench/zipparts.h says why that is the fastest zip at hand), timed in the same iteration; the
+// floor reads no template and types nothing. The report run should cost no more than three times the zip work that any .docx
 // writer does. The same reports with the lab results and water analysis workbooks beside the project, which the lab
 // statistics and the corrosivity evaluation read through the workbook reader.
 //
