@@ -1,7 +1,10 @@
 // Committing a large borehole part: 60 layers, 200 samples and tests, a penetration series of 50 readings, on the
 // loader template as a loaded part shows it. The commit runs whenever the user leaves the part or saves. The whole
 // dispatcher is measured in a project of 2 and of 1,000 boreholes, its part list mirrored into the selectors as
-// in the main window, beside its floor: reading the editor's text.
+// in the main window, beside its floor: reading the editor's text, the one thing every commit must do, by
+// QTextDocument::toRawText, the fastest read of a document's text Qt has (one pass over its pieces, without the
+// line-separator conversion of toPlainText). The floor leaves out the record's parse and the project's update,
+// which the multiple holds.
 
 #include "entry/boreholecommit.h"
 #include "project/committing.h"

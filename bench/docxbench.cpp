@@ -1,4 +1,5 @@
-// Typing a large table into the A4 report template and saving it, against only zipping the same parts: the
+// Typing a large table into the A4 report template and saving it, against only zipping the same parts (the floor of
+// bench/zipparts.h: the finished parts deflated by libzip at the program's level, nothing parsed or typed): the
 // typing layer should cost no more than a few times the zip work that any .docx writer does.
 #include "bench/zipparts.h"
 #include "platform/office/worddocument.h"

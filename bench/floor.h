@@ -1,8 +1,10 @@
 #pragma once
-// A program figure beside its floor: the least work the same result needs (decoding the file's bytes, encoding
-// them and writing them synced, reading the editor's text). Each iteration times the floor and then the program
-// one after the other, so a machine loaded by other work slows both alike; the report gives the median of each
-// and the program's multiple of its floor, on the benchmark's own line.
+// A program figure beside its floor: the least work the same result cannot do without, done by the fastest library
+// at hand (Qt's GB18030 codec for a project file's bytes, the program's RTF reader for an editor page, libzip for a
+// document's parts, QTextDocument::toRawText for the editor's text). Each benchmark's comment says what its floor
+// includes and, where the floor is the program's own code, why nothing faster is at hand. Each iteration times the
+// floor and then the program one after the other, so a machine loaded by other work slows both alike; the report
+// gives the median of each and the program's multiple of its floor, on the benchmark's own line.
 
 #include <benchmark/benchmark.h>
 

@@ -1,8 +1,13 @@
 // Switching between two boreholes of 60 layers each in the main window: the commit of the part being left, its
 // cache page written, the other part's page loaded into the editor. The first visit of a borehole builds its
-// document from the record instead; that loader is timed on its own. The switch stands beside its floor: a box of
-// the editor's kind writes the page of the part being left, as the switch writes a cache page, and reads the page
-// of the part coming in.
+// document from the record instead; that loader is timed on its own. The switch stands beside its floor, the least
+// work a switch must do: the incoming part's page read from its file and parsed into a document that no view lays
+// out. The parse is the program's own RTF reader, the only one at hand: Qt reads HTML and Markdown but no RTF, and
+// no RTF library is installed. The floor leaves out what the switch does besides (the commit of the part being
+// left, its page written, the caret placed), all of which the multiple holds.
+//
+// The window is not shown in the first figure, so no page is laid out at all; the second shows it (on the
+// offscreen platform), so the switch also lays out the incoming page as far as the editor shows it.
 #include "core/workspace.h"
 #include "record/boreholeblock.h"
 #include "platform/installroot.h"
@@ -14,8 +19,12 @@
 #include "project/sectioncache.h"
 #include "testsupport/mainwindowaccess.h"
 
+#include "platform/rtf.h"
+
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
+#include <QTextDocument>
 #include <QSignalBlocker>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -94,13 +103,23 @@ Program& program()
     return *theProgram;
 }
 
-void SwitchBetweenTwo60LayerBoreholes(benchmark::State& state)
+// The incoming page read and parsed into a document without a view (and so without a layout).
+bool readPage(QTextDocument& document, const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && rtf::read(document, file.readAll());
+}
+
+void switchBetweenTwo(benchmark::State& state, bool shown)
 {
     Program& p = program();
-    RichTextBox box;
+    if (shown && !p.main->isVisible()) {
+        p.main->show();
+        QApplication::processEvents();
+    }
+    QTextDocument document;
     const QString pages[] = {SectionCache::filePath(QStringLiteral("ZKA")), SectionCache::filePath(QStringLiteral("ZKB"))};
-    const QString floorPage = SectionCache::filePath(QStringLiteral("floor"));
-    if (!box.loadFile(pages[1]))
+    if (!readPage(document, pages[1]))
         state.SkipWithError("the cache page cannot be read");
     FloorComparison compared;
     for (auto _ : state) {
@@ -108,8 +127,8 @@ void SwitchBetweenTwo60LayerBoreholes(benchmark::State& state)
         // from where the one before left the window.
         const bool toFirst = inside(*p.main).state.combo1listindex != p.first;
         compared.floor(state, [&] {
-            if (!box.saveScratchFile(floorPage) || !box.loadFile(pages[toFirst ? 0 : 1]))
-                state.SkipWithError("the floor's pages cannot be written and read");
+            if (!readPage(document, pages[toFirst ? 0 : 1]))
+                state.SkipWithError("the floor's page cannot be read");
         });
         SwitchResult switched = SwitchResult::Switched;
         compared.program([&] {
@@ -124,6 +143,11 @@ void SwitchBetweenTwo60LayerBoreholes(benchmark::State& state)
     }
     compared.report(state);
 }
+
+void SwitchBetweenTwo60LayerBoreholes(benchmark::State& state)
+{
+    switchBetweenTwo(state, false);
+}
 BENCHMARK(SwitchBetweenTwo60LayerBoreholes)->Unit(benchmark::kMillisecond);
 
 void Load60LayerBoreholeFromItsRecord(benchmark::State& state)
@@ -137,6 +161,13 @@ void Load60LayerBoreholeFromItsRecord(benchmark::State& state)
     }
 }
 BENCHMARK(Load60LayerBoreholeFromItsRecord)->Unit(benchmark::kMillisecond);
+
+// Last, since the window stays shown: the same switch with the editor on the (offscreen) screen.
+void SwitchBetweenTwo60LayerBoreholesShown(benchmark::State& state)
+{
+    switchBetweenTwo(state, true);
+}
+BENCHMARK(SwitchBetweenTwo60LayerBoreholesShown)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,12 +1,12 @@
 // The A4 report of the example project and of generated sites of 200 and 1,000 boreholes at the density of a real
 // investigation (bench/realisticsite.h: eight to ten layers, three or four samples and six to ten SPT tests per
-// borehole, sections; about 30 MB of document XML at 1,000), typed, its layer blocks kept together and saved as the
-// report command does (the contents' page count, measured in contentspagesbench, apart), beside the floor: the
-// parts of the same finished document zipped by libzip alone, at the same compression, timed in the same iteration.
-// The report run should cost no more than three times the zip work that any .docx writer does, and the whole run at
-// 1,000 boreholes, floor included, should peak below 150 MiB. The same reports with the lab results and water
-// analysis workbooks beside the project, which the lab statistics and the corrosivity evaluation read through the
-// workbook reader.
+// borehole, sections), typed, its layer blocks kept together and saved as the report command does (the contents'
+// page count, measured in contentspagesbench, apart), beside the floor: the parts of the same finished document,
+// held in memory, zipped by libzip alone at the same compression (bench/zipparts.h says why that is the fastest zip
+// at hand), timed in the same iteration; the floor reads no template and types nothing. The report run should cost
+// no more than three times the zip work that any .docx writer does, and the whole run at 1,000 boreholes, floor
+// included, should peak below 150 MiB. The same reports with the lab results and water analysis workbooks beside
+// the project, which the lab statistics and the corrosivity evaluation read through the workbook reader.
 //
 // The heap is set up as the program sets it (platform/heapreuse.h).
 #include "bench/floor.h"

@@ -1,8 +1,12 @@
 // Opening and saving a project of 1,000 boreholes (five times what the part table of the original held): the
 // open reads and checks the file, resets the part model and the borehole index and shows the overview; the save
 // of the unedited project takes every part from the old file, refreshes the sections, groups the log sheets and
-// writes the project, the settings file and the recent list. Each figure stands beside its floor: the open beside
-// reading and decoding the file's bytes, the save beside encoding the project text and the same three synced writes.
+// writes the project, the settings file and the recent list. Each figure stands beside its floor, the least work
+// the step cannot do without done by the fastest library at hand: the open beside reading the file's bytes and
+// decoding them with Qt's GB18030 decoder (which takes every byte sequence of code page 936); the save beside
+// encoding the project text with Qt's GB18030 encoder and the same three synced atomic writes. Neither floor checks
+// what the program checks (bytes that are no text, characters the code page cannot hold): those checks are part of
+// the multiple.
 #include "settings/settingsrecord.h"
 #include "core/appstate.h"
 #include "core/workspace.h"
@@ -24,6 +28,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -60,9 +66,22 @@ Project& project()
 void OpenProject(benchmark::State& state)
 {
     Project& p = project();
+    // Made once: opening the converter is no part of a decode.
+    QStringDecoder decoder("GB18030", QStringConverter::Flag::Stateless);
+    if (!decoder.isValid()) {
+        state.SkipWithError("Qt has no GB18030 decoder here");
+        return;
+    }
     FloorComparison compared;
     for (auto _ : state) {
-        compared.floor(state, [&] { benchmark::DoNotOptimize(textfile::read(p.path)); });
+        compared.floor(state, [&] {
+            QFile file(p.path);
+            if (!file.open(QIODevice::ReadOnly))
+                state.SkipWithError("the project cannot be read");
+            decoder.resetState();
+            const QString text = decoder(file.readAll());
+            benchmark::DoNotOptimize(text.constData());
+        });
         compared.program([&] {
             p.projectPath.clear();
             if (!openproject(p.ws, p.path))
@@ -73,12 +92,14 @@ void OpenProject(benchmark::State& state)
     state.counters["boreholes"] = boreholes;
 }
 
-// What a save cannot do without: the project text encoded and written, and the settings file and the recent list
-// written, each through a synced atomic write as the save makes them.
-void writeFloor(const Project& p, const QString& text, const QByteArray& settings, const QByteArray& recent)
+// What a save cannot do without: the project text encoded by Qt's GB18030 encoder and written, and the settings
+// file and the recent list written, each through a synced atomic write as the save makes them.
+void writeFloor(const Project& p, QStringEncoder& encoder, const QString& text, const QByteArray& settings,
+                const QByteArray& recent)
 {
-    const std::optional<QByteArray> bytes = textfile::encode(text);
-    if (!bytes || !textfile::writeBytes(p.path + QStringLiteral(".floor"), *bytes)
+    encoder.resetState();
+    const QByteArray bytes = encoder(text);
+    if (!textfile::writeBytes(p.path + QStringLiteral(".floor"), bytes)
         || !textfile::writeBytes(settings::settingsRecordPath() + QStringLiteral(".floor"), settings)
         || !textfile::writeBytes(recentprojects::listFilePath() + QStringLiteral(".floor"), recent))
         qFatal("the floor's files cannot be written");
@@ -100,9 +121,14 @@ void SaveProject(benchmark::State& state)
     const QString text = p.state.alltext + QStringLiteral("\r\n");
     const QByteArray settings = bytesOf(settings::settingsRecordPath());
     const QByteArray recent = bytesOf(recentprojects::listFilePath());
+    QStringEncoder encoder("GB18030", QStringConverter::Flag::Stateless);
+    if (!encoder.isValid()) {
+        state.SkipWithError("Qt has no GB18030 encoder here");
+        return;
+    }
     FloorComparison compared;
     for (auto _ : state) {
-        compared.floor(state, [&] { writeFloor(p, text, settings, recent); });
+        compared.floor(state, [&] { writeFloor(p, encoder, text, settings, recent); });
         compared.program([&] {
             if (!saveproject(p.ws))
                 state.SkipWithError("the project was not saved");
@@ -113,10 +139,48 @@ void SaveProject(benchmark::State& state)
     state.counters["bytes"] = double(QFileInfo(p.path).size());
 }
 
+// The codec alone, on the project's bytes and text: the checked decode an open makes beside Qt's GB18030 decoder,
+// and the encode a save makes beside Qt's GB18030 encoder.
+void DecodeProject(benchmark::State& state)
+{
+    const QByteArray bytes = bytesOf(project().path);
+    QStringDecoder decoder("GB18030", QStringConverter::Flag::Stateless);
+    FloorComparison compared;
+    for (auto _ : state) {
+        compared.floor(state, [&] {
+            decoder.resetState();
+            const QString text = decoder(bytes);
+            benchmark::DoNotOptimize(text.constData());
+        });
+        compared.program([&] { benchmark::DoNotOptimize(textfile::decodeChecked(bytes)); });
+    }
+    compared.report(state);
+    state.counters["bytes"] = double(bytes.size());
+}
+
+void EncodeProject(benchmark::State& state)
+{
+    const QString text = textfile::decode(bytesOf(project().path));
+    QStringEncoder encoder("GB18030", QStringConverter::Flag::Stateless);
+    FloorComparison compared;
+    for (auto _ : state) {
+        compared.floor(state, [&] {
+            encoder.resetState();
+            const QByteArray bytes = encoder(text);
+            benchmark::DoNotOptimize(bytes.constData());
+        });
+        compared.program([&] { benchmark::DoNotOptimize(textfile::encode(text)); });
+    }
+    compared.report(state);
+    state.counters["characters"] = double(text.size());
+}
+
 } // namespace
 
 BENCHMARK(OpenProject)->Unit(benchmark::kMillisecond);
 BENCHMARK(SaveProject)->Unit(benchmark::kMillisecond);
+BENCHMARK(DecodeProject)->Unit(benchmark::kMillisecond);
+BENCHMARK(EncodeProject)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

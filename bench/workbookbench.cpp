@@ -1,6 +1,8 @@
 // Reading a workbook through the reader process: the cost of one read of a small sheet (mostly starting the
 // process) and of a lab-results sheet of a large project, beside its floor: FreeXL parsing the same sheet in this
-// process plus starting a reader process that does nothing. BM_ReaderAgainstFloor measures the three in one loop
+// process plus starting a reader process that does nothing. FreeXL is the only reader of .xls installed, and the
+// reader runs apart from the program, so the process start belongs to the least work of a read; the floor leaves
+// out handing the cells back, which the multiple holds. BM_ReaderAgainstFloor measures the three in one loop
 // and prints the reader's time, the floor and their ratio side by side.
 
 #include "platform/workbook.h"

@@ -283,6 +283,11 @@ void RichTextBox::detachView(RichTextEdit* view)
 {
     if (m_view != view)
         return;
+    // A view that goes leaves the document laid out as any other view would find it.
+    if (m_layoutPaused) {
+        m_layoutPaused = false;
+        m_document->setLayoutEnabled(true);
+    }
     m_cursor = view->textCursor();
     disconnect(view, nullptr, this, nullptr);
     m_view = nullptr;
@@ -793,9 +798,23 @@ QByteArray RichTextBox::textRtf() const
     return rtf::write(*m_document);
 }
 
+void RichTextBox::resumeLayout()
+{
+    if (!m_layoutPaused)
+        return;
+    m_layoutPaused = false;
+    m_document->setLayoutEnabled(true);
+    if (m_view)
+        m_view->ensureCursorVisible();
+}
+
 bool RichTextBox::setTextRtf(const QByteArray& data, QString* error)
 {
     EditScope scope(*this);
+    if (m_view && !m_view->isVisible() && !m_layoutPaused) {
+        m_layoutPaused = true;
+        m_document->setLayoutEnabled(false);
+    }
     const bool ok = rtf::read(*m_document, data, error);
     m_textEdited = true;
     placeCaret(0);
@@ -849,6 +868,7 @@ void RichTextBox::scrollLineToTop(int position)
 {
     if (!m_view)
         return;
+    resumeLayout();
     QTextCursor at(m_document);
     at.setPosition(toQtPosition(std::clamp(position, 0, textLength())));
     QScrollBar* bar = m_view->verticalScrollBar();

@@ -275,6 +275,11 @@ private:
     void onContentsChanged();
     // Drops the box's own empty layout, so that a view attaching lays the document out with the real one.
     void makeRoomForViewLayout();
+    // A document replaced while its view is not shown is not laid out until the view is shown or handed input:
+    // the layout of the old document is worthless, and laying out the new one at once would measure every line of
+    // a page nobody sees yet (a hidden view lays all of it out as soon as the caret is placed). When the view needs
+    // it, the layout starts from the top and goes as far as the view shows and the caret stands.
+    void resumeLayout();
     // Keeps the kept lines through an edit of the document (Qt positions): only the lines of the blocks the edit
     // touched are read again, the later ones move.
     void onContentsChange(int qtPosition, int charsRemoved, int charsAdded);
@@ -333,6 +338,7 @@ private:
     bool m_linesPatched = false;
     int m_operationDepth = 0;
     bool m_placingCursor = false;
+    bool m_layoutPaused = false;
     bool m_textEdited = false;
 
     bool m_visible = true;

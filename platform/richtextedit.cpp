@@ -158,8 +158,38 @@ QChar RichTextEdit::keyCharacter(const QKeyEvent& event)
     return text.at(0);
 }
 
+void RichTextEdit::showEvent(QShowEvent* e)
+{
+    if (m_box)
+        m_box->resumeLayout();
+    QTextEdit::showEvent(e);
+}
+
 bool RichTextEdit::event(QEvent* e)
 {
+    // Input finds the document laid out, also in a view that is not shown: the caret moves by lines, a click by
+    // the lines' places.
+    switch (e->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::InputMethod:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+    case QEvent::FocusIn:
+    case QEvent::ContextMenu:
+        if (m_box)
+            m_box->resumeLayout();
+        break;
+    default:
+        break;
+    }
     if (e->type() == QEvent::ShortcutOverride) {
         // Keys the program may bind to its menus go to the window's shortcuts first; QTextEdit would otherwise claim
         // Ctrl+Z, Ctrl+Y, Ctrl+V and the like for its own editing.

@@ -5,7 +5,11 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <QVBoxLayout>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -357,4 +361,71 @@ TEST_F(RichTextEditWindow, ACaretTheUserPlacesIsReadFromTheDocument)
     box.select(2, 1);
     EXPECT_EQ(box.selText(), QStringLiteral("z"));
     EXPECT_EQ(box.selColor(), black) << "moving the caret dropped the waiting colour";
+}
+
+namespace {
+
+// Blocks of the document that hold laid-out lines.
+int laidOutBlocks(const QTextDocument& document)
+{
+    int n = 0;
+    for (QTextBlock b = document.begin(); b.isValid(); b = b.next())
+        n += b.layout() && b.layout()->lineCount() > 0;
+    return n;
+}
+
+// A page of 600 lines written by a box of its own, as the part cache holds one.
+QString writeLongPage(const QTemporaryDir& dir)
+{
+    RichTextBox source;
+    QString text;
+    for (int i = 0; i < 600; ++i)
+        text += QStringLiteral("粉质黏土：褐黄色，可塑，含铁锰质结核，第%1层\r\n").arg(i);
+    source.setText(text);
+    const QString path = dir.filePath(QStringLiteral("page.rtf"));
+    EXPECT_TRUE(source.saveFile(path));
+    return path;
+}
+
+} // namespace
+
+// A page loaded while the editor is hidden (as a part switch loads the incoming part) is laid out when the editor
+// is shown, and only as far as the view shows and the caret stands, whether the window is on screen or not; input
+// to a view that is not shown finds the lines laid out, so the caret moves by lines as always.
+TEST_F(RichTextEditWindow, APageLoadedWhileHiddenIsLaidOutWhenShownAndOnlyAsFarAsTheViewNeeds)
+{
+    QTemporaryDir dir;
+    const QString page = writeLongPage(dir);
+    box.setVisible(false);
+    ASSERT_TRUE(box.loadFile(page));
+    box.setSelStart(6);
+    const int blocks = box.document()->blockCount();
+    EXPECT_EQ(laidOutBlocks(*box.document()), 0) << "nothing is laid out while the editor is hidden";
+    box.setVisible(true);
+    const int shown = laidOutBlocks(*box.document());
+    EXPECT_GT(shown, 0);
+    EXPECT_LT(shown, blocks / 2) << "the page is laid out as far as the view needs, not whole";
+    EXPECT_EQ(box.selStart(), 6);
+
+    // Far down the page, the caret's line is laid out when shown.
+    box.setVisible(false);
+    ASSERT_TRUE(box.loadFile(page));
+    const int farLine = box.find(QStringLiteral("第500层"));
+    box.setSelStart(farLine);
+    box.setVisible(true);
+    EXPECT_TRUE(box.document()->findBlock(box.toQtPosition(farLine)).layout()->lineCount() > 0);
+    EXPECT_GT(view->cursorRect().bottom(), 0);
+    EXPECT_LT(view->cursorRect().top(), view->viewport()->height());
+
+    // A window that is not shown: a Down key still moves to the next line.
+    QWidget hiddenWindow;
+    RichTextBox other;
+    auto* otherView = new RichTextEdit(other, &hiddenWindow);
+    otherView->resize(800, 300); // wide enough to hold a line
+    ASSERT_TRUE(other.loadFile(page));
+    EXPECT_EQ(laidOutBlocks(*other.document()), 0);
+    other.setSelStart(2);
+    QTest::keyClick(otherView, Qt::Key_Down);
+    const int lineLength = int(other.text().indexOf(QStringLiteral("\r\n"))) + 2;
+    EXPECT_EQ(other.selStart(), lineLength + 2);
 }

@@ -1,4 +1,6 @@
+#include "platform/codepage936.h"
 #include "platform/textfile.h"
+#include "testsupport/codepage936oneatatime.h"
 #include "testsupport/fulldisk.h"
 #include "testsupport/testsupport.h"
 
@@ -8,11 +10,13 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <random>
 
 #include <fcntl.h>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/wait.h>
+
 #include <unistd.h>
 
 
@@ -180,6 +184,133 @@ TEST(TextFile, AMarkIsDroppedOnlyAtTheStartOfAFileAndWhatIsReadIsWhatIsWritten)
         EXPECT_EQ(written, c.written);
         EXPECT_EQ(fileBytes(again), c.written);
         EXPECT_EQ(textfile::readChecked(again), c.text);
+    }
+}
+
+// The codec works in bulk (runs of ASCII copied sixteen at a time, the rest looked up in place); whatever the bytes
+// or the text, it gives what decoding and encoding one character at a time gives, refusals and their places
+// included. The fixed cases put every kind of byte at the edges of a sixteen-byte run.
+TEST(CodePage936, BulkDecodingGivesWhatOneCharacterAtATimeGives)
+{
+    const QByteArray ascii16("0123456789abcdef");
+    const QByteArray cases[] = {
+        {},
+        "a",
+        ascii16,
+        ascii16 + "g",
+        ascii16.left(15) + "\xB7\xDB",          // a pair across the end of a run
+        ascii16 + "\xB7\xDB" + ascii16,         // a pair right after a run
+        ascii16 + "\xB7",                       // a lead byte at the end
+        ascii16.left(15) + "\x95\x32\x82\x36",  // a four-byte form
+        "\x80" + ascii16,                       // the euro sign, then a run
+        ascii16 + "\xFF" + ascii16,             // a byte that is no character
+        "\x81\x7F" + ascii16,                   // a lead before a byte that is no trail
+        "\xB7\x40\xB7\xFE\xFE\xFE",             // the first and last trails
+        QByteArray("a\0b", 3) + ascii16,        // NUL decodes; the file reader refuses it
+        QByteArray(40, '\xB7'),                 // lead bytes in a row pair off
+        ascii16 + ascii16 + "\r\n\xD7\xEA" + ascii16 + ascii16 + "\xA3",
+    };
+    const auto expectSame = [](const QByteArray& bytes) {
+        const codepage936::Decoded bulk = codepage936::decode(bytes);
+        const codepage936::Decoded single = oneatatime::decode(bytes);
+        ASSERT_EQ(bulk.text, single.text) << bytes.toHex().toStdString();
+        ASSERT_EQ(bulk.firstBad, single.firstBad) << bytes.toHex().toStdString();
+    };
+    for (const QByteArray& bytes : cases)
+        expectSame(bytes);
+
+    std::mt19937 random(936);
+    const auto pick = [&random](int from, int to) { return std::uniform_int_distribution<int>(from, to)(random); };
+    for (int n = 0; n < 20000; ++n) {
+        QByteArray bytes;
+        for (int pieces = pick(0, 12); pieces > 0; --pieces) {
+            switch (pick(0, 5)) {
+            case 0: // a run of ASCII, of any length around a run's sixteen
+                for (int k = pick(0, 40); k > 0; --k)
+                    bytes += char(pick(0, 0x7F));
+                break;
+            case 1: // characters of the code page, lead and trail from their ranges
+                for (int k = pick(1, 20); k > 0; --k) {
+                    bytes += char(pick(0x81, 0xFE));
+                    bytes += char(pick(0x40, 0xFE));
+                }
+                break;
+            case 2: // a four-byte form
+                bytes += char(pick(0x81, 0xFE));
+                bytes += char(pick(0x30, 0x39));
+                bytes += char(pick(0x81, 0xFE));
+                bytes += char(pick(0x30, 0x39));
+                break;
+            case 3: // any bytes
+                for (int k = pick(1, 8); k > 0; --k)
+                    bytes += char(pick(0, 0xFF));
+                break;
+            case 4:
+                bytes += "\r\n";
+                break;
+            default: // a single byte at or above 0x80
+                bytes += char(pick(0x80, 0xFF));
+                break;
+            }
+        }
+        expectSame(bytes);
+    }
+}
+
+TEST(CodePage936, BulkEncodingGivesWhatOneCharacterAtATimeGives)
+{
+    const QString ascii16 = QStringLiteral("0123456789abcdef");
+    const QString cases[] = {
+        {},
+        QStringLiteral("a"),
+        ascii16,
+        ascii16 + QStringLiteral("粉土"),
+        ascii16.left(15) + QStringLiteral("粉"),
+        ascii16 + QStringLiteral("€") + ascii16,
+        ascii16.left(15) + QStringLiteral("한") + ascii16, // no character of the code page
+        ascii16 + QStringLiteral("😀"),                    // a surrogate pair
+        ascii16 + QChar(0xD800) + ascii16,                 // a lone surrogate
+        ascii16 + QChar(0x80) + ascii16,                   // the C1 control the euro sign is not
+        ascii16 + QChar(0x100) + ascii16,                  // a unit whose low byte is ASCII
+        QString(QChar(0)) + ascii16 + QStringLiteral("\r\n"),
+        ascii16 + ascii16 + QStringLiteral("钻孔编号：ZK1\r\n") + ascii16,
+    };
+    const auto expectSame = [](const QString& text) {
+        qsizetype bulkBad = -2;
+        qsizetype singleBad = -2;
+        const std::optional<QByteArray> bulk = codepage936::encode(text, &bulkBad);
+        const std::optional<QByteArray> single = oneatatime::encode(text, &singleBad);
+        ASSERT_EQ(bulk, single) << text.toStdString();
+        ASSERT_EQ(bulkBad, singleBad) << text.toStdString();
+    };
+    for (const QString& text : cases)
+        expectSame(text);
+
+    const QString common = QStringLiteral("粉质黏土褐黄色可塑含铁锰结核第层①Ⅱ—，“”℃±×÷‰€：ZK");
+    std::mt19937 random(936);
+    const auto pick = [&random](int from, int to) { return std::uniform_int_distribution<int>(from, to)(random); };
+    for (int n = 0; n < 20000; ++n) {
+        QString text;
+        for (int pieces = pick(0, 12); pieces > 0; --pieces) {
+            switch (pick(0, 3)) {
+            case 0:
+                for (int k = pick(0, 40); k > 0; --k)
+                    text += QChar(char16_t(pick(0, 0x7F)));
+                break;
+            case 1:
+                for (int k = pick(1, 20); k > 0; --k)
+                    text += common[pick(0, int(common.size()) - 1)];
+                break;
+            case 2: // any unit, most of which the code page cannot hold, rarely
+                if (pick(0, 7) == 0)
+                    text += QChar(char16_t(pick(0x80, 0xFFFF)));
+                break;
+            default:
+                text += QStringLiteral("\r\n");
+                break;
+            }
+        }
+        expectSame(text);
     }
 }
 
