@@ -19,9 +19,15 @@ namespace office {
 // paragraphs, most of a document's nodes, need not be walked.
 enum class TablePlaces { BlocksOnly, TextBoxesToo };
 
+// What makes a block: the rows under one vertically merged label (the layers of a statistics table), or each whole
+// table (a document of one table per layer, each under its caption). A table longer than a page is then continued in
+// tables that fit, each under a copy of the caption headed "续表".
+enum class TableBlocks { MergedRows, WholeTables };
+
 // Sets the keeping in every table under `root` (a parsed document part). WordDocument::keepRowBlocksTogether works
 // on the tree typed into, so the document is written once, already kept.
-void keepRowBlocksTogether(pugi::xml_node root, TablePlaces places = TablePlaces::TextBoxesToo);
+void keepRowBlocksTogether(pugi::xml_node root, TablePlaces places = TablePlaces::TextBoxesToo,
+                           TableBlocks blocks = TableBlocks::MergedRows);
 
 // Whether serialised XML holds a text box, which may hold a table inside a paragraph.
 bool holdsTextBox(const char* xml, size_t size);
