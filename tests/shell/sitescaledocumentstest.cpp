@@ -116,6 +116,61 @@ TEST_F(SiteScaleDocuments, TheStandaloneSptTableStartsItsRowsOnItsFirstPage)
     }
 }
 
+TEST_F(SiteScaleDocuments, AppendixTablesSayTheLayerOnEveryPage)
+{
+    // From the first appendix table to the end of the A4 report: every page of rows shows a layer's label.
+    const QStringList text = pages(A4);
+    qsizetype first = -1;
+    for (qsizetype p = 0; p < text.size() && first < 0; ++p)
+        if (withoutSpaces(text[p]).contains(QStringLiteral("附表1")) && text[p].contains(QStringLiteral("ZK")))
+            first = p;
+    ASSERT_GE(first, 0);
+    ASSERT_GT(text.size() - first, 3);
+    for (qsizetype p = first; p < text.size(); ++p) {
+        if (!text[p].contains(QStringLiteral("ZK")))
+            continue;
+        EXPECT_TRUE(text[p].contains(QRegularExpression(QStringLiteral("[①-⑩]")))) << "page " << p + 1 << " names no layer";
+    }
+}
+
+TEST_F(SiteScaleDocuments, TheLayerTableKeepsItsRowsUnderATitleOnEveryPage)
+{
+    const QStringList text = pages(LayerTable);
+    ASSERT_GT(text.size(), 10);
+    // The first page holds rows, not the document's title alone; every page of rows says whose rows they are, and a
+    // page that goes on with a layer says so.
+    EXPECT_TRUE(text[0].contains(QStringLiteral("ZK1"))) << text[0].toStdString();
+    int continued = 0;
+    for (qsizetype p = 0; p < text.size(); ++p) {
+        const QString page = withoutSpaces(text[p]);
+        if (!page.contains(QStringLiteral("ZK")))
+            continue;
+        EXPECT_TRUE(page.contains(QStringLiteral("岩土特征一览表"))) << "page " << p + 1 << " has no title";
+        if (page.startsWith(QStringLiteral("续表")))
+            ++continued;
+    }
+    EXPECT_GT(continued, 10);
+}
+
+TEST_F(SiteScaleDocuments, TheA3ContentsKeepToAMeasureOfTheirOwn)
+{
+    // The first entry of the contents and its dot leader stand in the middle of the sheet, about as wide as an A4
+    // page's text, rather than spread over the whole sheet.
+    const QList<PdfText> pieces = pdfTextPieces(shared->pdfs.value(A3));
+    int entries = 0;
+    for (qsizetype k = 0; k + 1 < pieces.size(); ++k) {
+        const PdfText& entry = pieces[k];
+        if (entry.page > 3 || entry.text != QStringLiteral("一、工程概况"))
+            continue;
+        const PdfText& leader = pieces[k + 1];
+        ASSERT_TRUE(leader.text.startsWith(QStringLiteral("..."))) << leader.text.toStdString();
+        ++entries;
+        EXPECT_GT(entry.left, entry.pageWidth * 0.2);
+        EXPECT_LT(leader.left + leader.width, entry.pageWidth * 0.8);
+    }
+    EXPECT_EQ(entries, 1);
+}
+
 TEST_F(SiteScaleDocuments, EveryContentsEntryHasItsPageNumberOnBothSheets)
 {
     for (Document document : {A4, A3}) {
