@@ -63,6 +63,9 @@ int writelayerfeaturetable(office::WordDocument& document, const QStringList& la
             throw LabTableFailure{labels.layerlabel(layers[i]), e.message()};
         }
     }
+    // Each layer's table stays on one page with its title where it fits; a longer one says on its next page that it
+    // is continued.
+    document.keepTablesWhole();
     document.goToStart();
     return written;
 }

@@ -153,6 +153,9 @@ void writepenetrationstatisticsrows(office::WordDocument& document, const Penetr
 
 void fillpenetrationappendixtable(office::WordDocument& document, const PenetrationSummary& summary, bool split)
 {
+    // Places in the table found again after the layer's rows are typed; never a template's bookmark.
+    const QString labelMark = QStringLiteral("合并层号");
+    const QString endMark = QStringLiteral("合并层末");
     for (const PenetrationLayerSummary& layer : summary.layers) {
         document.nextCell();
         const int rows = int(layer.boreholes.size());
@@ -164,6 +167,9 @@ void fillpenetrationappendixtable(office::WordDocument& document, const Penetrat
             document.splitSelectedCells(rows);
         }
         document.typeText(layer.label);
+        const bool merge = !split && rows > 1;
+        if (merge)
+            document.addBookmark(labelMark);
         document.nextCell();
         document.typeText(layer.soilNames);
         for (int r = 0; r < rows; ++r) {
@@ -179,6 +185,20 @@ void fillpenetrationappendixtable(office::WordDocument& document, const Penetrat
                 document.nextCell();
                 document.typeText(cell);
             }
+        }
+        if (merge) {
+            // The layer's rows share its label and soil cells, as the split table's rows do: merged, they make one
+            // block, kept on one page where it fits and showing its layer on every page it runs over.
+            document.addBookmark(endMark);
+            document.goToBookmark(labelMark);
+            document.moveDown(rows - 1, true);
+            document.mergeSelectedCells();
+            document.nextCell();
+            document.moveDown(rows - 1, true);
+            document.mergeSelectedCells();
+            document.goToBookmark(endMark);
+            document.deleteBookmark(labelMark);
+            document.deleteBookmark(endMark);
         }
     }
 }

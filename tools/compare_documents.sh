@@ -1,7 +1,7 @@
 #!/bin/bash
 # Shows that a change leaves every document the program writes as it was: the report on A4 and A3 and each
-# stand-alone table, for the two example projects and generated projects of 50 and 200 boreholes
-# (tools/documentdump), written by two builds and compared part by part.
+# stand-alone table, for the two example projects, generated projects of 50 and 200 boreholes and a generated site
+# of 200 boreholes (tools/documentdump), written by two builds and compared part by part.
 #
 #   tools/compare_documents.sh write <build folder> <output folder>
 #       runs the build's mirt-documentdump (building it first) into the output folder

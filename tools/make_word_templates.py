@@ -45,6 +45,7 @@ PARAGRAPH_KINDS = {
     "h3": "Heading3",
     "p": "BodyText",
     "pn": "BodyPlain",
+    "contents": "BodyPlain",
     "item": "BodyItem",
     "center": "Centered",
     "right": "RightText",
@@ -101,8 +102,10 @@ class Row:
 
 
 class Table:
-    def __init__(self, size, widths, where, columns=1, signatures=False):
+    def __init__(self, size, widths, where, columns=1, signatures=False, measure_mm=0):
         self.size = size
+        self.measure_mm = measure_mm  # a narrower width than the text's, in millimetres; 0 for the text's width
+        self.keep = False  # every paragraph keeps with the next: the table stays on one page with its caption
         self.widths = widths
         self.rows = []
         self.where = where
@@ -125,6 +128,8 @@ class Document:
         self.orientation = "portrait"
         self.margins_mm = (25, 25, 30, 25)  # top, bottom, left, right
         self.column_gap_mm = 0  # between the text columns of a section set in several columns
+        self.cover_sizes = (44, 36, 32)  # half points of the cover's title, project name and lines (@coversizes)
+        self.contents_measure_mm = 0  # the table of contents' measure: the first @measure set, 0 for the text width
         self.blocks = []
         self.sections = []
         self.styles_used = set()
@@ -144,6 +149,12 @@ class Document:
     def column_width(self, columns):
         return (self.text_width() - (columns - 1) * self.column_gap()) // columns
 
+    def contents_indent(self):
+        """How far the table of contents stands in from each side, to keep to its measure."""
+        if not self.contents_measure_mm:
+            return 0
+        return max(0, (self.text_width() - round(self.contents_measure_mm * TWIPS_PER_MM)) // 2)
+
 
 class Reader:
     """Reads one description file (and what it includes) into a Document."""
@@ -161,6 +172,7 @@ class Reader:
         self.current_page_numbers = False
         self.current_columns = 1  # the columns of the text sections (@columns)
         self.wide = False  # inside @wide ... @endwide
+        self.measure_mm = 0  # the measure of the tables from here on (@measure)
 
     def read(self, name):
         self._read_file(name)
@@ -254,6 +266,20 @@ class Reader:
             if self.current_columns > 1:
                 self._close_section(where, True)
             self.wide = word == "@wide"
+        elif word == "@measure":
+            try:
+                self.measure_mm = float(rest)
+            except ValueError:
+                raise DescriptionError(f"{where}: @measure MM (0 for the text width)") from None
+            if self.measure_mm < 0:
+                raise DescriptionError(f"{where}: @measure MM (0 for the text width)")
+            if self.measure_mm and not self.document.contents_measure_mm:
+                self.document.contents_measure_mm = self.measure_mm
+        elif word == "@coversizes":
+            parts = rest.split()
+            if len(parts) != 3 or not all(part.isdigit() for part in parts):
+                raise DescriptionError(f"{where}: @coversizes TITLE NAME LINE (half points)")
+            self.document.cover_sizes = tuple(int(part) for part in parts)
         elif word == "@newpage":
             self.pending_page_break = True
         elif word == "@begin":
@@ -319,6 +345,10 @@ class Reader:
             raise DescriptionError(f"{where}: @begin must be followed by a paragraph, not a table")
         parts = rest.split()
         size = "normal"
+        keep = False
+        if parts and parts[0] == "keep":
+            keep = True
+            parts.pop(0)
         if parts and parts[0] in CELL_SIZES:
             size = parts.pop(0)
         try:
@@ -329,7 +359,8 @@ class Reader:
             raise DescriptionError(f"{where}: a table needs its column widths")
         if self.document.blocks and isinstance(self.document.blocks[-1], Table):
             raise DescriptionError(f"{where}: two tables need a paragraph between them")
-        self.table = Table(size, widths, where, self._columns(), signatures)
+        self.table = Table(size, widths, where, self._columns(), signatures, self.measure_mm)
+        self.table.keep = keep
 
     def _row(self, kind, rest, where):
         if not (rest.startswith("|") and rest.endswith("|")) or len(rest) < 2:
@@ -453,6 +484,9 @@ class Writer:
             ppr.append(f'<w:pStyle w:val="{style}"/>')
         if paragraph.page_break_before:
             ppr.append("<w:pageBreakBefore/>")
+        if paragraph.kind == "contents" and self.document.contents_indent():
+            indent = self.document.contents_indent()
+            ppr.append(f'<w:ind w:left="{indent}" w:right="{indent}"/>')
         if paragraph.section_end is not None:
             ppr.append(self.section_properties(paragraph.section_end))
         body = []
@@ -466,6 +500,8 @@ class Writer:
 
     def table(self, table):
         total = self.document.column_width(table.columns)
+        if table.measure_mm:
+            total = min(total, round(table.measure_mm * TWIPS_PER_MM))
         scale = total / sum(table.widths)
         grid = [round(width * scale) for width in table.widths]
         grid[-1] += total - sum(grid)
@@ -516,6 +552,8 @@ class Writer:
                     style = "SignatureText"
                 self.document.styles_used.add(style)
                 ppr = f'<w:pStyle w:val="{style}"/>'
+                if table.keep:
+                    ppr += "<w:keepNext/>"
                 if cell.align:
                     ppr += f'<w:jc w:val="{cell.align}"/>'
                 if rpr:
@@ -580,6 +618,12 @@ def size(half_points):
 
 def styles_xml(document):
     text_width = document.text_width()
+    title_size, name_size, line_size = document.cover_sizes
+    # The contents keep to their measure: indented from both sides, the page numbers at the measure's right edge.
+    indent = document.contents_indent()
+    contents_tab = text_width - indent
+    contents_indent = f'<w:ind w:left="{indent}" w:right="{indent}"/>' if indent else ""
+    contents_indent2 = f'<w:ind w:left="{indent + 480}" w:right="{indent}"/>' if indent else '<w:ind w:left="480"/>'
     # (id, name, based on, next, paragraph properties, run properties)
     paragraph_styles = [
         ("Normal", "Normal", None, None, '<w:widowControl w:val="0"/><w:jc w:val="both"/>', ""),
@@ -599,13 +643,13 @@ def styles_xml(document):
         ("RightText", "Right Text", "Normal", None, '<w:jc w:val="right"/>', ""),
         ("CoverTitle", "Cover Title", "Normal", None,
          '<w:spacing w:before="480" w:after="480" w:line="240" w:lineRule="auto"/><w:jc w:val="center"/>',
-         font("黑体") + size(44)),
+         font("黑体") + size(title_size)),
         ("CoverName", "Cover Name", "Normal", None,
          '<w:spacing w:before="480" w:after="240" w:line="240" w:lineRule="auto"/><w:jc w:val="center"/>',
-         font("黑体") + size(36)),
+         font("黑体") + size(name_size)),
         ("CoverLine", "Cover Line", "Normal", None,
          '<w:spacing w:before="240" w:after="240" w:line="240" w:lineRule="auto"/><w:jc w:val="center"/>',
-         font("黑体") + size(32)),
+         font("黑体") + size(line_size)),
         ("DocTitle", "Document Title", "Normal", None,
          '<w:spacing w:before="120" w:after="120"/><w:jc w:val="center"/>', font("黑体") + size(32)),
         ("TableCaption", "Table Caption", "Normal", None,
@@ -621,9 +665,9 @@ def styles_xml(document):
         ("TOCHeading", "TOC Heading", "Normal", "Normal",
          '<w:spacing w:before="240" w:after="240"/><w:jc w:val="center"/>', font("黑体") + size(32)),
         ("TOC1", "toc 1", "Normal", "Normal",
-         f'<w:tabs><w:tab w:val="right" w:leader="dot" w:pos="{text_width}"/></w:tabs>', ""),
+         f'<w:tabs><w:tab w:val="right" w:leader="dot" w:pos="{contents_tab}"/></w:tabs>{contents_indent}', ""),
         ("TOC2", "toc 2", "Normal", "Normal",
-         f'<w:tabs><w:tab w:val="right" w:leader="dot" w:pos="{text_width}"/></w:tabs><w:ind w:left="480"/>', ""),
+         f'<w:tabs><w:tab w:val="right" w:leader="dot" w:pos="{contents_tab}"/></w:tabs>{contents_indent2}', ""),
         ("Footer", "footer", "Normal", None,
          '<w:tabs><w:tab w:val="center" w:pos="4153"/><w:tab w:val="right" w:pos="8306"/></w:tabs>'
          '<w:snapToGrid w:val="0"/><w:spacing w:line="240" w:lineRule="auto"/><w:jc w:val="center"/>', size(18)),

@@ -31,16 +31,14 @@ QString compared(const QString& text)
     return out;
 }
 
-void collectOutline(const QPdfBookmarkModel& model, const QModelIndex& parent, QPdfDocument& pdf,
-                    std::vector<HeadingPage>* headings, QHash<int, QString>* footers)
+void collectOutline(const QPdfBookmarkModel& model, const QModelIndex& parent, std::vector<HeadingPage>* headings,
+                    std::vector<int>* pages)
 {
     for (int row = 0; row < model.rowCount(parent); ++row) {
         const QModelIndex index = model.index(row, 0, parent);
-        const int page = model.data(index, int(QPdfBookmarkModel::Role::Page)).toInt();
-        if (!footers->contains(page))
-            footers->insert(page, footerPageNumber(pdf.getAllText(page).text()));
-        headings->push_back({model.data(index, int(QPdfBookmarkModel::Role::Title)).toString(), footers->value(page)});
-        collectOutline(model, index, pdf, headings, footers);
+        pages->push_back(model.data(index, int(QPdfBookmarkModel::Role::Page)).toInt());
+        headings->push_back({model.data(index, int(QPdfBookmarkModel::Role::Title)).toString(), QString()});
+        collectOutline(model, index, headings, pages);
     }
 }
 
@@ -114,6 +112,25 @@ QString footerPageNumber(const QString& pageText)
     return number;
 }
 
+QString pageNumberAt(const std::vector<QString>& footers, int page)
+{
+    const auto numberOf = [&footers](int p) {
+        bool ok = false;
+        const int n = p >= 0 && p < int(footers.size()) ? footers[size_t(p)].toInt(&ok) : 0;
+        return ok ? n : 0;
+    };
+    if (page < 0 || page >= int(footers.size()))
+        return {};
+    if (!footers[size_t(page)].isEmpty())
+        return footers[size_t(page)];
+    // Counted only from the page right before or after: across a page that prints no number the count may restart.
+    if (const int before = numberOf(page - 1); before > 0)
+        return QString::number(before + 1);
+    if (const int after = numberOf(page + 1); after > 1)
+        return QString::number(after - 1);
+    return {};
+}
+
 bool readHeadingPages(const QString& pdfPath, std::vector<HeadingPage>* headings, QString* error)
 {
     QPdfDocument pdf;
@@ -123,9 +140,20 @@ bool readHeadingPages(const QString& pdfPath, std::vector<HeadingPage>* headings
     }
     QPdfBookmarkModel model;
     model.setDocument(&pdf);
-    QHash<int, QString> footers;
     headings->clear();
-    collectOutline(model, QModelIndex(), pdf, headings, &footers);
+    std::vector<int> pages;
+    collectOutline(model, QModelIndex(), headings, &pages);
+    // The footers of the pages headings stand on and of their neighbours, each read once.
+    std::vector<QString> footers(size_t(pdf.pageCount()));
+    std::vector<bool> read(footers.size(), false);
+    for (const int page : pages)
+        for (int p = page - 1; p <= page + 1; ++p)
+            if (p >= 0 && p < int(footers.size()) && !read[size_t(p)]) {
+                footers[size_t(p)] = footerPageNumber(pdf.getAllText(p).text());
+                read[size_t(p)] = true;
+            }
+    for (size_t k = 0; k < headings->size(); ++k)
+        (*headings)[k].pageNumber = pageNumberAt(footers, pages[k]);
     return true;
 }
 

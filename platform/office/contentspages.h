@@ -29,6 +29,12 @@ bool readHeadingPages(const QString& pdfPath, std::vector<HeadingPage>* headings
 // The number the footer of a page's text prints ("— 12 —" gives "12"); empty when it prints none.
 QString footerPageNumber(const QString& pageText);
 
+// The number of page `page` given the footer numbers read from the pages (empty where none was read): its own, else
+// one more than the page before it, else one less than the page after it. A page beside a long table in two columns
+// can come out of the converter with its footer's pieces apart, so that its own number cannot be read although it
+// prints one. Empty when neither neighbour helps.
+QString pageNumberAt(const std::vector<QString>& footers, int page);
+
 // Writes the page numbers into the table-of-contents entries of the package's document part: each entry takes the
 // number of the first heading of the same text after the previous entry's; an entry without a heading stays without
 // a number. Returns how many entries were numbered.

@@ -2,6 +2,7 @@
 // operation works on it; the document is written as a new package with its main part in pieces.
 
 #include "platform/office/documentimpl.h"
+#include "platform/office/linebreaks.h"
 #include "platform/office/rowblocks.h"
 
 #include <algorithm>
@@ -147,7 +148,20 @@ void rethrowAsDocumentError()
 void WordDocument::keepRowBlocksTogether()
 try {
     d->rowsChanged();
-    office::keepRowBlocksTogether(d->doc, d->textBoxes ? TablePlaces::TextBoxesToo : TablePlaces::BlocksOnly);
+    office::keepRowBlocksTogether(d->doc, d->textBoxes ? TablePlaces::TextBoxesToo : TablePlaces::BlocksOnly,
+                                  d->wholeTables ? TableBlocks::WholeTables : TableBlocks::MergedRows);
+} catch (...) {
+    rethrowAsDocumentError();
+}
+
+void WordDocument::keepTablesWhole()
+{
+    d->wholeTables = true;
+}
+
+void WordDocument::allowBreaksAfterListCommas()
+try {
+    office::allowBreaksAfterListCommas(d->body);
 } catch (...) {
     rethrowAsDocumentError();
 }

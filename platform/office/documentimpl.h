@@ -21,6 +21,7 @@ struct WordDocument::Impl {
     pugi::xml_document doc;
     xml_node body;
     bool fieldsToUpdate = false;
+    bool wholeTables = false; // keepTablesWhole(): each table is one block
     // Whether a text box may stand in the body (the template held one, or a pasted table did): typing adds none,
     // so without one every table stands among the blocks (platform/office/rowblocks.h).
     bool textBoxes = true;

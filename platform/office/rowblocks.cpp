@@ -5,8 +5,10 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <functional>
+#include <numeric>
 #include <string_view>
 #include <vector>
 
@@ -137,12 +139,335 @@ void prefetchRow(xml_node tr)
         __builtin_prefetch(at + offset);
 }
 
-void keepTable(xml_node tbl, TablePlaces places, std::vector<xml_node>* tables)
+// --- how tall a row will be --------------------------------------------------------------------------------
+//
+// Whether a row fits on a page is known only once a word processor has laid it out; what is known here is its text,
+// its cells' widths and its type size. The estimate errs on the tall side (every character a full em, a line 1.5
+// times the type size), so a row taken to fit does fit, and one that might not is allowed to break instead of being
+// pushed whole past the end of a page, which would leave the page before it empty.
+
+int intAttribute(xml_node n, const char* name, int otherwise)
 {
-    // One pass over the rows, each row read once while it is at hand: a body row may not break, and the body row
-    // before it keeps with it when it continues a merge. The table's last body row keeps its row before it.
-    xml_node previous;
-    xml_node beforePrevious;
+    const pugi::xml_attribute a = n.attribute(name);
+    return a ? a.as_int(otherwise) : otherwise;
+}
+
+// The type size of a paragraph in half points: its first run's, else its mark's, else the documents' default 小四.
+int typeSize(xml_node p)
+{
+    for (xml_node r = p.child("w:r"); r; r = r.next_sibling("w:r"))
+        if (xml_node sz = r.child("w:rPr").child("w:sz"))
+            return intAttribute(sz, "w:val", 24);
+    if (xml_node sz = p.child("w:pPr").child("w:rPr").child("w:sz"))
+        return intAttribute(sz, "w:val", 24);
+    return 24;
+}
+
+// The width of a paragraph's text in ems: a character of three or four bytes in UTF-8 (Chinese, full-width forms)
+// one em, any other half.
+double textEms(xml_node p)
+{
+    double ems = 0;
+    for (xml_node r = p.child("w:r"); r; r = r.next_sibling("w:r"))
+        for (xml_node t = r.child("w:t"); t; t = t.next_sibling("w:t"))
+            for (const unsigned char* c = reinterpret_cast<const unsigned char*>(t.child_value()); *c; ++c)
+                if (*c < 0x80 || (*c >= 0xC0 && *c < 0xE0))
+                    ems += 0.5;
+                else if (*c >= 0xE0)
+                    ems += 1;
+    return ems;
+}
+
+// Twips.
+constexpr double kLineFactor = 1.5;
+constexpr int kCellMargins = 2 * 108;
+
+double paragraphHeight(xml_node p, int cellWidth)
+{
+    const double em = typeSize(p) * 10.0; // half points to twips
+    const double lines = std::max(1.0, std::ceil(textEms(p) * em / std::max(cellWidth - kCellMargins, 200)));
+    const xml_node spacing = p.child("w:pPr").child("w:spacing");
+    return lines * em * kLineFactor + intAttribute(spacing, "w:before", 0) + intAttribute(spacing, "w:after", 0);
+}
+
+double rowHeight(xml_node tr)
+{
+    double tallest = 0;
+    for (xml_node tc = tr.child("w:tc"); tc; tc = tc.next_sibling("w:tc")) {
+        const int width = intAttribute(tc.child("w:tcPr").child("w:tcW"), "w:w", 1440);
+        double height = 0;
+        for (xml_node p = tc.child("w:p"); p; p = p.next_sibling("w:p"))
+            height += paragraphHeight(p, width);
+        tallest = std::max(tallest, height);
+    }
+    return std::max(tallest, double(intAttribute(tr.child("w:trPr").child("w:trHeight"), "w:val", 0)));
+}
+
+// The height of the text of the shortest page of the document, in twips; 0 when the document gives no page size.
+double pageTextHeight(xml_node root)
+{
+    xml_node body = root.child("w:document").child("w:body");
+    if (!body)
+        body = is(root, "w:body") ? root : root.parent();
+    double lowest = 0;
+    auto take = [&lowest](xml_node sectPr) {
+        const int height = intAttribute(sectPr.child("w:pgSz"), "w:h", 0);
+        const xml_node margins = sectPr.child("w:pgMar");
+        const double text = height - std::abs(intAttribute(margins, "w:top", 1440))
+                            - std::abs(intAttribute(margins, "w:bottom", 1440));
+        if (height > 0 && text > 0 && (lowest == 0 || text < lowest))
+            lowest = text;
+    };
+    for (xml_node c = body.first_child(); c; c = c.next_sibling())
+        if (is(c, "w:sectPr"))
+            take(c);
+        else if (is(c, "w:p"))
+            if (xml_node sectPr = c.child("w:pPr").child("w:sectPr"))
+                take(sectPr);
+    return lowest;
+}
+
+// What stands on a page above a table's rows besides its repeated header: the caption, a line or two.
+constexpr double kCaptionRoom = 2 * 24 * 10 * kLineFactor;
+
+// --- cutting ----------------------------------------------------------------------------------------------------
+
+int gridSpan(xml_node tc)
+{
+    return intAttribute(tc.child("w:tcPr").child("w:gridSpan"), "w:val", 1);
+}
+
+// "restart", "continue" or "" for a cell.
+const char* mergeOf(xml_node tc)
+{
+    const xml_node v = tc.child("w:tcPr").child("w:vMerge");
+    if (!v)
+        return "";
+    return std::strcmp(v.attribute("w:val").as_string("continue"), "restart") == 0 ? "restart" : "continue";
+}
+
+xml_node cellAtColumn(xml_node tr, int column)
+{
+    int at = 0;
+    for (xml_node tc = tr.child("w:tc"); tc; tc = tc.next_sibling("w:tc")) {
+        if (at == column)
+            return tc;
+        at += gridSpan(tc);
+        if (at > column)
+            return xml_node();
+    }
+    return xml_node();
+}
+
+void setMerge(xml_node tc, const char* value)
+{
+    xml_node tcPr = tc.child("w:tcPr");
+    if (!tcPr)
+        tcPr = tc.prepend_child("w:tcPr");
+    xml_node v = tcPr.child("w:vMerge");
+    if (!v) {
+        // After the width and the span, where the schema puts it.
+        xml_node after = tcPr.child("w:gridSpan") ? tcPr.child("w:gridSpan") : tcPr.child("w:tcW");
+        v = after ? tcPr.insert_child_after("w:vMerge", after) : tcPr.prepend_child("w:vMerge");
+    }
+    v.remove_attribute("w:val");
+    if (value)
+        v.append_attribute("w:val") = value;
+}
+
+void replaceParagraphs(xml_node tc, xml_node from)
+{
+    for (xml_node p = tc.child("w:p"); p;) {
+        const xml_node next = p.next_sibling("w:p");
+        tc.remove_child(p);
+        p = next;
+    }
+    for (xml_node p = from.child("w:p"); p; p = p.next_sibling("w:p"))
+        tc.append_copy(p);
+}
+
+// The leading cells of `tr` that continue a merge (the layer's number and name, which stand at the left) begin a
+// merge of their own, showing the text of the cell they continued: the row opens a piece of a layer block on a
+// page of its own and says which layer it belongs to. The cells further right keep continuing.
+void repeatLabels(xml_node tr)
+{
+    int column = 0;
+    for (xml_node tc = tr.child("w:tc"); tc; tc = tc.next_sibling("w:tc")) {
+        if (std::strcmp(mergeOf(tc), "continue") != 0)
+            return;
+        for (xml_node above = tr.previous_sibling("w:tr"); above; above = above.previous_sibling("w:tr")) {
+            const xml_node head = cellAtColumn(above, column);
+            if (!head)
+                break;
+            if (std::strcmp(mergeOf(head), "restart") == 0) {
+                replaceParagraphs(tc, head);
+                setMerge(tc, "restart");
+                break;
+            }
+            if (std::strcmp(mergeOf(head), "continue") != 0)
+                break;
+        }
+        column += gridSpan(tc);
+    }
+}
+
+// A row taller than a page whose cells hold their values one line each, in step (the penetration tables: one line
+// per test in each test cell), is cut into rows of as many lines as fit in `room`; the cells of one line (the
+// layer's label, its statistics) span the new rows, their text in the first. Rows of any other make are left whole.
+std::vector<xml_node> cutTallRow(xml_node tr, double room)
+{
+    std::vector<xml_node> cells;
+    size_t lines = 0;
+    for (xml_node tc = tr.child("w:tc"); tc; tc = tc.next_sibling("w:tc")) {
+        cells.push_back(tc);
+        size_t count = 0;
+        for (xml_node p = tc.child("w:p"); p; p = p.next_sibling("w:p"))
+            ++count;
+        if (count > 1) {
+            if (lines != 0 && count != lines)
+                return {tr};
+            lines = count;
+        }
+    }
+    if (lines < 2 || cells.empty())
+        return {tr};
+    // The tallest line of the row, as the lines of a piece must fit.
+    double line = 0;
+    for (xml_node tc : cells) {
+        const int width = intAttribute(tc.child("w:tcPr").child("w:tcW"), "w:w", 1440);
+        for (xml_node p = tc.child("w:p"); p; p = p.next_sibling("w:p"))
+            line = std::max(line, paragraphHeight(p, width));
+    }
+    const size_t perRow = std::max<size_t>(1, size_t(room / line));
+    if (perRow >= lines)
+        return {tr};
+    std::vector<xml_node> rows{tr};
+    for (size_t first = perRow; first < lines; first += perRow) {
+        xml_node row = tr.parent().insert_copy_after(tr, rows.back());
+        // The copy: its cells of one line continue the merge, its cells of lines keep lines [first, first + perRow).
+        for (xml_node tc = row.child("w:tc"); tc; tc = tc.next_sibling("w:tc")) {
+            std::vector<xml_node> ps;
+            for (xml_node p = tc.child("w:p"); p; p = p.next_sibling("w:p"))
+                ps.push_back(p);
+            if (ps.size() > 1) {
+                for (size_t k = 0; k < ps.size(); ++k)
+                    if (k < first || k >= first + perRow)
+                        tc.remove_child(ps[k]);
+            } else {
+                for (xml_node run = ps.front().child("w:r"); run;) {
+                    const xml_node next = run.next_sibling("w:r");
+                    ps.front().remove_child(run);
+                    run = next;
+                }
+                setMerge(tc, "continue");
+            }
+        }
+        rows.push_back(row);
+    }
+    // The first row keeps its first lines; its cells of one line begin the merge.
+    for (xml_node tc : cells) {
+        std::vector<xml_node> ps;
+        for (xml_node p = tc.child("w:p"); p; p = p.next_sibling("w:p"))
+            ps.push_back(p);
+        if (ps.size() > 1) {
+            for (size_t k = perRow; k < ps.size(); ++k)
+                tc.remove_child(ps[k]);
+        } else if (std::strcmp(mergeOf(tc), "continue") != 0) {
+            setMerge(tc, "restart");
+        }
+    }
+    return rows;
+}
+
+void setCantSplit(xml_node tr, const RowReading& row, bool keepWhole)
+{
+    if (keepWhole) {
+        xml_node pr = rowProperties(tr, row.properties, row.exceptions);
+        if (!pr.child("w:cantSplit"))
+            pr.prepend_child("w:cantSplit");
+    } else if (xml_node pr = row.properties) {
+        pr.remove_child("w:cantSplit");
+    }
+}
+
+struct BodyRow {
+    xml_node tr;
+    RowReading reading;
+    double height = 0;
+};
+
+// The paragraph that stands right before a table, when it holds text: its caption.
+xml_node captionOf(xml_node tbl)
+{
+    for (xml_node n = tbl.previous_sibling(); n; n = n.previous_sibling()) {
+        if (is(n, "w:p"))
+            return paragraphText(n).trimmed().isEmpty() ? xml_node() : n;
+        if (!isMarker(n))
+            return xml_node();
+    }
+    return xml_node();
+}
+
+// Moves rows[from, to) out of `tbl` into a new table after it: a copy of the table's properties and header rows
+// under a copy of its caption headed "续表" (a paragraph stands between the two tables in any case, or they would
+// join). Returns the new table.
+xml_node continueTable(xml_node tbl, xml_node caption, const std::vector<xml_node>& rows)
+{
+    xml_node after = tbl;
+    xml_node paragraph;
+    if (caption) {
+        paragraph = tbl.parent().insert_copy_after(caption, after);
+        // Bookmarks stay with the original caption only.
+        for (xml_node n = paragraph.first_child(); n;) {
+            const xml_node next = n.next_sibling();
+            if (isMarker(n))
+                paragraph.remove_child(n);
+            n = next;
+        }
+        xml_node firstRun = paragraph.child("w:r");
+        xml_node run = firstRun ? paragraph.insert_copy_before(firstRun, firstRun) : paragraph.append_child("w:r");
+        for (xml_node c = run.first_child(); c;) {
+            const xml_node next = c.next_sibling();
+            if (!is(c, "w:rPr"))
+                run.remove_child(c);
+            c = next;
+        }
+        xml_node t = run.append_child("w:t");
+        t.append_attribute("xml:space") = "preserve";
+        t.text().set("续表  ");
+    } else {
+        paragraph = tbl.parent().insert_child_after("w:p", after);
+    }
+    xml_node table = tbl.parent().insert_child_after("w:tbl", paragraph);
+    for (xml_node c = tbl.first_child(); c; c = c.next_sibling()) {
+        if (is(c, "w:tr")) {
+            if (!c.child("w:trPr").child("w:tblHeader"))
+                break;
+            table.append_copy(c);
+        } else {
+            table.append_copy(c);
+        }
+    }
+    for (xml_node tr : rows)
+        table.append_move(tr);
+    return table;
+}
+
+// A table's last row keeps with nothing: what follows the table (the end of a section, the next chapter) is no part
+// of it, and a table kept with it would be pushed to the page of what follows.
+void keepWithNothing(xml_node tr)
+{
+    for (xml_node tc : tr.children("w:tc"))
+        for (xml_node p : tc.children("w:p"))
+            p.child("w:pPr").remove_child("w:keepNext");
+}
+
+void keepTable(xml_node tbl, TablePlaces places, double pageHeight, TableBlocks blocks, std::vector<xml_node>* tables)
+{
+    // The rows, each read once while it is at hand; the header rows, which repeat at the top of every page, take
+    // their room from every page.
+    std::vector<BodyRow> rows;
+    double header = 0;
     for (xml_node tr = tbl.first_child(); tr; tr = tr.next_sibling()) {
         if (const xml_node next = tr.next_sibling())
             prefetchRow(next);
@@ -151,18 +476,110 @@ void keepTable(xml_node tbl, TablePlaces places, std::vector<xml_node>* tables)
             continue;
         }
         const RowReading row = readRow(tr, places, tables);
-        if (row.properties.child("w:tblHeader"))
+        if (row.properties.child("w:tblHeader")) {
+            if (pageHeight > 0 && rows.empty())
+                header += rowHeight(tr);
             continue;
-        xml_node pr = rowProperties(tr, row.properties, row.exceptions);
-        if (!pr.child("w:cantSplit"))
-            pr.prepend_child("w:cantSplit");
-        if (previous && row.continuesMerge)
-            keepWithNext(previous);
-        beforePrevious = previous;
-        previous = tr;
+        }
+        rows.push_back({tr, row, 0});
     }
-    if (beforePrevious)
-        keepWithNext(beforePrevious);
+    // Without a page size every row and block counts as fitting.
+    const double room = pageHeight > 0 ? std::max(pageHeight - header - kCaptionRoom, pageHeight / 4) : 0;
+    const auto fits = [room](double height) { return room == 0 || height <= room; };
+
+    if (room > 0) {
+        // A row taller than a page, cut into rows that fit where its make allows.
+        std::vector<BodyRow> cut;
+        cut.reserve(rows.size());
+        for (BodyRow& row : rows) {
+            row.height = rowHeight(row.tr);
+            if (fits(row.height)) {
+                cut.push_back(row);
+                continue;
+            }
+            const std::vector<xml_node> pieces = cutTallRow(row.tr, room / 3);
+            for (size_t k = 0; k < pieces.size(); ++k) {
+                RowReading reading = k == 0 ? row.reading : RowReading{pieces[k].child("w:trPr"), pieces[k].child("w:tblPrEx"), true};
+                cut.push_back({pieces[k], reading, rowHeight(pieces[k])});
+            }
+        }
+        rows = std::move(cut);
+    }
+
+    if (blocks == TableBlocks::WholeTables && room > 0) {
+        // The whole table one block: kept with its caption where it fits; otherwise continued in tables that fit.
+        // The first of them begins below what stands on its page before it (the document's title, the end of the
+        // table before), so it takes three quarters of a page; each later one opens a page of its own.
+        double height = 0;
+        std::vector<std::vector<size_t>> pieces(1);
+        const bool continued = !fits(std::accumulate(rows.begin(), rows.end(), 0.0,
+                                                     [](double sum, const BodyRow& row) { return sum + row.height; }));
+        for (size_t k = 0; k < rows.size(); ++k) {
+            const double pieceRoom = continued && pieces.size() == 1 ? room * 0.75 : room;
+            if (height + rows[k].height > pieceRoom && !pieces.back().empty()) {
+                pieces.emplace_back();
+                height = 0;
+            }
+            pieces.back().push_back(k);
+            height += rows[k].height;
+        }
+        const xml_node caption = captionOf(tbl);
+        xml_node table = tbl;
+        for (size_t p = 0; p < pieces.size(); ++p) {
+            std::vector<xml_node> moved;
+            for (size_t k : pieces[p]) {
+                setCantSplit(rows[k].tr, rows[k].reading, fits(rows[k].height));
+                if (k != pieces[p].back())
+                    keepWithNext(rows[k].tr);
+                moved.push_back(rows[k].tr);
+            }
+            if (p > 0)
+                table = continueTable(table, caption, moved);
+        }
+        if (!rows.empty())
+            keepWithNothing(rows.back().tr);
+        return;
+    }
+
+    // Blocks: a row and the rows after it that continue its merges.
+    size_t first = 0;
+    while (first < rows.size()) {
+        size_t end = first + 1;
+        while (end < rows.size() && rows[end].reading.continuesMerge)
+            ++end;
+        double height = 0;
+        for (size_t k = first; k < end; ++k)
+            height += rows[k].height;
+        if (fits(height)) {
+            // A block that fits on a page moves to the next page whole.
+            for (size_t k = first; k < end; ++k) {
+                setCantSplit(rows[k].tr, rows[k].reading, true);
+                if (k + 1 < end)
+                    keepWithNext(rows[k].tr);
+            }
+        } else {
+            // A block longer than a page goes on over pages in pieces of about a third of a page, each kept whole and
+            // opening with the layer's label: every page shows which layer its rows belong to, and no more than a
+            // third of a page is left empty before a piece.
+            double piece = 0;
+            for (size_t k = first; k < end; ++k) {
+                if (k > first && piece + rows[k].height > room / 3) {
+                    repeatLabels(rows[k].tr);
+                    piece = 0;
+                } else if (k > first) {
+                    keepWithNext(rows[k - 1].tr);
+                }
+                piece += rows[k].height;
+                setCantSplit(rows[k].tr, rows[k].reading, fits(rows[k].height));
+            }
+        }
+        first = end;
+    }
+    // The table's last body row keeps its row before it, when the two fit on a page.
+    if (rows.size() >= 2 && fits(rows[rows.size() - 2].height + rows.back().height))
+        keepWithNext(rows[rows.size() - 2].tr);
+    if (!rows.empty())
+        keepWithNothing(rows.back().tr);
 }
 
 } // namespace
@@ -177,17 +594,18 @@ bool holdsTextBox(const char* xml, size_t size)
     return std::search(text.begin(), text.end(), searcher) != text.end();
 }
 
-void keepRowBlocksTogether(pugi::xml_node root, TablePlaces places)
+void keepRowBlocksTogether(pugi::xml_node root, TablePlaces places, TableBlocks blocks)
 {
     // Every table under the root, nested ones and those in text boxes included (an XPath query over a report of a
     // thousand boreholes cost more than the keeping): the tables among the blocks are gathered by one walk, and each
     // table's rows, read for the keeping, give the tables in its cells. What the keeping adds holds no table.
     std::vector<xml_node> tables;
     findTables(root, places, &tables);
+    const double pageHeight = pageTextHeight(root);
     while (!tables.empty()) {
         const xml_node tbl = tables.back();
         tables.pop_back();
-        keepTable(tbl, places, &tables);
+        keepTable(tbl, places, pageHeight, blocks, &tables);
     }
 }
 

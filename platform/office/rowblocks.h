@@ -4,10 +4,12 @@
 // The tables of the reports set a layer (or a corrosivity criterion) as a block of rows under one vertically merged
 // label cell. A word processor breaks a table between any two rows, so without help three rows of a layer, or a
 // lone "腐蚀等级" row, open the next page under empty label cells and the reader cannot tell which layer they
-// belong to. So every body row is kept from breaking inside itself, and each row of a block but the last keeps with the
-// next: a block that fits on a page moves to the next page whole; only a block longer than a page still continues.
-// A table's last row keeps its row before it, so no table ends with one row alone on a page. Header rows, which
-// repeat at the top of every page, are left as they are.
+// belong to. So a body row that fits on a page is kept from breaking inside itself, and each row of a block but the
+// last keeps with the next: a block that fits on a page moves to the next page whole. A row taller than a page may
+// break (kept whole it would leave the page before it empty), or is cut into rows that fit when its cells hold one
+// line per item; a block longer than a page goes on in pieces, each opening with the block's label. A table's last
+// row keeps its row before it, so no table ends with one row alone on a page. Header rows, which repeat at the top of
+// every page, are left as they are. How tall a row is comes from an estimate of its text (rowblocks.cpp).
 
 #include <pugixml.hpp>
 #include <string>
@@ -19,9 +21,15 @@ namespace office {
 // paragraphs, most of a document's nodes, need not be walked.
 enum class TablePlaces { BlocksOnly, TextBoxesToo };
 
+// What makes a block: the rows under one vertically merged label (the layers of a statistics table), or each whole
+// table (a document of one table per layer, each under its caption). A table longer than a page is then continued in
+// tables that fit, each under a copy of the caption headed "续表".
+enum class TableBlocks { MergedRows, WholeTables };
+
 // Sets the keeping in every table under `root` (a parsed document part). WordDocument::keepRowBlocksTogether works
 // on the tree typed into, so the document is written once, already kept.
-void keepRowBlocksTogether(pugi::xml_node root, TablePlaces places = TablePlaces::TextBoxesToo);
+void keepRowBlocksTogether(pugi::xml_node root, TablePlaces places = TablePlaces::TextBoxesToo,
+                           TableBlocks blocks = TableBlocks::MergedRows);
 
 // Whether serialised XML holds a text box, which may hold a table inside a paragraph.
 bool holdsTextBox(const char* xml, size_t size);

@@ -31,6 +31,7 @@ ShownDocument showToUser(WordDocument& document, const QString& folder, const QS
         QStringLiteral(".%1.%2.docx").arg(baseName, QUuid::createUuid().toString(QUuid::Id128)));
     // Every table's layer blocks stay on one page, however the document was typed.
     document.keepRowBlocksTogether();
+    document.allowBreaksAfterListCommas();
     document.save(temporary);
     if (finish)
         finish(temporary);

@@ -91,6 +91,12 @@ try {
         g = d->splitParagraph(g);
     xml_node before = g.parent;
     xml_node container = before.parent();
+    // The entries keep to the measure of the paragraph they are put in: a contents page set narrower than the text
+    // (on a wide sheet) has its page numbers at that paragraph's right edge, not at the sheet's.
+    const xml_node place = before.child("w:pPr").child("w:ind");
+    const auto indent = [width](int value) { return value > 0 && value < width / 3 ? value : 0; };
+    const int leftIndent = indent(place.attribute("w:left").as_int(0));
+    const int rightIndent = indent(place.attribute("w:right").as_int(0));
 
     auto entryParagraph = [&](int level) {
         xml_node p = container.insert_child_before("w:p", before);
@@ -101,10 +107,12 @@ try {
         xml_node tab = ppr.append_child("w:tabs").append_child("w:tab");
         tab.append_attribute("w:val") = "right";
         tab.append_attribute("w:leader") = "dot";
-        tab.append_attribute("w:pos") = width;
-        if (level > 0) {
+        tab.append_attribute("w:pos") = width - rightIndent;
+        if (level > 0 || leftIndent > 0 || rightIndent > 0) {
             xml_node ind = ppr.append_child("w:ind");
-            ind.append_attribute("w:left") = 420 * level;
+            ind.append_attribute("w:left") = leftIndent + 420 * level;
+            if (rightIndent > 0)
+                ind.append_attribute("w:right") = rightIndent;
         }
         return p;
     };

@@ -113,6 +113,13 @@ public:
     // Every table's layer blocks stay on one page when the document is laid out (platform/office/rowblocks.h): a
     // finished document's last step before it is written.
     void keepRowBlocksTogether();
+    // Asks the keeping to take each table of the document as one block: a table that fits on a page is kept on one
+    // page with its caption, a longer one goes on in tables that fit, each under its caption headed "续表". For a
+    // document of one table per layer.
+    void keepTablesWhole();
+    // Lists of numbers joined by "、" may break after each comma in any word processor, never inside a number
+    // (platform/office/linebreaks.h): like the keeping, a finished document's step before it is written.
+    void allowBreaksAfterListCommas();
 
     // Writes the document as a .docx at `path` (replacing what is there; choosing a free name is the caller's).
     void save(const QString& path) const;

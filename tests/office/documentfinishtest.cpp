@@ -2,10 +2,12 @@
 // rows of a layer block keep together across page breaks.
 #include "platform/office/contentspages.h"
 #include "platform/office/docxpackage.h"
+#include "platform/office/linebreaks.h"
 #include "platform/office/rowblocks.h"
 #include "platform/office/worddocument.h"
 #include "tests/office/docxbuilder.h"
 
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
@@ -127,6 +129,167 @@ TEST(RowBlocks, TablesInCellsAndTextBoxesAreKeptToo)
     }
 }
 
+namespace {
+
+const char* const wordNamespace = "xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"";
+
+// A body of A4 portrait pages (247 mm of text, some 14,000 twips) holding `table`.
+std::string onA4(const QString& table)
+{
+    return (QStringLiteral("<w:document %1><w:body>").arg(QLatin1String(wordNamespace)) + table
+            + "<w:p/><w:sectPr><w:pgSz w:w=\"11906\" w:h=\"16838\"/><w:pgMar w:top=\"1417\" w:bottom=\"1417\" "
+              "w:left=\"1701\" w:right=\"1417\"/></w:sectPr></w:body></w:document>")
+        .toStdString();
+}
+
+// A cell of a row the template marked unbreakable, 2,000 twips wide, holding one paragraph per line.
+QString linesCell(const QStringList& lines, const char* merge = nullptr)
+{
+    QString tcpr = QStringLiteral("<w:tcW w:w=\"2000\" w:type=\"dxa\"/>");
+    if (merge)
+        tcpr += *merge ? QStringLiteral("<w:vMerge w:val=\"%1\"/>").arg(QLatin1String(merge)) : QStringLiteral("<w:vMerge/>");
+    QString ps;
+    for (const QString& line : lines)
+        ps += QStringLiteral("<w:p><w:r><w:rPr><w:sz w:val=\"18\"/></w:rPr><w:t>%1</w:t></w:r></w:p>").arg(line);
+    return QStringLiteral("<w:tc><w:tcPr>%1</w:tcPr>%2</w:tc>").arg(tcpr, ps);
+}
+
+QString unbreakableRow(const QString& cells)
+{
+    return QStringLiteral("<w:tr><w:trPr><w:cantSplit/></w:trPr>") + cells + "</w:tr>";
+}
+
+QStringList numbered(const QString& prefix, int n)
+{
+    QStringList out;
+    for (int k = 1; k <= n; ++k)
+        out << prefix + QString::number(k);
+    return out;
+}
+
+struct TableRows {
+    std::vector<bool> cantSplit;
+    QStringList firstCells; // the text of each row's first cell; "^" for a cell continuing a merge
+    QList<int> lines;       // paragraphs of each row's third cell
+};
+
+TableRows tableRows(const std::string& xml)
+{
+    pugi::xml_document doc;
+    EXPECT_TRUE(doc.load_buffer(xml.data(), xml.size()));
+    TableRows out;
+    for (const pugi::xpath_node& tr : doc.select_nodes("//w:tr")) {
+        const pugi::xml_node row = tr.node();
+        out.cantSplit.push_back(bool(row.child("w:trPr").child("w:cantSplit")));
+        const pugi::xml_node first = row.child("w:tc");
+        const pugi::xml_node merge = first.child("w:tcPr").child("w:vMerge");
+        QString text;
+        for (const pugi::xpath_node& t : first.select_nodes(".//w:t"))
+            text += QString::fromUtf8(t.node().child_value());
+        out.firstCells << (merge && QLatin1String(merge.attribute("w:val").as_string("continue")) != QLatin1String("restart")
+                               ? QStringLiteral("^")
+                               : text);
+        int lines = 0;
+        for (pugi::xml_node p : first.next_sibling("w:tc").next_sibling("w:tc").children("w:p"))
+            lines += p ? 1 : 0;
+        out.lines << lines;
+    }
+    return out;
+}
+
+} // namespace
+
+TEST(RowBlocks, ARowIsKeptWholeOnlyWhereItFitsOnAPage)
+{
+    // A layer's row of a penetration table: its label and name, one line per test in the test cells, and a count.
+    auto layerRow = [](int tests) {
+        return unbreakableRow(linesCell({"③"}) + linesCell({"粉土"}) + linesCell(numbered("ZK", tests))
+                              + linesCell(numbered("", tests)) + linesCell({QString::number(tests)}));
+    };
+    const struct {
+        const char* what;
+        int tests;
+        std::vector<bool> cantSplit;
+        QStringList firstCells;
+        QList<int> lines;
+    } cases[] = {
+        {"a few tests: whole", 5, {true}, {"③"}, {5}},
+        {"forty tests: whole", 40, {true}, {"③"}, {40}},
+        // Too tall for a page: cut into rows of a third of a page, each kept whole, each opening with the layer.
+        {"two hundred tests: cut", 200, std::vector<bool>(13, true), QStringList(13, "③"),
+         {16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 8}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const TableRows rows = tableRows(keepRowBlocksTogether(onA4("<w:tbl>" + layerRow(c.tests) + "</w:tbl>")));
+        EXPECT_EQ(rows.cantSplit, c.cantSplit);
+        EXPECT_EQ(rows.firstCells, c.firstCells);
+        EXPECT_EQ(rows.lines, c.lines);
+    }
+}
+
+TEST(RowBlocks, ABlockLongerThanAPageGoesOnInPiecesThatSayTheirLayer)
+{
+    // A layer of n boreholes, one row each, its label merged down the rows; then a short layer.
+    auto table = [](int n) {
+        QString rows = unbreakableRow(linesCell({"③"}, "restart") + linesCell({"ZK1"}) + linesCell({"1"}));
+        for (int k = 2; k <= n; ++k)
+            rows += unbreakableRow(linesCell({""}, "") + linesCell({QStringLiteral("ZK%1").arg(k)}) + linesCell({"1"}));
+        rows += unbreakableRow(linesCell({"④"}) + linesCell({"ZK1"}) + linesCell({"1"}));
+        return "<w:tbl>" + rows + "</w:tbl>";
+    };
+    const struct {
+        const char* what;
+        int boreholes;
+        QStringList labelsShown; // the first cells that are no continuation
+    } cases[] = {
+        {"fits on a page: one block", 20, {"③", "④"}},
+        // About 34 rows of 397 twips to a page: pieces of 11 rows, each after the first opening with the label.
+        {"longer than a page: pieces", 60, {"③", "③", "③", "③", "③", "③", "④"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string xml = onA4(table(c.boreholes));
+        const std::string kept = keepRowBlocksTogether(
+            QString::fromStdString(xml).replace("<w:trPr><w:cantSplit/></w:trPr>", "<w:trPr><w:cantSplit/><w:trHeight w:val=\"397\"/></w:trPr>").toStdString());
+        const TableRows rows = tableRows(kept);
+        ASSERT_EQ(rows.firstCells.size(), c.boreholes + 1);
+        EXPECT_EQ(rows.firstCells.filter(QRegularExpression("^[^^]")), c.labelsShown);
+        // Rows of a piece keep together; the last row of a piece does not keep with the next piece.
+        const auto keeping = rowKeeping(kept);
+        for (qsizetype k = 0; k + 1 < rows.firstCells.size(); ++k)
+            EXPECT_EQ(keeping[k].second, rows.firstCells[k + 1] == "^" || k + 2 == rows.firstCells.size()) << k;
+    }
+}
+
+TEST(LineBreaks, AListOfNumbersMayBreakAfterEachComma)
+{
+    const QString zw = QStringLiteral("\u200B");
+    const struct {
+        const char* text;
+        QString expected;
+    } cases[] = {
+        {"揭示于ZK2、ZK3、ZK5孔", QStringLiteral("揭示于ZK2、") + zw + "ZK3、" + zw + "ZK5孔"},
+        {"3、粉土、粉砂", QStringLiteral("3、粉土、粉砂")},          // before Chinese a word processor breaks anyway
+        {"Q4al、Q3al", QStringLiteral("Q4al、") + zw + "Q3al"},
+        {"ZK1、", QStringLiteral("ZK1、")},
+        {"1、2", QStringLiteral("1、") + zw + "2"},
+    };
+    for (const auto& c : cases) {
+        const std::string xml = (QStringLiteral("<w:document %1><w:body><w:p><w:r><w:t>%2</w:t></w:r></w:p></w:body></w:document>")
+                                     .arg(QLatin1String(wordNamespace), QString::fromUtf8(c.text)))
+                                    .toStdString();
+        pugi::xml_document doc;
+        ASSERT_TRUE(doc.load_buffer(xml.data(), xml.size()));
+        allowBreaksAfterListCommas(doc);
+        const QString once = QString::fromUtf8(doc.select_node("//w:t").node().child_value());
+        EXPECT_EQ(once, c.expected) << c.text;
+        // A second pass adds nothing.
+        allowBreaksAfterListCommas(doc);
+        EXPECT_EQ(QString::fromUtf8(doc.select_node("//w:t").node().child_value()), c.expected) << c.text;
+    }
+}
+
 TEST(ContentsPages, TheFooterNumberOfAPage)
 {
     const struct {
@@ -141,6 +304,22 @@ TEST(ContentsPages, TheFooterNumberOfAPage)
     };
     for (const auto& c : cases)
         EXPECT_EQ(footerPageNumber(QString::fromUtf8(c.text)), QString::fromUtf8(c.number)) << c.text;
+}
+
+TEST(ContentsPages, APageWhoseFooterCannotBeReadIsCountedFromItsNeighbours)
+{
+    // The footers read from a cover, a contents page and five numbered pages; "" where none could be read.
+    const std::vector<QString> footers = {"", "", "1", "", "3", "", ""};
+    const struct {
+        int page;
+        const char* number;
+    } cases[] = {
+        {2, "1"}, {3, "2"}, {4, "3"}, {5, "4"}, {6, ""}, // two unread pages in a row: the second stays unnumbered
+        {1, ""},                                          // before page 1 nothing is counted back
+        {0, ""}, {7, ""}, {-1, ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(pageNumberAt(footers, c.page), QString::fromUtf8(c.number)) << c.page;
 }
 
 TEST(ContentsPages, EachEntryTakesTheNumberOfItsHeadingInOrder)

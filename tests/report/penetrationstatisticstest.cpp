@@ -179,14 +179,18 @@ TEST(PenetrationAppendix, OneRowPerBoreholeHoweverMany)
                 EXPECT_EQ(row.mid(0, 2), (QStringList{"", ""}));
                 EXPECT_EQ(row[2], QStringLiteral("ZK%1").arg(k));
                 EXPECT_EQ(row[7], k == 2 ? QStringLiteral("舍弃") : QString::number(100 + k));
-                // Split: label and soil cells span the layer's rows; plain: each row stands alone.
+                // Split or not, the label and soil cells span the layer's rows: one block, which the finished
+                // document keeps on a page or continues with its label on every page.
                 for (int cell : {0, 1})
-                    EXPECT_EQ(document.verticalMerge(table, int(first + k - 1), cell),
-                              split ? QStringLiteral("continue") : QString());
+                    EXPECT_EQ(document.verticalMerge(table, int(first + k - 1), cell), QStringLiteral("continue"));
             }
             if (holes > 1) {
-                EXPECT_EQ(document.verticalMerge(table, int(first), 0), split ? QStringLiteral("restart") : QString());
+                for (int cell : {0, 1})
+                    EXPECT_EQ(document.verticalMerge(table, int(first), cell), QStringLiteral("restart"));
             }
+            // The places marked while merging are gone.
+            EXPECT_FALSE(document.hasBookmark(QStringLiteral("合并层号")));
+            EXPECT_FALSE(document.hasBookmark(QStringLiteral("合并层末")));
             EXPECT_EQ(rows.last().mid(0, 3), (QStringList{"③", "粉土", "ZK1"}));
             EXPECT_EQ(document.verticalMerge(table, int(rows.size() - 1), 0), QString());
         }

@@ -92,32 +92,48 @@ TEST(PenetrationTableCommands, BothTablesAreWrittenOpenedAndReadBack)
         QStringList lines = texts[k].split(u'\n');
         for (QString& line : lines)
             line = line.trimmed();
-        int layers = 0;
+        // A layer's row taller than a page is written as several rows under its label, its statistics in the first
+        // (the cells of the others continue them and read as empty): the layer's tests are those of all its rows.
+        struct Layer {
+            QStringList first; // the layer's first row
+            QStringList tests; // the used counts, one a line
+            QStringList marks;
+        };
+        QList<Layer> found;
         for (const QStringList& row : rows) {
             if (row.size() != 16 || !row[2].startsWith(QStringLiteral("ZK")))
                 continue;
+            if (row[8].isEmpty() && !found.isEmpty()) {
+                found.last().tests << row[6].split(u'\n');
+                found.last().marks << row[7].split(u'\n');
+            } else {
+                found.append({row, row[6].split(u'\n'), row[7].split(u'\n')});
+            }
+        }
+        int layers = 0;
+        for (const Layer& layer : found) {
+            const QStringList& row = layer.first;
             ++layers;
             // The counts used as the table lists them, worked out here on their own.
             QList<double> used;
-            for (const QString& value : row[6].split(u'\n'))
+            for (const QString& value : layer.tests)
                 if (bool ok = false; value.toDouble(&ok), ok)
                     used << value.toDouble();
             const QStringList expected = reporttest::expectedStatistics(used);
             // In the converted text the layer's mark column is followed by n′, range, mean, S, δ, γs, standard.
-            const QStringList marks = row[7].split(u'\n');
             const qsizetype at = lines.indexOf(row[0]);
             ASSERT_GE(at, 0) << row[0].toStdString();
-            bool found = false;
-            for (qsizetype i = at; i + 7 < lines.size() && !found; ++i) {
+            bool seen = false;
+            for (qsizetype i = at; i + 7 < lines.size() && !seen; ++i) {
                 if (lines[i] != expected[0])
                     continue;
-                found = lines[i + 2] == expected[1] && lines[i + 3] == expected[2] && lines[i + 4] == expected[3]
-                        && lines[i + 5] == expected[4] && lines[i + 6] == expected[5];
+                seen = lines[i + 2] == expected[1] && lines[i + 3] == expected[2] && lines[i + 4] == expected[3]
+                       && lines[i + 5] == expected[4] && lines[i + 6] == expected[5];
             }
-            EXPECT_TRUE(found) << row[0].toStdString() << ": " << expected.join(u'|').toStdString();
+            EXPECT_TRUE(seen) << row[0].toStdString() << ": " << expected.join(u'|').toStdString();
             EXPECT_EQ(row.mid(8, 1), expected.mid(0, 1));
             EXPECT_EQ(row.mid(10, 5), expected.mid(1, 5));
-            EXPECT_EQ(marks.size(), row[6].split(u'\n').size());
+            EXPECT_EQ(layer.marks.size(), layer.tests.size());
         }
         EXPECT_GT(layers, 0);
     }

@@ -1,7 +1,8 @@
 // Writes every document the program makes from a project — the report on A4 and A3 and each stand-alone table —
-// for the two example projects and generated projects of 50 and 200 boreholes, into one folder, through the menu
-// commands of the main window as a user gives them. tools/compare_documents.sh runs it on two builds and compares
-// what they wrote, so a change meant to keep the documents as they are can show that it does.
+// for the two example projects, generated projects of 50 and 200 boreholes and a generated site of 200 boreholes,
+// into one folder, through the menu commands of the main window as a user gives them. tools/compare_documents.sh
+// runs it on two builds and compares what they wrote, so a change meant to keep the documents as they are can show
+// that it does.
 //
 //     mirt-documentdump <output folder>
 //
@@ -13,6 +14,7 @@
 #include "platform/textfile.h"
 #include "shell/mainwindow.h"
 #include "testsupport/generatedproject.h"
+#include "testsupport/sitescaleproject.h"
 #include "testsupport/recordinglauncher.h"
 #include "testsupport/scripteddialogs.h"
 
@@ -86,6 +88,7 @@ int main(int argc, char** argv)
         QString file;
         QStringList companions; // files of examples/ copied beside it
         int generated;          // boreholes of a generated project; 0 for an example
+        bool siteScale = false; // generated shaped like a real site (siteScaleProject) rather than generatedProject
     };
     const QList<Project> projects{
         {QStringLiteral("example"), QStringLiteral("example-project.txt"),
@@ -93,13 +96,15 @@ int main(int argc, char** argv)
         {QStringLiteral("example-dpt"), QStringLiteral("example-dpt-project.txt"), {}, 0},
         {QStringLiteral("generated-50"), QStringLiteral("generated-50.txt"), {}, 50},
         {QStringLiteral("generated-200"), QStringLiteral("generated-200.txt"), {}, 200},
+        {QStringLiteral("site-200"), QStringLiteral("site-200.txt"), {}, 200, true},
     };
     for (const Project& p : projects) {
         const QString folder = output + u'/' + p.folder;
         if (!QDir().mkpath(folder))
             return 1;
         const QString path = folder + u'/' + p.file;
-        const bool placed = p.generated ? textfile::write(path, generatedProject(p.generated)) : copyExample(p.file, folder);
+        const QString generated = p.siteScale ? siteScaleProject(p.generated) : generatedProject(p.generated);
+        const bool placed = p.generated ? textfile::write(path, generated) : copyExample(p.file, folder);
         if (!placed) {
             std::fprintf(stderr, "%s could not be placed\n", qPrintable(path));
             return 1;
