@@ -66,6 +66,55 @@ OpenResult EditingCore::openproject(const QString& path)
     return ::openproject(m_ws, path) ? OpenResult::Opened : OpenResult::NotOpened;
 }
 
+OpenResult EditingCore::newproject(const QString& kind)
+{
+    AppState& s = *m_ws.state;
+    PartModel& parts = *m_ws.parts;
+    EditorSurface& surface = *m_ws.surface;
+    RichTextBox& editor = surface.editor();
+    const bool dpt = kind == ProjectDocument::dptProjectKind();
+    namespace t = partnames::templates;
+    const QString overviewTemplate = loading::templatePath((dpt ? t::dptVariant() : QString()) + t::newOverview());
+    const QString holderTemplate = loading::templatePath(t::lineTemplates());
+    // A template that cannot be read keeps the open project: a new project without its overview could not be
+    // entered, and the open one would be gone.
+    for (const QString& path : {overviewTemplate, holderTemplate}) {
+        RichTextBox probe;
+        if (!probe.loadFile(path)) {
+            dialogs::message(QStringLiteral("无法读取文件：%1").arg(path));
+            editor.setFocus();
+            return OpenResult::NotOpened;
+        }
+    }
+
+    editor.setText(QString());
+    m_ws.projectPath->clear();
+    s.saveprompt = 0;
+    // A borehole entry, copy or layer edit left pending belongs to the project being given up.
+    s.pending.reset();
+
+    // The part list of a new project, the overview open; the selector and the borehole lists follow it.
+    parts.resetForNewProject(kind);
+    surface.showLayerDepths({});
+
+    editor.loadFile(overviewTemplate);
+    surface.boreholeTemplate().loadFile(holderTemplate);
+
+    surface.showCaption(dpt ? QStringLiteral("MIRT Ramblet—新工程（未命名）") : QStringLiteral("MIRT Ramblet—新工程(未命名)"));
+    parts.setOpenPart(PartModel::overviewIndex);
+
+    editor.setFocus();
+    s.richtextbox1change = false;
+    // The first value area: behind the two layout blanks of the line under "工程名称：".
+    editor.setSelStart(11);
+
+    surface.hideBoreholePicker();
+    surface.showField(overviewName);
+    // The overview is the open part already, so showing it selected switches nothing.
+    surface.showSelectedPart(PartModel::overviewIndex);
+    return OpenResult::Opened;
+}
+
 SwitchResult EditingCore::switchpart(int k, bool commitOpenPart)
 {
     AppState& s = *m_ws.state;
@@ -377,11 +426,6 @@ CopyResult EditingCore::copyborehole()
 LayerEditResult EditingCore::insertlayer()
 {
     return ::insertlayer(m_ws);
-}
-
-LayerEditResult EditingCore::deletelayer()
-{
-    return ::deletelayer(m_ws);
 }
 
 MergeResult EditingCore::mergeprojects(const QString& project1, const QString& project2)
