@@ -247,8 +247,7 @@ SwitchResult EditingCore::switchpart(int k, bool commitOpenPart)
     const QString outgoingName = s.savertfname;
     const int outgoingIndex = s.combo1listindex;
     auto stayOnOpenPart = [&](const QString& message) {
-        s.savertfname = outgoingName;
-        s.combo1listindex = outgoingIndex;
+        parts.setOpenPart(outgoingIndex);
         setField(fieldBefore);
         editor.setVisible(true);
         busy.reset();
@@ -270,9 +269,9 @@ SwitchResult EditingCore::switchpart(int k, bool commitOpenPart)
         }
     }
 
-    // The name of the part in the editor: the fixed names for the overview and the sections whatever their caption.
-    s.savertfname = t == newOverviewCaption ? overviewName : t == newSectionsCaption ? sectionsName : t;
-    s.combo1listindex = k;
+    // The part in the editor under its part name: the fixed names for the overview and the sections whatever their
+    // caption.
+    parts.setOpenPart(k);
 
     const QString outgoingText = editor.text();
     QString error;
@@ -334,10 +333,10 @@ SwitchResult EditingCore::deleteborehole(int index)
     if (switched != SwitchResult::Switched)
         return switched;
     QFile::remove(SectionCache::filePath(name));
-    if (s.combo1listindex > index)
-        s.combo1listindex -= 1;
+    const int open = s.combo1listindex > index ? s.combo1listindex - 1 : s.combo1listindex;
     parts.removeBorehole(index);
-    m_ws.surface->showSelectedPart(s.combo1listindex);
+    parts.setOpenPart(open);
+    m_ws.surface->showSelectedPart(open);
     s.richtextbox1change = true;
     return SwitchResult::Switched;
 }
@@ -363,10 +362,13 @@ bool EditingCore::moveborehole(int index, int by)
     auto borehole = [&parts](int i) { return i >= PartModel::firstBoreholeIndex && i < parts.count(); };
     if (!borehole(index) || !borehole(other))
         return false;
-    // The open part moves with its item; the lists follow the part model and keep it selected.
-    if (s.combo1listindex == index)
-        s.combo1listindex = other;
+    // The open part moves with its item, and the selectors stay on it.
+    const bool openMoves = s.combo1listindex == index;
     parts.swapBoreholes(index, other);
+    if (openMoves) {
+        parts.setOpenPart(other);
+        m_ws.surface->showSelectedPart(other);
+    }
     // The order is saved with the project: closing must ask.
     s.richtextbox1change = true;
     return true;

@@ -303,3 +303,37 @@ TEST(CoreProject, AMergeSaysWhatBecameOfIt)
 }
 
 } // namespace
+
+namespace {
+
+TEST(CoreMove, TheOpenBoreholeMovesWithItsItemAndStaysSelected)
+{
+    const struct {
+        const char* name;
+        QString moved;
+        int by;
+        bool moves;
+    } cases[] = {
+        {"down", QStringLiteral("ZK2"), +1, true},
+        {"up", QStringLiteral("ZK2"), -1, true},
+        {"the first up: no neighbour", QStringLiteral("ZK1"), -1, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PendingRun run;
+        ASSERT_EQ(run.show(c.moved), SwitchResult::Switched);
+        run.state.richtextbox1change = false;
+        const int from = run.index(c.moved);
+
+        EXPECT_EQ(run.core.moveborehole(from, c.by), c.moves);
+
+        const int at = c.moves ? from + c.by : from;
+        EXPECT_EQ(run.index(c.moved), at);
+        EXPECT_EQ(run.parts.openIndex(), at);
+        EXPECT_EQ(run.parts.openPartName(), c.moved);
+        EXPECT_EQ(run.surface.selected, at);
+        EXPECT_EQ(run.state.richtextbox1change, c.moves);
+    }
+}
+
+} // namespace
