@@ -400,6 +400,14 @@ CopyResult EditingCore::copywholeborehole(const QString& sourceRefused)
     return ::copyborehole(m_ws);
 }
 
+void EditingCore::editorchanged()
+{
+    m_ws.state->richtextbox1change = true;
+    const QString part = m_ws.parts->itemText(m_ws.surface->selectedPart());
+    if (partnames::isSections(part) || part == newBoreholeName)
+        m_ws.state->pending.setTyped(true);
+}
+
 CommitResult EditingCore::commitcurrentblock()
 {
     return ::commitcurrentblock(m_ws);

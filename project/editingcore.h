@@ -75,6 +75,10 @@ public:
     // borehole is open; `Unchanged` when nothing was started.
     CopyResult copywholeborehole(const QString& sourceRefused);
 
+    // What the editor's change raises: the project has changed since it was opened or saved, and in the sections
+    // or the new-borehole entry (the part the selector shows) something was typed that a commit must look at.
+    void editorchanged();
+
     // The commit of the part in the editor (commitcurrentblock): the dispatcher of the project's committers.
     CommitResult commitcurrentblock() override;
 

@@ -337,3 +337,34 @@ TEST(CoreMove, TheOpenBoreholeMovesWithItsItemAndStaysSelected)
 }
 
 } // namespace
+
+namespace {
+
+TEST(CoreChange, AnEditRaisesTheChangeFlagAndMarksTypingWhereACommitLooksAtIt)
+{
+    const struct {
+        QString part;
+        bool typed;
+    } cases[] = {
+        {PartModel::overviewPartName(), false},
+        {PartModel::sectionsPartName(), true},
+        {PartModel::newBoreholePartName(), true},
+        {QStringLiteral("ZK2"), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.part.toStdString());
+        PendingRun run;
+        if (c.part != PartModel::overviewPartName()) {
+            ASSERT_EQ(run.show(c.part), SwitchResult::Switched);
+        }
+        run.state.richtextbox1change = false;
+        run.state.pending.setTyped(false);
+
+        run.core.editorchanged();
+
+        EXPECT_TRUE(run.state.richtextbox1change);
+        EXPECT_EQ(run.state.pending.typed(), c.typed);
+    }
+}
+
+} // namespace
