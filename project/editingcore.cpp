@@ -66,6 +66,55 @@ OpenResult EditingCore::openproject(const QString& path)
     return ::openproject(m_ws, path) ? OpenResult::Opened : OpenResult::NotOpened;
 }
 
+OpenResult EditingCore::newproject(const QString& kind)
+{
+    AppState& s = *m_ws.state;
+    PartModel& parts = *m_ws.parts;
+    EditorSurface& surface = *m_ws.surface;
+    RichTextBox& editor = surface.editor();
+    const bool dpt = kind == ProjectDocument::dptProjectKind();
+    namespace t = partnames::templates;
+    const QString overviewTemplate = loading::templatePath((dpt ? t::dptVariant() : QString()) + t::newOverview());
+    const QString holderTemplate = loading::templatePath(t::lineTemplates());
+    // A template that cannot be read keeps the open project: a new project without its overview could not be
+    // entered, and the open one would be gone.
+    for (const QString& path : {overviewTemplate, holderTemplate}) {
+        RichTextBox probe;
+        if (!probe.loadFile(path)) {
+            dialogs::message(QStringLiteral("无法读取文件：%1").arg(path));
+            editor.setFocus();
+            return OpenResult::NotOpened;
+        }
+    }
+
+    editor.setText(QString());
+    m_ws.projectPath->clear();
+    s.saveprompt = 0;
+    // A borehole entry, copy or layer edit left pending belongs to the project being given up.
+    s.pending.reset();
+
+    // The part list of a new project, the overview open; the selector and the borehole lists follow it.
+    parts.resetForNewProject(kind);
+    surface.showLayerDepths({});
+
+    editor.loadFile(overviewTemplate);
+    surface.boreholeTemplate().loadFile(holderTemplate);
+
+    surface.showCaption(dpt ? QStringLiteral("MIRT Ramblet—新工程（未命名）") : QStringLiteral("MIRT Ramblet—新工程(未命名)"));
+    parts.setOpenPart(PartModel::overviewIndex);
+
+    editor.setFocus();
+    s.richtextbox1change = false;
+    // The first value area: behind the two layout blanks of the line under "工程名称：".
+    editor.setSelStart(11);
+
+    surface.hideBoreholePicker();
+    surface.showField(overviewName);
+    // The overview is the open part already, so showing it selected switches nothing.
+    surface.showSelectedPart(PartModel::overviewIndex);
+    return OpenResult::Opened;
+}
+
 SwitchResult EditingCore::switchpart(int k, bool commitOpenPart)
 {
     AppState& s = *m_ws.state;
@@ -197,8 +246,7 @@ SwitchResult EditingCore::switchpart(int k, bool commitOpenPart)
     const QString outgoingName = s.savertfname;
     const int outgoingIndex = s.combo1listindex;
     auto stayOnOpenPart = [&](const QString& message) {
-        s.savertfname = outgoingName;
-        s.combo1listindex = outgoingIndex;
+        parts.setOpenPart(outgoingIndex);
         setField(fieldBefore);
         editor.setVisible(true);
         busy.reset();
@@ -220,9 +268,9 @@ SwitchResult EditingCore::switchpart(int k, bool commitOpenPart)
         }
     }
 
-    // The name of the part in the editor: the fixed names for the overview and the sections whatever their caption.
-    s.savertfname = t == newOverviewCaption ? overviewName : t == newSectionsCaption ? sectionsName : t;
-    s.combo1listindex = k;
+    // The part in the editor under its part name: the fixed names for the overview and the sections whatever their
+    // caption.
+    parts.setOpenPart(k);
 
     const QString outgoingText = editor.text();
     QString error;
@@ -284,10 +332,10 @@ SwitchResult EditingCore::deleteborehole(int index)
     if (switched != SwitchResult::Switched)
         return switched;
     QFile::remove(SectionCache::filePath(name));
-    if (s.combo1listindex > index)
-        s.combo1listindex -= 1;
+    const int open = s.combo1listindex > index ? s.combo1listindex - 1 : s.combo1listindex;
     parts.removeBorehole(index);
-    m_ws.surface->showSelectedPart(s.combo1listindex);
+    parts.setOpenPart(open);
+    m_ws.surface->showSelectedPart(open);
     s.richtextbox1change = true;
     return SwitchResult::Switched;
 }
@@ -313,10 +361,13 @@ bool EditingCore::moveborehole(int index, int by)
     auto borehole = [&parts](int i) { return i >= PartModel::firstBoreholeIndex && i < parts.count(); };
     if (!borehole(index) || !borehole(other))
         return false;
-    // The open part moves with its item; the lists follow the part model and keep it selected.
-    if (s.combo1listindex == index)
-        s.combo1listindex = other;
+    // The open part moves with its item, and the selectors stay on it.
+    const bool openMoves = s.combo1listindex == index;
     parts.swapBoreholes(index, other);
+    if (openMoves) {
+        parts.setOpenPart(other);
+        m_ws.surface->showSelectedPart(other);
+    }
     // The order is saved with the project: closing must ask.
     s.richtextbox1change = true;
     return true;
@@ -348,6 +399,14 @@ CopyResult EditingCore::copywholeborehole(const QString& sourceRefused)
     return ::copyborehole(m_ws);
 }
 
+void EditingCore::editorchanged()
+{
+    m_ws.state->richtextbox1change = true;
+    const QString part = m_ws.parts->itemText(m_ws.surface->selectedPart());
+    if (partnames::isSections(part) || part == newBoreholeName)
+        m_ws.state->pending.setTyped(true);
+}
+
 CommitResult EditingCore::commitcurrentblock()
 {
     return ::commitcurrentblock(m_ws);
@@ -376,11 +435,6 @@ CopyResult EditingCore::copyborehole()
 LayerEditResult EditingCore::insertlayer()
 {
     return ::insertlayer(m_ws);
-}
-
-LayerEditResult EditingCore::deletelayer()
-{
-    return ::deletelayer(m_ws);
 }
 
 MergeResult EditingCore::mergeprojects(const QString& project1, const QString& project2)

@@ -42,6 +42,11 @@ public:
     // File > 打开工程 for a chosen file (openproject): the overview open in the editor when `Opened`.
     OpenResult openproject(const QString& path);
 
+    // File > 新建工程 (`kind` empty) and 新建动探工程 (`kind` "动探工程") once the window has settled the open
+    // project's changes (newproject): the new project's overview open in the editor, unnamed, nothing pending and
+    // nothing changed. `NotOpened` when a template cannot be read: reported, the open project stays as it was.
+    OpenResult newproject(const QString& kind);
+
     // The part switch the part selector asks for (Combo1_Click): the open part is committed (unless
     // `commitOpenPart` is false, for a part about to go, or the user gave its entry up) and cached, and part `k`
     // is brought into the editor from its cache page, a template or the project file. A pending borehole copy is
@@ -70,6 +75,10 @@ public:
     // borehole is open; `Unchanged` when nothing was started.
     CopyResult copywholeborehole(const QString& sourceRefused);
 
+    // What the editor's change raises: the project has changed since it was opened or saved, and in the sections
+    // or the new-borehole entry (the part the selector shows) something was typed that a commit must look at.
+    void editorchanged();
+
     // The commit of the part in the editor (commitcurrentblock): the dispatcher of the project's committers.
     CommitResult commitcurrentblock() override;
 
@@ -82,11 +91,12 @@ public:
     RegistrationResult commitnewborehole() override;
     CopyResult copyborehole();
 
-    // Completing a pending layer insertion or deletion in the per-layer blocks (insertlayer, deletelayer).
+    // Completing a pending layer insertion in the per-layer blocks (insertlayer): what the Enter key runs behind a
+    // depth typed into the depth list.
     LayerEditResult insertlayer();
-    LayerEditResult deletelayer();
 
-    // The merge of two project files (mergeprojects), the open project's file being the workspace's.
+    // The merge of two project files (mergeprojects), the open project's file being the workspace's: the merge
+    // window runs it, and it refuses to write into the project open here.
     MergeResult mergeprojects(const QString& project1, const QString& project2);
 
     // The part list and section cache as borehole entry asks for them.

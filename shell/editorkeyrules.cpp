@@ -101,14 +101,6 @@ void MainWindow::setupEditorKeyRules()
             [](RichTextBox::KeyEvent& e) { keepOffTheSystemClipboard(e); });
 }
 
-void MainWindow::RichTextBox1_Change()
-{
-    state.richtextbox1change = true;
-    const QString part = Combo1->currentText();
-    if (partnames::isSections(part) || part == partnames::newBorehole())
-        state.pending.setTyped(true);
-}
-
 void MainWindow::RichTextBox1_GotFocus()
 {
     state.richtextbox1gotfocus = true;

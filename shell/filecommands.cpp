@@ -6,7 +6,6 @@
 #include "cad/systemconfigdialog.h"
 #include "platform/dialogs.h"
 #include "shell/mergedialog.h"
-#include "project/opening.h"
 #include "project/recentprojects.h"
 #include "project/saving.h"
 
@@ -29,7 +28,7 @@ void MainWindow::wireFileCommands()
     m_runsep->setVisible(false);
 
     workspace.recentfiles = &recentfiles;
-    saveproject = [this] { return ::saveproject(workspace); };
+    saveproject = [this] { return editingCore.saveproject() == SaveResult::Saved; };
 }
 
 void FileMenu::mnufilepz_Click()
@@ -46,7 +45,7 @@ bool MainWindow::savechangesfirst(const QString& question, const QString& title)
     if (answer == dialogs::Answer::No)
         return true;
     // A "Yes" whose save did not complete is a Cancel: going on would discard the changes the user wanted kept.
-    if (answer == dialogs::Answer::Yes && ::saveproject(workspace))
+    if (answer == dialogs::Answer::Yes && editingCore.saveproject() == SaveResult::Saved)
         return true;
     RichTextBox1.setFocus();
     return false;
@@ -61,7 +60,7 @@ void FileMenu::mnufileopen_Click()
     const std::optional<QString> chosen = dialogs::service().openFile(QStringLiteral("打开工程"), fileFilter, folder);
     if (!chosen || chosen->isEmpty() || *chosen == remembered)
         return;
-    openproject(w.workspace, *chosen);
+    w.editingCore.openproject(*chosen);
 }
 
 void FileMenu::gcmerge_Click()
@@ -72,7 +71,11 @@ void FileMenu::gcmerge_Click()
         if (open->isVisible())
             Form14 = open;
     if (!Form14)
-        Form14 = new MergeDialog([this] { return w.projectPath; }, &w);
+        Form14 = new MergeDialog(
+            [this](const QString& project1, const QString& project2) {
+                return w.editingCore.mergeprojects(project1, project2);
+            },
+            &w);
     Form14->show();
     Form14->raise();
     Form14->activateWindow();
@@ -80,12 +83,12 @@ void FileMenu::gcmerge_Click()
 
 void FileMenu::mnufilesave_Click()
 {
-    ::saveproject(w.workspace);
+    w.editingCore.saveproject();
 }
 
 void FileMenu::mnufilesaveas_Click()
 {
-    saveprojectas(w.workspace);
+    w.editingCore.saveprojectas();
 }
 
 void MainWindow::runfilename_Click(int index)
@@ -101,7 +104,7 @@ void MainWindow::runfilename_Click(int index)
         return;
     if (!savechangesfirst(changedQuestion))
         return;
-    openproject(workspace, path);
+    editingCore.openproject(path);
 }
 
 void MainWindow::loadrecentfiles()

@@ -176,7 +176,8 @@ void MainWindow::buildControls()
     place(editorView, "RichTextBox1");
     panelView = new RichTextEdit(RichTextBox5, m_surface);
     place(panelView, "RichTextBox5");
-    connect(&RichTextBox1, &RichTextBox::change, this, &MainWindow::RichTextBox1_Change);
+    // The core raises the change flag; the editor only tells it.
+    connect(&RichTextBox1, &RichTextBox::change, this, [this] { editingCore.editorchanged(); });
 
     Image1 = new QLabel(m_surface);
     place(Image1, "Image1");

@@ -189,7 +189,6 @@ private:
     void placeControls();
     // The side panel's focus and selection flags, which route the Edit menu's commands.
     void wireSelectionFlags();
-    void RichTextBox1_Change();
     // Part switching's connections, the selectors' mirror of the part list and their key handling.
     void setupPartSwitching();
     void showOpenPartInSelectors();

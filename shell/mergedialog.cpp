@@ -23,9 +23,9 @@ QString displayedPath(const QString& path)
 
 } // namespace
 
-MergeDialog::MergeDialog(std::function<QString()> openProject, QWidget* parent)
+MergeDialog::MergeDialog(Merge merge, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowCloseButtonHint)
-    , m_openProject(std::move(openProject))
+    , m_merge(std::move(merge))
 {
     setObjectName(QStringLiteral("Form14"));
     setWindowTitle(QStringLiteral("工程合并…"));
@@ -124,7 +124,7 @@ void MergeDialog::Command1_Click()
     {
         const dialogs::WaitCursor busy;
         List1->clear();
-        result = mergeprojects(m_fileName1, m_fileName2, m_openProject ? m_openProject() : QString());
+        result = m_merge(m_fileName1, m_fileName2);
         List1->addItems(result.project1Numbers);
     }
     const QString message = mergeMessage(result);

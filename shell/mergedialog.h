@@ -3,6 +3,8 @@
 // buttons, and OK merges project 2 into project 1 (project/merging.h). The text boxes show the chosen files
 // without ".txt"; the merge takes the files the dialogs chose. The window deletes itself when closed.
 
+#include "project/merging.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -16,9 +18,10 @@ class QPushButton;
 class MergeDialog : public QDialog {
     Q_OBJECT
 public:
-    // `openProject` gives the file of the project open in the main window at the moment of the merge (empty when
-    // it has none): the project may change while the window stays open.
-    explicit MergeDialog(std::function<QString()> openProject, QWidget* parent = nullptr);
+    // `merge` merges project 2 into project 1: the editing core's merge, which knows the project open in the main
+    // window at the moment of the merge (the project may change while the window stays open).
+    using Merge = std::function<MergeResult(const QString& project1, const QString& project2)>;
+    explicit MergeDialog(Merge merge, QWidget* parent = nullptr);
 
     QLabel* Label1 = nullptr;
     QLabel* Label2 = nullptr;
@@ -44,7 +47,7 @@ private:
     // Asks for a project file; a cancelled dialog keeps the earlier choice.
     void browse(QString& fileName, QLineEdit* display);
 
-    std::function<QString()> m_openProject;
+    Merge m_merge;
     QString m_fileName1;
     QString m_fileName2;
 };

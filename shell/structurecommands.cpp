@@ -32,7 +32,7 @@ void MainWindow::wireStructureCommands()
     Workspace& w = workspace;
     p.renumberdptdepths = [&w] { ::renumberdptdepths(w); };
     p.rememberdptparameters = [&w] { ::rememberdptparameters(w); };
-    p.insertlayer = [&w] { ::insertlayer(w); };
+    p.insertlayer = [this] { editingCore.insertlayer(); };
     p.repeatundisturbedsampleline = [&w] { ::repeatundisturbedsampleline(w); };
     p.repeatdisturbedsampleline = [&w] { ::repeatdisturbedsampleline(w); };
     p.repeatrocksampleline = [&w] { ::repeatrocksampleline(w); };

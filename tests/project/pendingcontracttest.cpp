@@ -80,11 +80,11 @@ bool inNewBoreholePart(Pending p)
     return p == Pending::RefusedNumber || p == Pending::UndividedLayers;
 }
 
-// The commands the window runs without the core's help, and so not run here: they only give the project up after
-// their save question, whose "Yes" is the save's row.
+// The command the window runs without the core's help, and so not run here: it only gives the project up after
+// its save question, whose "Yes" is the save's row, and ends the program.
 bool windowOnly(Command c)
 {
-    return c == Command::NewProject || c == Command::Exit;
+    return c == Command::Exit;
 }
 
 // A new borehole typed into the new-borehole part: its number and its depths, the empty line closing the list.
@@ -156,6 +156,8 @@ void runCommand(PendingRun& run, Command c, Pending p)
         run.core.openproject(run.path);
         break;
     case Command::NewProject:
+        run.core.newproject(QString());
+        break;
     case Command::Exit:
         break;
     case Command::DeleteBorehole:

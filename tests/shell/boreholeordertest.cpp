@@ -31,7 +31,7 @@ protected:
         path = root.file(QStringLiteral("example-project.txt"));
         EXPECT_TRUE(QFile::copy(QStringLiteral(MIRT_DATA_SOURCE_DIR "/../examples/example-project.txt"), path));
         QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-        EXPECT_TRUE(openproject(inside(*main).workspace, path));
+        EXPECT_EQ(inside(*main).editingCore.openproject(path), OpenResult::Opened);
         original = ProjectDocument::read(path);
         dialogs.clear();
     }
@@ -104,7 +104,7 @@ TEST_F(BoreholeOrder, MovesKeepTheThreeListsInStepAndMarkTheProjectChanged)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.open) + " " + c.item);
-        ASSERT_TRUE(openproject(inside(*main).workspace, path));
+        ASSERT_EQ(inside(*main).editingCore.openproject(path), OpenResult::Opened);
         const QString open = QString::fromUtf8(c.open);
         choose(open);
         const QString document = inside(*main).RichTextBox1.text();
@@ -115,17 +115,17 @@ TEST_F(BoreholeOrder, MovesKeepTheThreeListsInStepAndMarkTheProjectChanged)
     }
 
     // Nothing moves while the overview or the sections are shown.
-    ASSERT_TRUE(openproject(inside(*main).workspace, path));
+    ASSERT_EQ(inside(*main).editingCore.openproject(path), OpenResult::Opened);
     choose(QStringLiteral("ZK3"));
     inside(*main).Combo3->setEditText(QStringLiteral("工程概况"));
     trigger("mnueditup");
     expectOrder(all, QStringLiteral("ZK3"));
 
     // The new order is what a save writes.
-    ASSERT_TRUE(openproject(inside(*main).workspace, path));
+    ASSERT_EQ(inside(*main).editingCore.openproject(path), OpenResult::Opened);
     choose(QStringLiteral("ZK3"));
     trigger("mnueditup");
-    ASSERT_TRUE(saveproject(inside(*main).workspace));
+    ASSERT_EQ(inside(*main).editingCore.saveproject(), SaveResult::Saved);
     const std::optional<ProjectDocument> saved = ProjectDocument::read(path);
     ASSERT_TRUE(saved);
     EXPECT_EQ(saved->boreholeNumbers(), (QStringList{"ZK1", "ZK3", "ZK2"} + numbers(4, 10)));
@@ -144,7 +144,7 @@ TEST_F(BoreholeOrder, DeletionOpensTheNextBoreholeAndDropsTheDeletedOneWhole)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.open);
-        ASSERT_TRUE(openproject(inside(*main).workspace, path));
+        ASSERT_EQ(inside(*main).editingCore.openproject(path), OpenResult::Opened);
         const QString open = QString::fromUtf8(c.open);
         choose(open);
         dialogs.clear();
@@ -180,7 +180,7 @@ TEST_F(BoreholeOrder, DeletingABoreholeWhoseCommitIsRefusedChangesNoOtherBorehol
     EXPECT_FALSE(QFile::exists(SectionCache::filePath(u"ZK2")));
 
     // Saved: the borehole is gone, every other record is as it was.
-    ASSERT_TRUE(saveproject(inside(*main).workspace));
+    ASSERT_EQ(inside(*main).editingCore.saveproject(), SaveResult::Saved);
     const std::optional<ProjectDocument> saved = ProjectDocument::read(path);
     ASSERT_TRUE(saved && original);
     EXPECT_EQ(saved->boreholeNumbers(), order);
@@ -220,7 +220,7 @@ TEST_F(BoreholeOrder, PendingLayerInsertionEndsWithItsDocument)
     EXPECT_EQ(inside(*main).state.pending.layerInsert(), 0);
 
     // A new project.
-    ASSERT_TRUE(openproject(inside(*main).workspace, path));
+    ASSERT_EQ(inside(*main).editingCore.openproject(path), OpenResult::Opened);
     openInsertion();
     dialogs.answer(dialogs::Answer::No);
     main->runCommand(QStringLiteral("mnufilenew"));

@@ -36,7 +36,7 @@ struct Program {
         project = root.file(QStringLiteral("example-project.txt"));
         ASSERT_TRUE(QFile::copy(QStringLiteral(MIRT_DATA_SOURCE_DIR "/../examples/example-project.txt"), project));
         QFile::setPermissions(project, QFile::ReadOwner | QFile::WriteOwner);
-        ASSERT_TRUE(openproject(inside(main()).workspace, project));
+        ASSERT_EQ(inside(main()).editingCore.openproject(project), OpenResult::Opened);
         dialogs.clear();
     }
 

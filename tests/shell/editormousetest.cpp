@@ -36,7 +36,7 @@ protected:
         const QString target = root.file(QStringLiteral("example-project.txt"));
         EXPECT_TRUE(QFile::copy(QStringLiteral(MIRT_DATA_SOURCE_DIR "/../examples/example-project.txt"), target));
         QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
-        EXPECT_TRUE(openproject(inside(*main).workspace, target));
+        EXPECT_EQ(inside(*main).editingCore.openproject(target), OpenResult::Opened);
         main->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(main.get()));
         main->activateWindow();

@@ -36,7 +36,7 @@ protected:
         QFile::remove(target);
         ASSERT_TRUE(QFile::copy(QStringLiteral(MIRT_DATA_SOURCE_DIR "/../examples/") + example, target));
         QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
-        ASSERT_TRUE(openproject(inside(*main).workspace, target));
+        ASSERT_EQ(inside(*main).editingCore.openproject(target), OpenResult::Opened);
     }
     void choose(const QString& part)
     {

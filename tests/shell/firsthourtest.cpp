@@ -36,7 +36,7 @@ protected:
         const QString path = root.file(QStringLiteral("example-project.txt"));
         ASSERT_TRUE(QFile::copy(QStringLiteral(MIRT_DATA_SOURCE_DIR "/../examples/example-project.txt"), path));
         QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-        ASSERT_TRUE(openproject(inside(*main).workspace, path));
+        ASSERT_EQ(inside(*main).editingCore.openproject(path), OpenResult::Opened);
         inside(*main).Combo1->setCurrentIndex(inside(*main).Combo1->findText(part));
         ASSERT_EQ(inside(*main).state.savertfname, part);
     }

@@ -49,7 +49,7 @@ protected:
         QFile::remove(target);
         ASSERT_TRUE(QFile::copy(QStringLiteral(MIRT_DATA_SOURCE_DIR "/../examples/example-project.txt"), target));
         QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
-        ASSERT_TRUE(openproject(inside(*main).workspace, target));
+        ASSERT_EQ(inside(*main).editingCore.openproject(target), OpenResult::Opened);
         dialogs.clear();
     }
 
@@ -166,8 +166,8 @@ TEST_F(BoreholeEntry, EnterAfterTheDepthsRegistersTheBoreholeAndLaysOutEveryBloc
     EXPECT_TRUE(record->startsWith(QStringLiteral("**ZK11\r\n")));
     const QString saved = root.file(QStringLiteral("saved.txt"));
     dialogs.answerFile(saved);
-    ASSERT_TRUE(saveprojectas(inside(*main).workspace));
-    ASSERT_TRUE(openproject(inside(*main).workspace, saved));
+    ASSERT_EQ(inside(*main).editingCore.saveprojectas(), SaveResult::Saved);
+    ASSERT_EQ(inside(*main).editingCore.openproject(saved), OpenResult::Opened);
     const std::optional<ProjectDocument> reopened = ProjectDocument::read(saved);
     ASSERT_TRUE(reopened);
     ASSERT_NE(reopened->findRecord(QStringLiteral("ZK11")), nullptr);
@@ -511,7 +511,7 @@ TEST_F(BoreholeEntry, AContinuousPenetrationProjectStartsItsBoreholesFromItsOwnT
     const QString target = root.file(QStringLiteral("example-dpt-project.txt"));
     ASSERT_TRUE(QFile::copy(QStringLiteral(MIRT_DATA_SOURCE_DIR "/../examples/example-dpt-project.txt"), target));
     QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
-    ASSERT_TRUE(openproject(inside(*main).workspace, target));
+    ASSERT_EQ(inside(*main).editingCore.openproject(target), OpenResult::Opened);
     dialogs.clear();
     choose(newBoreholePart);
     const QString dptTemplate = templateText(QStringLiteral("动探输入新孔.rtf"));
@@ -601,7 +601,7 @@ TEST_F(BoreholeEntry, ALayerEditWhileTheCopyWaitsForItsNumberEditsTheCopyAndLeav
             main->runCommand(QStringLiteral("mnumodifydelete"));
         }
         choose(QStringLiteral("ZK2"));
-        ASSERT_TRUE(saveproject(inside(*main).workspace)) << dialogs.messages().join(u'\n').toStdString();
+        ASSERT_EQ(inside(*main).editingCore.saveproject(), SaveResult::Saved) << dialogs.messages().join(u'\n').toStdString();
 
         EXPECT_EQ(recordIn(path, QStringLiteral("ZK1")), source) << "the source is saved as it was";
         const QStringList copy = recordIn(path, QStringLiteral("ZK11"));
@@ -638,7 +638,7 @@ TEST_F(BoreholeEntry, DeletingTheSourceOfACopyWaitingForItsNumberSavesTheCopyWit
     EXPECT_EQ(listed(inside(*main).List4), boreholes());
     EXPECT_EQ(inside(*main).state.savertfname, QStringLiteral("ZK2"));
 
-    ASSERT_TRUE(saveproject(inside(*main).workspace)) << dialogs.messages().join(u'\n').toStdString();
+    ASSERT_EQ(inside(*main).editingCore.saveproject(), SaveResult::Saved) << dialogs.messages().join(u'\n').toStdString();
     EXPECT_TRUE(recordIn(path, QStringLiteral("ZK1")).isEmpty());
     EXPECT_EQ(recordIn(path, QStringLiteral("ZK11")), expected);
     // Picking the copy opens it.

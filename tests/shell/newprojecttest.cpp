@@ -46,7 +46,7 @@ struct Program {
         const QString path = projects.filePath(name);
         EXPECT_TRUE(QFile::copy(QStringLiteral(MIRT_DATA_SOURCE_DIR "/../examples/") + name, path));
         QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-        EXPECT_TRUE(openproject(inside(main()).workspace, path));
+        EXPECT_EQ(inside(main()).editingCore.openproject(path), OpenResult::Opened);
         dialogs.clear();
         return path;
     }

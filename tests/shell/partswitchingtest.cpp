@@ -60,7 +60,7 @@ protected:
     }
     void open(const QString& name)
     {
-        ASSERT_TRUE(openproject(inside(*main).workspace, example(name)));
+        ASSERT_EQ(inside(*main).editingCore.openproject(example(name)), OpenResult::Opened);
         dialogs.clear();
     }
 

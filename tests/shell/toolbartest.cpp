@@ -113,7 +113,7 @@ protected:
         QFile::remove(target);
         ASSERT_TRUE(QFile::copy(QStringLiteral(MIRT_DATA_SOURCE_DIR "/../examples/example-project.txt"), target));
         QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
-        ASSERT_TRUE(openproject(inside(*main).workspace, target));
+        ASSERT_EQ(inside(*main).editingCore.openproject(target), OpenResult::Opened);
         dialogs.clear();
     }
     void choose(const QString& part)
