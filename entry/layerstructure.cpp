@@ -11,6 +11,7 @@
 #include "platform/crlf.h"
 #include "platform/dialogs.h"
 #include "platform/richtextbox.h"
+#include "platform/runtimerules.h"
 
 
 #include <optional>
@@ -405,7 +406,19 @@ LayerEditResult splitdepthline(Workspace& ws)
         return LayerEditResult::NotPending;
     // Only a caret with typed text on both sides splits: at either end of a depth Enter moves on.
     const int column = caret - document.start(line);
-    if (isBlankLine(document.view(line).left(column)) || isBlankLine(document.view(line).mid(column)))
+    const QStringView above = document.view(line).left(column);
+    const QStringView below = document.view(line).mid(column);
+    if (isBlankLine(above) || isBlankLine(below))
+        return LayerEditResult::NotPending;
+    // And only into two depths that rise between their neighbours: a caret left inside a depth after mending a
+    // digit is no new layer, and Enter moves on from it.
+    if (!runtime::isNumeric(above) || !runtime::isNumeric(below))
+        return LayerEditResult::NotPending;
+    const double upper = runtime::val(above);
+    const double lower = runtime::val(below);
+    const bool risesFromAbove = line == first || upper > runtime::val(document.view(line - 1));
+    const bool risesToBelow = line + 1 == first + shape->depths.count() || lower < runtime::val(document.view(line + 1));
+    if (!(upper < lower && risesFromAbove && risesToBelow))
         return LayerEditResult::NotPending;
 
     editor.setSelText(crlf);

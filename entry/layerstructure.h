@@ -30,8 +30,9 @@ LayerEditResult insertlayer(Workspace& ws);
 // Leaves the deletion pending.
 LayerEditResult deletelayer(Workspace& ws);
 
-// Enter in the depth list of a laid-out borehole with typed text on both sides of the caret (no selection): the
-// line is split there, the text before the caret becoming a depth of its own above the one the line held. On the
+// Enter in the depth list of a laid-out borehole with typed text on both sides of the caret (no selection), the two
+// parts depths that rise between the lines around them (0.00 typed in front of 1.20, not a digit mended in 12.50):
+// the line is split there, the text before the caret becoming a depth of its own above the one the line held. On the
 // first line that is the top of the hole the layers were typed without: every value keeps its layer, the line typed
 // under each block's last separator becomes the bottom layer's value, and the blocks gain a separator at their end.
 // On another line it is an insertion below the line before. `NotPending` when the caret is not so placed,

@@ -247,6 +247,8 @@ TEST_F(Structure, EnterSplitsADepthLineOnlyWithTypedTextOnBothSidesOfTheCaret)
         {"caret at the end", 4, 4, 0, "", LayerEditResult::NotPending},
         {"a selection", 4, 1, 2, "", LayerEditResult::NotPending},
         {"on the label line", 0, 2, 0, "", LayerEditResult::NotPending},
+        {"a digit mended inside a depth", 4, 2, 0, "5", LayerEditResult::NotPending},
+        {"a depth typed in front, not above the one before", 4, 0, 0, "2.00", LayerEditResult::NotPending},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -268,6 +270,8 @@ TEST_F(Structure, EnterSplitsADepthLineOnlyWithTypedTextOnBothSidesOfTheCaret)
                 values.insert(2, QString());
         } else {
             EXPECT_EQ(editor.text(), before);
+            if (*c.typed)
+                continue; // the depth as typed is the user's to finish
         }
         const BoreholeBlock block = committed();
         EXPECT_EQ(block.depths, expected.depths);
