@@ -230,12 +230,6 @@ bool commitoverview(Workspace& ws)
         const QString fieldName = field < names.size() ? names[field] : labelName(document.text(line - 1));
         if (value.startsWith(QStringLiteral("**")))
             return refuse(lineFormatMessage(fieldName), line);
-        // The base point's coordinates follow the rule of a borehole's: a number or nothing, never text that
-        // would be taken for 0.
-        const bool coordinate = field + 1 == int(fieldlabels::Overview::BaseX)
-                                || field + 1 == int(fieldlabels::Overview::BaseY);
-        if (coordinate && !trimBlanks(value).isEmpty() && !runtime::isNumeric(value))
-            return refuse(QStringLiteral("%1——必须输有效的数字值，请予更改！").arg(fieldName), line);
         block += value + crlf;
         ++field;
         if (field <= 16)

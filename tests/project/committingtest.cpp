@@ -138,38 +138,6 @@ TEST_F(Committing, OverviewRefusesAValueThatWouldReadAsABlockHead)
     EXPECT_EQ(parts.itemData(PartModel::overviewIndex), 0);
 }
 
-// The base point's coordinates follow a borehole's coordinate rule: a number, blanks around it allowed, or nothing.
-TEST_F(Committing, OverviewRefusesABasePointCoordinateThatIsNoNumber)
-{
-    const struct {
-        const char* name;
-        int line;
-        const char* typed;
-        const char* message; // empty: committed
-    } cases[] = {
-        {"X in words", 8, "abc", "基点X座标——必须输有效的数字值，请予更改！"},
-        {"Y with a letter", 10, "5120.3m", "基点Y座标——必须输有效的数字值，请予更改！"},
-        {"X left empty", 8, "", ""},
-        {"Y with blanks around", 10, " 12.5 ", ""},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        ASSERT_TRUE(editor.loadFile(testdoc::templateFile(QStringLiteral("新建工程概况.rtf"))));
-        testdoc::setLineText(editor, c.line, QString::fromUtf8(c.typed));
-        open(PartModel::overviewIndex);
-        dialogs.clear();
-        commit();
-        if (*c.message) {
-            EXPECT_EQ(committed, CommitResult::Refused);
-            EXPECT_EQ(dialogs.messages(), QStringList{QString::fromUtf8(c.message)});
-            EXPECT_EQ(editor.selText(), QString::fromUtf8(c.typed));
-        } else {
-            EXPECT_EQ(committed, CommitResult::Committed);
-            EXPECT_TRUE(dialogs.messages().isEmpty());
-        }
-    }
-}
-
 // --- Sections --------------------------------------------------------------------------------------------------
 
 class SectionsCommit : public Committing {
