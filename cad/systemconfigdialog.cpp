@@ -139,15 +139,23 @@ void SystemConfigDialog::Command4_Click()
     // started: an existing executable file, taken literally.
     const struct {
         QLineEdit* text;
+        QLabel* label;
         const char16_t* message;
     } checks[] = {
-        {Text1, u"Autocad acad.exe路径配置错误！"},
-        {Text2, u"Microsoft Word.exe 路径配置错误！"},
-        {Text3, u"Microsoft Excel.exe 路径配置错误！"},
+        {Text1, Label1, u"Autocad acad.exe路径配置错误！"},
+        {Text2, Label2, u"Microsoft Word.exe 路径配置错误！"},
+        {Text3, Label3, u"Microsoft Excel.exe 路径配置错误！"},
     };
     for (const auto& check : checks) {
-        if (!settings::isAcceptableProgramPath(check.text->text())) {
-            dialogs::message(QString::fromUtf16(check.message));
+        const QString path = check.text->text();
+        if (!settings::isAcceptableProgramPath(path)) {
+            // The field and the path it holds, and why that is no program, under the message of old.
+            const QFileInfo info(path);
+            const QString why = !info.exists() ? QStringLiteral("不存在")
+                                : info.isDir() ? QStringLiteral("是文件夹，不是程序")
+                                               : QStringLiteral("不是可以运行的程序");
+            dialogs::message(QString::fromUtf16(check.message) + u'\n'
+                             + QStringLiteral("%1“%2”%3。").arg(check.label->text(), path, why));
             check.text->setFocus();
             return;
         }

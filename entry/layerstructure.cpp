@@ -11,6 +11,7 @@
 #include "platform/crlf.h"
 #include "platform/dialogs.h"
 #include "platform/richtextbox.h"
+#include "platform/runtimerules.h"
 
 
 #include <optional>
@@ -141,6 +142,75 @@ bool caretindepthfieldelserefuse(Workspace& ws)
     return false;
 }
 
+// What a separator shows of its depth, and a depth line's text as a separator shows it: without hyphens and blanks.
+QString depthshown(QStringView text)
+{
+    QString shown;
+    for (const QChar c : text)
+        if (c != u'-' && c != u' ')
+            shown += c;
+    return shown;
+}
+
+// Every separator shows the depth of its depth line: one that shows another (a depth retyped since the layers were
+// laid out, or moved down a line by an insertion) is made afresh. Needs one separator per depth line in every block.
+void refreshseparators(Workspace& ws)
+{
+    RichTextBox& editor = ws.surface->editor();
+    const DocumentLines document(editor);
+    const std::optional<LayerShape> shape = layershape(document, 0);
+    if (!shape)
+        return;
+    const QStringList depths = depthtexts(document, shape->depths);
+    // From the last separator up, so that the positions found stay valid.
+    for (auto block = shape->blocks.crbegin(); block != shape->blocks.crend(); ++block) {
+        for (qsizetype i = block->separators.size() - 1; i >= 0; --i) {
+            const int line = block->separators.at(i);
+            if (depthshown(document.view(line)) == depthshown(depths.at(i)))
+                continue;
+            editor.select(document.start(line), document.start(line + 1) - document.start(line));
+            editor.setSelRtf(layerseparators(ws.surface->boreholeTemplate(), {depths.at(i)}));
+        }
+    }
+}
+
+// A depth put above the first one is the top of the hole the layers were typed without: every value stays with
+// its layer (the first description is the first layer's), the line typed under the last separator becomes the
+// value of the layer that now reaches the bottom, and each block gains a separator at its end. The depth list
+// holds the new line already.
+void puttopofhole(Workspace& ws, const LayerShape& shape)
+{
+    RichTextBox& editor = ws.surface->editor();
+    const DocumentLines document(editor);
+    const QString bottom = trimBlanks(document.text(shape.depths.firstLine + shape.depths.count() - 1));
+    const QByteArray separator = layerseparators(ws.surface->boreholeTemplate(), {bottom});
+    for (auto block = shape.blocks.crbegin(); block != shape.blocks.crend(); ++block) {
+        const int after = block->separators.last() + 1;
+        // The line under the last separator, when it is no label, is the bottom layer's value; the new separator
+        // goes under it, with the empty line a laid-out block ends with.
+        const bool valueLine = document.isLine(after) && !document.startsRed(after);
+        const int at = document.start(valueLine ? after + 1 : after);
+        editor.setSelStart(at);
+        editor.setSelText(crlf);
+        editor.select(at, 2);
+        editor.setSelColor(QColor(0, 0, 0));
+        editor.setSelStart(valueLine ? at : at + 2);
+        editor.setSelRtf(separator);
+    }
+    refreshseparators(ws);
+}
+
+// Whether the pending insertion below the first depth line is the top of the hole put in: the first separator
+// shows the depth that is now the second line, the first line holding another.
+bool istopofhole(const DocumentLines& document, const LayerShape& shape, int k)
+{
+    if (k != 1 || shape.blocks.isEmpty() || shape.blocks.first().separators.isEmpty())
+        return false;
+    const QString shown = depthshown(document.view(shape.blocks.first().separators.first()));
+    return shown == depthshown(document.view(shape.depths.firstLine + 1))
+        && shown != depthshown(document.view(shape.depths.firstLine));
+}
+
 void completependinginsertion(Workspace& ws)
 {
     if (ws.state->pending.layerInsert() > 0) {
@@ -151,12 +221,12 @@ void completependinginsertion(Workspace& ws)
 
 } // namespace
 
-LayerEditResult insertlayer(Workspace& ws)
+namespace {
+
+// The insertion of the depth that depth line k + 1 now holds, below depth line k.
+LayerEditResult insertlayerbelow(Workspace& ws, int k)
 {
     RichTextBox& editor = ws.surface->editor();
-    const int k = ws.state->pending.layerInsert();
-    if (k < 1)
-        return LayerEditResult::NotPending;
     if (ws.surface->boreholeTemplate().textLength() < modelEntryStart + modelEntryLength)
         return LayerEditResult::OutOfShape;
     const DocumentLines document(editor);
@@ -168,6 +238,13 @@ LayerEditResult insertlayer(Workspace& ws)
     const HiddenEditor hidden(editor);
     const int caret = editor.selStart();
     const int caretLength = editor.selLength();
+    if (istopofhole(document, *shape, k)) {
+        puttopofhole(ws, *shape);
+        editor.select(caret, caretLength);
+        editor.setVisible(true);
+        editor.setFocus();
+        return LayerEditResult::Done;
+    }
     const QString depth = document.text(shape->depths.firstLine + k);
     const QByteArray separator = newseparator(ws.surface->boreholeTemplate(), depth, false);
     const QByteArray separatorAndLine = newseparator(ws.surface->boreholeTemplate(), depth, true);
@@ -190,10 +267,21 @@ LayerEditResult insertlayer(Workspace& ws)
             editor.setSelRtf(separatorAndLine);
         }
     }
+    refreshseparators(ws);
     editor.select(caret, caretLength);
     editor.setVisible(true);
     editor.setFocus();
     return LayerEditResult::Done;
+}
+
+} // namespace
+
+LayerEditResult insertlayer(Workspace& ws)
+{
+    const int k = ws.state->pending.layerInsert();
+    if (k < 1)
+        return LayerEditResult::NotPending;
+    return insertlayerbelow(ws, k);
 }
 
 LayerEditResult deletelayer(Workspace& ws)
@@ -220,6 +308,7 @@ LayerEditResult deletelayer(Workspace& ws)
         editor.select(document.start(above + 1), document.start(removed + 1) - document.start(above + 1));
         editor.setSelText(QString());
     }
+    refreshseparators(ws);
     editor.setSelStart(caret);
     editor.setVisible(true);
     editor.setFocus();
@@ -299,4 +388,56 @@ void insertsoillayer(Workspace& ws)
     editor.setSelStart(end + 2);
     state.pending.insertLayer(at.index);
     editor.setFocus();
+}
+
+LayerEditResult splitdepthline(Workspace& ws)
+{
+    RichTextBox& editor = ws.surface->editor();
+    if (editor.selLength() != 0)
+        return LayerEditResult::NotPending;
+    const DocumentLines document(editor);
+    const std::optional<LayerShape> shape = layershape(document, 0);
+    if (!shape)
+        return LayerEditResult::OutOfShape;
+    const int caret = editor.selStart();
+    const int line = document.lineAt(caret);
+    const int first = shape->depths.firstLine;
+    if (line < first || line >= first + shape->depths.count())
+        return LayerEditResult::NotPending;
+    // Only a caret with typed text on both sides splits: at either end of a depth Enter moves on.
+    const int column = caret - document.start(line);
+    const QStringView above = document.view(line).left(column);
+    const QStringView below = document.view(line).mid(column);
+    if (isBlankLine(above) || isBlankLine(below))
+        return LayerEditResult::NotPending;
+    // And only into two depths that rise between their neighbours: a caret left inside a depth after mending a
+    // digit is no new layer, and Enter moves on from it.
+    if (!runtime::isNumeric(above) || !runtime::isNumeric(below))
+        return LayerEditResult::NotPending;
+    const double upper = runtime::val(above);
+    const double lower = runtime::val(below);
+    const bool risesFromAbove = line == first || upper > runtime::val(document.view(line - 1));
+    const bool risesToBelow = line + 1 == first + shape->depths.count() || lower < runtime::val(document.view(line + 1));
+    if (!(upper < lower && risesFromAbove && risesToBelow))
+        return LayerEditResult::NotPending;
+
+    editor.setSelText(crlf);
+    editor.select(caret, 2);
+    editor.setSelColor(QColor(0, 0, 0));
+    // The text before the caret is the new depth, above the one the line held: an insertion below the line
+    // before it, or the top of the hole when it is the first line.
+    const int index = line - first + 1;
+    if (index == 1) {
+        const DocumentLines split(editor);
+        const std::optional<LayerShape> splitShape = layershape(split, -1);
+        const HiddenEditor hidden(editor);
+        if (splitShape)
+            puttopofhole(ws, *splitShape);
+    } else {
+        insertlayerbelow(ws, index - 1);
+    }
+    editor.select(caret + 2, 0);
+    editor.setVisible(true);
+    editor.setFocus();
+    return LayerEditResult::Done;
 }

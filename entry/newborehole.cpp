@@ -5,6 +5,7 @@
 #include "core/editingservices.h"
 #include "core/editorsurface.h"
 #include "core/workspace.h"
+#include "entry/layerstructure.h"
 #include "record/boreholeblock.h"
 #include "record/boreholedocument.h"
 #include "record/documentlines.h"
@@ -25,8 +26,8 @@ namespace {
 constexpr int layerEntryLength = 83;
 constexpr int depthColumn = 36;
 
-// The separators of `depths`, as rich text: fresh copies of the holder's first layer entry, each with its depth
-// written into a cleared depth field, an empty line between every two, the last separator's line break included.
+} // namespace
+
 QByteArray layerseparators(RichTextBox& holder, const QStringList& depths)
 {
     RichTextBox entry;
@@ -54,8 +55,6 @@ QByteArray layerseparators(RichTextBox& holder, const QStringList& depths)
     run.select(0, std::max(0, run.textLength() - 2));
     return run.selRtf();
 }
-
-} // namespace
 
 std::optional<QString> selectnumberline(RichTextBox& editor)
 {
@@ -188,6 +187,11 @@ const QString layersMissing = QStringLiteral("岩土层未划分！");
 void nextdepthline(Workspace& ws)
 {
     RichTextBox& editor = ws.surface->editor();
+    // A depth typed in front of another one: the line is split there, as while the depths were first typed.
+    if (splitdepthline(ws) == LayerEditResult::Done) {
+        ws.state->pending.dropNumber();
+        return;
+    }
     const int next = nextlinestart(editor, editor.selStart());
     if (next < 0)
         return;
@@ -296,6 +300,18 @@ RegistrationResult enternewborehole(Workspace& ws)
         // Too close to the beginning for the empty-line test to look back three characters: nothing to do.
         if (caret < 3)
             return RegistrationResult::Unchanged;
+        // A whole depth selected is the one Enter moved on to (or the user chose): Enter moves on from it, for a
+        // line break in its place would delete a depth nobody meant to delete.
+        if (editor.selLength() > 0) {
+            const DocumentLines document(editor);
+            const int line = document.lineAt(caret);
+            if (caret == document.start(line) && editor.selLength() == document.length(line)) {
+                if (document.isLine(line + 1))
+                    editor.select(document.start(line + 1), 0);
+                state.pending.dropNumber();
+                return RegistrationResult::Unchanged;
+            }
+        }
         // An empty line: its own line break follows the one before it at once.
         const int before = editor.find(crlf, caret - 3);
         const int own = editor.find(crlf, caret - 1);

@@ -74,6 +74,10 @@ int registerborehole(Workspace& ws, const QString& number);
 // `recolourFirstDepth` makes the first depth line black, as the Enter key leaves it.
 void layoutlayerblocks(Workspace& ws, const DepthList& list, bool recolourFirstDepth);
 
+// The separators of `depths`, as rich text: fresh copies of the holder's first layer entry, each with its depth
+// written into a cleared depth field, an empty line between every two, the last separator's line break included.
+QByteArray layerseparators(RichTextBox& holder, const QStringList& depths);
+
 // The depth lines' texts, each without its surrounding blanks.
 QStringList depthtexts(const DocumentLines& document, const DepthList& list);
 

@@ -109,7 +109,7 @@ LayerCharacteristics collect(const LayerWalk& walk, const QString& layer, RowTex
             // Missing between the borehole's layers when a deeper layer follows, else below what it reached.
             bool deeper = false;
             for (const QStringView n : record.layers[BoreholeBlock::LayerNumber])
-                deeper = deeper || runtime::val(n.trimmed()) > value;
+                deeper = deeper || (numberslayer(n) && runtime::val(n.trimmed()) > value);
             row.remark = deeper ? QStringLiteral("缺失") : QStringLiteral("未揭至");
         }
         result.rows.append(std::move(row));

@@ -4,9 +4,22 @@
 #include "project/projectdocument.h"
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
+#include <limits>
 
 namespace layerdata {
+
+namespace {
+// A layer whose number line is blank belongs to no layer: no value equals it, so no list, table or chapter
+// shows it (a blank would otherwise read as a layer "0" nobody numbered).
+constexpr double unnumbered = std::numeric_limits<double>::quiet_NaN();
+} // namespace
+
+bool numberslayer(QStringView line)
+{
+    return !line.trimmed().isEmpty();
+}
 
 QString soilname(QStringView description)
 {
@@ -47,7 +60,7 @@ LayerWalk::LayerWalk(const ProjectDocument& document) : m_project(document)
             read.depths.reserve(record->depths.size());
             read.soils.reserve(record->layers[BoreholeBlock::Lithology].size());
             for (const QStringView line : record->layers[BoreholeBlock::LayerNumber])
-                read.layerValues.append(runtime::val(line.trimmed()));
+                read.layerValues.append(numberslayer(line) ? runtime::val(line.trimmed()) : unnumbered);
             for (const QStringView depth : record->depths)
                 read.depths.append(static_cast<float>(runtime::val(depth.trimmed())));
             for (const QStringView description : record->layers[BoreholeBlock::Lithology])
@@ -66,7 +79,7 @@ QStringList LayerWalk::collectlayernumbers() const
     QStringList items;
     for (const ReadRecord& read : m_read) {
         for (const double v : read.layerValues) {
-            if (std::find(seen.cbegin(), seen.cend(), v) != seen.cend())
+            if (std::isnan(v) || std::find(seen.cbegin(), seen.cend(), v) != seen.cend())
                 continue;
             seen.append(v);
             items.append(layeritem(v));

@@ -24,6 +24,10 @@
 
 namespace layerdata {
 
+// Whether a line of a borehole's layer-number list numbers its layer: any text but blanks. A blank line leaves the
+// layer out of every per-layer list, table and chapter.
+bool numberslayer(QStringView line);
+
 // The soil name of a lithology description: the text before the earliest of "：", ":", "；", ";", "、", ".", "，",
 // ",", "。", trimmed; the whole description when it holds none ("2.5米以下为粉砂" gives "2": the stored assignment
 // files are keyed by names cut this way).

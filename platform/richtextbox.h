@@ -224,6 +224,10 @@ public:
     bool hasFocus() const;
     bool protectsLabels() const { return m_protectLabels; }
     void setProtectsLabels(bool on) { m_protectLabels = on; }
+    // While on, the user cannot put text above the line of the first label (the first red character): a reader
+    // that finds every value under its label would show such text and never keep it. Off by default.
+    bool keepsTextBelowFirstLabel() const { return m_belowFirstLabel; }
+    void setKeepsTextBelowFirstLabel(bool on) { m_belowFirstLabel = on; }
 
     // --- Edits made by the user (the view calls these; tests may too) ---------------------------------------
     // Each returns false, changes nothing and raises editRefused() when the box is locked or disabled or the edit
@@ -297,6 +301,8 @@ private:
     void replaceRange(QTextCursor& cursor, const QString& text, const QTextCharFormat& format);
     bool refuse();
     bool userMayEdit() const;
+    // Whether text put in at Qt position `qtPosition` would stand above the first label's line.
+    bool isAboveFirstLabel(int qtPosition) const;
     void placeCaret(int qtPosition);
 
     QTextDocument* m_document = nullptr;
@@ -345,4 +351,5 @@ private:
     bool m_enabled = true;
     bool m_locked = false;
     bool m_protectLabels = true;
+    bool m_belowFirstLabel = false;
 };

@@ -25,11 +25,25 @@ bool RichTextBox::userMayEdit() const
     return !m_locked && m_enabled;
 }
 
+bool RichTextBox::isAboveFirstLabel(int qtPosition) const
+{
+    if (!m_belowFirstLabel)
+        return false;
+    for (QTextBlock block = m_document->begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it)
+            if (it.fragment().isValid() && it.fragment().length() > 0 && isRed(it.fragment().charFormat()))
+                return qtPosition < block.position();
+    }
+    return false;
+}
+
 bool RichTextBox::userInsert(const QString& text)
 {
     if (!userMayEdit())
         return refuse();
     QTextCursor c = cursor();
+    if (isAboveFirstLabel(c.selectionStart()))
+        return refuse();
     const QTextCharFormat format = insertionFormat(c);
     if (m_protectLabels) {
         // Text that would come out red would become part of a label.
@@ -123,10 +137,12 @@ bool RichTextBox::acceptsMoveTo(int target) const
     if (!userMayEdit() || target < 0)
         return false;
     const QTextCursor selection = cursor();
-    if (!selection.hasSelection() || !m_protectLabels)
-        return true;
     QTextCursor drop(m_document);
     drop.setPosition(toQtPosition(target));
+    if (selection.hasSelection() && isAboveFirstLabel(drop.position()))
+        return false;
+    if (!selection.hasSelection() || !m_protectLabels)
+        return true;
     return !rangeHasRed(selection.selectionStart(), selection.selectionEnd()) && !isRed(insertionFormat(drop));
 }
 

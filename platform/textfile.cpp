@@ -16,6 +16,40 @@
 namespace textfile {
 namespace {
 
+// The reasons a user meets when a file cannot be written, read or replaced.
+struct Reason {
+    int number;
+    const char16_t* text;
+};
+constexpr Reason reasons[] = {
+    {ENOENT, u"文件或文件夹不存在"},
+    {EACCES, u"没有访问权限"},
+    {EPERM, u"操作不被允许"},
+    {ENAMETOOLONG, u"文件名太长"},
+    {ENOSPC, u"磁盘空间不足"},
+    {EDQUOT, u"超出磁盘配额"},
+    {EROFS, u"文件系统是只读的"},
+    {EEXIST, u"文件已存在"},
+    {EISDIR, u"这是一个文件夹"},
+    {ENOTDIR, u"路径中有一部分不是文件夹"},
+    {EMFILE, u"打开的文件太多"},
+    {ENFILE, u"系统中打开的文件太多"},
+    {EIO, u"读写设备出错"},
+    {EBUSY, u"文件或设备正被使用"},
+    {ETXTBSY, u"文件正被使用"},
+    {EXDEV, u"不能跨文件系统移动文件"},
+    {EINVAL, u"文件名或参数无效"},
+    {ELOOP, u"路径中的符号链接太多"},
+    {EFBIG, u"文件太大"},
+    {ENODEV, u"设备不存在"},
+    {ENXIO, u"设备不存在"},
+    {ENOTEMPTY, u"文件夹不是空的"},
+    {ESTALE, u"网络文件已失效"},
+    {EAGAIN, u"资源暂时不可用，请稍后再试"},
+    {EINTR, u"操作被中断"},
+    {ENOMEM, u"内存不足"},
+};
+
 void setError(QString* error, const QString& text)
 {
     if (error)
@@ -97,6 +131,33 @@ std::optional<QByteArray> encode(const QString& text, QString* error)
     return bytes;
 }
 
+QString systemreason(int errorNumber)
+{
+    for (const Reason& r : reasons)
+        if (r.number == errorNumber)
+            return QString::fromUtf16(r.text);
+    return QStringLiteral("系统错误，错误代码 %1").arg(errorNumber);
+}
+
+QString systemreason(const QString& qtReason)
+{
+    // Qt words a system error as qt_error_string(errno) does; the number is found again by that text.
+    const QString reason = qtReason.trimmed();
+    for (int number = 1; number < 200; ++number)
+        if (qt_error_string(number) == reason)
+            return systemreason(number);
+    return QStringLiteral("系统未能完成文件操作");
+}
+
+QString fittingfilename(const QString& stem, const QString& suffix)
+{
+    constexpr qsizetype longestName = 255;
+    QString kept = stem;
+    while (!kept.isEmpty() && QFile::encodeName(kept + suffix).size() > longestName)
+        kept.chop(kept.size() >= 2 && kept.back().isLowSurrogate() ? 2 : 1);
+    return kept + suffix;
+}
+
 std::optional<QByteArray> readBytes(const QString& path, QString* error)
 {
     QFile file(path);
@@ -151,30 +212,44 @@ std::optional<QStringList> readLines(const QString& path, QString* error)
     return splitLines(*text);
 }
 
+namespace {
+// The safe writes go through a file of their own beside the target and give the name at the end; a name the file
+// system cannot hold then reads as some other failure, so it is told by its length.
+bool nametoolong(const QString& path)
+{
+    return QFile::encodeName(QFileInfo(path).fileName()).size() > 255;
+}
+
+QString writereason(const QString& path, const QString& qtReason)
+{
+    return nametoolong(path) ? systemreason(ENAMETOOLONG) : systemreason(qtReason);
+}
+} // namespace
+
 bool writeBytes(const QString& path, const QByteArray& bytes, QString* error)
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        setError(error, QStringLiteral("无法写入文件：%1（%2）").arg(path, file.errorString()));
+    auto fail = [&](const QString& qtReason) {
+        setError(error, QStringLiteral("无法写入文件：%1（%2）").arg(path, writereason(path, qtReason)));
         return false;
-    }
+    };
+    if (!file.open(QIODevice::WriteOnly))
+        return fail(file.errorString());
     // A small file stays in the device's buffer until the commit flushes it, and a commit whose flush fails (a
     // full disk) still renames the short temporary file over the target. So the bytes are flushed and forced to
     // the disk here, where a failure can still leave the old file; the commit then only renames.
     if (file.write(bytes) != bytes.size() || !file.flush() || file.error() != QFileDevice::NoError) {
-        setError(error, QStringLiteral("无法写入文件：%1（%2）").arg(path, file.errorString()));
+        fail(file.errorString());
         file.cancelWriting();
         return false;
     }
     if (::fsync(file.handle()) != 0) {
-        setError(error, QStringLiteral("无法写入文件：%1（%2）").arg(path, qt_error_string(errno)));
+        fail(qt_error_string(errno));
         file.cancelWriting();
         return false;
     }
-    if (!file.commit()) {
-        setError(error, QStringLiteral("无法写入文件：%1（%2）").arg(path, file.errorString()));
-        return false;
-    }
+    if (!file.commit())
+        return fail(file.errorString());
     return true;
 }
 
@@ -183,7 +258,7 @@ bool writeScratchBytes(const QString& path, const QByteArray& bytes, QString* er
     // Written beside the file and renamed over it, so that the replacement is whole or not at all.
     QTemporaryFile file(path + QStringLiteral(".XXXXXX"));
     auto fail = [&] {
-        setError(error, QStringLiteral("无法写入文件：%1（%2）").arg(path, file.errorString()));
+        setError(error, QStringLiteral("无法写入文件：%1（%2）").arg(path, writereason(path, file.errorString())));
         return false;
     };
     if (!file.open())
@@ -191,8 +266,12 @@ bool writeScratchBytes(const QString& path, const QByteArray& bytes, QString* er
     if (file.write(bytes) != bytes.size() || !file.flush())
         return fail();
     file.close();
-    if (std::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(path).constData()) != 0)
-        return fail();
+    if (std::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(path).constData()) != 0) {
+        const int failure = errno;
+        setError(error, QStringLiteral("无法写入文件：%1（%2）")
+                            .arg(path, systemreason(nametoolong(path) ? ENAMETOOLONG : failure)));
+        return false;
+    }
     file.setAutoRemove(false);
     return true;
 }

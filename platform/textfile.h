@@ -35,6 +35,15 @@ QString decode(const QByteArray& bytes);
 // Encodes as code page 936. A character the code page cannot hold makes it fail; `error` then names it.
 std::optional<QByteArray> encode(const QString& text, QString* error = nullptr);
 
+// Why a file operation failed, in Chinese: from the error number the system gave (errno), or from the text Qt made
+// of it (QFileDevice::errorString()). A reason the system gave without a number is a general one.
+QString systemreason(int errorNumber);
+QString systemreason(const QString& qtReason);
+
+// `stem` + `suffix` as a file name the file system takes: the stem cut, at a whole character, so that the name
+// holds at most 255 bytes as the file system stores it.
+QString fittingfilename(const QString& stem, const QString& suffix);
+
 // The file's bytes as they are. Nothing when the file cannot be read (`error` says why).
 std::optional<QByteArray> readBytes(const QString& path, QString* error = nullptr);
 

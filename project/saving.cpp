@@ -236,7 +236,7 @@ QString proposedfilename(const Workspace& ws)
     for (const QChar c : {u'/', u'\\', u':', u'*', u'?', u'"', u'<', u'>', u'|'})
         name.remove(c);
     name = name.trimmed();
-    return name.isEmpty() ? QString() : name + QStringLiteral(".txt");
+    return name.isEmpty() ? QString() : textfile::fittingfilename(name, QStringLiteral(".txt"));
 }
 
 ChosenFile chooseprojectfile(Workspace& ws, const QString& title, const QString& proposed)

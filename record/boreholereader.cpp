@@ -131,6 +131,7 @@ void BoreholeReader::readLayers()
 {
     const qsizetype depthCount = m_block.depths.size();
     int from = m_layersEnd;
+    int lithologyLabel = -1;
     for (const BoreholeDocument::LayerArea& area : BoreholeDocument::layerAreas()) {
         const int label = m_document.findLabel(area.label, from);
         if (label < 0)
@@ -174,9 +175,34 @@ void BoreholeReader::readLayers()
                                  .arg(field).arg(depthCount).arg(depthCount - 1),
                        line);
 
+        if (area.field == BoreholeBlock::Lithology)
+            lithologyLabel = label;
         m_block.layers[area.field] = values;
         from = end;
         m_progress.advance();
     }
     m_layersEnd = from;
+    checkNumberedLayersDescribed(lithologyLabel);
+}
+
+void BoreholeReader::checkNumberedLayersDescribed(int lithologyLabel) const
+{
+    // The per-layer tables and the report know a numbered layer by the soil name its description begins with: a
+    // numbered layer without a description would reach them nameless. Layers neither numbered nor described (depths
+    // typed first, the rest to follow) reach no per-layer table and wait.
+    const QStringList& descriptions = m_block.layers[BoreholeBlock::Lithology];
+    const QStringList& numbers = m_block.layers[BoreholeBlock::LayerNumber];
+    const qsizetype depths = m_block.depths.size();
+    for (qsizetype k = 0; k < descriptions.size() && k < numbers.size(); ++k) {
+        if (isBlankLine(numbers.at(k)) || !isBlankLine(descriptions.at(k)))
+            continue;
+        refuse(layersUnfinished
+                   + QStringLiteral("\n%1：分层孔深共%2个深度，应分%3层，第%4层有分层号%5，却没有填写。")
+                         .arg(fieldName(BoreholeDocument::layerAreas().first().label))
+                         .arg(depths)
+                         .arg(depths - 1)
+                         .arg(k + 1)
+                         .arg(trimBlanks(numbers.at(k))),
+               lithologyLabel + 2 + 2 * int(k)); // the layer's value: under the label, a separator and a value each
+    }
 }

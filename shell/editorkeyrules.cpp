@@ -91,6 +91,8 @@ void keepOffTheSystemClipboard(RichTextBox::KeyEvent& e)
 
 void MainWindow::setupEditorKeyRules()
 {
+    // Every part's values stand under its labels: above the first one nothing typed would be kept.
+    RichTextBox1.setKeepsTextBelowFirstLabel(true);
     connect(&RichTextBox1, &RichTextBox::gotFocus, this, &MainWindow::RichTextBox1_GotFocus);
     connect(&RichTextBox1, &RichTextBox::lostFocus, this, &MainWindow::RichTextBox1_LostFocus);
     connect(&RichTextBox1, &RichTextBox::keyDown, this, &MainWindow::RichTextBox1_KeyDown);

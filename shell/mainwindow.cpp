@@ -451,6 +451,8 @@ void MainWindow::showEvent(QShowEvent* event)
     // The editor is laid out only now; a fresh document is shown from its beginning.
     if (!m_shownOnce) {
         m_shownOnce = true;
+        // The first key typed goes where the caret stands, in the project name, not into a selector.
+        editorView->setFocus();
         QTimer::singleShot(0, this, [this] { editorView->verticalScrollBar()->setValue(0); });
     }
 }

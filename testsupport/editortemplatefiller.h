@@ -317,4 +317,33 @@ inline bool fillSectionsTemplate(RichTextBox& box, const QList<SectionLayout>& s
     return true;
 }
 
+// The depths the separators of each per-layer area show, area by area: each separator's text without its
+// hyphens and blanks.
+inline QList<QStringList> separatorDepths(const RichTextBox& box)
+{
+    const TextLines lines(box.text());
+    const QString run = BoreholeDocument::separatorRun();
+    // An area ends at the next area's label, the last one at the first sample list's.
+    QStringList ends;
+    for (const BoreholeDocument::LayerArea& area : BoreholeDocument::layerAreas())
+        ends << area.label.trimmed();
+    ends << QStringLiteral("原状样样品编号及取样深度：");
+    QList<QStringList> areas;
+    for (const BoreholeDocument::LayerArea& area : BoreholeDocument::layerAreas()) {
+        const int label = lines.find(area.label.trimmed());
+        QStringList shown;
+        for (int i = label + 1; label >= 0 && i < lines.lines.size(); ++i) {
+            const QString& line = lines.lines[i];
+            if (std::any_of(ends.cbegin(), ends.cend(), [&](const QString& end) { return line.startsWith(end); }))
+                break;
+            if (line.contains(run)) {
+                QString depth = line;
+                shown << depth.remove(u'-').remove(u' ');
+            }
+        }
+        areas << shown;
+    }
+    return areas;
+}
+
 } // namespace testdoc

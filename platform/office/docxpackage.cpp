@@ -1,4 +1,5 @@
 #include "platform/office/docxpackage.h"
+#include "platform/textfile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -142,7 +143,12 @@ bool writePackage(const QString& path, const std::vector<PackagePart>& parts, QS
         return false;
     }
     if (zip_close(zip) != 0) {
-        *error = QStringLiteral("无法写入文件：%1（%2）").arg(path, QString::fromUtf8(zip_strerror(zip)));
+        // The system's reason when the system gave one, in the program's language as every file reason.
+        zip_error_t* failure = zip_get_error(zip);
+        const QString why = zip_error_system_type(failure) == ZIP_ET_SYS
+                                ? textfile::systemreason(zip_error_code_system(failure))
+                                : QStringLiteral("压缩文件写入出错");
+        *error = QStringLiteral("无法写入文件：%1（%2）").arg(path, why);
         zip_discard(zip);
         return false;
     }

@@ -189,22 +189,28 @@ TEST(SystemConfig, AProgramThatCannotBeStartedIsRefusedWithItsMessageAndChangesN
     Config c;
     const QString plain = c.programs.filePath(QStringLiteral("plain.txt"));
     touch(plain);
+    const QString gone = c.programs.filePath(QStringLiteral("gone"));
+    const QString wildcard = c.programs.filePath(QStringLiteral("wri*"));
+    // The message of old, then the field, its path and why that is no program.
     const struct {
         const char* name;
         QString acad;
         QString word;
-        const char16_t* message;
+        QString message;
     } cases[] = {
-        {"cad missing", c.programs.filePath(QStringLiteral("gone")), c.word, u"Autocad acad.exe路径配置错误！"},
-        {"cad a folder", c.programs.path(), c.word, u"Autocad acad.exe路径配置错误！"},
-        {"word not executable", c.plainCad, plain, u"Microsoft Word.exe 路径配置错误！"},
-        {"word with a wildcard", c.plainCad, c.programs.filePath(QStringLiteral("wri*")), u"Microsoft Word.exe 路径配置错误！"},
+        {"cad missing", gone, c.word, QStringLiteral("Autocad acad.exe路径配置错误！\nCAD程序路径“%1”不存在。").arg(gone)},
+        {"cad a folder", c.programs.path(), c.word,
+         QStringLiteral("Autocad acad.exe路径配置错误！\nCAD程序路径“%1”是文件夹，不是程序。").arg(c.programs.path())},
+        {"word not executable", c.plainCad, plain,
+         QStringLiteral("Microsoft Word.exe 路径配置错误！\n文字处理程序路径“%1”不是可以运行的程序。").arg(plain)},
+        {"word with a wildcard", c.plainCad, wildcard,
+         QStringLiteral("Microsoft Word.exe 路径配置错误！\n文字处理程序路径“%1”不存在。").arg(wildcard)},
     };
     for (const auto& t : cases) {
         SCOPED_TRACE(t.name);
         c.dialogs.clear();
         EXPECT_NE(c.ok(t.acad, t.word), QDialog::Accepted);
-        EXPECT_EQ(c.dialogs.messages(), QStringList{QString::fromUtf16(t.message)});
+        EXPECT_EQ(c.dialogs.messages(), QStringList{t.message});
         EXPECT_EQ(c.settings.acaddir, c.r14);
         EXPECT_EQ(c.settings.worddir, c.word);
         EXPECT_EQ(c.settings.acadstartmode, QStringLiteral("VBA"));

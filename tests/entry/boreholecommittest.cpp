@@ -200,6 +200,12 @@ TEST_F(BoreholeCommit, RefusesABadValueWithItsMessageAndLeavesItSelected)
         {"reserved number", [](BoreholeBlock& b) { b.number = " end "; },
          "钻孔编号——“end”为工程保留的名称，不能用作钻孔编号，请重新输入！", " end "},
         {"empty number", [](BoreholeBlock& b) { b.number = "  "; }, "钻孔编号未输入！！\r\n请重新输入", "  "},
+        {"numbered layers without any description",
+         [](BoreholeBlock& b) { b.layers[BoreholeBlock::Lithology] = {"", " "}; },
+         "岩性分层未完整输入！\n岩性描述：分层孔深共3个深度，应分2层，第1层有分层号1，却没有填写。", ""},
+        {"a numbered bottom layer without a description",
+         [](BoreholeBlock& b) { b.layers[BoreholeBlock::Lithology][1] = "  "; },
+         "岩性分层未完整输入！\n岩性描述：分层孔深共3个深度，应分2层，第2层有分层号2，却没有填写。", "  "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -219,6 +225,17 @@ TEST_F(BoreholeCommit, RefusesABadValueWithItsMessageAndLeavesItSelected)
     }
 }
 
+// Depths typed first, the layers neither numbered nor described yet: committed, to be filled in later.
+TEST_F(BoreholeCommit, AcceptsLayersNeitherNumberedNorDescribedYet)
+{
+    BoreholeBlock b = twoLayers();
+    b.layers[BoreholeBlock::LayerNumber] = {QString(), QStringLiteral(" ")};
+    b.layers[BoreholeBlock::Lithology] = {QString(), QString()};
+    ASSERT_TRUE(fill(b));
+    ASSERT_TRUE(commit()) << dialogs.messages().join(QStringLiteral(" / ")).toStdString();
+    EXPECT_EQ(list(2), (QStringList{QString(), QString()}));
+}
+
 TEST_F(BoreholeCommit, AcceptsWhatTheDepthAndLayerNumberRulesAllow)
 {
     struct Case {
@@ -231,6 +248,8 @@ TEST_F(BoreholeCommit, AcceptsWhatTheDepthAndLayerNumberRulesAllow)
         {"first depth below 0", {"-0.5", "1.2", "3.4"}, {"1", "2"}},
         {"blanks around values", {" 0 ", "1.2 ", " 3.4"}, {" 1", "2 "}},
         {"blank and sub-layer numbers", {"0", "1.2", "3.4"}, {"  ", "3.1"}},
+        {"layers not numbered", {"0", "1.2", "3.4"}, {"", " "}},
+        {"the bottom layer not numbered", {"0", "1.2", "3.4"}, {"1", ""}},
         {"one boundary depth", {"5"}, {}},
     };
     for (const Case& c : cases) {

@@ -171,6 +171,115 @@ TEST_F(Structure, InsertedLayerGetsAnEmptyValueInEveryBlockAtItsPlace)
     }
 }
 
+// A borehole typed without its top: four layers' values under the depths 1.00 to 9.00, the description meant for
+// the bottom layer typed under the last separator. The top put in by Enter at the first depth, or by an insertion
+// below it with that depth retyped, keeps every value with its layer; a depth typed in front of another one
+// further down is an insertion above it. Every separator then shows its depth.
+TEST_F(Structure, ADepthTypedInFrontOfAnotherSplitsItsLineAndTheTopOfTheHoleKeepsTheValues)
+{
+    BoreholeBlock withoutTop = fiveLayers();
+    withoutTop.depths.removeFirst();
+    for (QStringList& values : withoutTop.layers)
+        values.removeLast();
+    const QString bottomDescription = QStringLiteral("v0-5");
+
+    enum class Way { EnterInFront, InsertionRetyped };
+    const struct {
+        const char* name;
+        Way way;
+        bool typedUnderLastSeparator;
+    } cases[] = {
+        {"Enter after 0.00 typed in front", Way::EnterInFront, true},
+        {"Enter, nothing under the last separator", Way::EnterInFront, false},
+        {"insertion below the first depth, both retyped", Way::InsertionRetyped, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fill(withoutTop);
+        if (c.typedUnderLastSeparator) {
+            const DocumentLines d(editor);
+            const int next = d.findLabel(QStringLiteral("分层号："));
+            editor.setSelStart(d.start(next));
+            editor.setSelText(bottomDescription + QStringLiteral("\r\n"));
+            editor.select(d.start(next), bottomDescription.size() + 2);
+            editor.setSelColor(QColor(0, 0, 0));
+        }
+        if (c.way == Way::EnterInFront) {
+            caretOnDepthLine(1);
+            editor.setSelText(QStringLiteral("0.00"));
+            ASSERT_EQ(splitdepthline(ws), LayerEditResult::Done);
+        } else {
+            caretOnDepthLine(1);
+            insertsoillayer(ws);
+            editor.setSelText(QStringLiteral("1.00"));
+            const DocumentLines d(editor);
+            const int first = d.findLabel(QStringLiteral("分层孔深：")) + 1;
+            editor.select(d.start(first), d.length(first));
+            editor.setSelText(QStringLiteral("0.00"));
+            ASSERT_EQ(insertlayer(ws), LayerEditResult::Done);
+            state.pending.dropLayerEdit();
+        }
+        BoreholeBlock expected = fiveLayers();
+        for (QStringList& values : expected.layers)
+            values.last() = QString();
+        if (c.typedUnderLastSeparator)
+            expected.layers[BoreholeBlock::Lithology].last() = bottomDescription;
+        const BoreholeBlock block = committed();
+        EXPECT_EQ(block.depths, expected.depths);
+        for (int f = 0; f < BoreholeBlock::LayerFieldCount; ++f)
+            EXPECT_EQ(block.layers[f], expected.layers[f]) << f;
+        EXPECT_EQ(testdoc::separatorDepths(editor), QList<QStringList>(7, expected.depths));
+    }
+}
+
+TEST_F(Structure, EnterSplitsADepthLineOnlyWithTypedTextOnBothSidesOfTheCaret)
+{
+    const struct {
+        const char* name;
+        int line;        // depth line (1 the first)
+        int column;      // caret column in it
+        int selected;    // characters selected from the caret
+        const char* typed; // typed at the caret first
+        LayerEditResult result;
+    } cases[] = {
+        {"a depth typed in front of the fourth", 4, 0, 0, "3.00", LayerEditResult::Done},
+        {"caret at the start", 4, 0, 0, "", LayerEditResult::NotPending},
+        {"caret at the end", 4, 4, 0, "", LayerEditResult::NotPending},
+        {"a selection", 4, 1, 2, "", LayerEditResult::NotPending},
+        {"on the label line", 0, 2, 0, "", LayerEditResult::NotPending},
+        {"a digit mended inside a depth", 4, 2, 0, "5", LayerEditResult::NotPending},
+        {"a depth typed in front, not above the one before", 4, 0, 0, "2.00", LayerEditResult::NotPending},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fill(fiveLayers());
+        caretOnDepthLine(c.line);
+        const int at = editor.selStart() + c.column;
+        editor.setSelStart(at);
+        if (*c.typed)
+            editor.setSelText(QString::fromUtf8(c.typed));
+        else
+            editor.select(at, c.selected);
+        const QString before = editor.text();
+        EXPECT_EQ(splitdepthline(ws), c.result);
+        BoreholeBlock expected = fiveLayers();
+        if (c.result == LayerEditResult::Done) {
+            // As the insertion of 3.00 below the third depth: the layer above it gets the empty value.
+            expected.depths.insert(3, QStringLiteral("3.00"));
+            for (QStringList& values : expected.layers)
+                values.insert(2, QString());
+        } else {
+            EXPECT_EQ(editor.text(), before);
+            if (*c.typed)
+                continue; // the depth as typed is the user's to finish
+        }
+        const BoreholeBlock block = committed();
+        EXPECT_EQ(block.depths, expected.depths);
+        for (int f = 0; f < BoreholeBlock::LayerFieldCount; ++f)
+            EXPECT_EQ(block.layers[f], expected.layers[f]) << f;
+    }
+}
+
 TEST_F(Structure, DeletedLayerMergesWithTheOneBelowInEveryBlock)
 {
     for (int line : {2, 4, 6}) {

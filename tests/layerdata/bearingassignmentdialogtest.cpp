@@ -96,6 +96,20 @@ TEST(BearingAssignment, ListsEachSoilOfEachLayerWithItsStatesWithoutValues)
     EXPECT_EQ(soilOfEntry(QStringLiteral("3.1、粉土、夹砂")), QStringLiteral("粉土、夹砂"));
 }
 
+// A borehole whose layers are not numbered lists nothing: no layer "0" nobody typed.
+TEST(BearingAssignment, LayersWithoutNumbersAreNotListed)
+{
+    Folder folder;
+    const QString text = testProjectText({
+        withStates(testBorehole("ZK1", {{"2.00", "2", "粉土：黄色"}}), {"可塑"}),
+        withStates(testBorehole("ZK4", {{"1.50", "", "素填土"}, {"4.00", "", "粉质黏土"}}), {"", "可塑"}),
+    });
+    const QList<AssignmentSoilEntry> entries =
+        fillbearingconfiglists(LayerWalk(text), folder.text(tables::kEmpiricalValuesFile));
+    ASSERT_EQ(entries.size(), 1);
+    EXPECT_EQ(entries.first().caption, QStringLiteral("2、粉土"));
+}
+
 TEST(BearingAssignment, ChoosingASoilFillsTheBoxesFromTheAssignmentFiles)
 {
     Folder folder;

@@ -52,6 +52,7 @@ TEST(CollectLayerNumbers, DistinctNumericValuesSortedAsText)
         {"layer 0 first", {{"2", "0"}}, {"0000.0", "0002.0"}},
         {"blanks around the number", {{" 3 ", "4"}}, {"0003.0", "0004.0"}},
         {"no borehole", {}, {}},
+        {"blank numbers number no layer", {{"", "2"}, {" ", "  "}}, {"0002.0"}},
     };
     for (const auto& c : cases) {
         QString text;
@@ -75,6 +76,22 @@ TEST(CollectLayerNumbers, DistinctNumericValuesSortedAsText)
         }
         EXPECT_EQ(LayerWalk(text).collectlayernumbers(), c.items) << c.name.toStdString();
     }
+}
+
+// A layer left without a number belongs to no layer, not to a layer "0": only the layer numbered 0 has
+// occurrences of 0.
+TEST(LayerWalk, ALayerWithoutANumberIsNoOccurrenceOfLayerZero)
+{
+    const QString text = testProjectText({
+        testBorehole("ZK1", {{"1.00", "0", "耕土"}, {"3.00", "1", "粉土"}}),
+        testBorehole("ZK4", {{"1.50", "", "素填土"}, {"4.00", " ", "粉质黏土"}}),
+    });
+    const LayerWalk walk(text);
+    EXPECT_EQ(walk.collectlayernumbers(), (QStringList{"0000.0", "0001.0"}));
+    const QList<LayerOccurrence> zero = walk.occurrences(QStringLiteral("0000.0"));
+    ASSERT_EQ(zero.size(), 1);
+    EXPECT_EQ(zero.first().borehole, QStringLiteral("ZK1"));
+    EXPECT_EQ(zero.first().soil, QStringLiteral("耕土"));
 }
 
 TEST(LayerWalk, MidDepthAssignsTestsToOneLayer)

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <functional>
 #include <random>
 
@@ -16,7 +17,6 @@
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/wait.h>
-
 #include <unistd.h>
 
 
@@ -441,4 +441,64 @@ TEST(TextFile, AWriteOntoARealFullFileSystemKeepsTheOldFile)
     if (WEXITSTATUS(status) == 77)
         GTEST_SKIP() << "a small tmpfs cannot be mounted here";
     EXPECT_EQ(WEXITSTATUS(status), 0) << "the check that failed";
+}
+
+// Whatever the file system refuses, the reason reads in Chinese; no English word of the system's is left in it.
+TEST(TextFile, EveryFailureReasonIsGivenInChinese)
+{
+    QTemporaryDir dir;
+    const QString plainFile = dir.filePath(QStringLiteral("a.txt"));
+    ASSERT_TRUE(textfile::write(plainFile, QStringLiteral("x\r\n")));
+    const struct {
+        const char* name;
+        QString path;
+        const char16_t* reason;
+    } cases[] = {
+        {"name too long", dir.filePath(QString(100, u'岩') + QStringLiteral(".txt")), u"文件名太长"},
+        {"folder missing", dir.filePath(QStringLiteral("没有/工程.txt")), u"文件或文件夹不存在"},
+        {"a file where a folder should be", plainFile + QStringLiteral("/工程.txt"), u"路径中有一部分不是文件夹"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const bool scratch : {false, true}) {
+            QString error;
+            const bool written = scratch ? textfile::writeScratchBytes(c.path, "x", &error)
+                                         : textfile::write(c.path, QStringLiteral("x"), &error);
+            EXPECT_FALSE(written);
+            EXPECT_TRUE(error.contains(QString::fromUtf16(c.reason))) << error.toStdString();
+            bool latin = false;
+            for (const QChar ch : error.mid(error.indexOf(u'（')))
+                latin = latin || (ch.isLetter() && ch.unicode() < 128);
+            EXPECT_FALSE(latin) << error.toStdString();
+        }
+    }
+    // A reason the table does not hold still reads in Chinese, with its number.
+    EXPECT_EQ(textfile::systemreason(qt_error_string(ENOSPC)), QStringLiteral("磁盘空间不足"));
+    EXPECT_EQ(textfile::systemreason(QStringLiteral("Some words")), QStringLiteral("系统未能完成文件操作"));
+    EXPECT_TRUE(textfile::systemreason(EPROTO).startsWith(QStringLiteral("系统错误")));
+}
+
+// A proposed file name fits the 255 bytes a name may hold, cut at a whole character, its suffix kept.
+TEST(TextFile, AProposedFileNameFitsWhatTheFileSystemTakes)
+{
+    const QString longName(100, u'岩');
+    const QString withPair = QString(84, u'岩') + QString::fromUcs4(U"\U00020000");
+    const struct {
+        const char* name;
+        QString stem;
+        QString expected;
+    } cases[] = {
+        {"short", QStringLiteral("测试楼"), QStringLiteral("测试楼.txt")},
+        {"a hundred Chinese characters", longName, QString(83, u'岩') + QStringLiteral(".txt")},
+        {"a character outside the basic plane cut whole", withPair, QString(83, u'岩') + QStringLiteral(".txt")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString fitted = textfile::fittingfilename(c.stem, QStringLiteral(".txt"));
+        EXPECT_EQ(fitted, c.expected);
+        EXPECT_LE(QFile::encodeName(fitted).size(), 255);
+    }
+    QTemporaryDir dir;
+    EXPECT_TRUE(textfile::write(dir.filePath(textfile::fittingfilename(longName, QStringLiteral(".txt"))),
+                                QStringLiteral("x")));
 }

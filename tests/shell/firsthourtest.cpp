@@ -213,6 +213,72 @@ TEST_F(FirstHour, ADepthTypedInFrontOfTheFirstOneAndEnterSplitsTheLine)
     EXPECT_EQ(inside(*main).Combo3->currentText(), QStringLiteral("岩性描述"));
 }
 
+// The guide's repair of a borehole typed without its top, 0.00 typed at the start of the first depth and Enter,
+// works whether or not the layers were laid out yet; the Enters after it walk on and never delete a depth.
+TEST_F(FirstHour, TheGuidesRepairOfAMissingTopWorksBeforeAndAfterTheLayersAreLaidOut)
+{
+    const QString guide = textfile::read(QStringLiteral(MIRT_DATA_SOURCE_DIR "/Quorvane/helptxt.txt")).value_or(QString());
+    ASSERT_TRUE(guide.contains(QStringLiteral("分层孔深键入的是 1.20【回车】 4.50【回车】 8.30【回车】：在“1.20”的行首键入 0.00【回车】")));
+    const QStringList descriptions{QStringLiteral("素填土：杂色，松散"), QStringLiteral("粉质黏土：褐黄色，可塑"),
+                                   QStringLiteral("中砂：灰色，稍密")};
+    const QStringList repaired{"0.00", "1.20", "4.50", "8.30"};
+
+    for (const bool laidOut : {false, true}) {
+        SCOPED_TRACE(laidOut ? "after the layers were laid out" : "before the layers were laid out");
+        inside(*main).state.richtextbox1change = false;
+        main->runCommand(QStringLiteral("mnufilenew"));
+        main->runCommand(QStringLiteral("mnuoptionnewzk"));
+        for (const char* value : {"ZK1", "3250.12", "5125.40", "35.86"}) {
+            type(QString::fromUtf8(value));
+            enter();
+        }
+        main->runCommand(QStringLiteral("mnuoptionks"));
+        for (const char* depth : {"1.20", "4.50", "8.30"}) {
+            type(QString::fromUtf8(depth));
+            enter();
+        }
+        const int depths = lines().find(QStringLiteral("分层孔深："));
+        if (laidOut) {
+            enter(); // on the empty line: two layers laid out, the descriptions typed for three
+            ASSERT_EQ(inside(*main).state.savertfname, QStringLiteral("ZK1"));
+            for (const QString& description : descriptions) {
+                type(description);
+                enter();
+            }
+        }
+        clickAt(lines().start(depths + 1));
+        type(QStringLiteral("0.00"));
+        enter();
+        EXPECT_EQ(lines().lines.mid(depths + 1, 4), repaired);
+        // The next depth is selected; Enter after Enter walks on, every depth kept.
+        for (int k = 0; k < 3; ++k) {
+            enter();
+            EXPECT_EQ(lines().lines.mid(depths + 1, 4), repaired) << k;
+        }
+        if (!laidOut) {
+            // The walk ended on the empty line after the depths: this Enter completes the entry.
+            enter();
+            ASSERT_EQ(inside(*main).state.savertfname, QStringLiteral("ZK1"));
+            EXPECT_EQ(inside(*main).Combo3->currentText(), QStringLiteral("岩性描述"));
+            for (const QString& description : descriptions) {
+                type(description);
+                enter();
+            }
+        }
+        const QString path = root.file(laidOut ? QStringLiteral("补输后.txt") : QStringLiteral("补输前.txt"));
+        dialogs.clear();
+        dialogs.answerFile(path);
+        main->runCommand(QStringLiteral("mnufilesaveas"));
+        EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join(u'|').toStdString();
+        const QString saved = textfile::read(path).value_or(QString());
+        EXPECT_TRUE(saved.contains(QStringLiteral("---1\r\n0.00\r\n1.20\r\n4.50\r\n8.30\r\n---2\r\n")
+                                   + descriptions.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n---3")))
+            << saved.toStdString();
+        // Every block shows the depths it stands for.
+        EXPECT_EQ(testdoc::separatorDepths(editor()), QList<QStringList>(7, repaired));
+    }
+}
+
 // A coordinate, elevation, date or scale that is no number is refused at the borehole's commit, the
 // caret on it; an empty one is allowed.
 TEST_F(FirstHour, ANumericHeaderValueThatIsNoNumberIsRefusedAtTheCommit)
@@ -285,4 +351,64 @@ TEST_F(FirstHour, SavedWithoutSuffixTheProjectGetsTxtAndTheDialogProposesItsName
     main->runCommand(QStringLiteral("mnufilesave"));
     ASSERT_FALSE(dialogs.asked().isEmpty());
     EXPECT_EQ(QDir(dialogs.asked().first().folder).canonicalPath(), QDir(folder).canonicalPath());
+}
+
+// At start-up the editor has the focus: the first key typed lands in the project name, where the caret stands.
+TEST(FirstMinute, TheFirstCharacterTypedAfterStartUpLandsInTheProjectName)
+{
+    TemporaryRoot root;
+    dialogs::ScriptedDialogs dialogs;
+    ASSERT_TRUE(installroot::ensure(QStringLiteral(MIRT_DATA_SOURCE_DIR)));
+    auto main = std::make_unique<MainWindow>();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !inside(*main).Timer1.isActive(); }, 2000));
+    main->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main.get()));
+    main->activateWindow();
+    QTest::qWait(50);
+    ASSERT_EQ(QApplication::focusWidget(), inside(*main).editorView);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("xyz"));
+    const testdoc::TextLines lines(inside(*main).RichTextBox1.text());
+    EXPECT_EQ(lines.lines[lines.find(QStringLiteral("工程名称：")) + 1].trimmed(), QStringLiteral("xyz"));
+}
+
+// Above the overview's first label nothing can be typed, dropped or pasted: the commit would never keep it.
+TEST_F(FirstHour, NothingCanBeTypedAboveTheFirstLabel)
+{
+    type(QStringLiteral("测试楼"));
+    enter();
+    QTest::keyClick(inside(*main).editorView, Qt::Key_Home, Qt::ControlModifier);
+    const QString before = editor().text();
+    QTest::keyClicks(inside(*main).editorView, QStringLiteral("abc"));
+    type(QStringLiteral("上面"));
+    EXPECT_EQ(editor().text(), before);
+    // Below the label typing goes on as before.
+    clickAt(lines().start(lines().find(QStringLiteral("委托单位：")) + 1));
+    type(QStringLiteral("某公司"));
+    EXPECT_TRUE(lines().lines[lines().find(QStringLiteral("委托单位：")) + 1].contains(QStringLiteral("某公司")));
+}
+
+// A project name of a hundred Chinese characters: the save dialog proposes a name the file system takes, and the
+// file is saved under it. A name too long typed in the dialog is refused with the reason in Chinese.
+TEST_F(FirstHour, AVeryLongProjectNameIsProposedAsANameThatFitsAndFailuresSpeakChinese)
+{
+    const QString name(100, u'岩');
+    type(name);
+    dialogs.answerFile(std::nullopt);
+    main->runCommand(QStringLiteral("mnufilesave"));
+    ASSERT_FALSE(dialogs.asked().isEmpty());
+    const QString proposed = dialogs.asked().first().initialName;
+    EXPECT_EQ(proposed, QString(83, u'岩') + QStringLiteral(".txt"));
+
+    dialogs.clear();
+    dialogs.answerFile(root.file(proposed));
+    main->runCommand(QStringLiteral("mnufilesave"));
+    EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join(u'|').toStdString();
+    EXPECT_TRUE(QFileInfo::exists(root.file(proposed)));
+
+    dialogs.clear();
+    dialogs.answerFile(root.file(name + QStringLiteral(".txt")));
+    main->runCommand(QStringLiteral("mnufilesaveas"));
+    ASSERT_EQ(dialogs.messages().size(), 1);
+    EXPECT_TRUE(dialogs.messages().first().contains(QStringLiteral("文件名太长"))) << dialogs.messages().first().toStdString();
+    EXPECT_FALSE(dialogs.messages().first().contains(QStringLiteral("too long")));
 }
