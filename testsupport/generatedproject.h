@@ -12,7 +12,56 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <algorithm>
 #include <cmath>
+
+// What every generated project ends with, whatever its boreholes: the log-sheet groups by the depth / log scale
+// rule, one section per ten boreholes with the spacings and elevations a save computes, the records, and the end.
+class GeneratedRecords {
+public:
+    void add(const BoreholeBlock& b)
+    {
+        m_records += b.text();
+        m_holes.append({b.number, b.depths.last(), b.header[BoreholeBlock::LogScale]});
+        m_collars.append({b.number, b.header[BoreholeBlock::CollarX], b.header[BoreholeBlock::CollarY],
+                          b.header[BoreholeBlock::CollarElevation]});
+    }
+
+    // The whole project: `overview` (the **gcgk block) followed by the blocks the boreholes make.
+    QString project(const QString& overview) const
+    {
+        QString text = overview;
+        text += QStringLiteral("**zzt") + crlf + QStringLiteral("---zzt") + crlf + logsheetgroups(m_holes, false);
+        text += QStringLiteral("**pmt") + crlf;
+        for (qsizetype first = 0; first < m_collars.size(); first += 10) {
+            const qsizetype section = first / 10 + 1;
+            text += QStringLiteral("---pmt") + crlf + QStringLiteral("%1-%1'").arg(section) + crlf
+                    + QStringLiteral("200") + crlf + QStringLiteral("100") + crlf;
+            for (qsizetype k = first; k < std::min(first + 10, m_collars.size()); ++k) {
+                QString spacing = QStringLiteral("0");
+                if (k > first) {
+                    const double dx = runtime::val(m_collars[k].x) - runtime::val(m_collars[k - 1].x);
+                    const double dy = runtime::val(m_collars[k].y) - runtime::val(m_collars[k - 1].y);
+                    spacing = spacingText(std::sqrt(dx * dx + dy * dy));
+                }
+                text += m_collars[k].number + crlf + spacing + crlf + m_collars[k].elevation + crlf;
+            }
+        }
+        text += QStringLiteral("---pmt") + crlf;
+        return text + m_records + QStringLiteral("**end") + crlf + crlf;
+    }
+
+private:
+    struct Collar {
+        QString number;
+        QString x;
+        QString y;
+        QString elevation;
+    };
+    QList<Collar> m_collars;
+    QList<LogSheetHole> m_holes;
+    QString m_records;
+};
 
 inline QString generatedProject(int boreholes)
 {
@@ -22,15 +71,7 @@ inline QString generatedProject(int boreholes)
     for (int k = 2; k <= 27; ++k)
         text += QStringLiteral("概况第%1项：用于检验大工程的打开与保存。").arg(k) + crlf;
 
-    struct Collar {
-        QString number;
-        QString x;
-        QString y;
-        QString elevation;
-    };
-    QList<Collar> collars;
-    QList<LogSheetHole> holes;
-    QString records;
+    GeneratedRecords generated;
     for (int i = 1; i <= boreholes; ++i) {
         BoreholeBlock b;
         b.number = QStringLiteral("ZK%1").arg(i);
@@ -61,28 +102,8 @@ inline QString generatedProject(int boreholes)
         b.sptTests = {{QStringLiteral("12"), QStringLiteral("6.00"), QStringLiteral("6.30"), QString(),
                        QStringLiteral("11.2")}};
         b.curveScale = QString();
-        records += b.text();
-        holes.append({b.number, b.depths.last(), b.header[BoreholeBlock::LogScale]});
-        collars.append({b.number, b.header[BoreholeBlock::CollarX], b.header[BoreholeBlock::CollarY],
-                        b.header[BoreholeBlock::CollarElevation]});
+        generated.add(b);
     }
 
-    text += QStringLiteral("**zzt") + crlf + QStringLiteral("---zzt") + crlf + logsheetgroups(holes, false);
-    text += QStringLiteral("**pmt") + crlf;
-    for (qsizetype first = 0; first < collars.size(); first += 10) {
-        const qsizetype section = first / 10 + 1;
-        text += QStringLiteral("---pmt") + crlf + QStringLiteral("%1-%1'").arg(section) + crlf + QStringLiteral("200")
-                + crlf + QStringLiteral("100") + crlf;
-        for (qsizetype k = first; k < std::min(first + 10, collars.size()); ++k) {
-            QString spacing = QStringLiteral("0");
-            if (k > first) {
-                const double dx = runtime::val(collars[k].x) - runtime::val(collars[k - 1].x);
-                const double dy = runtime::val(collars[k].y) - runtime::val(collars[k - 1].y);
-                spacing = spacingText(std::sqrt(dx * dx + dy * dy));
-            }
-            text += collars[k].number + crlf + spacing + crlf + collars[k].elevation + crlf;
-        }
-    }
-    text += QStringLiteral("---pmt") + crlf;
-    return text + records + QStringLiteral("**end") + crlf + crlf;
+    return generated.project(text);
 }

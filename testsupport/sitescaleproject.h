@@ -10,6 +10,7 @@
 #include "platform/crlf.h"
 #include "platform/runtimerules.h"
 #include "project/saving.h"
+#include "testsupport/generatedproject.h"
 
 #include <QList>
 #include <QString>
@@ -46,15 +47,7 @@ inline QString siteScaleProject(int boreholes)
     };
     auto fmt = [](double value) { return runtime::format(value, u"###0.00"); };
 
-    struct Collar {
-        QString number;
-        QString x;
-        QString y;
-        QString elevation;
-    };
-    QList<Collar> collars;
-    QList<LogSheetHole> holes;
-    QString records;
+    GeneratedRecords generated;
     for (int i = 1; i <= boreholes; ++i) {
         BoreholeBlock b;
         b.number = QStringLiteral("ZK%1").arg(i);
@@ -120,28 +113,8 @@ inline QString siteScaleProject(int boreholes)
             top = bottom;
         }
         b.curveScale = QString();
-        records += b.text();
-        holes.append({b.number, b.depths.last(), b.header[BoreholeBlock::LogScale]});
-        collars.append({b.number, b.header[BoreholeBlock::CollarX], b.header[BoreholeBlock::CollarY],
-                        b.header[BoreholeBlock::CollarElevation]});
+        generated.add(b);
     }
 
-    text += QStringLiteral("**zzt") + crlf + QStringLiteral("---zzt") + crlf + logsheetgroups(holes, false);
-    text += QStringLiteral("**pmt") + crlf;
-    for (qsizetype first = 0; first < collars.size(); first += 10) {
-        const qsizetype section = first / 10 + 1;
-        text += QStringLiteral("---pmt") + crlf + QStringLiteral("%1-%1'").arg(section) + crlf + QStringLiteral("200")
-                + crlf + QStringLiteral("100") + crlf;
-        for (qsizetype k = first; k < std::min(first + 10, collars.size()); ++k) {
-            QString spacing = QStringLiteral("0");
-            if (k > first) {
-                const double dx = runtime::val(collars[k].x) - runtime::val(collars[k - 1].x);
-                const double dy = runtime::val(collars[k].y) - runtime::val(collars[k - 1].y);
-                spacing = spacingText(std::sqrt(dx * dx + dy * dy));
-            }
-            text += collars[k].number + crlf + spacing + crlf + collars[k].elevation + crlf;
-        }
-    }
-    text += QStringLiteral("---pmt") + crlf;
-    return text + records + QStringLiteral("**end") + crlf + crlf;
+    return generated.project(text);
 }
