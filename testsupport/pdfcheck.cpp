@@ -7,6 +7,7 @@
 #include <QPdfDocument>
 #include <QPdfSelection>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QXmlStreamReader>
 #include <gtest/gtest.h>
 
@@ -101,4 +102,22 @@ bool renderPdfPages(const QString& path, const QString& folder, const QString& p
     return QProcess::execute(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("60"), QStringLiteral("-png"),
                                                           path, QDir(folder).filePath(prefix)})
            == 0;
+}
+
+QString withoutSpaces(QString text)
+{
+    return text.remove(QRegularExpression(QStringLiteral("\\s")));
+}
+
+QString contentsLines(const QStringList& pages)
+{
+    for (qsizetype p = 0; p < pages.size(); ++p) {
+        if (!withoutSpaces(pages[p]).contains(QStringLiteral("目录")))
+            continue;
+        QStringList lines;
+        for (const QString& line : pages.mid(p, 2).join(u'\n').split(u'\n'))
+            lines << withoutSpaces(line);
+        return lines.join(u'\n');
+    }
+    return QString();
 }

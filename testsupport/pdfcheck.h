@@ -24,6 +24,11 @@ struct PdfText {
 
 // The text of every page, in page order; empty when the file cannot be read.
 QStringList pdfPageTexts(const QString& path);
+// The text with every blank (spaces, line breaks) taken out, as a word processor's layout spreads CJK text.
+QString withoutSpaces(QString text);
+// The contents of a laid-out document: the lines of the page titled 目录 and the page after it, blanks taken out,
+// one entry a line; empty when no page is titled 目录.
+QString contentsLines(const QStringList& pages);
 // The outline the converter made from the headings, in document order.
 QList<PdfHeading> pdfHeadings(const QString& path);
 // Every piece of text with its position and face; records a test failure when pdftohtml cannot read the file.

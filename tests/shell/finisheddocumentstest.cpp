@@ -29,11 +29,6 @@ QString footerNumber(const QString& pageText)
     return number;
 }
 
-QString withoutSpaces(QString text)
-{
-    return text.remove(QRegularExpression(QStringLiteral("\\s")));
-}
-
 class FinishedDocuments : public ::testing::Test {
 protected:
     struct Shared {
@@ -87,15 +82,8 @@ TEST_F(FinishedDocuments, TheContentsShowThePageNumberPrintedWhereEachHeadingSta
         const QList<PdfHeading> headings = pdfHeadings(pdf);
         ASSERT_GT(pages.size(), 4);
         // The contents stand on the page titled 目录 (and perhaps the next), one entry a line.
-        qsizetype contentsPage = -1;
-        for (qsizetype p = 0; p < pages.size() && contentsPage < 0; ++p)
-            if (withoutSpaces(pages[p]).contains(QStringLiteral("目录")))
-                contentsPage = p;
-        ASSERT_GE(contentsPage, 0);
-        QStringList lines;
-        for (const QString& line : pages.mid(contentsPage, 2).join(u'\n').split(u'\n'))
-            lines << withoutSpaces(line);
-        const QString contents = lines.join(u'\n');
+        const QString contents = contentsLines(pages);
+        ASSERT_FALSE(contents.isEmpty());
         int checked = 0;
         for (const PdfHeading& heading : headings) {
             if (heading.level > 1)

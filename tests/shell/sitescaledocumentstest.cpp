@@ -17,11 +17,6 @@
 
 namespace {
 
-QString withoutSpaces(QString text)
-{
-    return text.remove(QRegularExpression(QStringLiteral("\\s")));
-}
-
 // The lines from the line `from` to the line `to` (headings standing alone, not the contents' entries), blanks taken
 // out.
 QStringList linesBetween(const QStringList& pages, const QString& from, const QString& to)
@@ -177,15 +172,8 @@ TEST_F(SiteScaleDocuments, EveryContentsEntryHasItsPageNumberOnBothSheets)
         SCOPED_TRACE(document == A4 ? "A4" : "A3");
         const QStringList text = pages(document);
         const QList<PdfHeading> headings = pdfHeadings(shared->pdfs.value(document));
-        qsizetype contentsPage = -1;
-        for (qsizetype p = 0; p < text.size() && contentsPage < 0; ++p)
-            if (withoutSpaces(text[p]).contains(QStringLiteral("目录")))
-                contentsPage = p;
-        ASSERT_GE(contentsPage, 0);
-        QStringList lines;
-        for (const QString& line : text.mid(contentsPage, 2).join(u'\n').split(u'\n'))
-            lines << withoutSpaces(line);
-        const QString contents = lines.join(u'\n');
+        const QString contents = contentsLines(text);
+        ASSERT_FALSE(contents.isEmpty());
         int checked = 0;
         for (const PdfHeading& heading : headings) {
             if (heading.level > 1)
