@@ -27,9 +27,7 @@ inline RealisticSite realisticSite(int boreholes)
     const QString name = QStringLiteral("滨江新区综合交通枢纽");
     RealisticSite site;
 
-    QString text = QStringLiteral("**gcgk") + crlf + name + crlf;
-    for (int k = 2; k <= 27; ++k)
-        text += QStringLiteral("概况第%1项：按实际场地的规模与密度生成。").arg(k) + crlf;
+    QString text = generatedOverview(name, QStringLiteral("概况第%1项：按实际场地的规模与密度生成。"));
 
     struct Layer {
         const char* number;

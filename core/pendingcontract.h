@@ -76,7 +76,8 @@ enum class Document {
     Untouched,    // the command does not commit (it edits the document, or does not concern it)
     Committed,    // committed as the open part (after a registration: as the borehole registered)
     NotCommitted, // left out: the project keeps the texts committed before; the document goes or stays unsaved
-    Refused,      // the command stops before committing: the entry's message is shown and the part stays open
+    Refused,      // the command stops without committing: the message is shown and the part (after a registration:
+                  // the borehole registered) stays open
 };
 
 struct Rule {
@@ -96,7 +97,9 @@ inline constexpr Rule rules[] = {
     // The part switch: a pending number is settled first (asked again while it is refused: OK keeps the part
     // open with the entry pending, Cancel gives the entry up), then the open part is committed and left.
     {Nothing, Command::PartSwitch, Kept, Committed, Nothing, ""},
-    {RefusedNumber, Command::PartSwitch, Registered, Committed, Nothing, "the new borehole is committed as itself"},
+    {RefusedNumber, Command::PartSwitch, Registered, Refused, Nothing,
+     "registered and laid out; its commit refuses layers not yet described (岩性分层未完整输入！), the borehole stays "
+     "open for them"},
     {UndividedLayers, Command::PartSwitch, Kept, Refused, UndividedLayers, "岩性分层未完整输入！"},
     {Copy, Command::PartSwitch, Registered, Committed, Nothing, "the source keeps its text"},
     {Insertion, Command::PartSwitch, Kept, Committed, Nothing,
@@ -110,7 +113,7 @@ inline constexpr Rule rules[] = {
     // ("钻孔复制未完成，按确定继续复制，按取消则取消复制！"): OK keeps it pending and saves nothing; Cancel gives
     // the copy up and the save goes on.
     {Nothing, Command::Save, Kept, Committed, Nothing, ""},
-    {RefusedNumber, Command::Save, Registered, Committed, Nothing, ""},
+    {RefusedNumber, Command::Save, Registered, Refused, Nothing, "as the part switch: the save stops"},
     {UndividedLayers, Command::Save, Kept, Refused, UndividedLayers, "岩性分层未完整输入！"},
     {Copy, Command::Save, GivenBack, Committed, Nothing,
      "取消: the source's number back in the document, which is committed as the source"},
@@ -122,7 +125,7 @@ inline constexpr Rule rules[] = {
     {DiscardedAndInsertion, Command::Save, Kept, Committed, Discarded, "the insertion completed first"},
 
     {Nothing, Command::SaveAs, Kept, Committed, Nothing, "as Save"},
-    {RefusedNumber, Command::SaveAs, Registered, Committed, Nothing, "as Save"},
+    {RefusedNumber, Command::SaveAs, Registered, Refused, Nothing, "as Save"},
     {UndividedLayers, Command::SaveAs, Kept, Refused, UndividedLayers, "as Save"},
     {Copy, Command::SaveAs, GivenBack, Committed, Nothing, "as Save"},
     {Insertion, Command::SaveAs, Kept, Committed, Nothing, "as Save"},
@@ -201,7 +204,7 @@ inline constexpr Rule rules[] = {
     // 输入新孔: from another part it is the switch to the new-borehole part; in it, the typed entry is committed
     // (registered when complete) and the part reopened empty.
     {Nothing, Command::NewBorehole, Kept, Committed, Nothing, "as the part switch"},
-    {RefusedNumber, Command::NewBorehole, Registered, Committed, Nothing, ""},
+    {RefusedNumber, Command::NewBorehole, Registered, Refused, Nothing, "as the part switch"},
     {UndividedLayers, Command::NewBorehole, Kept, Refused, UndividedLayers, "岩性分层未完整输入！"},
     {Copy, Command::NewBorehole, Registered, Committed, Nothing, "as the part switch"},
     {Insertion, Command::NewBorehole, Kept, Committed, Nothing, "as the part switch"},

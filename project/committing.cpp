@@ -232,6 +232,12 @@ bool commitoverview(Workspace& ws)
         const QString fieldName = field < names.size() ? names[field] : labelName(document.text(line - 1));
         if (value.startsWith(QStringLiteral("**")))
             return refuse(lineFormatMessage(fieldName), line);
+        // The base point's coordinates follow a borehole's coordinate rule.
+        if (field + 1 == int(fieldlabels::Overview::BaseX) || field + 1 == int(fieldlabels::Overview::BaseY)) {
+            const QString refusal = BoreholeBlock::numberRefusal(fieldName, value);
+            if (!refusal.isEmpty())
+                return refuse(refusal, line);
+        }
         block += value + crlf;
         ++field;
         if (field <= 16)

@@ -403,6 +403,13 @@ bool BoreholeBlock::isReservedNumber(const QString& number)
     return false;
 }
 
+QString BoreholeBlock::numberRefusal(const QString& field, QStringView value)
+{
+    if (trimBlanks(value).isEmpty() || runtime::isNumeric(value))
+        return {};
+    return QStringLiteral("%1——必须输有效的数字值，请予更改！").arg(field);
+}
+
 bool BoreholeBlock::breaksLineFormat(QStringView line)
 {
     // Every value line of a commit is asked, so most lines are ordinary values settled by one look at each

@@ -165,4 +165,8 @@ public:
     // water depth may be words ("未见": no water met, taken as 1000 m); the borehole type and the thirteenth
     // value are text.
     static bool isNumericHeader(HeaderField field) { return field < GroundwaterDepth; }
+    // The rule for every value the report computes with (the numeric header values, the overview's base point): a
+    // number, blanks around it allowed, or nothing; never text that would be taken for 0. The refusal names the
+    // field; empty when the value passes.
+    static QString numberRefusal(const QString& field, QStringView value);
 };

@@ -7,6 +7,8 @@
 #include "platform/runtimerules.h"
 #include "tables/rodcorrection.h"
 
+#include <algorithm>
+
 namespace {
 
 const QString depthNotNumeric = QStringLiteral("分层孔深——必须输有效的数字值，请予更改！");
@@ -15,6 +17,13 @@ const QString layerNumberNotNumeric =
     QStringLiteral("分层号——必须输入数字值，夹层则加小数点，如3.1,请予更改！");
 const QString layersUnfinished = QStringLiteral("岩性分层未完整输入！");
 const QString numberMissing = QStringLiteral("钻孔编号未输入！！\r\n请重新输入");
+
+// "岩性分层未完整输入！" and a line naming the per-layer field, its depths and layers, and what is missing there.
+QString layersUnfinishedIn(const QString& field, qsizetype depths, const QString& missing)
+{
+    return layersUnfinished
+           + QStringLiteral("\n%1：分层孔深共%2个深度，应分%3层，").arg(field).arg(depths).arg(depths - 1) + missing;
+}
 
 // The name a message gives a field: its label without the colon.
 QString fieldName(const QString& label)
@@ -92,8 +101,11 @@ void BoreholeReader::readHeader()
         checkLineFormat(line, fieldName(h.label));
         // The report computes with the coordinates, the elevation, the dates and the scale: a value there is a
         // number or nothing, never text that would print as 0.
-        if (BoreholeBlock::isNumericHeader(h.field) && !trimBlanks(value).isEmpty() && !runtime::isNumeric(value))
-            refuse(QStringLiteral("%1——必须输有效的数字值，请予更改！").arg(fieldName(h.label)), line);
+        if (BoreholeBlock::isNumericHeader(h.field)) {
+            const QString refusal = BoreholeBlock::numberRefusal(fieldName(h.label), value);
+            if (!refusal.isEmpty())
+                refuse(refusal, line);
+        }
         m_block.header[h.field] = value;
         if (h.field == BoreholeBlock::GroundwaterDepth)
             m_groundwaterDepth = runtime::isNumeric(value) ? float(runtime::val(value)) : 1000.0f;
@@ -131,7 +143,7 @@ void BoreholeReader::readLayers()
 {
     const qsizetype depthCount = m_block.depths.size();
     int from = m_layersEnd;
-    int lithologyLabel = -1;
+    int labels[BoreholeBlock::LayerFieldCount] = {};
     for (const BoreholeDocument::LayerArea& area : BoreholeDocument::layerAreas()) {
         const int label = m_document.findLabel(area.label, from);
         if (label < 0)
@@ -150,8 +162,7 @@ void BoreholeReader::readLayers()
         int line = label + 1;
         for (qsizetype k = 0; k < depthCount; ++k) {
             if (line >= end || !m_document.isSeparator(line))
-                refuse(layersUnfinished + QStringLiteral("\n%1：分层孔深共%2个深度，应分%3层，本栏只分到第%4层。")
-                                              .arg(field).arg(depthCount).arg(depthCount - 1).arg(k),
+                refuse(layersUnfinishedIn(field, depthCount, QStringLiteral("本栏只分到第%1层。").arg(k)),
                        line < end ? line : label);
             if (k == depthCount - 1) {
                 ++line;
@@ -175,34 +186,56 @@ void BoreholeReader::readLayers()
                                  .arg(field).arg(depthCount).arg(depthCount - 1),
                        line);
 
-        if (area.field == BoreholeBlock::Lithology)
-            lithologyLabel = label;
+        labels[area.field] = label;
         m_block.layers[area.field] = values;
         from = end;
         m_progress.advance();
     }
     m_layersEnd = from;
-    checkNumberedLayersDescribed(lithologyLabel);
+    checkLayersNumberedAndDescribed(labels[BoreholeBlock::Lithology], labels[BoreholeBlock::LayerNumber]);
 }
 
-void BoreholeReader::checkNumberedLayersDescribed(int lithologyLabel) const
+void BoreholeReader::checkLayersNumberedAndDescribed(int lithologyLabel, int numberLabel) const
 {
-    // The per-layer tables and the report know a numbered layer by the soil name its description begins with: a
-    // numbered layer without a description would reach them nameless. Layers neither numbered nor described (depths
-    // typed first, the rest to follow) reach no per-layer table and wait.
+    // The per-layer tables and the report know a layer by its number and by the soil name its description begins
+    // with: a layer without either would be left out of them, or reach them nameless, without a word to the user.
     const QStringList& descriptions = m_block.layers[BoreholeBlock::Lithology];
     const QStringList& numbers = m_block.layers[BoreholeBlock::LayerNumber];
     const qsizetype depths = m_block.depths.size();
-    for (qsizetype k = 0; k < descriptions.size() && k < numbers.size(); ++k) {
+    const qsizetype layers = std::min(descriptions.size(), numbers.size());
+    if (layers == 0)
+        return;
+    const auto valueLine = [](int label, qsizetype k) {
+        return label + 2 + 2 * int(k); // under the label, a separator and a value each
+    };
+    const auto areaName = [](BoreholeBlock::LayerField field) {
+        for (const BoreholeDocument::LayerArea& area : BoreholeDocument::layerAreas())
+            if (area.field == field)
+                return fieldName(area.label);
+        return QString();
+    };
+    const QString lithology = areaName(BoreholeBlock::Lithology);
+    const QString number = areaName(BoreholeBlock::LayerNumber);
+    const QString nothingTyped = QStringLiteral("本栏没有填写。");
+
+    // A numbered layer's description first, then descriptions left out altogether, then the numbers.
+    for (qsizetype k = 0; k < layers; ++k) {
         if (isBlankLine(numbers.at(k)) || !isBlankLine(descriptions.at(k)))
             continue;
-        refuse(layersUnfinished
-                   + QStringLiteral("\n%1：分层孔深共%2个深度，应分%3层，第%4层有分层号%5，却没有填写。")
-                         .arg(fieldName(BoreholeDocument::layerAreas().first().label))
-                         .arg(depths)
-                         .arg(depths - 1)
-                         .arg(k + 1)
-                         .arg(trimBlanks(numbers.at(k))),
-               lithologyLabel + 2 + 2 * int(k)); // the layer's value: under the label, a separator and a value each
+        refuse(layersUnfinishedIn(lithology, depths,
+                                  QStringLiteral("第%1层有分层号%2，却没有填写。").arg(k + 1).arg(trimBlanks(numbers.at(k)))),
+               valueLine(lithologyLabel, k));
     }
+    if (std::all_of(descriptions.begin(), descriptions.begin() + layers, isBlankLine))
+        refuse(layersUnfinishedIn(lithology, depths, nothingTyped), valueLine(lithologyLabel, 0));
+
+    // The numbers are typed from the top: a list that ends above the bottom layer was left unfinished. A blank
+    // number between numbered layers is the user's (a layer inserted, to be numbered later) and numbers no layer.
+    qsizetype numbered = layers; // the layers down to the last numbered one
+    while (numbered > 0 && isBlankLine(numbers.at(numbered - 1)))
+        --numbered;
+    if (numbered < layers)
+        refuse(layersUnfinishedIn(number, depths,
+                                  numbered == 0 ? nothingTyped : QStringLiteral("本栏只填到第%1层。").arg(numbered)),
+               valueLine(numberLabel, numbered));
 }

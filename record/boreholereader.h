@@ -43,8 +43,8 @@ private:
     void readSeries();
     void readCurveScale();
 
-    // Refuses a layer that has a number and no description.
-    void checkNumberedLayersDescribed(int lithologyLabel) const;
+    // Refuses layers left without a description or a number, given the two areas' label lines.
+    void checkLayersNumberedAndDescribed(int lithologyLabel, int numberLabel) const;
     [[noreturn]] void refuse(const QString& message, int line) const;
     [[noreturn]] void missingLabel(const QString& label) const;
     // Refuses a line the project file cannot hold, naming the field it belongs to.

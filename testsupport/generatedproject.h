@@ -4,6 +4,7 @@
 // elevations a save computes, and one record per borehole (four layers, a sample and an SPT test). Opening and
 // saving it unedited gives the same text back. Used by the scale test and by the open and save benchmark.
 
+#include "core/fieldlabels.h"
 #include "record/boreholeblock.h"
 #include "platform/crlf.h"
 #include "platform/runtimerules.h"
@@ -63,13 +64,27 @@ private:
     QString m_records;
 };
 
+// The **gcgk block of a generated project: the name, then value k as `valueText` with k in it, except the base
+// point's coordinates, which are numbers as the overview's commit requires (near the generated boreholes' collars).
+inline QString generatedOverview(const QString& name, const QString& valueText)
+{
+    QString text = QStringLiteral("**gcgk") + crlf + name + crlf;
+    for (int k = 2; k <= 27; ++k) {
+        if (k == int(fieldlabels::Overview::BaseX))
+            text += QStringLiteral("3000.00") + crlf;
+        else if (k == int(fieldlabels::Overview::BaseY))
+            text += QStringLiteral("5000.00") + crlf;
+        else
+            text += valueText.arg(k) + crlf;
+    }
+    return text;
+}
+
 inline QString generatedProject(int boreholes)
 {
     const QString name = QStringLiteral("生成的试验工程");
 
-    QString text = QStringLiteral("**gcgk") + crlf + name + crlf;
-    for (int k = 2; k <= 27; ++k)
-        text += QStringLiteral("概况第%1项：用于检验大工程的打开与保存。").arg(k) + crlf;
+    const QString text = generatedOverview(name, QStringLiteral("概况第%1项：用于检验大工程的打开与保存。"));
 
     GeneratedRecords generated;
     for (int i = 1; i <= boreholes; ++i) {

@@ -21,9 +21,7 @@ inline QString siteScaleProject(int boreholes)
 {
     const QString name = QStringLiteral("滨河新城综合楼");
 
-    QString text = QStringLiteral("**gcgk") + crlf + name + crlf;
-    for (int k = 2; k <= 27; ++k)
-        text += QStringLiteral("概况第%1项：按实际场地的规模生成。").arg(k) + crlf;
+    QString text = generatedOverview(name, QStringLiteral("概况第%1项：按实际场地的规模生成。"));
 
     struct Layer {
         const char* number;

@@ -225,15 +225,63 @@ TEST_F(BoreholeCommit, RefusesABadValueWithItsMessageAndLeavesItSelected)
     }
 }
 
-// Depths typed first, the layers neither numbered nor described yet: committed, to be filled in later.
-TEST_F(BoreholeCommit, AcceptsLayersNeitherNumberedNorDescribedYet)
+// The layer numbers run down to the bottom layer and the layers are described: the per-layer tables and the report
+// know a layer by its number and its soil name. A borehole short of them is refused with the field and the counts,
+// nothing committed and the document as the user typed it, the first value to fill in selected.
+TEST_F(BoreholeCommit, RefusesLayersLeftWithoutNumbersOrDescriptionsAndKeepsTheDocument)
 {
-    BoreholeBlock b = twoLayers();
-    b.layers[BoreholeBlock::LayerNumber] = {QString(), QStringLiteral(" ")};
-    b.layers[BoreholeBlock::Lithology] = {QString(), QString()};
-    ASSERT_TRUE(fill(b));
-    ASSERT_TRUE(commit()) << dialogs.messages().join(QStringLiteral(" / ")).toStdString();
-    EXPECT_EQ(list(2), (QStringList{QString(), QString()}));
+    struct Case {
+        const char* name;
+        QStringList descriptions;
+        QStringList numbers;
+        QString message; // empty: committed
+        int selectedLayer = -1; // the layer whose value is left selected
+        BoreholeBlock::LayerField selectedField = BoreholeBlock::LayerNumber;
+    };
+    const QStringList described{"素填土：杂色", "粉质黏土：褐黄色", "中砂：灰色"};
+    const std::vector<Case> cases = {
+        {"number list empty", described, {"", " ", ""},
+         "岩性分层未完整输入！\n分层号：分层孔深共4个深度，应分3层，本栏没有填写。", 0},
+        {"number list shorter than the layers", described, {"1", "2", " "},
+         "岩性分层未完整输入！\n分层号：分层孔深共4个深度，应分3层，本栏只填到第2层。", 2},
+        {"number list ending at the first layer", described, {"1", "", ""},
+         "岩性分层未完整输入！\n分层号：分层孔深共4个深度，应分3层，本栏只填到第1层。", 1},
+        {"depths without descriptions", {"", "", " "}, {"", "", ""},
+         "岩性分层未完整输入！\n岩性描述：分层孔深共4个深度，应分3层，本栏没有填写。", 0, BoreholeBlock::Lithology},
+        {"every layer numbered and described", described, {"1", "2", "3.1"}, ""},
+        {"a layer between numbered ones left without a number", described, {"1", "", "3"}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BoreholeBlock b = twoLayers();
+        b.depths = {"0.00", "1.20", "4.50", "8.30"};
+        for (auto& values : b.layers)
+            values = {QString(), QString(), QString()};
+        b.layers[BoreholeBlock::Lithology] = c.descriptions;
+        b.layers[BoreholeBlock::LayerNumber] = c.numbers;
+        ASSERT_TRUE(fill(b));
+        dialogs.clear();
+        state.gctxtstr = QStringLiteral("earlier text");
+        const QString typed = editor.text();
+
+        if (c.message.isEmpty()) {
+            ASSERT_TRUE(commit()) << dialogs.messages().join(QStringLiteral(" / ")).toStdString();
+            EXPECT_EQ(list(2), c.descriptions);
+            EXPECT_EQ(list(3), c.numbers);
+            continue;
+        }
+        EXPECT_FALSE(commit());
+        EXPECT_EQ(dialogs.messages(), QStringList{c.message});
+        EXPECT_TRUE(state.gctxtstr.isEmpty()); // nothing committed
+        EXPECT_EQ(editor.text(), typed);       // nothing lost
+        EXPECT_TRUE(editor.isVisible());
+        const QString label = c.selectedField == BoreholeBlock::Lithology ? QStringLiteral("岩性描述：")
+                                                                         : QStringLiteral("分层号：");
+        const int valueLine = line(label) + 2 + 2 * c.selectedLayer;
+        EXPECT_EQ(editor.selStart(), testdoc::TextLines(editor.text()).start(valueLine));
+        EXPECT_EQ(editor.selText(), (c.selectedField == BoreholeBlock::Lithology ? c.descriptions
+                                                                                  : c.numbers)[c.selectedLayer]);
+    }
 }
 
 TEST_F(BoreholeCommit, AcceptsWhatTheDepthAndLayerNumberRulesAllow)
@@ -248,8 +296,6 @@ TEST_F(BoreholeCommit, AcceptsWhatTheDepthAndLayerNumberRulesAllow)
         {"first depth below 0", {"-0.5", "1.2", "3.4"}, {"1", "2"}},
         {"blanks around values", {" 0 ", "1.2 ", " 3.4"}, {" 1", "2 "}},
         {"blank and sub-layer numbers", {"0", "1.2", "3.4"}, {"  ", "3.1"}},
-        {"layers not numbered", {"0", "1.2", "3.4"}, {"", " "}},
-        {"the bottom layer not numbered", {"0", "1.2", "3.4"}, {"1", ""}},
         {"one boundary depth", {"5"}, {}},
     };
     for (const Case& c : cases) {
@@ -352,11 +398,15 @@ TEST_F(BoreholeCommit, CommitsANewBoreholeLaidOutFromTheTemplateHolder)
     EXPECT_EQ(t.lines[lithology + 6], QString());
     setLine(lithology + 2, QStringLiteral("粉质黏土"));
     setLine(lithology + 4, QStringLiteral("中砂"));
+    const int numbers = t.find(QStringLiteral("分层号："));
+    setLine(numbers + 2, QStringLiteral("1"));
+    setLine(numbers + 4, QStringLiteral("2"));
 
     ASSERT_TRUE(commit()) << dialogs.messages().join(QStringLiteral(" / ")).toStdString();
     EXPECT_EQ(record()[0], QStringLiteral("**ZK9"));
     EXPECT_EQ(list(1), (QStringList{"0", "2.5", "6.0"}));
     EXPECT_EQ(list(2), (QStringList{"粉质黏土", "中砂"}));
+    EXPECT_EQ(list(3), (QStringList{"1", "2"}));
     EXPECT_EQ(list(8), (QStringList{"", ""}));
 }
 

@@ -84,6 +84,17 @@ protected:
         surface.showField(QStringLiteral("分层孔深"));
     }
 
+    // The description and number of layer `layer` (0 the first) typed in, as the user does after a layer edit
+    // left them empty at the bottom: the numbers must reach the bottom layer. A null text is left as is.
+    void fillInLayer(int layer, const QString& description, const QString& number)
+    {
+        if (!description.isNull())
+            testdoc::setLineText(editor, testdoc::lineOf(editor, QStringLiteral("岩性描述：")) + 2 + 2 * layer,
+                                 description);
+        if (!number.isNull())
+            testdoc::setLineText(editor, testdoc::lineOf(editor, QStringLiteral("分层号：")) + 2 + 2 * layer, number);
+    }
+
     BoreholeBlock committed()
     {
         EXPECT_TRUE(commitborehole(ws)) << dialogs.messages().join(u'\n').toStdString();
@@ -161,6 +172,12 @@ TEST_F(Structure, InsertedLayerGetsAnEmptyValueInEveryBlockAtItsPlace)
         expected.depths.insert(c.line, QString::fromUtf8(c.depth));
         for (QStringList& values : expected.layers)
             values.insert(c.line - 1, QString());
+        if (c.line - 1 == expected.depths.size() - 2) {
+            // A new bottom layer: the borehole commits once its number and description are typed in.
+            fillInLayer(c.line - 1, QStringLiteral("新层"), QStringLiteral("9"));
+            expected.layers[BoreholeBlock::Lithology][c.line - 1] = QStringLiteral("新层");
+            expected.layers[BoreholeBlock::LayerNumber][c.line - 1] = QStringLiteral("9");
+        }
         const BoreholeBlock block = committed();
         EXPECT_EQ(block.depths, expected.depths);
         for (int f = 0; f < BoreholeBlock::LayerFieldCount; ++f)
@@ -224,6 +241,11 @@ TEST_F(Structure, ADepthTypedInFrontOfAnotherSplitsItsLineAndTheTopOfTheHoleKeep
             values.last() = QString();
         if (c.typedUnderLastSeparator)
             expected.layers[BoreholeBlock::Lithology].last() = bottomDescription;
+        // The bottom layer's number, and its description where none was typed, follow once the top is in.
+        fillInLayer(4, c.typedUnderLastSeparator ? QString() : QStringLiteral("底层"), QStringLiteral("5"));
+        if (!c.typedUnderLastSeparator)
+            expected.layers[BoreholeBlock::Lithology].last() = QStringLiteral("底层");
+        expected.layers[BoreholeBlock::LayerNumber].last() = QStringLiteral("5");
         const BoreholeBlock block = committed();
         EXPECT_EQ(block.depths, expected.depths);
         for (int f = 0; f < BoreholeBlock::LayerFieldCount; ++f)

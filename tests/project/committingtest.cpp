@@ -138,6 +138,48 @@ TEST_F(Committing, OverviewRefusesAValueThatWouldReadAsABlockHead)
     EXPECT_EQ(parts.itemData(PartModel::overviewIndex), 0);
 }
 
+// The base point's coordinates follow a borehole's coordinate rule: a number, blanks around it allowed, or nothing.
+// A refusal names the field, commits nothing and leaves the overview as typed with the value selected.
+TEST_F(Committing, OverviewRefusesABasePointCoordinateThatIsNoNumber)
+{
+    const struct {
+        const char* name;
+        int line;
+        const char* typed;
+        const char* message; // empty: committed
+    } cases[] = {
+        {"X in words", 8, "abc", "基点X座标——必须输有效的数字值，请予更改！"},
+        {"Y with a letter", 10, "5120.3m", "基点Y座标——必须输有效的数字值，请予更改！"},
+        {"X a number", 8, "3250.12", ""},
+        {"X left empty", 8, "", ""},
+        {"Y blanks only", 10, "   ", ""},
+        {"Y with blanks around", 10, " 12.5 ", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(editor.loadFile(testdoc::templateFile(QStringLiteral("新建工程概况.rtf"))));
+        testdoc::setLineText(editor, c.line, QString::fromUtf8(c.typed));
+        const QString typed = editor.text();
+        open(PartModel::overviewIndex);
+        dialogs.clear();
+        state.gctxtstr.clear();
+        commit();
+        if (*c.message) {
+            EXPECT_EQ(committed, CommitResult::Refused);
+            EXPECT_EQ(dialogs.messages(), QStringList{QString::fromUtf8(c.message)});
+            EXPECT_EQ(editor.selText(), QString::fromUtf8(c.typed));
+            EXPECT_EQ(editor.text(), typed);
+            EXPECT_TRUE(editor.isVisible());
+            EXPECT_EQ(parts.itemData(PartModel::overviewIndex), 0); // nothing stored
+        } else {
+            EXPECT_EQ(committed, CommitResult::Committed);
+            EXPECT_TRUE(dialogs.messages().isEmpty());
+            const QStringList block = state.gctxtstr.split(crlf);
+            EXPECT_EQ(block.value(c.line / 2), QString::fromUtf8(c.typed)); // committed as typed
+        }
+    }
+}
+
 // --- Sections --------------------------------------------------------------------------------------------------
 
 class SectionsCommit : public Committing {
@@ -497,6 +539,8 @@ TEST_F(Committing, TheNewBoreholePartCommitsTheBoreholeItRegisters)
 
     // Registered by borehole entry: committed as that borehole.
     ASSERT_TRUE(testdoc::layOutNewBorehole(editor, QStringLiteral("ZK9"), {"0", "2.5"}));
+    testdoc::setLineText(editor, testdoc::lineOf(editor, QStringLiteral("岩性描述：")) + 2, QStringLiteral("粉质黏土"));
+    testdoc::setLineText(editor, testdoc::lineOf(editor, QStringLiteral("分层号：")) + 2, QStringLiteral("1"));
     state.pending.setTyped(true);
     state.pending.refuseNumber();
     services.register_ = [this] {

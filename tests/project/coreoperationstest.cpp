@@ -108,6 +108,59 @@ TEST(CoreSwitch, ARefusedSwitchKeepsTheRefusedTextInTheEditorAndTheChangeFlagRai
     EXPECT_TRUE(run.surface.isScheduled(FollowUp::FocusBack));
 }
 
+// A borehole whose layer numbers stop above its bottom layer is refused by the part switch and by the save with the
+// field and the counts: nothing of it is committed or written, the document stays open as typed, and once the
+// number is typed in it commits.
+TEST(CoreSwitch, ABoreholeWhoseLayerNumbersStopShortStaysOpenAsTypedUntilTheyAreTypedIn)
+{
+    PendingRun run;
+    ASSERT_EQ(run.show(QStringLiteral("ZK2")), SwitchResult::Switched);
+    const QString committedBefore = run.committed(QStringLiteral("ZK2"));
+    const QStringList savedBefore = run.savedRecord(QStringLiteral("ZK2"));
+    ASSERT_FALSE(savedBefore.isEmpty());
+
+    // The bottom layer's number: the value line above the block's last separator.
+    const DocumentLines d(run.RichTextBox1);
+    const int label = d.findLabel(QStringLiteral("分层号："));
+    int line = label + 1;
+    int lastSeparator = -1;
+    for (; d.isLine(line) && (d.isSeparator(line) || !d.startsRed(line)); ++line)
+        if (d.isSeparator(line))
+            lastSeparator = line;
+    ASSERT_GT(lastSeparator, label + 2);
+    const int bottom = lastSeparator - 1;
+    const QString number = d.text(bottom);
+    const int layers = (lastSeparator - label - 1) / 2;
+    run.RichTextBox1.select(d.start(bottom), int(number.size()));
+    run.RichTextBox1.setSelText(QString());
+    run.state.richtextbox1change = true;
+    const QString typed = run.RichTextBox1.text();
+
+    run.dialogs.clear();
+    EXPECT_EQ(chooseAndSwitch(run, run.index(QStringLiteral("ZK3"))), SwitchResult::RefusedByCommit);
+    const QString message = QStringLiteral("岩性分层未完整输入！\n分层号：分层孔深共%1个深度，应分%2层，本栏只填到第%3层。")
+                                .arg(layers + 1)
+                                .arg(layers)
+                                .arg(layers - 1);
+    EXPECT_EQ(run.dialogs.messages(), QStringList{message});
+    EXPECT_EQ(run.parts.openPartName(), QStringLiteral("ZK2"));
+    EXPECT_EQ(run.RichTextBox1.text(), typed);
+    EXPECT_EQ(run.committed(QStringLiteral("ZK2")), committedBefore);
+
+    run.dialogs.clear();
+    EXPECT_EQ(run.core.saveproject(), SaveResult::RefusedByCommit);
+    EXPECT_EQ(run.dialogs.messages(), QStringList{message});
+    EXPECT_EQ(run.RichTextBox1.text(), typed);
+    EXPECT_EQ(run.savedRecord(QStringLiteral("ZK2")), savedBefore);
+
+    // Typed in where the refusal left the caret: the switch commits it.
+    const DocumentLines now(run.RichTextBox1);
+    EXPECT_EQ(run.RichTextBox1.selStart(), now.start(bottom));
+    run.RichTextBox1.setSelText(number);
+    EXPECT_EQ(chooseAndSwitch(run, run.index(QStringLiteral("ZK3"))), SwitchResult::Switched);
+    EXPECT_EQ(committedLines(run.committed(QStringLiteral("ZK2"))), savedBefore);
+}
+
 struct LoadCase {
     const char* name;
     std::function<void(PendingRun&)> prepare; // from the open ZK2

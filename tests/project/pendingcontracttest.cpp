@@ -279,7 +279,7 @@ TEST(PendingContract, EachCommandDoesWithThePendingEntryWhatItsRowSays)
             break;
         case Document::Refused:
             EXPECT_FALSE(anyCommittedWith(run, marker)) << log;
-            EXPECT_EQ(run.state.savertfname, open);
+            EXPECT_EQ(run.state.savertfname, rule.number == Number::Registered ? copyNumber : open);
             EXPECT_FALSE(run.dialogs.messages().isEmpty());
             break;
         }

@@ -153,6 +153,7 @@ TEST_F(FirstHour, TheGuidesWorkedBoreholeTypedAsTheGuideSaysCommits)
 {
     const QString guide = textfile::read(QStringLiteral(MIRT_DATA_SOURCE_DIR "/Quorvane/helptxt.txt")).value_or(QString());
     ASSERT_TRUE(guide.contains(QStringLiteral("0.00【回车】 1.20【回车】 4.50【回车】 8.30【回车】，再在空行上按【回车】")));
+    ASSERT_TRUE(guide.contains(QStringLiteral("按 Ctrl+H 转到分层号的第一层：1【回车】 2【回车】 3【回车】")));
 
     main->runCommand(QStringLiteral("mnuoptionnewzk"));
     ASSERT_EQ(editor().selStart(), 11); // the number line
@@ -176,13 +177,21 @@ TEST_F(FirstHour, TheGuidesWorkedBoreholeTypedAsTheGuideSaysCommits)
         type(description);
         enter();
     }
+    QTest::keyClick(main.get(), Qt::Key_H, Qt::ControlModifier);
+    if (inside(*main).Combo3->currentText() != QStringLiteral("分层号"))
+        main->runCommand(QStringLiteral("mnuoptionfch"));
+    ASSERT_EQ(inside(*main).Combo3->currentText(), QStringLiteral("分层号"));
+    for (const char* number : {"1", "2", "3"}) {
+        type(QString::fromUtf8(number));
+        enter();
+    }
     const QString path = root.file(QStringLiteral("指南.txt"));
     dialogs.answerFile(path);
     main->runCommand(QStringLiteral("mnufilesaveas"));
     EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join(u'|').toStdString();
     const QString saved = textfile::read(path).value_or(QString());
     EXPECT_TRUE(saved.contains(QStringLiteral("---1\r\n0.00\r\n1.20\r\n4.50\r\n8.30\r\n---2\r\n素填土：杂色，松散\r\n"
-                                              "粉质黏土：褐黄色，可塑\r\n中砂：灰色，稍密\r\n---3")))
+                                              "粉质黏土：褐黄色，可塑\r\n中砂：灰色，稍密\r\n---3\r\n1\r\n2\r\n3\r\n---4")))
         << saved.toStdString();
 }
 
@@ -265,6 +274,11 @@ TEST_F(FirstHour, TheGuidesRepairOfAMissingTopWorksBeforeAndAfterTheLayersAreLai
                 enter();
             }
         }
+        main->runCommand(QStringLiteral("mnuoptionfch"));
+        for (const char* number : {"1", "2", "3"}) {
+            type(QString::fromUtf8(number));
+            enter();
+        }
         const QString path = root.file(laidOut ? QStringLiteral("补输后.txt") : QStringLiteral("补输前.txt"));
         dialogs.clear();
         dialogs.answerFile(path);
@@ -272,7 +286,8 @@ TEST_F(FirstHour, TheGuidesRepairOfAMissingTopWorksBeforeAndAfterTheLayersAreLai
         EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join(u'|').toStdString();
         const QString saved = textfile::read(path).value_or(QString());
         EXPECT_TRUE(saved.contains(QStringLiteral("---1\r\n0.00\r\n1.20\r\n4.50\r\n8.30\r\n---2\r\n")
-                                   + descriptions.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n---3")))
+                                   + descriptions.join(QStringLiteral("\r\n"))
+                                   + QStringLiteral("\r\n---3\r\n1\r\n2\r\n3\r\n---4")))
             << saved.toStdString();
         // Every block shows the depths it stands for.
         EXPECT_EQ(testdoc::separatorDepths(editor()), QList<QStringList>(7, repaired));

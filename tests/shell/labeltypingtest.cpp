@@ -96,6 +96,10 @@ TEST_F(LabelTyping, EveryOverviewLabelClickedAndTypedOverIsSavedWhole)
             typeThroughInputMethod(QStringLiteral("ceshi"), QStringLiteral("测试"));
             typeThroughInputMethod(QStringLiteral("lou"), QStringLiteral("楼"));
             typeThroughInputMethod(QStringLiteral("yantugongchengkancha"), QStringLiteral("岩土工程勘察"));
+        } else if (label.startsWith(QStringLiteral("基点X座标")) || label.startsWith(QStringLiteral("基点Y座标"))) {
+            // The base point's coordinates take a number, as a borehole's do.
+            typed << QStringLiteral("%1.5").arg(k);
+            QTest::keyClicks(inside(*main).editorView, typed.last());
         } else if (k % 2 == 1) {
             typed << QStringLiteral("%1号值").arg(k);
             QTest::keyClicks(inside(*main).editorView, QString::number(k));

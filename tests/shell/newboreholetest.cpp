@@ -77,6 +77,22 @@ protected:
         }
     }
 
+    // The layers of a borehole just laid out, described and numbered as the user types them: 岩性描述 and 分层号
+    // each from its first layer, Enter after each value. A borehole commits only so.
+    void describeLayers(const QStringList& descriptions, const QStringList& numbers)
+    {
+        main->runCommand(QStringLiteral("mnuoptionyxms"));
+        for (const QString& description : descriptions) {
+            type(description);
+            enter();
+        }
+        main->runCommand(QStringLiteral("mnuoptionfch"));
+        for (const QString& number : numbers) {
+            type(number);
+            enter();
+        }
+    }
+
     QString text() const { return inside(*main).RichTextBox1.text(); }
     QString numberLine() const
     {
@@ -157,9 +173,9 @@ TEST_F(BoreholeEntry, EnterAfterTheDepthsRegistersTheBoreholeAndLaysOutEveryBloc
     EXPECT_TRUE(s.pending.isNone());
     EXPECT_TRUE(inside(*main).RichTextBox1.isVisible());
 
-    // A description typed, the part left (committed) and the project saved as a new file: the record reopens as
-    // it was committed, and the borehole's document commits to the same record again.
-    type(QStringLiteral("粉质黏土：可塑"));
+    // The layers described and numbered, the part left (committed) and the project saved as a new file: the record
+    // reopens as it was committed, and the borehole's document commits to the same record again.
+    describeLayers({QStringLiteral("粉质黏土：可塑"), QStringLiteral("中砂：稍密")}, {QStringLiteral("1"), QStringLiteral("2")});
     choose(QStringLiteral("工程概况"));
     const std::optional<QString> record = inside(*main).parts.committedText(13);
     ASSERT_TRUE(record);
@@ -303,6 +319,7 @@ TEST_F(BoreholeEntry, ACorrectedNumberIsSettledByTheNextKeyAndADiscardIsNotCommi
     const DocumentLines document(inside(*main).RichTextBox1);
     EXPECT_TRUE(document.isSeparator(document.findLabel(QStringLiteral("含水量：")) + 3));
     EXPECT_EQ(document.text(document.findLabel(BoreholeDocument::depthLabel()) + 3), QStringLiteral("岩性描述：  "));
+    describeLayers({QStringLiteral("粉质黏土：可塑")}, {QStringLiteral("1")});
 
     // A discarded number: the number line emptied, nothing registered, and the switch away commits nothing.
     choose(newBoreholePart);
@@ -459,7 +476,8 @@ TEST_F(BoreholeEntry, NewBoreholeCommandReopensTheEntryAndRegistersATypedBorehol
     EXPECT_TRUE(QFileInfo::exists(SectionCache::filePath(newBoreholePart)));
     EXPECT_EQ(inside(*main).state.savertfname, newBoreholePart);
 
-    // Number and two depths typed, without Enter on the last empty line: the command registers and commits it.
+    // Number and two depths typed, without Enter on the last empty line: the command registers the borehole and
+    // lays out its layer; the layer not described yet, the commit refuses it and the borehole stays open for it.
     main->runCommand(QStringLiteral("mnuoptionzkgk"));
     type(QStringLiteral("ZK11"));
     main->runCommand(QStringLiteral("mnuoptionks"));
@@ -467,8 +485,18 @@ TEST_F(BoreholeEntry, NewBoreholeCommandReopensTheEntryAndRegistersATypedBorehol
     enter();
     type(QStringLiteral("4.5"));
     main->runCommand(QStringLiteral("mnuoptionnewzk"));
-    EXPECT_TRUE(dialogs.asked().isEmpty());
+    EXPECT_EQ(dialogs.messages(), QStringList{QStringLiteral(
+                                      "岩性分层未完整输入！\n岩性描述：分层孔深共2个深度，应分1层，本栏没有填写。")});
     EXPECT_EQ(boreholes().last(), QStringLiteral("ZK11"));
+    EXPECT_EQ(inside(*main).state.savertfname, QStringLiteral("ZK11"));
+    EXPECT_FALSE(inside(*main).parts.committedText(13));
+    EXPECT_EQ(inside(*main).RichTextBox1.selStart(), lineStart(QStringLiteral("岩性描述："), 2));
+
+    // Described and numbered where the refusal left the caret: the command commits it and opens a new entry.
+    dialogs.clear();
+    describeLayers({QStringLiteral("粉质黏土：可塑")}, {QStringLiteral("1")});
+    main->runCommand(QStringLiteral("mnuoptionnewzk"));
+    EXPECT_TRUE(dialogs.asked().isEmpty());
     const std::optional<QString> record = inside(*main).parts.committedText(13);
     ASSERT_TRUE(record);
     const QStringList lines = textfile::splitLines(*record);
@@ -501,6 +529,7 @@ TEST_F(BoreholeEntry, ABoreholeRegisteredAfterADiscardIsCommittedByTheNextSwitch
     enter();
     ASSERT_EQ(inside(*main).state.savertfname, QStringLiteral("ZK11"));
     EXPECT_FALSE(inside(*main).state.pending.discarded());
+    describeLayers({QStringLiteral("粉质黏土：可塑")}, {QStringLiteral("1")});
     choose(QStringLiteral("ZK1"));
     ASSERT_TRUE(inside(*main).parts.committedText(13)); // not lost to the discard before it
     EXPECT_TRUE(inside(*main).parts.committedText(13)->startsWith(QStringLiteral("**ZK11\r\n")));
