@@ -61,17 +61,30 @@ xml_node rowProperties(xml_node tr, xml_node pr, xml_node exceptions)
     return tr.prepend_child("w:trPr");
 }
 
+// The first child named `name` (the names compared inline: this runs for every paragraph of every long table).
+xml_node childNamed(xml_node n, const char* name)
+{
+    for (xml_node c = n.first_child(); c; c = c.next_sibling())
+        if (is(c, name))
+            return c;
+    return {};
+}
+
 void keepWithNext(xml_node tr)
 {
-    for (xml_node tc : tr.children("w:tc")) {
-        for (xml_node p : tc.children("w:p")) {
-            xml_node ppr = p.child("w:pPr");
+    for (xml_node tc = tr.first_child(); tc; tc = tc.next_sibling()) {
+        if (!is(tc, "w:tc"))
+            continue;
+        for (xml_node p = tc.first_child(); p; p = p.next_sibling()) {
+            if (!is(p, "w:p"))
+                continue;
+            xml_node ppr = childNamed(p, "w:pPr");
             if (!ppr)
                 ppr = p.prepend_child("w:pPr");
-            if (ppr.child("w:keepNext"))
+            if (childNamed(ppr, "w:keepNext"))
                 continue;
             // In w:pPr only the style stands before w:keepNext.
-            if (xml_node style = ppr.child("w:pStyle"))
+            if (xml_node style = childNamed(ppr, "w:pStyle"))
                 ppr.insert_child_after("w:keepNext", style);
             else
                 ppr.prepend_child("w:keepNext");

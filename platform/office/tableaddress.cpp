@@ -366,14 +366,13 @@ try {
         xml_node tc = nthCell(row, d->c0);
         if (!tc)
             continue;
-        // Merged cells hand their paragraphs, marks included, to the first; cells without a mark leave the marks
-        // where they stand.
-        if (tc.find_node(isMarker))
-            d->marksChanged();
         if (!cellText(tc).isEmpty()) // the word processor keeps the merged cells' text, one paragraph each
             for (xml_node p : childrenNamed(tc, "w:p"))
                 first.append_copy(p);
-        clearCell(tc);
+        // Merged cells hand their paragraphs, marks included, to the first; cells without a mark leave the marks
+        // where they stand.
+        if (clearCell(tc))
+            d->marksChanged();
         setVMerge(tc, "continue");
     }
     if (d->r1 > d->r0)
