@@ -88,9 +88,10 @@ namespace {
 
 workbook::ReadAhead beginworkbookreadings(const QString& projectPath)
 {
+    // The water analysis first: the workload table, early in the run, counts its sample.
     workbook::ReadAhead workbooks;
-    labstats::beginlabresultsreading(workbooks, projectPath);
     beginwateranalysisreading(workbooks, projectPath);
+    labstats::beginlabresultsreading(workbooks, projectPath);
     return workbooks;
 }
 
