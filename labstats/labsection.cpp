@@ -126,9 +126,26 @@ LabTableResult writelabstatisticstable(office::WordDocument& document, const QSt
     return result;
 }
 
+namespace {
+
+// The lab results workbook beside the project; empty for none.
+QString labresultspath(const QString& projectPath)
+{
+    const QString path = companionpath(projectPath, labResultsSuffix());
+    return path.isEmpty() || !QFileInfo(path).isFile() ? QString() : path;
+}
+
+} // namespace
+
+void beginlabresultsreading(workbook::ReadAhead& workbooks, const QString& projectPath)
+{
+    if (const QString path = labresultspath(projectPath); !path.isEmpty())
+        workbooks.begin(path);
+}
+
 LabSectionResult writelabsection(office::WordDocument& document, const QString& projectPath,
                                  const layerdata::LayerWalk& walk, const QStringList& layers, const LayerLabels& labels,
-                                 const LabCapacityLookup& capacity)
+                                 const LabCapacityLookup& capacity, workbook::ReadAhead* workbooks)
 {
     LabSectionResult result;
     auto withoutSection = [&] {
@@ -137,11 +154,12 @@ LabSectionResult writelabsection(office::WordDocument& document, const QString& 
         result.capacities = QStringList(layers.size(), QString());
         return result;
     };
-    const QString path = companionpath(projectPath, labResultsSuffix());
-    if (path.isEmpty() || !QFileInfo(path).isFile())
+    const QString path = labresultspath(projectPath);
+    if (path.isEmpty())
         return withoutSection();
     QString error;
-    const std::optional<workbook::Sheet> read = workbook::readSheet(path, {}, &error);
+    const std::optional<workbook::Sheet> read =
+        workbooks ? workbooks->read(path, {}, &error) : workbook::readSheet(path, {}, &error);
     if (!read) {
         // Reported, and the report goes on as for a project without lab data: never an empty table.
         result.message = error + QStringLiteral("\n报告中未写入土工试验成果统计。");

@@ -27,6 +27,9 @@
 namespace office {
 class WordDocument;
 }
+namespace workbook {
+class ReadAhead;
+}
 
 namespace labstats {
 
@@ -68,9 +71,12 @@ struct LabSectionResult {
 };
 
 // The report's lab step: the project's lab results workbook beside `projectPath` is read and the table typed, or
-// the section deleted.
+// the section deleted. With `workbooks`, the reading begun there by beginlabresultsreading is taken.
 LabSectionResult writelabsection(office::WordDocument& document, const QString& projectPath,
                                  const layerdata::LayerWalk& walk, const QStringList& layers, const LayerLabels& labels,
-                                 const LabCapacityLookup& capacity);
+                                 const LabCapacityLookup& capacity, workbook::ReadAhead* workbooks = nullptr);
+
+// Begins reading the project's lab results workbook, when there is one, for writelabsection to take.
+void beginlabresultsreading(workbook::ReadAhead& workbooks, const QString& projectPath);
 
 } // namespace labstats

@@ -307,18 +307,37 @@ std::optional<Sheet> readSheet(const QString& path, const QString& sheetName, QS
 std::optional<Sheet> readSheetWith(const QString& program, const ReaderLimits& limits, const QString& path,
                                    const QString& sheetName, QString* error)
 {
-    auto fail = [&](const QString& reason) -> std::optional<Sheet> {
-        if (error)
-            *error = failure(path, reason);
-        return std::nullopt;
-    };
-    const QFileInfo info(path);
-    if (!info.exists())
-        return fail(QStringLiteral("文件不存在。"));
-    if (!info.isFile())
-        return fail(QStringLiteral("不是工作簿文件。"));
+    return SheetReading(program, limits, path, sheetName).take(error);
+}
 
+struct SheetReading::Impl {
+    QString program;
+    ReaderLimits limits;
+    QString path;
+    QString sheetName;
+    QString refusal; // why no reader was started: the file is missing or no file
     QProcess reader;
+};
+
+SheetReading::SheetReading(const QString& program, const ReaderLimits& limits, const QString& path,
+                           const QString& sheetName)
+    : d(std::make_unique<Impl>())
+{
+    d->program = program;
+    d->limits = limits;
+    d->path = path;
+    d->sheetName = sheetName;
+    const QFileInfo info(path);
+    if (!info.exists()) {
+        d->refusal = QStringLiteral("文件不存在。");
+        return;
+    }
+    if (!info.isFile()) {
+        d->refusal = QStringLiteral("不是工作簿文件。");
+        return;
+    }
+
+    QProcess& reader = d->reader;
     reader.setProgram(program);
     QStringList arguments{info.absoluteFilePath()};
     if (!sheetName.isEmpty())
@@ -341,12 +360,50 @@ std::optional<Sheet> readSheetWith(const QString& program, const ReaderLimits& l
         setrlimit(RLIMIT_AS, &address);
         setrlimit(RLIMIT_CPU, &time);
     });
+    // Whether it started is asked in take(): the caller is not held up here.
+    reader.start(QIODevice::ReadOnly);
+}
 
+SheetReading::~SheetReading()
+{
+    if (d->reader.state() != QProcess::NotRunning) {
+        d->reader.kill();
+        d->reader.waitForFinished(5000);
+    }
+}
+
+const QString& SheetReading::path() const
+{
+    return d->path;
+}
+
+const QString& SheetReading::sheetName() const
+{
+    return d->sheetName;
+}
+
+qint64 SheetReading::processId() const
+{
+    return d->reader.processId();
+}
+
+std::optional<Sheet> SheetReading::take(QString* error)
+{
+    const QString& path = d->path;
+    const ReaderLimits& limits = d->limits;
+    auto fail = [&](const QString& reason) -> std::optional<Sheet> {
+        if (error)
+            *error = failure(path, reason);
+        return std::nullopt;
+    };
+    if (!d->refusal.isEmpty())
+        return fail(d->refusal);
+
+    QProcess& reader = d->reader;
     QElapsedTimer clock;
     clock.start();
-    reader.start(QIODevice::ReadOnly);
     if (!reader.waitForStarted(limits.wallMilliseconds))
-        return fail(QStringLiteral("无法启动读取工作簿的程序：%1").arg(QDir::toNativeSeparators(program)));
+        return fail(QStringLiteral("无法启动读取工作簿的程序：%1").arg(QDir::toNativeSeparators(d->program)));
 
     QByteArray answer;
     auto stop = [&reader] {
@@ -373,11 +430,38 @@ std::optional<Sheet> readSheetWith(const QString& program, const ReaderLimits& l
     if (answer.size() > limits.outputBytes)
         return fail(QStringLiteral("工作表的内容超过了读取的上限（%1 MB）。").arg(limits.outputBytes / 1048576.0));
     if (reader.error() == QProcess::FailedToStart)
-        return fail(QStringLiteral("无法启动读取工作簿的程序：%1").arg(QDir::toNativeSeparators(program)));
+        return fail(QStringLiteral("无法启动读取工作簿的程序：%1").arg(QDir::toNativeSeparators(d->program)));
     if (reader.exitStatus() != QProcess::NormalExit || reader.exitCode() != 0)
         return fail(QStringLiteral("读取工作簿的程序异常终止（文件可能已损坏，或读取超出了内存、时间限制）。"));
 
-    return sheetFromAnswer(answer, path, sheetName, error);
+    return sheetFromAnswer(answer, path, d->sheetName, error);
+}
+
+ReadAhead::ReadAhead() : ReadAhead(readerProgram(), ReaderLimits{}) {}
+
+ReadAhead::ReadAhead(const QString& program, const ReaderLimits& limits) : m_program(program), m_limits(limits) {}
+
+ReadAhead::~ReadAhead() = default;
+ReadAhead::ReadAhead(ReadAhead&&) noexcept = default;
+ReadAhead& ReadAhead::operator=(ReadAhead&&) noexcept = default;
+
+void ReadAhead::begin(const QString& path, const QString& sheetName)
+{
+    if (path.isEmpty() || !QFileInfo(path).isFile())
+        return;
+    m_begun.push_back(std::make_unique<SheetReading>(m_program, m_limits, path, sheetName));
+}
+
+std::optional<Sheet> ReadAhead::read(const QString& path, const QString& sheetName, QString* error)
+{
+    for (auto it = m_begun.begin(); it != m_begun.end(); ++it) {
+        if ((*it)->path() != path || (*it)->sheetName() != sheetName)
+            continue;
+        const std::unique_ptr<SheetReading> reading = std::move(*it);
+        m_begun.erase(it);
+        return reading->take(error);
+    }
+    return readSheetWith(m_program, m_limits, path, sheetName, error);
 }
 
 std::optional<Sheet> sheetFromAnswer(const QByteArray& answer, const QString& path, const QString& sheetName,

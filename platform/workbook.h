@@ -11,6 +11,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -63,6 +64,54 @@ std::optional<Sheet> readSheet(const QString& path, const QString& sheetName = {
 // The same with a given reader program and limits (tests use stand-in programs and small limits).
 std::optional<Sheet> readSheetWith(const QString& readerProgram, const ReaderLimits& limits, const QString& path,
                                    const QString& sheetName = {}, QString* error = nullptr);
+
+// A reading begun before its sheet is needed: the reader process starts at once, without waiting for it, and reads
+// while the caller goes on; take() then waits for the answer and checks it as readSheetWith does, with the same
+// errors. The wall-time limit counts from take(), so time the caller spends elsewhere is never held against the
+// reader (whose answer waits in its pipe meanwhile); the CPU and memory limits hold from the start. A reading that
+// goes without being taken stops its reader: killed, and waited for, so no process is left behind.
+class SheetReading {
+public:
+    SheetReading(const QString& readerProgram, const ReaderLimits& limits, const QString& path,
+                 const QString& sheetName = {});
+    ~SheetReading();
+    SheetReading(const SheetReading&) = delete;
+    SheetReading& operator=(const SheetReading&) = delete;
+
+    const QString& path() const;
+    const QString& sheetName() const;
+    // The reader's process id while it runs (0 before it started or once it ended).
+    qint64 processId() const;
+    // The sheet, or nothing with `error`. Called once.
+    std::optional<Sheet> take(QString* error = nullptr);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+// Readings begun ahead of their use, by file and sheet. read() takes the reading begun for the same file and sheet
+// or, when none was begun, reads at once as readSheet does. Readings never taken are stopped when the set goes.
+class ReadAhead {
+public:
+    ReadAhead();
+    // With a given reader program and limits (tests use stand-in programs).
+    ReadAhead(const QString& readerProgram, const ReaderLimits& limits);
+    ~ReadAhead();
+    ReadAhead(ReadAhead&&) noexcept;
+    ReadAhead& operator=(ReadAhead&&) noexcept;
+
+    // Begins reading `path` when it is a file; nothing otherwise.
+    void begin(const QString& path, const QString& sheetName = {});
+    std::optional<Sheet> read(const QString& path, const QString& sheetName = {}, QString* error = nullptr);
+    // The readings begun and not yet taken.
+    const std::vector<std::unique_ptr<SheetReading>>& pending() const { return m_begun; }
+
+private:
+    QString m_program;
+    ReaderLimits m_limits;
+    std::vector<std::unique_ptr<SheetReading>> m_begun;
+};
 
 // The sheet of a reader's answer (the framed form apps/xlsreader/main.cpp writes), checked as readSheet checks it;
 // nothing, with `error` naming `path` and what the reader said or that the answer is malformed.

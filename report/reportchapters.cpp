@@ -83,7 +83,7 @@ void writelabsection(ReportRun& run)
         return capacities() ? capacities()->capacity(soil, inputs) : QString();
     };
     const labstats::LabSectionResult result = labstats::writelabsection(
-        run.document, run.input.projectPath, run.walk, run.chlist, run.labels, lookup);
+        run.document, run.input.projectPath, run.walk, run.chlist, run.labels, lookup, &run.workbooks);
     run.state.labresultsmark = result.kept;
     run.state.labcapacitylines = result.capacities;
     if (!result.message.isEmpty())
@@ -95,7 +95,7 @@ void writelabsection(ReportRun& run)
 const WaterReading& waterreading(ReportRun& run)
 {
     if (!run.waterreading)
-        run.waterreading = readwateranalysis(run.input.projectPath);
+        run.waterreading = readwateranalysis(run.input.projectPath, &run.workbooks);
     return *run.waterreading;
 }
 

@@ -1,5 +1,6 @@
 #include "report/reportdriver.h"
 
+#include "labstats/labsection.h"
 #include "labstats/workloadtable.h"
 #include "platform/crlf.h"
 #include "platform/office/worddocument.h"
@@ -83,8 +84,22 @@ bool above0(const QString& text)
 
 } // namespace
 
+namespace {
+
+workbook::ReadAhead beginworkbookreadings(const QString& projectPath)
+{
+    // The water analysis first: the workload table, early in the run, counts its sample.
+    workbook::ReadAhead workbooks;
+    beginwateranalysisreading(workbooks, projectPath);
+    labstats::beginlabresultsreading(workbooks, projectPath);
+    return workbooks;
+}
+
+} // namespace
+
 ReportRun::ReportRun(office::WordDocument& document, const ReportInput& input, ReportState& state)
-    : document(document), input(input), state(state), project(ProjectDocument::fromComposedText(input.alltext)),
+    : document(document), input(input), state(state), workbooks(beginworkbookreadings(input.projectPath)),
+      project(ProjectDocument::fromComposedText(input.alltext)),
       sections(project.sectionList()), walk(project), chlist(walk.collectlayernumbers()), labels(input.layerlabelstyle)
 {
 }

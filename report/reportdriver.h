@@ -18,8 +18,9 @@
 
 #include "core/fieldlabels.h"
 #include "labstats/layerlabels.h"
-#include "project/projectdocument.h"
 #include "layerdata/layerwalk.h"
+#include "platform/workbook.h"
+#include "project/projectdocument.h"
 
 #include <QDate>
 #include <QString>
@@ -64,6 +65,11 @@ public:
     office::WordDocument& document;
     const ReportInput& input;
     ReportState& state;
+
+    // The companion workbooks, their readers started as the run starts, before the project is read: they read while
+    // the first chapters are typed, and the chapter that needs a workbook takes its reading there, with the messages
+    // it always gave. A run that ends early stops the readers it did not take.
+    workbook::ReadAhead workbooks;
 
     const ProjectDocument project; // the saved project as read by the project reader
     const QList<ProjectDocument::Section> sections; // its sections, read once for the chapters that use them

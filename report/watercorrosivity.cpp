@@ -321,14 +321,34 @@ void fillcorrosivitytable(office::WordDocument& document, const CorrosivityEvalu
     typeRow(document, bookmark(u"9、CI加SO4腐蚀等级"), {gradeText(g[chlorideAndSulphate])});
 }
 
-WaterReading readwateranalysis(const QString& projectPath)
+namespace {
+
+const QString waterAnalysisSheet = QStringLiteral("水质分析成果");
+
+// The water analysis workbook beside the project; empty for none.
+QString wateranalysispath(const QString& projectPath)
+{
+    const QString path = companionpath(projectPath, waterAnalysisSuffix());
+    return path.isEmpty() || !QFileInfo(path).isFile() ? QString() : path;
+}
+
+} // namespace
+
+void beginwateranalysisreading(workbook::ReadAhead& workbooks, const QString& projectPath)
+{
+    if (const QString path = wateranalysispath(projectPath); !path.isEmpty())
+        workbooks.begin(path, waterAnalysisSheet);
+}
+
+WaterReading readwateranalysis(const QString& projectPath, workbook::ReadAhead* workbooks)
 {
     WaterReading reading;
-    const QString path = companionpath(projectPath, waterAnalysisSuffix());
-    if (path.isEmpty() || !QFileInfo(path).isFile())
+    const QString path = wateranalysispath(projectPath);
+    if (path.isEmpty())
         return reading;
     QString error;
-    const std::optional<workbook::Sheet> sheet = workbook::readSheet(path, QStringLiteral("水质分析成果"), &error);
+    const std::optional<workbook::Sheet> sheet = workbooks ? workbooks->read(path, waterAnalysisSheet, &error)
+                                                           : workbook::readSheet(path, waterAnalysisSheet, &error);
     if (!sheet) {
         // Never graded from values of another run: the report goes on without the evaluation.
         reading.message = error + QStringLiteral("\n报告中未作地下水腐蚀性评价。");

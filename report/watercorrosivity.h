@@ -21,6 +21,9 @@
 namespace office {
 class WordDocument;
 }
+namespace workbook {
+class ReadAhead;
+}
 
 namespace report {
 
@@ -98,7 +101,10 @@ struct WaterReading {
     QString message;                                 // told to the user when the workbook gave no evaluation
     bool evaluated() const { return evaluation && evaluation->graded(); }
 };
-WaterReading readwateranalysis(const QString& projectPath);
+// With `workbooks`, the reading begun there by beginwateranalysisreading is taken.
+WaterReading readwateranalysis(const QString& projectPath, workbook::ReadAhead* workbooks = nullptr);
+// Begins reading the project's water analysis workbook, when there is one, for readwateranalysis to take.
+void beginwateranalysisreading(workbook::ReadAhead& workbooks, const QString& projectPath);
 
 // The water samples a report counts: the one sample its evaluation is made from ("本次勘察取水样一件"), none without
 // an evaluation.

@@ -216,6 +216,63 @@ void WordDocument::Impl::replaceMarks(const std::unordered_map<pugi::xml_node_st
     markIndex->derive();
 }
 
+namespace {
+
+// Whether `x` stands before `y` in document order. Only the siblings between the two nodes' branches are stepped
+// over, from both sides at once, so two marks near each other are ordered without a walk from the top.
+bool precedes(xml_node x, xml_node y)
+{
+    std::vector<xml_node> upX, upY;
+    for (xml_node n = x; n; n = n.parent())
+        upX.push_back(n);
+    for (xml_node n = y; n; n = n.parent())
+        upY.push_back(n);
+    auto ix = upX.rbegin(), iy = upY.rbegin();
+    while (ix != upX.rend() && iy != upY.rend() && *ix == *iy) {
+        ++ix;
+        ++iy;
+    }
+    if (ix == upX.rend() || iy == upY.rend()) // one holds the other: the holder comes first
+        return ix == upX.rend() && iy != upY.rend();
+    const xml_node bx = *ix, by = *iy;
+    for (xml_node f = bx, g = by;;) {
+        f = f.next_sibling();
+        if (f == by)
+            return true;
+        if (!f)
+            return false;
+        g = g.next_sibling();
+        if (g == bx)
+            return false;
+        if (!g)
+            return true;
+    }
+}
+
+} // namespace
+
+void WordDocument::Impl::marksAdded(std::initializer_list<xml_node> added)
+{
+    if (!markIndex)
+        return;
+    for (const xml_node n : added) {
+        // Where marks() would find it: under the body, in nothing its walk passes over.
+        xml_node up = n.parent();
+        while (up && up != body && !holdsNoBookmark(up))
+            up = up.parent();
+        if (up != body) {
+            marksChanged();
+            return;
+        }
+    }
+    std::vector<xml_node>& all = markIndex->all;
+    for (const xml_node n : added) {
+        const auto at = std::partition_point(all.begin(), all.end(), [&](xml_node m) { return precedes(m, n); });
+        all.insert(at, n);
+    }
+    markIndex->derive();
+}
+
 xml_node WordDocument::Impl::findStart(const QString& name) const
 {
     const MarkIndex& index = marks();
@@ -351,7 +408,7 @@ try {
     xml_node e = to.before ? to.parent.insert_child_before("w:bookmarkEnd", to.before)
                            : to.parent.append_child("w:bookmarkEnd");
     e.append_attribute("w:id") = id.c_str();
-    d->marksChanged();
+    d->marksAdded({s, e});
 } catch (...) {
     rethrowAsDocumentError();
 }

@@ -1,5 +1,5 @@
 // Opening and saving the package: a template is read, its main document part parsed and checked before any
-// operation works on it; the document is written as a new package with its main part in pieces.
+// operation works on it; the document is written as a new package, its main part deflated as it is written out.
 
 #include "platform/office/documentimpl.h"
 #include "platform/office/linebreaks.h"
@@ -30,18 +30,31 @@ namespace {
 const char* const kDocumentPart = "word/document.xml";
 const char* const kSettingsPart = "word/settings.xml";
 
-// Collects the output in pieces of moderate size (see PackagePart::pieces).
-struct PieceWriter : pugi::xml_writer {
-    static constexpr size_t kPiece = 64 * 1024;
-    std::vector<std::string> pieces;
+// Deflates the output as it comes, in pieces of moderate size (see PartDeflater).
+class DeflatingWriter : public pugi::xml_writer {
+public:
+    explicit DeflatingWriter(PackagePart& part) : m_deflater(part) { m_piece.reserve(kPiece); }
     void write(const void* data, size_t size) override
     {
-        if (pieces.empty() || pieces.back().size() + size > kPiece) {
-            pieces.emplace_back();
-            pieces.back().reserve(std::max(kPiece, size));
+        if (m_piece.size() + size > kPiece) {
+            m_deflater.add(m_piece.data(), m_piece.size());
+            m_piece.clear();
         }
-        pieces.back().append(static_cast<const char*>(data), size);
+        if (size >= kPiece)
+            m_deflater.add(static_cast<const char*>(data), size);
+        else
+            m_piece.append(static_cast<const char*>(data), size);
     }
+    void finish()
+    {
+        m_deflater.add(m_piece.data(), m_piece.size());
+        m_deflater.finish();
+    }
+
+private:
+    static constexpr size_t kPiece = 256 * 1024;
+    PartDeflater m_deflater;
+    std::string m_piece;
 };
 
 // How deep the elements of a main document part may nest. A word processor's deepest documents (tables in tables
@@ -175,9 +188,10 @@ try {
         parts.push_back(original.name == kDocumentPart ? PackagePart{original.name, std::string()} : original);
     for (PackagePart& part : parts) {
         if (part.name == kDocumentPart) {
-            PieceWriter w;
+            // Deflated as it is written out: the tree and its text are never held side by side.
+            DeflatingWriter w(part);
             d->doc.save(w, "", pugi::format_raw, pugi::encoding_utf8);
-            part.pieces = std::move(w.pieces);
+            w.finish();
         } else if (part.name == "[Content_Types].xml") {
             // A template package announces a template; what is written is a document.
             const std::string from = "wordprocessingml.template.main+xml";

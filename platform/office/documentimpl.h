@@ -8,6 +8,7 @@
 #include "platform/office/worddocument.h"
 #include "platform/office/xmlnodes.h"
 
+#include <initializer_list>
 #include <memory>
 #include <pugixml.hpp>
 #include <string>
@@ -175,6 +176,9 @@ struct WordDocument::Impl {
     // each mark taken away (by its former node) to the node that now stands where it stood, or to none. A mark
     // the index never held means a new walk.
     void replaceMarks(const std::unordered_map<pugi::xml_node_struct*, xml_node>& replaced);
+    // Keeps the index right across marks just put into the body, each placed in document order among the marks
+    // it holds; a mark standing where the walk does not look means a new walk.
+    void marksAdded(std::initializer_list<xml_node> added);
 
     // Every bookmark start of the body in document order.
     std::vector<xml_node> bookmarkStarts() const { return marks().starts; }

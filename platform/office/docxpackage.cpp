@@ -4,9 +4,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <cstring>
 #include <exception>
 #include <memory>
+#include <new>
 #include <zip.h>
+#include <zlib.h>
 
 namespace office {
 
@@ -104,6 +107,126 @@ bool readPackage(const QString& path, std::vector<PackagePart>* parts, QString* 
     return ok;
 }
 
+namespace {
+
+// How every part is compressed: deflate at level 6, the stream libzip makes with its default memory level.
+constexpr int kDeflateLevel = 6;
+constexpr int kDeflateMemLevel = 9;
+
+// A part deflated before: libzip takes its bytes as they are, with the length and CRC-32 of the content.
+struct Reading {
+    const PackagePart* part;
+    zip_uint64_t at;
+};
+
+zip_int64_t deflatedSource(void* userdata, void* data, zip_uint64_t length, zip_source_cmd_t command)
+{
+    auto* reading = static_cast<Reading*>(userdata);
+    switch (command) {
+    case ZIP_SOURCE_OPEN:
+        reading->at = 0;
+        return 0;
+    case ZIP_SOURCE_READ: {
+        const std::string& bytes = reading->part->deflated;
+        const zip_uint64_t n = std::min<zip_uint64_t>(length, bytes.size() - reading->at);
+        std::memcpy(data, bytes.data() + reading->at, n);
+        reading->at += n;
+        return static_cast<zip_int64_t>(n);
+    }
+    case ZIP_SOURCE_CLOSE:
+        return 0;
+    case ZIP_SOURCE_STAT: {
+        auto* st = static_cast<zip_stat_t*>(data);
+        zip_stat_init(st);
+        st->valid = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_CRC;
+        st->size = reading->part->size;
+        st->comp_size = reading->part->deflated.size();
+        st->comp_method = ZIP_CM_DEFLATE;
+        st->crc = reading->part->crc;
+        return sizeof(zip_stat_t);
+    }
+    case ZIP_SOURCE_ERROR:
+        return 0;
+    case ZIP_SOURCE_FREE:
+        delete reading;
+        return 0;
+    case ZIP_SOURCE_SUPPORTS:
+        return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+                                              ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
+    default:
+        return -1;
+    }
+}
+
+zip_source_t* deflatedPartSource(zip_t* zip, const PackagePart& part)
+{
+    auto* reading = new Reading{&part, 0};
+    zip_source_t* src = zip_source_function(zip, deflatedSource, reading);
+    if (!src)
+        delete reading;
+    return src;
+}
+
+} // namespace
+
+struct PartDeflater::Impl {
+    PackagePart& part;
+    z_stream stream{};
+    bool open = false;
+
+    explicit Impl(PackagePart& p) : part(p) {}
+
+    void run(const char* data, std::size_t size, int flush)
+    {
+        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data));
+        stream.avail_in = static_cast<uInt>(size);
+        unsigned char out[64 * 1024];
+        do {
+            stream.next_out = out;
+            stream.avail_out = sizeof out;
+            const int status = deflate(&stream, flush);
+            if (status == Z_STREAM_ERROR || status == Z_MEM_ERROR)
+                throw std::bad_alloc();
+            part.deflated.append(reinterpret_cast<const char*>(out), sizeof out - stream.avail_out);
+        } while (stream.avail_out == 0 || stream.avail_in > 0);
+    }
+};
+
+PartDeflater::PartDeflater(PackagePart& part) : d(std::make_unique<Impl>(part))
+{
+    part.deflated.clear();
+    part.size = 0;
+    part.crc = static_cast<std::uint32_t>(crc32(0, Z_NULL, 0));
+    if (deflateInit2(&d->stream, kDeflateLevel, Z_DEFLATED, -MAX_WBITS, kDeflateMemLevel, Z_DEFAULT_STRATEGY) != Z_OK)
+        throw std::bad_alloc();
+    d->open = true;
+}
+
+PartDeflater::~PartDeflater()
+{
+    if (d->open)
+        deflateEnd(&d->stream);
+}
+
+void PartDeflater::add(const char* data, std::size_t size)
+{
+    // zlib counts in 32 bits: a piece larger than that goes in slices.
+    while (size > 0) {
+        const std::size_t slice = std::min<std::size_t>(size, 1u << 30);
+        d->part.crc = static_cast<std::uint32_t>(
+            crc32(d->part.crc, reinterpret_cast<const Bytef*>(data), static_cast<uInt>(slice)));
+        d->part.size += slice;
+        d->run(data, slice, Z_NO_FLUSH);
+        data += slice;
+        size -= slice;
+    }
+}
+
+void PartDeflater::finish()
+{
+    d->run(nullptr, 0, Z_FINISH);
+}
+
 bool writePackage(const QString& path, const std::vector<PackagePart>& parts, QString* error)
 {
     // libzip writes into a temporary file beside the target and renames it on zip_close, so a failed write never
@@ -117,7 +240,10 @@ bool writePackage(const QString& path, const std::vector<PackagePart>& parts, QS
     bool ok = true;
     for (const PackagePart& part : parts) {
         zip_source_t* src = nullptr;
-        if (part.pieces.empty()) {
+        const bool deflated = !part.deflated.empty();
+        if (deflated) {
+            src = deflatedPartSource(zip, part);
+        } else if (part.pieces.empty()) {
             src = zip_source_buffer(zip, part.data.data(), part.data.size(), 0);
         } else {
             std::vector<zip_buffer_fragment_t> fragments;
@@ -135,7 +261,8 @@ bool writePackage(const QString& path, const std::vector<PackagePart>& parts, QS
             ok = false;
             break;
         }
-        zip_set_file_compression(zip, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 6);
+        if (!deflated)
+            zip_set_file_compression(zip, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, kDeflateLevel);
     }
     if (!ok) {
         zip_discard(zip);

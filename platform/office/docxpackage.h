@@ -2,6 +2,9 @@
 // The zip container of a .docx: its parts by name, in the order the package holds them.
 
 #include <QString>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +16,29 @@ struct PackagePart {
     // When not empty, the part's content instead of `data`: a large part written in pieces, so that saving a
     // long document never needs one large block of fresh memory.
     std::vector<std::string> pieces = {};
+    // When not empty, the part's content instead of `data`, deflated already (by PartDeflater, as writePackage
+    // deflates a part), with the content's length and CRC-32: a large part compressed while it is made, so that
+    // its content is never held whole.
+    std::string deflated = {};
+    std::uint64_t size = 0;
+    std::uint32_t crc = 0;
+};
+
+// Deflates a part's content, given piece after piece, into its `deflated`, `size` and `crc`: the same deflate
+// stream writePackage makes of a part (raw deflate, level 6), so the package holds the same bytes either way.
+class PartDeflater {
+public:
+    explicit PartDeflater(PackagePart& part);
+    ~PartDeflater();
+    PartDeflater(const PartDeflater&) = delete;
+    PartDeflater& operator=(const PartDeflater&) = delete;
+
+    void add(const char* data, std::size_t size); // throws std::bad_alloc when zlib runs out of memory
+    void finish();                                 // the same; nothing may be added after it
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
 };
 
 // Reads every part of the package at `path`. False, with `error` in the user's language, when it cannot.

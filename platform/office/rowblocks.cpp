@@ -61,17 +61,39 @@ xml_node rowProperties(xml_node tr, xml_node pr, xml_node exceptions)
     return tr.prepend_child("w:trPr");
 }
 
+// The first child named `name`, and the next sibling so named: pugixml's child(name) and next_sibling(name) with the
+// names compared inline, for the walks that visit every paragraph of every long table.
+xml_node childNamed(xml_node n, const char* name)
+{
+    for (xml_node c = n.first_child(); c; c = c.next_sibling())
+        if (is(c, name))
+            return c;
+    return {};
+}
+
+xml_node nextNamed(xml_node n, const char* name)
+{
+    for (xml_node c = n.next_sibling(); c; c = c.next_sibling())
+        if (is(c, name))
+            return c;
+    return {};
+}
+
 void keepWithNext(xml_node tr)
 {
-    for (xml_node tc : tr.children("w:tc")) {
-        for (xml_node p : tc.children("w:p")) {
-            xml_node ppr = p.child("w:pPr");
+    for (xml_node tc = tr.first_child(); tc; tc = tc.next_sibling()) {
+        if (!is(tc, "w:tc"))
+            continue;
+        for (xml_node p = tc.first_child(); p; p = p.next_sibling()) {
+            if (!is(p, "w:p"))
+                continue;
+            xml_node ppr = childNamed(p, "w:pPr");
             if (!ppr)
                 ppr = p.prepend_child("w:pPr");
-            if (ppr.child("w:keepNext"))
+            if (childNamed(ppr, "w:keepNext"))
                 continue;
             // In w:pPr only the style stands before w:keepNext.
-            if (xml_node style = ppr.child("w:pStyle"))
+            if (xml_node style = childNamed(ppr, "w:pStyle"))
                 ppr.insert_child_after("w:keepNext", style);
             else
                 ppr.prepend_child("w:keepNext");
@@ -155,10 +177,10 @@ int intAttribute(xml_node n, const char* name, int otherwise)
 // The type size of a paragraph in half points: its first run's, else its mark's, else the documents' default 小四.
 int typeSize(xml_node p)
 {
-    for (xml_node r = p.child("w:r"); r; r = r.next_sibling("w:r"))
-        if (xml_node sz = r.child("w:rPr").child("w:sz"))
+    for (xml_node r = childNamed(p, "w:r"); r; r = nextNamed(r, "w:r"))
+        if (xml_node sz = childNamed(childNamed(r, "w:rPr"), "w:sz"))
             return intAttribute(sz, "w:val", 24);
-    if (xml_node sz = p.child("w:pPr").child("w:rPr").child("w:sz"))
+    if (xml_node sz = childNamed(childNamed(childNamed(p, "w:pPr"), "w:rPr"), "w:sz"))
         return intAttribute(sz, "w:val", 24);
     return 24;
 }
@@ -168,8 +190,8 @@ int typeSize(xml_node p)
 double textEms(xml_node p)
 {
     double ems = 0;
-    for (xml_node r = p.child("w:r"); r; r = r.next_sibling("w:r"))
-        for (xml_node t = r.child("w:t"); t; t = t.next_sibling("w:t"))
+    for (xml_node r = childNamed(p, "w:r"); r; r = nextNamed(r, "w:r"))
+        for (xml_node t = childNamed(r, "w:t"); t; t = nextNamed(t, "w:t"))
             for (const unsigned char* c = reinterpret_cast<const unsigned char*>(t.child_value()); *c; ++c)
                 if (*c < 0x80 || (*c >= 0xC0 && *c < 0xE0))
                     ems += 0.5;
@@ -186,17 +208,17 @@ double paragraphHeight(xml_node p, int cellWidth)
 {
     const double em = typeSize(p) * 10.0; // half points to twips
     const double lines = std::max(1.0, std::ceil(textEms(p) * em / std::max(cellWidth - kCellMargins, 200)));
-    const xml_node spacing = p.child("w:pPr").child("w:spacing");
+    const xml_node spacing = childNamed(childNamed(p, "w:pPr"), "w:spacing");
     return lines * em * kLineFactor + intAttribute(spacing, "w:before", 0) + intAttribute(spacing, "w:after", 0);
 }
 
 double rowHeight(xml_node tr)
 {
     double tallest = 0;
-    for (xml_node tc = tr.child("w:tc"); tc; tc = tc.next_sibling("w:tc")) {
-        const int width = intAttribute(tc.child("w:tcPr").child("w:tcW"), "w:w", 1440);
+    for (xml_node tc = childNamed(tr, "w:tc"); tc; tc = nextNamed(tc, "w:tc")) {
+        const int width = intAttribute(childNamed(childNamed(tc, "w:tcPr"), "w:tcW"), "w:w", 1440);
         double height = 0;
-        for (xml_node p = tc.child("w:p"); p; p = p.next_sibling("w:p"))
+        for (xml_node p = childNamed(tc, "w:p"); p; p = nextNamed(p, "w:p"))
             height += paragraphHeight(p, width);
         tallest = std::max(tallest, height);
     }

@@ -279,16 +279,25 @@ xml_node WordDocument::Impl::enterFromOutside(xml_node p, int dir)
 void WordDocument::Impl::moveLines(int lines, int dir, bool extend)
 {
     if (extend && (kind == Kind::Cells || ancestor(a.parent, "w:tc"))) {
+        xml_node last; // the selection's last row
         if (kind != Kind::Cells) {
             xml_node tc = ancestor(a.parent, "w:tc");
             const int r = indexIn(tc.parent(), "w:tr");
             const int c = indexIn(tc, "w:tc");
             selectCells(tc.parent().parent(), r, r, c, c);
+            last = tc.parent();
         }
-        if (dir > 0)
-            r1 = std::min(r1 + lines, rowCount(tbl) - 1);
-        else
+        if (dir > 0) {
+            // As far down as the table goes: only the rows passed are counted, not the whole table.
+            if (lines < 0)
+                r1 += lines;
+            if (!last && lines > 0)
+                last = rowAt(tbl, r1);
+            for (xml_node tr = last.next_sibling("w:tr"); tr && lines > 0; tr = tr.next_sibling("w:tr"), --lines)
+                ++r1;
+        } else {
             r0 = std::max(r0 - lines, 0);
+        }
         return;
     }
     xml_node p = kind == Kind::Cells ? cellAt(tbl, dir > 0 ? r1 : r0, c0).child("w:p")

@@ -351,20 +351,28 @@ try {
 void WordDocument::mergeSelectedCells()
 try {
     d->rowsChanged();
-    d->marksChanged(); // merged cells hand their paragraphs, marks included, to the first
-    if (d->kind != Impl::Kind::Cells)
+    if (d->kind != Impl::Kind::Cells) {
+        d->marksChanged();
         return;
+    }
     if (d->c0 != d->c1)
         throw DocumentError(QStringLiteral("只能合并同一列中的单元格。"));
-    xml_node first = Impl::cellAt(d->tbl, d->r0, d->c0);
+    // Row after row down from the first, not each row counted again from the top of the table: a layer's block
+    // of a thousand rows is merged near the end of a table of several thousand.
+    xml_node row = Impl::rowAt(d->tbl, d->r0);
+    xml_node first = nthCell(row, d->c0);
     for (int r = d->r0 + 1; r <= d->r1; ++r) {
-        xml_node tc = Impl::cellAt(d->tbl, r, d->c0);
+        row = row.next_sibling("w:tr");
+        xml_node tc = nthCell(row, d->c0);
         if (!tc)
             continue;
         if (!cellText(tc).isEmpty()) // the word processor keeps the merged cells' text, one paragraph each
             for (xml_node p : childrenNamed(tc, "w:p"))
                 first.append_copy(p);
-        clearCell(tc);
+        // Merged cells hand their paragraphs, marks included, to the first; cells without a mark leave the marks
+        // where they stand.
+        if (clearCell(tc))
+            d->marksChanged();
         setVMerge(tc, "continue");
     }
     if (d->r1 > d->r0)

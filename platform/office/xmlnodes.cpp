@@ -325,7 +325,7 @@ QString cellText(xml_node tc)
     return paragraphs.join(QLatin1Char('\n'));
 }
 
-void clearCell(xml_node tc)
+bool clearCell(xml_node tc)
 {
     std::vector<xml_node> paragraphs = childrenNamed(tc, "w:p");
     xml_node keep = paragraphs.empty() ? tc.append_child("w:p") : paragraphs.front();
@@ -353,6 +353,7 @@ void clearCell(xml_node tc)
             keep.remove_child(c);
         c = next;
     }
+    return !marks.empty();
 }
 
 std::string serialise(const pugi::xml_document& doc, unsigned flags, size_t expected)

@@ -110,8 +110,9 @@ void collectTables(xml_node n, std::vector<xml_node>* out);
 
 QString cellText(xml_node tc);
 
-// Empties a cell down to one paragraph in its first paragraph's format; bookmark marks in it stay.
-void clearCell(xml_node tc);
+// Empties a cell down to one paragraph in its first paragraph's format; bookmark marks in it stay, moved into that
+// paragraph. Whether the cell held any.
+bool clearCell(xml_node tc);
 
 struct StringWriter : pugi::xml_writer {
     std::string out;

@@ -181,6 +181,74 @@ TEST(WordDocument, BookmarksStayFoundAfterEveryChangeOfTheirMarks)
     EXPECT_EQ(doc.bookmarkText("尾"), "x\ny");
 }
 
+// Adding a bookmark and merging cells keep the index the document was walked for: each new mark takes its place
+// in document order among the others (before them all, between blocks, inside a long table, after them all), and a
+// merge that hands a mark to the first cell is seen. After each step the document agrees with the same document
+// saved and opened afresh.
+TEST(WordDocument, AddedBookmarksAndMergedCellsKeepTheMarksInDocumentOrder)
+{
+    using namespace docx;
+    Rows rows;
+    for (int r = 0; r < 12; ++r)
+        rows << QStringList{QStringLiteral("层%1").arg(r), QStringLiteral("孔%1").arg(r)};
+    rows[5][1] = para(start(7, "中") + run("孔5") + end(7));
+    rows[9][0] = para(start(8, "并") + end(8)); // no text: the merge moves the mark, copying nothing
+    Template t(para(run("前") + start(1, "头") + run("一") + end(1)) + table(rows)
+               + para(start(2, "尾") + run("末") + end(2)));
+    WordDocument doc(t.path);
+    const struct Step {
+        const char* what;
+        std::function<void(WordDocument&)> act;
+    } steps[] = {
+        {"lookups only", [](WordDocument& d) { d.goToBookmark("尾"); }},
+        {"before every other", [](WordDocument& d) {
+             d.goToStart();
+             d.addBookmark("始");
+         }},
+        {"after every other", [](WordDocument& d) {
+             d.goToBookmark("尾");
+             d.addBookmark("终");
+         }},
+        {"over cells in the table's middle, before a mark of a later row", [](WordDocument& d) {
+             d.selectColumnCells(0, 0, 2, 4);
+             d.addBookmark("块");
+         }},
+        {"in a cell after a mark of an earlier row", [](WordDocument& d) {
+             d.selectColumnCells(0, 1, 7, 7);
+             d.addBookmark("七");
+         }},
+        {"cells merged without a mark", [](WordDocument& d) {
+             d.selectColumnCells(0, 1, 0, 3);
+             d.mergeSelectedCells();
+             d.addBookmark("合");
+         }},
+        {"cells merged that hand a mark to the first", [](WordDocument& d) {
+             d.selectColumnCells(0, 0, 8, 10);
+             d.mergeSelectedCells();
+             d.addBookmark("接");
+         }},
+        {"an existing name moved before its old place", [](WordDocument& d) {
+             d.selectColumnCells(0, 1, 6, 6);
+             d.addBookmark("七");
+         }},
+    };
+    int k = 0;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.act(doc);
+        const QString saved = t.out(QStringLiteral("step%1.docx").arg(++k));
+        doc.save(saved);
+        expectWellFormed(saved);
+        const WordDocument fresh(saved);
+        ASSERT_EQ(doc.bookmarks(), fresh.bookmarks());
+        for (const QString& name : fresh.bookmarks()) {
+            ASSERT_TRUE(doc.hasBookmark(name)) << name.toStdString();
+            EXPECT_EQ(doc.bookmarkText(name), fresh.bookmarkText(name)) << name.toStdString();
+        }
+    }
+    EXPECT_EQ(doc.bookmarks(), QStringList({"始", "头", "合", "块", "中", "七", "接", "并", "尾", "终"}));
+}
+
 TEST(WordDocument, ATemporaryBookmarkMarksAPlaceAndLeavesNothingBehind)
 {
     Template t(labelBody() + docx::table({row(blanks(8)), row(blanks(8))}) + docx::para(""));

@@ -12,10 +12,15 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
+#include <zip.h>
+
+#include <string>
+#include <vector>
 
 using office::DocumentError;
 using office::WordDocument;
@@ -312,4 +317,55 @@ TEST(WordDocument, TypedDocumentsReadBackInLibreOffice)
         }
     }
     EXPECT_TRUE(officeMakesPdfs(files));
+}
+
+// A part deflated while it is made, in pieces of any size, is stored as the very stream the package writer makes
+// of the whole part: the same compressed length and CRC-32, and the same content read back.
+TEST(DocxPackage, APartDeflatedWhileItIsMadeIsStoredAsTheWriterWouldStoreIt)
+{
+    std::string content;
+    for (int k = 0; content.size() < 3u * 1024 * 1024; ++k)
+        content += "<w:tr><w:tc><w:p><w:r><w:t>ZK" + std::to_string(k) + "、ZK" + std::to_string(k * 7 % 1000)
+                   + "</w:t></w:r></w:p></w:tc></w:tr>";
+    QTemporaryDir dir;
+    const QString whole = dir.filePath(QStringLiteral("whole.zip"));
+    const QString made = dir.filePath(QStringLiteral("made.zip"));
+    QString error;
+    ASSERT_TRUE(office::writePackage(whole, {{"a.xml", "<a/>"}, {"word/document.xml", content}}, &error));
+
+    office::PackagePart part{"word/document.xml", std::string()};
+    {
+        office::PartDeflater deflater(part);
+        size_t at = 0;
+        for (const size_t piece : {size_t(0), size_t(1), size_t(7), size_t(65536), size_t(300000), size_t(3)}) {
+            deflater.add(content.data() + at, piece);
+            at += piece;
+        }
+        deflater.add(content.data() + at, content.size() - at);
+        deflater.finish();
+    }
+    EXPECT_EQ(part.size, content.size());
+    ASSERT_TRUE(office::writePackage(made, {{"a.xml", "<a/>"}, part}, &error)) << error.toStdString();
+
+    const auto stat = [](const QString& path) {
+        int code = 0;
+        zip_t* zip = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &code);
+        zip_stat_t st;
+        zip_stat_init(&st);
+        if (zip)
+            zip_stat(zip, "word/document.xml", 0, &st);
+        zip_discard(zip);
+        return st;
+    };
+    const zip_stat_t a = stat(whole), b = stat(made);
+    EXPECT_EQ(b.comp_method, ZIP_CM_DEFLATE);
+    EXPECT_EQ(a.comp_size, b.comp_size);
+    EXPECT_EQ(a.crc, b.crc);
+    EXPECT_EQ(a.size, b.size);
+    EXPECT_EQ(QFileInfo(whole).size(), QFileInfo(made).size());
+    std::vector<office::PackagePart> read;
+    ASSERT_TRUE(office::readPackage(made, &read, &error)) << error.toStdString();
+    ASSERT_EQ(read.size(), 2u);
+    EXPECT_EQ(read[1].name, "word/document.xml");
+    EXPECT_TRUE(read[1].data == content);
 }

@@ -282,6 +282,69 @@ TEST(Workbook, TheReaderIsStoppedAtEachLimit)
     EXPECT_TRUE(workbook::readSheetWith(workbook::readerProgram(), {}, cells));
 }
 
+// A reading begun ahead of its use gives what a reading at once gives, the sheet or the same message; a reading of
+// a file nobody began reads at once. One never taken has its reader, still running, killed and waited for when the
+// set goes: no process is left, not even one ended and unreaped.
+TEST(Workbook, AReadingBegunAheadGivesWhatAReadingAtOnceGivesAndLeavesNoReaderBehind)
+{
+    QTemporaryDir dir;
+    const QString cells = MIRT_FIXTURE("cells.xls");
+    const QString garbage = writeFile(dir, QStringLiteral("garbage.xls"), QByteArray(4096, 'x'));
+    workbook::ReaderLimits small;
+    small.wallMilliseconds = 1500;
+    small.cpuSeconds = 1;
+    const struct Case {
+        const char* what;
+        QString program;
+        QString path;
+        QString sheet;
+    } cases[] = {
+        {"a workbook", workbook::readerProgram(), cells, {}},
+        {"no such worksheet", workbook::readerProgram(), cells, QStringLiteral("没有这张表")},
+        {"no workbook", workbook::readerProgram(), garbage, {}},
+        {"no file: nothing begun", workbook::readerProgram(), dir.filePath(QStringLiteral("missing.xls")), {}},
+        {"a crash", standInReader(dir, "crash.sh", "kill -SEGV $$"), cells, {}},
+        {"a silent reader", standInReader(dir, "sleep.sh", "exec sleep 30"), cells, {}},
+        {"no program", dir.filePath(QStringLiteral("missing-reader")), cells, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QString atOnceError;
+        const std::optional<Sheet> atOnce = workbook::readSheetWith(c.program, small, c.path, c.sheet, &atOnceError);
+        workbook::ReadAhead ahead(c.program, small);
+        ahead.begin(c.path, c.sheet);
+        QString aheadError;
+        const std::optional<Sheet> read = ahead.read(c.path, c.sheet, &aheadError);
+        ASSERT_EQ(read.has_value(), atOnce.has_value()) << aheadError.toStdString();
+        EXPECT_EQ(aheadError, atOnceError);
+        if (atOnce) {
+            EXPECT_EQ(workbook::answerFor(*read), workbook::answerFor(*atOnce));
+        }
+        EXPECT_TRUE(ahead.pending().empty());
+    }
+
+    const QString sleeper = standInReader(dir, "sleeper.sh", "exec sleep 30");
+    QList<qint64> readers;
+    {
+        workbook::ReadAhead ahead(sleeper, small);
+        ahead.begin(cells);
+        ahead.begin(cells, QStringLiteral("另一张"));
+        ahead.begin(dir.filePath(QStringLiteral("missing.xls")));
+        ASSERT_EQ(ahead.pending().size(), 2u);
+        for (const auto& reading : ahead.pending())
+            readers << reading->processId();
+        // A sheet nobody began is read at once, beside the readings begun.
+        QString error;
+        EXPECT_FALSE(ahead.read(cells, QStringLiteral("又一张"), &error).has_value());
+        EXPECT_TRUE(error.contains(QStringLiteral("时间限制"))) << error.toStdString();
+        EXPECT_EQ(ahead.pending().size(), 2u);
+    }
+    for (const qint64 pid : readers) {
+        ASSERT_GT(pid, 0);
+        EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/proc/%1").arg(pid))) << pid;
+    }
+}
+
 namespace {
 
 // The parts of a reader's answer (apps/xlsreader/main.cpp): 16-byte cell records and the frame around them.

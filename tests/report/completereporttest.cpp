@@ -13,7 +13,9 @@
 #include "testsupport/scripteddialogs.h"
 #include "testsupport/testsupport.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -232,4 +234,74 @@ TEST(CompleteReport, WithoutTheLabCapacityFilesTheStatisticsStandAndTheFileIsNam
     // No water analysis: the corrosivity table is gone and the report says nothing of it.
     EXPECT_TRUE(report.state.corrosiontext.isEmpty());
     EXPECT_EQ(reporttest::tableHolding(report.document, QStringLiteral("腐蚀介质")), -1);
+}
+
+// The companion workbooks are read while the first chapters are typed, yet a workbook that cannot be read is named
+// where the run always named it, with what the report does without it, and the report is finished without its
+// section: nothing half-typed. A run stopped before it took its readings leaves no reader process, running or
+// unreaped.
+TEST(CompleteReport, UnreadableWorkbooksAreNamedAndAStoppedRunLeavesNoReader)
+{
+    TemporaryRoot root;
+    ASSERT_TRUE(installroot::ensure(QStringLiteral(MIRT_DATA_SOURCE_DIR)));
+    dialogs::ScriptedDialogs dialogs;
+    QTemporaryDir dir;
+    const QString project = exampleProject(dir, {});
+    const QString lab = dir.filePath(QStringLiteral("example-project—土工试验成果汇总表.xls"));
+    const QString water = dir.filePath(QStringLiteral("example-project—水质分析成果.xls"));
+    for (const QString& path : {lab, water}) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(4096, '\x5a'));
+    }
+    {
+        Report report(project);
+        ASSERT_TRUE(report.finished);
+        const QStringList messages = dialogs.messages();
+        ASSERT_EQ(messages.size(), 2) << messages.join(u'|').toStdString();
+        EXPECT_TRUE(messages[0].startsWith(QStringLiteral("无法读取工作簿：") + QDir::toNativeSeparators(lab)))
+            << messages[0].toStdString();
+        EXPECT_TRUE(messages[0].endsWith(QStringLiteral("\n报告中未写入土工试验成果统计。")));
+        EXPECT_TRUE(messages[1].startsWith(QStringLiteral("无法读取工作簿：") + QDir::toNativeSeparators(water)))
+            << messages[1].toStdString();
+        EXPECT_TRUE(messages[1].endsWith(QStringLiteral("\n报告中未作地下水腐蚀性评价。")));
+        EXPECT_FALSE(report.state.labresultsmark);
+        EXPECT_TRUE(report.state.corrosiontext.isEmpty());
+        const QStringList paragraphs = report.document.paragraphTexts();
+        EXPECT_FALSE(paragraphs.join(u'\n').contains(QStringLiteral("主要物理力学指标统计表")));
+        EXPECT_EQ(reporttest::tableHolding(report.document, QStringLiteral("腐蚀介质")), -1);
+        // The run went on to its end: the contents and the list of attached figures and tables are typed.
+        EXPECT_GE(reporttest::tableHolding(report.document, QStringLiteral("图表名称")), 0);
+        EXPECT_TRUE(report.document.bookmarks().contains(QStringLiteral("目录")));
+    }
+
+    // The readable workbooks, and a run that stops before the chapters that read them.
+    dialogs.clear();
+    for (const QString& path : {lab, water}) {
+        ASSERT_TRUE(QFile::remove(path));
+        ASSERT_TRUE(QFile::copy(reporttest::examplesDir() + u'/' + QFileInfo(path).fileName(), path));
+    }
+    report::ReportChapters chapters = report::reportchapters();
+    QList<qint64> readers;
+    chapters.writelayerfeatures = [&readers](report::ReportRun& run) -> QString {
+        for (const auto& reading : run.workbooks.pending())
+            readers << reading->processId();
+        throw report::ReportFailure(QStringLiteral("停"));
+    };
+    office::WordDocument document(reporttest::reportTemplate());
+    report::ReportState state;
+    report::ReportInput input;
+    input.alltext = textfile::read(project).value_or(QString());
+    input.projectPath = project;
+    {
+        report::ReportRun run(document, input, state);
+        EXPECT_THROW(report::writereport(run, chapters), report::ReportFailure);
+    }
+    // The water reading was taken for the workload table; the lab reading was still pending.
+    ASSERT_EQ(readers.size(), 1);
+    for (const qint64 pid : readers) {
+        ASSERT_GT(pid, 0);
+        EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/proc/%1").arg(pid))) << pid;
+    }
+    EXPECT_EQ(dialogs.messages(), QStringList());
 }
