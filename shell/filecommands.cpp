@@ -27,7 +27,6 @@ void MainWindow::wireFileCommands()
     m_runsep->setObjectName(QStringLiteral("runsep"));
     m_runsep->setVisible(false);
 
-    workspace.recentfiles = &recentfiles;
     saveproject = [this] { return editingCore.saveproject() == SaveResult::Saved; };
 }
 

@@ -191,7 +191,11 @@ private:
     void wireSelectionFlags();
     // Part switching's connections, the selectors' mirror of the part list and their key handling.
     void setupPartSwitching();
+    // The window shows what the editing core announces: the open part in the selectors, and the commands that act
+    // on it enabled, the others disabled (their toolbar buttons too).
+    void mirrorEditingCore();
     void showOpenPartInSelectors();
+    void enableCommandsForOpenPart();
     // The Enter key of borehole entry.
     void wireBoreholeEntry();
     // The entry procedures and the borehole picker.

@@ -1,12 +1,7 @@
 #include "shell/modifymenu.h"
 
 #include "core/partnames.h"
-#include "entry/dptseries.h"
-#include "entry/layerstructure.h"
-#include "entry/sectionstructure.h"
-#include "platform/crlf.h"
 #include "platform/dialogs.h"
-#include "project/loading.h"
 #include "shell/commandregistry.h"
 #include "shell/mainwindow.h"
 
@@ -22,41 +17,47 @@ const QString sectionsField = partnames::sections();
 ModifyMenu::ModifyMenu(MainWindow& window, CommandRegistry& commands)
     : w(window)
 {
-    commands.add("mnumodifyinsert", [this] { mnumodifyinsert_Click(); });
-    commands.add("mnumodifydelete", [this] { mnumodifydelete_Click(); });
-    commands.add("insertdt", [this] { insertdt_Click(); });
-    commands.add("deldt", [this] { deldt_Click(); });
-    commands.add("clearall", [this] { clearall_Click(); });
-    commands.add("mnueditup", [this] { mnueditup_Click(); });
-    commands.add("mnueditdown", [this] { mnueditdown_Click(); });
-    commands.add("muneditdel", [this] { muneditdel_Click(); });
-    commands.add("mnuinsertpmt", [this] { mnuinsertpmt_Click(); });
-    commands.add("delallpmt", [this] { delallpmt_Click(); });
+    // The layer and borehole-list commands act on a registered borehole (the layer commands tell the user when the
+    // caret is not in the depths); the penetration series are fields of a borehole document; the section commands
+    // act on the sections.
+    const PartKinds borehole{PartKind::Borehole};
+    const PartKinds boreholeFields{PartKind::NewBorehole, PartKind::Borehole};
+    const PartKinds sections{PartKind::Sections};
+    commands.add("mnumodifyinsert", [this] { mnumodifyinsert_Click(); }, borehole);
+    commands.add("mnumodifydelete", [this] { mnumodifydelete_Click(); }, borehole);
+    commands.add("insertdt", [this] { insertdt_Click(); }, boreholeFields);
+    commands.add("deldt", [this] { deldt_Click(); }, boreholeFields);
+    commands.add("clearall", [this] { clearall_Click(); }, boreholeFields);
+    commands.add("mnueditup", [this] { mnueditup_Click(); }, borehole);
+    commands.add("mnueditdown", [this] { mnueditdown_Click(); }, borehole);
+    commands.add("muneditdel", [this] { muneditdel_Click(); }, borehole);
+    commands.add("mnuinsertpmt", [this] { mnuinsertpmt_Click(); }, sections);
+    commands.add("delallpmt", [this] { delallpmt_Click(); }, sections);
 }
 
 void ModifyMenu::mnumodifydelete_Click()
 {
-    deletesoillayer(w.workspace);
+    w.editingCore.deletesoillayer();
 }
 
 void ModifyMenu::mnumodifyinsert_Click()
 {
-    insertsoillayer(w.workspace);
+    w.editingCore.insertsoillayer();
 }
 
 void ModifyMenu::insertdt_Click()
 {
-    insertdptreading(w.workspace);
+    w.editingCore.insertdptreading();
 }
 
 void ModifyMenu::deldt_Click()
 {
-    deletedptreading(w.workspace);
+    w.editingCore.deletedptreading();
 }
 
 void ModifyMenu::clearall_Click()
 {
-    cleardptcolumn(w.workspace);
+    w.editingCore.cleardptcolumn();
 }
 
 void ModifyMenu::mnueditup_Click()
@@ -87,13 +88,12 @@ void ModifyMenu::muneditdel_Click()
     if (dialogs::message(question, dialogs::Buttons::OkCancel) != dialogs::Answer::Ok)
         return;
 
-    if (w.editingCore.deleteborehole(doomed) != SwitchResult::Switched)
-        w.showOpenPartInSelectors();
+    w.editingCore.deleteborehole(doomed);
 }
 
 void ModifyMenu::mnuinsertpmt_Click()
 {
-    insertsection(w.workspace);
+    w.editingCore.insertsection();
 }
 
 void ModifyMenu::delallpmt_Click()
@@ -103,14 +103,5 @@ void ModifyMenu::delallpmt_Click()
     if (dialogs::message(QStringLiteral("确实删除全部剖面数据？删除后将无法恢复！"), dialogs::Buttons::OkCancel)
         != dialogs::Answer::Ok)
         return;
-    const QString file = loading::templatePath(w.parts.templateFileName(PartModel::EditorTemplate::EmptySections));
-    QString why;
-    if (!w.RichTextBox1.loadFile(file, &why)) {
-        dialogs::message(QStringLiteral("无法读取文件：%1").arg(file));
-        w.RichTextBox1.setFocus();
-        return;
-    }
-    w.RichTextBox1.setSelStart(w.RichTextBox1.find(crlf, w.RichTextBox1.find(crlf) + 2) + 2);
-    w.parts.setItemText(PartModel::sectionsIndex, PartModel::newSectionsCaption());
-    w.RichTextBox1.setFocus();
+    w.editingCore.clearsections();
 }

@@ -47,6 +47,6 @@ void MainWindow::exitproject()
     }
     // The project is saved or given up: the window's close handling has nothing to ask, empties the section cache
     // and ends the program.
-    state.richtextbox1change = false;
+    editingCore.discardchanges();
     close();
 }

@@ -168,9 +168,11 @@ TEST_F(Toolbars, EveryButtonShowsItsTooltipAndPictureAndRunsItsCommandWhenOffere
             EXPECT_EQ(main->toolbarPicture(t.which, e.index), e.picture);
             EXPECT_EQ(action->icon().isNull(), e.picture == 0);
 
-            // A command that is still to come is offered exactly while its menu item is.
+            // A command that is still to come is offered exactly while its menu item is; a command that does
+            // nothing at all on the overview the window opens with is not offered there.
             const QString command = QString::fromLatin1(e.command);
-            bool offered = e.enabled;
+            const PartKind open = inside(*main).editingCore.openPartKind();
+            bool offered = e.enabled && MainWindowTestAccess::commands(*main).actsOn(command, open);
             if (command == QStringLiteral("mnuhelpguarde"))
                 offered = main->menuItem(command)->isEnabled();
             EXPECT_EQ(action->isEnabled(), offered);
