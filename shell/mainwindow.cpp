@@ -85,7 +85,7 @@ MainWindow::MainWindow(QWidget* parent)
     m_menus.push_back(std::make_shared<FileMenu>(*this, m_commands));
     m_menus.push_back(std::make_shared<EditMenu>(*this, m_commands));
     m_menus.push_back(std::make_shared<InputMenu>(*this, m_commands));
-    m_menus.push_back(std::make_shared<ModifyMenu>(*this, m_commands));
+    m_menus.push_back(std::make_shared<ModifyMenu>(commandContext(), m_commands));
     m_menus.push_back(std::make_shared<ReportMenu>(*this, m_commands));
     m_menus.push_back(std::make_shared<DrawingMenu>(*this, m_commands));
     m_menus.push_back(std::make_shared<SystemDataMenu>(*this, m_commands));
@@ -99,6 +99,16 @@ MainWindow::MainWindow(QWidget* parent)
 
 MainWindowContext::MainWindowContext() = default;
 MainWindowContext::~MainWindowContext() = default;
+
+CommandContext MainWindow::commandContext()
+{
+    return CommandContext{
+        editingCore, *editorSurface, recentfiles, [this] { return !List4->isHidden(); },
+        [this] {
+            const int row = List4->currentRow();
+            return row < 0 ? -1 : row + int(PartModel::firstBoreholeIndex);
+        }};
+}
 
 void MainWindow::offerCommand(const QString& id)
 {

@@ -1,21 +1,13 @@
 #include "shell/modifymenu.h"
 
-#include "core/partnames.h"
+#include "core/editorsurface.h"
 #include "platform/dialogs.h"
+#include "platform/richtextbox.h"
+#include "project/editingcore.h"
 #include "shell/commandregistry.h"
-#include "shell/mainwindow.h"
 
-#include <QComboBox>
-#include <QListWidget>
-
-namespace {
-
-const QString sectionsField = partnames::sections();
-
-} // namespace
-
-ModifyMenu::ModifyMenu(MainWindow& window, CommandRegistry& commands)
-    : w(window)
+ModifyMenu::ModifyMenu(const CommandContext& context, CommandRegistry& commands)
+    : c(context)
 {
     // The layer and borehole-list commands act on a registered borehole (the layer commands tell the user when the
     // caret is not in the depths); the penetration series are fields of a borehole document; the section commands
@@ -37,71 +29,80 @@ ModifyMenu::ModifyMenu(MainWindow& window, CommandRegistry& commands)
 
 void ModifyMenu::mnumodifydelete_Click()
 {
-    w.editingCore.deletesoillayer();
+    c.core.deletesoillayer();
 }
 
 void ModifyMenu::mnumodifyinsert_Click()
 {
-    w.editingCore.insertsoillayer();
+    c.core.insertsoillayer();
 }
 
 void ModifyMenu::insertdt_Click()
 {
-    w.editingCore.insertdptreading();
+    c.core.insertdptreading();
 }
 
 void ModifyMenu::deldt_Click()
 {
-    w.editingCore.deletedptreading();
+    c.core.deletedptreading();
 }
 
 void ModifyMenu::clearall_Click()
 {
-    w.editingCore.cleardptcolumn();
+    c.core.cleardptcolumn();
+}
+
+std::optional<int> ModifyMenu::listedOpenBorehole() const
+{
+    // The borehole list's selection names the borehole in the editor; a list out of step with it is not acted on.
+    if (c.core.openPartKind() != PartKind::Borehole || c.listedBorehole() != c.core.openPart())
+        return std::nullopt;
+    return c.core.openPart();
 }
 
 void ModifyMenu::mnueditup_Click()
 {
-    w.moveboreholeup(true);
+    const std::optional<int> k = listedOpenBorehole();
+    if (!k || *k <= PartModel::firstBoreholeIndex)
+        return;
+    c.core.moveborehole(*k, -1);
 }
 
 void ModifyMenu::mnueditdown_Click()
 {
-    const std::optional<int> k = w.movableborehole();
-    if (!k || *k >= w.parts.count() - 1)
+    const std::optional<int> k = listedOpenBorehole();
+    if (!k || *k >= c.core.parts().count() - 1)
         return;
-    w.editingCore.moveborehole(*k, +1);
+    c.core.moveborehole(*k, +1);
 }
 
 void ModifyMenu::muneditdel_Click()
 {
-    if (!w.boreholepartshown())
+    if (c.core.openPartKind() != PartKind::Borehole)
         return;
-    const int j = w.List4->currentRow();
-    const int doomed = j + PartModel::firstBoreholeIndex;
-    if (w.List4->isHidden() || j < 0 || doomed != w.state.combo1listindex) {
-        w.RichTextBox1.setFocus();
+    const int doomed = c.listedBorehole();
+    if (!c.boreholeListShown() || doomed < 0 || doomed != c.core.openPart()) {
+        c.surface.editor().setFocus();
         return;
     }
     const QString question = QStringLiteral("即将进行钻孔删除操作！！\r\n按确定将删除选中的钻孔，该钻数据将全部删除！\r\n"
                                             "按取消，则取消钻孔删除操作。");
     if (dialogs::message(question, dialogs::Buttons::OkCancel) != dialogs::Answer::Ok)
         return;
-
-    w.editingCore.deleteborehole(doomed);
+    c.core.deleteborehole(doomed);
 }
 
 void ModifyMenu::mnuinsertpmt_Click()
 {
-    w.editingCore.insertsection();
+    c.core.insertsection();
 }
 
 void ModifyMenu::delallpmt_Click()
 {
-    if (w.Combo3->currentText() != sectionsField)
+    if (c.core.openPartKind() != PartKind::Sections)
         return;
     if (dialogs::message(QStringLiteral("确实删除全部剖面数据？删除后将无法恢复！"), dialogs::Buttons::OkCancel)
         != dialogs::Answer::Ok)
         return;
-    w.editingCore.clearsections();
+    c.core.clearsections();
 }
