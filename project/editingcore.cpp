@@ -6,6 +6,7 @@
 #include "core/workspace.h"
 #include "entry/dptseries.h"
 #include "entry/layerstructure.h"
+#include "entry/newborehole.h"
 #include "entry/registration.h"
 #include "entry/sectionstructure.h"
 #include "platform/crlf.h"
@@ -536,6 +537,12 @@ RegistrationResult EditingCore::commitnewborehole()
 {
     const Announcement announced(*this);
     return ::commitnewborehole(m_ws);
+}
+
+RegistrationResult EditingCore::enternewborehole()
+{
+    const Announcement announced(*this);
+    return ::enternewborehole(m_ws);
 }
 
 LayerEditResult EditingCore::insertlayer()

@@ -113,8 +113,10 @@ public:
     SaveResult saveproject();
     SaveResult saveprojectas();
 
-    // Settling a pending new borehole's or copy's number (commitnewborehole).
+    // Settling a pending new borehole's or copy's number (commitnewborehole), and Enter after a new borehole's
+    // depths (enternewborehole): the borehole registered, or what became of it.
     RegistrationResult commitnewborehole() override;
+    RegistrationResult enternewborehole();
 
     // Completing a pending layer insertion in the per-layer blocks (insertlayer): what the Enter key runs behind a
     // depth typed into the depth list.

@@ -462,3 +462,26 @@ TEST(CoreAnnounce, EachOperationAnnouncesOnceWhatItChanged)
 }
 
 } // namespace
+
+namespace {
+
+TEST(CoreAnnounce, ANewBoreholeEnteredIsAnnouncedOnceAsTheOpenBorehole)
+{
+    PendingRun run;
+    ASSERT_EQ(run.show(PartModel::newBoreholePartName()), SwitchResult::Switched);
+    run.typeNumber(QStringLiteral("ZK11"));
+    const int depthLine = testdoc::lineOf(run.RichTextBox1, BoreholeDocument::depthLabel()) + 1;
+    testdoc::setLineText(run.RichTextBox1, depthLine, QStringLiteral("0\r\n2.5\r\n6\r\n"));
+    run.RichTextBox1.setSelStart(testdoc::TextLines(run.RichTextBox1.text()).start(depthLine + 3));
+    run.dialogs.clear();
+    const Announced announced(run.core);
+
+    EXPECT_EQ(run.core.enternewborehole(), RegistrationResult::Registered);
+
+    EXPECT_EQ(run.parts.openPartName(), QStringLiteral("ZK11"));
+    EXPECT_EQ(announced.openParts, QList<int>{run.index(QStringLiteral("ZK11"))});
+    EXPECT_EQ(announced.kinds, QList<PartKind>{PartKind::Borehole});
+    EXPECT_TRUE(run.dialogs.messages().isEmpty());
+}
+
+} // namespace
