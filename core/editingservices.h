@@ -18,7 +18,8 @@ public:
     // The parts of the part list, as the part selector lists them: their number and the text of part `index`.
     virtual int partcount() const = 0;
     virtual QString partname(int index) const = 0;
-    // Appends a registered borehole at the end of the part list, selecting nothing; its part index.
+    // Appends a registered borehole at the end of the part list and makes it the open part (`savertfname` and
+    // `combo1listindex` name it), selecting nothing; its part index.
     virtual int appendborehole(const QString& number) = 0;
     // True in a continuous dynamic penetration project ("动探工程"), whose new boreholes start from its own template.
     virtual bool isdptproject() const = 0;

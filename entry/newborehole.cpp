@@ -109,9 +109,7 @@ QStringList depthtexts(const DocumentLines& document, const DepthList& list)
 int registerborehole(Workspace& ws, const QString& number)
 {
     AppState& state = *ws.state;
-    state.savertfname = number;
     const int index = ws.services->appendborehole(number);
-    state.combo1listindex = index;
     ws.surface->showSelectedPart(index);
     // The editor holds a borehole of its own now: whatever the user discarded before, its next part switch must
     // commit it.

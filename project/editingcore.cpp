@@ -4,8 +4,11 @@
 #include "core/fieldlabels.h"
 #include "core/partnames.h"
 #include "core/workspace.h"
+#include "entry/dptseries.h"
 #include "entry/layerstructure.h"
+#include "entry/newborehole.h"
 #include "entry/registration.h"
+#include "entry/sectionstructure.h"
 #include "platform/crlf.h"
 #include "platform/dialogs.h"
 #include "platform/richtextbox.h"
@@ -45,7 +48,55 @@ struct IncomingPart {
     QStringList lines; // the record or sections block
 };
 
+// What the window is told of a pending entry: its kind on each side, the copy's source and the depth line of a
+// layer edit.
+QString pendingKey(const PendingEntry& pending)
+{
+    const PendingEntry::Copy* copy = pending.copy();
+    return QStringLiteral("%1|%2|%3|%4|%5|%6|%7")
+        .arg(int(pending.entry().index()))
+        .arg(pending.numberPending())
+        .arg(pending.layersUndivided())
+        .arg(copy ? copy->sourceNumber : QString())
+        .arg(pending.layerInsert())
+        .arg(pending.layerDelete())
+        .arg(int(pending.layerEdit().index()));
+}
+
 } // namespace
+
+class EditingCore::Announcement {
+public:
+    explicit Announcement(EditingCore& core) : m_core(core)
+    {
+        if (m_core.m_running++ == 0) {
+            m_open = m_core.openPart();
+            m_name = m_core.m_ws.parts->openPartName();
+            m_modified = m_core.modified();
+            m_pending = pendingKey(m_core.pending());
+        }
+    }
+    ~Announcement()
+    {
+        if (--m_core.m_running != 0)
+            return;
+        if (m_core.openPart() != m_open || m_core.m_ws.parts->openPartName() != m_name)
+            emit m_core.openPartChanged(m_core.openPart(), m_core.openPartKind());
+        if (m_core.modified() != m_modified)
+            emit m_core.modifiedChanged(m_core.modified());
+        if (pendingKey(m_core.pending()) != m_pending)
+            emit m_core.pendingChanged();
+    }
+    Announcement(const Announcement&) = delete;
+    Announcement& operator=(const Announcement&) = delete;
+
+private:
+    EditingCore& m_core;
+    int m_open = 0;
+    QString m_name;
+    bool m_modified = false;
+    QString m_pending;
+};
 
 EditingServices& EditingCore::services()
 {
@@ -61,13 +112,62 @@ EditingCore::EditingCore() : m_project(std::make_unique<EditedProject>())
     m_ws.services = this;
 }
 
+int EditingCore::openPart() const
+{
+    return m_ws.parts->openIndex();
+}
+
+PartKind EditingCore::openPartKind() const
+{
+    return PartModel::kindOf(openPart());
+}
+
+bool EditingCore::modified() const
+{
+    return m_ws.state->richtextbox1change;
+}
+
+const PendingEntry& EditingCore::pending() const
+{
+    return m_ws.state->pending;
+}
+
+void EditingCore::attachwindow(EditorSurface& surface, settings::SettingsRecord& settings,
+                               tables::RodCorrectionTables& correctionTables, QStringList& recentfiles)
+{
+    m_ws.surface = &surface;
+    m_ws.settings = &settings;
+    m_ws.correctionTables = &correctionTables;
+    m_ws.recentfiles = &recentfiles;
+}
+
+void EditingCore::startempty()
+{
+    const Announcement announced(*this);
+    DptSeriesMemory& dpt = m_project->dpt;
+    dpt.dptpenetration = 10.0f;
+    dpt.dptstartdepth = 0;
+    dpt.dptlastpenetration = 0;
+    dpt.dptlaststartdepth = 10.0f;
+    m_project->parts.setOpenPart(PartModel::overviewIndex);
+    m_project->state.richtextbox1change = false;
+}
+
+void EditingCore::discardchanges()
+{
+    const Announcement announced(*this);
+    m_project->state.richtextbox1change = false;
+}
+
 OpenResult EditingCore::openproject(const QString& path)
 {
+    const Announcement announced(*this);
     return ::openproject(m_ws, path) ? OpenResult::Opened : OpenResult::NotOpened;
 }
 
 OpenResult EditingCore::newproject(const QString& kind)
 {
+    const Announcement announced(*this);
     AppState& s = *m_ws.state;
     PartModel& parts = *m_ws.parts;
     EditorSurface& surface = *m_ws.surface;
@@ -117,6 +217,7 @@ OpenResult EditingCore::newproject(const QString& kind)
 
 SwitchResult EditingCore::switchpart(int k, bool commitOpenPart)
 {
+    const Announcement announced(*this);
     AppState& s = *m_ws.state;
     PartModel& parts = *m_ws.parts;
     EditorSurface& surface = *m_ws.surface;
@@ -315,6 +416,7 @@ SwitchResult EditingCore::switchpart(int k, bool commitOpenPart)
 
 SwitchResult EditingCore::deleteborehole(int index)
 {
+    const Announcement announced(*this);
     AppState& s = *m_ws.state;
     PartModel& parts = *m_ws.parts;
     if (index < PartModel::firstBoreholeIndex || index >= parts.count())
@@ -329,8 +431,10 @@ SwitchResult EditingCore::deleteborehole(int index)
     // first. When the switch does not happen the borehole stays.
     m_ws.surface->showSelectedPart(target);
     const SwitchResult switched = switchpart(target, false);
-    if (switched != SwitchResult::Switched)
+    if (switched != SwitchResult::Switched) {
+        m_ws.surface->showSelectedPart(s.combo1listindex);
         return switched;
+    }
     QFile::remove(SectionCache::filePath(name));
     const int open = s.combo1listindex > index ? s.combo1listindex - 1 : s.combo1listindex;
     parts.removeBorehole(index);
@@ -342,6 +446,7 @@ SwitchResult EditingCore::deleteborehole(int index)
 
 SwitchResult EditingCore::newboreholeentry()
 {
+    const Announcement announced(*this);
     if (partname(m_ws.surface->selectedPart()) == newBoreholeName) {
         // A refused entry stays open, its message shown: choosing the part again would only repeat the refusal.
         const SwitchResult reopened = newprojectpart(m_ws);
@@ -355,6 +460,7 @@ SwitchResult EditingCore::newboreholeentry()
 
 bool EditingCore::moveborehole(int index, int by)
 {
+    const Announcement announced(*this);
     AppState& s = *m_ws.state;
     PartModel& parts = *m_ws.parts;
     const int other = index + by;
@@ -375,6 +481,7 @@ bool EditingCore::moveborehole(int index, int by)
 
 CopyResult EditingCore::copywholeborehole(const QString& sourceRefused)
 {
+    const Announcement announced(*this);
     AppState& s = *m_ws.state;
     RichTextBox& editor = m_ws.surface->editor();
     if (s.pending.isCopy())
@@ -401,6 +508,7 @@ CopyResult EditingCore::copywholeborehole(const QString& sourceRefused)
 
 void EditingCore::editorchanged()
 {
+    const Announcement announced(*this);
     m_ws.state->richtextbox1change = true;
     const QString part = m_ws.parts->itemText(m_ws.surface->selectedPart());
     if (partnames::isSections(part) || part == newBoreholeName)
@@ -409,32 +517,98 @@ void EditingCore::editorchanged()
 
 CommitResult EditingCore::commitcurrentblock()
 {
+    const Announcement announced(*this);
     return ::commitcurrentblock(m_ws);
 }
 
 SaveResult EditingCore::saveproject()
 {
+    const Announcement announced(*this);
     return saveProjectWithResult(m_ws);
 }
 
 SaveResult EditingCore::saveprojectas()
 {
+    const Announcement announced(*this);
     return saveProjectAsWithResult(m_ws);
 }
 
 RegistrationResult EditingCore::commitnewborehole()
 {
+    const Announcement announced(*this);
     return ::commitnewborehole(m_ws);
 }
 
-CopyResult EditingCore::copyborehole()
+RegistrationResult EditingCore::enternewborehole()
 {
-    return ::copyborehole(m_ws);
+    const Announcement announced(*this);
+    return ::enternewborehole(m_ws);
 }
 
 LayerEditResult EditingCore::insertlayer()
 {
+    const Announcement announced(*this);
     return ::insertlayer(m_ws);
+}
+
+void EditingCore::insertsoillayer()
+{
+    const Announcement announced(*this);
+    ::insertsoillayer(m_ws);
+}
+
+void EditingCore::deletesoillayer()
+{
+    const Announcement announced(*this);
+    ::deletesoillayer(m_ws);
+}
+
+void EditingCore::insertdptreading()
+{
+    const Announcement announced(*this);
+    ::insertdptreading(m_ws);
+}
+
+void EditingCore::deletedptreading()
+{
+    const Announcement announced(*this);
+    ::deletedptreading(m_ws);
+}
+
+void EditingCore::cleardptcolumn()
+{
+    const Announcement announced(*this);
+    ::cleardptcolumn(m_ws);
+}
+
+void EditingCore::insertsection()
+{
+    const Announcement announced(*this);
+    ::insertsection(m_ws);
+}
+
+void EditingCore::pickboreholeintosection(const QString& number)
+{
+    const Announcement announced(*this);
+    ::pickboreholeintosection(m_ws, number);
+}
+
+bool EditingCore::clearsections()
+{
+    const Announcement announced(*this);
+    RichTextBox& editor = m_ws.surface->editor();
+    const QString file =
+        loading::templatePath(m_ws.parts->templateFileName(PartModel::EditorTemplate::EmptySections));
+    QString why;
+    if (!editor.loadFile(file, &why)) {
+        dialogs::message(QStringLiteral("无法读取文件：%1").arg(file));
+        editor.setFocus();
+        return false;
+    }
+    editor.setSelStart(editor.find(crlf, editor.find(crlf) + 2) + 2);
+    m_ws.parts->setItemText(PartModel::sectionsIndex, PartModel::newSectionsCaption());
+    editor.setFocus();
+    return true;
 }
 
 MergeResult EditingCore::mergeprojects(const QString& project1, const QString& project2)
@@ -454,8 +628,11 @@ QString EditingCore::partname(int index) const
 
 int EditingCore::appendborehole(const QString& number)
 {
+    const Announcement announced(*this);
     // The part selector and the borehole lists follow the part model by themselves.
-    return m_ws.parts->appendBorehole(number);
+    const int index = m_ws.parts->appendBorehole(number);
+    m_ws.parts->setOpenPart(index);
+    return index;
 }
 
 bool EditingCore::isdptproject() const
@@ -475,6 +652,7 @@ bool EditingCore::savecachepage()
 
 bool EditingCore::loadpart(int index)
 {
+    const Announcement announced(*this);
     PartModel& parts = *m_ws.parts;
     RichTextBox& editor = m_ws.surface->editor();
     const QString name = parts.itemText(index);

@@ -15,6 +15,7 @@
 #include "project/partmodel.h"
 #include "project/saving.h"
 
+#include <QObject>
 #include <QString>
 
 #include <memory>
@@ -28,7 +29,11 @@ struct EditedProject {
     QString path;
 };
 
-class EditingCore : public EditingServices {
+// The core announces what a window shows of it: the open part (the part selectors, the commands that apply to it),
+// whether the project changed since it was opened or saved, and the entry still pending. Each is announced once
+// the operation that changed it has ended, an operation run inside another with the outer one.
+class EditingCore : public QObject, public EditingServices {
+    Q_OBJECT
 public:
     // A core owning a new, empty project. Its workspace reaches that project and the core as the editing services;
     // whoever shows the editor adds the surface, the settings and the correction tables.
@@ -36,8 +41,30 @@ public:
     EditingCore(const EditingCore&) = delete;
     EditingCore& operator=(const EditingCore&) = delete;
 
-    EditedProject& project() { return *m_project; }
+    // What a window reads of the project. It changes the project only through the operations below.
+    const AppState& state() const { return m_project->state; }
+    const PartModel& parts() const { return m_project->parts; }
+    const QString& projectFile() const { return m_project->path; }
+    // The workspace the window runs the entry, report and drawing procedures with, and the test seam; the window
+    // reads and changes the project through the operations of the core, and the editor-panel state through this.
     Workspace& workspace() { return m_ws; }
+
+    // The window that shows the editor lends the core its surface, its settings, the correction tables and its
+    // recent-project list; then it shows the empty project, the overview open and nothing changed, the series
+    // memory at its start (a 10 cm penetration, the last start depth 10 m).
+    void attachwindow(EditorSurface& surface, settings::SettingsRecord& settings,
+                      tables::RodCorrectionTables& correctionTables, QStringList& recentfiles);
+    void startempty();
+    // The project as it stands is no change to save: the overview template the window first shows, or a project
+    // the user gave up on leaving.
+    void discardchanges();
+
+    // The part in the editor and its kind; whether the project changed since it was opened or saved; the entry
+    // not settled yet.
+    int openPart() const;
+    PartKind openPartKind() const;
+    bool modified() const;
+    const PendingEntry& pending() const;
 
     // File > 打开工程 for a chosen file (openproject): the overview open in the editor when `Opened`.
     OpenResult openproject(const QString& path);
@@ -86,14 +113,28 @@ public:
     SaveResult saveproject();
     SaveResult saveprojectas();
 
-    // Settling a pending new borehole's or copy's number (commitnewborehole), and the copy command's registration
-    // step (copyborehole).
+    // Settling a pending new borehole's or copy's number (commitnewborehole), and Enter after a new borehole's
+    // depths (enternewborehole): the borehole registered, or what became of it.
     RegistrationResult commitnewborehole() override;
-    CopyResult copyborehole();
+    RegistrationResult enternewborehole();
 
     // Completing a pending layer insertion in the per-layer blocks (insertlayer): what the Enter key runs behind a
     // depth typed into the depth list.
     LayerEditResult insertlayer();
+
+    // 修改 > 插入新岩土层, 删除岩土层 (insertsoillayer, deletesoillayer); 插入连续动探数据, 删除连续动探数据, 整列清除连续动探数据
+    // (insertdptreading, deletedptreading, cleardptcolumn); 插入工程地质剖面 (insertsection) and the sections'
+    // borehole picker (pickboreholeintosection): each acts on the document in the editor where the caret is.
+    void insertsoillayer();
+    void deletesoillayer();
+    void insertdptreading();
+    void deletedptreading();
+    void cleardptcolumn();
+    void insertsection();
+    void pickboreholeintosection(const QString& number);
+    // 修改 > 全部删除工程地质剖面 once the user has confirmed it (delallpmt): the sections open as the empty sections
+    // document under the caption "新建工程地质剖面". False, reported, when its template cannot be read.
+    bool clearsections();
 
     // The merge of two project files (mergeprojects), the open project's file being the workspace's: the merge
     // window runs it, and it refuses to write into the project open here.
@@ -107,9 +148,18 @@ public:
     bool savecachepage() override;
     bool loadpart(int index) override;
 
+signals:
+    void openPartChanged(int index, PartKind kind);
+    void modifiedChanged(bool modified);
+    void pendingChanged();
+
 private:
     // The services the workspace's procedures call: these, or what a test put in front of them.
     EditingServices& services();
+
+    // Held by each operation while it runs: the outermost one announces what changed when it ends.
+    class Announcement;
+    int m_running = 0;
 
     std::unique_ptr<EditedProject> m_project;
     Workspace m_ws;

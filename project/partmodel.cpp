@@ -52,6 +52,16 @@ QString PartModel::partName(int index) const
     }
 }
 
+PartKind PartModel::kindOf(int index)
+{
+    switch (index) {
+    case overviewIndex: return PartKind::Overview;
+    case sectionsIndex: return PartKind::Sections;
+    case newBoreholeIndex: return PartKind::NewBorehole;
+    default: return index > newBoreholeIndex ? PartKind::Borehole : PartKind::NewBorehole;
+    }
+}
+
 QStringList PartModel::boreholeNumbers() const
 {
     QStringList numbers;

@@ -35,6 +35,14 @@
 
 struct AppState;
 
+// The kinds of part the editor can hold, as the commands that apply to some of them know them.
+enum class PartKind {
+    Overview,
+    Sections,
+    NewBorehole,
+    Borehole,
+};
+
 class PartModel : public QObject {
     Q_OBJECT
 public:
@@ -85,6 +93,9 @@ public:
     void setItemData(int index, int slot);
     // The part name of an item: the fixed names for items 0 to 2 whatever their caption, the number for the rest.
     QString partName(int index) const;
+    // The kind of part item `index` is: items 3 and up are boreholes (an index below 0 counts as the new-borehole
+    // entry, which a switch to it makes it).
+    static PartKind kindOf(int index);
 
     // The boreholes: the texts of items 3 and up, which `List4` and `list5` show.
     QStringList boreholeNumbers() const;

@@ -2,11 +2,14 @@
 // The commands of the main window's menus by the names of their menu items (shell/menutable.h). Each menu's
 // command object registers its items here; the menu bar and both toolbars run them from here, and so do tests.
 
+#include "project/partmodel.h"
+
 #include <QHash>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <initializer_list>
 #include <type_traits>
 
 // What a command leaves its caller: whether it went through (a window shown, a program started, a document
@@ -16,15 +19,38 @@ struct CommandOutcome {
     QString document;
 };
 
+// The kinds of part open in the editor for which a command does something. Where it would do nothing at all,
+// without a word to the user, its item is disabled; a command that tells the user why it cannot act stays enabled.
+class PartKinds {
+public:
+    constexpr PartKinds(std::initializer_list<PartKind> kinds)
+    {
+        for (PartKind kind : kinds)
+            m_bits |= bit(kind);
+    }
+    static constexpr PartKinds any()
+    {
+        return {PartKind::Overview, PartKind::Sections, PartKind::NewBorehole, PartKind::Borehole};
+    }
+    constexpr bool contains(PartKind kind) const { return (m_bits & bit(kind)) != 0; }
+    constexpr bool operator==(const PartKinds&) const = default;
+
+private:
+    static constexpr unsigned bit(PartKind kind) { return 1u << unsigned(kind); }
+    unsigned m_bits = 0;
+};
+
 class CommandRegistry {
 public:
     using Command = std::function<CommandOutcome()>;
 
-    // Registers `command` under the item `id`; a command returning a path reports the document it wrote, one
-    // returning a bool whether it went through.
+    // Registers `command` under the item `id`, for the parts it acts on; a command returning a path reports the
+    // document it wrote, one returning a bool whether it went through.
     template <typename F>
-    void add(const char* id, F command)
+    void add(const char* id, F command, PartKinds actsOn = PartKinds::any())
     {
+        if (!(actsOn == PartKinds::any()))
+            m_actsOn.insert(QString::fromLatin1(id), actsOn);
         using Result = std::invoke_result_t<F>;
         if constexpr (std::is_same_v<Result, CommandOutcome>)
             insert(id, Command(std::move(command)));
@@ -50,11 +76,15 @@ public:
     const QStringList& ids() const { return m_ids; }
     // Runs the command of `id`; an unknown id runs nothing and did not go through.
     CommandOutcome run(const QString& id) const;
+    // Whether the command of `id` acts while a part of `kind` is open; the items registered for some parts only.
+    bool actsOn(const QString& id, PartKind kind) const { return m_actsOn.value(id, PartKinds::any()).contains(kind); }
+    QStringList partBoundIds() const { return m_actsOn.keys(); }
 
 private:
     void insert(const char* id, Command command);
 
     QHash<QString, Command> m_commands;
+    QHash<QString, PartKinds> m_actsOn;
     QStringList m_ids;
     std::function<void(const QString& id)> m_added;
 };

@@ -72,7 +72,7 @@ void MainWindow::RichTextBox1_EnterKey(RichTextBox::KeyPressEvent& event)
         s.RICHTEXTBOX5numstr.clear();
 
         // A borehole not registered now (its number refused again, or discarded) keeps the caret where that left it.
-        if (s.pending.numberPending() && commitnewborehole(workspace) != RegistrationResult::Registered)
+        if (s.pending.numberPending() && editingCore.commitnewborehole() != RegistrationResult::Registered)
             return;
         if (s.pending.layerInsert() != 0 && entryprocedures.insertlayer) {
             box.setVisible(false);
@@ -99,7 +99,7 @@ void MainWindow::RichTextBox1_EnterKey(RichTextBox::KeyPressEvent& event)
         std::function<void()> procedure;
         if (field == fieldlabels::category(fieldlabels::Depth))
             procedure = [this, &refusalAnswered] {
-                const RegistrationResult entered = enternewborehole(workspace);
+                const RegistrationResult entered = editingCore.enternewborehole();
                 refusalAnswered = entered == RegistrationResult::Correcting || entered == RegistrationResult::Discarded;
             };
         for (const auto& [name, slot] : procedures)

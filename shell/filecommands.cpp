@@ -27,7 +27,6 @@ void MainWindow::wireFileCommands()
     m_runsep->setObjectName(QStringLiteral("runsep"));
     m_runsep->setVisible(false);
 
-    workspace.recentfiles = &recentfiles;
     saveproject = [this] { return editingCore.saveproject() == SaveResult::Saved; };
 }
 
@@ -39,7 +38,7 @@ void FileMenu::mnufilepz_Click()
 
 bool MainWindow::savechangesfirst(const QString& question, const QString& title)
 {
-    if (!state.richtextbox1change)
+    if (!editingCore.modified())
         return true;
     const dialogs::Answer answer = dialogs::message(question, dialogs::Buttons::YesNoCancel, title);
     if (answer == dialogs::Answer::No)

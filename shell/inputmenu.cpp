@@ -5,23 +5,28 @@
 InputMenu::InputMenu(MainWindow& window, CommandRegistry& commands)
     : w(window)
 {
+    // The overview and the sections are not opened again while open; the field items and the copy have no field
+    // or borehole to act on in the overview and the sections.
+    const PartKinds besideOverview{PartKind::Sections, PartKind::NewBorehole, PartKind::Borehole};
+    const PartKinds besideSections{PartKind::Overview, PartKind::NewBorehole, PartKind::Borehole};
+    const PartKinds boreholeFields{PartKind::NewBorehole, PartKind::Borehole};
     commands.add("mnuoptionnewzk", [this] { mnuoptionnewzk_Click(); });
-    commands.add("mnuoptiongk", [this] { mnuoptiongk_Click(); });
-    commands.add("mnuoptionppt", [this] { mnuoptionppt_Click(); });
-    commands.add("mnuoptioncopy", [this] { mnuoptioncopy_Click(); });
-    commands.add("mnuoptionzkgk", [this] { mnuoptionzkgk_Click(); });
-    commands.add("mnuoptionks", [this] { mnuoptionks_Click(); });
-    commands.add("mnuoptionyxms", [this] { mnuoptionyxms_Click(); });
-    commands.add("mnuoptionfch", [this] { mnuoptionfch_Click(); });
-    commands.add("mnuoptioncyfh", [this] { mnuoptioncyfh_Click(); });
-    commands.add("mnuoptionztmd", [this] { mnuoptionztmd_Click(); });
-    commands.add("mnuoptionhsl", [this] { mnuoptionhsl_Click(); });
-    commands.add("mnuoptionczl", [this] { mnuoptionczl_Click(); });
-    commands.add("mnuoptionmzl", [this] { mnuoptionmzl_Click(); });
-    commands.add("mnuoptionyzy", [this] { mnuoptionyzy_Click(); });
-    commands.add("mnuoptionldy", [this] { mnuoptionldy_Click(); });
-    commands.add("rock", [this] { rock_Click(); });
-    commands.add("mnuoptionbg", [this] { mnuoptionbg_Click(); });
-    commands.add("mnuoptionze", [this] { mnuoptionze_Click(); });
-    commands.add("lsdt", [this] { lsdt_Click(); });
+    commands.add("mnuoptiongk", [this] { mnuoptiongk_Click(); }, besideOverview);
+    commands.add("mnuoptionppt", [this] { mnuoptionppt_Click(); }, besideSections);
+    commands.add("mnuoptioncopy", [this] { mnuoptioncopy_Click(); }, {PartKind::Borehole});
+    commands.add("mnuoptionzkgk", [this] { mnuoptionzkgk_Click(); }, boreholeFields);
+    commands.add("mnuoptionks", [this] { mnuoptionks_Click(); }, boreholeFields);
+    commands.add("mnuoptionyxms", [this] { mnuoptionyxms_Click(); }, boreholeFields);
+    commands.add("mnuoptionfch", [this] { mnuoptionfch_Click(); }, boreholeFields);
+    commands.add("mnuoptioncyfh", [this] { mnuoptioncyfh_Click(); }, boreholeFields);
+    commands.add("mnuoptionztmd", [this] { mnuoptionztmd_Click(); }, boreholeFields);
+    commands.add("mnuoptionhsl", [this] { mnuoptionhsl_Click(); }, boreholeFields);
+    commands.add("mnuoptionczl", [this] { mnuoptionczl_Click(); }, boreholeFields);
+    commands.add("mnuoptionmzl", [this] { mnuoptionmzl_Click(); }, boreholeFields);
+    commands.add("mnuoptionyzy", [this] { mnuoptionyzy_Click(); }, boreholeFields);
+    commands.add("mnuoptionldy", [this] { mnuoptionldy_Click(); }, boreholeFields);
+    commands.add("rock", [this] { rock_Click(); }, boreholeFields);
+    commands.add("mnuoptionbg", [this] { mnuoptionbg_Click(); }, boreholeFields);
+    commands.add("mnuoptionze", [this] { mnuoptionze_Click(); }, boreholeFields);
+    commands.add("lsdt", [this] { lsdt_Click(); }, boreholeFields);
 }

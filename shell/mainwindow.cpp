@@ -85,7 +85,7 @@ MainWindow::MainWindow(QWidget* parent)
     m_menus.push_back(std::make_shared<FileMenu>(*this, m_commands));
     m_menus.push_back(std::make_shared<EditMenu>(*this, m_commands));
     m_menus.push_back(std::make_shared<InputMenu>(*this, m_commands));
-    m_menus.push_back(std::make_shared<ModifyMenu>(*this, m_commands));
+    m_menus.push_back(std::make_shared<ModifyMenu>(commandContext(), m_commands));
     m_menus.push_back(std::make_shared<ReportMenu>(*this, m_commands));
     m_menus.push_back(std::make_shared<DrawingMenu>(*this, m_commands));
     m_menus.push_back(std::make_shared<SystemDataMenu>(*this, m_commands));
@@ -93,11 +93,22 @@ MainWindow::MainWindow(QWidget* parent)
     m_menus.push_back(std::make_shared<KnowledgeBaseMenu>(*this, m_commands));
     m_commands.whenAdded({});
     connectCommands();
+    mirrorEditingCore();
     restorePlacement();
 }
 
 MainWindowContext::MainWindowContext() = default;
 MainWindowContext::~MainWindowContext() = default;
+
+CommandContext MainWindow::commandContext()
+{
+    return CommandContext{
+        editingCore, *editorSurface, recentfiles, [this] { return !List4->isHidden(); },
+        [this] {
+            const int row = List4->currentRow();
+            return row < 0 ? -1 : row + int(PartModel::firstBoreholeIndex);
+        }};
+}
 
 void MainWindow::offerCommand(const QString& id)
 {
@@ -282,14 +293,11 @@ void MainWindow::buildMenus()
 
 void MainWindow::fillWorkspace()
 {
-    Workspace& w = workspace;
-    w.settings = &settings;
-    w.correctionTables = &correctionTables;
     editorSurface = std::make_unique<MainWindowSurface>(*this, static_cast<MainWindowContext&>(*this), [this] {
         showrecentfiles();
         mirrorDrawingOptions();
     });
-    w.surface = editorSurface.get();
+    editingCore.attachwindow(*editorSurface, settings, correctionTables, recentfiles);
 }
 
 void MainWindow::buildTimers()
@@ -315,10 +323,6 @@ void MainWindow::buildTimers()
 void MainWindow::Form_Load()
 {
     loadrecentfiles();
-    dpt.dptpenetration = 10.0f;
-    dpt.dptstartdepth = 0;
-    dpt.dptlastpenetration = 0;
-    dpt.dptlaststartdepth = 10.0f;
 
     Timer1.start();
 
@@ -340,8 +344,7 @@ void MainWindow::Form_Load()
     RichTextBox4.loadFile(installroot::path(partnames::templates::location(partnames::templates::lineTemplates())));
 
     setWindowTitle(captionPrefix + QStringLiteral("新工程（未命名）"));
-    state.savertfname = partnames::overview();
-    state.richtextbox1change = false;
+    editingCore.startempty();
 
     writeWelcomeText();
 
@@ -391,7 +394,7 @@ void MainWindow::Timer1_Timer()
 {
     Timer1.stop();
     RichTextBox1.setSelStart(11);
-    state.richtextbox1change = false;
+    editingCore.discardchanges();
 }
 
 void MainWindow::showsymbolpalette()

@@ -5,6 +5,7 @@
 // testsupport/mainwindowaccess.h.
 
 #include "platform/richtextbox.h"
+#include "shell/commandcontext.h"
 #include "shell/commandregistry.h"
 #include "shell/mainwindowcontext.h"
 #include "shell/toolbartable.h"
@@ -68,12 +69,13 @@ private:
     friend class HelpMenu;
     friend class InputMenu;
     friend class KnowledgeBaseMenu;
-    friend class ModifyMenu;
     friend class ReportMenu;
     friend class SystemDataMenu;
     std::vector<std::shared_ptr<void>> m_menus;
 
     CommandRegistry m_commands;
+    // What a menu's commands work with, for the menus that see no more of the window than that.
+    CommandContext commandContext();
     // Offers a registered item in the menu bar and runs its command from the registry when it is chosen.
     void offerCommand(const QString& id);
     // The toolbar buttons that stand for their menu items follow those items.
@@ -191,7 +193,11 @@ private:
     void wireSelectionFlags();
     // Part switching's connections, the selectors' mirror of the part list and their key handling.
     void setupPartSwitching();
+    // The window shows what the editing core announces: the open part in the selectors, and the commands that act
+    // on it enabled, the others disabled (their toolbar buttons too).
+    void mirrorEditingCore();
     void showOpenPartInSelectors();
+    void enableCommandsForOpenPart();
     // The Enter key of borehole entry.
     void wireBoreholeEntry();
     // The entry procedures and the borehole picker.

@@ -41,15 +41,15 @@ struct MainWindowContext {
     MainWindowContext();
     ~MainWindowContext();
 
-    // The editing core owns the project being edited and the workspace the editing procedures reach it through;
-    // the window knows its parts under their usual names.
+    // The editing core owns the project being edited: the window reads the part list and the project's path from
+    // it and changes the project through its operations. The state's editor-panel fields are the window's until they
+    // move out of the shared state; the workspace is what the window runs the entry, report and drawing procedures
+    // with (the core's project, this window's settings and its editor surface).
     EditingCore editingCore;
-    AppState& state = editingCore.project().state;
-    PartModel& parts = editingCore.project().parts;
-    DptSeriesMemory& dpt = editingCore.project().dpt;
+    AppState& state = *editingCore.workspace().state;
+    const PartModel& parts = editingCore.parts();
     // The current project path: empty for a project never saved.
-    QString& projectPath = editingCore.project().path;
-    // The workspace of the editing procedures: the core's project, this window's settings and its editor surface.
+    const QString& projectPath = editingCore.projectFile();
     Workspace& workspace = editingCore.workspace();
 
     settings::SettingsRecord settings;

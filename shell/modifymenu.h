@@ -1,14 +1,17 @@
 #pragma once
 // The menu "修改(&M)": layers and continuous penetration readings inserted and deleted, the order of the boreholes
-// and their deletion, and the sections inserted or all deleted. The editing itself is borehole entry's (entry/);
-// here the part list is reordered or shortened.
+// and their deletion, and the sections inserted or all deleted. Each is an operation of the editing core; the menu
+// sees no more of the window than its command context.
+
+#include "shell/commandcontext.h"
+
+#include <optional>
 
 class CommandRegistry;
-class MainWindow;
 
 class ModifyMenu {
 public:
-    ModifyMenu(MainWindow& window, CommandRegistry& commands);
+    ModifyMenu(const CommandContext& context, CommandRegistry& commands);
 
 private:
     void mnumodifydelete_Click();
@@ -22,5 +25,8 @@ private:
     void mnuinsertpmt_Click();
     void delallpmt_Click();
 
-    MainWindow& w;
+    // The open borehole while the borehole list shows it selected: the borehole moves act on nothing else.
+    std::optional<int> listedOpenBorehole() const;
+
+    CommandContext c;
 };

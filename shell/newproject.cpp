@@ -34,7 +34,7 @@ void MainWindow::exitproject()
 {
     // The correction workbooks need no conversion here: a workbook saved while the program ran is converted the
     // next time its table is used, or at the next start (tables/rodcorrection.h).
-    if (state.richtextbox1change) {
+    if (editingCore.modified()) {
         const dialogs::Answer answer =
             dialogs::message(windowTitle() + QStringLiteral("文件已改变，是否保存？"), dialogs::Buttons::YesNoCancel,
                              QStringLiteral("退出工程提示"));
@@ -47,6 +47,6 @@ void MainWindow::exitproject()
     }
     // The project is saved or given up: the window's close handling has nothing to ask, empties the section cache
     // and ends the program.
-    state.richtextbox1change = false;
+    editingCore.discardchanges();
     close();
 }

@@ -38,7 +38,7 @@ void mirrorPartList(const PartModel& parts, const PartListWidgets& widgets)
     }
 }
 
-void keepPartListMirrored(PartModel& parts, const PartListWidgets& widgets)
+void keepPartListMirrored(const PartModel& parts, const PartListWidgets& widgets)
 {
     auto refill = [&parts, widgets] { mirrorPartList(parts, widgets); };
     QObject::connect(&parts, &PartModel::itemsReset, &parts, refill);

@@ -20,4 +20,4 @@ void mirrorPartList(const PartModel& parts, const PartListWidgets& widgets);
 
 // From now on refills them whenever the part model's items change. The widgets must outlive the part model's
 // signals.
-void keepPartListMirrored(PartModel& parts, const PartListWidgets& widgets);
+void keepPartListMirrored(const PartModel& parts, const PartListWidgets& widgets);

@@ -12,10 +12,12 @@
 #include "core/fieldlabels.h"
 #include "core/partnames.h"
 #include "shell/partlistmirror.h"
+#include "shell/toolbartable.h"
 
 #include "platform/dialogs.h"
 #include "project/editingcore.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QEvent>
 #include <QKeyEvent>
@@ -104,6 +106,35 @@ void MainWindow::setupPartSwitching()
     connect(&Timer6, &QTimer::timeout, this, &MainWindow::Timer6_Timer);
     connect(&Timer7, &QTimer::timeout, this, &MainWindow::Timer7_Timer);
     connect(&Timer12, &QTimer::timeout, this, &MainWindow::Timer12_Timer);
+}
+
+void MainWindow::mirrorEditingCore()
+{
+    connect(&editingCore, &EditingCore::modifiedChanged, this, &MainWindow::enableCommandsForOpenPart);
+    connect(&editingCore, &EditingCore::pendingChanged, this, &MainWindow::enableCommandsForOpenPart);
+    connect(&editingCore, &EditingCore::openPartChanged, this, [this] {
+        showOpenPartInSelectors();
+        enableCommandsForOpenPart();
+    });
+    enableCommandsForOpenPart();
+}
+
+void MainWindow::enableCommandsForOpenPart()
+{
+    const PartKind kind = editingCore.openPartKind();
+    const QStringList bound = m_commands.partBoundIds();
+    for (const QString& id : bound)
+        if (QAction* item = menuItem(id))
+            item->setEnabled(m_commands.actsOn(id, kind));
+    // The buttons that run a part-bound command their own way follow it too; the others follow their items.
+    for (Toolbar which : {Toolbar::Main, Toolbar::Entry}) {
+        for (const ToolbarButton& button : toolbarTable(which)) {
+            const QString id = QString::fromLatin1(button.command ? button.command : "");
+            if (button.enabled && !runsAsMenuItem(button) && bound.contains(id))
+                if (QAction* action = toolbarAction(which, button.index))
+                    action->setEnabled(m_commands.actsOn(id, kind));
+        }
+    }
 }
 
 void MainWindow::showOpenPartInSelectors()

@@ -76,5 +76,5 @@ void MainWindow::list5_Click()
     const QListWidgetItem* item = list5->currentItem();
     if (!item)
         return;
-    pickboreholeintosection(workspace, item->text());
+    editingCore.pickboreholeintosection(item->text());
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Editing services a test scripts: each answer it sets replaces the one of the services behind (the editing core,
 // when the test has one), and an answer neither gives is the plain one: committed, registered, a part list of the
-// three fixed parts, nothing appended, not a penetration project, the page written, the part loaded.
+// three fixed parts, an appended borehole opened, not a penetration project, the page written, the part loaded.
 
 #include "core/editingservices.h"
 
@@ -18,8 +18,9 @@ struct ScriptedServices : EditingServices {
     std::function<bool()> dpt;
     std::function<bool()> saveCache;
     std::function<bool(int index)> load;
-    // Used when there is nothing behind: the part selector's items.
+    // Used when there is nothing behind: the part selector's items, and the part the last append opened.
     QStringList parts{QStringLiteral("工程概况"), QStringLiteral("工程地质剖面"), QStringLiteral("输入新孔")};
+    int opened = -1;
 
     CommitResult commitcurrentblock() override
     {
@@ -41,7 +42,8 @@ struct ScriptedServices : EditingServices {
         if (behind)
             return behind->appendborehole(number);
         parts << number;
-        return int(parts.size()) - 1;
+        opened = int(parts.size()) - 1;
+        return opened;
     }
     bool isdptproject() const override { return dpt ? dpt() : behind && behind->isdptproject(); }
     bool savecachepage() override { return saveCache ? saveCache() : !behind || behind->savecachepage(); }

@@ -19,10 +19,10 @@
 
 struct StandaloneWorkspace {
     EditingCore core;
-    AppState& state = core.project().state;
-    PartModel& parts = core.project().parts;
-    QString& projectPath = core.project().path;
     Workspace& ws = core.workspace();
+    AppState& state = *ws.state;
+    PartModel& parts = *ws.parts;
+    QString& projectPath = *ws.projectPath;
     settings::SettingsRecord settings;
     RecordingSurface surface;
     RichTextBox& RichTextBox1 = surface.RichTextBox1; // the editor

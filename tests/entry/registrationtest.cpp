@@ -79,8 +79,8 @@ TEST(Registration, EnterAfterTheDepthsAppendsThePartShowsItAndListsItsDepths)
               QStringList({QStringLiteral("工程概况"), QStringLiteral("工程地质剖面"), newBoreholePart,
                            QStringLiteral("ZK1"), QStringLiteral("ZK11")}));
     EXPECT_EQ(t.surface.selectedPart(), 4);
-    EXPECT_EQ(t.state.combo1listindex, 4);
-    EXPECT_EQ(t.state.savertfname, QStringLiteral("ZK11"));
+    // The new borehole is the open part: the services (the editing core) were asked to append and open it.
+    EXPECT_EQ(t.services.opened, 4);
     EXPECT_EQ(t.surface.layerDepths, depths);
     EXPECT_TRUE(t.state.pending.isNone());
 

@@ -55,7 +55,7 @@ TEST(CoreSwitch, EveryResultLeavesTheOpenPartSelectedAndItsFieldShown)
          [](PendingRun& r) { r.typeUnder(QStringLiteral("分层孔深："), QStringLiteral("abc")); },
          [&](PendingRun& r) { return partNamed(r, zk3); }, SwitchResult::RefusedByCommit, zk2},
         {"a borehole the project file does not hold",
-         [](PendingRun& r) { r.core.appendborehole(QStringLiteral("ZK99")); },
+         [](PendingRun& r) { r.parts.appendBorehole(QStringLiteral("ZK99")); },
          [](PendingRun& r) { return partNamed(r, QStringLiteral("ZK99")); }, SwitchResult::Unavailable, zk2},
         {"a copy whose number is refused and being corrected",
          [](PendingRun& r) {
@@ -208,6 +208,20 @@ TEST(CoreLoad, LoadingAPartMakesItTheOpenPart)
             EXPECT_EQ(run.number().trimmed(), c.numberShown);
         }
     }
+}
+
+TEST(CoreLoad, ARegisteredBoreholeIsAppendedAsTheOpenPart)
+{
+    PendingRun run;
+    ASSERT_EQ(run.show(PartModel::newBoreholePartName()), SwitchResult::Switched);
+    const int before = run.parts.count();
+
+    const int index = run.core.appendborehole(QStringLiteral("ZK11"));
+
+    EXPECT_EQ(index, before);
+    EXPECT_EQ(run.parts.itemText(index), QStringLiteral("ZK11"));
+    EXPECT_EQ(run.parts.openIndex(), index);
+    EXPECT_EQ(run.parts.openPartName(), QStringLiteral("ZK11"));
 }
 
 TEST(CoreLoad, LoadingAPartGivesUpTheLayerEditOfTheDocumentBefore)
@@ -418,6 +432,109 @@ TEST(CoreChange, AnEditRaisesTheChangeFlagAndMarksTypingWhereACommitLooksAtIt)
         EXPECT_TRUE(run.state.richtextbox1change);
         EXPECT_EQ(run.state.pending.typed(), c.typed);
     }
+}
+
+} // namespace
+
+namespace {
+
+// What the core announced while an operation ran.
+struct Announced {
+    explicit Announced(EditingCore& core)
+    {
+        QObject::connect(&core, &EditingCore::openPartChanged, &core, [this](int index, PartKind kind) {
+            openParts << index;
+            kinds << kind;
+        });
+        QObject::connect(&core, &EditingCore::modifiedChanged, &core, [this](bool modified) { this->modified << modified; });
+        QObject::connect(&core, &EditingCore::pendingChanged, &core, [this] { ++pending; });
+    }
+    QList<int> openParts;
+    QList<PartKind> kinds;
+    QList<bool> modified;
+    int pending = 0;
+};
+
+TEST(CoreAnnounce, EachOperationAnnouncesOnceWhatItChanged)
+{
+    const QString zk2 = QStringLiteral("ZK2");
+    const QString zk3 = QStringLiteral("ZK3");
+    const struct {
+        const char* name;
+        std::function<void(PendingRun&)> prepare; // from the open ZK2, nothing changed
+        std::function<void(PendingRun&)> operation;
+        QString openAfter; // empty: no open part announced
+        PartKind kind;
+        QList<bool> modified;
+        bool pending;
+    } cases[] = {
+        {"a switch to another borehole", [](PendingRun&) {},
+         [&](PendingRun& r) { chooseAndSwitch(r, r.index(zk3)); }, zk3, PartKind::Borehole, {}, false},
+        {"a switch to the sections", [](PendingRun&) {},
+         [](PendingRun& r) { chooseAndSwitch(r, PartModel::sectionsIndex); }, PartModel::sectionsPartName(),
+         PartKind::Sections, {}, false},
+        {"the new-borehole command: one switch, announced once", [](PendingRun&) {},
+         [](PendingRun& r) { r.core.newboreholeentry(); }, PartModel::newBoreholePartName(), PartKind::NewBorehole,
+         {}, false},
+        {"a switch the commit refuses: nothing moves",
+         [](PendingRun& r) { r.typeUnder(QStringLiteral("分层孔深："), QStringLiteral("abc")); },
+         [&](PendingRun& r) { chooseAndSwitch(r, r.index(zk3)); }, QString(), PartKind::Borehole, {}, false},
+        {"typing", [](PendingRun&) {}, [](PendingRun& r) { r.core.editorchanged(); }, QString(), PartKind::Borehole,
+         {true}, false},
+        {"a move of the open borehole", [](PendingRun&) {},
+         [&](PendingRun& r) { r.core.moveborehole(r.index(zk2), +1); }, zk2, PartKind::Borehole, {true}, false},
+        {"a save of a changed project", [](PendingRun& r) { r.core.editorchanged(); },
+         [](PendingRun& r) { r.core.saveproject(); }, QString(), PartKind::Borehole, {false}, false},
+        {"a copy started", [](PendingRun&) {}, [](PendingRun& r) { r.startCopy(); }, QString(), PartKind::Borehole,
+         {}, true},
+        {"a new project", [](PendingRun&) {}, [](PendingRun& r) { r.core.newproject(QString()); },
+         PartModel::overviewPartName(), PartKind::Overview, {}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PendingRun run;
+        ASSERT_EQ(run.show(zk2), SwitchResult::Switched);
+        run.state.richtextbox1change = false;
+        c.prepare(run);
+        run.dialogs.clear();
+        const Announced announced(run.core);
+
+        c.operation(run);
+
+        if (c.openAfter.isEmpty()) {
+            EXPECT_TRUE(announced.openParts.isEmpty());
+        } else {
+            EXPECT_EQ(announced.openParts, QList<int>{run.parts.openIndex()});
+            EXPECT_EQ(run.parts.openPartName(), c.openAfter);
+            EXPECT_EQ(announced.kinds, QList<PartKind>{c.kind});
+        }
+        EXPECT_EQ(run.core.openPartKind(), c.openAfter.isEmpty() ? PartKind::Borehole : c.kind);
+        EXPECT_EQ(announced.modified, c.modified);
+        EXPECT_EQ(announced.pending, c.pending ? 1 : 0);
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST(CoreAnnounce, ANewBoreholeEnteredIsAnnouncedOnceAsTheOpenBorehole)
+{
+    PendingRun run;
+    ASSERT_EQ(run.show(PartModel::newBoreholePartName()), SwitchResult::Switched);
+    run.typeNumber(QStringLiteral("ZK11"));
+    const int depthLine = testdoc::lineOf(run.RichTextBox1, BoreholeDocument::depthLabel()) + 1;
+    testdoc::setLineText(run.RichTextBox1, depthLine, QStringLiteral("0\r\n2.5\r\n6\r\n"));
+    run.RichTextBox1.setSelStart(testdoc::TextLines(run.RichTextBox1.text()).start(depthLine + 3));
+    run.dialogs.clear();
+    const Announced announced(run.core);
+
+    EXPECT_EQ(run.core.enternewborehole(), RegistrationResult::Registered);
+
+    EXPECT_EQ(run.parts.openPartName(), QStringLiteral("ZK11"));
+    EXPECT_EQ(announced.openParts, QList<int>{run.index(QStringLiteral("ZK11"))});
+    EXPECT_EQ(announced.kinds, QList<PartKind>{PartKind::Borehole});
+    EXPECT_TRUE(run.dialogs.messages().isEmpty());
 }
 
 } // namespace

@@ -75,14 +75,9 @@ struct PendingRun : ProjectWorkspace {
             state.pending.dropLayerEdit();
         }
     }
-    // The copy command's steps on the open borehole: the source committed and cached, then the copy started, its
+    // The copy command on the open borehole: the source committed and cached, then the copy started, its
     // question for a new number answered.
-    void startCopy()
-    {
-        ASSERT_EQ(core.commitcurrentblock(), CommitResult::Committed);
-        ASSERT_TRUE(core.savecachepage());
-        ASSERT_EQ(core.copyborehole(), CopyResult::Pending);
-    }
+    void startCopy() { ASSERT_EQ(core.copywholeborehole(QStringLiteral("原孔编号出错，取消复制！")), CopyResult::Pending); }
 
     QString committed(const QString& part) const
     {

@@ -114,12 +114,21 @@ TEST_F(BoreholeOrder, MovesKeepTheThreeListsInStepAndMarkTheProjectChanged)
         EXPECT_EQ(inside(*main).RichTextBox1.text(), document);
     }
 
-    // Nothing moves while the overview or the sections are shown.
-    ASSERT_EQ(inside(*main).editingCore.openproject(path), OpenResult::Opened);
-    choose(QStringLiteral("ZK3"));
-    inside(*main).Combo3->setEditText(QStringLiteral("工程概况"));
-    trigger("mnueditup");
-    expectOrder(all, QStringLiteral("ZK3"));
+    // Nothing moves while the overview or the sections are open: the items are not offered there, and their
+    // commands run all the same do nothing.
+    for (const QString& part : {QStringLiteral("工程概况"), QStringLiteral("工程地质剖面")}) {
+        SCOPED_TRACE(part.toStdString());
+        ASSERT_EQ(inside(*main).editingCore.openproject(path), OpenResult::Opened);
+        choose(QStringLiteral("ZK3"));
+        choose(part);
+        for (const char* item : {"mnueditup", "mnueditdown"}) {
+            EXPECT_FALSE(main->menuItem(QString::fromLatin1(item))->isEnabled()) << item;
+            trigger(item);
+            main->runCommand(QString::fromLatin1(item));
+        }
+        EXPECT_EQ(inside(*main).parts.boreholeNumbers(), all);
+        EXPECT_FALSE(inside(*main).state.richtextbox1change);
+    }
 
     // The new order is what a save writes.
     ASSERT_EQ(inside(*main).editingCore.openproject(path), OpenResult::Opened);

@@ -8,6 +8,7 @@
 #include "testsupport/mainwindowaccess.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QSet>
 #include <gtest/gtest.h>
 
@@ -60,8 +61,82 @@ TEST(CommandRegistry, EveryMenuAndToolbarNameIsOneTheMenusRegister)
         }
     }
 
-    // An item with a command is offered once the window is built; reloading the system's phrases waits for
-    // another phrase file.
+    // An item with a command is offered once the window is built, unless its command does nothing on the overview
+    // the window opens with; reloading the system's phrases waits for another phrase file.
     for (const QString& id : commands.ids())
-        EXPECT_EQ(program.main().menuItem(id)->isEnabled(), id != QLatin1String("mnudatasys")) << id.toStdString();
+        EXPECT_EQ(program.main().menuItem(id)->isEnabled(),
+                  id != QLatin1String("mnudatasys") && commands.actsOn(id, PartKind::Overview))
+            << id.toStdString();
+}
+
+TEST(CommandRegistry, ACommandBoundToPartsActsOnThoseOnly)
+{
+    CommandRegistry commands;
+    commands.add("anywhere", [] {});
+    commands.add("sections", [] {}, {PartKind::Sections});
+    commands.add("fields", [] {}, {PartKind::NewBorehole, PartKind::Borehole});
+    EXPECT_EQ(commands.partBoundIds().size(), 2);
+    for (PartKind kind : {PartKind::Overview, PartKind::Sections, PartKind::NewBorehole, PartKind::Borehole}) {
+        SCOPED_TRACE(int(kind));
+        EXPECT_TRUE(commands.actsOn(QStringLiteral("anywhere"), kind));
+        EXPECT_EQ(commands.actsOn(QStringLiteral("sections"), kind), kind == PartKind::Sections);
+        EXPECT_EQ(commands.actsOn(QStringLiteral("fields"), kind),
+                  kind == PartKind::NewBorehole || kind == PartKind::Borehole);
+    }
+}
+
+// Where a command would do nothing at all in the open part, its item and its toolbar button are disabled; they are
+// offered again as soon as a part they act on is open. Commands that tell the user why they cannot act stay offered.
+TEST(CommandRegistry, TheWindowOffersTheCommandsThatActOnTheOpenPart)
+{
+    CommandProgram program;
+    program.openExample();
+    MainWindow& main = program.main();
+    const struct {
+        const char* part;
+        QStringList offered;
+        QStringList withheld;
+    } cases[] = {
+        {"工程概况",
+         {"mnuoptionppt", "mnuoptionnewzk", "mnufilesave"},
+         {"mnuoptiongk", "mnuoptioncopy", "mnuoptionks", "lsdt", "mnumodifyinsert", "insertdt", "mnueditup",
+          "muneditdel", "mnuinsertpmt", "delallpmt"}},
+        {"工程地质剖面",
+         {"mnuoptiongk", "mnuinsertpmt", "delallpmt", "mnuoptionnewzk"},
+         {"mnuoptionppt", "mnuoptioncopy", "mnuoptionhsl", "mnumodifydelete", "clearall", "mnueditdown"}},
+        {"输入新孔",
+         {"mnuoptiongk", "mnuoptionppt", "mnuoptionks", "rock", "lsdt", "insertdt", "deldt"},
+         {"mnuoptioncopy", "mnumodifyinsert", "mnumodifydelete", "mnueditup", "muneditdel", "mnuinsertpmt"}},
+        {"ZK2",
+         {"mnuoptiongk", "mnuoptionppt", "mnuoptioncopy", "mnuoptionks", "mnumodifyinsert", "mnumodifydelete",
+          "mnueditup", "mnueditdown", "muneditdel", "insertdt"},
+         {"mnuinsertpmt", "delallpmt"}},
+    };
+    for (const auto& c : cases) {
+        const QString part = QString::fromUtf8(c.part);
+        SCOPED_TRACE(c.part);
+        int index = -1;
+        for (int i = 0; i < inside(main).parts.count(); ++i)
+            if (inside(main).parts.partName(i) == part)
+                index = i;
+        ASSERT_GE(index, 0);
+        inside(main).Combo1->setCurrentIndex(index);
+        ASSERT_EQ(inside(main).parts.openPartName(), part);
+        for (const QString& id : c.offered)
+            EXPECT_TRUE(main.menuItem(id)->isEnabled()) << id.toStdString();
+        for (const QString& id : c.withheld)
+            EXPECT_FALSE(main.menuItem(id)->isEnabled()) << id.toStdString();
+        // The buttons of the copy, of moving and deleting a borehole and of the sections follow their items.
+        const struct {
+            Toolbar toolbar;
+            int index;
+            const char* item;
+        } buttons[] = {{Toolbar::Main, 16, "mnuoptioncopy"}, {Toolbar::Entry, 10, "mnueditup"},
+                       {Toolbar::Entry, 12, "muneditdel"},   {Toolbar::Entry, 14, "mnuinsertpmt"},
+                       {Toolbar::Main, 14, "mnuoptiongk"},   {Toolbar::Entry, 3, "mnumodifyinsert"}};
+        for (const auto& b : buttons)
+            EXPECT_EQ(main.toolbarAction(b.toolbar, b.index)->isEnabled(),
+                      main.menuItem(QString::fromLatin1(b.item))->isEnabled())
+                << b.item;
+    }
 }

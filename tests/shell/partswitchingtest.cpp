@@ -36,7 +36,7 @@ protected:
             ++commits;
             if (refuse)
                 return CommitResult::Refused;
-            inside(*main).parts.storeCommittedText(inside(*main).RichTextBox1.text());
+            inside(*main).workspace.parts->storeCommittedText(inside(*main).RichTextBox1.text());
             return CommitResult::Committed;
         };
     }
@@ -297,7 +297,7 @@ TEST_F(PartSwitching, EachPartOpensFromItsTemplateCachePageOrFile)
     EXPECT_TRUE(inside(*main).RichTextBox1.text().contains(QStringLiteral("江城小学")));
 
     // A penetration project takes its own new-borehole document.
-    inside(*main).parts.setProjectkind(QStringLiteral("动探工程"));
+    inside(*main).workspace.parts->setProjectkind(QStringLiteral("动探工程"));
     choose(2);
     EXPECT_EQ(inside(*main).RichTextBox1.text(), templateText(QStringLiteral("动探输入新孔.rtf")));
 }

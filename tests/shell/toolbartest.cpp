@@ -168,9 +168,11 @@ TEST_F(Toolbars, EveryButtonShowsItsTooltipAndPictureAndRunsItsCommandWhenOffere
             EXPECT_EQ(main->toolbarPicture(t.which, e.index), e.picture);
             EXPECT_EQ(action->icon().isNull(), e.picture == 0);
 
-            // A command that is still to come is offered exactly while its menu item is.
+            // A command that is still to come is offered exactly while its menu item is; a command that does
+            // nothing at all on the overview the window opens with is not offered there.
             const QString command = QString::fromLatin1(e.command);
-            bool offered = e.enabled;
+            const PartKind open = inside(*main).editingCore.openPartKind();
+            bool offered = e.enabled && MainWindowTestAccess::commands(*main).actsOn(command, open);
             if (command == QStringLiteral("mnuhelpguarde"))
                 offered = main->menuItem(command)->isEnabled();
             EXPECT_EQ(action->isEnabled(), offered);
@@ -322,18 +324,16 @@ TEST_F(Toolbars, WholeBoreholeCopyByTheButton)
     EXPECT_TRUE(inside(*main).state.pending.isCopy());
 }
 
-TEST_F(Toolbars, MoveUpByTheButtonLeavesOutThePartCheck)
+TEST_F(Toolbars, MoveUpByTheButtonActsOnTheOpenBoreholeWhateverTheFieldSelectorShows)
 {
     openExample();
     choose(QStringLiteral("ZK2"));
     const QStringList order = boreholes();
-    // With the field selector on the sections' name the menu command does nothing; the button moves the borehole.
+    // A borehole is open, so the button moves it, also with the field selector on the sections' name.
     {
         const QSignalBlocker quiet(inside(*main).Combo3);
         inside(*main).Combo3->setEditText(QStringLiteral("工程地质剖面"));
     }
-    main->menuItem(QStringLiteral("mnueditup"))->trigger();
-    EXPECT_EQ(boreholes(), order);
     clickToolbarButton(*main, Toolbar::Entry, 10);
     QStringList moved = order;
     moved.swapItemsAt(0, 1);
@@ -343,8 +343,9 @@ TEST_F(Toolbars, MoveUpByTheButtonLeavesOutThePartCheck)
     // The first borehole has none above it.
     clickToolbarButton(*main, Toolbar::Entry, 10);
     EXPECT_EQ(boreholes(), moved);
-    // Nor does anything move while the overview is open.
+    // Nor does anything move while the overview is open: the button is not offered there.
     choose(QStringLiteral("工程概况"));
+    EXPECT_FALSE(main->toolbarAction(Toolbar::Entry, 10)->isEnabled());
     clickToolbarButton(*main, Toolbar::Entry, 10);
     EXPECT_EQ(boreholes(), moved);
 }
