@@ -31,7 +31,9 @@
 
 #include "formularesults.h"
 
+#include <fcntl.h>
 #include <freexl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -139,6 +141,11 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: mirt-xlsreader FILE [SHEET]\n");
         return 2;
     }
+    // The program starts its readers ahead and takes their answers when the report comes to them: an answer that
+    // fits in the pipe is written whole meanwhile and the reader ends, instead of waiting, a pipe's default 64 KiB
+    // at a time, for the program to come and read the rest (the lab results of a thousand boreholes are about
+    // 1 MiB). Nothing is lost when the pipe cannot grow, or the output is no pipe.
+    fcntl(STDOUT_FILENO, F_SETPIPE_SZ, 1 << 20);
     std::printf("MIRT-WORKBOOK 2\n");
 
     Handle book;

@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -724,4 +725,57 @@ TEST(Workbook, AnAnswerWrittenFromASheetGivesTheSameSheet)
         EXPECT_FALSE(workbook::sheetFromAnswer(c.answer, "a.xls", {}, &error).has_value());
         EXPECT_TRUE(error.contains(c.detail)) << error.toStdString();
     }
+}
+
+namespace {
+
+// Whether process `pid` has ended: gone, or a zombie waiting for its parent to reap it.
+bool processEnded(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return true;
+    const QByteArray line = stat.readAll();
+    const qsizetype close = line.lastIndexOf(')'); // the command's name may hold spaces
+    return close >= 0 && line.mid(close + 2, 1) == "Z";
+}
+
+} // namespace
+
+// A report begins its readers long before it takes their answers; a lab results workbook of a large site answers
+// some hundred kilobytes, more than a pipe holds by default. The reader writes such an answer whole and ends
+// meanwhile, so that taking it later does not wait for the reader to be let go on, a pipe's fill at a time.
+TEST(Workbook, AReaderBegunAheadEndsBeforeItsAnswerOfSomeHundredKilobytesIsTaken)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("large.xls"));
+    const QString script = QStringLiteral(
+        "import sys, xlwt\n"
+        "book = xlwt.Workbook(encoding='utf-8')\n"
+        "sheet = book.add_sheet('lab')\n"
+        "for r in range(2000):\n"
+        "    sheet.write(r, 0, 'ZK%d' % r)\n"
+        "    for c in range(1, 12):\n"
+        "        sheet.write(r, c, r + c / 8.0)\n"
+        "book.save(sys.argv[1])\n");
+    ASSERT_TRUE(run(python(), {QStringLiteral("-c"), script, path}));
+
+    workbook::ReadAhead ahead;
+    ahead.begin(path);
+    ASSERT_EQ(ahead.pending().size(), 1u);
+    const qint64 pid = ahead.pending().front()->processId();
+    ASSERT_GT(pid, 0);
+    QElapsedTimer clock;
+    clock.start();
+    while (!processEnded(pid) && clock.elapsed() < 10000)
+        QThread::msleep(20);
+    EXPECT_TRUE(processEnded(pid)) << "the reader still waits to write its answer";
+
+    QString error;
+    const std::optional<Sheet> sheet = ahead.read(path, {}, &error);
+    ASSERT_TRUE(sheet) << error.toStdString();
+    // About 22,000 cells: 16 bytes each in the answer, beside their texts.
+    EXPECT_GT(workbook::answerFor(*sheet).size(), 300 * 1024);
+    EXPECT_EQ(sheet->text(2000, 1), QStringLiteral("ZK1999"));
+    EXPECT_EQ(sheet->text(2000, 12), QStringLiteral("2000.375"));
 }
