@@ -31,17 +31,33 @@ PenetrationCapacities::PenetrationCapacities(QString assignmentText)
 {
 }
 
-const std::optional<QStringList>& PenetrationCapacities::values(const QString& soil) const
+const std::optional<PenetrationCapacities::SoilLine>& PenetrationCapacities::line(const QString& soil) const
 {
     auto it = m_lines.find(soil);
-    if (it == m_lines.end())
-        it = m_lines.insert(soil, soilValues(m_text, soil));
+    if (it == m_lines.end()) {
+        std::optional<SoilLine> read;
+        if (const std::optional<QStringList> fields = soilValues(m_text, soil)) {
+            read.emplace();
+            for (qsizetype k = 1; k <= fields->size(); ++k) {
+                const QString& field = (*fields)[k - 1];
+                if (!runtime::isNumeric(field)) {
+                    read->numbers.emplace_back();
+                    continue;
+                }
+                read->numbers.emplace_back(runtime::val(field));
+                if (read->first == 0)
+                    read->first = k;
+                read->last = k;
+            }
+        }
+        it = m_lines.insert(soil, std::move(read));
+    }
     return *it;
 }
 
 CapacityLookup PenetrationCapacities::lookup(const QString& soil, const QString& blows) const
 {
-    const std::optional<QStringList>& line = values(soil);
+    const std::optional<SoilLine>& line = this->line(soil);
     if (!line)
         return {CapacityLookup::Status::NoLine, {}};
     // A count that is no number gets no capacity: a standard value "—" or a rebound must not read as 0 and take
@@ -49,19 +65,12 @@ CapacityLookup PenetrationCapacities::lookup(const QString& soil, const QString&
     if (!runtime::isNumeric(blows))
         return {CapacityLookup::Status::NoBlowCount, {}};
 
-    const QStringList& v = *line;
+    const std::vector<std::optional<double>>& v = line->numbers;
     // Positions counted from 1, as blow counts are.
-    auto numeric = [&v](qsizetype k) { return k >= 1 && k <= v.size() && runtime::isNumeric(v[k - 1]); };
-    auto value = [&v](qsizetype k) { return runtime::val(v[k - 1]); };
-    qsizetype first = 0;
-    qsizetype last = 0;
-    for (qsizetype k = 1; k <= v.size(); ++k) {
-        if (numeric(k)) {
-            if (first == 0)
-                first = k;
-            last = k;
-        }
-    }
+    auto numeric = [&v](qsizetype k) { return k >= 1 && k <= qsizetype(v.size()) && v[size_t(k - 1)].has_value(); };
+    auto value = [&v](qsizetype k) { return *v[size_t(k - 1)]; };
+    const qsizetype first = line->first;
+    const qsizetype last = line->last;
     if (first == 0)
         return {CapacityLookup::Status::Unusable, {}};
 

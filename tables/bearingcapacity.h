@@ -23,6 +23,7 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <vector>
 
 namespace tables {
 
@@ -47,10 +48,18 @@ public:
     CapacityLookup lookup(const QString& soil, const QString& blows) const;
 
 private:
-    const std::optional<QStringList>& values(const QString& soil) const;
+    // A soil's line as the lookups read it: each value field's number, or none for a field that is no number, and
+    // the positions (from 1) of the first and last numbers, 0 when there is none. Read once a soil: a report looks up
+    // a capacity for each of its thousands of tests.
+    struct SoilLine {
+        std::vector<std::optional<double>> numbers;
+        qsizetype first = 0;
+        qsizetype last = 0;
+    };
+    const std::optional<SoilLine>& line(const QString& soil) const;
 
     QString m_text;
-    mutable QHash<QString, std::optional<QStringList>> m_lines; // soil -> the value fields of its line
+    mutable QHash<QString, std::optional<SoilLine>> m_lines; // by soil
 };
 
 // The same for a single lookup.
