@@ -35,6 +35,21 @@ QString vMergeOf(xml_node tc)
     return QString();
 }
 
+// Whether cellText(tc) is not empty, without building it: a merge asks this of each of a long block's cells, most
+// of them empty.
+bool showsText(xml_node tc)
+{
+    int paragraphs = 0;
+    for (xml_node p = tc.child("w:p"); p; p = p.next_sibling("w:p")) {
+        if (++paragraphs > 1) // the paragraphs' texts are joined by line ends
+            return true;
+        for (xml_node c : p.children())
+            if (addsText(c))
+                return true;
+    }
+    return false;
+}
+
 // The cell `c` (0-based) of row `tr`.
 xml_node nthCell(xml_node tr, int c)
 {
@@ -366,7 +381,7 @@ try {
         xml_node tc = nthCell(row, d->c0);
         if (!tc)
             continue;
-        if (!cellText(tc).isEmpty()) // the word processor keeps the merged cells' text, one paragraph each
+        if (showsText(tc)) // the word processor keeps the merged cells' text, one paragraph each
             for (xml_node p : childrenNamed(tc, "w:p"))
                 first.append_copy(p);
         // Merged cells hand their paragraphs, marks included, to the first; cells without a mark leave the marks
