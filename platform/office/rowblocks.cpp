@@ -174,29 +174,16 @@ int intAttribute(xml_node n, const char* name, int otherwise)
     return a ? a.as_int(otherwise) : otherwise;
 }
 
-// The type size of a paragraph in half points: its first run's, else its mark's, else the documents' default 小四.
-int typeSize(xml_node p)
-{
-    for (xml_node r = childNamed(p, "w:r"); r; r = nextNamed(r, "w:r"))
-        if (xml_node sz = childNamed(childNamed(r, "w:rPr"), "w:sz"))
-            return intAttribute(sz, "w:val", 24);
-    if (xml_node sz = childNamed(childNamed(childNamed(p, "w:pPr"), "w:rPr"), "w:sz"))
-        return intAttribute(sz, "w:val", 24);
-    return 24;
-}
-
-// The width of a paragraph's text in ems: a character of three or four bytes in UTF-8 (Chinese, full-width forms)
-// one em, any other half.
-double textEms(xml_node p)
+// The width of a w:t's text in ems: a character of three or four bytes in UTF-8 (Chinese, full-width forms) one
+// em, any other half.
+double textEms(const char* text)
 {
     double ems = 0;
-    for (xml_node r = childNamed(p, "w:r"); r; r = nextNamed(r, "w:r"))
-        for (xml_node t = childNamed(r, "w:t"); t; t = nextNamed(t, "w:t"))
-            for (const unsigned char* c = reinterpret_cast<const unsigned char*>(t.child_value()); *c; ++c)
-                if (*c < 0x80 || (*c >= 0xC0 && *c < 0xE0))
-                    ems += 0.5;
-                else if (*c >= 0xE0)
-                    ems += 1;
+    for (const unsigned char* c = reinterpret_cast<const unsigned char*>(text); *c; ++c)
+        if (*c < 0x80 || (*c >= 0xC0 && *c < 0xE0))
+            ems += 0.5;
+        else if (*c >= 0xE0)
+            ems += 1;
     return ems;
 }
 
@@ -204,11 +191,34 @@ double textEms(xml_node p)
 constexpr double kLineFactor = 1.5;
 constexpr int kCellMargins = 2 * 108;
 
+// The type size of a paragraph in half points is its first run's, else its mark's, else the documents' default
+// 小四; its text is that of its runs, and its spacing the paragraph's own. Each of a long table's paragraphs is
+// read in one pass over its children and theirs.
 double paragraphHeight(xml_node p, int cellWidth)
 {
-    const double em = typeSize(p) * 10.0; // half points to twips
-    const double lines = std::max(1.0, std::ceil(textEms(p) * em / std::max(cellWidth - kCellMargins, 200)));
-    const xml_node spacing = childNamed(childNamed(p, "w:pPr"), "w:spacing");
+    xml_node properties; // the first w:pPr
+    xml_node runSize;    // the w:sz of the first run that has one
+    double ems = 0;
+    for (xml_node c = p.first_child(); c; c = c.next_sibling()) {
+        if (is(c, "w:r")) {
+            bool runProperties = false;
+            for (xml_node k = c.first_child(); k; k = k.next_sibling()) {
+                if (is(k, "w:t")) {
+                    ems += textEms(k.child_value());
+                } else if (!runProperties && is(k, "w:rPr")) {
+                    runProperties = true;
+                    if (!runSize)
+                        runSize = childNamed(k, "w:sz");
+                }
+            }
+        } else if (!properties && is(c, "w:pPr")) {
+            properties = c;
+        }
+    }
+    const xml_node size = runSize ? runSize : childNamed(childNamed(properties, "w:rPr"), "w:sz");
+    const double em = (size ? intAttribute(size, "w:val", 24) : 24) * 10.0; // half points to twips
+    const double lines = std::max(1.0, std::ceil(ems * em / std::max(cellWidth - kCellMargins, 200)));
+    const xml_node spacing = childNamed(properties, "w:spacing");
     return lines * em * kLineFactor + intAttribute(spacing, "w:before", 0) + intAttribute(spacing, "w:after", 0);
 }
 
