@@ -31,26 +31,39 @@ PenetrationSummary& summaryof(ReportState& state, Penetration kind)
     return kind == Penetration::Spt ? state.sptsummary : state.heavydptsummary;
 }
 
-// The statistics of one kind of test with the capacities of its assignment file. A file that cannot be read leaves
-// the capacities empty and is named; a soil's line without any value stops the run.
+// The statistics of one kind of test with the capacities of its assignment file, as computeinsitustatistics reports
+// on them.
+ReportRun::InsituStatistics workoutinsitustatistics(const ReportRun& run, Penetration kind)
+{
+    const bool spt = kind == Penetration::Spt;
+    ReportRun::InsituStatistics statistics;
+    statistics.assignments = tables::readParameterFile(penetrationassignmentfile(kind), &statistics.error);
+    const tables::PenetrationCapacities capacities(statistics.assignments.value_or(QString()));
+    statistics.result = report::computepenetrationstatistics(
+        run.walk, run.chlist, run.labels, kind, spt ? run.input.optautocorrectspt : run.input.optautocorrectheavydpt,
+        capacities);
+    return statistics;
+}
+
+// The statistics of one kind of test with the capacities of its assignment file, worked out here unless the lab
+// section did so ahead. A file that cannot be read leaves the capacities empty and is named; a soil's line without
+// any value stops the run.
 void computeinsitustatistics(ReportRun& run, Penetration kind)
 {
     const bool spt = kind == Penetration::Spt;
-    const QString file = penetrationassignmentfile(kind);
-    QString error;
-    const std::optional<QString> text = tables::readParameterFile(file, &error);
-    const tables::PenetrationCapacities capacities(text.value_or(QString()));
-    PenetrationStatisticsResult result = report::computepenetrationstatistics(
-        run.walk, run.chlist, run.labels, kind, spt ? run.input.optautocorrectspt : run.input.optautocorrectheavydpt,
-        capacities);
+    std::optional<ReportRun::InsituStatistics>& ahead = run.insitustatistics[size_t(kind)];
+    ReportRun::InsituStatistics statistics = ahead ? std::move(*ahead) : workoutinsitustatistics(run, kind);
+    ahead.reset();
+    PenetrationStatisticsResult& result = statistics.result;
     if (!result.unusableSoil.isEmpty()) {
-        dialogs::message(tables::capacityLineFault(tables::parameterFilePath(file), result.unusableSoil));
+        dialogs::message(tables::capacityLineFault(tables::parameterFilePath(penetrationassignmentfile(kind)),
+                                                   result.unusableSoil));
         run.state.reportabort = true;
         return;
     }
-    if (!text && !result.summary.isEmpty())
-        dialogs::message(error + (spt ? QStringLiteral("\n标贯测试成果统计表中未填承载力。")
-                                      : QStringLiteral("\n重Ⅱ测试成果统计表中未填承载力。")));
+    if (!statistics.assignments && !result.summary.isEmpty())
+        dialogs::message(statistics.error + (spt ? QStringLiteral("\n标贯测试成果统计表中未填承载力。")
+                                                 : QStringLiteral("\n重Ⅱ测试成果统计表中未填承载力。")));
     summaryof(run.state, kind) = std::move(result.summary);
     (spt ? run.state.sptcapacitylines : run.state.heavydptcapacitylines) = std::move(result.capacitylines);
 }
@@ -72,6 +85,11 @@ void fillappendix(ReportRun& run, Penetration kind)
 // layer asks for its capacity, so a project without lab results reads none.
 void writelabsection(ReportRun& run)
 {
+    // While the lab results reader, begun as the run began, may still be reading, the in-situ statistics, which need
+    // nothing of the lab section, are worked out and kept for their place after it: the section would only wait.
+    if (!run.workbooks.pending().empty())
+        for (const Penetration kind : {Penetration::Spt, Penetration::HeavyDpt})
+            run.insitustatistics[size_t(kind)] = workoutinsitustatistics(run, kind);
     QString error;
     std::optional<std::optional<tables::LabCapacityTables>> read;
     const auto capacities = [&]() -> const std::optional<tables::LabCapacityTables>& {

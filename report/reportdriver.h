@@ -13,6 +13,7 @@
 // A run either finishes or throws: office::DocumentError from the document (a bookmark missing, a cell move
 // outside a table) or ReportFailure from a writer. The document is then not to be shown: it is half typed.
 
+#include "report/penetrationstatistics.h"
 #include "report/reportstate.h"
 #include "report/watercorrosivity.h"
 
@@ -26,8 +27,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <exception>
 #include <functional>
+#include <optional>
 
 namespace office {
 class WordDocument;
@@ -88,6 +91,15 @@ public:
     // The project's water analysis, read once for the run by the first writer that needs it: the workload table
     // counts the sample that the corrosivity evaluation, later in the run, is made from.
     std::optional<WaterReading> waterreading;
+
+    // The statistics of each kind of penetration test (by Penetration) with the reading of its assignment file,
+    // when a writer worked them out ahead of their place in the run; taken there by the writer that reports on them.
+    struct InsituStatistics {
+        std::optional<QString> assignments; // the assignment file's text; nothing when it could not be read
+        QString error;                      // why it could not
+        PenetrationStatisticsResult result;
+    };
+    std::array<std::optional<InsituStatistics>, 2> insitustatistics;
 };
 
 // The chapter writers. Each one is called at its place in the walk, with the document's selection at its bookmark
