@@ -17,6 +17,7 @@
 #include "project/opening.h"
 #include "project/projectdocument.h"
 #include "project/sectioncache.h"
+#include "testsupport/generatedproject.h"
 #include "testsupport/mainwindowaccess.h"
 
 #include "platform/rtf.h"
@@ -72,11 +73,10 @@ struct Program {
     {
         qputenv("MIRT_ROOT", (root.path() + QStringLiteral("/MIRT")).toLocal8Bit());
         installroot::ensure(QStringLiteral(MIRT_DATA_SOURCE_DIR));
-        QStringList lines = {QStringLiteral("**gcgk")};
-        for (int i = 0; i < 27; ++i)
-            lines << QStringLiteral("值%1").arg(i);
-        lines << "**zzt" << "---zzt" << "ZKA" << "ZKB" << "---zzt" << "**pmt" << "---pmt";
-        const QString text = lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")
+        // The overview as a generated project writes it, whose base point the overview's commit takes.
+        QStringList lines{"**zzt", "---zzt", "ZKA", "ZKB", "---zzt", "**pmt", "---pmt"};
+        const QString text = generatedOverview(QStringLiteral("值1"), QStringLiteral("值%1"))
+                             + lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")
                              + boreholeOf60Layers(QStringLiteral("ZKA"), 3250.12).text()
                              + boreholeOf60Layers(QStringLiteral("ZKB"), 3270.12).text()
                              + QStringLiteral("**end\r\n");
@@ -138,8 +138,12 @@ void switchBetweenTwo(benchmark::State& state, bool shown)
             }
             switched = MainWindowTestAccess::switchpart(*p.main, toFirst ? p.first : p.second);
         });
-        if (switched != SwitchResult::Switched)
-            state.SkipWithError("the switch was refused");
+        if (switched != SwitchResult::Switched) {
+            const QStringList said = p.dialogs.messages();
+            const std::string why = "the switch was refused"
+                                    + (said.isEmpty() ? std::string() : ": " + said.last().toStdString());
+            state.SkipWithError(why.c_str());
+        }
     }
     compared.report(state);
 }

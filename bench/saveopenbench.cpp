@@ -1,5 +1,7 @@
-// Opening and saving a project of 1,000 boreholes (five times what the part table of the original held): the
-// open reads and checks the file, resets the part model and the borehole index and shows the overview; the save
+// Opening and saving a project of 1,000 boreholes (five times what the part table of the original held), both the
+// plain generated project (four layers, a sample and a test per borehole) and a site at the density of a real
+// investigation (bench/realisticsite.h: eight to ten layers, three or four samples and six to ten tests per
+// borehole, sections), whose records are about three times as long: the open reads and checks the file, resets the part model and the borehole index and shows the overview; the save
 // of the unedited project takes every part from the old file, refreshes the sections, groups the log sheets and
 // writes the project, the settings file and the recent list. Each figure stands beside its floor, the least work
 // the step cannot do without done by the fastest library at hand: the open beside reading the file's bytes and
@@ -22,6 +24,7 @@
 #include "testsupport/standaloneworkspace.h"
 
 #include "floor.h"
+#include "realisticsite.h"
 #include "mirroredpartlist.h"
 
 #include <QApplication>
@@ -37,9 +40,12 @@ namespace {
 
 constexpr int boreholes = 1000;
 
+// The benchmarks' argument: which of the two projects.
+enum Kind { Plain = 0, Realistic = 1 };
+
 struct Project : StandaloneWorkspace {
     QTemporaryDir dir;
-    QString path;
+    QString paths[2];
     MirroredPartList partList{parts}; // refilled by every open, as in the window
 
     Project()
@@ -48,14 +54,28 @@ struct Project : StandaloneWorkspace {
         const QString seed = QDir::cleanPath(QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/../data"));
         if (!installroot::ensure(seed))
             qFatal("the data root cannot be made");
-        path = dir.filePath(QStringLiteral("large.txt"));
-        if (!textfile::write(path, generatedProject(boreholes)))
-            qFatal("the project cannot be written");
+        paths[Plain] = dir.filePath(QStringLiteral("large.txt"));
+        paths[Realistic] = dir.filePath(QStringLiteral("site.txt"));
+        if (!textfile::write(paths[Plain], generatedProject(boreholes))
+            || !textfile::write(paths[Realistic], realisticSite(boreholes).text))
+            qFatal("the projects cannot be written");
         // Once before timing: what the first open of a run loads (fonts, code tables) is loaded once per run.
-        if (!openproject(ws, path))
-            qFatal("the project does not open");
+        for (const QString& path : paths)
+            if (!openproject(ws, path))
+                qFatal("the project does not open");
     }
 };
+
+const QString& pathOf(Project& p, const benchmark::State& state)
+{
+    return p.paths[state.range(0) == Realistic ? Realistic : Plain];
+}
+
+void describe(benchmark::State& state)
+{
+    state.SetLabel(state.range(0) == Realistic ? "realistic site" : "plain");
+    state.counters["boreholes"] = boreholes;
+}
 
 Project& project()
 {
@@ -66,6 +86,7 @@ Project& project()
 void OpenProject(benchmark::State& state)
 {
     Project& p = project();
+    const QString& path = pathOf(p, state);
     // Made once: opening the converter is no part of a decode.
     QStringDecoder decoder("GB18030", QStringConverter::Flag::Stateless);
     if (!decoder.isValid()) {
@@ -75,7 +96,7 @@ void OpenProject(benchmark::State& state)
     FloorComparison compared;
     for (auto _ : state) {
         compared.floor(state, [&] {
-            QFile file(p.path);
+            QFile file(path);
             if (!file.open(QIODevice::ReadOnly))
                 state.SkipWithError("the project cannot be read");
             decoder.resetState();
@@ -84,22 +105,23 @@ void OpenProject(benchmark::State& state)
         });
         compared.program([&] {
             p.projectPath.clear();
-            if (!openproject(p.ws, p.path))
+            if (!openproject(p.ws, path))
                 state.SkipWithError("the project did not open");
         });
     }
     compared.report(state);
-    state.counters["boreholes"] = boreholes;
+    describe(state);
+    state.counters["bytes"] = double(QFileInfo(path).size());
 }
 
 // What a save cannot do without: the project text encoded by Qt's GB18030 encoder and written, and the settings
 // file and the recent list written, each through a synced atomic write as the save makes them.
-void writeFloor(const Project& p, QStringEncoder& encoder, const QString& text, const QByteArray& settings,
+void writeFloor(const QString& path, QStringEncoder& encoder, const QString& text, const QByteArray& settings,
                 const QByteArray& recent)
 {
     encoder.resetState();
     const QByteArray bytes = encoder(text);
-    if (!textfile::writeBytes(p.path + QStringLiteral(".floor"), bytes)
+    if (!textfile::writeBytes(path + QStringLiteral(".floor"), bytes)
         || !textfile::writeBytes(settings::settingsRecordPath() + QStringLiteral(".floor"), settings)
         || !textfile::writeBytes(recentprojects::listFilePath() + QStringLiteral(".floor"), recent))
         qFatal("the floor's files cannot be written");
@@ -114,7 +136,8 @@ QByteArray bytesOf(const QString& path)
 void SaveProject(benchmark::State& state)
 {
     Project& p = project();
-    if (!openproject(p.ws, p.path) || !saveproject(p.ws)) {
+    const QString& path = pathOf(p, state);
+    if (!openproject(p.ws, path) || !saveproject(p.ws)) {
         state.SkipWithError("the project did not open and save");
         return;
     }
@@ -128,22 +151,22 @@ void SaveProject(benchmark::State& state)
     }
     FloorComparison compared;
     for (auto _ : state) {
-        compared.floor(state, [&] { writeFloor(p, encoder, text, settings, recent); });
+        compared.floor(state, [&] { writeFloor(path, encoder, text, settings, recent); });
         compared.program([&] {
             if (!saveproject(p.ws))
                 state.SkipWithError("the project was not saved");
         });
     }
     compared.report(state);
-    state.counters["boreholes"] = boreholes;
-    state.counters["bytes"] = double(QFileInfo(p.path).size());
+    describe(state);
+    state.counters["bytes"] = double(QFileInfo(path).size());
 }
 
 // The codec alone, on the project's bytes and text: the checked decode an open makes beside Qt's GB18030 decoder,
 // and the encode a save makes beside Qt's GB18030 encoder.
 void DecodeProject(benchmark::State& state)
 {
-    const QByteArray bytes = bytesOf(project().path);
+    const QByteArray bytes = bytesOf(pathOf(project(), state));
     QStringDecoder decoder("GB18030", QStringConverter::Flag::Stateless);
     FloorComparison compared;
     for (auto _ : state) {
@@ -155,12 +178,13 @@ void DecodeProject(benchmark::State& state)
         compared.program([&] { benchmark::DoNotOptimize(textfile::decodeChecked(bytes)); });
     }
     compared.report(state);
+    describe(state);
     state.counters["bytes"] = double(bytes.size());
 }
 
 void EncodeProject(benchmark::State& state)
 {
-    const QString text = textfile::decode(bytesOf(project().path));
+    const QString text = textfile::decode(bytesOf(pathOf(project(), state)));
     QStringEncoder encoder("GB18030", QStringConverter::Flag::Stateless);
     FloorComparison compared;
     for (auto _ : state) {
@@ -172,15 +196,16 @@ void EncodeProject(benchmark::State& state)
         compared.program([&] { benchmark::DoNotOptimize(textfile::encode(text)); });
     }
     compared.report(state);
+    describe(state);
     state.counters["characters"] = double(text.size());
 }
 
 } // namespace
 
-BENCHMARK(OpenProject)->Unit(benchmark::kMillisecond);
-BENCHMARK(SaveProject)->Unit(benchmark::kMillisecond);
-BENCHMARK(DecodeProject)->Unit(benchmark::kMillisecond);
-BENCHMARK(EncodeProject)->Unit(benchmark::kMillisecond);
+BENCHMARK(OpenProject)->Arg(Plain)->Arg(Realistic)->Unit(benchmark::kMillisecond);
+BENCHMARK(SaveProject)->Arg(Plain)->Arg(Realistic)->Unit(benchmark::kMillisecond);
+BENCHMARK(DecodeProject)->Arg(Plain)->Arg(Realistic)->Unit(benchmark::kMillisecond);
+BENCHMARK(EncodeProject)->Arg(Plain)->Arg(Realistic)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

@@ -9,6 +9,8 @@
 #include <QTemporaryFile>
 
 #include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <cstdio>
 
 #include <unistd.h>
@@ -266,7 +268,17 @@ bool writeScratchBytes(const QString& path, const QByteArray& bytes, QString* er
     if (file.write(bytes) != bytes.size() || !file.flush())
         return fail();
     file.close();
-    if (std::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(path).constData()) != 0) {
+    const QByteArray written = QFile::encodeName(file.fileName());
+    const QByteArray target = QFile::encodeName(path);
+    // A page that is there already changes places with the new one, and the old page leaves under the temporary
+    // name (removed with it). A rename over it would do the same, but the file system then starts writing the new
+    // file out to the disk, as it does for a file saved by rename, and a part switch would wait for that at every
+    // page, a few milliseconds on a busy disk. A file system that cannot exchange names takes the rename.
+    struct stat old;
+    if (::lstat(target.constData(), &old) == 0 && S_ISREG(old.st_mode)
+        && ::renameat2(AT_FDCWD, written.constData(), AT_FDCWD, target.constData(), RENAME_EXCHANGE) == 0)
+        return true;
+    if (std::rename(written.constData(), target.constData()) != 0) {
         const int failure = errno;
         setError(error, QStringLiteral("无法写入文件：%1（%2）")
                             .arg(path, systemreason(nametoolong(path) ? ENAMETOOLONG : failure)));

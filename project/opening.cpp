@@ -9,6 +9,7 @@
 #include "platform/dialogs.h"
 #include "platform/installroot.h"
 #include "platform/richtextbox.h"
+#include "platform/textfile.h"
 #include "project/partmodel.h"
 #include "project/sectioncache.h"
 #include "record/commitprogress.h"
@@ -135,12 +136,14 @@ bool openprojectoverview(Workspace& ws, const ProjectDocument& document, Borehol
 
     RichTextBox& editor = ws.surface->editor();
     editor.setText(QString());
-    const QString page = SectionCache::filePath(PartModel::overviewPartName());
-    const bool cached = SectionCache::ensureFolder() && work.saveScratchFile(page) && editor.loadFile(page);
-    // A cache folder that cannot be written does not keep the overview out of the editor; the part switch writes
-    // the page again when the overview is left.
-    if (!cached)
-        editor.setTextRtf(work.textRtf());
+    // The editor takes the page's bytes as they are written to the section cache: the same document as reading the
+    // page back, without reading it. A cache folder that cannot be written does not keep the overview out of the
+    // editor; the part switch writes the page again when the overview is left.
+    const QByteArray page = work.textRtf();
+    const QString pagePath = SectionCache::filePath(PartModel::overviewPartName());
+    if (SectionCache::ensureFolder())
+        textfile::writeScratchBytes(pagePath, page);
+    editor.setTextRtf(page);
     progress.advance();
     progress.reset();
     return true;

@@ -5,11 +5,10 @@
 #include "platform/crlf.h"
 #include "platform/textfile.h"
 
-#include <QCryptographicHash>
 #include <QFileInfo>
-#include <QSet>
 
 #include <vector>
+
 
 namespace {
 const QString headPrefix = QStringLiteral("**");
@@ -89,14 +88,9 @@ std::optional<ProjectDocument> readAndHold(const QString& path, const QByteArray
     return held.parsed();
 }
 
-QByteArray contentHash(const QByteArray& bytes)
-{
-    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha1);
-}
-
 ProjectDocument::FileStamp stampOf(const QDateTime& modified, const QByteArray& bytes)
 {
-    return {true, bytes.size(), modified, contentHash(bytes)};
+    return {true, bytes.size(), modified, bytes};
 }
 
 } // namespace
@@ -146,7 +140,7 @@ bool ProjectDocument::unchangedSince(const QString& path, const FileStamp& stamp
     if (now.lastModified() == stamp.modified)
         return true;
     const std::optional<QByteArray> bytes = textfile::readBytes(path);
-    return bytes && contentHash(*bytes) == stamp.hash;
+    return bytes && *bytes == stamp.bytes;
 }
 
 ProjectDocument ProjectDocument::fromComposedText(const QString& composedText)
@@ -167,14 +161,17 @@ ProjectDocument ProjectDocument::fromText(const QString& text)
     const QString sections = sectionsHead();
     const QString end = endHead();
     const QChar* const base = text.constData();
-    // Every line of every block in one list first; each block then takes its own lines in one piece.
+    // The lines of the block being read gather in one list that every block reuses, so that taking a line costs
+    // no more than storing it; a block closed takes its lines in one piece.
     std::vector<QStringView> lines;
-    lines.reserve(std::size_t(text.size() / 8));
-    std::vector<std::size_t> firstLine; // per block
+    lines.reserve(1024);
     Block* current = nullptr;
-    auto close = [&current](qsizetype at) {
-        if (current)
+    auto close = [&current, &lines](qsizetype at) {
+        if (current) {
             current->m_to = at;
+            current->m_views = QList<QStringView>(lines.begin(), lines.end());
+            lines.clear();
+        }
     };
     textfile::forEachLine(text, [&](QStringView line) {
         const qsizetype at = line.data() - base;
@@ -197,11 +194,13 @@ ProjectDocument ProjectDocument::fromText(const QString& text)
                 block.kind = BlockKind::Sections;
             } else {
                 block.number = line.mid(headPrefix.size()).toString();
-                if (!doc.m_firstRecord.contains(block.number)) // of two records with one number the first counts
-                    doc.m_firstRecord.insert(block.number, doc.m_blocks.size() - 1);
+                // Of two records with one number the first counts: one lookup tells whether the number is new.
+                const qsizetype known = doc.m_firstRecord.size();
+                qsizetype& first = doc.m_firstRecord[block.number];
+                if (doc.m_firstRecord.size() != known)
+                    first = doc.m_blocks.size() - 1;
             }
             current = &block;
-            firstLine.push_back(lines.size());
         }
         if (!current)
             return true;
@@ -211,11 +210,6 @@ ProjectDocument ProjectDocument::fromText(const QString& text)
         return true;
     });
     close(text.size());
-    for (qsizetype b = 0; b < doc.m_blocks.size(); ++b) {
-        const std::size_t from = firstLine[std::size_t(b)];
-        const std::size_t to = std::size_t(b) + 1 < firstLine.size() ? firstLine[std::size_t(b) + 1] : lines.size();
-        doc.m_blocks[b].m_views = QList<QStringView>(lines.begin() + std::ptrdiff_t(from), lines.begin() + std::ptrdiff_t(to));
-    }
     return doc;
 }
 
@@ -247,6 +241,7 @@ const ProjectDocument::Block* ProjectDocument::first(BlockKind kind) const
 QList<const ProjectDocument::Block*> ProjectDocument::records() const
 {
     QList<const Block*> result;
+    result.reserve(m_blocks.size());
     for (const Block& b : m_blocks)
         if (b.kind == BlockKind::Borehole)
             result.append(&b);
@@ -385,32 +380,44 @@ QList<ProjectDocument::Problem> ProjectDocument::problems() const
     if (!m_hasEnd)
         result.append({Problem::MissingEnd, {}, {}});
 
+    // One table by number, letter case ignored, for every check: whether the number was listed (and as what) and
+    // whether a record of it was met.
+    struct Seen {
+        QString listedAs;             // the first listing's spelling; null when not listed
+        bool listedOtherwise = false; // listed again in another spelling
+        bool recorded = false;
+    };
     const QStringList listed = boreholeNumbers();
     const QList<const Block*> recordBlocks = records();
-    QSet<QString> listedFolded;
-    QSet<QString> listedExact;
-    listedFolded.reserve(listed.size());
-    listedExact.reserve(listed.size());
+    QHash<QString, Seen> seen;
+    seen.reserve(std::max(listed.size(), recordBlocks.size()));
     for (const QString& number : listed) {
-        const QString folded = KeyedTexts::fold(number);
-        if (listedFolded.contains(folded))
+        const qsizetype known = seen.size();
+        Seen& entry = seen[KeyedTexts::fold(number)];
+        if (seen.size() == known) {
             result.append({Problem::DuplicateListed, number, {}});
-        listedFolded.insert(folded);
-        listedExact.insert(number);
+            entry.listedOtherwise = entry.listedOtherwise || entry.listedAs != number;
+        } else {
+            entry.listedAs = number;
+        }
         if (BoreholeBlock::isReservedNumber(number))
             result.append({Problem::ReservedNumber, number, {}});
         if (!findRecord(number))
             result.append({Problem::ListedWithoutRecord, number, {}});
     }
 
-    QSet<QString> recordsFolded;
-    recordsFolded.reserve(recordBlocks.size());
+    // Whether exactly this spelling was listed.
+    const auto listedExactly = [&listed](const Seen& entry, const QString& number) {
+        if (entry.listedAs.isNull())
+            return false;
+        return entry.listedAs == number || (entry.listedOtherwise && listed.contains(number));
+    };
     for (const Block* record : recordBlocks) {
-        const QString folded = KeyedTexts::fold(record->number);
-        if (recordsFolded.contains(folded))
+        Seen& entry = seen[KeyedTexts::fold(record->number)];
+        if (entry.recorded)
             result.append({Problem::DuplicateRecord, record->number, {}});
-        recordsFolded.insert(folded);
-        if (!listedExact.contains(record->number)) {
+        entry.recorded = true;
+        if (!listedExactly(entry, record->number)) {
             result.append({Problem::RecordNotListed, record->number, {}});
             if (BoreholeBlock::isReservedNumber(record->number))
                 result.append({Problem::ReservedNumber, record->number, {}});

@@ -108,12 +108,14 @@ public:
     // parsing them again. A file changed on disk meanwhile is read as it is now.
     static std::optional<ProjectDocument> read(const QString& path, QString* error = nullptr);
     // What a project file looked like when it was read or written, so that a change by another program meanwhile
-    // can be told: its size and time of change, and its content's hash for a file touched without a change.
+    // can be told: its size and time of change, and its bytes for a file touched without a change. The bytes are
+    // the ones read or written, shared with the held document rather than hashed: an open pays nothing for them,
+    // and only a file whose time changed is read again to compare.
     struct FileStamp {
         bool exists = false;
         qint64 size = 0;
         QDateTime modified;
-        QByteArray hash;
+        QByteArray bytes;
     };
     // Whether the file at `path` still holds what it held when `stamp` was taken (a missing file does not).
     static bool unchangedSince(const QString& path, const FileStamp& stamp);

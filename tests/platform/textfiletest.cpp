@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -346,6 +347,35 @@ TEST(TextFile, FailedWriteIsReportedAndKeepsTheOldFile)
     EXPECT_FALSE(written);
     EXPECT_FALSE(error.isEmpty());
     EXPECT_EQ(textfile::read(path), QStringLiteral("原来的\r\n"));
+}
+
+// A scratch page written again and again over its older self (as a part switch does) holds the last bytes
+// written, no file of the writes is left beside it, and a reader holding the old page open keeps reading the old
+// bytes whole. Where a folder stands under the page's name the write fails and the folder stays as it was.
+TEST(TextFile, AScratchFileReplacesItsOlderSelfWholeAndLeavesNothingBesideIt)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("gcrtf工程概况.rtf"));
+    ASSERT_TRUE(textfile::writeScratchBytes(path, QByteArray("first")));
+    QFile reader(path);
+    ASSERT_TRUE(reader.open(QIODevice::ReadOnly));
+    const QList<QByteArray> pages{QByteArray(6840, 'a'), QByteArray("b"), QByteArray(40000, 'c'), QByteArray()};
+    for (const QByteArray& page : pages) {
+        SCOPED_TRACE(page.size());
+        QString error;
+        EXPECT_TRUE(textfile::writeScratchBytes(path, page, &error)) << error.toStdString();
+        EXPECT_EQ(fileBytes(path), page);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(path).fileName()});
+    }
+    EXPECT_EQ(reader.readAll(), QByteArray("first"));
+
+    const QString folder = dir.filePath(QStringLiteral("ZK1.rtf"));
+    ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/inside")));
+    QString error;
+    EXPECT_FALSE(textfile::writeScratchBytes(folder, QByteArray("page"), &error));
+    EXPECT_TRUE(error.startsWith(QStringLiteral("无法写入文件：") + folder)) << error.toStdString();
+    EXPECT_TRUE(QFileInfo(folder + QStringLiteral("/inside")).isDir());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(path).fileName()});
 }
 
 // Every way a text file is replaced, with a short file (held in the device's buffer until the commit) and a long

@@ -494,10 +494,11 @@ TEST_F(SaveProject, UnreadableOldFileIsAskedAbout)
 // Another program empties, replaces, removes or merely touches the project file while the project is open (or
 // after it was last saved). The parts not edited still come from the project as it was opened; before the file is
 // overwritten the user is asked, and 是 writes the open project whole, 否 keeps the file and offers another one,
-// 取消 saves nothing. A file touched without a change is no change.
+// 取消 saves nothing. A file touched without a change is no change; a file rewritten to the same size, one byte
+// changed, is one.
 TEST(SaveChangedFile, AFileChangedWhileOpenIsAskedAboutAndTheOpenProjectIsWrittenWhole)
 {
-    enum class Change { Emptied, Replaced, Removed, Touched };
+    enum class Change { Emptied, Replaced, Removed, Touched, SameSize };
     struct Case {
         const char* name;
         Change change;
@@ -516,6 +517,10 @@ TEST(SaveChangedFile, AFileChangedWhileOpenIsAskedAboutAndTheOpenProjectIsWritte
         {"removed, 是", Change::Removed, false, dialogs::Answer::Yes, SaveResult::Saved, false},
         {"removed, 否 and another file", Change::Removed, false, dialogs::Answer::No, SaveResult::Saved, true},
         {"touched", Change::Touched, false, dialogs::Answer::Ok, SaveResult::Saved, false},
+        {"touched after a save", Change::Touched, true, dialogs::Answer::Ok, SaveResult::Saved, false},
+        {"one byte changed, 是", Change::SameSize, false, dialogs::Answer::Yes, SaveResult::Saved, false},
+        {"one byte changed after a save, 取消", Change::SameSize, true, dialogs::Answer::Cancel,
+         SaveResult::Cancelled, false},
     };
     const QByteArray other = fileBytes(QStringLiteral(MIRT_DATA_SOURCE_DIR "/../examples/example-dpt-project.txt"));
     for (const Case& c : cases) {
@@ -535,6 +540,17 @@ TEST(SaveChangedFile, AFileChangedWhileOpenIsAskedAboutAndTheOpenProjectIsWritte
         case Change::Replaced: ASSERT_TRUE(textfile::writeBytes(path, other)); break;
         case Change::Removed: ASSERT_TRUE(QFile::remove(path)); break;
         case Change::Touched: {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime));
+            break;
+        }
+        case Change::SameSize: {
+            QByteArray rewritten = original;
+            const qsizetype digit = rewritten.indexOf('1');
+            ASSERT_GE(digit, 0);
+            rewritten[digit] = '2';
+            ASSERT_TRUE(textfile::writeBytes(path, rewritten));
             QFile file(path);
             ASSERT_TRUE(file.open(QIODevice::ReadWrite));
             ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime));
