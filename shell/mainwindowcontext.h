@@ -1,8 +1,8 @@
 #pragma once
 // The state the whole program shares (`AppState`, the settings record, the correction tables, the part list) and
 // the main window's controls, under the names the other modules know them by. The main window owns them privately;
-// its menu command objects (shell/*menu.h) reach them through the window, and tests through one seam
-// (testsupport/mainwindowaccess.h).
+// it hands each menu command object (shell/*menu.h) its command context and the few controls that menu names, and
+// tests reach them through one seam (testsupport/mainwindowaccess.h).
 
 #include "settings/settingsrecord.h"
 #include "platform/richtextbox.h"

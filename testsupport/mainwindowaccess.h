@@ -1,7 +1,8 @@
 #pragma once
 // The one seam through which tests reach the main window's insides: its shared state and controls, and the
 // handlers of its controls that a test runs as the window system would. The program itself reaches them only
-// through the window's menu command objects; tests run the menu commands by their items' names (runCommand).
+// through the window's menus, each given the part it works with; tests run the menu commands by their items' names
+// (runCommand).
 
 #include "shell/mainwindow.h"
 #include "testsupport/editingcoreaccess.h"
