@@ -84,7 +84,7 @@ struct Program {
         textfile::write(path, text);
 
         main = std::make_unique<MainWindow>();
-        openproject(inside(*main).workspace, path);
+        openproject(workspaceOf(*main), path);
         first = inside(*main).Combo1->findText(QStringLiteral("ZKA"));
         second = inside(*main).Combo1->findText(QStringLiteral("ZKB"));
         // Both boreholes visited once, so that every later switch is the one from cache page to cache page.
@@ -160,7 +160,7 @@ void Load60LayerBoreholeFromItsRecord(benchmark::State& state)
     const QStringList record = textfile::splitLines(boreholeOf60Layers(QStringLiteral("ZKA"), 3250.12).text());
     for (auto _ : state) {
         QString error;
-        if (!loading::loadboreholeblock(inside(*p.main).workspace, QStringLiteral("ZKA"), record, &error))
+        if (!loading::loadboreholeblock(workspaceOf(*p.main), QStringLiteral("ZKA"), record, &error))
             state.SkipWithError(error.toStdString().c_str());
     }
 }

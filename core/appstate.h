@@ -9,6 +9,7 @@
 
 struct AppState {
     // Project and open part.
+    QString caption;                 // the main window's caption as the last start, open, save or new project left it
     int saveprompt = 0;              // 100: the project-file writer may write; 0: it may not
     bool richtextbox1change = false; // the project changed since it was loaded or saved
     QString alltext;                 // the whole project text composed by the last save

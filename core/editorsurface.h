@@ -1,6 +1,6 @@
 #pragma once
 // The window around the editor, as the editing procedures see it: the editor and the hidden documents they build
-// in, the field the user works in, the part the selector shows, the caption, the progress bar, the layer-depth
+// in, the field the user works in, the part the selector shows, the progress bar, the layer-depth
 // list, and the follow-ups the window runs once the current event is over. The main window provides one over its
 // controls; a test provides one that only remembers what it was told. None of it is a control of its own here, so
 // the procedures neither know nor depend on how the window shows it.
@@ -44,7 +44,6 @@ public:
     // The borehole picker of the sections part goes away (a project was opened).
     virtual void hideBoreholePicker() = 0;
 
-    virtual void showCaption(const QString& caption) = 0;
     // The progress bar at `value` of `maximum`, redrawn at once: the long operations run inside one event.
     virtual void showProgress(int value, int maximum) = 0;
     // The layer depths of the borehole in the editor, in the depth list beside the field selector.

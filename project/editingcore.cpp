@@ -32,6 +32,10 @@ const QString sectionsName = partnames::sections();
 const QString newOverviewCaption = partnames::newOverviewCaption();
 const QString newSectionsCaption = partnames::newSectionsCaption();
 const QString newBoreholeName = partnames::newBorehole();
+// The caption of a project never saved: with ASCII parentheses for a new project from the File menu, with
+// full-width ones at start-up, for a new continuous penetration project and from the main toolbar.
+const QString unnamedCaption = QStringLiteral("MIRT Ramblet—新工程(未命名)");
+const QString fullWidthUnnamedCaption = QStringLiteral("MIRT Ramblet—新工程（未命名）");
 
 // A sections page shorter than this holds no section.
 constexpr int shortestSectionsPage = 30;
@@ -65,38 +69,30 @@ QString pendingKey(const PendingEntry& pending)
 
 } // namespace
 
-class EditingCore::Announcement {
-public:
-    explicit Announcement(EditingCore& core) : m_core(core)
-    {
-        if (m_core.m_running++ == 0) {
-            m_open = m_core.openPart();
-            m_name = m_core.m_ws.parts->openPartName();
-            m_modified = m_core.modified();
-            m_pending = pendingKey(m_core.pending());
-        }
+EditingCore::Announcement::Announcement(EditingCore& core) : m_core(core)
+{
+    if (m_core.m_running++ == 0) {
+        m_open = m_core.openPart();
+        m_name = m_core.m_ws.parts->openPartName();
+        m_modified = m_core.modified();
+        m_pending = pendingKey(m_core.pending());
+        m_caption = m_core.caption();
     }
-    ~Announcement()
-    {
-        if (--m_core.m_running != 0)
-            return;
-        if (m_core.openPart() != m_open || m_core.m_ws.parts->openPartName() != m_name)
-            emit m_core.openPartChanged(m_core.openPart(), m_core.openPartKind());
-        if (m_core.modified() != m_modified)
-            emit m_core.modifiedChanged(m_core.modified());
-        if (pendingKey(m_core.pending()) != m_pending)
-            emit m_core.pendingChanged();
-    }
-    Announcement(const Announcement&) = delete;
-    Announcement& operator=(const Announcement&) = delete;
+}
 
-private:
-    EditingCore& m_core;
-    int m_open = 0;
-    QString m_name;
-    bool m_modified = false;
-    QString m_pending;
-};
+EditingCore::Announcement::~Announcement()
+{
+    if (--m_core.m_running != 0)
+        return;
+    if (m_core.openPart() != m_open || m_core.m_ws.parts->openPartName() != m_name)
+        emit m_core.openPartChanged(m_core.openPart(), m_core.openPartKind());
+    if (m_core.modified() != m_modified)
+        emit m_core.modifiedChanged(m_core.modified());
+    if (pendingKey(m_core.pending()) != m_pending)
+        emit m_core.pendingChanged();
+    if (m_core.caption() != m_caption)
+        emit m_core.captionChanged(m_core.caption());
+}
 
 EditingServices& EditingCore::services()
 {
@@ -132,6 +128,11 @@ const PendingEntry& EditingCore::pending() const
     return m_ws.state->pending;
 }
 
+const QString& EditingCore::caption() const
+{
+    return m_ws.state->caption;
+}
+
 void EditingCore::attachwindow(EditorSurface& surface, settings::SettingsRecord& settings,
                                tables::RodCorrectionTables& correctionTables, QStringList& recentfiles)
 {
@@ -151,6 +152,7 @@ void EditingCore::startempty()
     dpt.dptlaststartdepth = 10.0f;
     m_project->parts.setOpenPart(PartModel::overviewIndex);
     m_project->state.richtextbox1change = false;
+    m_project->state.caption = fullWidthUnnamedCaption;
 }
 
 void EditingCore::discardchanges()
@@ -165,7 +167,7 @@ OpenResult EditingCore::openproject(const QString& path)
     return ::openproject(m_ws, path) ? OpenResult::Opened : OpenResult::NotOpened;
 }
 
-OpenResult EditingCore::newproject(const QString& kind)
+OpenResult EditingCore::newproject(const QString& kind, UnnamedCaption caption)
 {
     const Announcement announced(*this);
     AppState& s = *m_ws.state;
@@ -200,7 +202,7 @@ OpenResult EditingCore::newproject(const QString& kind)
     editor.loadFile(overviewTemplate);
     surface.boreholeTemplate().loadFile(holderTemplate);
 
-    surface.showCaption(dpt ? QStringLiteral("MIRT Ramblet—新工程（未命名）") : QStringLiteral("MIRT Ramblet—新工程(未命名)"));
+    s.caption = dpt || caption == UnnamedCaption::FullWidth ? fullWidthUnnamedCaption : unnamedCaption;
     parts.setOpenPart(PartModel::overviewIndex);
 
     editor.setFocus();

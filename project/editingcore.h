@@ -19,6 +19,7 @@
 #include <QString>
 
 #include <memory>
+#include <utility>
 
 // The project an editing core owns: the state with the change flag, the open part, the borehole index and the
 // pending entry; the part model; the series memory; and the project file's path, empty for a project never saved.
@@ -30,8 +31,8 @@ struct EditedProject {
 };
 
 // The core announces what a window shows of it: the open part (the part selectors, the commands that apply to it),
-// whether the project changed since it was opened or saved, and the entry still pending. Each is announced once
-// the operation that changed it has ended, an operation run inside another with the outer one.
+// whether the project changed since it was opened or saved, the entry still pending, and the window's caption. Each
+// is announced once the operation that changed it has ended, an operation run inside another with the outer one.
 class EditingCore : public QObject, public EditingServices {
     Q_OBJECT
 public:
@@ -45,9 +46,19 @@ public:
     const AppState& state() const { return m_project->state; }
     const PartModel& parts() const { return m_project->parts; }
     const QString& projectFile() const { return m_project->path; }
-    // The workspace the window runs the entry, report and drawing procedures with, and the test seam; the window
-    // reads and changes the project through the operations of the core, and the editor-panel state through this.
-    Workspace& workspace() { return m_ws; }
+    // The editor-panel fields of the shared state (focus, clipboard, side panel, slide shown): the window's own,
+    // kept here until they move out of the shared state. The project changes only through the operations below.
+    AppState& editorpanelstate() { return m_project->state; }
+
+    // Runs an entry, report or drawing procedure of a lower subsystem on the core's workspace (`procedure` is
+    // called with a Workspace&) and returns what it returns; what the procedure changed of the open part, the
+    // change flag or the pending entry is announced once it has returned, as for the core's own operations.
+    template <typename Procedure>
+    decltype(auto) runprocedure(Procedure&& procedure)
+    {
+        const Announcement announced(*this);
+        return std::forward<Procedure>(procedure)(m_ws);
+    }
 
     // The window that shows the editor lends the core its surface, its settings, the correction tables and its
     // recent-project list; then it shows the empty project, the overview open and nothing changed, the series
@@ -65,14 +76,20 @@ public:
     PartKind openPartKind() const;
     bool modified() const;
     const PendingEntry& pending() const;
+    // The window's caption: the project file's path behind the program's name once the project was opened or saved
+    // ("MIRT Ramblet—" after an open, "MIRT Ramblet——" after a save), "MIRT Ramblet—新工程（未命名）" at the start.
+    const QString& caption() const;
 
     // File > 打开工程 for a chosen file (openproject): the overview open in the editor when `Opened`.
     OpenResult openproject(const QString& path);
 
     // File > 新建工程 (`kind` empty) and 新建动探工程 (`kind` "动探工程") once the window has settled the open
     // project's changes (newproject): the new project's overview open in the editor, unnamed, nothing pending and
-    // nothing changed. `NotOpened` when a template cannot be read: reported, the open project stays as it was.
-    OpenResult newproject(const QString& kind);
+    // nothing changed. `NotOpened` when a template cannot be read: reported, the open project stays as it was. The
+    // caption of an unnamed project has ASCII parentheses for a new project and full-width ones for a new
+    // continuous penetration project, or whatever the kind for `FullWidth` (the main toolbar's new project).
+    enum class UnnamedCaption { OfKind, FullWidth };
+    OpenResult newproject(const QString& kind, UnnamedCaption caption = UnnamedCaption::OfKind);
 
     // The part switch the part selector asks for (Combo1_Click): the open part is committed (unless
     // `commitOpenPart` is false, for a part about to go, or the user gave its entry up) and cached, and part `k`
@@ -152,13 +169,31 @@ signals:
     void openPartChanged(int index, PartKind kind);
     void modifiedChanged(bool modified);
     void pendingChanged();
+    void captionChanged(const QString& caption);
 
 private:
+    // Tests fill the workspace with their own surface and scripted services (testsupport/editingcoreaccess.h).
+    friend struct EditingCoreTestAccess;
+
     // The services the workspace's procedures call: these, or what a test put in front of them.
     EditingServices& services();
 
     // Held by each operation while it runs: the outermost one announces what changed when it ends.
-    class Announcement;
+    class Announcement {
+    public:
+        explicit Announcement(EditingCore& core);
+        ~Announcement();
+        Announcement(const Announcement&) = delete;
+        Announcement& operator=(const Announcement&) = delete;
+
+    private:
+        EditingCore& m_core;
+        int m_open = 0;
+        QString m_name;
+        bool m_modified = false;
+        QString m_pending;
+        QString m_caption;
+    };
     int m_running = 0;
 
     std::unique_ptr<EditedProject> m_project;

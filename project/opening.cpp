@@ -199,7 +199,7 @@ bool openproject(Workspace& ws, const QString& path)
         // Records copied by a save carry the project name; it is this project's from now on, even before its
         // overview is committed.
         st.gcmc = document->projectName();
-        ws.surface->showCaption(openedCaptionPrefix + path);
+        st.caption = openedCaptionPrefix + path;
 
         // The caret at the start of the third line, behind the project name's label line.
         RichTextBox& editor = ws.surface->editor();

@@ -435,7 +435,7 @@ bool writeprojecttext(Workspace& ws, const QString& path, QString* error)
         ws.parts->setSavedBasis(path, stamp, st.alltext);
     if (ws.projectPath)
         *ws.projectPath = path;
-    ws.surface->showCaption(savedCaptionPrefix + path);
+    st.caption = savedCaptionPrefix + path;
     st.richtextbox1change = false;
     return true;
 }

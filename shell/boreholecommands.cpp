@@ -23,10 +23,12 @@ void MainWindow::wireBoreholeEntry()
 
 void InputMenu::mnuoptionnewzk_Click()
 {
-    w.editingCore.newboreholeentry();
+    c.core.newboreholeentry();
 }
 
 void InputMenu::mnuoptioncopy_Click()
 {
-    w.editingCore.copywholeborehole(QStringLiteral("原孔编号出错，取消复制！"));
+    if (c.core.openPartKind() != PartKind::Borehole)
+        return;
+    c.core.copywholeborehole(QStringLiteral("原孔编号出错，取消复制！"));
 }

@@ -10,18 +10,20 @@
 
 void MainWindow::wireDrawingCommands()
 {
-    connect(&Timer5, &QTimer::timeout, this, [this] { cad::Timer5_Timer(workspace); });
-    connect(&Timer9, &QTimer::timeout, this, [this] { cad::Timer9_Timer(workspace); });
-    connect(&Timer10, &QTimer::timeout, this, [this] { cad::Timer10_Timer(workspace); });
+    connect(&Timer5, &QTimer::timeout, this, [this] { editingCore.runprocedure(cad::Timer5_Timer); });
+    connect(&Timer9, &QTimer::timeout, this, [this] { editingCore.runprocedure(cad::Timer9_Timer); });
+    connect(&Timer10, &QTimer::timeout, this, [this] { editingCore.runprocedure(cad::Timer10_Timer); });
 }
 
 void FileMenu::munfilepreview_Click()
 {
-    cad::startautocad(w.workspace, [this] { return w.editingCore.saveproject() == SaveResult::Saved; });
+    c.core.runprocedure([this](Workspace& ws) {
+        cad::startautocad(ws, [this] { return c.core.saveproject() == SaveResult::Saved; });
+    });
 }
 
 void FileMenu::nmufileprint_Click()
 {
     // Printing happens in the CAD program: the print item hands it the same command.
-    cad::startautocad(w.workspace, [this] { return w.editingCore.saveproject() == SaveResult::Saved; });
+    munfilepreview_Click();
 }

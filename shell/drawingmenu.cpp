@@ -4,12 +4,15 @@
 #include "cad/sheetstyledialog.h"
 #include "cad/styleoptionsdialog.h"
 #include "shell/commandregistry.h"
-#include "shell/mainwindow.h"
+#include "project/editingcore.h"
+#include "settings/settingsrecord.h"
 
 #include <QAction>
 
-DrawingMenu::DrawingMenu(MainWindow& window, CommandRegistry& commands)
-    : w(window)
+#include <utility>
+
+DrawingMenu::DrawingMenu(const CommandContext& context, Window window, CommandRegistry& commands)
+    : c(context), w(std::move(window))
 {
     // The symbol palette's switch is the Edit menu's own command.
     for (const settings::FlagMirror& mirror : settings::flagMirrors())
@@ -24,49 +27,49 @@ DrawingMenu::DrawingMenu(MainWindow& window, CommandRegistry& commands)
 
 void DrawingMenu::onMenuSwitch(const QString& name)
 {
-    QAction* a = w.menuItem(name);
-    settings::setFlagFromMenu(w.settings.options, name, a->isChecked());
+    QAction* a = c.menuItem(name);
+    settings::setFlagFromMenu(c.settings.options, name, a->isChecked());
     w.mirrorDrawingOptions();
     // The switch's box of the combined options follows, the dialog created hidden when it is absent.
     if (const settings::FlagMirror* mirror = settings::mirrorOfMenuItem(name); mirror && mirror->box)
-        drawingOptionsDialog().setBox(mirror->box, settings::isOn(w.settings.options.*mirror->flag));
+        drawingOptionsDialog().setBox(mirror->box, settings::isOn(c.settings.options.*mirror->flag));
 }
 
 void DrawingMenu::mnupmtstyle_Click()
 {
-    cad::SheetStyleDialog Form5(cad::SheetStyleDialog::Kind::Section, w.settings, w.projectPath);
+    cad::SheetStyleDialog Form5(cad::SheetStyleDialog::Kind::Section, c.settings, c.core.projectFile());
     Form5.exec();
 }
 
 void DrawingMenu::zztstyle_Click()
 {
-    cad::SheetStyleDialog Form6(cad::SheetStyleDialog::Kind::Log, w.settings, w.projectPath,
+    cad::SheetStyleDialog Form6(cad::SheetStyleDialog::Kind::Log, c.settings, c.core.projectFile(),
                                 [this] { w.mirrorDrawingOptions(); });
     Form6.exec();
 }
 
 void DrawingMenu::mnupmtstylesption_Click()
 {
-    cad::StyleOptionsDialog Form7(cad::StyleOptionsDialog::Kind::SectionTitle, w.settings.options);
+    cad::StyleOptionsDialog Form7(cad::StyleOptionsDialog::Kind::SectionTitle, c.settings.options);
     Form7.exec();
 }
 
 void DrawingMenu::mnupmtfchstyle_Click()
 {
-    cad::StyleOptionsDialog Form8(cad::StyleOptionsDialog::Kind::LayerNumber, w.settings.options);
+    cad::StyleOptionsDialog Form8(cad::StyleOptionsDialog::Kind::LayerNumber, c.settings.options);
     Form8.exec();
 }
 
 cad::DrawingOptionsDialog& DrawingMenu::drawingOptionsDialog()
 {
-    if (!w.Form12)
-        w.Form12 =
-            std::make_unique<cad::DrawingOptionsDialog>(w.settings.options, [this] { w.mirrorDrawingOptions(); });
-    return *w.Form12;
+    if (!w.optionsDialog)
+        w.optionsDialog =
+            std::make_unique<cad::DrawingOptionsDialog>(c.settings.options, [this] { w.mirrorDrawingOptions(); });
+    return *w.optionsDialog;
 }
 
 void DrawingMenu::tjzhxx_Click()
 {
     drawingOptionsDialog().exec();
-    w.Form12.reset();
+    w.optionsDialog.reset();
 }

@@ -1,19 +1,32 @@
 #pragma once
 // The menu "图件格式(&z)": the switches of the drawing options (those of the automatic-function menu too), each
 // setting its flag as its check mark turns over; and the dialogs of the sheet styles, the section title and
-// layer-number styles and the combined drawing options. Each dialog is shown modally without an owner.
+// layer-number styles and the combined drawing options. Each dialog is shown modally without an owner. Besides its
+// command context the menu sees the window's mirror of the options and the combined options dialog.
+
+#include "shell/commandcontext.h"
 
 #include <QString>
 
+#include <functional>
+#include <memory>
+
 class CommandRegistry;
-class MainWindow;
 namespace cad {
 class DrawingOptionsDialog;
 }
 
 class DrawingMenu {
 public:
-    DrawingMenu(MainWindow& window, CommandRegistry& commands);
+    struct Window {
+        // Shows the drawing options in the menus' check marks and enabled states.
+        std::function<void()> mirrorDrawingOptions;
+        // The combined drawing options: absent until a switch sets one of its boxes (it is then created hidden) or
+        // `tjzhxx` opens it; closing it ends it.
+        std::unique_ptr<cad::DrawingOptionsDialog>& optionsDialog;
+    };
+
+    DrawingMenu(const CommandContext& context, Window window, CommandRegistry& commands);
 
 private:
     // A switch item: the item has already turned its mark over; the flag follows the mark.
@@ -25,9 +38,8 @@ private:
     void mnupmtstylesption_Click();
     void mnupmtfchstyle_Click();
     void tjzhxx_Click();
-    // The combined drawing options: absent until a switch sets one of its boxes (it is then created hidden) or
-    // `tjzhxx` opens it; closing it ends it.
     cad::DrawingOptionsDialog& drawingOptionsDialog();
 
-    MainWindow& w;
+    CommandContext c;
+    Window w;
 };

@@ -3,8 +3,9 @@
 #include "shell/editmenu.h"
 
 #include "shell/commandregistry.h"
+#include "core/appstate.h"
+#include "core/editorsurface.h"
 #include "shell/mainwindow.h"
-#include "shell/symbolpalette.h"
 
 #include "platform/crlf.h"
 #include "platform/richtextedit.h"
@@ -12,8 +13,8 @@
 #include <QAction>
 #include <QListWidget>
 
-EditMenu::EditMenu(MainWindow& window, CommandRegistry& commands)
-    : w(window)
+EditMenu::EditMenu(const CommandContext& context, Window window, CommandRegistry& commands)
+    : c(context), w(window)
 {
     commands.add("mnueditcopy", [this] { mnueditcopy_Click(); });
     commands.add("mnueditcut", [this] { mnueditcut_Click(); });
@@ -22,8 +23,8 @@ EditMenu::EditMenu(MainWindow& window, CommandRegistry& commands)
     commands.add("mnueditlist", [this] { mnueditlist_Click(); });
     commands.add("fhsl", [this] { fhsl_Click(); });
     // Undo and redo are offered and do nothing, as users of the program know them.
-    w.menuItem(QStringLiteral("mnueditundo"))->setEnabled(true);
-    w.menuItem(QStringLiteral("mnueditredo"))->setEnabled(true);
+    c.menuItem(QStringLiteral("mnueditundo"))->setEnabled(true);
+    c.menuItem(QStringLiteral("mnueditredo"))->setEnabled(true);
 }
 
 void MainWindow::wireSelectionFlags()
@@ -55,72 +56,63 @@ void MainWindow::followEditorSelection()
 
 void EditMenu::mnueditcopy_Click()
 {
-    if (w.state.richtextbox1gotfocus)
-        w.state.clipboardstr = w.RichTextBox1.selText();
-    if (w.state.RICHTEXTBOX5copy)
-        w.state.clipboardstr = w.RichTextBox5.selText();
-    w.menuItem(QStringLiteral("mnueditpaste"))->setEnabled(true);
+    if (w.panel.richtextbox1gotfocus)
+        w.panel.clipboardstr = c.surface.editor().selText();
+    if (w.panel.RICHTEXTBOX5copy)
+        w.panel.clipboardstr = c.surface.sidePanel().selText();
+    c.menuItem(QStringLiteral("mnueditpaste"))->setEnabled(true);
 }
 
 // The editor's text is changed here as the user's own edit, so a selection that reaches into a field label is
 // refused as typing over it would be: losing a label would leave the part impossible to commit.
 void EditMenu::mnueditcut_Click()
 {
-    if (w.state.richtextbox1gotfocus) {
-        const QString selected = w.RichTextBox1.selText();
-        if (w.RichTextBox1.selLength() == 0 || w.RichTextBox1.userRemoveSelection())
-            w.state.clipboardstr = selected;
+    if (w.panel.richtextbox1gotfocus) {
+        const QString selected = c.surface.editor().selText();
+        if (c.surface.editor().selLength() == 0 || c.surface.editor().userRemoveSelection())
+            w.panel.clipboardstr = selected;
     }
     // The panel's text is the user's edit too: refused while the panel is protected or over red text.
-    if (!w.state.RICHTEXTBOX5protect && w.state.RICHTEXTBOX5copy) {
-        const QString selected = w.RichTextBox5.selText();
-        if (w.RichTextBox5.userRemoveSelection())
-            w.state.clipboardstr = selected;
+    if (!w.panel.RICHTEXTBOX5protect && w.panel.RICHTEXTBOX5copy) {
+        const QString selected = c.surface.sidePanel().selText();
+        if (c.surface.sidePanel().userRemoveSelection())
+            w.panel.clipboardstr = selected;
     }
-    w.menuItem(QStringLiteral("mnueditpaste"))->setEnabled(true);
-    w.menuItem(QStringLiteral("mnueditcopy"))->setEnabled(false);
-    w.menuItem(QStringLiteral("mnueditcut"))->setEnabled(false);
+    c.menuItem(QStringLiteral("mnueditpaste"))->setEnabled(true);
+    c.menuItem(QStringLiteral("mnueditcopy"))->setEnabled(false);
+    c.menuItem(QStringLiteral("mnueditcut"))->setEnabled(false);
 }
 
 void EditMenu::mnueditdelete_Click()
 {
-    if (w.state.richtextbox1gotfocus && w.RichTextBox1.selLength() > 0)
-        w.RichTextBox1.userRemoveSelection();
-    if (!w.state.RICHTEXTBOX5protect && w.state.RICHTEXTBOX5copy)
-        w.RichTextBox5.userRemoveSelection();
-    w.menuItem(QStringLiteral("mnueditcopy"))->setEnabled(false);
-    w.menuItem(QStringLiteral("mnueditcut"))->setEnabled(false);
+    if (w.panel.richtextbox1gotfocus && c.surface.editor().selLength() > 0)
+        c.surface.editor().userRemoveSelection();
+    if (!w.panel.RICHTEXTBOX5protect && w.panel.RICHTEXTBOX5copy)
+        c.surface.sidePanel().userRemoveSelection();
+    c.menuItem(QStringLiteral("mnueditcopy"))->setEnabled(false);
+    c.menuItem(QStringLiteral("mnueditcut"))->setEnabled(false);
 }
 
 void EditMenu::mnueditpaste_Click()
 {
-    const int lineBreak = w.state.clipboardstr.indexOf(crlf);
+    const int lineBreak = w.panel.clipboardstr.indexOf(crlf);
     if (lineBreak >= 0)
-        w.state.clipboardstr.truncate(lineBreak);
-    if (w.state.richtextbox1gotfocus) {
-        w.RichTextBox1.setSelFontName(QStringLiteral("宋体"));
-        w.RichTextBox1.userInsert(w.state.clipboardstr);
+        w.panel.clipboardstr.truncate(lineBreak);
+    if (w.panel.richtextbox1gotfocus) {
+        c.surface.editor().setSelFontName(QStringLiteral("宋体"));
+        c.surface.editor().userInsert(w.panel.clipboardstr);
     }
-    if (!w.state.RICHTEXTBOX5protect && w.state.RICHTEXTBOX5gotfocus)
-        w.RichTextBox5.userInsert(w.state.clipboardstr);
+    if (!w.panel.RICHTEXTBOX5protect && w.panel.RICHTEXTBOX5gotfocus)
+        c.surface.sidePanel().userInsert(w.panel.clipboardstr);
 }
 
 void EditMenu::mnueditlist_Click()
 {
     // The item has already turned its mark over: the mark is on exactly while the list is hidden.
-    w.List4->setVisible(!w.menuItem(QStringLiteral("mnueditlist"))->isChecked());
+    w.boreholeList.setVisible(!c.menuItem(QStringLiteral("mnueditlist"))->isChecked());
 }
 
 void EditMenu::fhsl_Click()
 {
-    QAction* item = w.menuItem(QStringLiteral("fhsl"));
-    if (item->isChecked()) {
-        w.showsymbolpalette();
-        w.settings.options.optsymbolpalette = 1;
-    } else {
-        w.Form13->hide();
-        w.settings.options.optsymbolpalette = 0;
-    }
-    w.setpalettebuttonpicture(settings::symbolPaletteButtonImage(w.settings.options));
-    w.activateWindow();
+    w.switchsymbolpalette(c.menuItem(QStringLiteral("fhsl"))->isChecked());
 }

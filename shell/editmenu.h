@@ -1,14 +1,29 @@
 #pragma once
 // The menu "编辑(&E)": it moves text through the program's own clipboard `clipboardstr`, never through the
 // system's, serving the editor or the side panel as the focus flags say; it shows or hides the borehole list and
-// the symbol palette. Undo and redo are offered and do nothing, as users of the program know them.
+// the symbol palette. Undo and redo are offered and do nothing, as users of the program know them. Besides its
+// command context the menu sees the editor-panel flags, the borehole list and the symbol palette's switch.
+
+#include "shell/commandcontext.h"
+
+#include <functional>
 
 class CommandRegistry;
-class MainWindow;
+class QListWidget;
+struct AppState;
 
 class EditMenu {
 public:
-    EditMenu(MainWindow& window, CommandRegistry& commands);
+    struct Window {
+        // The focus and selection flags and the program's clipboard.
+        AppState& panel;
+        QListWidget& boreholeList;
+        // Shows (true) or hides the symbol palette as its item's mark says, keeping the setting and the palette
+        // button's picture with it; the main window stays the active one.
+        std::function<void(bool shown)> switchsymbolpalette;
+    };
+
+    EditMenu(const CommandContext& context, Window window, CommandRegistry& commands);
 
 private:
     void mnueditcopy_Click();
@@ -19,5 +34,6 @@ private:
     // The symbol palette's item: shows or closes the palette.
     void fhsl_Click();
 
-    MainWindow& w;
+    CommandContext c;
+    Window w;
 };

@@ -221,11 +221,12 @@ void MainWindow::RichTextBox1_KeyUp(RichTextBox::KeyEvent& e)
         // A pending borehole that is not registered now (its number refused, its layers undivided) keeps the
         // caret where the refusal put it.
         if (vertical && state.pending.numberPending()
-            && workspace.services->commitnewborehole() != RegistrationResult::Registered)
+            && editingCore.runprocedure([](Workspace& ws) { return ws.services->commitnewborehole(); })
+                   != RegistrationResult::Registered)
             return;
 
         if (key == vbkey::Return || vertical || key == vbkey::Left || key == vbkey::Right)
-            updatefieldcontext(workspace);
+            editingCore.runprocedure(updatefieldcontext);
     } catch (const RichTextBox::PositionError& e) {
         commandlog::failed("The editor's key release", e);
     }

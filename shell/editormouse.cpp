@@ -88,7 +88,8 @@ void MainWindow::RichTextBox1_MouseUp(const RichTextBox::MouseEvent& event)
 
     try {
         if (s.pending.numberPending()) {
-            const RegistrationResult registration = workspace.services->commitnewborehole();
+            const RegistrationResult registration =
+                editingCore.runprocedure([](Workspace& ws) { return ws.services->commitnewborehole(); });
             if (registration == RegistrationResult::Correcting) {
                 // The user corrects the refused number: its line, the third of the new-borehole document, is
                 // selected for typing over, and nothing else of the release runs.
@@ -103,7 +104,7 @@ void MainWindow::RichTextBox1_MouseUp(const RichTextBox::MouseEvent& event)
             s.pending.dropNumber();
         }
 
-        updatefieldcontext(workspace);
+        editingCore.runprocedure(updatefieldcontext);
 
         // A selection that reaches from a label into a value is given up where it starts; one that runs over a line
         // end ends before it.

@@ -9,6 +9,7 @@
 #include "shell/mainwindow.h"
 #include "shell/inputmenu.h"
 
+#include "core/editorsurface.h"
 #include "core/fieldlabels.h"
 #include "core/partnames.h"
 #include "record/boreholedocument.h"
@@ -17,6 +18,7 @@
 #include "platform/commandlog.h"
 #include "platform/crlf.h"
 #include "platform/runtimerules.h"
+#include "project/editingcore.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -73,12 +75,10 @@ bool startdepthempty(const RichTextBox& box)
     return nextEnd == labelEnd + 2;
 }
 
-} // namespace
-
-void MainWindow::skipLabelLines()
+// Moves the caret down past the lines that begin with label text, as every field jump ends: down to the start of
+// the next line as long as the caret stands on label text; the end of the text stops it.
+void skiplabellines(RichTextBox& box)
 {
-    RichTextBox& box = RichTextBox1;
-    // Down to the start of the next line as long as the caret stands on label text; the end of the text stops it.
     while (boreholeentry::redatcaret(box)) {
         const int before = box.selStart();
         box.upTo(crlf);
@@ -88,10 +88,12 @@ void MainWindow::skipLabelLines()
     }
 }
 
+} // namespace
+
 void MainWindow::combo3click()
 {
-    const QString part = Combo1->currentText();
-    if (part.isEmpty() || partnames::isOverviewOrSections(part)) {
+    const PartKind open = editingCore.openPartKind();
+    if (open == PartKind::Overview || open == PartKind::Sections) {
         // No field of a borehole here: the selector goes back to the part's name once this event is over.
         Timer7.start();
         RichTextBox1.setFocus();
@@ -119,7 +121,7 @@ void MainWindow::combo3click()
                                               : labelPosition(RichTextBox1, label);
         if (position > 0)
             RichTextBox1.setSelStart(position);
-        skipLabelLines();
+        skiplabellines(RichTextBox1);
     } catch (const std::exception& e) {
         commandlog::failed("The field jump", e);
     }
@@ -127,54 +129,53 @@ void MainWindow::combo3click()
 }
 
 // A single-field item: its field, then the jump; nothing on the overview or the sections.
-void MainWindow::jumpToField(const char* item)
+void InputMenu::jumptofield(const char* item)
 {
-    const QString shown = Combo3->currentText();
-    if (shown == overviewName || shown == sectionsName)
+    if (!boreholefieldsopen())
         return;
     for (const FieldItem& f : fieldItems)
         if (qstrcmp(f.item, item) == 0) {
-            Combo3->setEditText(fieldlabels::category(f.field));
-            combo3click();
+            c.surface.showField(fieldlabels::category(f.field));
+            w.fieldjump();
             return;
         }
 }
 
-void InputMenu::mnuoptionzkgk_Click() { w.jumpToField("mnuoptionzkgk"); }
-void InputMenu::mnuoptionks_Click() { w.jumpToField("mnuoptionks"); }
-void InputMenu::mnuoptionyxms_Click() { w.jumpToField("mnuoptionyxms"); }
-void InputMenu::mnuoptionztmd_Click() { w.jumpToField("mnuoptionztmd"); }
-void InputMenu::mnuoptionhsl_Click() { w.jumpToField("mnuoptionhsl"); }
-void InputMenu::mnuoptionczl_Click() { w.jumpToField("mnuoptionczl"); }
-void InputMenu::mnuoptionmzl_Click() { w.jumpToField("mnuoptionmzl"); }
-void InputMenu::mnuoptionfch_Click() { w.jumpToField("mnuoptionfch"); }
-void InputMenu::mnuoptioncyfh_Click() { w.jumpToField("mnuoptioncyfh"); }
-void InputMenu::mnuoptionyzy_Click() { w.jumpToField("mnuoptionyzy"); }
-void InputMenu::mnuoptionldy_Click() { w.jumpToField("mnuoptionldy"); }
-void InputMenu::rock_Click() { w.jumpToField("rock"); }
-void InputMenu::mnuoptionbg_Click() { w.jumpToField("mnuoptionbg"); }
-void InputMenu::mnuoptionze_Click() { w.jumpToField("mnuoptionze"); }
+void InputMenu::mnuoptionzkgk_Click() { jumptofield("mnuoptionzkgk"); }
+void InputMenu::mnuoptionks_Click() { jumptofield("mnuoptionks"); }
+void InputMenu::mnuoptionyxms_Click() { jumptofield("mnuoptionyxms"); }
+void InputMenu::mnuoptionztmd_Click() { jumptofield("mnuoptionztmd"); }
+void InputMenu::mnuoptionhsl_Click() { jumptofield("mnuoptionhsl"); }
+void InputMenu::mnuoptionczl_Click() { jumptofield("mnuoptionczl"); }
+void InputMenu::mnuoptionmzl_Click() { jumptofield("mnuoptionmzl"); }
+void InputMenu::mnuoptionfch_Click() { jumptofield("mnuoptionfch"); }
+void InputMenu::mnuoptioncyfh_Click() { jumptofield("mnuoptioncyfh"); }
+void InputMenu::mnuoptionyzy_Click() { jumptofield("mnuoptionyzy"); }
+void InputMenu::mnuoptionldy_Click() { jumptofield("mnuoptionldy"); }
+void InputMenu::rock_Click() { jumptofield("rock"); }
+void InputMenu::mnuoptionbg_Click() { jumptofield("mnuoptionbg"); }
+void InputMenu::mnuoptionze_Click() { jumptofield("mnuoptionze"); }
 
 void InputMenu::lsdt_Click()
 {
-    const QString field = w.Combo3->currentText();
-    if (field == overviewName || field == sectionsName)
+    if (!boreholefieldsopen())
         return;
+    RichTextBox& editor = c.surface.editor();
     try {
-        if (startdepthempty(w.RichTextBox1)) {
-            w.Combo3->setEditText(seriesHeadField);
-            const int position = labelPosition(w.RichTextBox1, BoreholeDocument::startDepthLabel());
+        if (startdepthempty(editor)) {
+            c.surface.showField(seriesHeadField);
+            const int position = labelPosition(editor, BoreholeDocument::startDepthLabel());
             if (position > 0)
-                w.RichTextBox1.setSelStart(position);
-            w.skipLabelLines();
-            w.RichTextBox1.setFocus();
+                editor.setSelStart(position);
+            skiplabellines(editor);
+            editor.setFocus();
             return;
         }
     } catch (const std::exception& e) {
         commandlog::failed("The series field jump", e);
-        w.RichTextBox1.setFocus();
+        editor.setFocus();
         return;
     }
-    w.Combo3->setEditText(seriesField);
-    w.combo3click();
+    c.surface.showField(seriesField);
+    w.fieldjump();
 }

@@ -5,11 +5,13 @@
 #include "shell/mainwindow.h"
 #include "shell/inputmenu.h"
 
+#include "core/editorsurface.h"
 #include "core/fieldlabels.h"
 #include "core/partnames.h"
 #include "entry/phrasepanel.h"
 #include "platform/commandlog.h"
 #include "platform/dialogs.h"
+#include "project/editingcore.h"
 #include "project/partmodel.h"
 
 #include <QAbstractItemView>
@@ -125,34 +127,29 @@ void MainWindow::setupFieldSelector()
 
 }
 
-namespace {
-
-// Opens part `index` for a part item of the Input-option menu, unless the field selector shows the part's name
-// already. The switch sets the selector to the part's name while the part selector already shows the part, so
-// the sections' borehole picker comes up with it. A refused switch leaves the open part as it was, and the
-// selector goes back to what it showed there: a borehole left showing the overview's name would take no field
-// item any more.
-void openPartFromMenu(MainWindowContext& window, int index, const QString& name)
+// Opens part `index` for a part item of the Input-option menu unless it is open already, by choosing it in the part
+// selector: the switch sets the field selector to the part's name while the part selector already shows the part,
+// so the sections' borehole picker comes up with it. A refused switch leaves the open part as it was, and the field
+// selector goes back to what it showed there: a borehole left showing the overview's name would show no field of
+// its own.
+void InputMenu::openpart(int index)
 {
-    QComboBox* selector = window.Combo3;
-    const QString shown = selector->currentText();
-    if (shown == name)
+    if (c.core.openPart() == index)
         return;
-    window.Combo1->setCurrentIndex(index);
-    if (window.state.combo1listindex != index)
-        selector->setEditText(shown);
+    const QString shown = c.surface.currentField();
+    w.choosepart(index);
+    if (c.core.openPart() != index)
+        c.surface.showField(shown);
 }
-
-} // namespace
 
 void InputMenu::mnuoptiongk_Click()
 {
-    openPartFromMenu(w, PartModel::overviewIndex, PartModel::overviewPartName());
+    openpart(PartModel::overviewIndex);
 }
 
 void InputMenu::mnuoptionppt_Click()
 {
-    openPartFromMenu(w, PartModel::sectionsIndex, sectionsName);
+    openpart(PartModel::sectionsIndex);
 }
 
 void MainWindow::Combo3_Change()
@@ -184,7 +181,7 @@ bool MainWindow::fillsidepanel()
     // shown at every field change.
     if (!QFileInfo(phrases::systemphrasefile()).isFile())
         return false;
-    if (!phrases::loadsystemphrases(workspace)) {
+    if (!editingCore.runprocedure([](Workspace& ws) { return phrases::loadsystemphrases(ws); })) {
         // Reported once: the panel keeps its text until the phrase file is loaded again from its own commands.
         state.RICHTEXTBOX5load = false;
         dialogs::message(QStringLiteral("辅助输入数据文件丢失，或文件太长！"));

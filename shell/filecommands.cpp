@@ -32,7 +32,7 @@ void MainWindow::wireFileCommands()
 
 void FileMenu::mnufilepz_Click()
 {
-    cad::SystemConfigDialog Form10(w.settings, w.projectPath);
+    cad::SystemConfigDialog Form10(c.settings, c.core.projectFile());
     Form10.exec();
 }
 
@@ -54,27 +54,28 @@ void FileMenu::mnufileopen_Click()
 {
     if (!w.savechangesfirst(changedQuestion))
         return;
-    const QString remembered = w.projectPath;
-    const QString folder = remembered.isEmpty() ? w.settings.lastprojectfolder : QFileInfo(remembered).absolutePath();
+    const QString remembered = c.core.projectFile();
+    const QString folder =
+        remembered.isEmpty() ? c.settings.lastprojectfolder : QFileInfo(remembered).absolutePath();
     const std::optional<QString> chosen = dialogs::service().openFile(QStringLiteral("打开工程"), fileFilter, folder);
     if (!chosen || chosen->isEmpty() || *chosen == remembered)
         return;
-    w.editingCore.openproject(*chosen);
+    c.core.openproject(*chosen);
 }
 
 void FileMenu::gcmerge_Click()
 {
     // One merge window at a time. A closed one is hidden until it deletes itself and is not taken again.
     MergeDialog* Form14 = nullptr;
-    for (MergeDialog* open : w.findChildren<MergeDialog*>(QString(), Qt::FindDirectChildrenOnly))
+    for (MergeDialog* open : c.window.findChildren<MergeDialog*>(QString(), Qt::FindDirectChildrenOnly))
         if (open->isVisible())
             Form14 = open;
     if (!Form14)
         Form14 = new MergeDialog(
             [this](const QString& project1, const QString& project2) {
-                return w.editingCore.mergeprojects(project1, project2);
+                return c.core.mergeprojects(project1, project2);
             },
-            &w);
+            &c.window);
     Form14->show();
     Form14->raise();
     Form14->activateWindow();
@@ -82,12 +83,12 @@ void FileMenu::gcmerge_Click()
 
 void FileMenu::mnufilesave_Click()
 {
-    w.editingCore.saveproject();
+    c.core.saveproject();
 }
 
 void FileMenu::mnufilesaveas_Click()
 {
-    w.editingCore.saveprojectas();
+    c.core.saveprojectas();
 }
 
 void MainWindow::runfilename_Click(int index)

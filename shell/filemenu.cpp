@@ -2,8 +2,10 @@
 
 #include "shell/commandregistry.h"
 
-FileMenu::FileMenu(MainWindow& window, CommandRegistry& commands)
-    : w(window)
+#include <utility>
+
+FileMenu::FileMenu(const CommandContext& context, Window window, CommandRegistry& commands)
+    : c(context), w(std::move(window))
 {
     commands.add("mnufilenew", [this] { mnufilenew_Click(); });
     commands.add("mnufiledtgc", [this] { mnufiledtgc_Click(); });

@@ -4,7 +4,9 @@
 #include "shell/helpmenu.h"
 
 #include "shell/commandregistry.h"
-#include "shell/mainwindow.h"
+#include "core/appstate.h"
+#include "core/editorsurface.h"
+#include "project/editingcore.h"
 #include "shell/windowplacement.h"
 
 #include "entry/phrasepanel.h"
@@ -34,57 +36,58 @@ bool slidepresent(int picture)
 
 } // namespace
 
-HelpMenu::HelpMenu(MainWindow& window, CommandRegistry& commands)
-    : w(window)
+HelpMenu::HelpMenu(const CommandContext& context, Window window, CommandRegistry& commands)
+    : c(context), w(window)
 {
     commands.add("mnuhelpjj", [this] { mnuhelpjj_Click(); });
     commands.add("mnuhelpguarde", [this] { mnuhelpguarde_Click(); });
     commands.add("mnuhelpto", [this] { mnuhelpto_Click(); });
-    QObject::connect(w.Command1, &QPushButton::clicked, &w, [this] { Command1_Click(); });
-    QObject::connect(w.Command2, &QPushButton::clicked, &w, [this] { Command2_Click(); });
-    QObject::connect(w.Command3, &QPushButton::clicked, &w, [this] { Command3_Click(); });
+    QObject::connect(&w.forward, &QPushButton::clicked, &c.window, [this] { Command1_Click(); });
+    QObject::connect(&w.back, &QPushButton::clicked, &c.window, [this] { Command2_Click(); });
+    QObject::connect(&w.exit, &QPushButton::clicked, &c.window, [this] { Command3_Click(); });
 }
 
 void HelpMenu::mnuhelpguarde_Click()
 {
-    w.list5->hide();
-    w.menuItem(QStringLiteral("mnudatasave"))->setEnabled(false);
-    w.Combo4->setEnabled(false);
+    w.boreholePicker.hide();
+    c.menuItem(QStringLiteral("mnudatasave"))->setEnabled(false);
+    w.panelMode.setEnabled(false);
 
-    const bool loaded = !w.Form4.isNull();
+    const bool loaded = !w.guide.isNull();
     if (!loaded) {
-        w.Form4 = new GuideWindow(w.RichTextBox5, &w);
-        QObject::connect(w.Form4, &GuideWindow::unloaded, &w, [this] { Form4_Unload(); });
+        w.guide = new GuideWindow(c.surface.sidePanel(), &c.window);
+        QObject::connect(w.guide, &GuideWindow::unloaded, &c.window, [this] { Form4_Unload(); });
         // Beside the side panel: the window's right edge at the panel's left, its top at the panel's top; wholly on
         // the main window's screen.
-        const QRect panel = w.panelView->geometry();
-        const QPoint topLeft = w.panelView->parentWidget()->mapToGlobal(panel.topLeft());
-        w.Form4->move(windowplacement::keptOnScreen({topLeft.x() - w.Form4->frameGeometry().width(), topLeft.y()},
-                                                    w.Form4->frameGeometry().size(), w.screen()->availableGeometry()));
-        w.Form4->Form_Load();
+        const QRect panel = w.panelView.geometry();
+        const QPoint topLeft = w.panelView.parentWidget()->mapToGlobal(panel.topLeft());
+        w.guide->move(windowplacement::keptOnScreen({topLeft.x() - w.guide->frameGeometry().width(), topLeft.y()},
+                                                    w.guide->frameGeometry().size(),
+                                                    c.window.screen()->availableGeometry()));
+        w.guide->Form_Load();
     }
-    w.Form4->show();
-    w.Form4->raise();
-    w.Form4->repaint();
+    w.guide->show();
+    w.guide->raise();
+    w.guide->repaint();
 
     // A guide that cannot be read leaves the panel as it was.
-    w.RichTextBox5.loadFile(guide::rtffile());
+    c.surface.sidePanel().loadFile(guide::rtffile());
 }
 
 void HelpMenu::Form4_Unload()
 {
-    if (w.Form4) {
-        w.Form4->hide();
-        w.Form4->deleteLater();
-        w.Form4.clear();
+    if (w.guide) {
+        w.guide->hide();
+        w.guide->deleteLater();
+        w.guide.clear();
     }
-    if (w.Combo3->currentText() == sectionsField)
-        w.list5->show();
+    if (c.surface.currentField() == sectionsField)
+        w.boreholePicker.show();
 
-    w.state.RICHTEXTBOX5load = true;
+    w.panel.RICHTEXTBOX5load = true;
     const std::optional<QString> text = phrases::readphrasetext(phrases::systemphrasefile());
     if (text) {
-        RichTextBox& panel = w.RichTextBox5;
+        RichTextBox& panel = c.surface.sidePanel();
         panel.setEnabled(false);
         panel.setText(QStringLiteral(" "));
         panel.select(0, 1);
@@ -95,74 +98,74 @@ void HelpMenu::Form4_Unload()
         panel.setSelAlignment(Qt::AlignLeft);
         panel.setText(*text);
         panel.setEnabled(true);
-        w.state.RICHTEXTBOX5load = false;
-        ::showauxinputsection(w.workspace);
+        w.panel.RICHTEXTBOX5load = false;
+        c.core.runprocedure(::showauxinputsection);
     } else {
         // The panel keeps the guide; the next field change fills it with the phrases.
         dialogs::message(QStringLiteral("辅助输入数据文件丢失，或文件太长！"));
     }
-    w.menuItem(QStringLiteral("mnudatasave"))->setEnabled(true);
-    w.Combo4->setEnabled(true);
+    c.menuItem(QStringLiteral("mnudatasave"))->setEnabled(true);
+    w.panelMode.setEnabled(true);
 }
 
 void HelpMenu::showslide(int picture)
 {
-    w.state.picindex = picture;
+    w.panel.picindex = picture;
     // A picture that cannot be read shows as an empty area.
-    w.Image1->setPixmap(QPixmap(guide::slidefile(picture)));
+    w.picture.setPixmap(QPixmap(guide::slidefile(picture)));
 }
 
 void HelpMenu::mnuhelpjj_Click()
 {
     showslide(1);
-    w.RichTextBox5.setVisible(false);
-    w.List6->hide();
-    w.list5->hide();
-    w.Command7->hide();
-    w.Command8->hide();
-    w.Image1->show();
-    w.Command1->show();
-    w.Command2->show();
-    w.Command3->show();
-    w.Command1->raise();
-    w.Command2->raise();
-    w.Command3->raise();
-    w.Command2->setEnabled(false);
-    w.Command1->setEnabled(true);
+    c.surface.sidePanel().setVisible(false);
+    w.soilNames.hide();
+    w.boreholePicker.hide();
+    w.deleteButton.hide();
+    w.deleteExitButton.hide();
+    w.picture.show();
+    w.forward.show();
+    w.back.show();
+    w.exit.show();
+    w.forward.raise();
+    w.back.raise();
+    w.exit.raise();
+    w.back.setEnabled(false);
+    w.forward.setEnabled(true);
 }
 
 void HelpMenu::Command1_Click()
 {
-    const std::optional<int> next = guide::nextslide(w.state.picindex, slidepresent);
+    const std::optional<int> next = guide::nextslide(w.panel.picindex, slidepresent);
     if (!next) {
         // No picture to go on to, not even the first: the show stays where it is.
-        w.Command1->setEnabled(false);
+        w.forward.setEnabled(false);
         return;
     }
     showslide(*next);
-    w.Command2->setEnabled(w.state.picindex != 1);
-    if (w.state.picindex == guide::slidecount)
-        w.Command1->setEnabled(false);
+    w.back.setEnabled(w.panel.picindex != 1);
+    if (w.panel.picindex == guide::slidecount)
+        w.forward.setEnabled(false);
 }
 
 void HelpMenu::Command2_Click()
 {
-    if (w.state.picindex > 1)
-        showslide(w.state.picindex - 1);
-    w.Command1->setEnabled(w.state.picindex < guide::slidecount);
-    if (w.state.picindex == 1)
-        w.Command2->setEnabled(false);
+    if (w.panel.picindex > 1)
+        showslide(w.panel.picindex - 1);
+    w.forward.setEnabled(w.panel.picindex < guide::slidecount);
+    if (w.panel.picindex == 1)
+        w.back.setEnabled(false);
 }
 
 void HelpMenu::Command3_Click()
 {
-    w.Command1->hide();
-    w.Command2->hide();
-    w.RichTextBox5.setVisible(true);
-    w.Command3->hide();
-    w.RichTextBox1.setFocus();
-    if (w.Combo3->currentText() == sectionsField)
-        w.list5->show();
+    w.forward.hide();
+    w.back.hide();
+    c.surface.sidePanel().setVisible(true);
+    w.exit.hide();
+    c.surface.editor().setFocus();
+    if (c.surface.currentField() == sectionsField)
+        w.boreholePicker.show();
 }
 
 void HelpMenu::mnuhelpto_Click()

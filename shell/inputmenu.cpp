@@ -2,8 +2,12 @@
 
 #include "shell/commandregistry.h"
 
-InputMenu::InputMenu(MainWindow& window, CommandRegistry& commands)
-    : w(window)
+#include "project/editingcore.h"
+
+#include <utility>
+
+InputMenu::InputMenu(const CommandContext& context, Window window, CommandRegistry& commands)
+    : c(context), w(std::move(window))
 {
     // The overview and the sections are not opened again while open; the field items and the copy have no field
     // or borehole to act on in the overview and the sections.
@@ -29,4 +33,10 @@ InputMenu::InputMenu(MainWindow& window, CommandRegistry& commands)
     commands.add("mnuoptionbg", [this] { mnuoptionbg_Click(); }, boreholeFields);
     commands.add("mnuoptionze", [this] { mnuoptionze_Click(); }, boreholeFields);
     commands.add("lsdt", [this] { lsdt_Click(); }, boreholeFields);
+}
+
+bool InputMenu::boreholefieldsopen() const
+{
+    const PartKind kind = c.core.openPartKind();
+    return kind == PartKind::NewBorehole || kind == PartKind::Borehole;
 }

@@ -2,7 +2,7 @@
 
 #include "consult/pellideskwindow.h"
 #include "shell/commandregistry.h"
-#include "shell/mainwindow.h"
+#include "settings/settingsrecord.h"
 #include "shell/wordprogram.h"
 
 namespace {
@@ -15,13 +15,13 @@ void showknowledgebase(int frame)
 
 } // namespace
 
-KnowledgeBaseMenu::KnowledgeBaseMenu(MainWindow& window, CommandRegistry& commands)
-    : w(window)
+KnowledgeBaseMenu::KnowledgeBaseMenu(const CommandContext& context, CommandRegistry& commands)
+    : c(context)
 {
     commands.add("kcfaml", [this] { kcfaml_Click(); });
     commands.add("kcfasy", [this] { kcfasy_Click(); });
     for (const char* name : {"kcfaedit", "kcfapreview", "kcfaprint"})
-        commands.add(name, [this] { return startwordprogram(w.settings.worddir); });
+        commands.add(name, [this] { return startwordprogram(c.settings.worddir); });
 }
 
 void KnowledgeBaseMenu::kcfaml_Click()

@@ -49,8 +49,6 @@
 
 namespace {
 
-const QString captionPrefix = QStringLiteral("MIRT Ramblet—");
-
 QListWidget* hiddenList(QWidget* parent, const char* name)
 {
     auto* list = new QListWidget(parent);
@@ -80,18 +78,7 @@ MainWindow::MainWindow(QWidget* parent)
     wirePhrasePanel();
     wireBoreholeEntry();
     wireStructureCommands();
-    // Each menu's command object offers its items as it registers them.
-    m_commands.whenAdded([this](const QString& id) { offerCommand(id); });
-    m_menus.push_back(std::make_shared<FileMenu>(*this, m_commands));
-    m_menus.push_back(std::make_shared<EditMenu>(*this, m_commands));
-    m_menus.push_back(std::make_shared<InputMenu>(*this, m_commands));
-    m_menus.push_back(std::make_shared<ModifyMenu>(commandContext(), m_commands));
-    m_menus.push_back(std::make_shared<ReportMenu>(*this, m_commands));
-    m_menus.push_back(std::make_shared<DrawingMenu>(*this, m_commands));
-    m_menus.push_back(std::make_shared<SystemDataMenu>(*this, m_commands));
-    m_menus.push_back(std::make_shared<HelpMenu>(*this, m_commands));
-    m_menus.push_back(std::make_shared<KnowledgeBaseMenu>(*this, m_commands));
-    m_commands.whenAdded({});
+    buildMenuCommands();
     connectCommands();
     mirrorEditingCore();
     restorePlacement();
@@ -103,11 +90,52 @@ MainWindowContext::~MainWindowContext() = default;
 CommandContext MainWindow::commandContext()
 {
     return CommandContext{
-        editingCore, *editorSurface, recentfiles, [this] { return !List4->isHidden(); },
+        editingCore,
+        *editorSurface,
+        settings,
+        recentfiles,
+        [this] { return !List4->isHidden(); },
         [this] {
             const int row = List4->currentRow();
             return row < 0 ? -1 : row + int(PartModel::firstBoreholeIndex);
-        }};
+        },
+        [this](const QString& name) { return menuItem(name); },
+        *this};
+}
+
+void MainWindow::buildMenuCommands()
+{
+    // Each menu's command object offers its items as it registers them.
+    m_commands.whenAdded([this](const QString& id) { offerCommand(id); });
+    const CommandContext context = commandContext();
+    m_menus.push_back(std::make_shared<FileMenu>(
+        context,
+        FileMenu::Window{[this](const QString& question) { return savechangesfirst(question); },
+                         [this](const QString& kind) { return newproject(kind); }, [this] { exitproject(); }},
+        m_commands));
+    m_menus.push_back(std::make_shared<EditMenu>(
+        context, EditMenu::Window{state, *List4, [this](bool shown) { switchsymbolpalette(shown); }}, m_commands));
+    m_menus.push_back(std::make_shared<InputMenu>(
+        context,
+        InputMenu::Window{[this](int index) { Combo1->setCurrentIndex(index); }, [this] { combo3click(); }},
+        m_commands));
+    m_menus.push_back(std::make_shared<ModifyMenu>(context, m_commands));
+    m_menus.push_back(std::make_shared<ReportMenu>(context, m_commands));
+    m_menus.push_back(std::make_shared<DrawingMenu>(
+        context, DrawingMenu::Window{[this] { mirrorDrawingOptions(); }, Form12}, m_commands));
+    m_menus.push_back(std::make_shared<SystemDataMenu>(
+        context,
+        SystemDataMenu::Window{state, *Combo4, [this](bool on) { setpanelprotect(on); },
+                               [this] { return savephrasestosystemfile(); }, *List6, *Command7, *Command8, *list5,
+                               Form11},
+        m_commands));
+    m_menus.push_back(std::make_shared<HelpMenu>(
+        context,
+        HelpMenu::Window{state, *panelView, *Combo4, *Image1, *Command1, *Command2, *Command3, *List6, *Command7,
+                         *Command8, *list5, Form4},
+        m_commands));
+    m_menus.push_back(std::make_shared<KnowledgeBaseMenu>(context, m_commands));
+    m_commands.whenAdded({});
 }
 
 void MainWindow::offerCommand(const QString& id)
@@ -293,7 +321,7 @@ void MainWindow::buildMenus()
 
 void MainWindow::fillWorkspace()
 {
-    editorSurface = std::make_unique<MainWindowSurface>(*this, static_cast<MainWindowContext&>(*this), [this] {
+    editorSurface = std::make_unique<MainWindowSurface>(static_cast<MainWindowContext&>(*this), [this] {
         showrecentfiles();
         mirrorDrawingOptions();
     });
@@ -343,7 +371,6 @@ void MainWindow::Form_Load()
     RichTextBox1.loadFile(installroot::path(partnames::templates::location(partnames::templates::newOverview())));
     RichTextBox4.loadFile(installroot::path(partnames::templates::location(partnames::templates::lineTemplates())));
 
-    setWindowTitle(captionPrefix + QStringLiteral("新工程（未命名）"));
     editingCore.startempty();
 
     writeWelcomeText();
@@ -411,6 +438,36 @@ void MainWindow::showsymbolpalette()
     Form13->show();
 }
 
+void MainWindow::switchsymbolpalette(bool shown)
+{
+    if (shown) {
+        showsymbolpalette();
+        settings.options.optsymbolpalette = 1;
+    } else {
+        Form13->hide();
+        settings.options.optsymbolpalette = 0;
+    }
+    setpalettebuttonpicture(settings::symbolPaletteButtonImage(settings.options));
+    activateWindow();
+}
+
+void MainWindow::loadcorrectiontables()
+{
+    // The text copies are read as they are; a workbook saved since is taken up before the tables are next used,
+    // so start-up writes no file.
+    correctionTables.loadTextCopies();
+}
+
+void MainWindow::loadsettings()
+{
+    settings = settings::loadsettingsrecord();
+    if (const QString kept = settings::keptLinesMessage(settings); !kept.isEmpty())
+        dialogs::message(kept);
+    mirrorDrawingOptions();
+    if (settings.options.optsymbolpalette == 1)
+        showsymbolpalette();
+}
+
 void MainWindow::mirrorDrawingOptions()
 {
     for (const settings::MenuItemState& item : settings::menuStates(settings.options)) {
@@ -470,8 +527,8 @@ bool MainWindow::Form_Unload()
 {
     if (state.richtextbox1change) {
         const dialogs::Answer answer =
-            dialogs::message(windowTitle() + QStringLiteral("文件已改变，是否保存？"), dialogs::Buttons::YesNoCancel,
-                             QStringLiteral("退出工程提示"));
+            dialogs::message(editingCore.caption() + QStringLiteral("文件已改变，是否保存？"),
+                             dialogs::Buttons::YesNoCancel, QStringLiteral("退出工程提示"));
         // A "Yes" whose save did not complete keeps the window: closing would lose the changes the user wanted
         // kept.
         const bool saved = answer == dialogs::Answer::Yes && saveproject && saveproject();

@@ -47,6 +47,11 @@ public:
     // The open project's file: empty for a project never saved.
     const QString& projectFile() const { return projectPath; }
 
+    // The start-up's work on the window: the correction tables read from their text copies; the settings read (what
+    // was kept of a damaged file reported), shown in the menus' marks, and the symbol palette shown as they ask.
+    void loadcorrectiontables();
+    void loadsettings();
+
 signals:
     // The close handling has run to its end: the program is to end now.
     void programEnding();
@@ -58,23 +63,15 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // The start-up fills the settings and the correction tables and shows the palette as the settings ask.
-    friend class SplashWindow;
     // Tests reach the state and the controls through this one seam.
     friend struct MainWindowTestAccess;
-    // Each menu's commands, registered by their items' names.
-    friend class DrawingMenu;
-    friend class FileMenu;
-    friend class EditMenu;
-    friend class HelpMenu;
-    friend class InputMenu;
-    friend class KnowledgeBaseMenu;
-    friend class ReportMenu;
-    friend class SystemDataMenu;
+    // Each menu's commands, registered by their items' names; each menu sees its command context and the few
+    // controls it names, never the window.
     std::vector<std::shared_ptr<void>> m_menus;
+    void buildMenuCommands();
 
     CommandRegistry m_commands;
-    // What a menu's commands work with, for the menus that see no more of the window than that.
+    // What a menu's commands work with.
     CommandContext commandContext();
     // Offers a registered item in the menu bar and runs its command from the registry when it is chosen.
     void offerCommand(const QString& id);
@@ -118,8 +115,10 @@ private:
     // The end of the program, asking first when the project has changed (shell/newproject.cpp).
     void exitproject();
 
-    // Shows the symbol palette as start-up does.
+    // Shows the symbol palette as start-up does; shows or hides it for its switch, keeping the setting and the
+    // palette button's picture with it.
     void showsymbolpalette();
+    void switchsymbolpalette(bool shown);
 
     // Shows the drawing options of `settings` in the menus' check marks and enabled states.
     void mirrorDrawingOptions();
@@ -152,11 +151,8 @@ private:
 
     // Field navigation (shell/fieldnavigation.cpp): a field picked in the field selector's list or from the
     // Input-option menu takes the caret to the field's first value line in the open borehole; on the overview or
-    // the sections nothing moves and the selector goes back to the part's name (Timer7). Each single-field item
-    // sets the field selector to its field first; none does anything while the overview or the sections are shown.
+    // the sections nothing moves and the selector goes back to the part's name (Timer7).
     void combo3click();
-    // A single-field item: its field, then the jump; nothing on the overview or the sections.
-    void jumpToField(const char* item);
 
     // Enter in the editor (shell/editorkeys.cpp): it never types a line break; it settles a pending borehole,
     // runs the entry procedure of the field (a new borehole's depths: enternewborehole) or moves to the next
@@ -193,8 +189,8 @@ private:
     void wireSelectionFlags();
     // Part switching's connections, the selectors' mirror of the part list and their key handling.
     void setupPartSwitching();
-    // The window shows what the editing core announces: the open part in the selectors, and the commands that act
-    // on it enabled, the others disabled (their toolbar buttons too).
+    // The window shows what the editing core announces: the open part in the selectors, the commands that act on
+    // it enabled, the others disabled (their toolbar buttons too), and the core's caption as the window's title.
     void mirrorEditingCore();
     void showOpenPartInSelectors();
     void enableCommandsForOpenPart();
@@ -209,8 +205,6 @@ private:
     bool boreholepartshown() const;
     // The open borehole changes places with the one above it; `checkPart` false leaves out the part check.
     void moveboreholeup(bool checkPart);
-    // Moves the caret down past the lines that begin with label text, as every field jump ends.
-    void skipLabelLines();
     // The recent-project list and the save the close handling runs.
     void wireFileCommands();
     // The timers that complete the CAD program's commands.
@@ -228,9 +222,10 @@ private:
     void wireEditorMouse();
     // The Edit menu's items follow a selection made with the mouse or the keyboard.
     void followEditorSelection();
-    // New project of either kind (`kind` "动探工程" or empty): true when the new project is open; false when the
-    // question was cancelled or a template could not be read.
-    bool newproject(const QString& kind);
+    // New project of either kind (`kind` "动探工程" or empty), with the caption `caption` asks for: true when the new
+    // project is open; false when the question was cancelled or a template could not be read.
+    bool newproject(const QString& kind,
+                    EditingCore::UnnamedCaption caption = EditingCore::UnnamedCaption::OfKind);
     void buildToolbars();
     void toolbarclick(Toolbar toolbar, int index);
     // The main toolbar's whole-borehole copy and the entry toolbar's palette switch; the palette button's picture.

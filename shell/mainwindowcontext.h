@@ -1,8 +1,8 @@
 #pragma once
 // The state the whole program shares (`AppState`, the settings record, the correction tables, the part list) and
 // the main window's controls, under the names the other modules know them by. The main window owns them privately;
-// its menu command objects (shell/*menu.h) reach them through the window, and tests through one seam
-// (testsupport/mainwindowaccess.h).
+// it hands each menu command object (shell/*menu.h) its command context and the few controls that menu names, and
+// tests reach them through one seam (testsupport/mainwindowaccess.h).
 
 #include "settings/settingsrecord.h"
 #include "platform/richtextbox.h"
@@ -42,15 +42,13 @@ struct MainWindowContext {
     ~MainWindowContext();
 
     // The editing core owns the project being edited: the window reads the part list and the project's path from
-    // it and changes the project through its operations. The state's editor-panel fields are the window's until they
-    // move out of the shared state; the workspace is what the window runs the entry, report and drawing procedures
-    // with (the core's project, this window's settings and its editor surface).
+    // it, changes the project through its operations and runs the entry, report and drawing procedures through it
+    // (runprocedure). The state's editor-panel fields are the window's until they move out of the shared state.
     EditingCore editingCore;
-    AppState& state = *editingCore.workspace().state;
+    AppState& state = editingCore.editorpanelstate();
     const PartModel& parts = editingCore.parts();
     // The current project path: empty for a project never saved.
     const QString& projectPath = editingCore.projectFile();
-    Workspace& workspace = editingCore.workspace();
 
     settings::SettingsRecord settings;
     tables::RodCorrectionTables correctionTables;

@@ -100,11 +100,6 @@ void MainWindowSurface::hideBoreholePicker()
     m_c.list5->hide();
 }
 
-void MainWindowSurface::showCaption(const QString& caption)
-{
-    m_window.setWindowTitle(caption);
-}
-
 void MainWindowSurface::showProgress(int value, int maximum)
 {
     m_c.ProgressBar1->setMaximum(maximum);

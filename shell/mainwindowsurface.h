@@ -1,19 +1,18 @@
 #pragma once
 // The editor surface over the main window's controls: the field selector, the part selector and the borehole
-// list, the caption, the progress bar, the depth list and the one-shot timers of the follow-ups.
+// list, the progress bar, the depth list and the one-shot timers of the follow-ups.
 
 #include "core/editorsurface.h"
 
 #include <functional>
 
-class QWidget;
 struct MainWindowContext;
 
 class MainWindowSurface final : public EditorSurface {
 public:
     // `saved` runs after a project was written (the window's recent list and option marks).
-    MainWindowSurface(QWidget& window, MainWindowContext& controls, std::function<void()> saved)
-        : m_window(window), m_c(controls), m_saved(std::move(saved))
+    MainWindowSurface(MainWindowContext& controls, std::function<void()> saved)
+        : m_c(controls), m_saved(std::move(saved))
     {
     }
 
@@ -28,7 +27,6 @@ public:
     int selectedPart() const override;
     void showSelectedPart(int index) override;
     void hideBoreholePicker() override;
-    void showCaption(const QString& caption) override;
     void showProgress(int value, int maximum) override;
     void showLayerDepths(const QStringList& depths) override;
     void schedule(FollowUp followUp, int delayMs = -1) override;
@@ -36,7 +34,6 @@ public:
     void projectSaved() override;
 
 private:
-    QWidget& m_window;
     MainWindowContext& m_c;
     std::function<void()> m_saved;
 };

@@ -18,11 +18,11 @@ void FileMenu::mnufiledtgc_Click()
     w.newproject(ProjectDocument::dptProjectKind());
 }
 
-bool MainWindow::newproject(const QString& kind)
+bool MainWindow::newproject(const QString& kind, EditingCore::UnnamedCaption caption)
 {
-    if (!savechangesfirst(windowTitle() + QStringLiteral("文件已改变,是否保存")))
+    if (!savechangesfirst(editingCore.caption() + QStringLiteral("文件已改变,是否保存")))
         return false;
-    return editingCore.newproject(kind) == OpenResult::Opened;
+    return editingCore.newproject(kind, caption) == OpenResult::Opened;
 }
 
 void FileMenu::mnufileexit_Click()
@@ -36,8 +36,8 @@ void MainWindow::exitproject()
     // next time its table is used, or at the next start (tables/rodcorrection.h).
     if (editingCore.modified()) {
         const dialogs::Answer answer =
-            dialogs::message(windowTitle() + QStringLiteral("文件已改变，是否保存？"), dialogs::Buttons::YesNoCancel,
-                             QStringLiteral("退出工程提示"));
+            dialogs::message(editingCore.caption() + QStringLiteral("文件已改变，是否保存？"),
+                             dialogs::Buttons::YesNoCancel, QStringLiteral("退出工程提示"));
         // A "Yes" whose save did not complete is a Cancel: ending now would lose what the user wanted kept.
         if (answer == dialogs::Answer::Cancel
             || (answer == dialogs::Answer::Yes && editingCore.saveproject() != SaveResult::Saved)) {

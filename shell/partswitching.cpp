@@ -116,6 +116,8 @@ void MainWindow::mirrorEditingCore()
         showOpenPartInSelectors();
         enableCommandsForOpenPart();
     });
+    connect(&editingCore, &EditingCore::captionChanged, this, &QWidget::setWindowTitle);
+    setWindowTitle(editingCore.caption());
     enableCommandsForOpenPart();
 }
 

@@ -5,7 +5,9 @@
 #include "shell/mainwindow.h"
 #include "shell/systemdatamenu.h"
 
+#include "core/editorsurface.h"
 #include "entry/phrasepanel.h"
+#include "project/editingcore.h"
 #include "platform/dialogs.h"
 #include "platform/installroot.h"
 
@@ -30,8 +32,8 @@ QString phraseFolder()
 
 void MainWindow::wirePhrasePanel()
 {
-    entryprocedures.showauxinputsection = [this] { ::showauxinputsection(workspace); };
-    entryprocedures.quickinsertauxitem = [this] { ::quickinsertauxitem(workspace); };
+    entryprocedures.showauxinputsection = [this] { editingCore.runprocedure(::showauxinputsection); };
+    entryprocedures.quickinsertauxitem = [this] { editingCore.runprocedure(::quickinsertauxitem); };
     connect(&Timer8, &QTimer::timeout, this, &MainWindow::Timer8_Timer);
     connect(&Timer11, &QTimer::timeout, this, &MainWindow::Timer11_Timer);
 
@@ -91,7 +93,7 @@ void MainWindow::Timer11_Timer()
 
 void MainWindow::Timer8_Timer()
 {
-    finishsoilpick(workspace);
+    editingCore.runprocedure(finishsoilpick);
 }
 
 bool MainWindow::savephrasestosystemfile()
@@ -106,29 +108,29 @@ bool MainWindow::savephrasestosystemfile()
 
 void SystemDataMenu::mnudataedit_Click()
 {
-    if (w.state.RICHTEXTBOX5load) {
+    if (w.panel.RICHTEXTBOX5load) {
         w.setpanelprotect(true);
         return;
     }
     w.setpanelprotect(false);
-    w.RichTextBox5.setVisible(true);
-    w.RichTextBox5.setFocus();
-    w.Combo4->setEditText(editMode);
+    c.surface.sidePanel().setVisible(true);
+    c.surface.sidePanel().setFocus();
+    w.panelMode.setEditText(editMode);
 }
 
 void SystemDataMenu::mnudataprotect_Click()
 {
     w.setpanelprotect(true);
-    w.Combo4->setEditText(displayMode);
+    w.panelMode.setEditText(displayMode);
 }
 
 void SystemDataMenu::mnudatasave_Click()
 {
-    if (!w.state.RICHTEXTBOX5load && !w.state.RICHTEXTBOX5protect && w.savephrasestosystemfile()) {
+    if (!w.panel.RICHTEXTBOX5load && !w.panel.RICHTEXTBOX5protect && w.savephrasestosystemfile()) {
         w.setpanelprotect(true);
-        w.Combo4->setEditText(displayMode);
+        w.panelMode.setEditText(displayMode);
     }
-    w.RichTextBox1.setFocus();
+    c.surface.editor().setFocus();
 }
 
 void SystemDataMenu::mnudatasaveas_Click()
@@ -141,13 +143,13 @@ void SystemDataMenu::mnudatasaveas_Click()
         return;
     }
     QString why;
-    if (!phrases::writephrasetext(*path, w.RichTextBox5.text(), &why))
+    if (!phrases::writephrasetext(*path, c.surface.sidePanel().text(), &why))
         dialogs::message(why, dialogs::Buttons::Ok, QStringLiteral("保存出错"));
 }
 
 void SystemDataMenu::mnudatainput_Click()
 {
-    QAction* reload = w.menuItem(QStringLiteral("mnudatasys"));
+    QAction* reload = c.menuItem(QStringLiteral("mnudatasys"));
     const std::optional<QString> path =
         dialogs::service().openFile(QStringLiteral("辅助输入数据调入"), phraseFilter, phraseFolder());
     if (!path || path->isEmpty()) {
@@ -158,7 +160,7 @@ void SystemDataMenu::mnudatainput_Click()
         const dialogs::WaitCursor busy;
         const std::optional<QString> text = phrases::readphrasetext(*path);
         if (text)
-            phrases::showphrasetext(w.workspace, *text);
+            c.core.runprocedure([&](Workspace& ws) { phrases::showphrasetext(ws, *text); });
         else
             dialogs::message(QStringLiteral("文件") + *path + QStringLiteral("太长，请用其他文本编辑器打开并修改！"));
     }
@@ -172,27 +174,27 @@ void SystemDataMenu::mnudatasys_Click()
         dialogs::message(QStringLiteral("辅助输入数据文件丢失，或文件太长！"));
         return;
     }
-    w.RichTextBox5.setEnabled(false);
-    w.RichTextBox5.setText(QString());
-    w.RichTextBox5.setText(*text);
-    w.RichTextBox5.setEnabled(true);
-    w.state.RICHTEXTBOX5load = false;
-    ::showauxinputsection(w.workspace);
+    c.surface.sidePanel().setEnabled(false);
+    c.surface.sidePanel().setText(QString());
+    c.surface.sidePanel().setText(*text);
+    c.surface.sidePanel().setEnabled(true);
+    w.panel.RICHTEXTBOX5load = false;
+    c.core.runprocedure(::showauxinputsection);
 }
 
 void SystemDataMenu::clearyxm_Click()
 {
-    ::clearyxm(w.workspace);
+    c.core.runprocedure(::clearyxm);
 }
 
 void SystemDataMenu::clearms_Click()
 {
-    ::clearms(w.workspace);
+    c.core.runprocedure(::clearms);
 }
 
 void SystemDataMenu::record_Click()
 {
-    recordlithologydescription(w.workspace);
+    c.core.runprocedure(recordlithologydescription);
 }
 
 void MainWindow::RichTextBox5_KeyDown(RichTextBox::KeyEvent& e)

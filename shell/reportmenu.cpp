@@ -8,7 +8,8 @@
 #include "report/penetrationtablecommand.h"
 #include "report/reportcommand.h"
 #include "shell/commandregistry.h"
-#include "shell/mainwindow.h"
+#include "project/editingcore.h"
+#include "settings/settingsrecord.h"
 #include "shell/wordprogram.h"
 
 #include <QAction>
@@ -21,11 +22,11 @@ const QString unnamedProject = QStringLiteral("工程未取名保存！——请
 
 } // namespace
 
-ReportMenu::ReportMenu(MainWindow& window, CommandRegistry& commands)
-    : w(window)
+ReportMenu::ReportMenu(const CommandContext& context, CommandRegistry& commands)
+    : c(context)
 {
     for (const char* submenu : {"mnuwllxtj", "mnureportpreview"})
-        w.menuItem(QString::fromLatin1(submenu))->setEnabled(true);
+        c.menuItem(QString::fromLatin1(submenu))->setEnabled(true);
     commands.add("cgdr", [this] { cgdr_Click(); });
     commands.add("tgcgsl", [this] { tgcgsl_Click(); });
     commands.add("mnusz", [this] { mnusz_Click(); });
@@ -39,18 +40,17 @@ ReportMenu::ReportMenu(MainWindow& window, CommandRegistry& commands)
     commands.add("A4REPORT", [this] { return A4REPORT_Click(); });
     commands.add("A3REPORT", [this] { return A3REPORT_Click(); });
     for (const char* name : {"mnureportedit", "mnureportprint"})
-        commands.add(name, [this] { return startwordprogram(w.settings.worddir); });
+        commands.add(name, [this] { return startwordprogram(c.settings.worddir); });
 }
 
 void ReportMenu::cgdr_Click()
 {
-    if (w.projectPath.isEmpty()) {
+    if (c.core.projectFile().isEmpty()) {
         dialogs::message(unnamedProject);
         return;
     }
     // The dialog starts where the last workbook was imported from, else in the project's folder.
-    const QString folder =
-        m_lastLabImport.isEmpty() ? QFileInfo(w.projectPath).absolutePath() : QFileInfo(m_lastLabImport).absolutePath();
+    const QString folder = QFileInfo(m_lastLabImport.isEmpty() ? c.core.projectFile() : m_lastLabImport).absolutePath();
     const std::optional<QString> chosen =
         dialogs::service().openFile(QStringLiteral("土工试验成果调入"), QStringLiteral("EXCEL文件 (*.xls)"), folder);
     if (!chosen || chosen->isEmpty())
@@ -58,12 +58,12 @@ void ReportMenu::cgdr_Click()
     m_lastLabImport = *chosen;
 
     QString error;
-    report::ImportResult result = report::importlabresults(w.projectPath, *chosen, false, &error);
+    report::ImportResult result = report::importlabresults(c.core.projectFile(), *chosen, false, &error);
     if (result == report::ImportResult::TargetExists) {
         if (dialogs::message(QStringLiteral("该工程土工试验成果已存在，是否替换！"), dialogs::Buttons::OkCancel)
             != dialogs::Answer::Ok)
             return;
-        result = report::importlabresults(w.projectPath, *chosen, true, &error);
+        result = report::importlabresults(c.core.projectFile(), *chosen, true, &error);
     }
     if (result == report::ImportResult::Failed)
         dialogs::message(error);
@@ -81,7 +81,7 @@ void ReportMenu::mnusz_Click()
 
 QString ReportMenu::opencompanionworkbook(report::CompanionWorkbook workbook)
 {
-    if (w.projectPath.isEmpty()) {
+    if (c.core.projectFile().isEmpty()) {
         dialogs::message(unnamedProject);
         return {};
     }
@@ -89,14 +89,14 @@ QString ReportMenu::opencompanionworkbook(report::CompanionWorkbook workbook)
     QString error;
     {
         dialogs::WaitCursor wait;
-        path = report::ensurecompanionworkbook(w.projectPath, workbook, nullptr, &error);
+        path = report::ensurecompanionworkbook(c.core.projectFile(), workbook, nullptr, &error);
     }
     if (path.isEmpty()) {
         dialogs::message(error);
         return {};
     }
     // The user fills the workbook in the spreadsheet program of the settings, else in the desktop's one.
-    if (!launcher::openInProgramOrDesktop(w.settings.exceldir, path, &error)) {
+    if (!launcher::openInProgramOrDesktop(c.settings.exceldir, path, &error)) {
         dialogs::message(QStringLiteral("无法打开工作簿：%1\n%2").arg(QDir::toNativeSeparators(path), error));
         return {};
     }
@@ -105,40 +105,52 @@ QString ReportMenu::opencompanionworkbook(report::CompanionWorkbook workbook)
 
 QString ReportMenu::mnubgcgtj_Click()
 {
-    return report::makepenetrationtable(w.workspace, report::Penetration::Spt);
+    return c.core.runprocedure([&](Workspace& ws) {
+        return report::makepenetrationtable(ws, report::Penetration::Spt);
+    });
 }
 
 QString ReportMenu::mnucgtj_Click()
 {
-    return report::makepenetrationtable(w.workspace, report::Penetration::HeavyDpt);
+    return c.core.runprocedure([&](Workspace& ws) {
+        return report::makepenetrationtable(ws, report::Penetration::HeavyDpt);
+    });
 }
 
 QString ReportMenu::wllxh_Click()
 {
-    return labstats::makelabindextable(w.workspace, labstats::LabTableLayout::Landscape, &w);
+    return c.core.runprocedure([&](Workspace& ws) {
+        return labstats::makelabindextable(ws, labstats::LabTableLayout::Landscape, &c.window);
+    });
 }
 
 QString ReportMenu::wllxv_Click()
 {
-    return labstats::makelabindextable(w.workspace, labstats::LabTableLayout::Portrait, &w);
+    return c.core.runprocedure([&](Workspace& ws) {
+        return labstats::makelabindextable(ws, labstats::LabTableLayout::Portrait, &c.window);
+    });
 }
 
 QString ReportMenu::ytctjb_Click()
 {
-    return labstats::makelayerfeaturetable(w.workspace);
+    return c.core.runprocedure(labstats::makelayerfeaturetable);
 }
 
 QString ReportMenu::mnureportjs_Click()
 {
-    return labstats::makeworkloadtable(w.workspace);
+    return c.core.runprocedure(labstats::makeworkloadtable);
 }
 
 QString ReportMenu::A4REPORT_Click()
 {
-    return report::makereport(w.workspace, report::ReportPaper::A4);
+    return c.core.runprocedure([&](Workspace& ws) {
+        return report::makereport(ws, report::ReportPaper::A4);
+    });
 }
 
 QString ReportMenu::A3REPORT_Click()
 {
-    return report::makereport(w.workspace, report::ReportPaper::A3);
+    return c.core.runprocedure([&](Workspace& ws) {
+        return report::makereport(ws, report::ReportPaper::A3);
+    });
 }

@@ -1,18 +1,19 @@
 #pragma once
 // The menu "勘察报告(&T)": the project's companion workbooks (lab results imported or filled in, water analysis),
 // the statistics tables, the report itself in A4 or A3, and the word processor for editing and printing it. Each
-// command that writes a document returns its path, empty when none was written.
+// command that writes a document returns its path, empty when none was written. The tables and the report are
+// procedures run on the editing core; the menu sees no more of the window than its command context.
 
 #include "report/companionworkbooks.h"
+#include "shell/commandcontext.h"
 
 #include <QString>
 
 class CommandRegistry;
-class MainWindow;
 
 class ReportMenu {
 public:
-    ReportMenu(MainWindow& window, CommandRegistry& commands);
+    ReportMenu(const CommandContext& context, CommandRegistry& commands);
 
 private:
     // 土工试验成果调入, 土工试验成果输入 and 水质分析成果输入: the lab workbook imported, or a companion workbook
@@ -35,6 +36,6 @@ private:
     QString A4REPORT_Click();
     QString A3REPORT_Click();
 
-    MainWindow& w;
+    CommandContext c;
     QString m_lastLabImport; // the workbook last chosen for import: the import dialog starts in its folder
 };

@@ -53,19 +53,9 @@ void SplashWindow::Timer2_Timer()
 
     // Every step stands on its own: a failing one leaves its defaults and start-up goes on.
     m_main = std::make_unique<MainWindow>();
-    MainWindow& main = *m_main;
-
-    // The text copies are read as they are; a workbook saved since is taken up before the tables are next used,
-    // so start-up writes no file.
-    main.correctionTables.loadTextCopies();
+    m_main->loadcorrectiontables();
     tables::clearattributesrecursive(installroot::root());
-
-    main.settings = settings::loadsettingsrecord();
-    if (const QString kept = settings::keptLinesMessage(main.settings); !kept.isEmpty())
-        dialogs::message(kept);
-    main.mirrorDrawingOptions();
-    if (main.settings.options.optsymbolpalette == 1)
-        main.showsymbolpalette();
+    m_main->loadsettings();
 
 }
 

@@ -19,36 +19,26 @@
 #include <QSignalBlocker>
 #include <QListWidget>
 
-namespace {
-
-const QString overviewField = partnames::overview();
-const QString sectionsField = partnames::sections();
-
-} // namespace
-
 void MainWindow::wireStructureCommands()
 {
     EntryProcedures& p = entryprocedures;
-    Workspace& w = workspace;
-    p.renumberdptdepths = [&w] { ::renumberdptdepths(w); };
-    p.rememberdptparameters = [&w] { ::rememberdptparameters(w); };
+    p.renumberdptdepths = [this] { editingCore.runprocedure(::renumberdptdepths); };
+    p.rememberdptparameters = [this] { editingCore.runprocedure(::rememberdptparameters); };
     p.insertlayer = [this] { editingCore.insertlayer(); };
-    p.repeatundisturbedsampleline = [&w] { ::repeatundisturbedsampleline(w); };
-    p.repeatdisturbedsampleline = [&w] { ::repeatdisturbedsampleline(w); };
-    p.repeatrocksampleline = [&w] { ::repeatrocksampleline(w); };
-    p.repeatsptline = [&w] { ::repeatsptline(w); };
-    p.repeatdptblowline = [&w] { ::repeatdptblowline(w); };
-    p.repeatheavydptline = [&w] { ::repeatheavydptline(w); };
-    p.repeatsectionholeline = [&w] { ::repeatsectionholeline(w); };
+    p.repeatundisturbedsampleline = [this] { editingCore.runprocedure(::repeatundisturbedsampleline); };
+    p.repeatdisturbedsampleline = [this] { editingCore.runprocedure(::repeatdisturbedsampleline); };
+    p.repeatrocksampleline = [this] { editingCore.runprocedure(::repeatrocksampleline); };
+    p.repeatsptline = [this] { editingCore.runprocedure(::repeatsptline); };
+    p.repeatdptblowline = [this] { editingCore.runprocedure(::repeatdptblowline); };
+    p.repeatheavydptline = [this] { editingCore.runprocedure(::repeatheavydptline); };
+    p.repeatsectionholeline = [this] { editingCore.runprocedure(::repeatsectionholeline); };
 
     connect(list5, &QListWidget::itemClicked, this, [this] { list5_Click(); });
 }
 
 bool MainWindow::boreholepartshown() const
 {
-    const QString field = Combo3->currentText();
-    return Combo1->currentText() != PartModel::newBoreholePartName() && field != overviewField
-        && field != sectionsField;
+    return editingCore.openPartKind() == PartKind::Borehole;
 }
 
 std::optional<int> MainWindow::movableborehole(bool checkPart) const

@@ -5,14 +5,17 @@
 #include "layerdata/bearingassignmentdialog.h"
 #include "platform/dialogs.h"
 #include "shell/commandregistry.h"
-#include "shell/mainwindow.h"
+#include "project/editingcore.h"
+#include "settings/settingsrecord.h"
 #include "tables/parameterworkbooks.h"
 
 #include <QAction>
 #include <QPushButton>
 
-SystemDataMenu::SystemDataMenu(MainWindow& window, CommandRegistry& commands)
-    : w(window)
+#include <utility>
+
+SystemDataMenu::SystemDataMenu(const CommandContext& context, Window window, CommandRegistry& commands)
+    : c(context), w(std::move(window))
 {
     commands.add("mnudatacur", [this] { mnudatacur_Click(); });
     commands.add("mnudatahwyl", [this] { mnudatahwyl_Click(); });
@@ -20,11 +23,11 @@ SystemDataMenu::SystemDataMenu(MainWindow& window, CommandRegistry& commands)
     commands.add("mnudatahwwc", [this] { mnudatahwwc_Click(); });
     commands.add("mnudatadel", [this] { mnudatadel_Click(); });
     commands.add("mnudatayxms", [this] { mnudatayxms_Click(); });
-    QObject::connect(w.Command7, &QPushButton::clicked, &w, [this] { Command7_Click(); });
-    QObject::connect(w.Command8, &QPushButton::clicked, &w, [this] { Command8_Click(); });
+    QObject::connect(&w.deleteButton, &QPushButton::clicked, &c.window, [this] { Command7_Click(); });
+    QObject::connect(&w.exitButton, &QPushButton::clicked, &c.window, [this] { Command8_Click(); });
 
     commands.add("yttcspz", [this] { return yttcspz_Click(); });
-    w.menuItem(QStringLiteral("mnudataczl"))->setEnabled(true);
+    c.menuItem(QStringLiteral("mnudataczl"))->setEnabled(true);
     for (const tables::ParameterWorkbook& workbook : tables::parameterWorkbooks())
         commands.add(workbook.item,
                      [this, file = QString::fromUtf16(workbook.file)] { return openparameterworkbook(file); });
@@ -41,22 +44,22 @@ SystemDataMenu::SystemDataMenu(MainWindow& window, CommandRegistry& commands)
     commands.add("clearms", [this] { clearms_Click(); });
     commands.add("record", [this] { record_Click(); });
     // Reloading the system's phrases is offered once another phrase file has been loaded.
-    w.menuItem(QStringLiteral("mnudatasys"))->setEnabled(false);
+    c.menuItem(QStringLiteral("mnudatasys"))->setEnabled(false);
 }
 
 void SystemDataMenu::mnudatacur_Click()
 {
     // A fresh data root works with the library the program ships, which has no name until it is saved under one.
-    const QString name = w.settings.hatchlibraryname.trimmed();
+    const QString name = c.settings.hatchlibraryname.trimmed();
     dialogs::message(QStringLiteral("当前岩土花纹：")
-                     + (name.isEmpty() ? QStringLiteral("程序自带的岩土花纹（未命名）") : w.settings.hatchlibraryname));
+                     + (name.isEmpty() ? QStringLiteral("程序自带的岩土花纹（未命名）") : c.settings.hatchlibraryname));
 }
 
 cad::HatchLibraryDialog& SystemDataMenu::hatchLibraryDialog()
 {
-    if (!w.Form11)
-        w.Form11 = new cad::HatchLibraryDialog(w.settings, w.projectPath);
-    return *w.Form11;
+    if (!w.hatchLibrary)
+        w.hatchLibrary = new cad::HatchLibraryDialog(c.settings, c.core.projectFile());
+    return *w.hatchLibrary;
 }
 
 void SystemDataMenu::mnuhwdl_Click()
@@ -71,17 +74,18 @@ void SystemDataMenu::mnudatahwwc_Click()
 
 void SystemDataMenu::mnudatahwyl_Click()
 {
-    cad::mnudatahwyl_Click(w.workspace);
+    c.core.runprocedure(cad::mnudatahwyl_Click);
 }
 
 void SystemDataMenu::mnudatayxms_Click()
 {
-    cad::mnudatayxms_Click(w.workspace);
+    c.core.runprocedure(cad::mnudatayxms_Click);
 }
 
 bool SystemDataMenu::yttcspz_Click()
 {
-    return layerdata::openbearingparamassignment(w.workspace, &w);
+    return c.core.runprocedure(
+        [this](Workspace& ws) { return layerdata::openbearingparamassignment(ws, &c.window); });
 }
 
 bool SystemDataMenu::openparameterworkbook(const QString& fileName)
@@ -90,7 +94,7 @@ bool SystemDataMenu::openparameterworkbook(const QString& fileName)
     bool opened = false;
     {
         dialogs::WaitCursor wait;
-        opened = tables::openparameterworkbook(fileName, w.settings.exceldir, &error);
+        opened = tables::openparameterworkbook(fileName, c.settings.exceldir, &error);
     }
     if (!opened)
         dialogs::message(error);
@@ -100,7 +104,7 @@ bool SystemDataMenu::openparameterworkbook(const QString& fileName)
 bool SystemDataMenu::startspreadsheet()
 {
     QString error;
-    if (tables::startspreadsheetprogram(w.settings.exceldir, &error))
+    if (tables::startspreadsheetprogram(c.settings.exceldir, &error))
         return true;
     dialogs::message(error);
     return false;

@@ -2,19 +2,46 @@
 // The menu "系统数据录入(&R)": the hatch-pattern library (its name, preview, loading, saving as, deletion panel and
 // the pattern editor in the CAD program), the parameter workbooks and the bearing-capacity assignment, and the
 // phrase items of the side panel. The phrase items are in shell/phrasepanelcommands.cpp beside the panel's own
-// handlers, the deletion panel in shell/hatchdeletepanel.cpp; the rest in shell/systemdatamenu.cpp.
+// handlers, the deletion panel in shell/hatchdeletepanel.cpp; the rest in shell/systemdatamenu.cpp. Besides its
+// command context the menu sees the side panel's flags and mode selector, the deletion panel's controls, the
+// sections' borehole picker and the library window.
 
+#include "shell/commandcontext.h"
+
+#include <QPointer>
 #include <QString>
 
+#include <functional>
+
 class CommandRegistry;
-class MainWindow;
+class QComboBox;
+class QListWidget;
+class QPushButton;
+struct AppState;
 namespace cad {
 class HatchLibraryDialog;
 }
 
 class SystemDataMenu {
 public:
-    SystemDataMenu(MainWindow& window, CommandRegistry& commands);
+    struct Window {
+        // The side panel's flags (loaded, protected), its mode selector, its protection set with the box's refusal
+        // of user edits, and its text written to the system phrase file (false, reported, when that failed).
+        AppState& panel;
+        QComboBox& panelMode;
+        std::function<void(bool on)> setpanelprotect;
+        std::function<bool()> savephrasestosystemfile;
+        // The deletion panel: the soil names with its buttons 删除 and 退出.
+        QListWidget& soilNames;
+        QPushButton& deleteButton;
+        QPushButton& exitButton;
+        // The sections' borehole picker, shown again with the sections when the deletion panel closes.
+        QListWidget& boreholePicker;
+        // The hatch-pattern library window, modeless and one at a time.
+        QPointer<cad::HatchLibraryDialog>& hatchLibrary;
+    };
+
+    SystemDataMenu(const CommandContext& context, Window window, CommandRegistry& commands);
 
 private:
     // 当前岩土花纹: the current library's name; 岩土花纹调入 and 岩土花纹外存: the library window `Form11`
@@ -52,7 +79,8 @@ private:
     void clearms_Click();
     void record_Click();
 
-    MainWindow& w;
+    CommandContext c;
+    Window w;
     QString combo4text;              // the side panel's mode while the hatch deletion panel covers it
     bool m_soilNameListRead = false; // whether the deletion panel holds the list as read
 };

@@ -24,9 +24,6 @@
 
 namespace {
 
-const QString overviewField = partnames::overview();
-const QString sectionsField = partnames::sections();
-
 QString pictureFile(Toolbar toolbar, int picture)
 {
     return QStringLiteral(":/toolbarpictures/%1/%2.svg")
@@ -134,8 +131,7 @@ void MainWindow::runtoolbarcommand(const ToolbarButton& button)
 {
     const bool main = button.toolbar == Toolbar::Main;
     if (main && button.index == 1) {
-        if (newproject(QString()))
-            setWindowTitle(QStringLiteral("MIRT Ramblet—新工程（未命名）"));
+        newproject(QString(), EditingCore::UnnamedCaption::FullWidth);
         return;
     }
     if (main && button.index == 16) {
@@ -147,7 +143,7 @@ void MainWindow::runtoolbarcommand(const ToolbarButton& button)
         return;
     }
     if (!main && button.index == 12) {
-        // Only while a borehole is open; the menu command's own checks come first.
+        // Only while the part selector shows a borehole; the menu command's own checks come first.
         if (Combo1->currentIndex() < PartModel::firstBoreholeIndex) {
             if (boreholepartshown())
                 RichTextBox1.setFocus();
@@ -175,8 +171,7 @@ void MainWindow::runtoolbarcommand(const ToolbarButton& button)
 
 void MainWindow::toolbarcopyborehole()
 {
-    const QString field = Combo3->currentText();
-    if (field == sectionsField || field == overviewField)
+    if (editingCore.openPartKind() != PartKind::Borehole)
         return;
     editingCore.copywholeborehole(QStringLiteral("原孔有错，取消复制！"));
 }

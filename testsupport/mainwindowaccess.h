@@ -1,9 +1,11 @@
 #pragma once
 // The one seam through which tests reach the main window's insides: its shared state and controls, and the
 // handlers of its controls that a test runs as the window system would. The program itself reaches them only
-// through the window's menu command objects; tests run the menu commands by their items' names (runCommand).
+// through the window's menus, each given the part it works with; tests run the menu commands by their items' names
+// (runCommand).
 
 #include "shell/mainwindow.h"
+#include "testsupport/editingcoreaccess.h"
 #include "testsupport/scriptedservices.h"
 
 struct MainWindowTestAccess {
@@ -37,6 +39,12 @@ inline MainWindowContext& inside(MainWindow& window)
     return MainWindowTestAccess::context(window);
 }
 
+// The workspace of the window's editing core, which a test fills or sets up directly.
+inline Workspace& workspaceOf(MainWindow& window)
+{
+    return EditingCoreTestAccess::workspace(inside(window).editingCore);
+}
+
 inline void clickToolbarButton(MainWindow& window, Toolbar toolbar, int index)
 {
     MainWindowTestAccess::clickToolbar(window, toolbar, index);
@@ -46,7 +54,7 @@ inline void clickToolbarButton(MainWindow& window, Toolbar toolbar, int index)
 // not answer themselves the core answers, as in the window.
 struct ScriptedWindowServices : ScriptedServices {
     explicit ScriptedWindowServices(MainWindow& window)
-        : ScriptedServices(&inside(window).editingCore), m_workspace(inside(window).workspace)
+        : ScriptedServices(&inside(window).editingCore), m_workspace(workspaceOf(window))
     {
         m_workspace.services = this;
     }

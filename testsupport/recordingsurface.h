@@ -1,6 +1,6 @@
 #pragma once
 // An editor surface that only remembers what it was told: the editor and hidden documents are real, the field,
-// the selected part, the caption, the progress, the depth list and the follow-ups asked for are values a test
+// the selected part, the progress, the depth list and the follow-ups asked for are values a test
 // reads. Follow-ups do not run by themselves; a test runs one by asking `takeFollowUp`.
 
 #include "core/editorsurface.h"
@@ -27,7 +27,6 @@ struct RecordingSurface final : EditorSurface {
     QStringList labels;
     int selected = 0;
     bool boreholePickerShown = true;
-    QString caption;
     int progressValue = 0;
     int progressMaximum = 100;
     QStringList layerDepths;
@@ -53,7 +52,6 @@ struct RecordingSurface final : EditorSurface {
     int selectedPart() const override { return selected; }
     void showSelectedPart(int index) override { selected = index; }
     void hideBoreholePicker() override { boreholePickerShown = false; }
-    void showCaption(const QString& c) override { caption = c; }
     void showProgress(int value, int maximum) override
     {
         progressValue = value;

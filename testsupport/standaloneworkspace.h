@@ -12,6 +12,7 @@
 #include "platform/richtextbox.h"
 #include "project/editingcore.h"
 #include "project/partmodel.h"
+#include "testsupport/editingcoreaccess.h"
 #include "testsupport/recordingsurface.h"
 #include "testsupport/scriptedservices.h"
 
@@ -19,7 +20,7 @@
 
 struct StandaloneWorkspace {
     EditingCore core;
-    Workspace& ws = core.workspace();
+    Workspace& ws = EditingCoreTestAccess::workspace(core);
     AppState& state = *ws.state;
     PartModel& parts = *ws.parts;
     QString& projectPath = *ws.projectPath;

@@ -294,6 +294,73 @@ TEST(CoreProject, OpenSaveAndNewProjectSayWhatBecameOfTheProject)
     }
 }
 
+// The window's caption is the core's: each operation that changes it announces the new one once, and one that leaves
+// it as it was announces nothing.
+TEST(CoreProject, TheCaptionIsAnnouncedOnceWhenAnOperationChangesIt)
+{
+    const QString unnamed = QStringLiteral("MIRT Ramblet—新工程(未命名)");
+    const QString unnamedFullWidth = QStringLiteral("MIRT Ramblet—新工程（未命名）");
+    const struct {
+        const char* name;
+        std::function<void(PendingRun&)> run;
+        std::function<QString(PendingRun&)> caption; // the caption afterwards
+        bool announced;
+    } cases[] = {
+        {"open a file that is not there",
+         [](PendingRun& r) { r.core.openproject(r.file(QStringLiteral("nowhere.txt"))); },
+         [](PendingRun& r) { return QStringLiteral("MIRT Ramblet—") + r.path; }, false},
+        {"open the project again", [](PendingRun& r) { r.core.openproject(r.path); },
+         [](PendingRun& r) { return QStringLiteral("MIRT Ramblet—") + r.path; }, false},
+        {"save", [](PendingRun& r) { r.core.saveproject(); },
+         [](PendingRun& r) { return QStringLiteral("MIRT Ramblet——") + r.path; }, true},
+        {"save twice",
+         [](PendingRun& r) {
+             r.core.saveproject();
+             r.core.saveproject();
+         },
+         [](PendingRun& r) { return QStringLiteral("MIRT Ramblet——") + r.path; }, true},
+        {"save with a value the commit refuses",
+         [](PendingRun& r) {
+             EXPECT_EQ(r.show(QStringLiteral("ZK2")), SwitchResult::Switched);
+             r.typeUnder(QStringLiteral("分层孔深："), QStringLiteral("abc"));
+             r.state.richtextbox1change = true;
+             r.core.saveproject();
+         },
+         [](PendingRun& r) { return QStringLiteral("MIRT Ramblet—") + r.path; }, false},
+        {"save as a new file",
+         [](PendingRun& r) {
+             r.dialogs.answerFile(r.file(QStringLiteral("saved-as.txt")));
+             r.core.saveprojectas();
+         },
+         [](PendingRun& r) { return QStringLiteral("MIRT Ramblet——") + r.file(QStringLiteral("saved-as.txt")); },
+         true},
+        {"a new project", [](PendingRun& r) { r.core.newproject(QString()); },
+         [&](PendingRun&) { return unnamed; }, true},
+        {"a new dynamic penetration project",
+         [](PendingRun& r) { r.core.newproject(ProjectDocument::dptProjectKind()); },
+         [&](PendingRun&) { return unnamedFullWidth; }, true},
+        {"a new project with full-width parentheses",
+         [](PendingRun& r) { r.core.newproject(QString(), EditingCore::UnnamedCaption::FullWidth); },
+         [&](PendingRun&) { return unnamedFullWidth; }, true},
+        {"the empty project of the start", [](PendingRun& r) { r.core.startempty(); },
+         [&](PendingRun&) { return unnamedFullWidth; }, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PendingRun run;
+        ASSERT_EQ(run.core.caption(), QStringLiteral("MIRT Ramblet—") + run.path);
+        QStringList announced;
+        QObject::connect(&run.core, &EditingCore::captionChanged,
+                         [&](const QString& caption) { announced << caption; });
+
+        c.run(run);
+
+        const QString expected = c.caption(run);
+        EXPECT_EQ(run.core.caption(), expected);
+        EXPECT_EQ(announced, c.announced ? QStringList{expected} : QStringList{});
+    }
+}
+
 TEST(CoreProject, ANewProjectIsOpenOnItsOverviewWithNothingPending)
 {
     const struct {
@@ -320,7 +387,7 @@ TEST(CoreProject, ANewProjectIsOpenOnItsOverviewWithNothingPending)
         EXPECT_EQ(run.core.isdptproject(), !c.kind.isEmpty());
         EXPECT_FALSE(run.state.pending.isCopy());
         EXPECT_EQ(run.state.pending.layerInsert(), 0);
-        EXPECT_EQ(run.surface.caption, c.caption);
+        EXPECT_EQ(run.core.caption(), c.caption);
         EXPECT_EQ(run.surface.selected, int(PartModel::overviewIndex));
         EXPECT_EQ(run.surface.field, PartModel::overviewPartName());
         EXPECT_FALSE(run.surface.boreholePickerShown);

@@ -39,7 +39,7 @@ TEST(OpenProject, ShowsTheOverviewAndListsTheBoreholes)
     ASSERT_TRUE(openproject(w.ws, path));
     EXPECT_TRUE(w.dialogs.messages().isEmpty()) << w.dialogs.messages().join(u'\n').toStdString();
 
-    EXPECT_EQ(w.surface.caption, QStringLiteral("MIRT Ramblet—") + path);
+    EXPECT_EQ(w.state.caption, QStringLiteral("MIRT Ramblet—") + path);
     EXPECT_EQ(w.projectPath, path);
     const QStringList boreholes = {"ZK1", "ZK2", "ZK3", "ZK4", "ZK5", "ZK6", "ZK7", "ZK8", "ZK9", "ZK10"};
     EXPECT_EQ(w.partTexts(), QStringList({"工程概况", "工程地质剖面", "输入新孔"}) + boreholes);
@@ -106,7 +106,7 @@ TEST(OpenProject, BadFileKeepsTheCurrentProject)
         w.parts.storeCommittedText(QStringLiteral("**DT2\r\n已编辑\r\n"));
         w.state.richtextbox1change = true;
         const QString editorBefore = w.RichTextBox1.text();
-        const QString captionBefore = w.surface.caption;
+        const QString captionBefore = w.state.caption;
         const QList<PartModel::Item> itemsBefore = w.parts.items();
         const QString indexBefore = w.state.xcollection.keys().join(u',');
 
@@ -120,7 +120,7 @@ TEST(OpenProject, BadFileKeepsTheCurrentProject)
             << c.what << ": " << w.dialogs.messages().first().toStdString();
 
         EXPECT_EQ(w.projectPath, current) << c.what;
-        EXPECT_EQ(w.surface.caption, captionBefore) << c.what;
+        EXPECT_EQ(w.state.caption, captionBefore) << c.what;
         EXPECT_EQ(w.parts.items(), itemsBefore) << c.what;
         EXPECT_EQ(w.parts.blockslotcount(), 1) << c.what;
         EXPECT_EQ(w.state.savertfname, QStringLiteral("DT2")) << c.what;

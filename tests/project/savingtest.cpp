@@ -164,7 +164,7 @@ TEST_F(SaveProject, UnchangedExamplesAreWrittenBackByteForByte)
         ASSERT_TRUE(saveproject(w.ws)) << name;
         EXPECT_EQ(fileBytes(path), original) << name << ": the second save";
         EXPECT_EQ(w.state.alltext + crlf, textfile::read(path).value_or(QString())) << name;
-        EXPECT_EQ(w.surface.caption, QStringLiteral("MIRT Ramblet——") + path);
+        EXPECT_EQ(w.state.caption, QStringLiteral("MIRT Ramblet——") + path);
         EXPECT_EQ(saveProjectWithResult(w.ws), SaveResult::Saved) << name << ": the third save";
         EXPECT_EQ(fileBytes(path), original) << name << ": the third save";
         EXPECT_FALSE(w.state.richtextbox1change);

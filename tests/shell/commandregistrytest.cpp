@@ -140,3 +140,122 @@ TEST(CommandRegistry, TheWindowOffersTheCommandsThatActOnTheOpenPart)
                 << b.item;
     }
 }
+
+namespace {
+
+// The kinds of part in the order the tables below give them: overview, sections, new-borehole entry, borehole.
+const PartKind partKinds[] = {PartKind::Overview, PartKind::Sections, PartKind::NewBorehole, PartKind::Borehole};
+const char* const partOfKind[] = {"工程概况", "工程地质剖面", "输入新孔", "ZK2"};
+
+// Opens the part of that name by choosing it in the part selector, as the user does.
+void choosePart(MainWindow& main, const QString& part)
+{
+    for (int i = 0; i < inside(main).parts.count(); ++i)
+        if (inside(main).parts.partName(i) == part) {
+            inside(main).Combo1->setCurrentIndex(i);
+            return;
+        }
+    ADD_FAILURE() << "no part " << part.toStdString();
+}
+
+// Every command bound to parts, with the kinds it acts on ('x'), in the order of partKinds.
+const struct {
+    const char* id;
+    const char* acts;
+} commandsByPart[] = {
+    {"mnuoptiongk", ".xxx"},     {"mnuoptionppt", "x.xx"},    {"mnuoptioncopy", "...x"},
+    {"mnuoptionzkgk", "..xx"},   {"mnuoptionks", "..xx"},     {"mnuoptionyxms", "..xx"},
+    {"mnuoptionztmd", "..xx"},   {"mnuoptionhsl", "..xx"},    {"mnuoptionczl", "..xx"},
+    {"mnuoptionmzl", "..xx"},    {"mnuoptionfch", "..xx"},    {"mnuoptioncyfh", "..xx"},
+    {"mnuoptionyzy", "..xx"},    {"mnuoptionldy", "..xx"},    {"rock", "..xx"},
+    {"mnuoptionbg", "..xx"},     {"mnuoptionze", "..xx"},     {"lsdt", "..xx"},
+    {"mnumodifyinsert", "...x"}, {"mnumodifydelete", "...x"}, {"insertdt", "..xx"},
+    {"deldt", "..xx"},           {"clearall", "..xx"},        {"mnueditup", "...x"},
+    {"mnueditdown", "...x"},     {"muneditdel", "...x"},      {"mnuinsertpmt", ".x.."},
+    {"delallpmt", ".x.."},
+};
+
+// What a command could change of the project and of what the window shows of it.
+struct Snapshot {
+    QString editor;
+    int caret = 0;
+    int openPart = 0;
+    bool modified = false;
+    QStringList parts;
+    QString field;
+    QString title;
+
+    static Snapshot of(MainWindow& main)
+    {
+        Snapshot s;
+        const MainWindowContext& w = inside(main);
+        s.editor = w.RichTextBox1.text();
+        s.caret = w.RichTextBox1.selStart();
+        s.openPart = w.editingCore.openPart();
+        s.modified = w.editingCore.modified();
+        for (int i = 0; i < w.parts.count(); ++i)
+            s.parts << w.parts.itemText(i);
+        s.field = w.Combo3->currentText();
+        s.title = main.windowTitle();
+        return s;
+    }
+    bool operator==(const Snapshot&) const = default;
+};
+
+} // namespace
+
+// The whole table of the commands bound to parts: each item is offered exactly while a part it acts on is open, as
+// the editing core's open part says, whatever was open before.
+TEST(CommandRegistry, EachPartBoundCommandIsOfferedExactlyWhereItActs)
+{
+    CommandProgram program;
+    program.openExample();
+    MainWindow& main = program.main();
+    const CommandRegistry& commands = MainWindowTestAccess::commands(main);
+
+    QStringList tabled;
+    for (const auto& c : commandsByPart)
+        tabled << QString::fromLatin1(c.id);
+    QStringList bound = commands.partBoundIds();
+    bound.sort();
+    tabled.sort();
+    EXPECT_EQ(bound, tabled) << "a command bound to parts is missing from the table, or one is no longer bound";
+
+    // From each part to each other, so that no item keeps the state of the part before.
+    for (int from = 0; from < 4; ++from) {
+        for (int to = 0; to < 4; ++to) {
+            SCOPED_TRACE(std::string(partOfKind[from]) + " > " + partOfKind[to]);
+            choosePart(main, QString::fromUtf8(partOfKind[from]));
+            choosePart(main, QString::fromUtf8(partOfKind[to]));
+            ASSERT_EQ(inside(main).editingCore.openPartKind(), partKinds[to]);
+            for (const auto& c : commandsByPart) {
+                const bool acts = c.acts[to] == 'x';
+                EXPECT_EQ(commands.actsOn(QString::fromLatin1(c.id), partKinds[to]), acts) << c.id;
+                EXPECT_EQ(main.menuItem(QString::fromLatin1(c.id))->isEnabled(), acts) << c.id;
+            }
+        }
+    }
+}
+
+// A command run where it does not apply, as a shortcut or a script may still run it, changes nothing: neither the
+// project nor what the window shows of it. Its own check asks the editing core, not what a selector shows.
+TEST(CommandRegistry, ACommandRunWhereItDoesNotApplyChangesNothing)
+{
+    CommandProgram program;
+    program.openExample();
+    MainWindow& main = program.main();
+    for (int kind = 0; kind < 4; ++kind) {
+        for (const auto& c : commandsByPart) {
+            if (c.acts[kind] == 'x')
+                continue;
+            SCOPED_TRACE(std::string(c.id) + " in " + partOfKind[kind]);
+            choosePart(main, QString::fromUtf8(partOfKind[kind]));
+            ASSERT_EQ(inside(main).editingCore.openPartKind(), partKinds[kind]);
+            const Snapshot before = Snapshot::of(main);
+            program.dialogs.clear();
+            main.runCommand(QString::fromLatin1(c.id));
+            EXPECT_TRUE(Snapshot::of(main) == before);
+            EXPECT_TRUE(program.dialogs.messages().isEmpty()) << program.dialogs.messages().join(u'\n').toStdString();
+        }
+    }
+}

@@ -13,12 +13,12 @@ TEST(CommitWiring, TheWorkspaceCommitsTheOpenPartIntoItsSlot)
     dialogs::ScriptedDialogs dialogs;
     ASSERT_TRUE(installroot::ensure(QStringLiteral(MIRT_DATA_SOURCE_DIR)));
     MainWindow window;
-    ASSERT_EQ(inside(window).workspace.services, &inside(window).editingCore);
+    ASSERT_EQ(workspaceOf(window).services, &inside(window).editingCore);
 
     // The window starts on the empty overview; a name typed at its value position is committed.
     inside(window).RichTextBox1.setSelStart(11);
     inside(window).RichTextBox1.setSelText(QStringLiteral("  某工程"));
-    EXPECT_EQ(inside(window).workspace.services->commitcurrentblock(), CommitResult::Committed);
+    EXPECT_EQ(workspaceOf(window).services->commitcurrentblock(), CommitResult::Committed);
 
     EXPECT_EQ(inside(window).state.gcmc, QStringLiteral("某工程"));
     const std::optional<QString> text = inside(window).parts.committedText(PartModel::overviewIndex);

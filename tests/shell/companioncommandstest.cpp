@@ -47,7 +47,7 @@ TEST(CompanionCommands, FirstItemsOfTheReportMenuAndRefusedWithoutAProjectName)
 TEST(CompanionCommands, ImportAsksBeforeReplacingAnExistingWorkbook)
 {
     Program program;
-    *inside(program.main()).workspace.projectPath = program.file(QStringLiteral("p1.txt"));
+    *workspaceOf(program.main()).projectPath = program.file(QStringLiteral("p1.txt"));
     const QString target = program.file(QStringLiteral("p1—土工试验成果汇总表.xls"));
     QTemporaryDir elsewhere;
     const QString first = elsewhere.filePath(QStringLiteral("a.xls"));
@@ -95,7 +95,7 @@ TEST(CompanionCommands, OpenOrCreateCopiesTheTemplateOnceAndOpensTheWorkbook)
     Program program;
     inside(program.main()).settings.exceldir = QString(); // no spreadsheet program configured: the desktop's handler
     // A project named without ".txt" keeps its workbooks in its folder.
-    *inside(program.main()).workspace.projectPath = program.file(QStringLiteral("工程2"));
+    *workspaceOf(program.main()).projectPath = program.file(QStringLiteral("工程2"));
     const struct {
         const char* item;
         QString workbook;

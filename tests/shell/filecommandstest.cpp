@@ -19,6 +19,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 using Kind = dialogs::ScriptedDialogs::Kind;
@@ -310,4 +312,54 @@ TEST(FileCommands, MergeWindowIsModelessOneAtATimeAndRefusesTheOpenProject)
     EXPECT_EQ(program.dialogs.messages(), QStringList{QStringLiteral("工程正在运行，请先关闭该工程！")});
     EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(fileBytes(path), before);
+}
+
+// The title is the caption the editing core announces, whichever road changed it: the core's operations run here
+// without the window's commands, and the window's question before a project is given up names that caption.
+TEST(WindowTitle, FollowsTheCaptionTheEditingCoreAnnounces)
+{
+    Program p;
+    MainWindow& main = p.main();
+    EditingCore& core = inside(main).editingCore;
+    const QString path = p.example(QStringLiteral("example-project.txt"));
+    const QString other = p.example(QStringLiteral("example-dpt-project.txt"));
+    const QString unreadable = p.projects.filePath(QStringLiteral("unreadable.txt"));
+    ASSERT_TRUE(textfile::write(unreadable, QStringLiteral("not a project\r\n")));
+    const QString opened = QStringLiteral("MIRT Ramblet—");
+    const QString saved = QStringLiteral("MIRT Ramblet——");
+    const struct {
+        const char* what;
+        std::function<void()> run;
+        QString title;
+    } steps[] = {
+        {"the start", [] {}, QStringLiteral("MIRT Ramblet—新工程（未命名）")},
+        {"open", [&] { core.openproject(path); }, opened + path},
+        {"an open refused", [&] { core.openproject(unreadable); }, opened + path},
+        {"save", [&] { core.saveproject(); }, saved + path},
+        {"a new project", [&] { core.newproject(QString()); }, QStringLiteral("MIRT Ramblet—新工程(未命名)")},
+        {"open another", [&] { core.openproject(other); }, opened + other},
+        {"a new dynamic penetration project", [&] { core.newproject(QStringLiteral("动探工程")); },
+         QStringLiteral("MIRT Ramblet—新工程（未命名）")},
+        {"the main toolbar's new project",
+         [&] {
+             core.openproject(path);
+             clickToolbarButton(main, Toolbar::Main, 1);
+         },
+         QStringLiteral("MIRT Ramblet—新工程（未命名）")},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.what);
+        p.dialogs.clear();
+        s.run();
+        EXPECT_EQ(core.caption(), s.title);
+        EXPECT_EQ(main.windowTitle(), s.title);
+    }
+
+    // The question before the end of a changed project names the caption shown.
+    core.openproject(path);
+    core.editorchanged();
+    p.dialogs.answer(dialogs::Answer::Cancel);
+    main.runCommand(QStringLiteral("mnufileexit"));
+    ASSERT_EQ(p.dialogs.messages().size(), 1);
+    EXPECT_EQ(p.dialogs.messages().first(), opened + path + QStringLiteral("文件已改变，是否保存？"));
 }

@@ -63,7 +63,7 @@ TEST(LabTableCommands, AFailedSaveMakesNoDocument)
     Program program;
     program.openExample(true);
     // The project's file is gone with its folder: the save is refused and says why, and the command stops there.
-    *inside(program.main()).workspace.projectPath =
+    *workspaceOf(program.main()).projectPath =
         program.projects.filePath(QStringLiteral("gone/example-project.txt"));
     inside(program.main()).state.richtextbox1change = true;
     EXPECT_TRUE(program.main().runCommand(QStringLiteral("wllxh")).document.isEmpty());
@@ -164,7 +164,7 @@ TEST(ProjectTableCommands, StopWithoutANameATemplateOrASave)
 
         // A save that fails ends the command with no document.
         program.dialogs.clear();
-        *inside(program.main()).workspace.projectPath =
+        *workspaceOf(program.main()).projectPath =
             program.projects.filePath(QStringLiteral("gone/example-project.txt"));
         EXPECT_TRUE(program.main().runCommand(QString::fromLatin1(table.item)).document.isEmpty());
         ASSERT_EQ(program.dialogs.messages().size(), 1);

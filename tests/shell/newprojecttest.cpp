@@ -149,7 +149,7 @@ TEST(NewProject, YesWhoseSaveWasCancelledKeepsTheProjectAndItsEdits)
     Program p;
     MainWindow& main = p.main();
     p.editOverview(QStringLiteral("未存工程"));
-    inside(main).workspace.parts->setProjectkind(QStringLiteral("动探工程"));
+    workspaceOf(main).parts->setProjectkind(QStringLiteral("动探工程"));
     const QString text = inside(main).RichTextBox1.text();
     const QString caption = main.windowTitle();
 

@@ -116,7 +116,7 @@ TEST(ParameterWorkbookCommands, TheAssignmentDialogNeedsANamedAndSavedProject)
 
     // A save that fails ends the command before any dialog: the save has said why.
     program.openExample();
-    *inside(program.main()).workspace.projectPath =
+    *workspaceOf(program.main()).projectPath =
         program.projects.filePath(QStringLiteral("gone/example-project.txt"));
     inside(program.main()).state.richtextbox1change = true;
     EXPECT_FALSE(program.main().runCommand(QStringLiteral("yttcspz")).done);

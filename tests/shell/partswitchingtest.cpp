@@ -36,7 +36,7 @@ protected:
             ++commits;
             if (refuse)
                 return CommitResult::Refused;
-            inside(*main).workspace.parts->storeCommittedText(inside(*main).RichTextBox1.text());
+            workspaceOf(*main).parts->storeCommittedText(inside(*main).RichTextBox1.text());
             return CommitResult::Committed;
         };
     }
@@ -220,7 +220,7 @@ TEST_F(PartSwitching, PartMissingFromTheFileIsReportedAndTheOpenPartStays)
         choose(index(QStringLiteral("ZK1")));
         const int before = commits;
         if (!asOpened)
-            inside(*main).workspace.parts->clearBasis();
+            workspaceOf(*main).parts->clearBasis();
 
         const QString path = inside(*main).projectPath;
         QString text = *textfile::read(path);
@@ -297,7 +297,7 @@ TEST_F(PartSwitching, EachPartOpensFromItsTemplateCachePageOrFile)
     EXPECT_TRUE(inside(*main).RichTextBox1.text().contains(QStringLiteral("江城小学")));
 
     // A penetration project takes its own new-borehole document.
-    inside(*main).workspace.parts->setProjectkind(QStringLiteral("动探工程"));
+    workspaceOf(*main).parts->setProjectkind(QStringLiteral("动探工程"));
     choose(2);
     EXPECT_EQ(inside(*main).RichTextBox1.text(), templateText(QStringLiteral("动探输入新孔.rtf")));
 }

@@ -38,7 +38,7 @@ TEST(PenetrationTableCommands, UnnamedOrUnsavedProjectsGetNoDocument)
 
     // The project's folder is gone: the save says why and the command stops there.
     program.openExample();
-    *inside(program.main()).workspace.projectPath =
+    *workspaceOf(program.main()).projectPath =
         program.projects.filePath(QStringLiteral("gone/example-project.txt"));
     inside(program.main()).state.richtextbox1change = true;
     EXPECT_TRUE(program.main().runCommand(QStringLiteral("mnubgcgtj")).document.isEmpty());
@@ -54,7 +54,7 @@ TEST(PenetrationTableCommands, AMissingTemplateIsSaidBeforeTheSave)
     Program program;
     program.openExample();
     // A save now would fail and say so: the only message must be the template's.
-    *inside(program.main()).workspace.projectPath =
+    *workspaceOf(program.main()).projectPath =
         program.projects.filePath(QStringLiteral("gone/example-project.txt"));
     inside(program.main()).state.richtextbox1change = true;
     for (const auto table : {TableTemplate::SptStatistics, TableTemplate::HeavyDptStatistics}) {

@@ -57,7 +57,7 @@ TEST(ReportCommands, NoDocumentWhenTheSaveBeforeItFailsOrIsRefused)
     } cases[] = {
         {"the project's folder is gone: the write fails",
          [](Program& p) {
-             *inside(p.main()).workspace.projectPath = p.projects.filePath(QStringLiteral("gone/example-project.txt"));
+             *workspaceOf(p.main()).projectPath = p.projects.filePath(QStringLiteral("gone/example-project.txt"));
              inside(p.main()).state.richtextbox1change = true;
          },
          "保存"},
