@@ -8,11 +8,6 @@
 // included, should peak below 150 MiB. The same reports with the lab results and water analysis workbooks beside
 // the project, which the lab statistics and the corrosivity evaluation read through the workbook reader.
 //
-// Both sides deflate the main part as one zlib stream on one thread, so the floor is the deflate work the report
-// cannot do without: the program writes its tree out on one thread while a second deflates what was written, and
-// the floor has no tree to write. The readers of the workbooks are processes of their own, started as the run starts;
-// the program's time counts whatever it waits for them.
-//
 // The heap is set up as the program sets it (platform/heapreuse.h).
 #include "bench/floor.h"
 #include "bench/realisticsite.h"

@@ -6,10 +6,7 @@
 #include "platform/office/rowblocks.h"
 
 #include <algorithm>
-#include <condition_variable>
 #include <exception>
-#include <mutex>
-#include <thread>
 
 namespace office {
 
@@ -33,107 +30,31 @@ namespace {
 const char* const kDocumentPart = "word/document.xml";
 const char* const kSettingsPart = "word/settings.xml";
 
-// Deflates the output as it comes, in pieces of moderate size (see PartDeflater), on a thread of its own: writing
-// out a long document's tree and deflating its text take about as long each, so the one goes on while the other
-// works on the piece before. The text is deflated in the order it was written, by one deflater, so the part holds
-// the same bytes as when it was deflated on the spot; two pieces are held at a time.
+// Deflates the output as it comes, in pieces of moderate size (see PartDeflater).
 class DeflatingWriter : public pugi::xml_writer {
 public:
-    explicit DeflatingWriter(PackagePart& part)
-        : m_deflater(part)
-    {
-        m_piece.reserve(kPiece);
-        m_deflating.reserve(kPiece);
-        m_worker = std::thread([this] { deflatePieces(); });
-    }
-    ~DeflatingWriter() { stop(); }
-    DeflatingWriter(const DeflatingWriter&) = delete;
-    DeflatingWriter& operator=(const DeflatingWriter&) = delete;
-
+    explicit DeflatingWriter(PackagePart& part) : m_deflater(part) { m_piece.reserve(kPiece); }
     void write(const void* data, size_t size) override
     {
-        if (m_piece.size() + size > kPiece && !m_piece.empty())
-            handOver();
-        m_piece.append(static_cast<const char*>(data), size);
+        if (m_piece.size() + size > kPiece) {
+            m_deflater.add(m_piece.data(), m_piece.size());
+            m_piece.clear();
+        }
+        if (size >= kPiece)
+            m_deflater.add(static_cast<const char*>(data), size);
+        else
+            m_piece.append(static_cast<const char*>(data), size);
     }
-    // Deflates what is left and ends the part; rethrows what went wrong in the deflating.
     void finish()
     {
-        handOver();
-        stop();
-        if (m_failure)
-            std::rethrow_exception(m_failure);
+        m_deflater.add(m_piece.data(), m_piece.size());
         m_deflater.finish();
     }
 
 private:
-    // Gives the piece written to the deflating thread once it has done with the one before, and takes back that
-    // one's buffer to write on.
-    void handOver()
-    {
-        std::unique_lock lock(m_mutex);
-        m_idle.wait(lock, [this] { return !m_full; });
-        if (m_failure) {
-            lock.unlock();
-            stop();
-            std::rethrow_exception(m_failure);
-        }
-        m_piece.swap(m_deflating);
-        m_full = true;
-        lock.unlock();
-        m_ready.notify_one();
-        m_piece.clear();
-    }
-
-    void deflatePieces()
-    {
-        std::unique_lock lock(m_mutex);
-        for (;;) {
-            m_ready.wait(lock, [this] { return m_full || m_ending; });
-            if (!m_full)
-                return;
-            lock.unlock();
-            std::exception_ptr failure;
-            try {
-                m_deflater.add(m_deflating.data(), m_deflating.size());
-            } catch (...) {
-                failure = std::current_exception();
-            }
-            lock.lock();
-            m_full = false;
-            if (failure) {
-                m_failure = failure;
-                m_idle.notify_one();
-                return;
-            }
-            m_idle.notify_one();
-        }
-    }
-
-    // Waits for the piece handed over last and ends the thread.
-    void stop()
-    {
-        if (!m_worker.joinable())
-            return;
-        {
-            std::lock_guard lock(m_mutex);
-            m_ending = true;
-        }
-        m_ready.notify_one();
-        m_worker.join();
-    }
-
     static constexpr size_t kPiece = 256 * 1024;
     PartDeflater m_deflater;
-    std::string m_piece;     // being written
-    std::string m_deflating; // handed over
-    std::mutex m_mutex;
-    std::condition_variable m_ready; // a piece was handed over, or the end has come
-    std::condition_variable m_idle;  // the piece handed over is deflated
-    bool m_full = false;
-    bool m_ending = false;
-    std::exception_ptr m_failure;
-    std::thread m_worker;
+    std::string m_piece;
 };
 
 // How deep the elements of a main document part may nest. A word processor's deepest documents (tables in tables
