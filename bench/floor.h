@@ -4,12 +4,17 @@
 // document's parts, QTextDocument::toRawText for the editor's text). Each benchmark's comment says what its floor
 // includes and, where the floor is the program's own code, why nothing faster is at hand. Each iteration times the
 // floor and then the program one after the other, so a machine loaded by other work slows both alike; the report
-// gives the median of each and the program's multiple of its floor, on the benchmark's own line.
+// gives the median of each and the program's multiple of its floor, on the benchmark's own line. On a machine
+// busier than its processors, a step longer than the scheduler's time slice waits for its turn more often than a
+// short one, which stretches the multiple of a short floor: the processor time the process spent on each (its
+// median and multiple, "cpu") is given beside the elapsed time for that reason. Work done by another process (an
+// X server painting) shows only in the elapsed time.
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <vector>
 
 class FloorComparison {
@@ -19,14 +24,14 @@ public:
     void floor(benchmark::State& state, F&& work)
     {
         state.PauseTiming();
-        m_floor.push_back(timed(work));
+        timed(work, m_floor, m_floorCpu);
         state.ResumeTiming();
     }
 
     template <class F>
     void program(F&& work)
     {
-        m_program.push_back(timed(work));
+        timed(work, m_program, m_programCpu);
     }
 
     void report(benchmark::State& state)
@@ -36,15 +41,29 @@ public:
         state.counters["floor ms"] = floorMs;
         state.counters["program ms"] = programMs;
         state.counters["x floor"] = floorMs > 0 ? programMs / floorMs : 0;
+        const double floorCpuMs = median(m_floorCpu);
+        const double programCpuMs = median(m_programCpu);
+        state.counters["floor cpu ms"] = floorCpuMs;
+        state.counters["program cpu ms"] = programCpuMs;
+        state.counters["x floor cpu"] = floorCpuMs > 0 ? programCpuMs / floorCpuMs : 0;
     }
 
 private:
-    template <class F>
-    static double timed(F&& work)
+    static double processCpuMs()
     {
+        timespec now{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+        return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+    }
+
+    template <class F>
+    static void timed(F&& work, std::vector<double>& elapsed, std::vector<double>& cpu)
+    {
+        const double cpuStart = processCpuMs();
         const auto start = std::chrono::steady_clock::now();
         work();
-        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        elapsed.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        cpu.push_back(processCpuMs() - cpuStart);
     }
 
     static double median(std::vector<double> values)
@@ -58,4 +77,6 @@ private:
 
     std::vector<double> m_floor;
     std::vector<double> m_program;
+    std::vector<double> m_floorCpu;
+    std::vector<double> m_programCpu;
 };

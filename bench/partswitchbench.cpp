@@ -157,10 +157,14 @@ BENCHMARK(SwitchBetweenTwo60LayerBoreholes)->Unit(benchmark::kMillisecond);
 void Load60LayerBoreholeFromItsRecord(benchmark::State& state)
 {
     Program& p = program();
-    const QStringList record = textfile::splitLines(boreholeOf60Layers(QStringLiteral("ZKA"), 3250.12).text());
+    // The open borehole's own record, so that the editor still holds the open part for the switches after it: the
+    // other one's would be committed under the open part's name, a number already taken.
+    const bool firstOpen = inside(*p.main).state.combo1listindex == p.first;
+    const QString number = firstOpen ? QStringLiteral("ZKA") : QStringLiteral("ZKB");
+    const QStringList record = textfile::splitLines(boreholeOf60Layers(number, firstOpen ? 3250.12 : 3270.12).text());
     for (auto _ : state) {
         QString error;
-        if (!loading::loadboreholeblock(workspaceOf(*p.main), QStringLiteral("ZKA"), record, &error))
+        if (!loading::loadboreholeblock(workspaceOf(*p.main), number, record, &error))
             state.SkipWithError(error.toStdString().c_str());
     }
 }

@@ -9,7 +9,6 @@
 
 #include <vector>
 
-
 namespace {
 const QString headPrefix = QStringLiteral("**");
 
