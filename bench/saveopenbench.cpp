@@ -114,11 +114,16 @@ QByteArray bytesOf(const QString& path)
 void SaveProject(benchmark::State& state)
 {
     Project& p = project();
-    if (!openproject(p.ws, p.path) || !saveproject(p.ws)) {
-        state.SkipWithError("the project did not open and save");
+    if (!openproject(p.ws, p.path)) {
+        state.SkipWithError("the project did not open");
         return;
     }
-    const QString text = p.state.alltext + QStringLiteral("\r\n");
+    const SaveOutcome saved = saveProjectWithResult(p.ws);
+    if (!saved.saved()) {
+        state.SkipWithError("the project was not saved");
+        return;
+    }
+    const QString text = saved.projectText + QStringLiteral("\r\n");
     const QByteArray settings = bytesOf(settings::settingsRecordPath());
     const QByteArray recent = bytesOf(recentprojects::listFilePath());
     QStringEncoder encoder("GB18030", QStringConverter::Flag::Stateless);

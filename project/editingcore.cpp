@@ -524,13 +524,13 @@ CommitResult EditingCore::commitcurrentblock()
 SaveResult EditingCore::saveproject()
 {
     const Announcement announced(*this);
-    return saveProjectWithResult(m_ws);
+    return saveProjectWithResult(m_ws).result;
 }
 
 SaveResult EditingCore::saveprojectas()
 {
     const Announcement announced(*this);
-    return saveProjectAsWithResult(m_ws);
+    return saveProjectAsWithResult(m_ws).result;
 }
 
 RegistrationResult EditingCore::commitnewborehole()

@@ -17,11 +17,11 @@ void MainWindow::wireDrawingCommands()
 
 void FileMenu::munfilepreview_Click()
 {
-    cad::startautocad(w.workspace, [this] { return w.editingCore.saveproject() == SaveResult::Saved; });
+    cad::startautocad(w.workspace, [this] { return w.editingCore.saveproject(); });
 }
 
 void FileMenu::nmufileprint_Click()
 {
     // Printing happens in the CAD program: the print item hands it the same command.
-    cad::startautocad(w.workspace, [this] { return w.editingCore.saveproject() == SaveResult::Saved; });
+    cad::startautocad(w.workspace, [this] { return w.editingCore.saveproject(); });
 }

@@ -32,10 +32,10 @@ void MainWindow::wireSelectionFlags()
     // (shell/editorkeyrules.cpp), which also keep Ctrl+V and the other clipboard keys away from the system clipboard.
     // A left-button release in the editor offers the commands through followEditorSelection, in the order of the
     // release's other steps (shell/editormouse.cpp).
-    connect(&RichTextBox5, &RichTextBox::gotFocus, this, [this] { state.RICHTEXTBOX5gotfocus = true; });
+    connect(&RichTextBox5, &RichTextBox::gotFocus, this, [this] { editorpanel.RICHTEXTBOX5gotfocus = true; });
     connect(&RichTextBox5, &RichTextBox::lostFocus, this, [this] {
-        state.RICHTEXTBOX5gotfocus = false;
-        state.RICHTEXTBOX5copy = false;
+        editorpanel.RICHTEXTBOX5gotfocus = false;
+        editorpanel.RICHTEXTBOX5copy = false;
     });
     // The panel's key and mouse release offer its selection (shell/phrasepanelcommands.cpp).
 }
@@ -55,10 +55,10 @@ void MainWindow::followEditorSelection()
 
 void EditMenu::mnueditcopy_Click()
 {
-    if (w.state.richtextbox1gotfocus)
-        w.state.clipboardstr = w.RichTextBox1.selText();
-    if (w.state.RICHTEXTBOX5copy)
-        w.state.clipboardstr = w.RichTextBox5.selText();
+    if (w.editorpanel.richtextbox1gotfocus)
+        w.editorpanel.clipboardstr = w.RichTextBox1.selText();
+    if (w.editorpanel.RICHTEXTBOX5copy)
+        w.editorpanel.clipboardstr = w.RichTextBox5.selText();
     w.menuItem(QStringLiteral("mnueditpaste"))->setEnabled(true);
 }
 
@@ -66,16 +66,16 @@ void EditMenu::mnueditcopy_Click()
 // refused as typing over it would be: losing a label would leave the part impossible to commit.
 void EditMenu::mnueditcut_Click()
 {
-    if (w.state.richtextbox1gotfocus) {
+    if (w.editorpanel.richtextbox1gotfocus) {
         const QString selected = w.RichTextBox1.selText();
         if (w.RichTextBox1.selLength() == 0 || w.RichTextBox1.userRemoveSelection())
-            w.state.clipboardstr = selected;
+            w.editorpanel.clipboardstr = selected;
     }
     // The panel's text is the user's edit too: refused while the panel is protected or over red text.
-    if (!w.state.RICHTEXTBOX5protect && w.state.RICHTEXTBOX5copy) {
+    if (!w.editorpanel.RICHTEXTBOX5protect && w.editorpanel.RICHTEXTBOX5copy) {
         const QString selected = w.RichTextBox5.selText();
         if (w.RichTextBox5.userRemoveSelection())
-            w.state.clipboardstr = selected;
+            w.editorpanel.clipboardstr = selected;
     }
     w.menuItem(QStringLiteral("mnueditpaste"))->setEnabled(true);
     w.menuItem(QStringLiteral("mnueditcopy"))->setEnabled(false);
@@ -84,9 +84,9 @@ void EditMenu::mnueditcut_Click()
 
 void EditMenu::mnueditdelete_Click()
 {
-    if (w.state.richtextbox1gotfocus && w.RichTextBox1.selLength() > 0)
+    if (w.editorpanel.richtextbox1gotfocus && w.RichTextBox1.selLength() > 0)
         w.RichTextBox1.userRemoveSelection();
-    if (!w.state.RICHTEXTBOX5protect && w.state.RICHTEXTBOX5copy)
+    if (!w.editorpanel.RICHTEXTBOX5protect && w.editorpanel.RICHTEXTBOX5copy)
         w.RichTextBox5.userRemoveSelection();
     w.menuItem(QStringLiteral("mnueditcopy"))->setEnabled(false);
     w.menuItem(QStringLiteral("mnueditcut"))->setEnabled(false);
@@ -94,15 +94,15 @@ void EditMenu::mnueditdelete_Click()
 
 void EditMenu::mnueditpaste_Click()
 {
-    const int lineBreak = w.state.clipboardstr.indexOf(crlf);
+    const int lineBreak = w.editorpanel.clipboardstr.indexOf(crlf);
     if (lineBreak >= 0)
-        w.state.clipboardstr.truncate(lineBreak);
-    if (w.state.richtextbox1gotfocus) {
+        w.editorpanel.clipboardstr.truncate(lineBreak);
+    if (w.editorpanel.richtextbox1gotfocus) {
         w.RichTextBox1.setSelFontName(QStringLiteral("宋体"));
-        w.RichTextBox1.userInsert(w.state.clipboardstr);
+        w.RichTextBox1.userInsert(w.editorpanel.clipboardstr);
     }
-    if (!w.state.RICHTEXTBOX5protect && w.state.RICHTEXTBOX5gotfocus)
-        w.RichTextBox5.userInsert(w.state.clipboardstr);
+    if (!w.editorpanel.RICHTEXTBOX5protect && w.editorpanel.RICHTEXTBOX5gotfocus)
+        w.RichTextBox5.userInsert(w.editorpanel.clipboardstr);
 }
 
 void EditMenu::mnueditlist_Click()

@@ -64,12 +64,12 @@ void MainWindow::RichTextBox1_EnterKey(RichTextBox::KeyPressEvent& event)
     };
 
     try {
-        s.gckcmouseup = 0;
+        phrasepanel.gckcmouseup = 0;
         if (entryprocedures.quickinsertauxitem) {
             entryprocedures.quickinsertauxitem();
             backToWhereEnterWasPressed();
         }
-        s.RICHTEXTBOX5numstr.clear();
+        phrasepanel.RICHTEXTBOX5numstr.clear();
 
         // A borehole not registered now (its number refused again, or discarded) keeps the caret where that left it.
         if (s.pending.numberPending() && editingCore.commitnewborehole() != RegistrationResult::Registered)

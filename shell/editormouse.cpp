@@ -72,8 +72,8 @@ void MainWindow::RichTextBox1_MouseUp(const RichTextBox::MouseEvent& event)
 {
     AppState& s = state;
     RichTextBox& box = RichTextBox1;
-    s.gckcmouseup = 1;
-    s.RICHTEXTBOX5numstr.clear();
+    phrasepanel.gckcmouseup = 1;
+    phrasepanel.RICHTEXTBOX5numstr.clear();
 
     if (Combo3->currentText() == fieldlabels::category(fieldlabels::Lithology))
         commandlog::runStep("Showing the field's phrases", entryprocedures.showauxinputsection);
@@ -135,7 +135,7 @@ void MainWindow::RichTextBox1_MouseUp(const RichTextBox::MouseEvent& event)
 void MainWindow::RichTextBox1_OLEStartDrag()
 {
     // The dragged text can be pasted again as after the Edit menu's copy; the system clipboard is left alone.
-    state.clipboardstr = RichTextBox1.selText();
+    editorpanel.clipboardstr = RichTextBox1.selText();
     menuItem(QStringLiteral("mnueditpaste"))->setEnabled(true);
 }
 

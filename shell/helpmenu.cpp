@@ -81,7 +81,7 @@ void HelpMenu::Form4_Unload()
     if (w.Combo3->currentText() == sectionsField)
         w.list5->show();
 
-    w.state.RICHTEXTBOX5load = true;
+    w.phrasepanel.RICHTEXTBOX5load = true;
     const std::optional<QString> text = phrases::readphrasetext(phrases::systemphrasefile());
     if (text) {
         RichTextBox& panel = w.RichTextBox5;
@@ -95,8 +95,8 @@ void HelpMenu::Form4_Unload()
         panel.setSelAlignment(Qt::AlignLeft);
         panel.setText(*text);
         panel.setEnabled(true);
-        w.state.RICHTEXTBOX5load = false;
-        ::showauxinputsection(w.workspace);
+        w.phrasepanel.RICHTEXTBOX5load = false;
+        ::showauxinputsection(w.workspace, w.phrasepanel);
     } else {
         // The panel keeps the guide; the next field change fills it with the phrases.
         dialogs::message(QStringLiteral("辅助输入数据文件丢失，或文件太长！"));
@@ -107,7 +107,7 @@ void HelpMenu::Form4_Unload()
 
 void HelpMenu::showslide(int picture)
 {
-    w.state.picindex = picture;
+    w.editorpanel.picindex = picture;
     // A picture that cannot be read shows as an empty area.
     w.Image1->setPixmap(QPixmap(guide::slidefile(picture)));
 }
@@ -133,24 +133,24 @@ void HelpMenu::mnuhelpjj_Click()
 
 void HelpMenu::Command1_Click()
 {
-    const std::optional<int> next = guide::nextslide(w.state.picindex, slidepresent);
+    const std::optional<int> next = guide::nextslide(w.editorpanel.picindex, slidepresent);
     if (!next) {
         // No picture to go on to, not even the first: the show stays where it is.
         w.Command1->setEnabled(false);
         return;
     }
     showslide(*next);
-    w.Command2->setEnabled(w.state.picindex != 1);
-    if (w.state.picindex == guide::slidecount)
+    w.Command2->setEnabled(w.editorpanel.picindex != 1);
+    if (w.editorpanel.picindex == guide::slidecount)
         w.Command1->setEnabled(false);
 }
 
 void HelpMenu::Command2_Click()
 {
-    if (w.state.picindex > 1)
-        showslide(w.state.picindex - 1);
-    w.Command1->setEnabled(w.state.picindex < guide::slidecount);
-    if (w.state.picindex == 1)
+    if (w.editorpanel.picindex > 1)
+        showslide(w.editorpanel.picindex - 1);
+    w.Command1->setEnabled(w.editorpanel.picindex < guide::slidecount);
+    if (w.editorpanel.picindex == 1)
         w.Command2->setEnabled(false);
 }
 

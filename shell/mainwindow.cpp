@@ -348,8 +348,8 @@ void MainWindow::Form_Load()
 
     writeWelcomeText();
 
-    state.RICHTEXTBOX5protect = true;
-    state.RICHTEXTBOX5load = true;
+    editorpanel.RICHTEXTBOX5protect = true;
+    phrasepanel.RICHTEXTBOX5load = true;
     RichTextBox5.setLocked(true);
 
     Combo4->setEditText(QStringLiteral("辅助输入数据显示"));
@@ -528,7 +528,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
 
 void MainWindow::Form_DblClick()
 {
-    if (!state.RICHTEXTBOX5copy)
+    if (!editorpanel.RICHTEXTBOX5copy)
         return;
     QString text = RichTextBox5.selText();
     const int lineBreak = text.indexOf(crlf);

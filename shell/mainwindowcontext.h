@@ -8,6 +8,7 @@
 #include "platform/richtextbox.h"
 #include "core/appstate.h"
 #include "core/workspace.h"
+#include "entry/phrasepanel.h"
 #include "project/editingcore.h"
 #include "project/partmodel.h"
 #include "tables/rodcorrection.h"
@@ -37,14 +38,23 @@ class DrawingOptionsDialog;
 class HatchLibraryDialog;
 }
 
+// What the editor panel keeps for itself, which nothing below the window reads.
+struct EditorPanelState {
+    bool RICHTEXTBOX5protect = false;  // the side panel refuses the user's edits
+    bool RICHTEXTBOX5copy = false;     // a selection in the side panel is what Copy, Cut and Delete take
+    bool RICHTEXTBOX5gotfocus = false; // the side panel has the focus: Paste goes there
+    bool richtextbox1gotfocus = false; // the editor has the focus: the Edit menu serves it
+    int picindex = 0;                  // the slide the operation guide shows
+    QString clipboardstr;              // the Edit menu's own clipboard
+};
+
 struct MainWindowContext {
     MainWindowContext();
     ~MainWindowContext();
 
     // The editing core owns the project being edited: the window reads the part list and the project's path from
-    // it and changes the project through its operations. The state's editor-panel fields are the window's until they
-    // move out of the shared state; the workspace is what the window runs the entry, report and drawing procedures
-    // with (the core's project, this window's settings and its editor surface).
+    // it and changes the project through its operations. The workspace is what the window runs the entry, report and
+    // drawing procedures with (the core's project, this window's settings and its editor surface).
     EditingCore editingCore;
     AppState& state = *editingCore.workspace().state;
     const PartModel& parts = editingCore.parts();
@@ -54,6 +64,11 @@ struct MainWindowContext {
 
     settings::SettingsRecord settings;
     tables::RodCorrectionTables correctionTables;
+
+    // The editor panel's own state: what the side panel remembers between the editor's keys and clicks, which the
+    // phrase procedures are handed, and what the Edit menu and the guide keep.
+    PhrasePanelState phrasepanel;
+    EditorPanelState editorpanel;
 
     // Controls.
     QToolBar* Toolbar1 = nullptr;

@@ -30,8 +30,8 @@ QString phraseFolder()
 
 void MainWindow::wirePhrasePanel()
 {
-    entryprocedures.showauxinputsection = [this] { ::showauxinputsection(workspace); };
-    entryprocedures.quickinsertauxitem = [this] { ::quickinsertauxitem(workspace); };
+    entryprocedures.showauxinputsection = [this] { ::showauxinputsection(workspace, phrasepanel); };
+    entryprocedures.quickinsertauxitem = [this] { ::quickinsertauxitem(workspace, phrasepanel); };
     connect(&Timer8, &QTimer::timeout, this, &MainWindow::Timer8_Timer);
     connect(&Timer11, &QTimer::timeout, this, &MainWindow::Timer11_Timer);
 
@@ -51,7 +51,7 @@ void MainWindow::wirePhrasePanel()
 
 void MainWindow::setpanelprotect(bool on)
 {
-    state.RICHTEXTBOX5protect = on;
+    editorpanel.RICHTEXTBOX5protect = on;
     // The box itself refuses the user's edits while the panel is protected, drops and input methods included.
     RichTextBox5.setLocked(on);
 }
@@ -60,7 +60,7 @@ void MainWindow::Combo4_Click()
 {
     const QString mode = Combo4->currentText();
     if (mode == editMode) {
-        if (state.RICHTEXTBOX5load) {
+        if (phrasepanel.RICHTEXTBOX5load) {
             // No phrases to edit yet: the panel stays read-only and the selector returns to display.
             setpanelprotect(true);
             Timer11.start();
@@ -76,7 +76,7 @@ void MainWindow::Combo4_Click()
         RichTextBox1.setFocus();
     }
     if (mode == saveMode) {
-        if (!state.RICHTEXTBOX5load && !state.RICHTEXTBOX5protect && savephrasestosystemfile())
+        if (!phrasepanel.RICHTEXTBOX5load && !editorpanel.RICHTEXTBOX5protect && savephrasestosystemfile())
             setpanelprotect(true);
         Timer11.start();
         RichTextBox1.setFocus();
@@ -91,7 +91,7 @@ void MainWindow::Timer11_Timer()
 
 void MainWindow::Timer8_Timer()
 {
-    finishsoilpick(workspace);
+    finishsoilpick(workspace, phrasepanel);
 }
 
 bool MainWindow::savephrasestosystemfile()
@@ -106,7 +106,7 @@ bool MainWindow::savephrasestosystemfile()
 
 void SystemDataMenu::mnudataedit_Click()
 {
-    if (w.state.RICHTEXTBOX5load) {
+    if (w.phrasepanel.RICHTEXTBOX5load) {
         w.setpanelprotect(true);
         return;
     }
@@ -124,7 +124,7 @@ void SystemDataMenu::mnudataprotect_Click()
 
 void SystemDataMenu::mnudatasave_Click()
 {
-    if (!w.state.RICHTEXTBOX5load && !w.state.RICHTEXTBOX5protect && w.savephrasestosystemfile()) {
+    if (!w.phrasepanel.RICHTEXTBOX5load && !w.editorpanel.RICHTEXTBOX5protect && w.savephrasestosystemfile()) {
         w.setpanelprotect(true);
         w.Combo4->setEditText(displayMode);
     }
@@ -176,34 +176,34 @@ void SystemDataMenu::mnudatasys_Click()
     w.RichTextBox5.setText(QString());
     w.RichTextBox5.setText(*text);
     w.RichTextBox5.setEnabled(true);
-    w.state.RICHTEXTBOX5load = false;
-    ::showauxinputsection(w.workspace);
+    w.phrasepanel.RICHTEXTBOX5load = false;
+    ::showauxinputsection(w.workspace, w.phrasepanel);
 }
 
 void SystemDataMenu::clearyxm_Click()
 {
-    ::clearyxm(w.workspace);
+    ::clearyxm(w.workspace, w.phrasepanel);
 }
 
 void SystemDataMenu::clearms_Click()
 {
-    ::clearms(w.workspace);
+    ::clearms(w.workspace, w.phrasepanel);
 }
 
 void SystemDataMenu::record_Click()
 {
-    recordlithologydescription(w.workspace);
+    recordlithologydescription(w.workspace, w.phrasepanel);
 }
 
 void MainWindow::RichTextBox5_KeyDown(RichTextBox::KeyEvent& e)
 {
-    if (state.RICHTEXTBOX5protect)
+    if (editorpanel.RICHTEXTBOX5protect)
         e.cancel();
 }
 
 void MainWindow::RichTextBox5_KeyPress(RichTextBox::KeyPressEvent& e)
 {
-    if (state.RICHTEXTBOX5protect)
+    if (editorpanel.RICHTEXTBOX5protect)
         e.cancel();
 }
 
@@ -211,16 +211,16 @@ void MainWindow::RichTextBox5_MouseUp()
 {
     RichTextBox& panel = RichTextBox5;
     if (panel.selLength() == 0) {
-        state.RICHTEXTBOX5copy = false;
+        editorpanel.RICHTEXTBOX5copy = false;
         return;
     }
     // A selection over several lines is cut back to its first line: the clipboard holds one line.
     const int lineEnd = panel.selText().indexOf(u'\r');
     if (lineEnd >= 0)
         panel.setSelLength(lineEnd);
-    state.RICHTEXTBOX5copy = true;
+    editorpanel.RICHTEXTBOX5copy = true;
     menuItem(QStringLiteral("mnueditcopy"))->setEnabled(true);
-    if (!state.RICHTEXTBOX5protect) {
+    if (!editorpanel.RICHTEXTBOX5protect) {
         menuItem(QStringLiteral("mnueditcut"))->setEnabled(true);
         menuItem(QStringLiteral("mnueditdelete"))->setEnabled(true);
     }

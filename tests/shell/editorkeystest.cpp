@@ -66,11 +66,11 @@ TEST_F(EnterKey, RunsTheFieldsEntryProcedureAfterTheQuickInsertAndTypesNothing)
         inside(*main).Combo3->setEditText(field);
         inside(*main).RichTextBox1.setSelStart(lineStart(QStringLiteral("水位埋深："), 1));
         const QString before = inside(*main).RichTextBox1.text();
-        inside(*main).state.RICHTEXTBOX5numstr = QStringLiteral("1");
+        inside(*main).phrasepanel.RICHTEXTBOX5numstr = QStringLiteral("1");
         enter();
         EXPECT_EQ(calls, (QStringList{QStringLiteral("quick"), field}));
         EXPECT_EQ(inside(*main).RichTextBox1.text(), before);
-        EXPECT_TRUE(inside(*main).state.RICHTEXTBOX5numstr.isEmpty());
+        EXPECT_TRUE(inside(*main).phrasepanel.RICHTEXTBOX5numstr.isEmpty());
     }
 }
 

@@ -133,7 +133,7 @@ TEST_F(EditorMouse, AClickOnALabelEndsOnTheValueBelowItAndAClickOnAValueStaysWhe
     clickAt(value);
     EXPECT_EQ(editor().selStart(), value);
     EXPECT_EQ(editor().selLength(), 0);
-    EXPECT_EQ(inside(*main).state.gckcmouseup, 1);
+    EXPECT_EQ(inside(*main).phrasepanel.gckcmouseup, 1);
 }
 
 TEST_F(EditorMouse, AReleaseKeepsTheSelectionInOneValueLineAndOffTheLabels)
@@ -186,11 +186,11 @@ TEST_F(EditorMouse, TheReleaseOffersTheEditItemsForTheLeftButtonOnlyAndEndsAType
     EXPECT_FALSE(cut->isEnabled());
     EXPECT_TRUE(del->isEnabled());
 
-    inside(*main).state.RICHTEXTBOX5numstr = QStringLiteral("12");
-    inside(*main).state.gckcmouseup = 0;
+    inside(*main).phrasepanel.RICHTEXTBOX5numstr = QStringLiteral("12");
+    inside(*main).phrasepanel.gckcmouseup = 0;
     release(vbkey::RightButton);
-    EXPECT_TRUE(inside(*main).state.RICHTEXTBOX5numstr.isEmpty());
-    EXPECT_EQ(inside(*main).state.gckcmouseup, 1);
+    EXPECT_TRUE(inside(*main).phrasepanel.RICHTEXTBOX5numstr.isEmpty());
+    EXPECT_EQ(inside(*main).phrasepanel.gckcmouseup, 1);
 }
 
 TEST_F(EditorMouse, TheReleaseTellsTheFieldTrackingAndThePhrasePanel)
@@ -274,7 +274,7 @@ TEST_F(EditorMouse, DraggedTextGoesToTheProgramsClipboardAndNeverOntoALabel)
         // What the view does: the drag starts over the selection, and the drop moves it.
         editor().select(c.start, c.length);
         emit editor().oleStartDrag();
-        EXPECT_EQ(inside(*main).state.clipboardstr, dragged);
+        EXPECT_EQ(inside(*main).editorpanel.clipboardstr, dragged);
         EXPECT_TRUE(main->menuItem(QStringLiteral("mnueditpaste"))->isEnabled());
         EXPECT_EQ(editor().userMoveSelection(c.target), c.moved);
         if (c.moved) {

@@ -60,7 +60,7 @@ protected:
     QString shownSection()
     {
         const QString text = panel().text();
-        const int at = inside(*main).state.RICHTEXTBOX5selstart;
+        const int at = inside(*main).phrasepanel.RICHTEXTBOX5selstart;
         if (at <= 0 || at > text.size())
             return {};
         const qsizetype end = text.indexOf(u'\r', at);

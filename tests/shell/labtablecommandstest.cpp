@@ -2,6 +2,7 @@
 #include "platform/launcher.h"
 #include "testsupport/recordinglauncher.h"
 #include "platform/office/worddocument.h"
+#include "platform/textfile.h"
 #include "labstats/workloadtable.h"
 #include "testsupport/officecheck.h"
 #include "testsupport/scripteddialogs.h"
@@ -194,7 +195,8 @@ TEST(ProjectTableCommands, TheExampleProjectsTablesAreWrittenFromTheirTemplatesA
     program.main().menuItem(QStringLiteral("mnureportjs"))->trigger();
     EXPECT_TRUE(QFileInfo::exists(program.projects.filePath(QStringLiteral("example-project—完成工作量一览表(2).docx"))));
 
-    const layerdata::LayerWalk walk(inside(program.main()).state.alltext);
+    // The tables are made from the project as saved.
+    const layerdata::LayerWalk walk(textfile::read(*inside(program.main()).workspace.projectPath).value_or(QString()));
     const QStringList layers = walk.collectlayernumbers();
     ASSERT_GE(layers.size(), 2);
     const office::WordDocument features(feature);

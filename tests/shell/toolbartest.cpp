@@ -446,8 +446,8 @@ TEST(ToolbarFocus, ClickingAButtonLeavesTheFocusInTheEditorAndTheEditButtonsServ
     };
     click(5); // copy
     EXPECT_TRUE(inside(main).editorView->hasFocus());
-    EXPECT_TRUE(inside(main).state.richtextbox1gotfocus);
-    EXPECT_EQ(inside(main).state.clipboardstr, QStringLiteral("北区"));
+    EXPECT_TRUE(inside(main).editorpanel.richtextbox1gotfocus);
+    EXPECT_EQ(inside(main).editorpanel.clipboardstr, QStringLiteral("北区"));
     editor.setSelStart(13);
     click(6); // paste
     EXPECT_EQ(editor.text().mid(11, 4), QStringLiteral("北区北区"));
@@ -455,7 +455,7 @@ TEST(ToolbarFocus, ClickingAButtonLeavesTheFocusInTheEditorAndTheEditButtonsServ
     const QString before = editor.text();
     click(4); // cut
     EXPECT_EQ(editor.text(), before.left(11) + before.mid(13));
-    EXPECT_EQ(inside(main).state.clipboardstr, QStringLiteral("北区"));
+    EXPECT_EQ(inside(main).editorpanel.clipboardstr, QStringLiteral("北区"));
     EXPECT_TRUE(inside(main).editorView->hasFocus());
 
     // A field button over the overview does nothing.
