@@ -42,8 +42,8 @@ enum class DrawingStart {
 };
 
 // The drawing command. A project never saved under a name is refused with "工程未取名保存！" (nothing saved or
-// started); otherwise the project is saved with `saveproject` and, unless its result is anything but `Saved`, the
-// CAD program gets "G". The busy pointer shows throughout.
+// started); otherwise the project is saved with `saveproject`, and only a save whose result is `Saved` goes on to
+// the CAD program, which gets "G". The busy pointer shows throughout.
 DrawingStart startautocad(Workspace& ws, const std::function<SaveResult()>& saveproject);
 
 // The hatch-pattern preview ("VS", Timer9) and edit ("E", Timer10): no project needed, nothing saved.

@@ -2,9 +2,9 @@
 // Saving the project: the part in the editor is committed, every part not edited since the project was opened is
 // taken from the project as it was opened from or last saved to its file (the part model's basis, never the file
 // as it is now), the sections get fresh spacings and elevations, the borehole-log sheets are grouped anew, and the
-// whole composed text replaces the project file. The settings file and the recent-project list
-// follow. When another program changed or removed the file since, 保存工程 asks first: 是 writes the open project
-// whole in its place, 否 keeps the file and offers another one (工程另存为), 取消 saves nothing.
+// whole composed text replaces the project file. The settings file and the recent-project list follow. When another
+// program changed or removed the file since, 保存工程 asks first: 是 writes the open project whole in its place, 否
+// keeps the file and offers another one (工程另存为), 取消 saves nothing.
 //
 // A save either completes or changes nothing on disk. The project file is replaced atomically; a write that fails
 // is reported and leaves the old file, the settings file and the recent list as they were and the change flag set,
