@@ -104,14 +104,17 @@ Fixture& fixture()
 void BM_CommitBorehole(benchmark::State& run)
 {
     Fixture& f = fixture();
+    QString record;
     for (auto _ : run) {
-        if (!commitborehole(f.ws)) {
+        std::optional<QString> committed = commitborehole(f.ws);
+        if (!committed) {
             run.SkipWithError("the commit refused the document");
             break;
         }
-        benchmark::DoNotOptimize(f.state.gctxtstr);
+        record = std::move(*committed);
+        benchmark::DoNotOptimize(record);
     }
-    run.counters["record lines"] = double(f.state.gctxtstr.count(QStringLiteral("\r\n")));
+    run.counters["record lines"] = double(record.count(QStringLiteral("\r\n")));
     run.counters["document chars"] = f.editor.textLength();
 }
 BENCHMARK(BM_CommitBorehole)->Unit(benchmark::kMillisecond);

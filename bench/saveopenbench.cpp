@@ -137,11 +137,16 @@ void SaveProject(benchmark::State& state)
 {
     Project& p = project();
     const QString& path = pathOf(p, state);
-    if (!openproject(p.ws, path) || !saveproject(p.ws)) {
-        state.SkipWithError("the project did not open and save");
+    if (!openproject(p.ws, path)) {
+        state.SkipWithError("the project did not open");
         return;
     }
-    const QString text = p.state.alltext + QStringLiteral("\r\n");
+    const SaveOutcome saved = saveProjectWithResult(p.ws);
+    if (!saved.saved()) {
+        state.SkipWithError("the project was not saved");
+        return;
+    }
+    const QString text = saved.projectText + QStringLiteral("\r\n");
     const QByteArray settings = bytesOf(settings::settingsRecordPath());
     const QByteArray recent = bytesOf(recentprojects::listFilePath());
     QStringEncoder encoder("GB18030", QStringConverter::Flag::Stateless);

@@ -37,25 +37,21 @@ void followUpDue(Workspace& ws, const CadCommand& command, FollowUp followUp)
 
 } // namespace
 
-void startautocad(Workspace& ws, const std::function<bool()>& saveproject)
+DrawingStart startautocad(Workspace& ws, const std::function<SaveResult()>& saveproject)
 {
-    AppState& st = *ws.state;
     const QString name = ws.projectPath ? ws.projectPath->trimmed() : QString();
     if (name.isEmpty()) {
         ws.surface->editor().setVisible(true);
         dialogs::message(QString::fromUtf16(unnamedProjectMessage));
         ws.surface->editor().setFocus();
-        st.autocadexit = true;
-        return;
+        return DrawingStart::Unnamed;
     }
-    st.autocadexit = false;
     const dialogs::WaitCursor busy;
-    const bool saved = saveproject ? saveproject() : false;
-    if (!saved)
-        st.autocadexit = true;
-    if (st.autocadexit)
-        return;
+    // A drawing of a project that was not written would show the file as it was, not what the user sees.
+    if (!saveproject || saveproject() != SaveResult::Saved)
+        return DrawingStart::NotSaved;
     runacadcommand(ws, drawingCommand, FollowUp::Drawing);
+    return DrawingStart::Handed;
 }
 
 void mnudatahwyl_Click(Workspace& ws)

@@ -7,6 +7,7 @@
 // time to come up.
 
 #include "core/editorsurface.h"
+#include "core/editresults.h"
 
 #include <QString>
 
@@ -33,11 +34,17 @@ inline constexpr char16_t cannotRunCadMessage[] = u"不能运行AutoCAD!";
 // A drawing command without a CAD program in the settings.
 inline constexpr char16_t noCadProgramMessage[] = u"未配置CAD程序！\n请在“系统配置…”中设置CAD程序路径。";
 
+// What became of the drawing command.
+enum class DrawingStart {
+    Handed,   // the project was saved and the CAD program started or attached (a failure there has been said)
+    Unnamed,  // the project was never saved under a name: refused, nothing saved or started
+    NotSaved, // the save did not complete (its commit refused a value, it was cancelled, or the write failed)
+};
+
 // The drawing command. A project never saved under a name is refused with "工程未取名保存！" (nothing saved or
-// started); otherwise the project is saved with `saveproject` and, unless the save did not complete (the commit
-// refused a value, or the write failed: `autocadexit`), the CAD program gets "G". The busy pointer shows
-// throughout. `autocadexit` ends True exactly when the CAD program was not reached for one of those reasons.
-void startautocad(Workspace& ws, const std::function<bool()>& saveproject);
+// started); otherwise the project is saved with `saveproject`, and only a save whose result is `Saved` goes on to
+// the CAD program, which gets "G". The busy pointer shows throughout.
+DrawingStart startautocad(Workspace& ws, const std::function<SaveResult()>& saveproject);
 
 // The hatch-pattern preview ("VS", Timer9) and edit ("E", Timer10): no project needed, nothing saved.
 void mnudatahwyl_Click(Workspace& ws);

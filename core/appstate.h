@@ -12,11 +12,9 @@ struct AppState {
     QString caption;                 // the main window's caption as the last start, open, save or new project left it
     int saveprompt = 0;              // 100: the project-file writer may write; 0: it may not
     bool richtextbox1change = false; // the project changed since it was loaded or saved
-    QString alltext;                 // the whole project text composed by the last save
     QString gcmc;                    // the project name, the overview's "工程名称：" value
     QString savertfname;             // name of the open part; also its section-cache file's base name
     int combo1listindex = 0;         // part-selector index of the open part
-    QString gctxtstr;                // the committed text being built
 
     // The borehole index: collar X, collar Y, collar elevation, log scale and hole depth by borehole number.
     KeyedTexts xcollection;
@@ -29,28 +27,8 @@ struct AppState {
     QString fcfhprompt;  // the field label nearest before the editor's caret
     PendingEntry pending; // the entry in the editor not settled yet
 
-    // Side panel.
-    bool RICHTEXTBOX5protect = false;
-    bool RICHTEXTBOX5load = false;
-    int RICHTEXTBOX5selstart = 0;
-    int RICHTEXTBOX5num = 0;
-    QString RICHTEXTBOX5numstr;
-    bool RICHTEXTBOX5copy = false;
-    bool RICHTEXTBOX5gotfocus = false;
-    int gckcmouseup = 0;
-    // The soil name a first-stage lithology pick put in and the editor position just after it and its "：", for the
-    // timer that then shows the soil's own descriptions.
-    QString soilpicked;
-    int soilpickend = 0;
-
-    // Editor shell.
-    int picindex = 0;
-    bool richtextbox1gotfocus = false;
-    QString clipboardstr;  // the Edit menu's own clipboard
-
     // External programs.
     qint64 ReturnValue = 0; // process id of a CAD program started by the program
-    bool autocadexit = false;
     // The program paths `acaddir`, `worddir` and `exceldir` are kept once, in the settings record the main
     // window owns, since that is where they are read from and written to.
 };

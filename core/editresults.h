@@ -23,6 +23,15 @@ enum class SwitchResult {
     CopyPending,     // a pending borehole copy's number is being corrected: nothing switched
 };
 
+// What became of a save. Every outcome but `Saved` left the project file, the settings file and the recent list
+// as they were, and whatever was to be said has been said: a command that needs the saved file simply stops.
+enum class SaveResult {
+    Saved,           // the project file was written (a settings file that could not be written was reported)
+    RefusedByCommit, // the part in the editor was not committed: its message is shown and its caret placed
+    Cancelled,       // no file was chosen, or the user declined a question of the save
+    WriteFailed,     // the project file could not be written: reported, the old file unchanged
+};
+
 // Settling the number of a pending new borehole or borehole copy.
 enum class RegistrationResult {
     Registered,      // the borehole is a part of the project now, open in the editor

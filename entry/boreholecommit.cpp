@@ -7,6 +7,7 @@
 #include "platform/dialogs.h"
 #include "platform/richtextbox.h"
 #include "record/boreholereader.h"
+#include "settings/settingsrecord.h"
 #include "tables/rodcorrection.h"
 
 #include <exception>
@@ -17,14 +18,13 @@ const QString readFailure = QStringLiteral("钻孔数据读取出错，未能提
 
 } // namespace
 
-bool commitborehole(Workspace& ws)
+std::optional<QString> commitborehole(Workspace& ws)
 {
     return commitborehole(ws, DocumentLines(ws.surface->editor()));
 }
 
-bool commitborehole(Workspace& ws, const DocumentLines& document)
+std::optional<QString> commitborehole(Workspace& ws, const DocumentLines& document)
 {
-    AppState& state = *ws.state;
     RichTextBox& editor = ws.surface->editor();
     CommitProgress progress(ws.surface, 150);
 
@@ -42,13 +42,13 @@ bool commitborehole(Workspace& ws, const DocumentLines& document)
     int selectStart = -1;
     int selectLength = 0;
     try {
-        BoreholeReader reader(ws, document, *corrections, progress);
+        const settings::DrawingOptionSet options = ws.settings ? ws.settings->options : settings::DrawingOptionSet{};
+        BoreholeReader reader(ws.state->gcmc, options, document, *corrections, progress);
         const BoreholeBlock block = reader.read();
-        state.gctxtstr = block.text();
         if (reader.curveScaleLine() >= 0)
             editor.select(document.start(reader.curveScaleLine()), document.length(reader.curveScaleLine()));
         progress.reset();
-        return true;
+        return block.text();
     } catch (const BoreholeRefusal& refusal) {
         message = refusal.message;
         if (refusal.line >= 0) {
@@ -60,5 +60,6 @@ bool commitborehole(Workspace& ws, const DocumentLines& document)
         message = readFailure;
     }
 
-    return refusecommit(state, editor, progress, message, selectStart, selectLength);
+    refusecommit(editor, progress, message, selectStart, selectLength);
+    return std::nullopt;
 }

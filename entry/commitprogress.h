@@ -5,12 +5,10 @@
 
 #include <QString>
 
-struct AppState;
 class RichTextBox;
 
-// How every committer refuses a part: the text built so far is dropped, the offending value (when there is one) is
-// left selected in the editor, which is shown again behind the message. Always false, so a committer can
-// `return refusecommit(...)`, and its false result is what tells the caller to stop.
-bool refusecommit(AppState& state, RichTextBox& editor, CommitProgress& progress, const QString& message,
-                  int selectStart = -1, int selectLength = 0);
+// How every committer refuses a part: the offending value (when there is one) is left selected in the editor, which
+// is shown again behind the message. The committer then gives back no text, which is what tells the caller to stop.
+void refusecommit(RichTextBox& editor, CommitProgress& progress, const QString& message, int selectStart = -1,
+                  int selectLength = 0);
 

@@ -40,7 +40,7 @@ QString firstLine(const QString& text)
 }
 
 // The panel's caret at `position`, remembered as the section shown, with the rest of its line selected.
-void showPanelAt(RichTextBox& panel, AppState& s, int position)
+void showPanelAt(RichTextBox& panel, PhrasePanelState& s, int position)
 {
     panel.setSelStart(position);
     s.RICHTEXTBOX5selstart = panel.selStart();
@@ -79,7 +79,8 @@ void replacePanelText(RichTextBox& panel, const QString& text)
 
 // The item numbered `typed` of the section the panel shows, selected in the panel; nothing when the section has
 // no such item. `itemEnd` is the blank (two in the lithology sections) that ends an item's text.
-std::optional<QString> pickItem(RichTextBox& panel, const AppState& s, const QString& typed, const QString& itemEnd)
+std::optional<QString> pickItem(RichTextBox& panel, const PhrasePanelState& s, const QString& typed,
+                                const QString& itemEnd)
 {
     const QString text = panel.text();
     const int start = s.RICHTEXTBOX5selstart;
@@ -257,7 +258,7 @@ QString systemphrasefile()
     return installroot::path(u"c:\\MIRT\\Quorvane\\directprompt.txt");
 }
 
-bool loadsystemphrases(Workspace& ws, QString* error)
+bool loadsystemphrases(Workspace& ws, PhrasePanelState& s, QString* error)
 {
     const std::optional<QString> text = readphrasetext(systemphrasefile(), error);
     if (!text)
@@ -271,7 +272,7 @@ bool loadsystemphrases(Workspace& ws, QString* error)
     panel.select(0, panel.textLength());
     phraseFormat(panel);
     panel.setSelStart(0);
-    ws.state->RICHTEXTBOX5load = false;
+    s.RICHTEXTBOX5load = false;
     return true;
 }
 
@@ -350,13 +351,12 @@ ClearedLithology withoutlithology(const QString& text)
 
 } // namespace phrases
 
-void showauxinputsection(Workspace& ws)
+void showauxinputsection(Workspace& ws, PhrasePanelState& s)
 {
-    AppState& s = *ws.state;
     s.RICHTEXTBOX5num = 0;
     const QString field = ws.surface->currentField();
     if (field == overviewField) {
-        showoverviewfieldprompt(ws);
+        showoverviewfieldprompt(ws, s);
         return;
     }
     QString head = phrases::sectionheadoffield(field);
@@ -364,7 +364,7 @@ void showauxinputsection(Workspace& ws)
         head = QStringLiteral("***") + BoreholeDocument::boreholeTypeLabel();
     if (head.isEmpty())
         return;
-    if (s.RICHTEXTBOX5load && !phrases::loadsystemphrases(ws))
+    if (s.RICHTEXTBOX5load && !phrases::loadsystemphrases(ws, s))
         return;
     RichTextBox& panel = ws.surface->sidePanel();
     try {
@@ -375,9 +375,8 @@ void showauxinputsection(Workspace& ws)
     }
 }
 
-void showoverviewfieldprompt(Workspace& ws)
+void showoverviewfieldprompt(Workspace& ws, PhrasePanelState& s)
 {
-    AppState& s = *ws.state;
     s.RICHTEXTBOX5num = 0;
     if (ws.surface->currentField() != overviewField)
         return;
@@ -406,7 +405,7 @@ void showoverviewfieldprompt(Workspace& ws)
     const QString name = n >= 1 && n <= names.size() ? names.at(n - 1) : QString();
 
     // The panel still holding its welcome text gets the phrases now, for the first field as for any other.
-    if (s.RICHTEXTBOX5load && !name.isEmpty() && !phrases::loadsystemphrases(ws))
+    if (s.RICHTEXTBOX5load && !name.isEmpty() && !phrases::loadsystemphrases(ws, s))
         return;
 
     RichTextBox& panel = ws.surface->sidePanel();
@@ -419,12 +418,11 @@ void showoverviewfieldprompt(Workspace& ws)
     showPanelAt(panel, s, j);
 }
 
-void quickinsertauxitem(Workspace& ws)
+void quickinsertauxitem(Workspace& ws, PhrasePanelState& s)
 {
-    AppState& s = *ws.state;
     const QString typed = s.RICHTEXTBOX5numstr;
     if (typed.size() > 2 || !runtime::isNumeric(typed)) {
-        showauxinputsection(ws);
+        showauxinputsection(ws, s);
         return;
     }
     RichTextBox& editor = ws.surface->editor();
@@ -433,17 +431,17 @@ void quickinsertauxitem(Workspace& ws)
     if (s.RICHTEXTBOX5load) {
         // Before the first field change the panel still holds its welcome text: the phrases are put in now and
         // the section of the field the number was typed in is shown, so numbers work from the start.
-        if (!phrases::loadsystemphrases(ws))
+        if (!phrases::loadsystemphrases(ws, s))
             return;
         const int clicked = s.gckcmouseup;
         s.gckcmouseup = 1; // the caret's own field, not the one Enter goes on to
-        showauxinputsection(ws);
+        showauxinputsection(ws, s);
         s.gckcmouseup = clicked;
     }
     const bool boreholeType = phrases::caretonboreholetype(field, editor.text(), editor.selStart());
     // The header as a whole has no section: the panel is put on the type's values before the pick.
     if (boreholeType)
-        showauxinputsection(ws);
+        showauxinputsection(ws, s);
     try {
         if (boreholeType || field == overviewField || field == fieldlabels::category(fieldlabels::StateDensity) || field == fieldlabels::category(fieldlabels::WaterContent)
             || field == fieldlabels::category(fieldlabels::Genesis)) {
@@ -453,19 +451,19 @@ void quickinsertauxitem(Workspace& ws)
             if (item && typedBeforeCaret(editor, typed))
                 replaceTyped(editor, int(typed.size()), *item);
             if (field == overviewField)
-                showauxinputsection(ws);
+                showauxinputsection(ws, s);
             return;
         }
         if (field != lithologyField)
             return;
         if (s.RICHTEXTBOX5selstart <= 5) {
-            showauxinputsection(ws);
+            showauxinputsection(ws, s);
             return;
         }
         const std::optional<QString> item = pickItem(panel, s, typed, QStringLiteral("  "));
         if (!item || !typedBeforeCaret(editor, typed)) {
             s.RICHTEXTBOX5num = 0;
-            showauxinputsection(ws);
+            showauxinputsection(ws, s);
             return;
         }
         if (s.RICHTEXTBOX5num == 0) {
@@ -479,17 +477,16 @@ void quickinsertauxitem(Workspace& ws)
         }
         replaceTyped(editor, int(typed.size()), *item);
         s.RICHTEXTBOX5num = 0;
-        showauxinputsection(ws);
+        showauxinputsection(ws, s);
     } catch (const Abandoned&) {
     } catch (const RichTextBox::PositionError& e) {
         commandlog::failed("Taking a phrase from the panel", e);
     }
 }
 
-void finishsoilpick(Workspace& ws)
+void finishsoilpick(Workspace& ws, PhrasePanelState& s)
 {
     ws.surface->cancel(FollowUp::SoilDetails);
-    AppState& s = *ws.state;
     RichTextBox& editor = ws.surface->editor();
     RichTextBox& panel = ws.surface->sidePanel();
     try {
@@ -510,9 +507,8 @@ void finishsoilpick(Workspace& ws)
     }
 }
 
-void recordlithologydescription(Workspace& ws)
+void recordlithologydescription(Workspace& ws, PhrasePanelState& s)
 {
-    AppState& s = *ws.state;
     const QString notHere = QStringLiteral("岩性描述录制：请将光标移至欲录制的岩性描述层处！");
     if (ws.surface->currentField() != lithologyField) {
         dialogs::message(notHere);
@@ -576,9 +572,9 @@ void recordlithologydescription(Workspace& ws)
     showPanelAt(panel, s, runtime::instr(1, panel.text(), soilListLookup) + 2);
 }
 
-void clearyxm(Workspace& ws)
+void clearyxm(Workspace& ws, const PhrasePanelState& s)
 {
-    if (ws.state->RICHTEXTBOX5load) {
+    if (s.RICHTEXTBOX5load) {
         dialogs::message(QStringLiteral("未装入辅助数据！"));
         return;
     }
@@ -595,9 +591,9 @@ void clearyxm(Workspace& ws)
     replacePanelText(panel, *cleared);
 }
 
-void clearms(Workspace& ws)
+void clearms(Workspace& ws, const PhrasePanelState& s)
 {
-    if (ws.state->RICHTEXTBOX5load) {
+    if (s.RICHTEXTBOX5load) {
         dialogs::message(QStringLiteral("未装入辅助数据！"));
         return;
     }

@@ -12,10 +12,8 @@
 // The panel shows the file's lines each ending with CR LF; saving writes the panel text and adds a line end only
 // when the text does not end with one, so loading and saving never grow the file.
 //
-// The panel state lives in AppState: `RICHTEXTBOX5load` (the panel does not hold phrases yet), `RICHTEXTBOX5selstart`
-// (the panel position just after the asterisks of the section shown for the current field), `RICHTEXTBOX5num` (0,
-// or after a soil name was picked the editor position after it: the next pick is one of its descriptions),
-// `RICHTEXTBOX5numstr` (what was typed in the editor since the last Enter or mouse click) and `gckcmouseup`.
+// What the panel remembers between the editor's keys and clicks is a PhrasePanelState, which the window that shows
+// the panel owns and hands to the procedures below.
 
 #include "entry/phrasefile.h"
 
@@ -24,6 +22,19 @@
 #include <optional>
 
 struct Workspace;
+
+struct PhrasePanelState {
+    bool RICHTEXTBOX5load = false; // the panel does not hold the phrases yet
+    int RICHTEXTBOX5selstart = 0;  // the panel position just after the asterisks of the section shown
+    // 0, or after a soil name was picked the editor position after it: the next pick is one of its descriptions.
+    int RICHTEXTBOX5num = 0;
+    QString RICHTEXTBOX5numstr; // what was typed in the editor since the last Enter or mouse click
+    int gckcmouseup = 0;        // 1: the caret was placed by a click, so its own field is the one looked up
+    // The soil name a first-stage lithology pick put in and the editor position just after it and its "：", for the
+    // follow-up that then shows the soil's own descriptions.
+    QString soilpicked;
+    int soilpickend = 0;
+};
 
 namespace phrases {
 
@@ -43,7 +54,7 @@ QString systemphrasefile();
 
 // Puts the system phrase file into the panel in the phrase format (left, black, 宋体 11) and clears
 // `RICHTEXTBOX5load`. False, the panel untouched, when the file cannot be read.
-bool loadsystemphrases(Workspace& ws, QString* error = nullptr);
+bool loadsystemphrases(Workspace& ws, PhrasePanelState& state, QString* error = nullptr);
 
 // Puts a phrase text into the panel as it is, keeping the panel's formats and enabled state.
 void showphrasetext(Workspace& ws, const QString& text);
@@ -70,19 +81,19 @@ ClearedLithology withoutlithology(const QString& text);
 
 // Shows in the panel the section of the field named by the field selector and remembers where it starts; for the
 // overview, the section of the overview field at the editor's caret. Ends the lithology pick.
-void showauxinputsection(Workspace& ws);
-void showoverviewfieldprompt(Workspace& ws);
+void showauxinputsection(Workspace& ws, PhrasePanelState& state);
+void showoverviewfieldprompt(Workspace& ws, PhrasePanelState& state);
 
 // Enter in the editor: the number typed just before it (one or two characters) is replaced by the phrase of that
 // number in the section the panel shows. In the lithology description a soil name comes first, followed by "：";
 // the soil-details follow-up (`Timer8`) then shows that soil's descriptions, and the next number puts in one of them.
-void quickinsertauxitem(Workspace& ws);
+void quickinsertauxitem(Workspace& ws, PhrasePanelState& state);
 // The soil-details follow-up: the caret back after the picked soil name and the panel on the soil's own descriptions.
-void finishsoilpick(Workspace& ws);
+void finishsoilpick(Workspace& ws, PhrasePanelState& state);
 
 // Records the lithology description at the editor caret ("粉质黏土：灰褐色，可塑") as phrases of the panel.
-void recordlithologydescription(Workspace& ws);
+void recordlithologydescription(Workspace& ws, PhrasePanelState& state);
 
 // The panel's clearing commands: after the user's OK, the soil-name list, or the whole lithology area.
-void clearyxm(Workspace& ws);
-void clearms(Workspace& ws);
+void clearyxm(Workspace& ws, const PhrasePanelState& state);
+void clearms(Workspace& ws, const PhrasePanelState& state);

@@ -104,12 +104,12 @@ QString makelabindextable(Workspace& ws, LabTableLayout layout, QWidget* parent)
         if (workbookPath.isEmpty() || !QFileInfo(workbookPath).isFile())
             throw DocumentFailure{QStringLiteral("土工试验成果汇总表不存在！")};
     };
-    command.open = [&] {
+    command.open = [&](const QString& projectText) {
         QString error;
         sheet = workbook::readSheet(workbookPath, {}, &error);
         if (!sheet)
             throw DocumentFailure{error};
-        walk.emplace(ws.state->alltext);
+        walk.emplace(projectText);
         tellunreadablerecords(*walk);
         QStringList boreholes;
         for (const BoreholeRecordView& record : walk->records())
@@ -122,7 +122,7 @@ QString makelabindextable(Workspace& ws, LabTableLayout layout, QWidget* parent)
                                       .arg(name, QDir::toNativeSeparators(workbookPath))};
         return openlabindextemplate(layout, form16);
     };
-    command.type = [&](office::WordDocument& document) {
+    command.type = [&](office::WordDocument& document, const QString&) {
         const LayerLabels labels(ws.settings ? ws.settings->options.layerlabelstyle : 1);
         try {
             typewithprogress(document, layout, *walk, *lab, labels, form16);

@@ -20,12 +20,12 @@ QString makeProjectTable(Workspace& ws, TableTemplate table, const Writer& write
 {
     std::optional<layerdata::LayerWalk> walk;
     DocumentCommand command = tabledocumentcommand(table);
-    command.open = [&ws, &walk, table] {
-        walk.emplace(ws.state->alltext);
+    command.open = [&walk, table](const QString& projectText) {
+        walk.emplace(projectText);
         tellunreadablerecords(*walk);
         return opentabletemplate(table);
     };
-    command.type = [&](office::WordDocument& document) {
+    command.type = [&](office::WordDocument& document, const QString&) {
         try {
             write(document, *walk);
         } catch (const LabTableFailure& failure) {

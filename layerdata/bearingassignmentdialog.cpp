@@ -351,7 +351,8 @@ bool openbearingparamassignment(Workspace& ws, QWidget* parent)
     if (!projecthasname(ws))
         return false;
     // The list must show the project as saved: a save that failed or was refused has already said why.
-    if (saveProjectWithResult(ws) != SaveResult::Saved)
+    const SaveOutcome saved = saveProjectWithResult(ws);
+    if (!saved.saved())
         return false;
 
     BearingAssignmentDialog form17(ws.settings, parent);
@@ -360,7 +361,7 @@ bool openbearingparamassignment(Workspace& ws, QWidget* parent)
         if (form17.loaded()) {
             QString error;
             const std::optional<QString> values = tables::readParameterFile(tables::kEmpiricalValuesFile, &error);
-            const LayerWalk walk(ws.state->alltext);
+            const LayerWalk walk(saved.projectText);
             form17.setEntries(fillbearingconfiglists(walk, values.value_or(QString())));
         }
     }

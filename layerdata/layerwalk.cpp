@@ -43,7 +43,7 @@ float middepth(QStringView top, QStringView bottom)
     return static_cast<float>(sum / 2);
 }
 
-LayerWalk::LayerWalk(const QString& alltext) : LayerWalk(ProjectDocument::fromComposedText(alltext)) {}
+LayerWalk::LayerWalk(const QString& projectText) : LayerWalk(ProjectDocument::fromComposedText(projectText)) {}
 
 LayerWalk::LayerWalk(const ProjectDocument& document) : m_project(document)
 {

@@ -1,6 +1,6 @@
 #pragma once
 // The record walk every per-layer extractor shares. The statistics tables and the report never read the project
-// themselves: after a save they take the composed project text (`alltext`), list its distinct layer numbers
+// themselves: after a save they take the project text the save wrote, list its distinct layer numbers
 // (`collectlayernumbers`) and then ask for the data of one layer at a time.
 //
 // A layer occurs in a borehole wherever a line of the layer-number list has the layer's numeric value (3, 3.0 and
@@ -71,7 +71,7 @@ struct LayerSamples {
 class LayerWalk {
 public:
     // Reads the borehole records of a composed project text once; the walk's calls then work on them.
-    explicit LayerWalk(const QString& alltext);
+    explicit LayerWalk(const QString& projectText);
     // The same from a project already read, for a caller that holds it anyway.
     explicit LayerWalk(const ProjectDocument& document);
 

@@ -26,6 +26,7 @@
 
 #include <exception>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -191,17 +192,19 @@ QString projectnameinoverview(const DocumentLines& document, int label)
     return value.mid(blanks);
 }
 
-bool commitoverview(Workspace& ws)
+std::optional<QString> commitoverview(Workspace& ws)
 {
     AppState& state = *ws.state;
     RichTextBox& editor = ws.surface->editor();
     CommitProgress progress(ws.surface, 160);
 
     const DocumentLines document(editor);
-    auto refuse = [&](const QString& message, int line) {
+    auto refuse = [&](const QString& message, int line) -> std::optional<QString> {
         if (line < 0)
-            return refusecommit(state, editor, progress, message);
-        return refusecommit(state, editor, progress, message, document.start(line), document.length(line));
+            refusecommit(editor, progress, message);
+        else
+            refusecommit(editor, progress, message, document.start(line), document.length(line));
+        return std::nullopt;
     };
 
     const int label = document.findLabel(fieldlabels::label(fieldlabels::ProjectName));
@@ -244,12 +247,11 @@ bool commitoverview(Workspace& ws)
             progress.advance();
     }
     selectLine(editor, document, line);
-    state.gctxtstr = block;
     progress.reset();
-    return true;
+    return block;
 }
 
-CommitResult commitsections(Workspace& ws)
+CommittedSections commitsections(Workspace& ws)
 {
     AppState& state = *ws.state;
     RichTextBox& editor = ws.surface->editor();
@@ -259,7 +261,7 @@ CommitResult commitsections(Workspace& ws)
     const SectionsLayout layout(document);
     QString block = QStringLiteral("**pmt") + crlf;
     // Whatever ends the commit, the block is closed, so no reader ever runs past it into the records.
-    auto finish = [&] { state.gctxtstr = block + QStringLiteral("---pmt") + crlf; };
+    auto finish = [&](CommitResult result) { return CommittedSections{result, block + QStringLiteral("---pmt") + crlf}; };
 
     int removed = 0; // characters removed from the document before the section being read
     int ordinal = 0; // the section's place in the document, by which its default scales were fitted
@@ -281,8 +283,7 @@ CommitResult commitsections(Workspace& ws)
             selectLine(editor, document, line, removed);
             editor.setVisible(true);
             dialogs::message(message, dialogs::Buttons::Ok);
-            finish();
-            return CommitResult::Refused;
+            return finish(CommitResult::Refused);
         };
 
         const QString number = trimBlanks(layout.text(section, section.numberLine()));
@@ -301,10 +302,8 @@ CommitResult commitsections(Workspace& ws)
         }
 
         if (number.isEmpty()) {
-            if (ask(sectionNumberMissing, section.numberLine()) == dialogs::Answer::Ok) {
-                finish();
-                return CommitResult::Refused;
-            }
+            if (ask(sectionNumberMissing, section.numberLine()) == dialogs::Answer::Ok)
+                return finish(CommitResult::Refused);
             removeSection();
             continue;
         }
@@ -339,10 +338,8 @@ CommitResult commitsections(Workspace& ws)
                 borehole = ws.parts->itemText(item);
             const bool known = state.gcollection.contains(borehole) && (!ws.parts || item >= 0);
             if (!known) {
-                if (ask(sectionBoreholeMissing, numberLine) == dialogs::Answer::Ok) {
-                    finish();
-                    return CommitResult::Refused;
-                }
+                if (ask(sectionBoreholeMissing, numberLine) == dialogs::Answer::Ok)
+                    return finish(CommitResult::Refused);
                 // Kept without an elevation: entered before the next save it is written whole, otherwise the
                 // save drops it. The rest of the sections are committed as they stand.
                 block += borehole + crlf + spacing + crlf + crlf;
@@ -351,8 +348,7 @@ CommitResult commitsections(Workspace& ws)
             block += borehole + crlf + spacing + crlf + state.gcollection.text(borehole) + crlf;
         }
     }
-    finish();
-    return CommitResult::Committed;
+    return finish(CommitResult::Committed);
 }
 
 CommitResult commitEditorPart(Workspace& ws)
@@ -467,31 +463,33 @@ CommitResult commitcurrentblock(Workspace& ws)
         progress.advance();
 
         CommitResult result = CommitResult::Committed;
+        std::optional<QString> text;
         switch (state.combo1listindex) {
         case PartModel::overviewIndex:
-            if (!commitoverview(ws)) {
-                focusEditor();
-                return CommitResult::Refused;
-            }
+            text = commitoverview(ws);
             break;
-        case PartModel::sectionsIndex:
+        case PartModel::sectionsIndex: {
             if (!state.pending.typed()) {
                 progress.reset();
                 return CommitResult::Committed; // not edited since shown: its earlier text stands
             }
             // Stored whatever the answers were: the block is complete in every case.
-            result = commitsections(ws);
+            CommittedSections sections = commitsections(ws);
+            result = sections.result;
+            text = std::move(sections.block);
             break;
+        }
         default:
-            if (!(boreholeLines ? commitborehole(ws, *boreholeLines) : commitborehole(ws))) {
-                focusEditor();
-                return CommitResult::Refused;
-            }
+            text = boreholeLines ? commitborehole(ws, *boreholeLines) : commitborehole(ws);
             break;
+        }
+        if (!text) {
+            focusEditor();
+            return CommitResult::Refused;
         }
 
         const int index = state.combo1listindex;
-        ws.parts->storeCommittedText(index, state.gctxtstr);
+        ws.parts->storeCommittedText(index, *text);
         progress.reset();
         return result;
     } catch (const std::exception& e) {

@@ -31,7 +31,8 @@ QString rundocumentcommand(Workspace& ws, const DocumentCommand& command)
         }
     }
     // The document must show what was saved: a save that failed or was refused has already said why.
-    if (saveProjectWithResult(ws) != SaveResult::Saved)
+    const SaveOutcome saved = saveProjectWithResult(ws);
+    if (!saved.saved())
         return {};
     try {
         if (command.prepare)
@@ -44,7 +45,7 @@ QString rundocumentcommand(Workspace& ws, const DocumentCommand& command)
     dialogs::WaitCursor wait;
     std::optional<office::WordDocument> document;
     try {
-        document.emplace(command.open());
+        document.emplace(command.open(saved.projectText));
     } catch (const office::DocumentError& e) {
         dialogs::message(e.message());
         return {};
@@ -54,7 +55,7 @@ QString rundocumentcommand(Workspace& ws, const DocumentCommand& command)
     }
     try {
         if (command.type)
-            command.type(*document);
+            command.type(*document, saved.projectText);
     } catch (const office::DocumentError& e) {
         // A document cut short is not shown: it must not pass for the project's.
         dialogs::message(command.typingFailure + e.message());

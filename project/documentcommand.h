@@ -4,7 +4,8 @@
 // document shows what was saved, the template is opened and typed under the wait cursor, a failure is said as a
 // message and leaves no document, and the finished document is written beside the project and opened.
 //
-// Each command names its steps; the runner keeps their order and says their failures.
+// Each command names its steps; the runner keeps their order and says their failures, and hands the steps that read
+// the project the text the save has just written.
 
 #include <QString>
 
@@ -29,11 +30,12 @@ struct DocumentCommand {
     std::function<QString()> missingTemplate;
     // After the save, before the wait cursor: what must be in place besides the template. May throw DocumentFailure.
     std::function<void()> prepare;
-    // Under the wait cursor: the template opened (what the typing needs may be read first). An office::DocumentError
-    // is said with its own message; may throw DocumentFailure.
-    std::function<office::WordDocument()> open;
-    // Types the document. May throw DocumentFailure; an office::DocumentError is said after `typingFailure`.
-    std::function<void(office::WordDocument&)> type;
+    // Under the wait cursor: the template opened (what the typing needs may be read first from the saved project
+    // text). An office::DocumentError is said with its own message; may throw DocumentFailure.
+    std::function<office::WordDocument(const QString& projectText)> open;
+    // Types the document from the saved project text. May throw DocumentFailure; an office::DocumentError is said
+    // after `typingFailure`.
+    std::function<void(office::WordDocument&, const QString& projectText)> type;
     QString typingFailure;
     // On the written file, before it is named and opened: a step that cannot fail the command.
     std::function<void(const QString&)> finish;

@@ -526,19 +526,28 @@ CommitResult EditingCore::commitcurrentblock()
 SaveResult EditingCore::saveproject()
 {
     const Announcement announced(*this);
-    return saveProjectWithResult(m_ws);
+    return saveProjectWithResult(m_ws).result;
 }
 
 SaveResult EditingCore::saveprojectas()
 {
     const Announcement announced(*this);
-    return saveProjectAsWithResult(m_ws);
+    return saveProjectAsWithResult(m_ws).result;
 }
 
 RegistrationResult EditingCore::commitnewborehole()
 {
     const Announcement announced(*this);
     return ::commitnewborehole(m_ws);
+}
+
+RegistrationResult EditingCore::settlenumberonclick()
+{
+    const Announcement announced(*this);
+    const RegistrationResult registration = services().commitnewborehole();
+    if (registration != RegistrationResult::Correcting)
+        m_ws.state->pending.dropNumber();
+    return registration;
 }
 
 RegistrationResult EditingCore::enternewborehole()
@@ -550,7 +559,9 @@ RegistrationResult EditingCore::enternewborehole()
 LayerEditResult EditingCore::insertlayer()
 {
     const Announcement announced(*this);
-    return ::insertlayer(m_ws);
+    const LayerEditResult result = ::insertlayer(m_ws);
+    m_ws.state->pending.dropLayerEdit();
+    return result;
 }
 
 void EditingCore::insertsoillayer()

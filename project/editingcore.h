@@ -46,9 +46,6 @@ public:
     const AppState& state() const { return m_project->state; }
     const PartModel& parts() const { return m_project->parts; }
     const QString& projectFile() const { return m_project->path; }
-    // The editor-panel fields of the shared state (focus, clipboard, side panel, slide shown): the window's own,
-    // kept here until they move out of the shared state. The project changes only through the operations below.
-    AppState& editorpanelstate() { return m_project->state; }
 
     // Runs an entry, report or drawing procedure of a lower subsystem on the core's workspace (`procedure` is
     // called with a Workspace&) and returns what it returns; what the procedure changed of the open part, the
@@ -134,9 +131,12 @@ public:
     // depths (enternewborehole): the borehole registered, or what became of it.
     RegistrationResult commitnewborehole() override;
     RegistrationResult enternewborehole();
+    // A click in the editor while a number waits: the number settled as Enter settles it, and nothing of it left
+    // pending unless the user goes on correcting a refused number.
+    RegistrationResult settlenumberonclick();
 
     // Completing a pending layer insertion in the per-layer blocks (insertlayer): what the Enter key runs behind a
-    // depth typed into the depth list.
+    // depth typed into the depth list. The insertion is settled either way: a refused one is not tried again.
     LayerEditResult insertlayer();
 
     // 修改 > 插入新岩土层, 删除岩土层 (insertsoillayer, deletesoillayer); 插入连续动探数据, 删除连续动探数据, 整列清除连续动探数据

@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <utility>
 
 namespace {
 const QString fileFilter = QStringLiteral("文本文件(*.txt)");
@@ -276,7 +277,6 @@ void showEditor(Workspace& ws, bool visible)
 // and gets the focus once the current event is over.
 bool commitopenpart(Workspace& ws, int* caret)
 {
-    AppState& st = *ws.state;
     *caret = ws.surface->editor().selStart();
     showEditor(ws, false);
     CommitResult committed;
@@ -288,7 +288,6 @@ bool commitopenpart(Workspace& ws, int* caret)
         return true;
     ws.surface->schedule(FollowUp::FocusBack);
     showEditor(ws, true);
-    st.autocadexit = true;
     return false;
 }
 
@@ -301,11 +300,10 @@ bool needsOldFile(const PartModel& parts)
     return false;
 }
 
-// Nothing was written: the command that asked for the save must not go on.
-SaveResult notSaved(Workspace& ws, SaveResult why)
+// Nothing was written: the command that asked for the save must not go on, and has no text to go on with.
+SaveOutcome notSaved(SaveResult why)
 {
-    ws.state->autocadexit = true;
-    return why;
+    return {why, QString()};
 }
 
 void placeEditor(Workspace& ws, int caret)
@@ -331,14 +329,14 @@ dialogs::Answer askaboutchangedfile(const QString& path)
     return dialogs::message(text, dialogs::Buttons::YesNoCancel, QStringLiteral("文件保存提示"));
 }
 
-SaveResult runsave(Workspace& ws, SaveKind kind, QString target, const QString& oldPath)
+SaveOutcome runsave(Workspace& ws, SaveKind kind, QString target, const QString& oldPath)
 {
     AppState& st = *ws.state;
     PartModel& parts = *ws.parts;
 
     int caret = 0;
     if (!commitopenpart(ws, &caret))
-        return SaveResult::RefusedByCommit;
+        return notSaved(SaveResult::RefusedByCommit);
 
     // The parts not edited come from the project as it was opened or last saved, never from whatever its file
     // holds now: another program may have emptied or replaced it, or a save may have failed half-way.
@@ -352,11 +350,11 @@ SaveResult runsave(Workspace& ws, SaveKind kind, QString target, const QString& 
         case dialogs::Answer::No: {
             const ChosenFile chosen = chooseprojectfile(ws, QStringLiteral("工程另存为"), oldPath);
             if (chosen.choice != Choice::Chosen)
-                return notSaved(ws, SaveResult::Cancelled);
+                return notSaved(SaveResult::Cancelled);
             target = chosen.path;
             break;
         }
-        default: return notSaved(ws, SaveResult::Cancelled);
+        default: return notSaved(SaveResult::Cancelled);
         }
     }
 
@@ -372,27 +370,28 @@ SaveResult runsave(Workspace& ws, SaveKind kind, QString target, const QString& 
                                      .arg(error),
                                  dialogs::Buttons::YesNo, QStringLiteral("文件保存提示"))
                 != dialogs::Answer::Yes)
-                return notSaved(ws, SaveResult::Cancelled);
+                return notSaved(SaveResult::Cancelled);
         }
     }
 
     QString error;
+    QString text;
     bool written = false;
     {
         const dialogs::WaitCursor busy;
         const PartModel::SlotSnapshot snapshot = parts.slotSnapshot();
         const bool singleHole = ws.settings && ws.settings->options.optlogsinglehole == 1;
-        st.alltext = composeproject(parts, st, basis ? basis : oldFile ? &*oldFile : nullptr, kind, singleHole);
+        text = composeproject(parts, st, basis ? basis : oldFile ? &*oldFile : nullptr, kind, singleHole);
         parts.restoreSlots(snapshot);
 
         placeEditor(ws, caret);
-        written = writeprojecttext(ws, target, &error);
+        written = writeprojecttext(ws, target, text, &error);
     }
     ws.surface->editor().setFocus();
     if (!written) {
         dialogs::message(QStringLiteral("工程保存失败！原文件未改变。\n%1").arg(error), dialogs::Buttons::Ok,
                          QStringLiteral("文件保存提示"));
-        return notSaved(ws, SaveResult::WriteFailed);
+        return notSaved(SaveResult::WriteFailed);
     }
 
     if (ws.settings) {
@@ -415,12 +414,12 @@ SaveResult runsave(Workspace& ws, SaveKind kind, QString target, const QString& 
     }
 
     ws.surface->projectSaved();
-    return SaveResult::Saved;
+    return {SaveResult::Saved, std::move(text)};
 }
 
 } // namespace
 
-bool writeprojecttext(Workspace& ws, const QString& path, QString* error)
+bool writeprojecttext(Workspace& ws, const QString& path, const QString& projectText, QString* error)
 {
     AppState& st = *ws.state;
     if (path.isEmpty() || st.saveprompt != 100) {
@@ -429,10 +428,10 @@ bool writeprojecttext(Workspace& ws, const QString& path, QString* error)
         return false;
     }
     ProjectDocument::FileStamp stamp;
-    if (!ProjectDocument::write(path, st.alltext, error, &stamp))
+    if (!ProjectDocument::write(path, projectText, error, &stamp))
         return false;
     if (ws.parts)
-        ws.parts->setSavedBasis(path, stamp, st.alltext);
+        ws.parts->setSavedBasis(path, stamp, projectText);
     if (ws.projectPath)
         *ws.projectPath = path;
     st.caption = savedCaptionPrefix + path;
@@ -448,7 +447,7 @@ bool projecthasname(const Workspace& ws)
     return false;
 }
 
-SaveResult saveProjectWithResult(Workspace& ws)
+SaveOutcome saveProjectWithResult(Workspace& ws)
 {
     AppState& st = *ws.state;
     const QString oldPath = ws.projectPath ? *ws.projectPath : QString();
@@ -458,7 +457,7 @@ SaveResult saveProjectWithResult(Workspace& ws)
         if (chosen.choice == Choice::QuestionCancelled)
             st.saveprompt = 0;
         if (chosen.choice != Choice::Chosen)
-            return notSaved(ws, SaveResult::Cancelled);
+            return notSaved(SaveResult::Cancelled);
         target = chosen.path;
     }
     if (ws.settings)
@@ -466,7 +465,7 @@ SaveResult saveProjectWithResult(Workspace& ws)
     return runsave(ws, SaveKind::Save, target, oldPath);
 }
 
-SaveResult saveProjectAsWithResult(Workspace& ws)
+SaveOutcome saveProjectAsWithResult(Workspace& ws)
 {
     AppState& st = *ws.state;
     const QString oldPath = ws.projectPath ? *ws.projectPath : QString();
@@ -475,17 +474,17 @@ SaveResult saveProjectAsWithResult(Workspace& ws)
         // The project keeps its file: an unnamed project would lose every unedited part at its next save.
         if (chosen.choice == Choice::QuestionCancelled && oldPath.isEmpty())
             st.saveprompt = 0;
-        return notSaved(ws, SaveResult::Cancelled);
+        return notSaved(SaveResult::Cancelled);
     }
     return runsave(ws, SaveKind::SaveAs, chosen.path, oldPath);
 }
 
 bool saveproject(Workspace& ws)
 {
-    return saveProjectWithResult(ws) == SaveResult::Saved;
+    return saveProjectWithResult(ws).saved();
 }
 
 bool saveprojectas(Workspace& ws)
 {
-    return saveProjectAsWithResult(ws) == SaveResult::Saved;
+    return saveProjectAsWithResult(ws).saved();
 }

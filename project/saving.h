@@ -2,9 +2,9 @@
 // Saving the project: the part in the editor is committed, every part not edited since the project was opened is
 // taken from the project as it was opened from or last saved to its file (the part model's basis, never the file
 // as it is now), the sections get fresh spacings and elevations, the borehole-log sheets are grouped anew, and the
-// whole text, composed in `alltext`, replaces the project file. The settings file and the recent-project list
-// follow. When another program changed or removed the file since, 保存工程 asks first: 是 writes the open project
-// whole in its place, 否 keeps the file and offers another one (工程另存为), 取消 saves nothing.
+// whole composed text replaces the project file. The settings file and the recent-project list follow. When another
+// program changed or removed the file since, 保存工程 asks first: 是 writes the open project whole in its place, 否
+// keeps the file and offers another one (工程另存为), 取消 saves nothing.
 //
 // A save either completes or changes nothing on disk. The project file is replaced atomically; a write that fails
 // is reported and leaves the old file, the settings file and the recent list as they were and the change flag set,
@@ -12,9 +12,10 @@
 // dialog becomes the project's file name only once the project has been written to it; until then the previous
 // file stays the project's file and the source of its unedited parts.
 //
-// The commands say what became of the save as a `SaveResult`; the bool forms are true exactly when it is `Saved`.
-// `autocadexit`, which the drawing command reads, is True whenever nothing was written.
+// The commands say what became of the save as a `SaveResult` and give back the text they wrote, which the report,
+// the tables and the bearing list read; the bool forms are true exactly when it is `Saved`.
 
+#include "core/editresults.h"
 #include "project/boreholeindex.h"
 #include "project/projectdocument.h"
 
@@ -74,17 +75,17 @@ QString composeproject(PartModel& parts, AppState& state, const ProjectDocument*
 
 // --- The commands ------------------------------------------------------------------------------------------
 
-// Writes `alltext` and one more CR LF to `path` when `saveprompt` is 100. On success the path is the project's
-// file, the caption shows it and the change flag is cleared. False (with `error`) when nothing was written.
-bool writeprojecttext(Workspace& ws, const QString& path, QString* error = nullptr);
+// Writes the composed project text and one more CR LF to `path` when `saveprompt` is 100. On success the path is
+// the project's file, the caption shows it and the change flag is cleared. False (with `error`) when nothing was
+// written.
+bool writeprojecttext(Workspace& ws, const QString& path, const QString& projectText, QString* error = nullptr);
 
-// What became of a save. Every outcome but `Saved` left the project file, the settings file and the recent list
-// as they were, and whatever was to be said has been said: a command that needs the saved file simply stops.
-enum class SaveResult {
-    Saved,           // the project file was written (a settings file that could not be written was reported)
-    RefusedByCommit, // the part in the editor was not committed: its message is shown and its caret placed
-    Cancelled,       // no file was chosen, or the user declined a question of the save
-    WriteFailed,     // the project file could not be written: reported, the old file unchanged
+// What became of a save and, when it was written, the project text the file holds now (without the CR LF that
+// closes the file): what the documents of the saved project are made from.
+struct SaveOutcome {
+    SaveResult result = SaveResult::Cancelled;
+    QString projectText;
+    bool saved() const { return result == SaveResult::Saved; }
 };
 
 // The commands that work on the saved project file (reports, tables, drawings of it) start only for a project that
@@ -92,9 +93,9 @@ enum class SaveResult {
 bool projecthasname(const Workspace& ws);
 
 // File > 保存工程: asks for a file only when the project has none.
-SaveResult saveProjectWithResult(Workspace& ws);
+SaveOutcome saveProjectWithResult(Workspace& ws);
 bool saveproject(Workspace& ws);
 
 // File > 工程另存为: always asks for the file, proposing the current one.
-SaveResult saveProjectAsWithResult(Workspace& ws);
+SaveOutcome saveProjectAsWithResult(Workspace& ws);
 bool saveprojectas(Workspace& ws);

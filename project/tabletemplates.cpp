@@ -77,6 +77,6 @@ DocumentCommand tabledocumentcommand(TableTemplate table)
     DocumentCommand command;
     command.name = tableTemplateName(table);
     command.missingTemplate = [table] { return missingTemplateMessage(table); };
-    command.open = [table] { return opentabletemplate(table); };
+    command.open = [table](const QString&) { return opentabletemplate(table); };
     return command;
 }

@@ -1,7 +1,5 @@
 #include "record/boreholereader.h"
 
-#include "core/appstate.h"
-#include "core/workspace.h"
 #include "record/boreholedocument.h"
 #include "record/commitprogress.h"
 #include "platform/runtimerules.h"
@@ -36,9 +34,11 @@ QString fieldName(const QString& label)
 
 } // namespace
 
-BoreholeReader::BoreholeReader(Workspace& ws, const DocumentLines& document,
-                               const tables::RodCorrectionTables& corrections, CommitProgress& progress)
-    : m_ws(ws), m_document(document), m_corrections(corrections), m_progress(progress)
+BoreholeReader::BoreholeReader(const QString& projectName, const settings::DrawingOptionSet& options,
+                               const DocumentLines& document, const tables::RodCorrectionTables& corrections,
+                               CommitProgress& progress)
+    : m_projectName(projectName), m_options(options), m_document(document), m_corrections(corrections),
+      m_progress(progress)
 {
 }
 
@@ -61,7 +61,7 @@ void BoreholeReader::checkLineFormat(int line, QStringView field) const
 BoreholeBlock BoreholeReader::read()
 {
     m_block = BoreholeBlock();
-    m_block.projectName = m_ws.state->gcmc;
+    m_block.projectName = m_projectName;
     readNumber();
     readHeader();
     readDepths();

@@ -5,12 +5,12 @@
 
 #include "record/boreholeblock.h"
 #include "record/documentlines.h"
+#include "settings/drawingoptionset.h"
 
 #include <QString>
 #include <QStringView>
 
 class CommitProgress;
-struct Workspace;
 
 namespace tables {
 class RodCorrectionTables;
@@ -24,7 +24,9 @@ struct BoreholeRefusal {
 
 class BoreholeReader {
 public:
-    BoreholeReader(Workspace& ws, const DocumentLines& document, const tables::RodCorrectionTables& corrections,
+    // `projectName` goes into the record's project-name line; the drawing options say how the tests are corrected.
+    BoreholeReader(const QString& projectName, const settings::DrawingOptionSet& options,
+                   const DocumentLines& document, const tables::RodCorrectionTables& corrections,
                    CommitProgress& progress);
 
     // The whole record; throws BoreholeRefusal.
@@ -50,7 +52,8 @@ private:
     // Refuses a line the project file cannot hold, naming the field it belongs to.
     void checkLineFormat(int line, QStringView field) const;
 
-    Workspace& m_ws;
+    QString m_projectName;
+    settings::DrawingOptionSet m_options;
     const DocumentLines& m_document;
     const tables::RodCorrectionTables& m_corrections;
     CommitProgress& m_progress;

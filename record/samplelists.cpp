@@ -4,8 +4,6 @@
 #include "record/boreholedocument.h"
 #include "record/boreholereader.h"
 #include "record/commitprogress.h"
-#include "settings/settingsrecord.h"
-#include "core/workspace.h"
 #include "platform/runtimerules.h"
 #include "tables/rodcorrection.h"
 
@@ -48,7 +46,7 @@ bool isBlankOrNumeric(QStringView text)
 
 void BoreholeReader::readEntryLists()
 {
-    const settings::DrawingOptionSet options = m_ws.settings ? m_ws.settings->options : settings::DrawingOptionSet{};
+    const settings::DrawingOptionSet& options = m_options;
 
     // The record's order: undisturbed, disturbed, SPT, 重Ⅱ, and the rock samples last, although the document
     // shows them before the tests.

@@ -20,8 +20,8 @@ QString makepenetrationtable(Workspace& ws, Penetration kind)
     const bool spt = kind == Penetration::Spt;
     DocumentCommand command = tabledocumentcommand(
         spt ? TableTemplate::SptStatistics : TableTemplate::HeavyDptStatistics);
-    command.type = [&ws, kind, spt, name = command.name](office::WordDocument& document) {
-        const layerdata::LayerWalk walk(ws.state->alltext);
+    command.type = [&ws, kind, spt, name = command.name](office::WordDocument& document, const QString& projectText) {
+        const layerdata::LayerWalk walk(projectText);
         labstats::tellunreadablerecords(walk);
         const bool autocorrect = ws.settings
             && (spt ? ws.settings->options.optautocorrectspt : ws.settings->options.optautocorrectheavydpt) != 0;

@@ -75,16 +75,16 @@ QString makereport(Workspace& ws, ReportPaper paper, const ReportChapters& chapt
 
     DocumentCommand command;
     command.name = templateName;
-    command.open = [&templateName] {
+    command.open = [&templateName](const QString&) {
         return office::WordDocument(office::wordTemplatePath(templateName + QStringLiteral(".dot")));
     };
-    command.type = [&](office::WordDocument& document) {
+    command.type = [&](office::WordDocument& document, const QString& projectText) {
         // A template without a bookmark the run needs is refused before anything is typed.
         if (const QStringList missing = missingreportbookmarks(document); !missing.isEmpty())
             throw DocumentFailure{QStringLiteral("报告模板“%1”缺少以下书签，无法编写勘察报告：\n%2")
                                       .arg(templateName, missing.join(u'\n'))};
         ReportInput input;
-        input.alltext = ws.state->alltext;
+        input.alltext = projectText;
         input.projectPath = *ws.projectPath;
         input.date = QDate::currentDate();
         if (ws.settings) {

@@ -17,9 +17,7 @@ void MainWindow::wireDrawingCommands()
 
 void FileMenu::munfilepreview_Click()
 {
-    c.core.runprocedure([this](Workspace& ws) {
-        cad::startautocad(ws, [this] { return c.core.saveproject() == SaveResult::Saved; });
-    });
+    c.core.runprocedure([this](Workspace& ws) { cad::startautocad(ws, [this] { return c.core.saveproject(); }); });
 }
 
 void FileMenu::nmufileprint_Click()

@@ -33,10 +33,10 @@ void MainWindow::wireSelectionFlags()
     // (shell/editorkeyrules.cpp), which also keep Ctrl+V and the other clipboard keys away from the system clipboard.
     // A left-button release in the editor offers the commands through followEditorSelection, in the order of the
     // release's other steps (shell/editormouse.cpp).
-    connect(&RichTextBox5, &RichTextBox::gotFocus, this, [this] { state.RICHTEXTBOX5gotfocus = true; });
+    connect(&RichTextBox5, &RichTextBox::gotFocus, this, [this] { editorpanel.RICHTEXTBOX5gotfocus = true; });
     connect(&RichTextBox5, &RichTextBox::lostFocus, this, [this] {
-        state.RICHTEXTBOX5gotfocus = false;
-        state.RICHTEXTBOX5copy = false;
+        editorpanel.RICHTEXTBOX5gotfocus = false;
+        editorpanel.RICHTEXTBOX5copy = false;
     });
     // The panel's key and mouse release offer its selection (shell/phrasepanelcommands.cpp).
 }
@@ -56,10 +56,10 @@ void MainWindow::followEditorSelection()
 
 void EditMenu::mnueditcopy_Click()
 {
-    if (w.panel.richtextbox1gotfocus)
-        w.panel.clipboardstr = c.surface.editor().selText();
-    if (w.panel.RICHTEXTBOX5copy)
-        w.panel.clipboardstr = c.surface.sidePanel().selText();
+    if (w.editorpanel.richtextbox1gotfocus)
+        w.editorpanel.clipboardstr = c.surface.editor().selText();
+    if (w.editorpanel.RICHTEXTBOX5copy)
+        w.editorpanel.clipboardstr = c.surface.sidePanel().selText();
     c.menuItem(QStringLiteral("mnueditpaste"))->setEnabled(true);
 }
 
@@ -67,16 +67,16 @@ void EditMenu::mnueditcopy_Click()
 // refused as typing over it would be: losing a label would leave the part impossible to commit.
 void EditMenu::mnueditcut_Click()
 {
-    if (w.panel.richtextbox1gotfocus) {
+    if (w.editorpanel.richtextbox1gotfocus) {
         const QString selected = c.surface.editor().selText();
         if (c.surface.editor().selLength() == 0 || c.surface.editor().userRemoveSelection())
-            w.panel.clipboardstr = selected;
+            w.editorpanel.clipboardstr = selected;
     }
     // The panel's text is the user's edit too: refused while the panel is protected or over red text.
-    if (!w.panel.RICHTEXTBOX5protect && w.panel.RICHTEXTBOX5copy) {
+    if (!w.editorpanel.RICHTEXTBOX5protect && w.editorpanel.RICHTEXTBOX5copy) {
         const QString selected = c.surface.sidePanel().selText();
         if (c.surface.sidePanel().userRemoveSelection())
-            w.panel.clipboardstr = selected;
+            w.editorpanel.clipboardstr = selected;
     }
     c.menuItem(QStringLiteral("mnueditpaste"))->setEnabled(true);
     c.menuItem(QStringLiteral("mnueditcopy"))->setEnabled(false);
@@ -85,9 +85,9 @@ void EditMenu::mnueditcut_Click()
 
 void EditMenu::mnueditdelete_Click()
 {
-    if (w.panel.richtextbox1gotfocus && c.surface.editor().selLength() > 0)
+    if (w.editorpanel.richtextbox1gotfocus && c.surface.editor().selLength() > 0)
         c.surface.editor().userRemoveSelection();
-    if (!w.panel.RICHTEXTBOX5protect && w.panel.RICHTEXTBOX5copy)
+    if (!w.editorpanel.RICHTEXTBOX5protect && w.editorpanel.RICHTEXTBOX5copy)
         c.surface.sidePanel().userRemoveSelection();
     c.menuItem(QStringLiteral("mnueditcopy"))->setEnabled(false);
     c.menuItem(QStringLiteral("mnueditcut"))->setEnabled(false);
@@ -95,15 +95,15 @@ void EditMenu::mnueditdelete_Click()
 
 void EditMenu::mnueditpaste_Click()
 {
-    const int lineBreak = w.panel.clipboardstr.indexOf(crlf);
+    const int lineBreak = w.editorpanel.clipboardstr.indexOf(crlf);
     if (lineBreak >= 0)
-        w.panel.clipboardstr.truncate(lineBreak);
-    if (w.panel.richtextbox1gotfocus) {
+        w.editorpanel.clipboardstr.truncate(lineBreak);
+    if (w.editorpanel.richtextbox1gotfocus) {
         c.surface.editor().setSelFontName(QStringLiteral("宋体"));
-        c.surface.editor().userInsert(w.panel.clipboardstr);
+        c.surface.editor().userInsert(w.editorpanel.clipboardstr);
     }
-    if (!w.panel.RICHTEXTBOX5protect && w.panel.RICHTEXTBOX5gotfocus)
-        c.surface.sidePanel().userInsert(w.panel.clipboardstr);
+    if (!w.editorpanel.RICHTEXTBOX5protect && w.editorpanel.RICHTEXTBOX5gotfocus)
+        c.surface.sidePanel().userInsert(w.editorpanel.clipboardstr);
 }
 
 void EditMenu::mnueditlist_Click()

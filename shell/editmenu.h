@@ -10,13 +10,13 @@
 
 class CommandRegistry;
 class QListWidget;
-struct AppState;
+struct EditorPanelState;
 
 class EditMenu {
 public:
     struct Window {
         // The focus and selection flags and the program's clipboard.
-        AppState& panel;
+        EditorPanelState& editorpanel;
         QListWidget& boreholeList;
         // Shows (true) or hides the symbol palette as its item's mark says, keeping the setting and the palette
         // button's picture with it; the main window stays the active one.

@@ -105,8 +105,8 @@ void MainWindow::setupEditorKeyRules()
 
 void MainWindow::RichTextBox1_GotFocus()
 {
-    state.richtextbox1gotfocus = true;
-    state.RICHTEXTBOX5copy = false;
+    editorpanel.richtextbox1gotfocus = true;
+    editorpanel.RICHTEXTBOX5copy = false;
 }
 
 void MainWindow::RichTextBox1_LostFocus()
@@ -114,7 +114,7 @@ void MainWindow::RichTextBox1_LostFocus()
     // A menu opened over the editor takes the keyboard only while it is open; its command still serves the editor.
     if (QApplication::activePopupWidget())
         return;
-    state.richtextbox1gotfocus = false;
+    editorpanel.richtextbox1gotfocus = false;
 }
 
 void MainWindow::RichTextBox1_KeyDown(RichTextBox::KeyEvent& e)
@@ -170,7 +170,7 @@ void MainWindow::RichTextBox1_KeyPress(RichTextBox::KeyPressEvent& e)
         return;
     // What was typed since the last Enter, control characters included, is what the numbered phrase insertion
     // reads when Enter comes.
-    state.RICHTEXTBOX5numstr += e.key;
+    phrasepanel.RICHTEXTBOX5numstr += e.key;
 }
 
 void MainWindow::RichTextBox1_KeyUp(RichTextBox::KeyEvent& e)

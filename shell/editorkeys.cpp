@@ -45,7 +45,7 @@ void MainWindow::RichTextBox1_EnterKey(RichTextBox::KeyPressEvent& event)
 {
     if (event.key.unicode() != 13)
         return;
-    AppState& s = state;
+    const AppState& s = state;
     RichTextBox& box = RichTextBox1;
     event.cancel();
 
@@ -64,12 +64,12 @@ void MainWindow::RichTextBox1_EnterKey(RichTextBox::KeyPressEvent& event)
     };
 
     try {
-        s.gckcmouseup = 0;
+        phrasepanel.gckcmouseup = 0;
         if (entryprocedures.quickinsertauxitem) {
             entryprocedures.quickinsertauxitem();
             backToWhereEnterWasPressed();
         }
-        s.RICHTEXTBOX5numstr.clear();
+        phrasepanel.RICHTEXTBOX5numstr.clear();
 
         // A borehole not registered now (its number refused again, or discarded) keeps the caret where that left it.
         if (s.pending.numberPending() && editingCore.commitnewborehole() != RegistrationResult::Registered)
@@ -77,7 +77,6 @@ void MainWindow::RichTextBox1_EnterKey(RichTextBox::KeyPressEvent& event)
         if (s.pending.layerInsert() != 0 && entryprocedures.insertlayer) {
             box.setVisible(false);
             entryprocedures.insertlayer();
-            s.pending.dropLayerEdit();
         }
 
         const QString part = Combo1->currentText();

@@ -70,10 +70,10 @@ void MainWindow::RichTextBox1_MouseDown(const RichTextBox::MouseEvent&)
 
 void MainWindow::RichTextBox1_MouseUp(const RichTextBox::MouseEvent& event)
 {
-    AppState& s = state;
+    const AppState& s = state;
     RichTextBox& box = RichTextBox1;
-    s.gckcmouseup = 1;
-    s.RICHTEXTBOX5numstr.clear();
+    phrasepanel.gckcmouseup = 1;
+    phrasepanel.RICHTEXTBOX5numstr.clear();
 
     if (Combo3->currentText() == fieldlabels::category(fieldlabels::Lithology))
         commandlog::runStep("Showing the field's phrases", entryprocedures.showauxinputsection);
@@ -88,8 +88,7 @@ void MainWindow::RichTextBox1_MouseUp(const RichTextBox::MouseEvent& event)
 
     try {
         if (s.pending.numberPending()) {
-            const RegistrationResult registration =
-                editingCore.runprocedure([](Workspace& ws) { return ws.services->commitnewborehole(); });
+            const RegistrationResult registration = editingCore.settlenumberonclick();
             if (registration == RegistrationResult::Correcting) {
                 // The user corrects the refused number: its line, the third of the new-borehole document, is
                 // selected for typing over, and nothing else of the release runs.
@@ -101,7 +100,6 @@ void MainWindow::RichTextBox1_MouseUp(const RichTextBox::MouseEvent& event)
                 }
                 return;
             }
-            s.pending.dropNumber();
         }
 
         editingCore.runprocedure(updatefieldcontext);
@@ -136,7 +134,7 @@ void MainWindow::RichTextBox1_MouseUp(const RichTextBox::MouseEvent& event)
 void MainWindow::RichTextBox1_OLEStartDrag()
 {
     // The dragged text can be pasted again as after the Edit menu's copy; the system clipboard is left alone.
-    state.clipboardstr = RichTextBox1.selText();
+    editorpanel.clipboardstr = RichTextBox1.selText();
     menuItem(QStringLiteral("mnueditpaste"))->setEnabled(true);
 }
 

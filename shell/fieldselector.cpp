@@ -169,7 +169,7 @@ void MainWindow::Combo3_Change()
 
     // The phrase panel is filled at the first field change after the window's load; until it has been filled it
     // keeps the welcome text and has no sections to show.
-    if (!state.RICHTEXTBOX5load || fillsidepanel())
+    if (!phrasepanel.RICHTEXTBOX5load || fillsidepanel())
         commandlog::runStep("Showing the field's phrases", entryprocedures.showauxinputsection);
 
     RichTextBox1.setFocus();
@@ -181,9 +181,9 @@ bool MainWindow::fillsidepanel()
     // shown at every field change.
     if (!QFileInfo(phrases::systemphrasefile()).isFile())
         return false;
-    if (!editingCore.runprocedure([](Workspace& ws) { return phrases::loadsystemphrases(ws); })) {
+    if (!editingCore.runprocedure([this](Workspace& ws) { return phrases::loadsystemphrases(ws, phrasepanel); })) {
         // Reported once: the panel keeps its text until the phrase file is loaded again from its own commands.
-        state.RICHTEXTBOX5load = false;
+        phrasepanel.RICHTEXTBOX5load = false;
         dialogs::message(QStringLiteral("辅助输入数据文件丢失，或文件太长！"));
         return false;
     }

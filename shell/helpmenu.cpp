@@ -4,6 +4,7 @@
 #include "shell/helpmenu.h"
 
 #include "shell/commandregistry.h"
+#include "shell/editorpanelstate.h"
 #include "core/appstate.h"
 #include "core/editorsurface.h"
 #include "project/editingcore.h"
@@ -84,7 +85,7 @@ void HelpMenu::Form4_Unload()
     if (c.surface.currentField() == sectionsField)
         w.boreholePicker.show();
 
-    w.panel.RICHTEXTBOX5load = true;
+    w.phrasepanel.RICHTEXTBOX5load = true;
     const std::optional<QString> text = phrases::readphrasetext(phrases::systemphrasefile());
     if (text) {
         RichTextBox& panel = c.surface.sidePanel();
@@ -98,8 +99,8 @@ void HelpMenu::Form4_Unload()
         panel.setSelAlignment(Qt::AlignLeft);
         panel.setText(*text);
         panel.setEnabled(true);
-        w.panel.RICHTEXTBOX5load = false;
-        c.core.runprocedure(::showauxinputsection);
+        w.phrasepanel.RICHTEXTBOX5load = false;
+        c.core.runprocedure([this](Workspace& ws) { ::showauxinputsection(ws, w.phrasepanel); });
     } else {
         // The panel keeps the guide; the next field change fills it with the phrases.
         dialogs::message(QStringLiteral("辅助输入数据文件丢失，或文件太长！"));
@@ -110,7 +111,7 @@ void HelpMenu::Form4_Unload()
 
 void HelpMenu::showslide(int picture)
 {
-    w.panel.picindex = picture;
+    w.editorpanel.picindex = picture;
     // A picture that cannot be read shows as an empty area.
     w.picture.setPixmap(QPixmap(guide::slidefile(picture)));
 }
@@ -136,24 +137,24 @@ void HelpMenu::mnuhelpjj_Click()
 
 void HelpMenu::Command1_Click()
 {
-    const std::optional<int> next = guide::nextslide(w.panel.picindex, slidepresent);
+    const std::optional<int> next = guide::nextslide(w.editorpanel.picindex, slidepresent);
     if (!next) {
         // No picture to go on to, not even the first: the show stays where it is.
         w.forward.setEnabled(false);
         return;
     }
     showslide(*next);
-    w.back.setEnabled(w.panel.picindex != 1);
-    if (w.panel.picindex == guide::slidecount)
+    w.back.setEnabled(w.editorpanel.picindex != 1);
+    if (w.editorpanel.picindex == guide::slidecount)
         w.forward.setEnabled(false);
 }
 
 void HelpMenu::Command2_Click()
 {
-    if (w.panel.picindex > 1)
-        showslide(w.panel.picindex - 1);
-    w.forward.setEnabled(w.panel.picindex < guide::slidecount);
-    if (w.panel.picindex == 1)
+    if (w.editorpanel.picindex > 1)
+        showslide(w.editorpanel.picindex - 1);
+    w.forward.setEnabled(w.editorpanel.picindex < guide::slidecount);
+    if (w.editorpanel.picindex == 1)
         w.back.setEnabled(false);
 }
 

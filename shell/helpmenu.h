@@ -16,13 +16,15 @@ class QLabel;
 class QListWidget;
 class QPushButton;
 class QWidget;
-struct AppState;
+struct EditorPanelState;
+struct PhrasePanelState;
 
 class HelpMenu {
 public:
     struct Window {
-        // The side panel's flags and the slide shown, the panel's view and its mode selector.
-        AppState& panel;
+        // The side panel's flags and the slide shown, the phrases' load flag, the panel's view and its mode selector.
+        EditorPanelState& editorpanel;
+        PhrasePanelState& phrasepanel;
         QWidget& panelView;
         QComboBox& panelMode;
         // The slideshow's picture and its buttons forward, back and exit.

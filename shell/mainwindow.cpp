@@ -114,7 +114,7 @@ void MainWindow::buildMenuCommands()
                          [this](const QString& kind) { return newproject(kind); }, [this] { exitproject(); }},
         m_commands));
     m_menus.push_back(std::make_shared<EditMenu>(
-        context, EditMenu::Window{state, *List4, [this](bool shown) { switchsymbolpalette(shown); }}, m_commands));
+        context, EditMenu::Window{editorpanel, *List4, [this](bool shown) { switchsymbolpalette(shown); }}, m_commands));
     m_menus.push_back(std::make_shared<InputMenu>(
         context,
         InputMenu::Window{[this](int index) { Combo1->setCurrentIndex(index); }, [this] { combo3click(); }},
@@ -125,13 +125,13 @@ void MainWindow::buildMenuCommands()
         context, DrawingMenu::Window{[this] { mirrorDrawingOptions(); }, Form12}, m_commands));
     m_menus.push_back(std::make_shared<SystemDataMenu>(
         context,
-        SystemDataMenu::Window{state, *Combo4, [this](bool on) { setpanelprotect(on); },
+        SystemDataMenu::Window{editorpanel, phrasepanel, *Combo4, [this](bool on) { setpanelprotect(on); },
                                [this] { return savephrasestosystemfile(); }, *List6, *Command7, *Command8, *list5,
                                Form11},
         m_commands));
     m_menus.push_back(std::make_shared<HelpMenu>(
         context,
-        HelpMenu::Window{state, *panelView, *Combo4, *Image1, *Command1, *Command2, *Command3, *List6, *Command7,
+        HelpMenu::Window{editorpanel, phrasepanel, *panelView, *Combo4, *Image1, *Command1, *Command2, *Command3, *List6, *Command7,
                          *Command8, *list5, Form4},
         m_commands));
     m_menus.push_back(std::make_shared<KnowledgeBaseMenu>(context, m_commands));
@@ -375,8 +375,8 @@ void MainWindow::Form_Load()
 
     writeWelcomeText();
 
-    state.RICHTEXTBOX5protect = true;
-    state.RICHTEXTBOX5load = true;
+    editorpanel.RICHTEXTBOX5protect = true;
+    phrasepanel.RICHTEXTBOX5load = true;
     RichTextBox5.setLocked(true);
 
     Combo4->setEditText(QStringLiteral("辅助输入数据显示"));
@@ -585,7 +585,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
 
 void MainWindow::Form_DblClick()
 {
-    if (!state.RICHTEXTBOX5copy)
+    if (!editorpanel.RICHTEXTBOX5copy)
         return;
     QString text = RichTextBox5.selText();
     const int lineBreak = text.indexOf(crlf);

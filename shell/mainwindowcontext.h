@@ -8,8 +8,10 @@
 #include "platform/richtextbox.h"
 #include "core/appstate.h"
 #include "core/workspace.h"
+#include "entry/phrasepanel.h"
 #include "project/editingcore.h"
 #include "project/partmodel.h"
+#include "shell/editorpanelstate.h"
 #include "tables/rodcorrection.h"
 
 #include <QList>
@@ -43,15 +45,20 @@ struct MainWindowContext {
 
     // The editing core owns the project being edited: the window reads the part list and the project's path from
     // it, changes the project through its operations and runs the entry, report and drawing procedures through it
-    // (runprocedure). The state's editor-panel fields are the window's until they move out of the shared state.
+    // (runprocedure).
     EditingCore editingCore;
-    AppState& state = editingCore.editorpanelstate();
+    const AppState& state = editingCore.state();
     const PartModel& parts = editingCore.parts();
     // The current project path: empty for a project never saved.
     const QString& projectPath = editingCore.projectFile();
 
     settings::SettingsRecord settings;
     tables::RodCorrectionTables correctionTables;
+
+    // The editor panel's own state: what the side panel remembers between the editor's keys and clicks, which the
+    // phrase procedures are handed, and what the Edit menu and the guide keep.
+    PhrasePanelState phrasepanel;
+    EditorPanelState editorpanel;
 
     // Controls.
     QToolBar* Toolbar1 = nullptr;

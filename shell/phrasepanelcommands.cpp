@@ -32,8 +32,8 @@ QString phraseFolder()
 
 void MainWindow::wirePhrasePanel()
 {
-    entryprocedures.showauxinputsection = [this] { editingCore.runprocedure(::showauxinputsection); };
-    entryprocedures.quickinsertauxitem = [this] { editingCore.runprocedure(::quickinsertauxitem); };
+    entryprocedures.showauxinputsection = [this] { editingCore.runprocedure([this](Workspace& ws) { ::showauxinputsection(ws, phrasepanel); }); };
+    entryprocedures.quickinsertauxitem = [this] { editingCore.runprocedure([this](Workspace& ws) { ::quickinsertauxitem(ws, phrasepanel); }); };
     connect(&Timer8, &QTimer::timeout, this, &MainWindow::Timer8_Timer);
     connect(&Timer11, &QTimer::timeout, this, &MainWindow::Timer11_Timer);
 
@@ -53,7 +53,7 @@ void MainWindow::wirePhrasePanel()
 
 void MainWindow::setpanelprotect(bool on)
 {
-    state.RICHTEXTBOX5protect = on;
+    editorpanel.RICHTEXTBOX5protect = on;
     // The box itself refuses the user's edits while the panel is protected, drops and input methods included.
     RichTextBox5.setLocked(on);
 }
@@ -62,7 +62,7 @@ void MainWindow::Combo4_Click()
 {
     const QString mode = Combo4->currentText();
     if (mode == editMode) {
-        if (state.RICHTEXTBOX5load) {
+        if (phrasepanel.RICHTEXTBOX5load) {
             // No phrases to edit yet: the panel stays read-only and the selector returns to display.
             setpanelprotect(true);
             Timer11.start();
@@ -78,7 +78,7 @@ void MainWindow::Combo4_Click()
         RichTextBox1.setFocus();
     }
     if (mode == saveMode) {
-        if (!state.RICHTEXTBOX5load && !state.RICHTEXTBOX5protect && savephrasestosystemfile())
+        if (!phrasepanel.RICHTEXTBOX5load && !editorpanel.RICHTEXTBOX5protect && savephrasestosystemfile())
             setpanelprotect(true);
         Timer11.start();
         RichTextBox1.setFocus();
@@ -93,7 +93,7 @@ void MainWindow::Timer11_Timer()
 
 void MainWindow::Timer8_Timer()
 {
-    editingCore.runprocedure(finishsoilpick);
+    editingCore.runprocedure([this](Workspace& ws) { finishsoilpick(ws, phrasepanel); });
 }
 
 bool MainWindow::savephrasestosystemfile()
@@ -108,7 +108,7 @@ bool MainWindow::savephrasestosystemfile()
 
 void SystemDataMenu::mnudataedit_Click()
 {
-    if (w.panel.RICHTEXTBOX5load) {
+    if (w.phrasepanel.RICHTEXTBOX5load) {
         w.setpanelprotect(true);
         return;
     }
@@ -126,7 +126,7 @@ void SystemDataMenu::mnudataprotect_Click()
 
 void SystemDataMenu::mnudatasave_Click()
 {
-    if (!w.panel.RICHTEXTBOX5load && !w.panel.RICHTEXTBOX5protect && w.savephrasestosystemfile()) {
+    if (!w.phrasepanel.RICHTEXTBOX5load && !w.editorpanel.RICHTEXTBOX5protect && w.savephrasestosystemfile()) {
         w.setpanelprotect(true);
         w.panelMode.setEditText(displayMode);
     }
@@ -178,34 +178,34 @@ void SystemDataMenu::mnudatasys_Click()
     c.surface.sidePanel().setText(QString());
     c.surface.sidePanel().setText(*text);
     c.surface.sidePanel().setEnabled(true);
-    w.panel.RICHTEXTBOX5load = false;
-    c.core.runprocedure(::showauxinputsection);
+    w.phrasepanel.RICHTEXTBOX5load = false;
+    c.core.runprocedure([this](Workspace& ws) { ::showauxinputsection(ws, w.phrasepanel); });
 }
 
 void SystemDataMenu::clearyxm_Click()
 {
-    c.core.runprocedure(::clearyxm);
+    c.core.runprocedure([this](Workspace& ws) { ::clearyxm(ws, w.phrasepanel); });
 }
 
 void SystemDataMenu::clearms_Click()
 {
-    c.core.runprocedure(::clearms);
+    c.core.runprocedure([this](Workspace& ws) { ::clearms(ws, w.phrasepanel); });
 }
 
 void SystemDataMenu::record_Click()
 {
-    c.core.runprocedure(recordlithologydescription);
+    c.core.runprocedure([this](Workspace& ws) { recordlithologydescription(ws, w.phrasepanel); });
 }
 
 void MainWindow::RichTextBox5_KeyDown(RichTextBox::KeyEvent& e)
 {
-    if (state.RICHTEXTBOX5protect)
+    if (editorpanel.RICHTEXTBOX5protect)
         e.cancel();
 }
 
 void MainWindow::RichTextBox5_KeyPress(RichTextBox::KeyPressEvent& e)
 {
-    if (state.RICHTEXTBOX5protect)
+    if (editorpanel.RICHTEXTBOX5protect)
         e.cancel();
 }
 
@@ -213,16 +213,16 @@ void MainWindow::RichTextBox5_MouseUp()
 {
     RichTextBox& panel = RichTextBox5;
     if (panel.selLength() == 0) {
-        state.RICHTEXTBOX5copy = false;
+        editorpanel.RICHTEXTBOX5copy = false;
         return;
     }
     // A selection over several lines is cut back to its first line: the clipboard holds one line.
     const int lineEnd = panel.selText().indexOf(u'\r');
     if (lineEnd >= 0)
         panel.setSelLength(lineEnd);
-    state.RICHTEXTBOX5copy = true;
+    editorpanel.RICHTEXTBOX5copy = true;
     menuItem(QStringLiteral("mnueditcopy"))->setEnabled(true);
-    if (!state.RICHTEXTBOX5protect) {
+    if (!editorpanel.RICHTEXTBOX5protect) {
         menuItem(QStringLiteral("mnueditcut"))->setEnabled(true);
         menuItem(QStringLiteral("mnueditdelete"))->setEnabled(true);
     }

@@ -17,7 +17,8 @@ class CommandRegistry;
 class QComboBox;
 class QListWidget;
 class QPushButton;
-struct AppState;
+struct EditorPanelState;
+struct PhrasePanelState;
 namespace cad {
 class HatchLibraryDialog;
 }
@@ -27,7 +28,8 @@ public:
     struct Window {
         // The side panel's flags (loaded, protected), its mode selector, its protection set with the box's refusal
         // of user edits, and its text written to the system phrase file (false, reported, when that failed).
-        AppState& panel;
+        EditorPanelState& editorpanel;
+        PhrasePanelState& phrasepanel;
         QComboBox& panelMode;
         std::function<void(bool on)> setpanelprotect;
         std::function<bool()> savephrasestosystemfile;

@@ -45,6 +45,13 @@ inline Workspace& workspaceOf(MainWindow& window)
     return EditingCoreTestAccess::workspace(inside(window).editingCore);
 }
 
+// The project state behind the window's core, for a test that starts from a given state (a change flag raised, an
+// entry left pending) instead of typing its way there.
+inline AppState& stateOf(MainWindow& window)
+{
+    return *workspaceOf(window).state;
+}
+
 inline void clickToolbarButton(MainWindow& window, Toolbar toolbar, int index)
 {
     MainWindowTestAccess::clickToolbar(window, toolbar, index);

@@ -77,8 +77,8 @@ struct Commands {
     QString projectPath;
     Workspace ws;
     int saves = 0;
-    // What the save does: true completes it; false is a commit that refused a value.
-    bool saveCompletes = true;
+    // What becomes of the save the drawing command asks for.
+    SaveResult saveResult = SaveResult::Saved;
 
     Commands()
     {
@@ -90,13 +90,11 @@ struct Commands {
         ws.projectPath = &projectPath;
     }
 
-    std::function<bool()> saveproject()
+    std::function<SaveResult()> saveproject()
     {
         return [this] {
             ++saves;
-            if (!saveCompletes)
-                state.autocadexit = true;
-            return saveCompletes;
+            return saveResult;
         };
     }
 
@@ -146,7 +144,7 @@ TEST(CadCommands, ProgramStartModeStartsTheProgramWithItsCommandScriptAndTheTime
         t.state.ReturnValue = 0;
 
         if (c.command == &drawingCommand)
-            startautocad(t.ws, t.saveproject());
+            EXPECT_EQ(startautocad(t.ws, t.saveproject()), DrawingStart::Handed);
         else if (c.command == &hatchPreviewCommand)
             mnudatahwyl_Click(t.ws);
         else
@@ -164,7 +162,6 @@ TEST(CadCommands, ProgramStartModeStartsTheProgramWithItsCommandScriptAndTheTime
         EXPECT_EQ(cadCommandScriptPath(), t.root.file(QStringLiteral("cadcommand.scr")));
         EXPECT_EQ(t.state.ReturnValue, 1);
         EXPECT_EQ(t.saves, c.command == &drawingCommand ? 1 : 0);
-        EXPECT_FALSE(t.state.autocadexit);
         EXPECT_TRUE(t.dialogs.messages().isEmpty());
 
         // When due, the follow-up calls itself off and completes the command in the task last started.
@@ -182,15 +179,18 @@ TEST(CadCommands, DrawingCommandStopsBeforeTheProgramWhenTheProjectIsNotSaved)
     const struct {
         const char* name;
         const char16_t* projectPath;
-        bool saveCompletes;
+        SaveResult saveResult;
+        DrawingStart started;
         int saves;
         const char16_t* message;
     } cases[] = {
         // Never saved under a name: refused before any save, no save dialog.
-        {"unnamed", u"", true, 0, u"工程未取名保存！"},
-        {"blank name", u"   ", true, 0, u"工程未取名保存！"},
-        // The commit refused a value during the save: its own message was shown there.
-        {"commit refused", u"p.txt", false, 1, nullptr},
+        {"unnamed", u"", SaveResult::Saved, DrawingStart::Unnamed, 0, u"工程未取名保存！"},
+        {"blank name", u"   ", SaveResult::Saved, DrawingStart::Unnamed, 0, u"工程未取名保存！"},
+        // The save did not write the file: whatever it had to say was said there, and its result stops the command.
+        {"commit refused", u"p.txt", SaveResult::RefusedByCommit, DrawingStart::NotSaved, 1, nullptr},
+        {"save cancelled", u"p.txt", SaveResult::Cancelled, DrawingStart::NotSaved, 1, nullptr},
+        {"write failed", u"p.txt", SaveResult::WriteFailed, DrawingStart::NotSaved, 1, nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -200,13 +200,12 @@ TEST(CadCommands, DrawingCommandStopsBeforeTheProgramWhenTheProjectIsNotSaved)
         launcher::ScopedLauncher installedLauncher(&recorder);
         t.settings.acaddir = cad.program;
         t.projectPath = QString::fromUtf16(c.projectPath);
-        t.saveCompletes = c.saveCompletes;
+        t.saveResult = c.saveResult;
         t.state.ReturnValue = 7;
         t.editor.setVisible(false);
 
-        startautocad(t.ws, t.saveproject());
+        EXPECT_EQ(startautocad(t.ws, t.saveproject()), c.started);
 
-        EXPECT_TRUE(t.state.autocadexit);
         EXPECT_EQ(t.saves, c.saves);
         EXPECT_TRUE(recorder.requests.empty());
         EXPECT_FALSE(QFile::exists(cadCommandScriptPath()));

@@ -54,12 +54,17 @@ protected:
         return testdoc::fillLoaderTemplate(editor, block);
     }
 
-    // The commit as the dispatcher calls it.
-    bool commit() { return commitborehole(ws); }
+    // The commit as the dispatcher calls it; the record it gives back is kept for the checks.
+    bool commit()
+    {
+        committed = commitborehole(ws);
+        return committed.has_value();
+    }
+    QString committedText() const { return committed.value_or(QString()); }
 
     QStringList record() const
     {
-        QStringList lines = state.gctxtstr.split(crlf);
+        QStringList lines = committedText().split(crlf);
         if (!lines.isEmpty() && lines.last().isEmpty())
             lines.removeLast();
         return lines;
@@ -90,6 +95,7 @@ protected:
     ScriptedServices services;
     RichTextBox& editor = surface.RichTextBox1;
     Workspace ws;
+    std::optional<QString> committed;
 };
 
 } // namespace
@@ -99,7 +105,7 @@ TEST_F(BoreholeCommit, WritesTheRecordOfALoadedBorehole)
     ASSERT_TRUE(fill(twoLayers()));
     ASSERT_TRUE(commit());
 
-    // Committed: the editor is left hidden for the caller to show, the record in `gctxtstr`.
+    // Committed: the editor is left hidden for the caller to show, the record given back.
     EXPECT_FALSE(editor.isVisible());
     EXPECT_TRUE(dialogs.messages().isEmpty());
     const QStringList r = record();
@@ -120,7 +126,7 @@ TEST_F(BoreholeCommit, WritesTheRecordOfALoadedBorehole)
         EXPECT_TRUE(list(m).isEmpty()) << m;
     EXPECT_EQ(list(15), QStringList{QString()});
     EXPECT_EQ(r.last(), QStringLiteral("---16"));
-    EXPECT_TRUE(state.gctxtstr.endsWith(QStringLiteral("---16\r\n")));
+    EXPECT_TRUE(committedText().endsWith(QStringLiteral("---16\r\n")));
 
     // The editor is left hidden for the caller, the curve-scale value line selected, the progress bar at 0.
     EXPECT_FALSE(editor.isVisible());
@@ -147,7 +153,7 @@ TEST_F(BoreholeCommit, ReadsBackTheRecordItWasLoadedFrom)
     ASSERT_TRUE(fill(b));
     ASSERT_TRUE(commit()) << dialogs.messages().join(QStringLiteral(" / ")).toStdString();
 
-    const std::optional<BoreholeBlock> read = BoreholeBlock::fromText(state.gctxtstr);
+    const std::optional<BoreholeBlock> read = BoreholeBlock::fromText(committedText());
     ASSERT_TRUE(read);
     EXPECT_EQ(read->number, b.number);
     EXPECT_EQ(read->header, b.header);
@@ -213,12 +219,11 @@ TEST_F(BoreholeCommit, RefusesABadValueWithItsMessageAndLeavesItSelected)
         c.spoil(b);
         ASSERT_TRUE(fill(b));
         dialogs.clear();
-        state.gctxtstr = QStringLiteral("earlier text");
         editor.setVisible(false);
 
         EXPECT_FALSE(commit());
         EXPECT_EQ(dialogs.messages(), QStringList{c.message});
-        EXPECT_TRUE(state.gctxtstr.isEmpty());
+        EXPECT_FALSE(committed);
         EXPECT_TRUE(editor.isVisible());
         EXPECT_EQ(editor.selText(), c.selected);
         EXPECT_EQ(surface.progressValue, 0);
@@ -261,7 +266,6 @@ TEST_F(BoreholeCommit, RefusesLayersLeftWithoutNumbersOrDescriptionsAndKeepsTheD
         b.layers[BoreholeBlock::LayerNumber] = c.numbers;
         ASSERT_TRUE(fill(b));
         dialogs.clear();
-        state.gctxtstr = QStringLiteral("earlier text");
         const QString typed = editor.text();
 
         if (c.message.isEmpty()) {
@@ -272,7 +276,7 @@ TEST_F(BoreholeCommit, RefusesLayersLeftWithoutNumbersOrDescriptionsAndKeepsTheD
         }
         EXPECT_FALSE(commit());
         EXPECT_EQ(dialogs.messages(), QStringList{c.message});
-        EXPECT_TRUE(state.gctxtstr.isEmpty()); // nothing committed
+        EXPECT_FALSE(committed); // nothing committed
         EXPECT_EQ(editor.text(), typed);       // nothing lost
         EXPECT_TRUE(editor.isVisible());
         const QString label = c.selectedField == BoreholeBlock::Lithology ? QStringLiteral("岩性描述：")
@@ -510,6 +514,6 @@ TEST_F(BoreholeCommit, RefusesADocumentWithoutItsLabels)
 
     EXPECT_FALSE(commit());
     EXPECT_EQ(dialogs.messages(), QStringList{QStringLiteral("钻孔数据缺少“分层孔深：”栏，无法提交，请检查！")});
-    EXPECT_TRUE(state.gctxtstr.isEmpty());
+    EXPECT_FALSE(committed);
     EXPECT_TRUE(editor.isVisible());
 }

@@ -55,7 +55,7 @@ protected:
         ws.services = &services;
         panel.setText(smallPhrases);
         // The field selector's change handling shows the new field's section, as the main window's does.
-        surface.fieldChanged = [this] { showauxinputsection(ws); };
+        surface.fieldChanged = [this] { showauxinputsection(ws, phrasestate); };
     }
 
     void setField(const QString& field) { surface.showField(field); }
@@ -64,13 +64,14 @@ protected:
     {
         editor.setText(before + typedText + after);
         editor.setSelStart(int(before.size() + typedText.size()));
-        state.RICHTEXTBOX5numstr = typedText;
+        phrasestate.RICHTEXTBOX5numstr = typedText;
     }
     int headPosition(const QString& name) const { return int(smallPhrases.indexOf(QStringLiteral("***") + name)) + 3; }
 
     TemporaryRoot root;
     dialogs::ScriptedDialogs dialogs;
     AppState state;
+    PhrasePanelState phrasestate;
     RecordingSurface surface;
     ScriptedServices services;
     RichTextBox& editor = surface.RichTextBox1;
@@ -93,17 +94,17 @@ TEST_F(PhrasePanel, EachEntryFieldShowsItsSectionHead)
         const QString field = QString::fromUtf16(c.field);
         setField(QStringLiteral("钻孔概况"));
         panel.setSelStart(7);
-        state.RICHTEXTBOX5selstart = 7;
-        state.RICHTEXTBOX5num = 9;
+        phrasestate.RICHTEXTBOX5selstart = 7;
+        phrasestate.RICHTEXTBOX5num = 9;
         setField(field);
-        EXPECT_EQ(state.RICHTEXTBOX5num, 0) << field.toStdString();
+        EXPECT_EQ(phrasestate.RICHTEXTBOX5num, 0) << field.toStdString();
         if (!c.head) {
             EXPECT_EQ(panel.selStart(), 7) << field.toStdString();
-            EXPECT_EQ(state.RICHTEXTBOX5selstart, 7);
+            EXPECT_EQ(phrasestate.RICHTEXTBOX5selstart, 7);
             continue;
         }
         const QString head = QString::fromUtf16(c.head);
-        EXPECT_EQ(state.RICHTEXTBOX5selstart, headPosition(head)) << field.toStdString();
+        EXPECT_EQ(phrasestate.RICHTEXTBOX5selstart, headPosition(head)) << field.toStdString();
         EXPECT_EQ(panel.selStart(), headPosition(head));
         EXPECT_EQ(panel.selText(), head) << field.toStdString(); // the rest of the head line
     }
@@ -112,7 +113,7 @@ TEST_F(PhrasePanel, EachEntryFieldShowsItsSectionHead)
     panel.setText(QStringLiteral("没有任何段落\r\n"));
     setField(QStringLiteral("钻孔概况"));
     setField(QStringLiteral("岩性描述"));
-    EXPECT_EQ(state.RICHTEXTBOX5selstart, 2);
+    EXPECT_EQ(phrasestate.RICHTEXTBOX5selstart, 2);
 }
 
 TEST_F(PhrasePanel, OverviewFieldAtTheCaretShowsItsSection)
@@ -136,26 +137,26 @@ TEST_F(PhrasePanel, OverviewFieldAtTheCaretShowsItsSection)
     for (const auto& c : cases) {
         setField(QStringLiteral("钻孔概况"));
         editor.setSelStart(c.caret);
-        state.gckcmouseup = c.mouseUp;
+        phrasestate.gckcmouseup = c.mouseUp;
         setField(QStringLiteral("工程概况"));
         if (!c.section) {
-            EXPECT_EQ(state.RICHTEXTBOX5selstart, 0) << c.caret;
+            EXPECT_EQ(phrasestate.RICHTEXTBOX5selstart, 0) << c.caret;
             EXPECT_EQ(panel.selStart(), 0);
             continue;
         }
         const QString name = QString::fromUtf16(c.section);
-        EXPECT_EQ(state.RICHTEXTBOX5selstart, headPosition(name)) << c.caret << " " << c.mouseUp;
+        EXPECT_EQ(phrasestate.RICHTEXTBOX5selstart, headPosition(name)) << c.caret << " " << c.mouseUp;
         EXPECT_EQ(panel.selText(), name + QStringLiteral("：")) << c.caret;
     }
     // On the first label line no field is passed: the panel keeps what it showed.
     setField(QStringLiteral("钻孔概况"));
     panel.setSelStart(7);
-    state.RICHTEXTBOX5selstart = 7;
+    phrasestate.RICHTEXTBOX5selstart = 7;
     editor.setSelStart(2);
-    state.gckcmouseup = 0;
+    phrasestate.gckcmouseup = 0;
     setField(QStringLiteral("工程概况"));
     EXPECT_EQ(panel.selStart(), 7);
-    EXPECT_EQ(state.RICHTEXTBOX5selstart, 7);
+    EXPECT_EQ(phrasestate.RICHTEXTBOX5selstart, 7);
 }
 
 TEST_F(PhrasePanel, OverviewLookupLoadsThePhraseFileFromAnyField)
@@ -169,19 +170,19 @@ TEST_F(PhrasePanel, OverviewLookupLoadsThePhraseFileFromAnyField)
 
     // Any field loads the file in place of the welcome text, the first one too, so that its numbers work.
     panel.setText(welcome);
-    state.RICHTEXTBOX5load = true;
+    phrasestate.RICHTEXTBOX5load = true;
     editor.setSelStart(int(text.indexOf(crlf)) + 2);
     setField(QStringLiteral("工程概况"));
     EXPECT_NE(panel.text(), welcome);
-    EXPECT_FALSE(state.RICHTEXTBOX5load);
+    EXPECT_FALSE(phrasestate.RICHTEXTBOX5load);
     panel.setText(welcome);
-    state.RICHTEXTBOX5load = true;
+    phrasestate.RICHTEXTBOX5load = true;
 
     // Field 3 loads the file, each line with its line end, and shows its section.
     setField(QStringLiteral("钻孔概况"));
     editor.setSelStart(field2Value);
     setField(QStringLiteral("工程概况"));
-    EXPECT_FALSE(state.RICHTEXTBOX5load);
+    EXPECT_FALSE(phrasestate.RICHTEXTBOX5load);
     EXPECT_EQ(panel.text(), smallPhrases + QStringLiteral("*****勘察单位：\r\n  1、丙院  \r\n"));
     EXPECT_EQ(panel.selText(), QStringLiteral("勘察单位："));
 }
@@ -203,7 +204,7 @@ TEST_F(PhrasePanel, TypedNumberBecomesThePhraseOfTheShownSection)
         setField(QStringLiteral("钻孔概况"));
         setField(field);
         typed(QStringLiteral("值："), QString::fromUtf16(c.typed), crlf + QStringLiteral("下一行"));
-        quickinsertauxitem(ws);
+        quickinsertauxitem(ws, phrasestate);
         EXPECT_EQ(editor.text(), QStringLiteral("值：") + QString::fromUtf16(c.result) + crlf + QStringLiteral("下一行"))
             << field.toStdString() << " " << QString::fromUtf16(c.typed).toStdString();
     }
@@ -211,7 +212,7 @@ TEST_F(PhrasePanel, TypedNumberBecomesThePhraseOfTheShownSection)
     setField(QStringLiteral("钻孔概况"));
     setField(QStringLiteral("状态密度"));
     typed({}, QStringLiteral("2"));
-    quickinsertauxitem(ws);
+    quickinsertauxitem(ws, phrasestate);
     EXPECT_EQ(panel.selText(), QStringLiteral("硬塑"));
     EXPECT_EQ(editor.selStart(), 2);
 }
@@ -228,10 +229,10 @@ TEST_F(PhrasePanel, OverviewPickPutsInThePhraseAndShowsTheNextFieldsSection)
     const int field2Value = int(text.indexOf(crlf, text.indexOf(QStringLiteral("委托单位")))) + 2;
     editor.setSelStart(field2Value);
     editor.setSelText(QStringLiteral("2"));
-    state.RICHTEXTBOX5numstr = QStringLiteral("2");
-    quickinsertauxitem(ws);
+    phrasestate.RICHTEXTBOX5numstr = QStringLiteral("2");
+    quickinsertauxitem(ws, phrasestate);
     EXPECT_TRUE(editor.text().contains(QStringLiteral("委托单位：\r\n乙公司\r\n")));
-    EXPECT_EQ(state.RICHTEXTBOX5selstart, 0); // field 3 has no section here
+    EXPECT_EQ(phrasestate.RICHTEXTBOX5selstart, 0); // field 3 has no section here
 }
 
 TEST_F(PhrasePanel, NumberTypedBeforeACaretMoveInsertsNothing)
@@ -242,10 +243,10 @@ TEST_F(PhrasePanel, NumberTypedBeforeACaretMoveInsertsNothing)
         // "2" was typed, then the caret moved on over other text: the characters before it are not the number.
         editor.setText(QStringLiteral("2可塑"));
         editor.setSelStart(3);
-        state.RICHTEXTBOX5numstr = QStringLiteral("2");
-        quickinsertauxitem(ws);
+        phrasestate.RICHTEXTBOX5numstr = QStringLiteral("2");
+        quickinsertauxitem(ws, phrasestate);
         EXPECT_EQ(editor.text(), QStringLiteral("2可塑")) << QString::fromUtf16(field).toStdString();
-        EXPECT_EQ(state.RICHTEXTBOX5num, 0);
+        EXPECT_EQ(phrasestate.RICHTEXTBOX5num, 0);
         EXPECT_FALSE(surface.isScheduled(FollowUp::SoilDetails));
     }
 }
@@ -266,23 +267,23 @@ TEST_F(PhrasePanel, LithologyPickTakesASoilNameThenOneOfItsDescriptions)
         setField(QStringLiteral("钻孔概况"));
         setField(QStringLiteral("岩性描述"));
         typed({}, QString::fromUtf16(c.soil), crlf);
-        quickinsertauxitem(ws);
+        quickinsertauxitem(ws, phrasestate);
         ASSERT_TRUE(surface.isScheduled(FollowUp::SoilDetails));
         const int afterSoil = editor.selStart();
-        EXPECT_EQ(state.RICHTEXTBOX5num, afterSoil);
+        EXPECT_EQ(phrasestate.RICHTEXTBOX5num, afterSoil);
         // Enter moves the caret on; the timer brings it back and shows the soil's section.
         editor.setSelStart(editor.textLength());
-        finishsoilpick(ws);
+        finishsoilpick(ws, phrasestate);
         EXPECT_FALSE(surface.isScheduled(FollowUp::SoilDetails));
         EXPECT_EQ(editor.selStart(), afterSoil);
 
         const QString second = QString::fromUtf16(c.description);
         editor.setSelText(second);
-        state.RICHTEXTBOX5numstr = second;
-        quickinsertauxitem(ws);
+        phrasestate.RICHTEXTBOX5numstr = second;
+        quickinsertauxitem(ws, phrasestate);
         EXPECT_EQ(editor.text(), QString::fromUtf16(c.result) + crlf) << QString::fromUtf16(c.result).toStdString();
-        EXPECT_EQ(state.RICHTEXTBOX5num, 0);
-        EXPECT_EQ(state.RICHTEXTBOX5selstart, headPosition(QStringLiteral("岩土名称："))); // back to the soil names
+        EXPECT_EQ(phrasestate.RICHTEXTBOX5num, 0);
+        EXPECT_EQ(phrasestate.RICHTEXTBOX5selstart, headPosition(QStringLiteral("岩土名称："))); // back to the soil names
     }
 }
 
@@ -290,21 +291,21 @@ TEST_F(PhrasePanel, SoilPickedOnTheLastLayerKeepsItsSecondStage)
 {
     setField(QStringLiteral("岩性描述"));
     typed(QStringLiteral("粉质黏土：灰褐色\r\n"), QStringLiteral("1"), crlf + QStringLiteral("分层号："));
-    quickinsertauxitem(ws);
+    quickinsertauxitem(ws, phrasestate);
     const int afterSoil = editor.selStart();
     // Enter takes the caret into the next field, whose lookup ends the pick.
     editor.setSelStart(editor.textLength());
     setField(QStringLiteral("分层号"));
-    ASSERT_EQ(state.RICHTEXTBOX5num, 0);
+    ASSERT_EQ(phrasestate.RICHTEXTBOX5num, 0);
 
-    finishsoilpick(ws);
+    finishsoilpick(ws, phrasestate);
     EXPECT_EQ(editor.selStart(), afterSoil);
     EXPECT_EQ(surface.currentField(), QStringLiteral("岩性描述"));
-    EXPECT_EQ(state.RICHTEXTBOX5num, afterSoil);
-    EXPECT_EQ(state.RICHTEXTBOX5selstart, headPosition(QStringLiteral("粉质黏土：")));
+    EXPECT_EQ(phrasestate.RICHTEXTBOX5num, afterSoil);
+    EXPECT_EQ(phrasestate.RICHTEXTBOX5selstart, headPosition(QStringLiteral("粉质黏土：")));
     editor.setSelText(QStringLiteral("1"));
-    state.RICHTEXTBOX5numstr = QStringLiteral("1");
-    quickinsertauxitem(ws);
+    phrasestate.RICHTEXTBOX5numstr = QStringLiteral("1");
+    quickinsertauxitem(ws, phrasestate);
     EXPECT_TRUE(editor.text().contains(QStringLiteral("\r\n粉质黏土：灰褐色，可塑\r\n")));
 }
 
@@ -394,8 +395,8 @@ TEST_F(PhrasePanel, RecorderReadsTheLayerAtTheCaretAndSaysWhatIsMissing)
         document(QString::fromUtf16(c.value));
         const int caret = editor.selStart();
         setField(QString::fromUtf16(c.field));
-        state.RICHTEXTBOX5load = !c.loaded;
-        recordlithologydescription(ws);
+        phrasestate.RICHTEXTBOX5load = !c.loaded;
+        recordlithologydescription(ws, phrasestate);
         EXPECT_EQ(editor.selStart(), caret);
         EXPECT_TRUE(editor.isVisible());
         EXPECT_TRUE(panel.isVisible());
@@ -408,7 +409,7 @@ TEST_F(PhrasePanel, RecorderReadsTheLayerAtTheCaretAndSaysWhatIsMissing)
         EXPECT_EQ(panel.text(), phrases::withrecordedlithology(smallPhrases, QStringLiteral("粉土"),
                                                                 QStringLiteral("灰色:湿")));
         EXPECT_EQ(panel.selText(), QStringLiteral("岩土名称："));
-        EXPECT_EQ(state.RICHTEXTBOX5selstart, int(panel.text().indexOf(QStringLiteral("***岩土名称："))) + 3);
+        EXPECT_EQ(phrasestate.RICHTEXTBOX5selstart, int(panel.text().indexOf(QStringLiteral("***岩土名称："))) + 3);
     }
 
     // A caret with nothing but value text before it ends the walk at the start of the text.
@@ -418,9 +419,9 @@ TEST_F(PhrasePanel, RecorderReadsTheLayerAtTheCaretAndSaysWhatIsMissing)
     editor.select(0, editor.textLength());
     editor.setSelColor(QColor(0, 0, 0));
     editor.setSelStart(4);
-    state.RICHTEXTBOX5load = false;
+    phrasestate.RICHTEXTBOX5load = false;
     setField(QStringLiteral("岩性描述"));
-    recordlithologydescription(ws);
+    recordlithologydescription(ws, phrasestate);
     EXPECT_EQ(dialogs.messages(), QStringList{QStringLiteral("岩性描述录制：请将光标移至欲录制的岩性描述层处！")});
     EXPECT_EQ(panel.text(), smallPhrases);
 }
@@ -428,12 +429,12 @@ TEST_F(PhrasePanel, RecorderReadsTheLayerAtTheCaretAndSaysWhatIsMissing)
 TEST_F(PhrasePanel, ClearingCommandsAskAndEmptyTheirPart)
 {
     // Soil names: the lines between the head and the next soil's head become three line breaks.
-    state.RICHTEXTBOX5load = false;
+    phrasestate.RICHTEXTBOX5load = false;
     dialogs.answer(dialogs::Answer::Cancel);
-    clearyxm(ws);
+    clearyxm(ws, phrasestate);
     EXPECT_EQ(panel.text(), smallPhrases);
     dialogs.answer(dialogs::Answer::Ok);
-    clearyxm(ws);
+    clearyxm(ws, phrasestate);
     EXPECT_TRUE(panel.text().contains(QStringLiteral("*****岩土名称：\r\n\r\n\r\n\r\n\r\n*****粉质黏土：")));
     EXPECT_EQ(dialogs.messages(), (QStringList{QStringLiteral("将清除辅助数据窗口中的岩土名称！是否继续？"),
                                                 QStringLiteral("将清除辅助数据窗口中的岩土名称！是否继续？")}));
@@ -442,7 +443,7 @@ TEST_F(PhrasePanel, ClearingCommandsAskAndEmptyTheirPart)
     dialogs.clear();
     dialogs.answer(dialogs::Answer::Ok);
     panel.setText(smallPhrases);
-    clearms(ws);
+    clearms(ws, phrasestate);
     const int area = int(smallPhrases.indexOf(QStringLiteral("*****岩土名称：")));
     // The three characters kept at the end begin inside a line break, which stays whole.
     EXPECT_EQ(panel.text(), smallPhrases.left(area) + QString(40, u' ') + smallPhrases.right(4));
@@ -458,7 +459,7 @@ TEST_F(PhrasePanel, ClearingCommandsAskAndEmptyTheirPart)
         dialogs.clear();
         dialogs.answer(dialogs::Answer::Ok);
         panel.setText(r.text);
-        clearms(ws);
+        clearms(ws, phrasestate);
         EXPECT_EQ(panel.text(), r.text);
         const QStringList expected = r.message ? QStringList{QStringLiteral("将清除辅助数据窗口中的岩土描述！是否继续？"),
                                                              QString::fromUtf16(r.message)}
@@ -468,9 +469,9 @@ TEST_F(PhrasePanel, ClearingCommandsAskAndEmptyTheirPart)
 
     // Nothing loaded yet: nothing is asked.
     dialogs.clear();
-    state.RICHTEXTBOX5load = true;
-    clearyxm(ws);
-    clearms(ws);
+    phrasestate.RICHTEXTBOX5load = true;
+    clearyxm(ws, phrasestate);
+    clearms(ws, phrasestate);
     EXPECT_EQ(dialogs.messages(), (QStringList{QStringLiteral("未装入辅助数据！"), QStringLiteral("未装入辅助数据！")}));
 }
 
@@ -558,7 +559,7 @@ TEST_F(PhrasePanel, ShippedPhraseFileHoldsEverySectionTheLookupsUse)
         if (field == QStringLiteral("工程概况"))
             return;
         typed({}, QStringLiteral("1"));
-        quickinsertauxitem(ws);
+        quickinsertauxitem(ws, phrasestate);
         EXPECT_NE(editor.text(), QStringLiteral("1")) << section.toStdString();
     };
 
@@ -605,7 +606,7 @@ TEST_F(PhrasePanel, ShippedPhraseFileHoldsEverySectionTheLookupsUse)
         for (int k = 1; k < n; ++k)
             caret = int(editor.text().indexOf(crlf, int(editor.text().indexOf(crlf, caret)) + 2)) + 2;
         editor.setSelStart(caret);
-        state.gckcmouseup = 1;
+        phrasestate.gckcmouseup = 1;
         setField(QStringLiteral("工程概况"));
         EXPECT_EQ(panel.selText(), names[n - 1] + QStringLiteral("：")) << n;
     }

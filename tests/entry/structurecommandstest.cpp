@@ -97,8 +97,9 @@ protected:
 
     BoreholeBlock committed()
     {
-        EXPECT_TRUE(commitborehole(ws)) << dialogs.messages().join(u'\n').toStdString();
-        const std::optional<BoreholeBlock> block = BoreholeBlock::fromText(state.gctxtstr);
+        const std::optional<QString> record = commitborehole(ws);
+        EXPECT_TRUE(record) << dialogs.messages().join(u'\n').toStdString();
+        const std::optional<BoreholeBlock> block = BoreholeBlock::fromText(record.value_or(QString()));
         EXPECT_TRUE(block.has_value());
         return block.value_or(BoreholeBlock{});
     }

@@ -63,6 +63,8 @@ protected:
 
     // The dispatcher as part switching and saving call it.
     void commit() { committed = commitcurrentblock(ws); }
+    // The text the commits stored for a part.
+    QString stored(int index) const { return parts.committedText(index).value_or(QString()); }
 
     TemporaryRoot root;
     dialogs::ScriptedDialogs dialogs;
@@ -111,14 +113,13 @@ TEST_F(Committing, OverviewGivesTheProjectNameAndTwentyEightLines)
 
         EXPECT_EQ(committed, CommitResult::Committed);
         EXPECT_EQ(state.gcmc, c.gcmc);
-        const QStringList block = linesOf(state.gctxtstr);
+        const QStringList block = linesOf(stored(PartModel::overviewIndex));
         ASSERT_EQ(block.size(), 28);
         EXPECT_EQ(block[0], QStringLiteral("**gcgk"));
         EXPECT_EQ(block[1], c.line2);
         EXPECT_EQ(block[5], QStringLiteral(" 12.5 "));
         EXPECT_EQ(block[18], QStringLiteral("第一段//第二段"));
-        EXPECT_TRUE(state.gctxtstr.endsWith(crlf));
-        EXPECT_EQ(parts.committedText(PartModel::overviewIndex), state.gctxtstr);
+        EXPECT_TRUE(stored(PartModel::overviewIndex).endsWith(crlf));
         EXPECT_EQ(surface.progressValue, 0);
     }
 }
@@ -162,7 +163,6 @@ TEST_F(Committing, OverviewRefusesABasePointCoordinateThatIsNoNumber)
         const QString typed = editor.text();
         open(PartModel::overviewIndex);
         dialogs.clear();
-        state.gctxtstr.clear();
         commit();
         if (*c.message) {
             EXPECT_EQ(committed, CommitResult::Refused);
@@ -174,7 +174,7 @@ TEST_F(Committing, OverviewRefusesABasePointCoordinateThatIsNoNumber)
         } else {
             EXPECT_EQ(committed, CommitResult::Committed);
             EXPECT_TRUE(dialogs.messages().isEmpty());
-            const QStringList block = state.gctxtstr.split(crlf);
+            const QStringList block = stored(PartModel::overviewIndex).split(crlf);
             EXPECT_EQ(block.value(c.line / 2), QString::fromUtf8(c.typed)); // committed as typed
         }
     }
@@ -201,7 +201,7 @@ protected:
             dialogs.answer(a);
         state.pending.setTyped(true);
         commit();
-        return linesOf(state.gctxtstr);
+        return linesOf(stored(PartModel::sectionsIndex));
     }
 };
 
@@ -232,7 +232,6 @@ TEST_F(SectionsCommit, WritesTypedScalesAboveTenAndTheDefaultsOtherwise)
         EXPECT_EQ(block, (QStringList{"**pmt", "---pmt", "1-1", c.writtenHorizontal, c.writtenVertical, "ZK1", "0",
                                       "101.5", "ZK2", "40", "99", "---pmt"}));
         EXPECT_EQ(committed, CommitResult::Committed);
-        EXPECT_EQ(parts.committedText(PartModel::sectionsIndex), state.gctxtstr);
     }
 }
 
@@ -298,7 +297,7 @@ TEST_F(SectionsCommit, TheEmptySectionsDocumentGivesAnEmptyBlock)
     ASSERT_TRUE(editor.loadFile(testdoc::templateFile(QStringLiteral("NEW新建工程地质剖面.rtf"))));
     state.pending.setTyped(true);
     commit();
-    EXPECT_EQ(linesOf(state.gctxtstr), (QStringList{"**pmt", "---pmt"}));
+    EXPECT_EQ(linesOf(stored(PartModel::sectionsIndex)), (QStringList{"**pmt", "---pmt"}));
     EXPECT_FALSE(editor.text().contains(QStringLiteral("工程地质剖面编号：")));
 }
 
@@ -331,7 +330,6 @@ TEST_F(SectionsCommit, AsksForABoreholeTheProjectDoesNotHave)
     EXPECT_EQ(committed, CommitResult::Refused);
     EXPECT_EQ(editor.selText(), QStringLiteral("ZK9"));
     EXPECT_EQ(block, (QStringList{"**pmt", "---pmt", "1-1", "500", "300", "ZK1", "0", "101.5", "---pmt"}));
-    EXPECT_EQ(parts.committedText(PartModel::sectionsIndex), state.gctxtstr);
 
     // A number the index still holds under a borehole's old name is no borehole of the project either.
     BoreholeIndex(state).add({QStringLiteral("ZK8"), "0", "0", "98", "100", "10"});
@@ -347,8 +345,8 @@ TEST_F(SectionsCommit, RefusesASpacingThatWouldCloseTheSection)
     EXPECT_EQ(dialogs.messages(),
               QStringList{QStringLiteral("钻孔间距——不能以“**”开头，也不能与“---1”等记录标记相同，请予更改！")});
     EXPECT_EQ(editor.selText(), QStringLiteral("---pmt"));
-    EXPECT_EQ(linesOf(state.gctxtstr).last(), QStringLiteral("---pmt"));
-    EXPECT_FALSE(linesOf(state.gctxtstr).contains(QStringLiteral("ZK2")));
+    EXPECT_EQ(linesOf(stored(PartModel::sectionsIndex)).last(), QStringLiteral("---pmt"));
+    EXPECT_FALSE(linesOf(stored(PartModel::sectionsIndex)).contains(QStringLiteral("ZK2")));
 }
 
 TEST_F(SectionsCommit, SectionsNotEditedSinceShownAreNotCommittedAgain)

@@ -456,9 +456,9 @@ TEST_F(LoaderFixture, LoadThenCommitGivesBackEveryExampleRecord)
         for (const QString& number : document->boreholeNumbers()) {
             QString error;
             ASSERT_TRUE(loading::loadboreholeblock(ws, number, &error)) << error.toStdString();
-            state.gctxtstr.clear();
-            EXPECT_TRUE(commitborehole(ws)) << file << " " << number.toStdString();
-            EXPECT_EQ(textfile::splitLines(state.gctxtstr), document->findRecord(number)->lines())
+            const std::optional<QString> record = commitborehole(ws);
+            EXPECT_TRUE(record) << file << " " << number.toStdString();
+            EXPECT_EQ(textfile::splitLines(record.value_or(QString())), document->findRecord(number)->lines())
                 << file << " " << number.toStdString();
         }
         EXPECT_TRUE(dialogs.asked().isEmpty()) << dialogs.messages().join(u'|').toStdString();

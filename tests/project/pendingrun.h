@@ -72,7 +72,6 @@ struct PendingRun : ProjectWorkspace {
             return;
         if (state.pending.layerInsert() > 0) {
             core.insertlayer();
-            state.pending.dropLayerEdit();
         }
     }
     // The copy command on the open borehole: the source committed and cached, then the copy started, its

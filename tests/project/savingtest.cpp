@@ -161,11 +161,13 @@ TEST_F(SaveProject, UnchangedExamplesAreWrittenBackByteForByte)
         const QByteArray original = fileBytes(path);
         ASSERT_TRUE(saveproject(w.ws)) << name;
         EXPECT_EQ(fileBytes(path), original) << name;
-        ASSERT_TRUE(saveproject(w.ws)) << name;
+        const SaveOutcome second = saveProjectWithResult(w.ws);
+        ASSERT_TRUE(second.saved()) << name;
         EXPECT_EQ(fileBytes(path), original) << name << ": the second save";
-        EXPECT_EQ(w.state.alltext + crlf, textfile::read(path).value_or(QString())) << name;
+        // What the documents are made from is what the file holds.
+        EXPECT_EQ(second.projectText + crlf, textfile::read(path).value_or(QString())) << name;
         EXPECT_EQ(w.state.caption, QStringLiteral("MIRT Ramblet——") + path);
-        EXPECT_EQ(saveProjectWithResult(w.ws), SaveResult::Saved) << name << ": the third save";
+        EXPECT_EQ(saveProjectWithResult(w.ws).result, SaveResult::Saved) << name << ": the third save";
         EXPECT_EQ(fileBytes(path), original) << name << ": the third save";
         EXPECT_FALSE(w.state.richtextbox1change);
     }
@@ -306,8 +308,7 @@ TEST_F(SaveProject, WriteIntoReadOnlyFolderChangesNothing)
                                       | QFile::ReadOther | QFile::ExeOther);
 
     w.state.richtextbox1change = true;
-    w.state.alltext = QStringLiteral("上次保存的内容");
-    SaveResult saved = SaveResult::Saved;
+    SaveOutcome saved{SaveResult::Saved, QStringLiteral("未写入")};
     bool rootWritable = false;
     asUnprivileged([&] {
         rootWritable = textfile::write(w.root.file(QStringLiteral("Quorvane/probe.txt")), QStringLiteral("x"));
@@ -316,7 +317,8 @@ TEST_F(SaveProject, WriteIntoReadOnlyFolderChangesNothing)
     ASSERT_TRUE(rootWritable) << "a write to the data root would have succeeded";
     QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
-    EXPECT_EQ(saved, SaveResult::WriteFailed);
+    EXPECT_EQ(saved.result, SaveResult::WriteFailed);
+    EXPECT_TRUE(saved.projectText.isEmpty()) << "no text that was never written is handed on";
     ASSERT_EQ(w.dialogs.messages().size(), 1);
     EXPECT_TRUE(w.dialogs.messages().first().startsWith(QStringLiteral("工程保存失败！")))
         << w.dialogs.messages().first().toStdString();
@@ -326,7 +328,6 @@ TEST_F(SaveProject, WriteIntoReadOnlyFolderChangesNothing)
     EXPECT_EQ(w.recentfiles, QStringList{QString()});
     EXPECT_EQ(w.surface.savedCount, 0);
     EXPECT_TRUE(w.state.richtextbox1change);
-    EXPECT_TRUE(w.state.autocadexit);
     EXPECT_EQ(w.projectPath, path);
     EXPECT_EQ(w.parts.slotSnapshot().blockslotcount, 0);
     for (const PartModel::Item& item : w.parts.items())
@@ -361,7 +362,6 @@ TEST_F(SaveProject, FirstSaveAsksForTheFile)
         w.parts.resetForNewProject();
         w.projectPath.clear();
         w.state.saveprompt = 0;
-        w.state.autocadexit = false;
         w.dialogs.clear();
         for (const auto& f : c.files)
             w.dialogs.answerFile(f);
@@ -373,11 +373,10 @@ TEST_F(SaveProject, FirstSaveAsksForTheFile)
             return CommitResult::Committed;
         };
 
-        const SaveResult saved = saveProjectWithResult(w.ws);
+        const SaveResult saved = saveProjectWithResult(w.ws).result;
         EXPECT_EQ(saved, c.written.isEmpty() ? SaveResult::Cancelled : SaveResult::Saved) << c.what;
         EXPECT_EQ(w.projectPath, c.written) << c.what;
         EXPECT_EQ(w.state.saveprompt, c.saveprompt) << c.what;
-        EXPECT_EQ(w.state.autocadexit, c.written.isEmpty()) << c.what;
         EXPECT_EQ(w.dialogs.messages().size(), c.questions) << c.what;
         if (!c.written.isEmpty()) {
             EXPECT_EQ(textfile::read(c.written), QStringLiteral(
@@ -396,10 +395,9 @@ TEST_F(SaveProject, RefusedCommitWritesNothingAndNamesNothing)
     const QString chosen = w.file(QStringLiteral("chosen.txt"));
     w.dialogs.answerFile(chosen);
     w.services.commit = [] { return CommitResult::Refused; };
-    EXPECT_EQ(saveProjectWithResult(w.ws), SaveResult::RefusedByCommit);
+    EXPECT_EQ(saveProjectWithResult(w.ws).result, SaveResult::RefusedByCommit);
     EXPECT_FALSE(QFile::exists(chosen));
     EXPECT_TRUE(w.projectPath.isEmpty());
-    EXPECT_TRUE(w.state.autocadexit);
     EXPECT_TRUE(w.surface.isScheduled(FollowUp::FocusBack));
     EXPECT_TRUE(w.RichTextBox1.isVisible());
     EXPECT_FALSE(QFile::exists(settings::settingsRecordPath()));
@@ -437,12 +435,15 @@ TEST_F(SaveProject, ResultSaysWhatBecameOfTheSave)
             w.dialogs.answerFile(f);
         for (A a : c.answers)
             w.dialogs.answer(a);
-        w.state.autocadexit = false;
         w.services.commit = [&] { return c.refuse ? CommitResult::Refused : CommitResult::Committed; };
-        const SaveResult result = c.saveAs ? saveProjectAsWithResult(w.ws) : saveProjectWithResult(w.ws);
+        const SaveOutcome outcome = c.saveAs ? saveProjectAsWithResult(w.ws) : saveProjectWithResult(w.ws);
+        const SaveResult result = outcome.result;
         EXPECT_EQ(result, c.result) << c.what;
-        // The flag the drawing command reads agrees with the result.
-        EXPECT_EQ(w.state.autocadexit, result != SaveResult::Saved) << c.what;
+        // The text comes back exactly when it was written: the documents of the project are made from it.
+        if (result == SaveResult::Saved)
+            EXPECT_EQ(outcome.projectText + crlf, textfile::read(w.projectPath).value_or(QString())) << c.what;
+        else
+            EXPECT_TRUE(outcome.projectText.isEmpty()) << c.what;
         if (result == SaveResult::WriteFailed) {
             EXPECT_EQ(w.dialogs.messages().size(), 1) << c.what;
         }
@@ -471,7 +472,7 @@ TEST_F(SaveProject, AWorkspaceWithoutServicesIsAWiringFault)
     ASSERT_EQ(logged.size(), 1);
     EXPECT_TRUE(logged.first().contains(QStringLiteral("no editing services")));
 #else
-    EXPECT_DEATH(saveProjectWithResult(w.ws), "no editing services");
+    EXPECT_DEATH(saveProjectWithResult(w.ws).result, "no editing services");
 #endif
 }
 
@@ -482,9 +483,8 @@ TEST_F(SaveProject, UnreadableOldFileIsAskedAbout)
     w.parts.clearBasis();
     ASSERT_TRUE(QFile::remove(path));
     w.dialogs.answer(dialogs::Answer::No);
-    EXPECT_EQ(saveProjectWithResult(w.ws), SaveResult::Cancelled);
+    EXPECT_EQ(saveProjectWithResult(w.ws).result, SaveResult::Cancelled);
     EXPECT_FALSE(QFile::exists(path));
-    EXPECT_TRUE(w.state.autocadexit);
     ASSERT_EQ(w.dialogs.messages().size(), 1);
     EXPECT_TRUE(w.dialogs.messages().first().startsWith(QStringLiteral("原工程文件无法读取")));
 }
@@ -530,7 +530,7 @@ TEST(SaveChangedFile, AFileChangedWhileOpenIsAskedAboutAndTheOpenProjectIsWritte
         ASSERT_TRUE(openproject(w.ws, path));
         const QByteArray original = fileBytes(path);
         if (c.savedFirst) {
-            ASSERT_EQ(saveProjectWithResult(w.ws), SaveResult::Saved);
+            ASSERT_EQ(saveProjectWithResult(w.ws).result, SaveResult::Saved);
         }
         w.state.richtextbox1change = true;
 
@@ -564,7 +564,7 @@ TEST(SaveChangedFile, AFileChangedWhileOpenIsAskedAboutAndTheOpenProjectIsWritte
         if (c.toOtherFile)
             w.dialogs.answerFile(elsewhere);
 
-        EXPECT_EQ(saveProjectWithResult(w.ws), c.result);
+        EXPECT_EQ(saveProjectWithResult(w.ws).result, c.result);
 
         const QStringList messages = w.dialogs.messages();
         if (c.answer == dialogs::Answer::Ok) {
@@ -594,7 +594,7 @@ TEST(SaveChangedFile, AFileChangedWhileOpenIsAskedAboutAndTheOpenProjectIsWritte
         // The next save asks nothing: the file written is the project's now.
         if (c.result == SaveResult::Saved) {
             w.dialogs.clear();
-            EXPECT_EQ(saveProjectWithResult(w.ws), SaveResult::Saved);
+            EXPECT_EQ(saveProjectWithResult(w.ws).result, SaveResult::Saved);
             EXPECT_TRUE(w.dialogs.messages().isEmpty()) << w.dialogs.messages().join(u'\n').toStdString();
             EXPECT_EQ(fileBytes(written), original);
         }
@@ -612,7 +612,7 @@ TEST_F(SaveProject, AFailedSaveOntoAFullDiskKeepsTheFileAndTheNextSaveWritesItWh
     {
         FullDisk full;
         ASSERT_TRUE(full.active());
-        EXPECT_EQ(saveProjectWithResult(w.ws), SaveResult::WriteFailed);
+        EXPECT_EQ(saveProjectWithResult(w.ws).result, SaveResult::WriteFailed);
     }
     ASSERT_EQ(w.dialogs.messages().size(), 1);
     EXPECT_TRUE(w.dialogs.messages().first().startsWith(QStringLiteral("工程保存失败！原文件未改变。\n无法写入文件：")
@@ -622,7 +622,7 @@ TEST_F(SaveProject, AFailedSaveOntoAFullDiskKeepsTheFileAndTheNextSaveWritesItWh
     EXPECT_TRUE(w.state.richtextbox1change);
 
     w.dialogs.clear();
-    EXPECT_EQ(saveProjectWithResult(w.ws), SaveResult::Saved);
+    EXPECT_EQ(saveProjectWithResult(w.ws).result, SaveResult::Saved);
     EXPECT_TRUE(w.dialogs.messages().isEmpty()) << w.dialogs.messages().join(u'\n').toStdString();
     EXPECT_EQ(fileBytes(path), original);
     EXPECT_EQ(ProjectDocument::fromText(textfile::read(path).value_or(QString())).recordNumbers(),

@@ -40,7 +40,7 @@ protected:
     {
         inside(*main).Combo1->setCurrentIndex(inside(*main).Combo1->findText(part));
         ASSERT_EQ(inside(*main).state.savertfname, part);
-        inside(*main).state.richtextbox1change = false;
+        stateOf(*main).richtextbox1change = false;
     }
     void trigger(const char* item) { main->menuItem(QString::fromLatin1(item))->trigger(); }
 
@@ -219,14 +219,14 @@ TEST_F(BoreholeOrder, PendingLayerInsertionEndsWithItsDocument)
         inside(*main).RichTextBox1.setSelStart(d.start(d.findLabel(QStringLiteral("分层孔深：")) + 3));
         inside(*main).Combo3->setEditText(QStringLiteral("分层孔深"));
         trigger("mnumodifyinsert");
-        ASSERT_EQ(inside(*main).state.pending.layerInsert(), 3);
+        ASSERT_EQ(stateOf(*main).pending.layerInsert(), 3);
     };
     // The borehole deleted with it: the next borehole's Enter must not complete it there.
     openInsertion();
     dialogs.answer(dialogs::Answer::Ok);
     trigger("muneditdel");
     ASSERT_EQ(inside(*main).state.savertfname, QStringLiteral("ZK5"));
-    EXPECT_EQ(inside(*main).state.pending.layerInsert(), 0);
+    EXPECT_EQ(stateOf(*main).pending.layerInsert(), 0);
 
     // A new project.
     ASSERT_EQ(inside(*main).editingCore.openproject(path), OpenResult::Opened);
@@ -234,5 +234,5 @@ TEST_F(BoreholeOrder, PendingLayerInsertionEndsWithItsDocument)
     dialogs.answer(dialogs::Answer::No);
     main->runCommand(QStringLiteral("mnufilenew"));
     EXPECT_EQ(inside(*main).state.savertfname, QStringLiteral("工程概况"));
-    EXPECT_EQ(inside(*main).state.pending.layerInsert(), 0);
+    EXPECT_EQ(stateOf(*main).pending.layerInsert(), 0);
 }

@@ -65,7 +65,6 @@ TEST(DrawingCommands, PreviewAndPrintSaveTheExampleProjectAndStartTheCadProgramW
 
         EXPECT_EQ(p.cad.waitForRecord(), p.expectedRecord("G "));
         EXPECT_TRUE(p.dialogs.messages().isEmpty());
-        EXPECT_FALSE(inside(p.main()).state.autocadexit);
         // What the CAD program reads was saved before it started: the settings with the project as line 1.
         const QStringList settings = textfile::read(p.root.file(QStringLiteral("gcwz.txt"))).value_or(QString())
                                          .split(QStringLiteral("\r\n"));
@@ -75,13 +74,12 @@ TEST(DrawingCommands, PreviewAndPrintSaveTheExampleProjectAndStartTheCadProgramW
     }
 }
 
-TEST(DrawingCommands, NothingStartsForAnUnnamedProjectOrASaveTheCommitRefused)
+TEST(DrawingCommands, NothingStartsForAnUnnamedProjectOrASaveThatWroteNothing)
 {
     {
         Program p;
         p.trigger("munfilepreview");
         EXPECT_EQ(p.dialogs.messages(), QStringList{QStringLiteral("工程未取名保存！")});
-        EXPECT_TRUE(inside(p.main()).state.autocadexit);
         EXPECT_FALSE(inside(p.main()).Timer5.isActive());
         EXPECT_FALSE(p.cad.ranWithin(300));
     }
@@ -89,14 +87,28 @@ TEST(DrawingCommands, NothingStartsForAnUnnamedProjectOrASaveTheCommitRefused)
         Program p;
         p.openExample();
         const QByteArray before = fileBytes(p.project);
-        inside(p.main()).state.richtextbox1change = true;
+        stateOf(p.main()).richtextbox1change = true;
         // The open part refuses a value as the save commits it.
         ScriptedWindowServices services(p.main());
         services.commit = [] { return CommitResult::Refused; };
         p.trigger("nmufileprint");
-        EXPECT_TRUE(inside(p.main()).state.autocadexit);
         EXPECT_FALSE(inside(p.main()).Timer5.isActive());
         EXPECT_EQ(fileBytes(p.project), before);
+        EXPECT_FALSE(QFile::exists(p.root.file(QStringLiteral("cadcommand.scr"))));
+        EXPECT_FALSE(p.cad.ranWithin(300));
+    }
+    {
+        // The project's folder is gone: saved anyway when asked, the write fails and says so, and the save's result
+        // stops the command.
+        Program p;
+        p.openExample();
+        *workspaceOf(p.main()).projectPath = p.root.file(QStringLiteral("gone/example-project.txt"));
+        p.dialogs.answer(dialogs::Answer::Yes);
+        p.trigger("munfilepreview");
+        ASSERT_EQ(p.dialogs.messages().size(), 2);
+        EXPECT_TRUE(p.dialogs.messages().last().startsWith(QStringLiteral("工程保存失败！")))
+            << p.dialogs.messages().join(u'\n').toStdString();
+        EXPECT_FALSE(inside(p.main()).Timer5.isActive());
         EXPECT_FALSE(QFile::exists(p.root.file(QStringLiteral("cadcommand.scr"))));
         EXPECT_FALSE(p.cad.ranWithin(300));
     }

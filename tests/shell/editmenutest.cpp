@@ -17,7 +17,7 @@ namespace {
 
 // The program started with the editor holding the focus, as when the user works in it.
 struct Program : StartedProgram {
-    Program() { inside(main()).state.richtextbox1gotfocus = true; }
+    Program() { inside(main()).editorpanel.richtextbox1gotfocus = true; }
 };
 
 } // namespace
@@ -30,7 +30,7 @@ TEST(EditMenu, CopyThenPasteInTheEditorTypesInSongti)
     editor.setSelText(QStringLiteral("北区"));
     editor.select(11, 2);
     p.item("mnueditcopy")->trigger();
-    EXPECT_EQ(inside(p.main()).state.clipboardstr, QStringLiteral("北区"));
+    EXPECT_EQ(inside(p.main()).editorpanel.clipboardstr, QStringLiteral("北区"));
     EXPECT_TRUE(p.item("mnueditpaste")->isEnabled());
     editor.setSelStart(13);
     p.item("mnueditpaste")->trigger();
@@ -43,33 +43,33 @@ TEST(EditMenu, PasteKeepsOnlyTheFirstLine)
 {
     Program p;
     RichTextBox& editor = inside(p.main()).RichTextBox1;
-    inside(p.main()).state.clipboardstr = QStringLiteral("第一行\r\n第二行\r\n第三行");
+    inside(p.main()).editorpanel.clipboardstr = QStringLiteral("第一行\r\n第二行\r\n第三行");
     editor.setSelStart(11);
     p.item("mnueditpaste")->trigger();
     p.item("mnueditpaste")->trigger();
     EXPECT_EQ(editor.text().mid(11, 6), QStringLiteral("第一行第一行"));
-    EXPECT_EQ(inside(p.main()).state.clipboardstr, QStringLiteral("第一行"));
+    EXPECT_EQ(inside(p.main()).editorpanel.clipboardstr, QStringLiteral("第一行"));
 }
 
 TEST(EditMenu, CutInTheReadOnlyPanelChangesNothingButTheMenu)
 {
     Program p;
     MainWindow& main = p.main();
-    inside(main).state.richtextbox1gotfocus = false;
-    inside(main).state.clipboardstr = QStringLiteral("kept");
+    inside(main).editorpanel.richtextbox1gotfocus = false;
+    inside(main).editorpanel.clipboardstr = QStringLiteral("kept");
     inside(main).RichTextBox5.select(0, 8);
-    inside(main).state.RICHTEXTBOX5copy = true;
+    inside(main).editorpanel.RICHTEXTBOX5copy = true;
     const QString panel = inside(main).RichTextBox5.text();
     p.item("mnueditcut")->trigger();
     EXPECT_EQ(inside(main).RichTextBox5.text(), panel);
-    EXPECT_EQ(inside(main).state.clipboardstr, QStringLiteral("kept"));
+    EXPECT_EQ(inside(main).editorpanel.clipboardstr, QStringLiteral("kept"));
     EXPECT_FALSE(p.item("mnueditcopy")->isEnabled());
     EXPECT_FALSE(p.item("mnueditcut")->isEnabled());
     EXPECT_TRUE(p.item("mnueditpaste")->isEnabled());
     // Copying from the read-only panel is allowed.
     p.item("mnueditcopy")->setEnabled(true);
     p.item("mnueditcopy")->trigger();
-    EXPECT_EQ(inside(main).state.clipboardstr, inside(main).RichTextBox5.selText());
+    EXPECT_EQ(inside(main).editorpanel.clipboardstr, inside(main).RichTextBox5.selText());
 }
 
 TEST(EditMenu, CutAndDeleteNeverTakeAFieldLabel)
@@ -80,7 +80,7 @@ TEST(EditMenu, CutAndDeleteNeverTakeAFieldLabel)
     editor.select(2, 9); // "工程名称：" and what follows
     p.item("mnueditcut")->trigger();
     EXPECT_EQ(editor.text(), before);
-    EXPECT_TRUE(inside(p.main()).state.clipboardstr.isEmpty());
+    EXPECT_TRUE(inside(p.main()).editorpanel.clipboardstr.isEmpty());
     p.item("mnueditdelete")->trigger();
     EXPECT_EQ(editor.text(), before);
 }
@@ -104,12 +104,12 @@ TEST(EditMenu, CtrlVPastesNothingAndCtrlYPastesTheOwnClipboard)
     MainWindow& main = p.main();
     p.focusEditor();
     QGuiApplication::clipboard()->setText(QStringLiteral("系统"));
-    inside(main).state.clipboardstr = QStringLiteral("自有");
+    inside(main).editorpanel.clipboardstr = QStringLiteral("自有");
     inside(main).RichTextBox1.setSelStart(11);
     const QString before = inside(main).RichTextBox1.text();
     QTest::keyClick(inside(main).editorView, Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(inside(main).RichTextBox1.text(), before);
-    inside(main).state.richtextbox1gotfocus = true;
+    inside(main).editorpanel.richtextbox1gotfocus = true;
     QTest::keyClick(inside(main).editorView, Qt::Key_Y, Qt::ControlModifier);
     EXPECT_EQ(inside(main).RichTextBox1.text().mid(11, 2), QStringLiteral("自有"));
 }

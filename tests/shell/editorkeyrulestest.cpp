@@ -121,17 +121,17 @@ TEST(EditorKeys, TypedTextIsSongtiAndCountedForThePhraseLookup)
     MainWindow& main = p.main();
     RichTextBox& editor = p.editor();
     editor.setSelStart(11);
-    inside(main).state.RICHTEXTBOX5numstr.clear();
+    inside(main).phrasepanel.RICHTEXTBOX5numstr.clear();
     p.type(QStringLiteral("1"));
     p.press(Qt::Key_Backspace);
     p.type(QStringLiteral("2@"));
     EXPECT_EQ(editor.text().mid(11, 2), QStringLiteral("2@"));
-    EXPECT_EQ(inside(main).state.RICHTEXTBOX5numstr, QStringLiteral("1\b2"));
+    EXPECT_EQ(inside(main).phrasepanel.RICHTEXTBOX5numstr, QStringLiteral("1\b2"));
     editor.select(11, 1);
     EXPECT_EQ(editor.selFontName(), QStringLiteral("宋体"));
     // Typing marks the project changed, and the new-borehole and sections parts as edited.
     EXPECT_TRUE(inside(main).state.richtextbox1change);
-    EXPECT_FALSE(inside(main).state.pending.typed());
+    EXPECT_FALSE(stateOf(main).pending.typed());
 }
 
 TEST(EditorKeys, KeypadDecimalTypesAFullStop)
@@ -206,8 +206,8 @@ TEST(EditorKeys, ClipboardKeysNeverUseTheSystemClipboard)
     }
 
     // Ctrl+Y is the Edit menu's paste: the first line of the program's own clipboard, in 宋体.
-    inside(main).state.richtextbox1gotfocus = true;
-    inside(main).state.clipboardstr = QStringLiteral("自有\r\n第二行");
+    inside(main).editorpanel.richtextbox1gotfocus = true;
+    inside(main).editorpanel.clipboardstr = QStringLiteral("自有\r\n第二行");
     editor.setSelStart(11);
     p.press(Qt::Key_Y, Qt::ControlModifier);
     EXPECT_EQ(editor.text().mid(11, 4), QStringLiteral("自有区\r"));
@@ -273,9 +273,9 @@ TEST(EditorKeys, KeyReleaseFollowsTheFieldAtTheCaret)
     EXPECT_EQ(inside(main).Combo3->currentText(), QStringLiteral("分层孔深"));
     EXPECT_EQ(inside(main).Text1->toPlainText(), QStringLiteral("        请输入分层孔深"));
     // Typing in the new-borehole part marks it edited.
-    inside(main).state.pending.setTyped(false);
+    stateOf(main).pending.setTyped(false);
     p.type(QStringLiteral("1"));
-    EXPECT_TRUE(inside(main).state.pending.typed());
+    EXPECT_TRUE(stateOf(main).pending.typed());
 }
 
 TEST(EditorKeys, F1JumpsToTheLayerDepths)
@@ -291,21 +291,21 @@ TEST(EditorKeys, FocusFlagsSurviveAMenuOpenedOverTheEditor)
 {
     Program p;
     MainWindow& main = p.main();
-    EXPECT_TRUE(inside(main).state.richtextbox1gotfocus);
-    inside(main).state.RICHTEXTBOX5copy = true;
+    EXPECT_TRUE(inside(main).editorpanel.richtextbox1gotfocus);
+    inside(main).editorpanel.RICHTEXTBOX5copy = true;
     inside(main).panelView->setFocus();
     inside(main).editorView->setFocus();
-    EXPECT_TRUE(inside(main).state.richtextbox1gotfocus);
-    EXPECT_FALSE(inside(main).state.RICHTEXTBOX5copy);
+    EXPECT_TRUE(inside(main).editorpanel.richtextbox1gotfocus);
+    EXPECT_FALSE(inside(main).editorpanel.RICHTEXTBOX5copy);
 
     QMenu* edit = main.menuItem(QStringLiteral("mnuedit"))->menu();
     edit->popup(main.mapToGlobal(QPoint(10, 10)));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(edit));
-    EXPECT_TRUE(inside(main).state.richtextbox1gotfocus);
+    EXPECT_TRUE(inside(main).editorpanel.richtextbox1gotfocus);
     edit->close();
 
     inside(main).panelView->setFocus();
-    EXPECT_FALSE(inside(main).state.richtextbox1gotfocus);
+    EXPECT_FALSE(inside(main).editorpanel.richtextbox1gotfocus);
 }
 
 TEST(EditorKeys, ShiftArrowSelectionOffersCopyAndCut)

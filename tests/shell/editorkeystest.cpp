@@ -66,11 +66,11 @@ TEST_F(EnterKey, RunsTheFieldsEntryProcedureAfterTheQuickInsertAndTypesNothing)
         inside(*main).Combo3->setEditText(field);
         inside(*main).RichTextBox1.setSelStart(lineStart(QStringLiteral("水位埋深："), 1));
         const QString before = inside(*main).RichTextBox1.text();
-        inside(*main).state.RICHTEXTBOX5numstr = QStringLiteral("1");
+        inside(*main).phrasepanel.RICHTEXTBOX5numstr = QStringLiteral("1");
         enter();
         EXPECT_EQ(calls, (QStringList{QStringLiteral("quick"), field}));
         EXPECT_EQ(inside(*main).RichTextBox1.text(), before);
-        EXPECT_TRUE(inside(*main).state.RICHTEXTBOX5numstr.isEmpty());
+        EXPECT_TRUE(inside(*main).phrasepanel.RICHTEXTBOX5numstr.isEmpty());
     }
 }
 
@@ -98,12 +98,12 @@ TEST_F(EnterKey, CarriesOutAPendingLayerInsertionFirst)
 {
     int inserted = 0;
     inside(*main).entryprocedures.insertlayer = [&] { ++inserted; };
-    inside(*main).state.pending.insertLayer(2);
+    stateOf(*main).pending.insertLayer(2);
     inside(*main).Combo3->setEditText(QStringLiteral("钻孔概况"));
     inside(*main).RichTextBox1.setSelStart(lineStart(QStringLiteral("孔口X座标："), 1));
     enter();
     EXPECT_EQ(inserted, 1);
-    EXPECT_EQ(inside(*main).state.pending.layerInsert(), 0);
+    EXPECT_EQ(stateOf(*main).pending.layerInsert(), 0);
 }
 
 TEST_F(EnterKey, InTheSectionsEveryEnterIsTheSectionsOwn)

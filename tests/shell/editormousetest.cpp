@@ -133,7 +133,7 @@ TEST_F(EditorMouse, AClickOnALabelEndsOnTheValueBelowItAndAClickOnAValueStaysWhe
     clickAt(value);
     EXPECT_EQ(editor().selStart(), value);
     EXPECT_EQ(editor().selLength(), 0);
-    EXPECT_EQ(inside(*main).state.gckcmouseup, 1);
+    EXPECT_EQ(inside(*main).phrasepanel.gckcmouseup, 1);
 }
 
 TEST_F(EditorMouse, AReleaseKeepsTheSelectionInOneValueLineAndOffTheLabels)
@@ -186,11 +186,11 @@ TEST_F(EditorMouse, TheReleaseOffersTheEditItemsForTheLeftButtonOnlyAndEndsAType
     EXPECT_FALSE(cut->isEnabled());
     EXPECT_TRUE(del->isEnabled());
 
-    inside(*main).state.RICHTEXTBOX5numstr = QStringLiteral("12");
-    inside(*main).state.gckcmouseup = 0;
+    inside(*main).phrasepanel.RICHTEXTBOX5numstr = QStringLiteral("12");
+    inside(*main).phrasepanel.gckcmouseup = 0;
     release(vbkey::RightButton);
-    EXPECT_TRUE(inside(*main).state.RICHTEXTBOX5numstr.isEmpty());
-    EXPECT_EQ(inside(*main).state.gckcmouseup, 1);
+    EXPECT_TRUE(inside(*main).phrasepanel.RICHTEXTBOX5numstr.isEmpty());
+    EXPECT_EQ(inside(*main).phrasepanel.gckcmouseup, 1);
 }
 
 TEST_F(EditorMouse, TheReleaseTellsTheFieldTrackingAndThePhrasePanel)
@@ -219,7 +219,7 @@ TEST_F(EditorMouse, WhileARefusedNumberIsCorrectedAClickSelectsTheNumberLine)
             dialogs.answer(Answer::Ok);
         QTest::keyClick(inside(*main).editorView, Qt::Key_Return);
     }
-    ASSERT_TRUE(inside(*main).state.pending.numberPending());
+    ASSERT_TRUE(stateOf(*main).pending.numberPending());
     const QString field = inside(*main).Combo3->currentText();
 
     dialogs.clear();
@@ -227,7 +227,7 @@ TEST_F(EditorMouse, WhileARefusedNumberIsCorrectedAClickSelectsTheNumberLine)
     const int number = lineOf(QStringLiteral("钻孔编号："), 1);
     clickAt(lines().start(lineOf(QStringLiteral("分层孔深："), 1)));
     EXPECT_EQ(dialogs.asked().size(), 1);
-    EXPECT_TRUE(inside(*main).state.pending.numberPending());
+    EXPECT_TRUE(stateOf(*main).pending.numberPending());
     EXPECT_EQ(number, 2) << "the number is the third line";
     EXPECT_EQ(editor().selStart(), lines().start(number));
     EXPECT_EQ(editor().selText(), QStringLiteral("ZK1"));
@@ -239,7 +239,7 @@ TEST_F(EditorMouse, WhileARefusedNumberIsCorrectedAClickSelectsTheNumberLine)
     dialogs.clear();
     clickAt(lines().start(lineOf(QStringLiteral("分层孔深："), 1)));
     EXPECT_TRUE(dialogs.asked().isEmpty());
-    EXPECT_FALSE(inside(*main).state.pending.numberPending());
+    EXPECT_FALSE(stateOf(*main).pending.numberPending());
     EXPECT_EQ(inside(*main).parts.boreholeNumbers().last(), QStringLiteral("ZK21"));
 }
 
@@ -274,7 +274,7 @@ TEST_F(EditorMouse, DraggedTextGoesToTheProgramsClipboardAndNeverOntoALabel)
         // What the view does: the drag starts over the selection, and the drop moves it.
         editor().select(c.start, c.length);
         emit editor().oleStartDrag();
-        EXPECT_EQ(inside(*main).state.clipboardstr, dragged);
+        EXPECT_EQ(inside(*main).editorpanel.clipboardstr, dragged);
         EXPECT_TRUE(main->menuItem(QStringLiteral("mnueditpaste"))->isEnabled());
         EXPECT_EQ(editor().userMoveSelection(c.target), c.moved);
         if (c.moved) {

@@ -129,7 +129,7 @@ TEST(FieldSelector, FirstChangeFillsThePanelFromThePhraseFileOnce)
 
     RichTextBox& panel = inside(main).RichTextBox5;
     EXPECT_EQ(panel.text(), QStringLiteral("***岩土名称：\r\n1 粉质黏土\r\n2 细砂\r\n***状态密度：\r\n1 可塑\r\n"));
-    EXPECT_FALSE(inside(main).state.RICHTEXTBOX5load);
+    EXPECT_FALSE(inside(main).phrasepanel.RICHTEXTBOX5load);
     EXPECT_EQ(p.panelPositioned, 1);
     EXPECT_EQ(panel.selStart(), 0);
     EXPECT_EQ(panel.selLength(), 0);
@@ -159,7 +159,7 @@ TEST(FieldSelector, WithoutAPhraseFileThePanelKeepsItsWelcomeAndNothingIsAsked)
     for (const char16_t* field : {u"岩性描述", u"状态密度"})
         p.setField(QString::fromUtf16(field));
     EXPECT_EQ(inside(main).RichTextBox5.text(), welcome);
-    EXPECT_TRUE(inside(main).state.RICHTEXTBOX5load);
+    EXPECT_TRUE(inside(main).phrasepanel.RICHTEXTBOX5load);
     EXPECT_EQ(p.panelPositioned, 0);
     EXPECT_TRUE(p.dialogs.asked().isEmpty());
 }

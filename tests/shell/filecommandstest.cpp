@@ -109,7 +109,7 @@ TEST(FileCommands, ASaveNeverLosesTheBoreholesTheWindowLists)
         program.dialogs.answerFile(path);
         main.menuItem(QStringLiteral("mnufileopen"))->trigger();
         ASSERT_EQ(inside(main).List4->count(), 10);
-        inside(main).state.richtextbox1change = true;
+        stateOf(main).richtextbox1change = true;
 
         if (fullDisk) {
             {
@@ -216,7 +216,7 @@ TEST(FileCommands, YesWhoseSaveDidNotCompleteCountsAsCancel)
                                     other));
             Program program({QStringLiteral("1、") + other, QString()});
             MainWindow& main = program.main();
-            inside(main).state.richtextbox1change = true;
+            stateOf(main).richtextbox1change = true;
             const QString caption = main.windowTitle();
 
             program.dialogs.answer(c.answer);
@@ -245,7 +245,7 @@ TEST(FileCommands, ClosingWithAYesWhoseSaveDidNotCompleteKeepsTheWindow)
 {
     Program program;
     MainWindow& main = program.main();
-    inside(main).state.richtextbox1change = true;
+    stateOf(main).richtextbox1change = true;
     program.dialogs.answer(dialogs::Answer::Yes);
     program.dialogs.answerFile(std::nullopt);
     EXPECT_FALSE(MainWindowTestAccess::Form_Unload(main));

@@ -60,7 +60,7 @@ protected:
     QString shownSection()
     {
         const QString text = panel().text();
-        const int at = inside(*main).state.RICHTEXTBOX5selstart;
+        const int at = inside(*main).phrasepanel.RICHTEXTBOX5selstart;
         if (at <= 0 || at > text.size())
             return {};
         const qsizetype end = text.indexOf(u'\r', at);
@@ -100,7 +100,7 @@ TEST_F(FirstHour, ThePhrasePanelShowsTheCaretsFieldAndNumbersWorkFromTheStart)
               QStringLiteral("××住宅小区岩土工程勘察"));
 
     // The same in a new dynamic penetration project.
-    inside(*main).state.richtextbox1change = false;
+    stateOf(*main).richtextbox1change = false;
     dialogs.answer(dialogs::Answer::No);
     main->menuItem(QStringLiteral("mnufiledtgc"))->trigger();
     QTest::qWait(100);
@@ -111,7 +111,7 @@ TEST_F(FirstHour, ThePhrasePanelShowsTheCaretsFieldAndNumbersWorkFromTheStart)
     EXPECT_EQ(lines().lines[name + 1].trimmed(), QStringLiteral("××综合楼岩土工程详细勘察"));
 
     // The overview: Enter from one value to the next shows the next field's phrases at the top.
-    inside(*main).state.richtextbox1change = false;
+    stateOf(*main).richtextbox1change = false;
     openExample(QStringLiteral("工程概况"));
     const int y = lines().find(QStringLiteral("基点Y座标："));
     clickAt(lines().start(y + 1));
@@ -234,7 +234,7 @@ TEST_F(FirstHour, TheGuidesRepairOfAMissingTopWorksBeforeAndAfterTheLayersAreLai
 
     for (const bool laidOut : {false, true}) {
         SCOPED_TRACE(laidOut ? "after the layers were laid out" : "before the layers were laid out");
-        inside(*main).state.richtextbox1change = false;
+        stateOf(*main).richtextbox1change = false;
         main->runCommand(QStringLiteral("mnufilenew"));
         main->runCommand(QStringLiteral("mnuoptionnewzk"));
         for (const char* value : {"ZK1", "3250.12", "5125.40", "35.86"}) {
@@ -359,7 +359,7 @@ TEST_F(FirstHour, SavedWithoutSuffixTheProjectGetsTxtAndTheDialogProposesItsName
     EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/测试楼")));
 
     // The next project starts in that folder.
-    inside(*main).state.richtextbox1change = false;
+    stateOf(*main).richtextbox1change = false;
     main->runCommand(QStringLiteral("mnufilenew"));
     dialogs.clear();
     dialogs.answerFile(std::nullopt);

@@ -170,7 +170,7 @@ TEST(GuideWindow, ShowsTheHeadingsBesideTheGuideAndAClickSelectsTheHeadingsLine)
     HelpProgram p;
     MainWindow& main = p.m;
     inside(main).Combo3->setEditText(QStringLiteral("状态密度")); // the panel holds the phrases
-    ASSERT_FALSE(inside(main).state.RICHTEXTBOX5load);
+    ASSERT_FALSE(inside(main).phrasepanel.RICHTEXTBOX5load);
 
     GuideWindow* guide = p.openGuide();
     ASSERT_NE(guide, nullptr);
@@ -248,7 +248,7 @@ TEST(GuideWindow, ClosingItPutsThePhrasesBackAndEnablesTheirCommands)
 
     EXPECT_EQ(inside(main).Form4, nullptr);
     EXPECT_EQ(p.panel().text(), *phrases);
-    EXPECT_FALSE(inside(main).state.RICHTEXTBOX5load);
+    EXPECT_FALSE(inside(main).phrasepanel.RICHTEXTBOX5load);
     EXPECT_TRUE(p.panel().isEnabled());
     EXPECT_TRUE(main.menuItem(QStringLiteral("mnudatasave"))->isEnabled());
     EXPECT_TRUE(inside(main).Combo4->isEnabled());
@@ -277,13 +277,13 @@ TEST(GuideWindow, ClosingItWithoutThePhraseFileSaysSoAndTheNextFieldChangeFillsT
     p.dialogs.answer(dialogs::Answer::Ok);
     guide->close();
     EXPECT_EQ(p.dialogs.messages(), QStringList{phrasesLost});
-    EXPECT_TRUE(inside(main).state.RICHTEXTBOX5load);
+    EXPECT_TRUE(inside(main).phrasepanel.RICHTEXTBOX5load);
     EXPECT_TRUE(main.menuItem(QStringLiteral("mnudatasave"))->isEnabled());
     EXPECT_TRUE(inside(main).Combo4->isEnabled());
 
     ASSERT_TRUE(QFile::rename(kept, phraseFile));
     inside(main).Combo3->setEditText(QStringLiteral("含水量"));
-    EXPECT_FALSE(inside(main).state.RICHTEXTBOX5load);
+    EXPECT_FALSE(inside(main).phrasepanel.RICHTEXTBOX5load);
     EXPECT_EQ(p.panel().text(), *phrases::readphrasetext(phraseFile));
 }
 
@@ -327,7 +327,7 @@ struct SlideProgram : HelpProgram {
     }
     void forward() { QTest::mouseClick(inside(m).Command1, Qt::LeftButton); }
     void back() { QTest::mouseClick(inside(m).Command2, Qt::LeftButton); }
-    int picture() const { return inside(m).state.picindex; }
+    int picture() const { return inside(m).editorpanel.picindex; }
     bool forwardOn() const { return inside(m).Command1->isEnabled(); }
     bool backOn() const { return inside(m).Command2->isEnabled(); }
 };

@@ -2,6 +2,7 @@
 #include "platform/launcher.h"
 #include "testsupport/recordinglauncher.h"
 #include "platform/office/worddocument.h"
+#include "platform/textfile.h"
 #include "labstats/workloadtable.h"
 #include "testsupport/officecheck.h"
 #include "testsupport/scripteddialogs.h"
@@ -65,7 +66,7 @@ TEST(LabTableCommands, AFailedSaveMakesNoDocument)
     // The project's file is gone with its folder: the save is refused and says why, and the command stops there.
     *workspaceOf(program.main()).projectPath =
         program.projects.filePath(QStringLiteral("gone/example-project.txt"));
-    inside(program.main()).state.richtextbox1change = true;
+    stateOf(program.main()).richtextbox1change = true;
     EXPECT_TRUE(program.main().runCommand(QStringLiteral("wllxh")).document.isEmpty());
     ASSERT_EQ(program.dialogs.messages().size(), 1);
     EXPECT_TRUE(program.dialogs.messages().first().contains(QStringLiteral("保存")))
@@ -154,7 +155,7 @@ TEST(ProjectTableCommands, StopWithoutANameATemplateOrASave)
             program.root.file(QStringLiteral("Quorvane/wordtemplate/%1.docx").arg(QString::fromUtf8(table.name)));
         const QString kept = templatePath + QStringLiteral(".kept");
         ASSERT_TRUE(QFile::rename(templatePath, kept));
-        inside(program.main()).state.richtextbox1change = true;
+        stateOf(program.main()).richtextbox1change = true;
         EXPECT_TRUE(program.main().runCommand(QString::fromLatin1(table.item)).document.isEmpty());
         ASSERT_EQ(program.dialogs.messages().size(), 1);
         EXPECT_TRUE(program.dialogs.messages().first().contains(QString::fromUtf8(table.name) + ".docx"))
@@ -194,7 +195,8 @@ TEST(ProjectTableCommands, TheExampleProjectsTablesAreWrittenFromTheirTemplatesA
     program.main().menuItem(QStringLiteral("mnureportjs"))->trigger();
     EXPECT_TRUE(QFileInfo::exists(program.projects.filePath(QStringLiteral("example-project—完成工作量一览表(2).docx"))));
 
-    const layerdata::LayerWalk walk(inside(program.main()).state.alltext);
+    // The tables are made from the project as saved.
+    const layerdata::LayerWalk walk(textfile::read(*workspaceOf(program.main()).projectPath).value_or(QString()));
     const QStringList layers = walk.collectlayernumbers();
     ASSERT_GE(layers.size(), 2);
     const office::WordDocument features(feature);

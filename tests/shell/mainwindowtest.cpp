@@ -53,8 +53,8 @@ TEST(StartUp, ShowsTheEmptyOverviewAndWritesNothing)
     EXPECT_EQ(inside(main).RichTextBox1.selStart(), 11);
     EXPECT_FALSE(inside(main).state.richtextbox1change);
     EXPECT_EQ(inside(main).state.savertfname, QStringLiteral("工程概况"));
-    EXPECT_TRUE(inside(main).state.RICHTEXTBOX5protect);
-    EXPECT_TRUE(inside(main).state.RICHTEXTBOX5load);
+    EXPECT_TRUE(inside(main).editorpanel.RICHTEXTBOX5protect);
+    EXPECT_TRUE(inside(main).phrasepanel.RICHTEXTBOX5load);
     EXPECT_TRUE(inside(main).RichTextBox5.isLocked());
     EXPECT_TRUE(inside(main).RichTextBox5.text().contains(QStringLiteral("欢 迎 使 用")));
     EXPECT_TRUE(inside(main).RichTextBox5.text().contains(QStringLiteral(" MIRTRamblet")));
@@ -218,7 +218,7 @@ TEST(MainWindow, DoubleClickCopiesTheFirstLineOfThePanelSelection)
     MainWindow& main = program.main();
     inside(main).RichTextBox5.setText(QStringLiteral("粉质黏土\r\n可塑"));
     inside(main).RichTextBox5.select(0, inside(main).RichTextBox5.textLength());
-    inside(main).state.RICHTEXTBOX5copy = true;
+    inside(main).editorpanel.RICHTEXTBOX5copy = true;
     inside(main).RichTextBox1.setSelStart(11);
     MainWindowTestAccess::Form_DblClick(main);
     EXPECT_EQ(inside(main).RichTextBox1.text().mid(11, 4), QStringLiteral("粉质黏土"));

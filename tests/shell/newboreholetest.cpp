@@ -158,7 +158,7 @@ TEST_F(BoreholeEntry, EnterAfterTheDepthsRegistersTheBoreholeAndLaysOutEveryBloc
         }
     }
 
-    AppState& s = inside(*main).state;
+    AppState& s = stateOf(*main);
     EXPECT_EQ(s.savertfname, QStringLiteral("ZK11"));
     EXPECT_EQ(s.combo1listindex, 13);
     EXPECT_EQ(inside(*main).Combo1->currentText(), QStringLiteral("ZK11"));
@@ -251,14 +251,14 @@ TEST_F(BoreholeEntry, RefusalsShowTheirMessagesAndLeaveTheFlagsTheAnswerGives)
         typeBorehole(QString::fromUtf16(c.number), depths);
         const QString typed = text();
         const int caret = inside(*main).RichTextBox1.selStart();
-        inside(*main).state.richtextbox1change = false;
+        stateOf(*main).richtextbox1change = false;
         dialogs.answer(c.answer);
         enter();
 
         ASSERT_EQ(dialogs.messages(), QStringList{c.message});
         EXPECT_EQ(dialogs.asked().first().buttons,
                   c.message == layers ? dialogs::Buttons::Ok : dialogs::Buttons::OkCancel);
-        AppState& s = inside(*main).state;
+        AppState& s = stateOf(*main);
         EXPECT_EQ(boreholes().size(), 10);
         EXPECT_EQ(s.savertfname, newBoreholePart);
         EXPECT_FALSE(s.pending.discarded()); // the answer gave a fresh entry or kept this one
@@ -294,7 +294,7 @@ TEST_F(BoreholeEntry, ACorrectedNumberIsSettledByTheNextKeyAndADiscardIsNotCommi
     typeBorehole(QStringLiteral("zk2"), {QStringLiteral("0"), QStringLiteral("3")});
     dialogs.answer(Answer::Ok);
     enter();
-    ASSERT_TRUE(inside(*main).state.pending.numberPending());
+    ASSERT_TRUE(stateOf(*main).pending.numberPending());
 
     // Still used: the arrow key asks again, with the three-line message, and OK keeps the borehole pending.
     dialogs.clear();
@@ -302,7 +302,7 @@ TEST_F(BoreholeEntry, ACorrectedNumberIsSettledByTheNextKeyAndADiscardIsNotCommi
     QTest::keyClick(inside(*main).editorView, Qt::Key_Down);
     EXPECT_EQ(dialogs.messages(), QStringList{QStringLiteral(
                                       "输入新孔编号与已有钻孔编号重复！！\r\n按确定，重新输入\r\n按取消，则取消该孔数据！")});
-    EXPECT_TRUE(inside(*main).state.pending.numberPending());
+    EXPECT_TRUE(stateOf(*main).pending.numberPending());
     EXPECT_EQ(boreholes().size(), 10);
 
     // Corrected: the next Enter registers it, lays out its blocks and goes on to the line after the caret's.
@@ -315,7 +315,7 @@ TEST_F(BoreholeEntry, ACorrectedNumberIsSettledByTheNextKeyAndADiscardIsNotCommi
     EXPECT_EQ(boreholes().last(), QStringLiteral("ZK12"));
     EXPECT_EQ(inside(*main).Combo1->currentText(), QStringLiteral("ZK12"));
     EXPECT_EQ(inside(*main).state.combo1listindex, 13);
-    EXPECT_FALSE(inside(*main).state.pending.numberPending());
+    EXPECT_FALSE(stateOf(*main).pending.numberPending());
     const DocumentLines document(inside(*main).RichTextBox1);
     EXPECT_TRUE(document.isSeparator(document.findLabel(QStringLiteral("含水量：")) + 3));
     EXPECT_EQ(document.text(document.findLabel(BoreholeDocument::depthLabel()) + 3), QStringLiteral("岩性描述：  "));
@@ -326,19 +326,19 @@ TEST_F(BoreholeEntry, ACorrectedNumberIsSettledByTheNextKeyAndADiscardIsNotCommi
     typeBorehole(QString(), {QStringLiteral("0"), QStringLiteral("3")});
     dialogs.answer(Answer::Ok);
     enter();
-    ASSERT_TRUE(inside(*main).state.pending.numberPending());
+    ASSERT_TRUE(stateOf(*main).pending.numberPending());
     main->runCommand(QStringLiteral("mnuoptionzkgk"));
     type(QStringLiteral("ZK3"));
     dialogs.clear();
     dialogs.answer(Answer::Cancel);
     enter();
     EXPECT_EQ(numberLine(), QString());
-    EXPECT_FALSE(inside(*main).state.pending.numberPending());
-    EXPECT_TRUE(inside(*main).state.pending.discarded());
+    EXPECT_FALSE(stateOf(*main).pending.numberPending());
+    EXPECT_TRUE(stateOf(*main).pending.discarded());
     const int slotsBefore = inside(*main).parts.blockslotcount();
     choose(QStringLiteral("ZK1"));
     EXPECT_EQ(inside(*main).parts.blockslotcount(), slotsBefore);
-    EXPECT_FALSE(inside(*main).state.pending.discarded());
+    EXPECT_FALSE(stateOf(*main).pending.discarded());
     EXPECT_EQ(boreholes().size(), 11);
 }
 
@@ -387,7 +387,7 @@ TEST_F(BoreholeEntry, CopyAsksForANewNumberAndRegistersTheFullCopyUnderIt)
     choose(QStringLiteral("ZK1"));
     main->runCommand(QStringLiteral("mnuoptioncopy"));
     EXPECT_EQ(dialogs.messages(), QStringList{QStringLiteral("请输入复制后的新孔号！")});
-    AppState& s = inside(*main).state;
+    AppState& s = stateOf(*main);
     ASSERT_TRUE(s.pending.isCopy());
     EXPECT_EQ(s.pending.copy()->sourceNumber, QStringLiteral("ZK1"));
     EXPECT_TRUE(s.pending.numberPending());
@@ -434,7 +434,7 @@ TEST_F(BoreholeEntry, CopyCommandAgainRegistersTheTypedNumberAndCancelOnADuplica
 
     // The switch to another part settles it: Cancel gives the source's number back and ends the copy.
     dialogs.clear();
-    inside(*main).state.pending.startCopy(QStringLiteral("ZK2"));
+    stateOf(*main).pending.startCopy(QStringLiteral("ZK2"));
     inside(*main).RichTextBox1.select(numberStart, 3);
     type(QStringLiteral("ZK5"));
     dialogs.answer(Answer::Cancel);
@@ -442,12 +442,12 @@ TEST_F(BoreholeEntry, CopyCommandAgainRegistersTheTypedNumberAndCancelOnADuplica
     EXPECT_EQ(dialogs.messages(), QStringList{QStringLiteral(
                                       "输入新孔编号与已有钻孔编号重复！！\r\n按确定，重新输入\r\n按取消，则取消复制！")});
     EXPECT_EQ(numberLine(), QStringLiteral("ZK2"));
-    EXPECT_FALSE(inside(*main).state.pending.isCopy());
-    EXPECT_FALSE(inside(*main).state.pending.numberPending());
+    EXPECT_FALSE(stateOf(*main).pending.isCopy());
+    EXPECT_FALSE(stateOf(*main).pending.numberPending());
     EXPECT_EQ(boreholes().size(), 10);
 
     // A free number: the copy command registers it, commits it and starts a copy of the copy.
-    inside(*main).state.pending.startCopy(QStringLiteral("ZK2"));
+    stateOf(*main).pending.startCopy(QStringLiteral("ZK2"));
     inside(*main).RichTextBox1.select(numberStart, 3);
     type(QStringLiteral("ZK12"));
     dialogs.clear();
@@ -457,7 +457,7 @@ TEST_F(BoreholeEntry, CopyCommandAgainRegistersTheTypedNumberAndCancelOnADuplica
     EXPECT_EQ(inside(*main).state.savertfname, QStringLiteral("ZK12"));
     EXPECT_EQ(inside(*main).Combo1->currentText(), QStringLiteral("ZK12"));
     EXPECT_TRUE(inside(*main).parts.committedText(13));
-    EXPECT_TRUE(inside(*main).state.pending.isCopy());
+    EXPECT_TRUE(stateOf(*main).pending.isCopy());
 }
 
 TEST_F(BoreholeEntry, NewBoreholeCommandReopensTheEntryAndRegistersATypedBorehole)
@@ -466,7 +466,7 @@ TEST_F(BoreholeEntry, NewBoreholeCommandReopensTheEntryAndRegistersATypedBorehol
     choose(newBoreholePart);
 
     // Untouched: nothing committed, the fresh template, the caret on the number line, the change flag kept.
-    inside(*main).state.richtextbox1change = true;
+    stateOf(*main).richtextbox1change = true;
     const int slotsBefore = inside(*main).parts.blockslotcount();
     main->runCommand(QStringLiteral("mnuoptionnewzk"));
     EXPECT_EQ(inside(*main).parts.blockslotcount(), slotsBefore);
@@ -505,7 +505,7 @@ TEST_F(BoreholeEntry, NewBoreholeCommandReopensTheEntryAndRegistersATypedBorehol
     EXPECT_EQ(inside(*main).state.savertfname, newBoreholePart);
     EXPECT_EQ(inside(*main).Combo1->currentIndex(), 2);
     EXPECT_EQ(text(), templateText(QStringLiteral("输入新孔.rtf")));
-    EXPECT_TRUE(inside(*main).state.pending.isNone());
+    EXPECT_TRUE(stateOf(*main).pending.isNone());
 }
 
 TEST_F(BoreholeEntry, ABoreholeRegisteredAfterADiscardIsCommittedByTheNextSwitch)
@@ -515,11 +515,11 @@ TEST_F(BoreholeEntry, ABoreholeRegisteredAfterADiscardIsCommittedByTheNextSwitch
     typeBorehole(QString(), {QStringLiteral("0"), QStringLiteral("3")});
     dialogs.answer(Answer::Ok);
     enter();
-    ASSERT_TRUE(inside(*main).state.pending.numberPending());
+    ASSERT_TRUE(stateOf(*main).pending.numberPending());
     // Still empty at the next Enter: discarded this time.
     dialogs.answer(Answer::Cancel);
     enter();
-    ASSERT_TRUE(inside(*main).state.pending.discarded());
+    ASSERT_TRUE(stateOf(*main).pending.discarded());
 
     // The user types the number after all and completes the entry.
     main->runCommand(QStringLiteral("mnuoptionzkgk"));
@@ -528,7 +528,7 @@ TEST_F(BoreholeEntry, ABoreholeRegisteredAfterADiscardIsCommittedByTheNextSwitch
     inside(*main).RichTextBox1.setSelStart(lineStart(QStringLiteral("岩性描述：")) - 2);
     enter();
     ASSERT_EQ(inside(*main).state.savertfname, QStringLiteral("ZK11"));
-    EXPECT_FALSE(inside(*main).state.pending.discarded());
+    EXPECT_FALSE(stateOf(*main).pending.discarded());
     describeLayers({QStringLiteral("粉质黏土：可塑")}, {QStringLiteral("1")});
     choose(QStringLiteral("ZK1"));
     ASSERT_TRUE(inside(*main).parts.committedText(13)); // not lost to the discard before it
@@ -571,7 +571,7 @@ TEST_F(BoreholeEntry, ARefusedNewBoreholeCommandLeavesNothingToSwallowTheNextCho
     main->runCommand(QStringLiteral("mnuoptionnewzk"));
     EXPECT_EQ(dialogs.messages().size(), 1);
     EXPECT_TRUE(inside(*main).RichTextBox1.text().contains(QStringLiteral("\r\nZK1\r\n"))) << "the typed entry stays";
-    EXPECT_FALSE(inside(*main).state.pending.discarded());
+    EXPECT_FALSE(stateOf(*main).pending.discarded());
     EXPECT_EQ(inside(*main).state.savertfname, newBoreholePart);
     EXPECT_EQ(inside(*main).Combo1->currentIndex(), 2);
     EXPECT_TRUE(inside(*main).Timer4.isActive());
@@ -692,7 +692,7 @@ TEST_F(BoreholeEntry, CancelTwiceOnTheUnchangedNumberOfACopyLeavesTheBoreholesNu
     EXPECT_EQ(dialogs.messages(),
               QStringList{QStringLiteral("请输入新孔号！\r\n按确定，重新输入\r\n按取消，则取消该孔数据！")});
     EXPECT_EQ(numberLine(), QStringLiteral("ZK2"));
-    EXPECT_TRUE(inside(*main).state.pending.isNone());
+    EXPECT_TRUE(stateOf(*main).pending.isNone());
 
     // Leaving ZK2 commits it under its own number, without a word.
     dialogs.clear();

@@ -124,7 +124,7 @@ TEST_F(NewProjectFromScratch, TypedFromScratchSavedAndReopenedMatchesTheGoldenFi
 
     // Reopened: the parts are there and a save of the unedited project writes the same bytes.
     dialogs.clear();
-    inside(*main).state.richtextbox1change = false;
+    stateOf(*main).richtextbox1change = false;
     main->runCommand(QStringLiteral("mnufilenew")); // the open project is the saved one; open it afresh
     dialogs.answerFile(path);
     main->runCommand(QStringLiteral("mnufileopen"));

@@ -134,13 +134,13 @@ TEST(NewProject, WhatThePreviousProjectLeftPendingIsNotSettledInTheNewOne)
             ++settled;
             return RegistrationResult::Unchanged;
         };
-        leave(inside(main).state.pending);
+        leave(stateOf(main).pending);
         p.trigger("mnufilenew");
         inside(main).Combo1->setCurrentIndex(2);
         EXPECT_EQ(settled, 0);
         EXPECT_EQ(inside(main).state.savertfname, QStringLiteral("输入新孔"));
-        EXPECT_FALSE(inside(main).state.pending.isCopy());
-        EXPECT_EQ(inside(main).state.pending.layerInsert(), 0);
+        EXPECT_FALSE(stateOf(main).pending.isCopy());
+        EXPECT_EQ(stateOf(main).pending.layerInsert(), 0);
     }
 }
 

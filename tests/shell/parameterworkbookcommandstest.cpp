@@ -118,7 +118,7 @@ TEST(ParameterWorkbookCommands, TheAssignmentDialogNeedsANamedAndSavedProject)
     program.openExample();
     *workspaceOf(program.main()).projectPath =
         program.projects.filePath(QStringLiteral("gone/example-project.txt"));
-    inside(program.main()).state.richtextbox1change = true;
+    stateOf(program.main()).richtextbox1change = true;
     EXPECT_FALSE(program.main().runCommand(QStringLiteral("yttcspz")).done);
     ASSERT_EQ(program.dialogs.messages().size(), 1);
     EXPECT_TRUE(program.dialogs.messages().first().contains(QStringLiteral("保存")))

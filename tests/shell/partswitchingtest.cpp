@@ -160,8 +160,8 @@ TEST_F(PartSwitching, EditSurvivesSwitchingAwayAndBackAndRefusalKeepsThePartOpen
     EXPECT_EQ(valueUnder(depthLabel), QStringLiteral("abc"));
     EXPECT_EQ(dialogs.messages().size(), 1);
     EXPECT_TRUE(inside(*main).Timer4.isActive());
-    EXPECT_TRUE(inside(*main).state.pending.isNone());
-    EXPECT_FALSE(inside(*main).state.pending.discarded());
+    EXPECT_TRUE(stateOf(*main).pending.isNone());
+    EXPECT_FALSE(stateOf(*main).pending.discarded());
 
     // The user's next choice is not swallowed: it is tried again (and refused again), then honoured once the
     // value is mended.
@@ -195,7 +195,7 @@ TEST_F(PartSwitching, RefusedSwitchLeavesNoFlagThatSwallowsTheNextChoice)
         choose(index(target));
         expectOpen(QStringLiteral("ZK1"), index(QStringLiteral("ZK1")));
         EXPECT_EQ(inside(*main).RichTextBox1.text(), zk1Text);
-        EXPECT_TRUE(inside(*main).state.pending.isNone());
+        EXPECT_TRUE(stateOf(*main).pending.isNone());
         // The field selector is back on the open part's field, so the next Enter works in ZK1's field.
         EXPECT_EQ(inside(*main).Combo3->currentText(), zk1Field);
         EXPECT_FALSE(inside(*main).list5->isVisible());
@@ -343,7 +343,7 @@ TEST_F(PartSwitching, PendingCopyIsSettledFirstAndItsSkipRequestEndsWithTheSwitc
     const int before = commits;
 
     // The user goes on typing the copy's number: no switch.
-    inside(*main).state.pending.startCopy(QStringLiteral("ZK1"));
+    stateOf(*main).pending.startCopy(QStringLiteral("ZK1"));
     services->register_ = [] { return RegistrationResult::Correcting; };
     EXPECT_EQ(choose(index(QStringLiteral("ZK2"))), SwitchResult::CopyPending);
     EXPECT_EQ(commits, before);
@@ -351,7 +351,7 @@ TEST_F(PartSwitching, PendingCopyIsSettledFirstAndItsSkipRequestEndsWithTheSwitc
 
     // The user cancels the copy: the switch goes on without committing the discarded copy.
     services->register_ = [this] {
-        inside(*main).state.pending.discard();
+        stateOf(*main).pending.discard();
         const QSignalBlocker blocker(inside(*main).Combo1);
         inside(*main).Combo1->setCurrentIndex(inside(*main).state.combo1listindex);
         return RegistrationResult::Discarded;
@@ -359,7 +359,7 @@ TEST_F(PartSwitching, PendingCopyIsSettledFirstAndItsSkipRequestEndsWithTheSwitc
     EXPECT_EQ(choose(index(QStringLiteral("ZK2"))), SwitchResult::Switched);
     EXPECT_EQ(commits, before);
     expectOpen(QStringLiteral("ZK2"), index(QStringLiteral("ZK2")));
-    EXPECT_FALSE(inside(*main).state.pending.discarded());
+    EXPECT_FALSE(stateOf(*main).pending.discarded());
 
     // The next switch commits again.
     choose(index(QStringLiteral("ZK3")));
@@ -416,7 +416,7 @@ TEST_F(PartSwitching, OneShotTimersSetTheFieldSelectorAndSwitchThemselvesOff)
         {"Timer12", &MainWindowContext::Timer12, "ZK1", 0, "连续动力触探"},
     };
     for (const auto& c : cases) {
-        inside(*main).state.savertfname = c.openPart;
+        stateOf(*main).savertfname = c.openPart;
         {
             const QSignalBlocker blocker(inside(*main).Combo1);
             inside(*main).Combo1->setCurrentIndex(c.selector);

@@ -40,7 +40,7 @@ TEST(PenetrationTableCommands, UnnamedOrUnsavedProjectsGetNoDocument)
     program.openExample();
     *workspaceOf(program.main()).projectPath =
         program.projects.filePath(QStringLiteral("gone/example-project.txt"));
-    inside(program.main()).state.richtextbox1change = true;
+    stateOf(program.main()).richtextbox1change = true;
     EXPECT_TRUE(program.main().runCommand(QStringLiteral("mnubgcgtj")).document.isEmpty());
     ASSERT_EQ(program.dialogs.messages().size(), 1);
     EXPECT_TRUE(program.dialogs.messages().first().contains(QStringLiteral("保存")))
@@ -56,7 +56,7 @@ TEST(PenetrationTableCommands, AMissingTemplateIsSaidBeforeTheSave)
     // A save now would fail and say so: the only message must be the template's.
     *workspaceOf(program.main()).projectPath =
         program.projects.filePath(QStringLiteral("gone/example-project.txt"));
-    inside(program.main()).state.richtextbox1change = true;
+    stateOf(program.main()).richtextbox1change = true;
     for (const auto table : {TableTemplate::SptStatistics, TableTemplate::HeavyDptStatistics}) {
         SCOPED_TRACE(tableTemplateName(table).toStdString());
         ASSERT_TRUE(QFile::remove(tableTemplatePath(table)));

@@ -50,7 +50,7 @@ struct Program : StartedProgram {
     void loadPanel()
     {
         inside(main()).Combo3->setEditText(QStringLiteral("状态密度"));
-        ASSERT_FALSE(inside(main()).state.RICHTEXTBOX5load);
+        ASSERT_FALSE(inside(main()).phrasepanel.RICHTEXTBOX5load);
     }
     // The line of the editor text that holds the caret.
     QString caretLine()
@@ -87,7 +87,7 @@ TEST(PhrasePanelWindow, NumbersTypedInANewBoreholesLithologyPutInSoilNameAndDesc
     typeValues(p.view(), {QStringLiteral("0"), QStringLiteral("2.5"), QStringLiteral("6.0")});
     pressEnter(p.view());
     ASSERT_EQ(inside(main).Combo3->currentText(), QStringLiteral("岩性描述"));
-    ASSERT_FALSE(inside(main).state.RICHTEXTBOX5load);
+    ASSERT_FALSE(inside(main).phrasepanel.RICHTEXTBOX5load);
     EXPECT_EQ(p.shownSection(), QStringLiteral("岩土名称："));
 
     // First layer: 3 is the third soil name of the list, 2 its second description.
@@ -184,7 +184,7 @@ TEST(PhrasePanelWindow, ModesFromTheSelectorAndTheMenu)
 
     // Right after the start there is nothing to edit: the panel stays read-only and the selector returns.
     p.chooseMode(1);
-    EXPECT_TRUE(inside(main).state.RICHTEXTBOX5protect);
+    EXPECT_TRUE(inside(main).editorpanel.RICHTEXTBOX5protect);
     EXPECT_TRUE(inside(main).RichTextBox5.isLocked());
     EXPECT_TRUE(QTest::qWaitFor([&] { return inside(main).Combo4->currentText() == displayMode; }, 1000));
 
@@ -202,7 +202,7 @@ TEST(PhrasePanelWindow, ModesFromTheSelectorAndTheMenu)
 
     // Edit from the menu, type, save from the selector.
     p.item("mnudataedit")->trigger();
-    EXPECT_FALSE(inside(main).state.RICHTEXTBOX5protect);
+    EXPECT_FALSE(inside(main).editorpanel.RICHTEXTBOX5protect);
     EXPECT_FALSE(inside(main).RichTextBox5.isLocked());
     EXPECT_EQ(inside(main).Combo4->currentText(), editMode);
     inside(main).panelView->setFocus();
@@ -210,15 +210,15 @@ TEST(PhrasePanelWindow, ModesFromTheSelectorAndTheMenu)
     QTest::keyClicks(inside(main).panelView, QStringLiteral("ab"));
     EXPECT_TRUE(p.panel().text().startsWith(QStringLiteral("ab")));
     p.chooseMode(2);
-    EXPECT_TRUE(inside(main).state.RICHTEXTBOX5protect);
+    EXPECT_TRUE(inside(main).editorpanel.RICHTEXTBOX5protect);
     EXPECT_EQ(fileBytes(file), QByteArray("ab") + shipped);
     EXPECT_TRUE(QTest::qWaitFor([&] { return inside(main).Combo4->currentText() == displayMode; }, 1000));
 
     // Edit from the selector, protect from the menu.
     p.chooseMode(1);
-    EXPECT_FALSE(inside(main).state.RICHTEXTBOX5protect);
+    EXPECT_FALSE(inside(main).editorpanel.RICHTEXTBOX5protect);
     p.item("mnudataprotect")->trigger();
-    EXPECT_TRUE(inside(main).state.RICHTEXTBOX5protect);
+    EXPECT_TRUE(inside(main).editorpanel.RICHTEXTBOX5protect);
     EXPECT_TRUE(inside(main).RichTextBox5.isLocked());
     EXPECT_EQ(inside(main).Combo4->currentText(), displayMode);
     EXPECT_TRUE(p.dialogs.asked().isEmpty());
@@ -273,7 +273,7 @@ TEST(PhrasePanelWindow, AnotherPhraseFileAndBackToTheSystems)
     EXPECT_FALSE(reload->isEnabled());
 
     inside(main).Combo3->setEditText(QStringLiteral("含水量"));
-    ASSERT_FALSE(inside(main).state.RICHTEXTBOX5load);
+    ASSERT_FALSE(inside(main).phrasepanel.RICHTEXTBOX5load);
     QTemporaryDir dir;
     const QString other = dir.filePath(QStringLiteral("其他.txt"));
     ASSERT_TRUE(textfile::write(other, QStringLiteral("说明\r\n*****状态密度：\r\n  1、硬可塑 ")));
@@ -294,7 +294,7 @@ TEST(PhrasePanelWindow, AnotherPhraseFileAndBackToTheSystems)
 
     inside(main).Combo3->setEditText(QStringLiteral("含水量"));
     reload->trigger();
-    EXPECT_FALSE(inside(main).state.RICHTEXTBOX5load);
+    EXPECT_FALSE(inside(main).phrasepanel.RICHTEXTBOX5load);
     EXPECT_EQ(p.panel().text(), *phrases::readphrasetext(phrases::systemphrasefile()));
     EXPECT_EQ(p.shownSection(), QStringLiteral("含水量："));
 }
@@ -311,10 +311,10 @@ TEST(PhrasePanelWindow, PanelSelectionServesTheEditMenuAndEditsAreRefusedWherePr
     panel.select(head, 30);
     emit panel.mouseUp(RichTextBox::MouseEvent{vbkey::LeftButton, 0, {}});
     EXPECT_EQ(panel.selText(), QStringLiteral("*****状态密度："));
-    EXPECT_TRUE(inside(main).state.RICHTEXTBOX5copy);
+    EXPECT_TRUE(inside(main).editorpanel.RICHTEXTBOX5copy);
     EXPECT_TRUE(p.item("mnueditcopy")->isEnabled());
     p.item("mnueditcopy")->trigger();
-    EXPECT_EQ(inside(main).state.clipboardstr, QStringLiteral("*****状态密度："));
+    EXPECT_EQ(inside(main).editorpanel.clipboardstr, QStringLiteral("*****状态密度："));
 
     // In edit mode the panel's text goes through the user's edits: a red line is not changed.
     p.item("mnudataedit")->trigger();
@@ -333,13 +333,13 @@ TEST(PhrasePanelWindow, PanelSelectionServesTheEditMenuAndEditsAreRefusedWherePr
     emit panel.mouseUp(RichTextBox::MouseEvent{vbkey::LeftButton, 0, {}});
     ASSERT_TRUE(p.item("mnueditcut")->isEnabled());
     p.item("mnueditcut")->trigger();
-    EXPECT_EQ(inside(main).state.clipboardstr, QStringLiteral("坚硬"));
+    EXPECT_EQ(inside(main).editorpanel.clipboardstr, QStringLiteral("坚硬"));
     EXPECT_EQ(panel.text().count(QStringLiteral("坚硬")), hard - 1);
 
     // An empty selection offers nothing.
     panel.setSelStart(3);
     emit panel.mouseUp(RichTextBox::MouseEvent{vbkey::LeftButton, 0, {}});
-    EXPECT_FALSE(inside(main).state.RICHTEXTBOX5copy);
+    EXPECT_FALSE(inside(main).editorpanel.RICHTEXTBOX5copy);
 }
 
 TEST(PhrasePanelWindow, SaveThatFailsIsReportedAndKeepsTheFileAndTheEdits)
@@ -357,11 +357,11 @@ TEST(PhrasePanelWindow, SaveThatFailsIsReportedAndKeepsTheFileAndTheEdits)
     ASSERT_EQ(p.dialogs.messages().size(), 1);
     EXPECT_EQ(p.dialogs.asked().last().title, QStringLiteral("保存出错"));
     EXPECT_EQ(fileBytes(file), shipped);
-    EXPECT_FALSE(inside(main).state.RICHTEXTBOX5protect); // still editable: the edits are not lost
+    EXPECT_FALSE(inside(main).editorpanel.RICHTEXTBOX5protect); // still editable: the edits are not lost
     EXPECT_TRUE(inside(main).RichTextBox5.text().startsWith(QStringLiteral("新")));
 
     // Saved when it can be: the file is the panel text, and protected again.
     p.item("mnudatasave")->trigger();
-    EXPECT_TRUE(inside(main).state.RICHTEXTBOX5protect);
+    EXPECT_TRUE(inside(main).editorpanel.RICHTEXTBOX5protect);
     EXPECT_EQ(*phrases::readphrasetext(file), inside(main).RichTextBox5.text());
 }

@@ -58,12 +58,12 @@ TEST(ReportCommands, NoDocumentWhenTheSaveBeforeItFailsOrIsRefused)
         {"the project's folder is gone: the write fails",
          [](Program& p) {
              *workspaceOf(p.main()).projectPath = p.projects.filePath(QStringLiteral("gone/example-project.txt"));
-             inside(p.main()).state.richtextbox1change = true;
+             stateOf(p.main()).richtextbox1change = true;
          },
          "保存"},
         {"the open part refuses a value as the save commits it",
          [](Program& p) {
-             inside(p.main()).state.richtextbox1change = true;
+             stateOf(p.main()).richtextbox1change = true;
              p.services().commit = [] { return CommitResult::Refused; };
          },
          nullptr},

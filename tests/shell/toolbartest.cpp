@@ -278,7 +278,7 @@ TEST_F(Toolbars, NewProjectByTheButtonLeavesFullWidthParentheses)
     EXPECT_EQ(main->windowTitle(), QStringLiteral("MIRT Ramblet—新工程(未命名)"));
 
     // Cancelled at the question, the button leaves the project and its title alone.
-    inside(*main).state.richtextbox1change = true;
+    stateOf(*main).richtextbox1change = true;
     dialogs.answer(Answer::Cancel);
     clickToolbarButton(*main, Toolbar::Main, 1);
     EXPECT_EQ(dialogs.messages(), QStringList{QStringLiteral("MIRT Ramblet—新工程(未命名)文件已改变,是否保存")});
@@ -305,12 +305,12 @@ TEST_F(Toolbars, WholeBoreholeCopyByTheButton)
     const int depthLine = lines.find(QStringLiteral("分层孔深：")) + 1;
     editor.select(lines.start(depthLine), lines.length(depthLine));
     editor.setSelText(QStringLiteral("abc"));
-    inside(*main).state.pending.refuseNumber();
+    stateOf(*main).pending.refuseNumber();
     clickToolbarButton(*main, Toolbar::Main, 16);
     ASSERT_FALSE(dialogs.messages().isEmpty());
     EXPECT_EQ(dialogs.messages().last(), QStringLiteral("原孔有错，取消复制！"));
-    EXPECT_FALSE(inside(*main).state.pending.isCopy());
-    EXPECT_FALSE(inside(*main).state.pending.numberPending());
+    EXPECT_FALSE(stateOf(*main).pending.isCopy());
+    EXPECT_FALSE(stateOf(*main).pending.numberPending());
     EXPECT_EQ(boreholes().size(), 10);
 
     // A sound borehole: its cache page is written and the copy waits for its number.
@@ -321,7 +321,7 @@ TEST_F(Toolbars, WholeBoreholeCopyByTheButton)
     clickToolbarButton(*main, Toolbar::Main, 16);
     EXPECT_TRUE(QFileInfo(SectionCache::filePath(u"ZK1")).isFile());
     EXPECT_EQ(dialogs.messages(), QStringList{QStringLiteral("请输入复制后的新孔号！")});
-    EXPECT_TRUE(inside(*main).state.pending.isCopy());
+    EXPECT_TRUE(stateOf(*main).pending.isCopy());
 }
 
 TEST_F(Toolbars, MoveUpByTheButtonActsOnTheOpenBoreholeWhateverTheFieldSelectorShows)
@@ -446,8 +446,8 @@ TEST(ToolbarFocus, ClickingAButtonLeavesTheFocusInTheEditorAndTheEditButtonsServ
     };
     click(5); // copy
     EXPECT_TRUE(inside(main).editorView->hasFocus());
-    EXPECT_TRUE(inside(main).state.richtextbox1gotfocus);
-    EXPECT_EQ(inside(main).state.clipboardstr, QStringLiteral("北区"));
+    EXPECT_TRUE(inside(main).editorpanel.richtextbox1gotfocus);
+    EXPECT_EQ(inside(main).editorpanel.clipboardstr, QStringLiteral("北区"));
     editor.setSelStart(13);
     click(6); // paste
     EXPECT_EQ(editor.text().mid(11, 4), QStringLiteral("北区北区"));
@@ -455,7 +455,7 @@ TEST(ToolbarFocus, ClickingAButtonLeavesTheFocusInTheEditorAndTheEditButtonsServ
     const QString before = editor.text();
     click(4); // cut
     EXPECT_EQ(editor.text(), before.left(11) + before.mid(13));
-    EXPECT_EQ(inside(main).state.clipboardstr, QStringLiteral("北区"));
+    EXPECT_EQ(inside(main).editorpanel.clipboardstr, QStringLiteral("北区"));
     EXPECT_TRUE(inside(main).editorView->hasFocus());
 
     // A field button over the overview does nothing.

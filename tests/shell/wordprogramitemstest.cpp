@@ -65,7 +65,7 @@ TEST(WordProgramItems, EachStartsTheConfiguredProgramDirectlyWithoutADocument)
         }
     }
     EXPECT_EQ(program.dialogs.messages(), QStringList{});
-    EXPECT_TRUE(inside(*program.window).state.alltext.isEmpty()) << "nothing of the project is read or saved";
+    EXPECT_TRUE(program.dialogs.asked().isEmpty()) << "nothing of the project is read or saved";
 }
 
 TEST(WordProgramItems, AProgramThatCannotBeStartedIsReported)
