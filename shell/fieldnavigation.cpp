@@ -90,7 +90,7 @@ void MainWindow::skipLabelLines()
 
 void MainWindow::combo3click()
 {
-    const QString part = Combo1->currentText();
+    const QString part = parts.itemText(state.selectedpart);
     if (part.isEmpty() || partnames::isOverviewOrSections(part)) {
         // No field of a borehole here: the selector goes back to the part's name once this event is over.
         Timer7.start();
@@ -98,7 +98,7 @@ void MainWindow::combo3click()
         return;
     }
     try {
-        const QString field = Combo3->currentText();
+        const QString field = editingCore.currentField();
         Text1->setPlainText(QStringLiteral("        请输入") + field);
 
         QString label;
@@ -129,12 +129,12 @@ void MainWindow::combo3click()
 // A single-field item: its field, then the jump; nothing on the overview or the sections.
 void MainWindow::jumpToField(const char* item)
 {
-    const QString shown = Combo3->currentText();
+    const QString shown = editingCore.currentField();
     if (shown == overviewName || shown == sectionsName)
         return;
     for (const FieldItem& f : fieldItems)
         if (qstrcmp(f.item, item) == 0) {
-            Combo3->setEditText(fieldlabels::category(f.field));
+            editingCore.showfield(fieldlabels::category(f.field));
             combo3click();
             return;
         }
@@ -157,12 +157,12 @@ void InputMenu::mnuoptionze_Click() { w.jumpToField("mnuoptionze"); }
 
 void InputMenu::lsdt_Click()
 {
-    const QString field = w.Combo3->currentText();
+    const QString field = w.editingCore.currentField();
     if (field == overviewName || field == sectionsName)
         return;
     try {
         if (startdepthempty(w.RichTextBox1)) {
-            w.Combo3->setEditText(seriesHeadField);
+            w.editingCore.showfield(seriesHeadField);
             const int position = labelPosition(w.RichTextBox1, BoreholeDocument::startDepthLabel());
             if (position > 0)
                 w.RichTextBox1.setSelStart(position);
@@ -175,6 +175,6 @@ void InputMenu::lsdt_Click()
         w.RichTextBox1.setFocus();
         return;
     }
-    w.Combo3->setEditText(seriesField);
+    w.editingCore.showfield(seriesField);
     w.combo3click();
 }

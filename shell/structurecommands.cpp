@@ -4,7 +4,6 @@
 #include "shell/mainwindow.h"
 
 #include "core/partnames.h"
-#include "entry/dptseries.h"
 #include "entry/entryrepetition.h"
 #include "entry/layerstructure.h"
 #include "entry/sectionstructure.h"
@@ -30,8 +29,6 @@ void MainWindow::wireStructureCommands()
 {
     EntryProcedures& p = entryprocedures;
     Workspace& w = workspace;
-    p.renumberdptdepths = [&w] { ::renumberdptdepths(w); };
-    p.rememberdptparameters = [&w] { ::rememberdptparameters(w); };
     p.insertlayer = [this] { editingCore.insertlayer(); };
     p.repeatundisturbedsampleline = [&w] { ::repeatundisturbedsampleline(w); };
     p.repeatdisturbedsampleline = [&w] { ::repeatdisturbedsampleline(w); };

@@ -3,6 +3,7 @@
 // the phrase file's load and save, and the shipped phrase file.
 
 #include "entry/phrasepanel.h"
+#include "entry/fieldcontext.h"
 
 #include "core/workspace.h"
 #include "platform/crlf.h"
@@ -51,14 +52,17 @@ protected:
     PhrasePanel()
     {
         ws.state = &state;
+        ws.dpt = &dpt;
         ws.surface = &surface;
         ws.services = &services;
+        // No field yet: the first one set is a new one.
+        state.currentfield.clear();
         panel.setText(smallPhrases);
-        // The field selector's change handling shows the new field's section, as the main window's does.
+        // The window shows a new field's section, as the main window's field display does.
         surface.fieldChanged = [this] { showauxinputsection(ws); };
     }
 
-    void setField(const QString& field) { surface.showField(field); }
+    void setField(const QString& field) { showfield(ws, field); }
     // The editor holds `text` with the caret at the end of `before`; `typed` has just been typed there.
     void typed(const QString& before, const QString& typedText, const QString& after = {})
     {
@@ -71,6 +75,7 @@ protected:
     TemporaryRoot root;
     dialogs::ScriptedDialogs dialogs;
     AppState state;
+    DptSeriesMemory dpt;
     RecordingSurface surface;
     ScriptedServices services;
     RichTextBox& editor = surface.RichTextBox1;
@@ -299,7 +304,7 @@ TEST_F(PhrasePanel, SoilPickedOnTheLastLayerKeepsItsSecondStage)
 
     finishsoilpick(ws);
     EXPECT_EQ(editor.selStart(), afterSoil);
-    EXPECT_EQ(surface.currentField(), QStringLiteral("岩性描述"));
+    EXPECT_EQ(state.currentfield, QStringLiteral("岩性描述"));
     EXPECT_EQ(state.RICHTEXTBOX5num, afterSoil);
     EXPECT_EQ(state.RICHTEXTBOX5selstart, headPosition(QStringLiteral("粉质黏土：")));
     editor.setSelText(QStringLiteral("1"));
