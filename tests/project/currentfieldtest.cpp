@@ -162,3 +162,29 @@ TEST(CurrentField, TheSeriesFieldsKeepTheSeriesInStep)
     EXPECT_EQ(after.text(firstDepthLine), dptdepthtext(7.5f, step, 0));
     EXPECT_EQ(after.text(firstDepthLine + 2), dptdepthtext(7.5f, step, 1));
 }
+
+TEST(CurrentField, WhileASwitchIsDecidedTheSelectorsShowThePartAskedFor)
+{
+    // A copy waiting for its number is settled first. Its number is checked against the part the selectors show,
+    // the part asked for: a copy carrying that part's number is asked for a new one, any other number in use is a
+    // clash.
+    const QString askedForNew = QStringLiteral("请输入新孔号！\r\n按确定，重新输入\r\n按取消，则取消该孔数据！");
+    const QString clash = QStringLiteral("输入新孔编号与已有钻孔编号重复！！\r\n按确定，重新输入\r\n按取消，则取消复制！");
+    const struct {
+        const char* number;
+        const char* target;
+        const QString& message;
+    } cases[] = {{"ZK3", "ZK3", askedForNew}, {"ZK3", "ZK4", clash}, {"ZK4", "工程概况", clash}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.number) + " to " + c.target);
+        PendingRun run;
+        ASSERT_EQ(run.show(QStringLiteral("ZK2")), SwitchResult::Switched);
+        run.startCopy();
+        run.typeNumber(QString::fromUtf8(c.number));
+        run.dialogs.clear();
+        run.dialogs.answer(dialogs::Answer::Ok); // the number is corrected
+        EXPECT_EQ(run.show(QString::fromUtf8(c.target)), SwitchResult::CopyPending);
+        EXPECT_EQ(run.dialogs.messages(), QStringList{c.message});
+        expectSelectorsOnOpenPart(run, QStringLiteral("ZK2"));
+    }
+}
