@@ -22,6 +22,6 @@ void showfield(Workspace& ws, const QString& field);
 
 // Recomputes the field at the caret: `fcfhprompt` becomes the governing label (it keeps the previous run's label
 // when no label stands before the caret), and its field becomes the current one (showfield). Nothing happens while
-// the overview or the sections are open. As long as no label has ever governed (a first run with the caret above every label), the field is the
-// borehole's header, "钻孔概况".
+// the overview or the sections are open. As long as no label has ever governed (a first run with the caret above
+// every label), the field is the borehole's header, "钻孔概况".
 void updatefieldcontext(Workspace& ws);
