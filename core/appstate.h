@@ -3,6 +3,7 @@
 // users and its other modules know it by; the module that sets a field tells its meaning in detail.
 
 #include "core/keyedtexts.h"
+#include "core/partnames.h"
 #include "core/pendingentry.h"
 
 #include <QString>
@@ -15,6 +16,10 @@ struct AppState {
     QString gcmc;                    // the project name, the overview's "工程名称：" value
     QString savertfname;             // name of the open part; also its section-cache file's base name
     int combo1listindex = 0;         // part-selector index of the open part
+    // The part the part selector shows: the open part, except while a switch is being decided, when it is the part
+    // the switch was asked for. The operations set it (showselectedpart, core/editorsurface.h); the selector only
+    // shows it.
+    int selectedpart = 0;
 
     // The borehole index: collar X, collar Y, collar elevation, log scale and hole depth by borehole number.
     KeyedTexts xcollection;
@@ -26,6 +31,10 @@ struct AppState {
     // Borehole entry.
     QString fcfhprompt;  // the field label nearest before the editor's caret
     PendingEntry pending; // the entry in the editor not settled yet
+    // The field the user works in: a category of core/fieldlabels.h, or the overview's or the sections' name while
+    // that part is open. The Enter key, the series bookkeeping and the phrase panel act on it; the window's field
+    // selector only shows it. It changes through showfield (entry/fieldcontext.h).
+    QString currentfield = partnames::overview();
 
     // External programs.
     qint64 ReturnValue = 0; // process id of a CAD program started by the program

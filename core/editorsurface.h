@@ -1,12 +1,14 @@
 #pragma once
 // The window around the editor, as the editing procedures see it: the editor and the hidden documents they build
-// in, the field the user works in, the part the selector shows, the progress bar, the layer-depth
-// list, and the follow-ups the window runs once the current event is over. The main window provides one over its
+// in, the display of the field the user works in, the part the selector shows, the progress bar, and the
+// follow-ups the window runs once the current event is over. The main window provides one over its
 // controls; a test provides one that only remembers what it was told. None of it is a control of its own here, so
 // the procedures neither know nor depend on how the window shows it.
 
+#include "core/appstate.h"
+#include "core/workspace.h"
+
 #include <QString>
-#include <QStringList>
 
 class RichTextBox;
 
@@ -32,22 +34,20 @@ public:
     virtual RichTextBox& boreholeTemplate() = 0; // the new-borehole template holder
     virtual RichTextBox& sidePanel() = 0;
 
-    // The field the user works in, as the field selector names it, and the field labels it offers.
-    virtual QString currentField() const = 0;
+    // The field the user works in has become `field` (the state's `currentfield`, which showfield of
+    // entry/fieldcontext.h has set): the window names it in its field selector and its prompt, shows the sections'
+    // borehole picker when it is the sections' field, turns the phrase panel to its phrases and gives the editor
+    // the focus. Display only: nothing here decides or reads back the field.
     virtual void showField(const QString& field) = 0;
-    virtual QStringList fieldLabels() const = 0;
 
-    // The part the part selector shows: while a switch is being decided it is the part asked for, not yet the open
-    // one. Showing a part selects it in the selector and the borehole list without starting a switch.
-    virtual int selectedPart() const = 0;
+    // Part `index` selected in the part selector and the borehole list, without starting a switch (the state's
+    // `selectedpart`, which showselectedpart below has set). Display only.
     virtual void showSelectedPart(int index) = 0;
     // The borehole picker of the sections part goes away (a project was opened).
     virtual void hideBoreholePicker() = 0;
 
     // The progress bar at `value` of `maximum`, redrawn at once: the long operations run inside one event.
     virtual void showProgress(int value, int maximum) = 0;
-    // The layer depths of the borehole in the editor, in the depth list beside the field selector.
-    virtual void showLayerDepths(const QStringList& depths) = 0;
 
     // Asks for a follow-up after `delayMs` milliseconds (its usual delay when negative), or calls one off.
     virtual void schedule(FollowUp followUp, int delayMs = -1) = 0;
@@ -56,3 +56,10 @@ public:
     // The project was written: the window shows the new recent-project list and the option marks.
     virtual void projectSaved() = 0;
 };
+
+// Part `index` is the part the selectors show (the state's `selectedpart`), and the window shows it selected.
+inline void showselectedpart(Workspace& ws, int index)
+{
+    ws.state->selectedpart = index;
+    ws.surface->showSelectedPart(index);
+}

@@ -1,6 +1,6 @@
 #pragma once
-// The field labels of the borehole documents and the field selector text each stands for: the 17 labels the
-// hidden list `List3` holds, in its order. Every module that looks for a field's label or names its field takes
+// The field labels of the borehole documents and the field selector text each stands for: the 17 labels, in the
+// order the caret tracking looks for them. Every module that looks for a field's label or names its field takes
 // them from here. Below them, the names of the project overview's 27 values.
 
 #include "core/partnames.h"

@@ -73,7 +73,7 @@ void selectrestofline(RichTextBox& editor, int caret, int minimumEnd)
 
 bool fieldis(const Workspace& ws, const QString& field)
 {
-    return ws.surface->currentField() == field;
+    return ws.state->currentfield == field;
 }
 
 } // namespace

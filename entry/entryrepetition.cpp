@@ -4,6 +4,7 @@
 #include "core/fieldlabels.h"
 #include "core/editorsurface.h"
 #include "core/workspace.h"
+#include "entry/fieldcontext.h"
 #include "record/boreholedocument.h"
 #include "record/documentlines.h"
 #include "entry/dptseries.h"
@@ -192,7 +193,7 @@ void repeatdptblowline(Workspace& ws)
                 editor.setSelStart(start);
             editor.setVisible(true);
             editor.setFocus();
-            setfieldselector(ws, fieldlabels::category(fieldlabels::Series));
+            showfield(ws, fieldlabels::category(fieldlabels::Series));
             return;
         }
 

@@ -5,6 +5,8 @@
 #include "core/editingservices.h"
 #include "core/editorsurface.h"
 #include "core/workspace.h"
+#include "entry/dptseries.h"
+#include "platform/commandlog.h"
 #include "record/boreholedocument.h"
 #include "record/documentlines.h"
 #include "platform/richtextbox.h"
@@ -22,17 +24,32 @@ int labelPositionFrom(const DocumentLines& document, const QString& label, int f
 
 } // namespace
 
+void showfield(Workspace& ws, const QString& field)
+{
+    AppState& state = *ws.state;
+    if (state.currentfield == field)
+        return;
+    state.currentfield = field;
+    // The depths of a continuous penetration series follow its penetration and start depth once the caret enters
+    // its readings; entering the head of a series remembers both.
+    if (field == fieldlabels::category(fieldlabels::Blows))
+        commandlog::runStep("Renumbering the series' depths", [&ws] { renumberdptdepths(ws); });
+    if (field == fieldlabels::category(fieldlabels::Series))
+        commandlog::runStep("Remembering the series' start", [&ws] { rememberdptparameters(ws); });
+    // A step that moved on to another field has shown that one.
+    if (state.currentfield == field)
+        ws.surface->showField(field);
+}
+
 void updatefieldcontext(Workspace& ws)
 {
     AppState& state = *ws.state;
-    if (partnames::isOverviewOrSections(ws.services->partname(ws.surface->selectedPart())))
+    if (partnames::isOverviewOrSections(ws.services->partname(state.selectedpart)))
         return;
 
-    // The labels as the window's hidden list holds them; the same 17 when it holds none.
-    QStringList labels = ws.surface->fieldLabels();
-    if (labels.isEmpty())
-        for (const fieldlabels::FieldLabel& row : fieldlabels::all())
-            labels << row.label;
+    QStringList labels;
+    for (const fieldlabels::FieldLabel& row : fieldlabels::all())
+        labels << row.label;
 
     const RichTextBox& editor = ws.surface->editor();
     const DocumentLines document(editor);
@@ -71,6 +88,5 @@ void updatefieldcontext(Workspace& ws)
             break;
         }
 
-    if (ws.surface->currentField() != category)
-        ws.surface->showField(category);
+    showfield(ws, category);
 }

@@ -127,15 +127,15 @@ CaretInDepthField caretindepthfield(const DocumentLines& document, const RichTex
 
 bool layercommandapplies(const Workspace& ws)
 {
-    const QString part = ws.services->partname(ws.surface->selectedPart());
-    const QString field = ws.surface->currentField();
+    const QString part = ws.services->partname(ws.state->selectedpart);
+    const QString field = ws.state->currentfield;
     return part != partnames::newBorehole() && field != partnames::overview()
         && field != partnames::sections();
 }
 
 bool caretindepthfieldelserefuse(Workspace& ws)
 {
-    if (ws.surface->currentField() == fieldlabels::category(fieldlabels::Depth))
+    if (ws.state->currentfield == fieldlabels::category(fieldlabels::Depth))
         return true;
     dialogs::message(moveToDepthField);
     ws.surface->editor().setFocus();

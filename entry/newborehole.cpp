@@ -5,6 +5,7 @@
 #include "core/editingservices.h"
 #include "core/editorsurface.h"
 #include "core/workspace.h"
+#include "entry/fieldcontext.h"
 #include "entry/layerstructure.h"
 #include "record/boreholeblock.h"
 #include "record/boreholedocument.h"
@@ -110,7 +111,7 @@ int registerborehole(Workspace& ws, const QString& number)
 {
     AppState& state = *ws.state;
     const int index = ws.services->appendborehole(number);
-    ws.surface->showSelectedPart(index);
+    showselectedpart(ws, index);
     // The editor holds a borehole of its own now: whatever the user discarded before, its next part switch must
     // commit it.
     state.pending.dropDiscarded();
@@ -135,7 +136,6 @@ void layoutlayerblocks(Workspace& ws, const DepthList& list, bool recolourFirstD
         editor.setSelColor(QColor(0, 0, 0));
     }
     const QStringList texts = depthtexts(document, depths);
-    ws.surface->showLayerDepths(texts);
     if (texts.isEmpty())
         return;
 
@@ -159,12 +159,7 @@ void layoutlayerblocks(Workspace& ws, const DepthList& list, bool recolourFirstD
 
 void reselectopenpart(Workspace& ws)
 {
-    ws.surface->showSelectedPart(ws.state->combo1listindex);
-}
-
-void setfieldselector(Workspace& ws, const QString& text)
-{
-    ws.surface->showField(text);
+    showselectedpart(ws, ws.state->combo1listindex);
 }
 
 } // namespace boreholeentry
@@ -202,7 +197,7 @@ void nextdepthline(Workspace& ws)
                 break;
             editor.setSelStart(further);
         }
-        setfieldselector(ws, fieldlabels::category(fieldlabels::Lithology));
+        showfield(ws, fieldlabels::category(fieldlabels::Lithology));
     }
     ws.state->pending.dropNumber();
 }
@@ -214,14 +209,14 @@ RegistrationResult answernumberrefusal(Workspace& ws, dialogs::Answer answer)
     AppState& state = *ws.state;
     RichTextBox& editor = ws.surface->editor();
     if (answer == dialogs::Answer::Ok) {
-        setfieldselector(ws, fieldlabels::category(fieldlabels::Number));
+        showfield(ws, fieldlabels::category(fieldlabels::Number));
         ws.surface->schedule(FollowUp::FocusBack);
         state.pending.refuseNumber();
         return RegistrationResult::Correcting;
     }
     const ChangeFlagKeeper keptChangeFlag(state);
     state.pending.dropNumber();
-    setfieldselector(ws, fieldlabels::category(fieldlabels::Number));
+    showfield(ws, fieldlabels::category(fieldlabels::Number));
     const bool dpt = ws.services->isdptproject();
     namespace t = partnames::templates;
     editor.loadFile(installroot::path(t::location((dpt ? t::dptVariant() : QString()) + t::newBoreholeDocument())));
@@ -264,7 +259,7 @@ RegistrationResult completenewborehole(Workspace& ws)
         editor.setVisible(true);
         dialogs::message(layersMissing, dialogs::Buttons::Ok);
         editor.setFocus();
-        setfieldselector(ws, fieldlabels::category(fieldlabels::Depth));
+        showfield(ws, fieldlabels::category(fieldlabels::Depth));
         state.pending.divideLayers();
         return RegistrationResult::LayersUndivided;
     }
@@ -289,7 +284,7 @@ RegistrationResult enternewborehole(Workspace& ws)
     AppState& state = *ws.state;
     RichTextBox& editor = ws.surface->editor();
     try {
-        if (ws.services->partname(ws.surface->selectedPart()) != newBoreholePart) {
+        if (ws.services->partname(ws.state->selectedpart) != newBoreholePart) {
             nextdepthline(ws);
             return RegistrationResult::Unchanged;
         }

@@ -68,9 +68,8 @@ std::optional<DepthList> finddepthlist(const DocumentLines& document, bool closi
 // `combo1listindex` name it. Returns its part index.
 int registerborehole(Workspace& ws, const QString& number);
 
-// Removes the empty line that ends the depth list (when there is one), shows the depths in the layer-depth list
-// beside the field selector (`Combo2`) and lays out the seven per-layer blocks: under each block label, one
-// separator per depth with an empty line between every two.
+// Removes the empty line that ends the depth list (when there is one) and lays out the seven per-layer blocks:
+// under each block label, one separator per depth with an empty line between every two.
 // `recolourFirstDepth` makes the first depth line black, as the Enter key leaves it.
 void layoutlayerblocks(Workspace& ws, const DepthList& list, bool recolourFirstDepth);
 
@@ -80,9 +79,6 @@ QByteArray layerseparators(RichTextBox& holder, const QStringList& depths);
 
 // The depth lines' texts, each without its surrounding blanks.
 QStringList depthtexts(const DocumentLines& document, const DepthList& list);
-
-// The field selector's text set from code (its change handling runs at once).
-void setfieldselector(Workspace& ws, const QString& text);
 
 // The part selector and the borehole list back on the open part, quietly: the program's own selection must not
 // start a part switch.

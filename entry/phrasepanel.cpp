@@ -4,6 +4,7 @@
 #include "core/partnames.h"
 #include "core/editorsurface.h"
 #include "core/workspace.h"
+#include "entry/fieldcontext.h"
 #include "entry/newborehole.h"
 #include "platform/commandlog.h"
 #include "platform/crlf.h"
@@ -354,7 +355,7 @@ ClearedLithology withoutlithology(const QString& text)
 void showauxinputsection(Workspace& ws, PhrasePanelState& s)
 {
     s.RICHTEXTBOX5num = 0;
-    const QString field = ws.surface->currentField();
+    const QString field = ws.state->currentfield;
     if (field == overviewField) {
         showoverviewfieldprompt(ws, s);
         return;
@@ -378,7 +379,7 @@ void showauxinputsection(Workspace& ws, PhrasePanelState& s)
 void showoverviewfieldprompt(Workspace& ws, PhrasePanelState& s)
 {
     s.RICHTEXTBOX5num = 0;
-    if (ws.surface->currentField() != overviewField)
+    if (ws.state->currentfield != overviewField)
         return;
 
     // Each field of the overview is a label line and a value line; each pass moves k to the next label line.
@@ -427,7 +428,7 @@ void quickinsertauxitem(Workspace& ws, PhrasePanelState& s)
     }
     RichTextBox& editor = ws.surface->editor();
     RichTextBox& panel = ws.surface->sidePanel();
-    const QString field = ws.surface->currentField();
+    const QString field = ws.state->currentfield;
     if (s.RICHTEXTBOX5load) {
         // Before the first field change the panel still holds its welcome text: the phrases are put in now and
         // the section of the field the number was typed in is shown, so numbers work from the start.
@@ -493,8 +494,8 @@ void finishsoilpick(Workspace& ws, PhrasePanelState& s)
         editor.setSelStart(s.soilpickend);
         // Enter has taken the caret on; on the last layer into the next field, whose lookup ended the pick. The
         // caret is back after the soil name, so its field is the lithology again and the pick goes on.
-        if (ws.surface->currentField() != lithologyField)
-            boreholeentry::setfieldselector(ws, lithologyField);
+        if (ws.state->currentfield != lithologyField)
+            showfield(ws, lithologyField);
         s.RICHTEXTBOX5num = s.soilpickend;
         const int j = runtime::instr(1, panel.text(), QStringLiteral("***") + s.soilpicked.trimmed()) + 2;
         if (j <= 2) {
@@ -510,7 +511,7 @@ void finishsoilpick(Workspace& ws, PhrasePanelState& s)
 void recordlithologydescription(Workspace& ws, PhrasePanelState& s)
 {
     const QString notHere = QStringLiteral("岩性描述录制：请将光标移至欲录制的岩性描述层处！");
-    if (ws.surface->currentField() != lithologyField) {
+    if (ws.state->currentfield != lithologyField) {
         dialogs::message(notHere);
         return;
     }

@@ -5,6 +5,7 @@
 #include "core/editingservices.h"
 #include "core/editorsurface.h"
 #include "core/workspace.h"
+#include "entry/fieldcontext.h"
 #include "record/documentlines.h"
 #include "entry/newborehole.h"
 #include "platform/commandlog.h"
@@ -91,7 +92,7 @@ RegistrationResult commitnewborehole(Workspace& ws)
         case NumberCheck::Missing:
             return refused(ask(numberMissing), discarded);
         case NumberCheck::Used: {
-            const QString shown = ws.services->partname(ws.surface->selectedPart());
+            const QString shown = ws.services->partname(ws.state->selectedpart);
             if (number == shown) {
                 // The document carries the number of the borehole the selector shows: a copy still carrying its
                 // source's number. Given up, the copy ends and the borehole is its source again; without a copy
@@ -123,7 +124,7 @@ RegistrationResult commitnewborehole(Workspace& ws)
                 editor.setVisible(true);
                 dialogs::message(layersMissing, dialogs::Buttons::Ok);
                 editor.setFocus();
-                setfieldselector(ws, fieldlabels::category(fieldlabels::Depth));
+                showfield(ws, fieldlabels::category(fieldlabels::Depth));
                 state.pending.divideLayers();
                 return RegistrationResult::LayersUndivided;
             }
@@ -198,8 +199,8 @@ SwitchResult newprojectpart(Workspace& ws)
     ChangeFlagKeeper keptChangeFlag(state);
     state.pending.dropNumber();
 
-    const int selected = ws.surface->selectedPart();
-    setfieldselector(ws, selected == 0   ? partnames::overview()
+    const int selected = ws.state->selectedpart;
+    showfield(ws, selected == 0   ? partnames::overview()
                          : selected == 1 ? partnames::sections()
                                          : fieldlabels::category(fieldlabels::Number));
     // A fresh template holder: nothing of an earlier entry is left in it.
@@ -230,7 +231,7 @@ SwitchResult newprojectpart(Workspace& ws)
         return SwitchResult::Unavailable;
     }
     // The part the selector shows now: the new-borehole entry again, or the borehole the commit registered.
-    ws.services->loadpart(ws.surface->selectedPart());
+    ws.services->loadpart(ws.state->selectedpart);
 
     editor.setVisible(true);
     // The start of the line after the first line break at or after offset 6: the new-borehole document's number

@@ -113,7 +113,7 @@ void pickboreholeintosection(Workspace& ws, const QString& number)
 
 void insertsection(Workspace& ws)
 {
-    if (ws.surface->currentField() != partnames::sections())
+    if (ws.state->currentfield != partnames::sections())
         return;
     RichTextBox& editor = ws.surface->editor();
     RichTextBox& holder = ws.surface->boreholeTemplate();

@@ -149,7 +149,6 @@ void walkBorehole(Workspace& ws, const QString& number, const QStringList& recor
         line = reader.next();
     } while (line != firstLayerMarker);
     walk.deleteRange(walk.caret() - 2, walk.caret());
-    ws.surface->showLayerDepths(depths);
 
     // The seven per-layer areas: per boundary depth a separator that carries the depth and the value of the layer
     // below it; the last separator carries the hole depth and no value.

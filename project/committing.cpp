@@ -18,6 +18,7 @@
 #include "core/editingservices.h"
 #include "core/editorsurface.h"
 #include "core/workspace.h"
+#include "entry/fieldcontext.h"
 #include "platform/dialogs.h"
 #include "platform/richtextbox.h"
 #include "platform/runtimerules.h"
@@ -77,7 +78,7 @@ void refuseNumber(Workspace& ws, const QString& message, bool refocusLater)
     surface.editor().setFocus();
     if (refocusLater)
         surface.schedule(FollowUp::FocusBack);
-    surface.showSelectedPart(ws.state->combo1listindex);
+    showselectedpart(ws, ws.state->combo1listindex);
 }
 
 // Step of the dispatcher for a borehole part: its number, its name in the part list and its borehole-index
@@ -424,7 +425,7 @@ CommitResult commitcurrentblock(Workspace& ws)
             editor.setVisible(true);
             if (dialogs::message(layersMissing, dialogs::Buttons::OkCancel) == dialogs::Answer::Ok) {
                 editor.setFocus();
-                ws.surface->showField(fieldlabels::category(fieldlabels::Depth));
+                showfield(ws, fieldlabels::category(fieldlabels::Depth));
                 return CommitResult::Refused;
             }
             state.pending.dropNumber();
@@ -433,7 +434,7 @@ CommitResult commitcurrentblock(Workspace& ws)
         case RegistrationResult::Correcting:
             editor.setVisible(true);
             editor.setFocus();
-            ws.surface->showField(fieldlabels::category(fieldlabels::Number));
+            showfield(ws, fieldlabels::category(fieldlabels::Number));
             state.pending.dropNumber();
             return CommitResult::Refused;
         case RegistrationResult::Discarded:

@@ -4,6 +4,7 @@
 #include "core/fieldlabels.h"
 #include "core/partnames.h"
 #include "core/workspace.h"
+#include "entry/fieldcontext.h"
 #include "entry/dptseries.h"
 #include "entry/layerstructure.h"
 #include "entry/newborehole.h"
@@ -133,6 +134,22 @@ const QString& EditingCore::caption() const
     return m_ws.state->caption;
 }
 
+const QString& EditingCore::currentField() const
+{
+    return m_ws.state->currentfield;
+}
+
+void EditingCore::showfield(const QString& field)
+{
+    const Announcement announced(*this);
+    ::showfield(m_ws, field);
+}
+
+void EditingCore::choosefield(const QString& field)
+{
+    m_ws.state->currentfield = field;
+}
+
 void EditingCore::attachwindow(EditorSurface& surface, settings::SettingsRecord& settings,
                                tables::RodCorrectionTables& correctionTables, QStringList& recentfiles)
 {
@@ -197,7 +214,6 @@ OpenResult EditingCore::newproject(const QString& kind, UnnamedCaption caption)
 
     // The part list of a new project, the overview open; the selector and the borehole lists follow it.
     parts.resetForNewProject(kind);
-    surface.showLayerDepths({});
 
     editor.loadFile(overviewTemplate);
     surface.boreholeTemplate().loadFile(holderTemplate);
@@ -211,9 +227,9 @@ OpenResult EditingCore::newproject(const QString& kind, UnnamedCaption caption)
     editor.setSelStart(11);
 
     surface.hideBoreholePicker();
-    surface.showField(overviewName);
+    ::showfield(m_ws, overviewName);
     // The overview is the open part already, so showing it selected switches nothing.
-    surface.showSelectedPart(PartModel::overviewIndex);
+    showselectedpart(m_ws, PartModel::overviewIndex);
     return OpenResult::Opened;
 }
 
@@ -225,8 +241,10 @@ SwitchResult EditingCore::switchpart(int k, bool commitOpenPart)
     EditorSurface& surface = *m_ws.surface;
     RichTextBox& editor = surface.editor();
     const QString projectPath = m_ws.projectPath ? *m_ws.projectPath : QString();
-    // The field the user works in, as the field selector shows it.
-    auto setField = [&surface](const QString& field) { surface.showField(field); };
+    // The field the user works in; the field selector shows it.
+    auto setField = [this](const QString& field) { ::showfield(m_ws, field); };
+    // The part asked for is the part the selectors show while the switch is being decided.
+    s.selectedpart = k;
     if (k == s.combo1listindex)
         return SwitchResult::AlreadyOpen;
 
@@ -237,15 +255,15 @@ SwitchResult EditingCore::switchpart(int k, bool commitOpenPart)
     if (s.pending.isCopy()) {
         const RegistrationResult settled = services().commitnewborehole();
         if (settled == RegistrationResult::Correcting) {
-            surface.showSelectedPart(s.combo1listindex);
+            showselectedpart(m_ws, s.combo1listindex);
             return SwitchResult::CopyPending;
         }
-        surface.showSelectedPart(k);
+        showselectedpart(m_ws, k);
         return switchpart(k, commitOpenPart || settled == RegistrationResult::Registered);
     }
 
     if (k < 0 || k >= parts.count()) {
-        surface.showSelectedPart(PartModel::newBoreholeIndex);
+        showselectedpart(m_ws, PartModel::newBoreholeIndex);
         return switchpart(PartModel::newBoreholeIndex, commitOpenPart);
     }
 
@@ -297,7 +315,7 @@ SwitchResult EditingCore::switchpart(int k, bool commitOpenPart)
             }
         }
         if (!problem.isEmpty()) {
-            surface.showSelectedPart(s.combo1listindex);
+            showselectedpart(m_ws, s.combo1listindex);
             dialogs::message(problem);
             editor.setFocus();
             return SwitchResult::Unavailable;
@@ -307,7 +325,7 @@ SwitchResult EditingCore::switchpart(int k, bool commitOpenPart)
     // Loading the chosen part is no edit; what a refused commit leaves in the editor is.
     ChangeFlagKeeper keptChangeFlag(s);
     const QString id = parts.itemText(k);
-    const QString fieldBefore = surface.currentField();
+    const QString fieldBefore = s.currentfield;
 
     if (k == PartModel::overviewIndex) {
         setField(overviewName);
@@ -341,7 +359,7 @@ SwitchResult EditingCore::switchpart(int k, bool commitOpenPart)
         surface.schedule(FollowUp::FocusBack);
         editor.setVisible(true);
         busy.reset();
-        surface.showSelectedPart(s.combo1listindex);
+        showselectedpart(m_ws, s.combo1listindex);
         return SwitchResult::RefusedByCommit;
     }
 
@@ -353,7 +371,7 @@ SwitchResult EditingCore::switchpart(int k, bool commitOpenPart)
         setField(fieldBefore);
         editor.setVisible(true);
         busy.reset();
-        surface.showSelectedPart(s.combo1listindex);
+        showselectedpart(m_ws, s.combo1listindex);
         dialogs::message(message);
         editor.setFocus();
         return SwitchResult::Unavailable;
@@ -409,7 +427,7 @@ SwitchResult EditingCore::switchpart(int k, bool commitOpenPart)
     editor.setSelStart(editor.selStart() + 2);
     editor.setFocus();
 
-    surface.showSelectedPart(s.combo1listindex);
+    showselectedpart(m_ws, s.combo1listindex);
 
     // Whatever was left pending belongs to the document just given up.
     s.pending.reset();
@@ -431,17 +449,17 @@ SwitchResult EditingCore::deleteborehole(int index)
     // The borehole goes, so what was typed in it is not committed: committing it could fail, and nothing of it is
     // to be kept. A copy of it waiting for its number is no part of it: the switch registers and commits the copy
     // first. When the switch does not happen the borehole stays.
-    m_ws.surface->showSelectedPart(target);
+    showselectedpart(m_ws, target);
     const SwitchResult switched = switchpart(target, false);
     if (switched != SwitchResult::Switched) {
-        m_ws.surface->showSelectedPart(s.combo1listindex);
+        showselectedpart(m_ws, s.combo1listindex);
         return switched;
     }
     QFile::remove(SectionCache::filePath(name));
     const int open = s.combo1listindex > index ? s.combo1listindex - 1 : s.combo1listindex;
     parts.removeBorehole(index);
     parts.setOpenPart(open);
-    m_ws.surface->showSelectedPart(open);
+    showselectedpart(m_ws, open);
     s.richtextbox1change = true;
     return SwitchResult::Switched;
 }
@@ -449,14 +467,14 @@ SwitchResult EditingCore::deleteborehole(int index)
 SwitchResult EditingCore::newboreholeentry()
 {
     const Announcement announced(*this);
-    if (partname(m_ws.surface->selectedPart()) == newBoreholeName) {
+    if (partname(m_ws.state->selectedpart) == newBoreholeName) {
         // A refused entry stays open, its message shown: choosing the part again would only repeat the refusal.
         const SwitchResult reopened = newprojectpart(m_ws);
         if (reopened != SwitchResult::Switched)
             return reopened;
     }
     // Nothing happens when the part is open already.
-    m_ws.surface->showSelectedPart(PartModel::newBoreholeIndex);
+    showselectedpart(m_ws, PartModel::newBoreholeIndex);
     return switchpart(PartModel::newBoreholeIndex);
 }
 
@@ -474,7 +492,7 @@ bool EditingCore::moveborehole(int index, int by)
     parts.swapBoreholes(index, other);
     if (openMoves) {
         parts.setOpenPart(other);
-        m_ws.surface->showSelectedPart(other);
+        showselectedpart(m_ws, other);
     }
     // The order is saved with the project: closing must ask.
     s.richtextbox1change = true;
@@ -512,7 +530,7 @@ void EditingCore::editorchanged()
 {
     const Announcement announced(*this);
     m_ws.state->richtextbox1change = true;
-    const QString part = m_ws.parts->itemText(m_ws.surface->selectedPart());
+    const QString part = m_ws.parts->itemText(m_ws.state->selectedpart);
     if (partnames::isSections(part) || part == newBoreholeName)
         m_ws.state->pending.setTyped(true);
 }

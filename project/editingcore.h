@@ -77,6 +77,16 @@ public:
     // ("MIRT Ramblet—" after an open, "MIRT Ramblet——" after a save), "MIRT Ramblet—新工程（未命名）" at the start.
     const QString& caption() const;
 
+    // The field the user works in, which the window's field selector shows: a category of core/fieldlabels.h, or
+    // the overview's or the sections' name while that part is open.
+    const QString& currentField() const;
+    // The field becomes `field` as the program moves the user there (showfield): a new field has its bookkeeping
+    // run and the window shows it.
+    void showfield(const QString& field);
+    // The user picked `field` in the field selector, which shows it already: it is the current field, and the field
+    // jump that follows moves the caret into it, so nothing else runs for it here.
+    void choosefield(const QString& field);
+
     // File > 打开工程 for a chosen file (openproject): the overview open in the editor when `Opened`.
     OpenResult openproject(const QString& path);
 

@@ -27,7 +27,7 @@ namespace loading {
 // The borehole number the record head "**" + number stands for; `recordLines` are the record's lines, the head
 // first (ProjectDocument::Block::lines, or a committed record split into lines). The record must have the record
 // layout (BoreholeBlock::fromLines) and at least one boundary depth. Afterwards: the editor holds the borehole's
-// document, its cache page exists, the depth list shows the boundary depths and the progress bar stands at 0.
+// document, its cache page exists and the progress bar stands at 0.
 // Caret, editor visibility, the field selector and the changed flag are the caller's.
 bool loadboreholeblock(Workspace& ws, const QString& number, const QStringList& recordLines,
                        QString* error = nullptr);

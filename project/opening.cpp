@@ -6,6 +6,7 @@
 #include "core/appstate.h"
 #include "core/editorsurface.h"
 #include "core/workspace.h"
+#include "entry/fieldcontext.h"
 #include "platform/dialogs.h"
 #include "platform/installroot.h"
 #include "platform/richtextbox.h"
@@ -207,11 +208,11 @@ bool openproject(Workspace& ws, const QString& path)
         editor.setSelStart(lineBreak < 0 ? editor.textLength() : lineBreak + 2);
     }
 
-    ws.surface->showField(PartModel::overviewPartName());
+    showfield(ws, PartModel::overviewPartName());
     ws.surface->editor().setFocus();
     st.richtextbox1change = false;
     ws.surface->hideBoreholePicker();
-    ws.surface->showSelectedPart(PartModel::overviewIndex);
+    showselectedpart(ws, PartModel::overviewIndex);
 
     if (!noted.isEmpty())
         dialogs::message(QStringLiteral("工程已打开，但文件中有以下问题：\n%1").arg(noted.join(u'\n')));

@@ -53,13 +53,13 @@ void MainWindow::RichTextBox1_EnterKey(RichTextBox::KeyPressEvent& event)
     bool refusalAnswered = false;
 
     const int m = box.selStart();
-    const QString c = Combo3->currentText();
+    const QString c = editingCore.currentField();
     // Never above the place Enter was pressed: back there, at the end of its line, in its field.
     auto backToWhereEnterWasPressed = [&] {
         if (m > box.selStart() && m > 0) {
             const int p = endOfLine(box, m);
             box.setSelStart(p > 0 ? p - 1 : m);
-            Combo3->setEditText(c);
+            editingCore.showfield(c);
         }
     };
 
@@ -79,12 +79,12 @@ void MainWindow::RichTextBox1_EnterKey(RichTextBox::KeyPressEvent& event)
             entryprocedures.insertlayer();
         }
 
-        const QString part = Combo1->currentText();
+        const QString part = parts.itemText(state.selectedpart);
         if (partnames::isSections(part))
-            Combo3->setEditText(partnames::sections());
+            editingCore.showfield(partnames::sections());
 
         // The field's own Enter: a new borehole's depths, a new sample, test, reading or section borehole.
-        const QString field = Combo3->currentText();
+        const QString field = editingCore.currentField();
         using namespace fieldlabels;
         const std::pair<QString, std::function<void()>*> procedures[] = {
             {category(Undisturbed), &entryprocedures.repeatundisturbedsampleline},

@@ -75,12 +75,12 @@ void MainWindow::RichTextBox1_MouseUp(const RichTextBox::MouseEvent& event)
     phrasepanel.gckcmouseup = 1;
     phrasepanel.RICHTEXTBOX5numstr.clear();
 
-    if (Combo3->currentText() == fieldlabels::category(fieldlabels::Lithology))
+    if (editingCore.currentField() == fieldlabels::category(fieldlabels::Lithology))
         commandlog::runStep("Showing the field's phrases", entryprocedures.showauxinputsection);
-    if (Combo3->currentText() == partnames::overview())
+    if (editingCore.currentField() == partnames::overview())
         commandlog::runStep("Showing the field's phrases", entryprocedures.showauxinputsection);
     // Within the header only the borehole type has phrases; the lookup finds whether the click put the caret there.
-    if (Combo3->currentText() == fieldlabels::category(fieldlabels::Number))
+    if (editingCore.currentField() == fieldlabels::category(fieldlabels::Number))
         commandlog::runStep("Showing the field's phrases", entryprocedures.showauxinputsection);
 
     if (event.button == vbkey::LeftButton)

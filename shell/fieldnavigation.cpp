@@ -100,7 +100,7 @@ void MainWindow::combo3click()
         return;
     }
     try {
-        const QString field = Combo3->currentText();
+        const QString field = editingCore.currentField();
         Text1->setPlainText(QStringLiteral("        请输入") + field);
 
         QString label;
@@ -135,7 +135,7 @@ void InputMenu::jumptofield(const char* item)
         return;
     for (const FieldItem& f : fieldItems)
         if (qstrcmp(f.item, item) == 0) {
-            c.surface.showField(fieldlabels::category(f.field));
+            c.core.showfield(fieldlabels::category(f.field));
             w.fieldjump();
             return;
         }
@@ -163,7 +163,7 @@ void InputMenu::lsdt_Click()
     RichTextBox& editor = c.surface.editor();
     try {
         if (startdepthempty(editor)) {
-            c.surface.showField(seriesHeadField);
+            c.core.showfield(seriesHeadField);
             const int position = labelPosition(editor, BoreholeDocument::startDepthLabel());
             if (position > 0)
                 editor.setSelStart(position);
@@ -176,6 +176,6 @@ void InputMenu::lsdt_Click()
         editor.setFocus();
         return;
     }
-    c.surface.showField(seriesField);
+    c.core.showfield(seriesField);
     w.fieldjump();
 }

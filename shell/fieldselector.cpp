@@ -1,6 +1,6 @@
-// The field selector `Combo3`: its text names the field the user works on, and every new text assigned to it by
-// code brings the prompt, the sections' borehole picker, the continuous penetration series and the phrase panel
-// into step. A pick from its list is the field jump, which moves the caret to the field instead.
+// The field selector `Combo3` shows the field the user works in, which the editing core keeps: every new field the
+// core shows brings the prompt, the sections' borehole picker and the phrase panel into step. A pick from its list
+// makes the picked field the core's and is the field jump, which moves the caret to the field.
 
 #include "shell/mainwindow.h"
 #include "shell/inputmenu.h"
@@ -14,15 +14,12 @@
 #include "project/editingcore.h"
 #include "project/partmodel.h"
 
-#include <QAbstractItemView>
 #include <QAction>
 #include <QComboBox>
-#include <QEvent>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
-#include <QSet>
 
 #include <exception>
 
@@ -31,115 +28,31 @@ namespace {
 const QString promptPrefix = QStringLiteral("        请输入");
 const QString sectionsName = partnames::sections();
 
-// Reports the user's own input on the field selector and on its list, before the selector acts on it, and the
-// closing of its list.
-class FieldPickWatch : public QObject {
-public:
-    FieldPickWatch(std::function<void()> onInput, std::function<void()> onListClosed, QObject* parent)
-        : QObject(parent), m_onInput(std::move(onInput)), m_onListClosed(std::move(onListClosed))
-    {
-    }
-    // `listKeys`: the object is the open list, which takes Enter when it is offered as a shortcut. On the closed
-    // selector that offer is a window shortcut's (a menu item that sets the selector itself), no input of its own.
-    void watchInput(QObject* o, bool listKeys)
-    {
-        o->installEventFilter(this);
-        if (listKeys)
-            m_listKeys.insert(o);
-    }
-    void watchList(QWidget* popup)
-    {
-        m_popup = popup;
-        popup->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (watched == m_popup) {
-            if (event->type() == QEvent::Hide)
-                m_onListClosed();
-            return false;
-        }
-        switch (event->type()) {
-        case QEvent::ShortcutOverride:
-            if (m_listKeys.contains(watched))
-                m_onInput();
-            break;
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease:
-        case QEvent::KeyPress:
-        case QEvent::Wheel:
-            m_onInput();
-            break;
-        default:
-            break;
-        }
-        return false;
-    }
-
-private:
-    std::function<void()> m_onInput;
-    std::function<void()> m_onListClosed;
-    QObject* m_popup = nullptr;
-    QSet<QObject*> m_listKeys;
-};
-
 } // namespace
 
 void MainWindow::setupFieldSelector()
 {
-    // Code assigns the selector's text; the user only picks from its list. Nothing can be typed, pasted or dropped
-    // into it.
+    // The selector shows the editing core's field; the user only picks from its list. Nothing can be typed, pasted
+    // or dropped into it.
     if (QLineEdit* edit = Combo3->lineEdit())
         edit->setReadOnly(true);
-
-    // A pick puts the item's text into the selector as an assignment would; it is told apart by the user input it
-    // follows. The watch sees the input before the selector and its list do (the filter installed last runs
-    // first). The mark ends with the input's event, or, while the list is open, once the list has closed and the
-    // pick (which comes after the closing) is done; a pick ends it itself.
-    QAbstractItemView* list = Combo3->view();
-    auto* watch = new FieldPickWatch(
-        [this, list] {
-            m_fieldPicked = true;
-            QTimer::singleShot(0, this, [this, list] {
-                if (!list->isVisible())
-                    m_fieldPicked = false;
-            });
-        },
-        [this] { QTimer::singleShot(0, this, [this] { m_fieldPicked = false; }); }, this);
-    watch->watchInput(Combo3, false);
-    if (Combo3->lineEdit())
-        watch->watchInput(Combo3->lineEdit(), false);
-    watch->watchInput(list, true);
-    watch->watchInput(list->viewport(), true);
-    if (QWidget* popup = list->parentWidget())
-        watch->watchList(popup);
-
-    connect(Combo3, &QComboBox::editTextChanged, this, [this] {
-        if (!m_fieldPicked)
-            Combo3_Change();
-    });
-    connect(Combo3, &QComboBox::activated, this, [this] {
-        m_fieldPicked = false;
-        Combo3_Click();
-    });
-
+    // A pick (from the list, or the arrow keys and the wheel on the closed selector) puts the item's text into the
+    // selector; the core takes it as the current field and the field jump follows.
+    connect(Combo3, &QComboBox::activated, this, [this] { Combo3_Click(); });
 }
 
 // Opens part `index` for a part item of the Input-option menu unless it is open already, by choosing it in the part
-// selector: the switch sets the field selector to the part's name while the part selector already shows the part,
-// so the sections' borehole picker comes up with it. A refused switch leaves the open part as it was, and the field
-// selector goes back to what it showed there: a borehole left showing the overview's name would show no field of
-// its own.
+// selector: the switch makes the part's name the field while the part selector already shows the part, so the
+// sections' borehole picker comes up with it. A refused switch leaves the open part as it was, and the field goes
+// back to what it was there: a borehole left in the overview's field would take no field item any more.
 void InputMenu::openpart(int index)
 {
     if (c.core.openPart() == index)
         return;
-    const QString shown = c.surface.currentField();
+    const QString field = c.core.currentField();
     w.choosepart(index);
     if (c.core.openPart() != index)
-        c.surface.showField(shown);
+        c.core.showfield(field);
 }
 
 void InputMenu::mnuoptiongk_Click()
@@ -152,20 +65,13 @@ void InputMenu::mnuoptionppt_Click()
     openpart(PartModel::sectionsIndex);
 }
 
-void MainWindow::Combo3_Change()
+void MainWindow::fieldshown(const QString& field)
 {
-    const QString field = Combo3->currentText();
+    Combo3->setEditText(field);
     Text1->setPlainText(promptPrefix + field);
 
-    const QString part = Combo1->currentText();
+    const QString part = parts.itemText(state.selectedpart);
     list5->setVisible(partnames::isSections(part) && field == sectionsName);
-
-    // The depths of a continuous penetration series follow its penetration and start depth once the caret enters
-    // its readings; entering the head of a series remembers both.
-    if (field == fieldlabels::category(fieldlabels::Blows))
-        commandlog::runStep("Renumbering the series' depths", entryprocedures.renumberdptdepths);
-    if (field == fieldlabels::category(fieldlabels::Series))
-        commandlog::runStep("Remembering the series' start", entryprocedures.rememberdptparameters);
 
     // The phrase panel is filled at the first field change after the window's load; until it has been filled it
     // keeps the welcome text and has no sections to show.
@@ -192,5 +98,6 @@ bool MainWindow::fillsidepanel()
 
 void MainWindow::Combo3_Click()
 {
+    editingCore.choosefield(Combo3->currentText());
     combo3click();
 }

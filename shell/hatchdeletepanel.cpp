@@ -3,6 +3,7 @@
 #include "shell/systemdatamenu.h"
 
 #include "core/editorsurface.h"
+#include "project/editingcore.h"
 #include "platform/richtextbox.h"
 
 #include "cad/hatchlibrarystore.h"
@@ -66,7 +67,7 @@ void SystemDataMenu::Command8_Click()
         if (!cad::writeSoilNameList(cad::workingSoilNameList(), names, &error))
             dialogs::message(QStringLiteral("标准岩土名称保存失败：") + error);
     }
-    if (c.surface.currentField() == partnames::sections())
+    if (c.core.currentField() == partnames::sections())
         w.boreholePicker.show();
     w.soilNames.hide();
     w.deleteButton.hide();

@@ -82,7 +82,7 @@ void HelpMenu::Form4_Unload()
         w.guide->deleteLater();
         w.guide.clear();
     }
-    if (c.surface.currentField() == sectionsField)
+    if (c.core.currentField() == sectionsField)
         w.boreholePicker.show();
 
     w.phrasepanel.RICHTEXTBOX5load = true;
@@ -165,7 +165,7 @@ void HelpMenu::Command3_Click()
     c.surface.sidePanel().setVisible(true);
     w.exit.hide();
     c.surface.editor().setFocus();
-    if (c.surface.currentField() == sectionsField)
+    if (c.core.currentField() == sectionsField)
         w.boreholePicker.show();
 }
 

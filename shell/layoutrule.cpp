@@ -40,7 +40,6 @@ QHash<QString, QRect> designedPlaces()
         {QStringLiteral("Toolbar1"), QRect(0, 0, 11880, 345)},
         {QStringLiteral("Toolbar2"), QRect(0, 345, 11880, 345)},
         {QStringLiteral("Combo1"), QRect(120, 840, 3255, 300)},
-        {QStringLiteral("Combo2"), QRect(7800, 840, 1575, 300)},
         {QStringLiteral("Combo3"), QRect(2880, 840, 1575, 300)},
         {QStringLiteral("Combo4"), QRect(6960, 840, 495, 300)},
         {QStringLiteral("Text1"), QRect(120, 1200, 1000, 4695)},
@@ -105,9 +104,8 @@ void apply(QHash<QString, QRect>& p, int w, int h)
         for (const char* name : {"List4", "list5", "List6"})
             setHeight(p[QString::fromLatin1(name)], h - 2200);
     }
-    for (const char* name : {"Combo1", "Combo2", "Combo4"})
+    for (const char* name : {"Combo1", "Combo4"})
         setWidth(p[QString::fromLatin1(name)], twips(w * 0.3));
-    setLeft(p[QStringLiteral("Combo2")], twips(w * 0.66));
     setLeft(p[QStringLiteral("Combo4")], twips(w * 0.66));
     setLeft(p[QStringLiteral("Combo3")], twips(w * 0.38));
     setWidth(p[QStringLiteral("Combo3")], twips(w * 0.2));

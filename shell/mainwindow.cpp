@@ -47,18 +47,6 @@
 
 #include <algorithm>
 
-namespace {
-
-QListWidget* hiddenList(QWidget* parent, const char* name)
-{
-    auto* list = new QListWidget(parent);
-    list->setObjectName(QString::fromLatin1(name));
-    list->hide();
-    return list;
-}
-
-} // namespace
-
 MainWindow::MainWindow(QWidget* parent)
     : QMainWindow(parent)
 {
@@ -186,9 +174,6 @@ void MainWindow::buildControls()
 
     Combo1 = new QComboBox(m_surface);
     place(Combo1, "Combo1");
-    Combo2 = new QComboBox(m_surface);
-    place(Combo2, "Combo2");
-    Combo2->hide();
     Combo3 = new QComboBox(m_surface);
     place(Combo3, "Combo3");
     Combo3->setEditable(true);
@@ -197,7 +182,7 @@ void MainWindow::buildControls()
         if (field.label != fieldlabels::label(fieldlabels::Series)
             && field.label != fieldlabels::label(fieldlabels::ProjectName))
             Combo3->addItem(field.category);
-    Combo3->setEditText(partnames::overview());
+    Combo3->setEditText(editingCore.currentField());
     Combo4 = new QComboBox(m_surface);
     place(Combo4, "Combo4");
     Combo4->setEditable(true);
@@ -229,9 +214,6 @@ void MainWindow::buildControls()
     List6 = new QListWidget(m_surface);
     place(List6, "List6");
     List6->hide();
-    List3 = hiddenList(this, "List3");
-    chlist = hiddenList(this, "chlist");
-    chlist->setSortingEnabled(true);
 
     const struct {
         QPushButton** button;
@@ -321,10 +303,12 @@ void MainWindow::buildMenus()
 
 void MainWindow::fillWorkspace()
 {
-    editorSurface = std::make_unique<MainWindowSurface>(static_cast<MainWindowContext&>(*this), [this] {
-        showrecentfiles();
-        mirrorDrawingOptions();
-    });
+    editorSurface = std::make_unique<MainWindowSurface>(
+        static_cast<MainWindowContext&>(*this), [this](const QString& field) { fieldshown(field); },
+        [this] {
+            showrecentfiles();
+            mirrorDrawingOptions();
+        });
     editingCore.attachwindow(*editorSurface, settings, correctionTables, recentfiles);
 }
 
@@ -356,10 +340,6 @@ void MainWindow::Form_Load()
 
     menuItem(QStringLiteral("mnueditlist"))->setChecked(false);
     List4->show();
-
-    List3->clear();
-    for (const fieldlabels::FieldLabel& field : fieldlabels::all())
-        List3->addItem(field.label);
 
     {
         const QSignalBlocker blocker(Combo1);

@@ -78,10 +78,10 @@ private:
     // The toolbar buttons that stand for their menu items follow those items.
     void connectCommands();
 
-    // The field selector (shell/fieldselector.cpp). Code assigns its text (setEditText or setCurrentText) and, when
-    // the text is a new one, the change handling runs before the assignment returns; the user's pick from its list
-    // runs the field jump instead.
-    void Combo3_Change();
+    // The field selector (shell/fieldselector.cpp). It shows the editing core's field: fieldshown brings the
+    // selector, the prompt, the sections' borehole picker and the phrase panel to a new field the core shows. The
+    // user's pick from its list gives the core the field and runs the field jump.
+    void fieldshown(const QString& field);
     void Combo3_Click();
 
     // The editor's key rules (shell/editorkeyrules.cpp): labels and lines survive editing, the caret passes over
@@ -232,9 +232,6 @@ private:
     void toolbarcopyborehole();
     void toolbarpaletteswitch();
     void setpalettebuttonpicture(int picture);
-    // True from a user's input on the field selector until that input is done with (its event over, the list it
-    // opened closed again, or the pick made): the text a pick puts in is no assignment by code.
-    bool m_fieldPicked = false;
 
     QHash<QString, QAction*> m_menuItems;
     QHash<QString, QWidget*> m_placed;

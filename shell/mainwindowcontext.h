@@ -64,15 +64,12 @@ struct MainWindowContext {
     QToolBar* Toolbar1 = nullptr;
     QToolBar* Toolbar2 = nullptr;
     QComboBox* Combo1 = nullptr; // part selector
-    QComboBox* Combo2 = nullptr; // scratch list of layer depths
     QComboBox* Combo3 = nullptr; // field selector
     QComboBox* Combo4 = nullptr; // side-panel mode
     QPlainTextEdit* Text1 = nullptr; // vertical field prompt
     QListWidget* List4 = nullptr;  // borehole list
     QListWidget* list5 = nullptr;  // borehole picker of the sections part
     QListWidget* List6 = nullptr;  // standard soil names of the hatch-deletion panel
-    QListWidget* List3 = nullptr;  // the field labels
-    QListWidget* chlist = nullptr;
     RichTextBox RichTextBox1; // the editor
     RichTextBox RichTextBox2; // scratch document of the part loaders
     RichTextBox RichTextBox3; // template holder of the sections loader
@@ -94,11 +91,9 @@ struct MainWindowContext {
     QTimer Timer1, Timer2, Timer4, Timer5, Timer6, Timer7, Timer8, Timer9, Timer10, Timer11, Timer12;
     SymbolPalette* Form13 = nullptr; // the symbol palette, hidden until shown
 
-    // Procedures of borehole entry that the field selector and the editor's keys run. Each is empty until the
-    // procedure is built (a test may put a spy in); an empty one is passed over.
+    // Procedures of borehole entry that the window's field display and the editor's keys run. Each is empty until
+    // the procedure is built (a test may put a spy in); an empty one is passed over.
     struct EntryProcedures {
-        std::function<void()> renumberdptdepths;
-        std::function<void()> rememberdptparameters;
         std::function<void()> showauxinputsection;
         std::function<void()> quickinsertauxitem;
         std::function<void()> insertlayer;

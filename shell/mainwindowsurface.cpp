@@ -57,31 +57,10 @@ RichTextBox& MainWindowSurface::sidePanel()
     return m_c.RichTextBox5;
 }
 
-QString MainWindowSurface::currentField() const
-{
-    return m_c.Combo3->currentText();
-}
-
 void MainWindowSurface::showField(const QString& field)
 {
-    // The field selector is editable: its edit text is what it shows, whether or not the field is one of its items.
-    if (m_c.Combo3->isEditable())
-        m_c.Combo3->setEditText(field);
-    else
-        m_c.Combo3->setCurrentText(field);
-}
-
-QStringList MainWindowSurface::fieldLabels() const
-{
-    QStringList labels;
-    for (int i = 0; i < m_c.List3->count(); ++i)
-        labels << m_c.List3->item(i)->text();
-    return labels;
-}
-
-int MainWindowSurface::selectedPart() const
-{
-    return m_c.Combo1->currentIndex();
+    if (m_fieldShown)
+        m_fieldShown(field);
 }
 
 void MainWindowSurface::showSelectedPart(int index)
@@ -105,13 +84,6 @@ void MainWindowSurface::showProgress(int value, int maximum)
     m_c.ProgressBar1->setMaximum(maximum);
     m_c.ProgressBar1->setValue(value);
     m_c.ProgressBar1->repaint();
-}
-
-void MainWindowSurface::showLayerDepths(const QStringList& depths)
-{
-    const QSignalBlocker blocker(m_c.Combo2);
-    m_c.Combo2->clear();
-    m_c.Combo2->addItems(depths);
 }
 
 void MainWindowSurface::schedule(FollowUp followUp, int delayMs)

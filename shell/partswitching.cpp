@@ -96,7 +96,6 @@ void MainWindow::setupPartSwitching()
 
     auto* guard = new SelectorGuard(RichTextBox1, [this] { List4_MouseUp(); }, this);
     guard->guardKeys(Combo1, true);
-    guard->guardKeys(Combo2, false);
     guard->guardKeys(Combo3, false);
     if (Combo3->lineEdit())
         guard->guardKeys(Combo3->lineEdit(), false);
@@ -176,25 +175,25 @@ void MainWindow::Timer4_Timer()
 {
     Timer4.stop();
     if (partnames::isSections(state.savertfname))
-        Combo3->setEditText(sectionsName);
+        editingCore.showfield(sectionsName);
     RichTextBox1.setFocus();
 }
 
 void MainWindow::Timer6_Timer()
 {
     Timer6.stop();
-    Combo3->setEditText(fieldlabels::category(fieldlabels::Depth));
+    editingCore.showfield(fieldlabels::category(fieldlabels::Depth));
 }
 
 void MainWindow::Timer7_Timer()
 {
     Timer7.stop();
-    const QString part = Combo1->currentText();
-    Combo3->setEditText(partnames::isSections(part) ? sectionsName : overviewName);
+    const QString part = parts.itemText(state.selectedpart);
+    editingCore.showfield(partnames::isSections(part) ? sectionsName : overviewName);
 }
 
 void MainWindow::Timer12_Timer()
 {
     Timer12.stop();
-    Combo3->setEditText(fieldlabels::category(fieldlabels::Series));
+    editingCore.showfield(fieldlabels::category(fieldlabels::Series));
 }

@@ -4,7 +4,6 @@
 #include "shell/mainwindow.h"
 
 #include "core/partnames.h"
-#include "entry/dptseries.h"
 #include "entry/entryrepetition.h"
 #include "entry/layerstructure.h"
 #include "entry/sectionstructure.h"
@@ -22,8 +21,6 @@
 void MainWindow::wireStructureCommands()
 {
     EntryProcedures& p = entryprocedures;
-    p.renumberdptdepths = [this] { editingCore.runprocedure(::renumberdptdepths); };
-    p.rememberdptparameters = [this] { editingCore.runprocedure(::rememberdptparameters); };
     p.insertlayer = [this] { editingCore.insertlayer(); };
     p.repeatundisturbedsampleline = [this] { editingCore.runprocedure(::repeatundisturbedsampleline); };
     p.repeatdisturbedsampleline = [this] { editingCore.runprocedure(::repeatdisturbedsampleline); };

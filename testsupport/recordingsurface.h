@@ -1,7 +1,7 @@
 #pragma once
-// An editor surface that only remembers what it was told: the editor and hidden documents are real, the field,
-// the selected part, the progress, the depth list and the follow-ups asked for are values a test
-// reads. Follow-ups do not run by themselves; a test runs one by asking `takeFollowUp`.
+// An editor surface that only remembers what it was told: the editor and hidden documents are real, the field and
+// the part shown, the progress and the follow-ups asked for are values a test reads. Follow-ups do not run by
+// themselves; a test runs one by asking `takeFollowUp`.
 
 #include "core/editorsurface.h"
 #include "platform/richtextbox.h"
@@ -20,16 +20,14 @@ struct RecordingSurface final : EditorSurface {
     RichTextBox RichTextBox4;
     RichTextBox RichTextBox5;
 
-    QString field;
+    QString field;      // the field last shown
     int fieldShows = 0; // how often a field was shown
-    // What the window's field selector does when the field it shows changes (its change handling), if anything.
+    // What the window does besides when it shows a new field (its phrase panel), if anything.
     std::function<void()> fieldChanged;
-    QStringList labels;
-    int selected = 0;
+    int selected = 0; // the part last shown selected
     bool boreholePickerShown = true;
     int progressValue = 0;
     int progressMaximum = 100;
-    QStringList layerDepths;
     QList<FollowUp> followUps; // asked for and not yet taken or called off, oldest first
     QMap<FollowUp, int> delays; // the delay each follow-up was last asked with (-1: its usual one)
     int savedCount = 0;
@@ -39,7 +37,6 @@ struct RecordingSurface final : EditorSurface {
     RichTextBox& sectionTemplate() override { return RichTextBox3; }
     RichTextBox& boreholeTemplate() override { return RichTextBox4; }
     RichTextBox& sidePanel() override { return RichTextBox5; }
-    QString currentField() const override { return field; }
     void showField(const QString& f) override
     {
         const bool changed = f != field;
@@ -48,8 +45,6 @@ struct RecordingSurface final : EditorSurface {
         if (changed && fieldChanged)
             fieldChanged();
     }
-    QStringList fieldLabels() const override { return labels; }
-    int selectedPart() const override { return selected; }
     void showSelectedPart(int index) override { selected = index; }
     void hideBoreholePicker() override { boreholePickerShown = false; }
     void showProgress(int value, int maximum) override
@@ -57,7 +52,6 @@ struct RecordingSurface final : EditorSurface {
         progressValue = value;
         progressMaximum = maximum;
     }
-    void showLayerDepths(const QStringList& depths) override { layerDepths = depths; }
     void schedule(FollowUp followUp, int delayMs = -1) override
     {
         delays[followUp] = delayMs;

@@ -37,11 +37,9 @@ protected:
     {
         ASSERT_TRUE(testdoc::fillLoaderTemplate(editor, boreholeWithTwoSeries()));
         services.parts << QStringLiteral("ZK7");
-        surface.selected = 3;
-        surface.field = QStringLiteral("工程概况");
-        for (const fieldlabels::FieldLabel& row : fieldlabels::all())
-            surface.labels << row.label;
+        state.selectedpart = 3;
         ws.state = &state;
+        ws.dpt = &dpt;
         ws.surface = &surface;
         ws.services = &services;
     }
@@ -58,10 +56,11 @@ protected:
     {
         editor.setSelStart(caret);
         updatefieldcontext(ws);
-        return surface.field;
+        return state.currentfield;
     }
 
     AppState state;
+    DptSeriesMemory dpt;
     RecordingSurface surface;
     ScriptedServices services;
     RichTextBox& editor = surface.RichTextBox1;
@@ -115,7 +114,7 @@ TEST_F(FieldContext, AboveEveryLabelTheFirstRunGivesTheHeaderAndLaterRunsKeepThe
 
     // The blow label carried over to the very beginning: nothing to search from, the selector keeps its text.
     EXPECT_EQ(fieldAt(at(QStringLiteral("连续动探阵击击数："), 1, 2)), QStringLiteral("连续动探阵击击数"));
-    surface.field = QStringLiteral("分层孔深");
+    state.currentfield = QStringLiteral("分层孔深");
     EXPECT_EQ(fieldAt(0), QStringLiteral("分层孔深"));
 }
 
@@ -143,7 +142,7 @@ TEST_F(FieldContext, NothingChangesOnTheOverviewOrTheSections)
     for (const QString& part : {QStringLiteral("工程概况"), QStringLiteral("新建工程概况"),
                                 QStringLiteral("工程地质剖面"), QStringLiteral("新建工程地质剖面")}) {
         services.parts[0] = part;
-        surface.selected = 0;
+        state.selectedpart = 0;
         EXPECT_EQ(fieldAt(at(QStringLiteral("含水量："), 0, 2)), QStringLiteral("工程概况")) << part.toStdString();
         EXPECT_TRUE(state.fcfhprompt.isEmpty());
     }

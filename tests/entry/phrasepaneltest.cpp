@@ -3,6 +3,7 @@
 // the phrase file's load and save, and the shipped phrase file.
 
 #include "entry/phrasepanel.h"
+#include "entry/fieldcontext.h"
 
 #include "core/workspace.h"
 #include "platform/crlf.h"
@@ -51,14 +52,17 @@ protected:
     PhrasePanel()
     {
         ws.state = &state;
+        ws.dpt = &dpt;
         ws.surface = &surface;
         ws.services = &services;
+        // No field yet: the first one set is a new one.
+        state.currentfield.clear();
         panel.setText(smallPhrases);
-        // The field selector's change handling shows the new field's section, as the main window's does.
+        // The window shows a new field's section, as the main window's field display does.
         surface.fieldChanged = [this] { showauxinputsection(ws, phrasestate); };
     }
 
-    void setField(const QString& field) { surface.showField(field); }
+    void setField(const QString& field) { showfield(ws, field); }
     // The editor holds `text` with the caret at the end of `before`; `typed` has just been typed there.
     void typed(const QString& before, const QString& typedText, const QString& after = {})
     {
@@ -72,6 +76,7 @@ protected:
     dialogs::ScriptedDialogs dialogs;
     AppState state;
     PhrasePanelState phrasestate;
+    DptSeriesMemory dpt;
     RecordingSurface surface;
     ScriptedServices services;
     RichTextBox& editor = surface.RichTextBox1;
@@ -300,7 +305,7 @@ TEST_F(PhrasePanel, SoilPickedOnTheLastLayerKeepsItsSecondStage)
 
     finishsoilpick(ws, phrasestate);
     EXPECT_EQ(editor.selStart(), afterSoil);
-    EXPECT_EQ(surface.currentField(), QStringLiteral("岩性描述"));
+    EXPECT_EQ(state.currentfield, QStringLiteral("岩性描述"));
     EXPECT_EQ(phrasestate.RICHTEXTBOX5num, afterSoil);
     EXPECT_EQ(phrasestate.RICHTEXTBOX5selstart, headPosition(QStringLiteral("粉质黏土：")));
     editor.setSelText(QStringLiteral("1"));

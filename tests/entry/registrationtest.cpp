@@ -31,6 +31,7 @@ struct Entry {
         EXPECT_TRUE(editor.loadFile(testdoc::templateFile(QStringLiteral("输入新孔.rtf"))));
         EXPECT_TRUE(surface.boreholeTemplate().loadFile(testdoc::templateFile(QStringLiteral("NEW输入新孔.rtf"))));
         services.parts << QStringLiteral("ZK1");
+        state.selectedpart = newBoreholeIndex;
         surface.selected = newBoreholeIndex;
         state.savertfname = newBoreholePart;
         state.combo1listindex = newBoreholeIndex;
@@ -67,7 +68,7 @@ QString templateText(const QString& name)
 
 } // namespace
 
-TEST(Registration, EnterAfterTheDepthsAppendsThePartShowsItAndListsItsDepths)
+TEST(Registration, EnterAfterTheDepthsAppendsThePartShowsItAndLaysOutItsLayers)
 {
     Entry t;
     const QStringList depths{QStringLiteral("0"), QStringLiteral("2.5"), QStringLiteral("6")};
@@ -78,10 +79,10 @@ TEST(Registration, EnterAfterTheDepthsAppendsThePartShowsItAndListsItsDepths)
     EXPECT_EQ(t.services.parts,
               QStringList({QStringLiteral("工程概况"), QStringLiteral("工程地质剖面"), newBoreholePart,
                            QStringLiteral("ZK1"), QStringLiteral("ZK11")}));
-    EXPECT_EQ(t.surface.selectedPart(), 4);
+    EXPECT_EQ(t.surface.selected, 4);
+    EXPECT_EQ(t.state.selectedpart, 4);
     // The new borehole is the open part: the services (the editing core) were asked to append and open it.
     EXPECT_EQ(t.services.opened, 4);
-    EXPECT_EQ(t.surface.layerDepths, depths);
     EXPECT_TRUE(t.state.pending.isNone());
 
     // The per-layer blocks come from the surface's template holder, which is left as it was.
@@ -127,9 +128,9 @@ TEST(Registration, RefusedNumbersAreCheckedAgainstTheServicesPartsAndAnsweredOnT
         EXPECT_EQ(enternewborehole(t.ws), c.result);
         EXPECT_EQ(t.dialogs.messages().size(), 1);
         EXPECT_EQ(t.services.parts, partsBefore);
-        EXPECT_EQ(t.surface.selectedPart(), newBoreholeIndex);
+        EXPECT_EQ(t.surface.selected, newBoreholeIndex);
         EXPECT_EQ(t.state.savertfname, newBoreholePart);
-        EXPECT_EQ(t.surface.currentField(), QString::fromUtf16(c.field));
+        EXPECT_EQ(t.state.currentfield, QString::fromUtf16(c.field));
         EXPECT_EQ(t.editor.text(), c.document ? templateText(QString::fromUtf16(c.document)) : typed);
         // Only a number to correct brings the focus back once the message is gone.
         EXPECT_EQ(t.surface.isScheduled(FollowUp::FocusBack), c.result == RegistrationResult::Correcting);
@@ -156,7 +157,7 @@ TEST(Registration, NewBoreholeCommandCommitsCachesAndReloadsThroughTheServices)
         t.services.commit = [&] {
             // The commit registers the typed borehole, which the selector shows from then on.
             if (c.commit == CommitResult::Committed)
-                t.surface.selected = 4;
+                showselectedpart(t.ws, 4);
             return c.commit;
         };
         t.services.saveCache = [&] { return c.cacheWritten; };
@@ -172,7 +173,7 @@ TEST(Registration, NewBoreholeCommandCommitsCachesAndReloadsThroughTheServices)
         EXPECT_EQ(loaded, c.reloaded ? QList<int>{4} : QList<int>{});
         EXPECT_EQ(t.surface.isScheduled(FollowUp::FocusBack), c.commit == CommitResult::Refused);
         // A refused commit shows the open part in the selectors again.
-        EXPECT_EQ(t.surface.selectedPart(), c.commit == CommitResult::Refused ? newBoreholeIndex : 4);
+        EXPECT_EQ(t.surface.selected, c.commit == CommitResult::Refused ? newBoreholeIndex : 4);
         EXPECT_TRUE(t.editor.isVisible());
     }
 }

@@ -62,7 +62,7 @@ protected:
         tables.loadTextCopies();
         ASSERT_TRUE(holder.loadFile(testdoc::templateFile(QStringLiteral("NEW输入新孔.rtf"))));
         services.parts << QStringLiteral("ZK4");
-        surface.selected = 3;
+        state.selectedpart = 3;
         memory.dptpenetration = 10;
         memory.dptlaststartdepth = 10;
         state.gcmc = QStringLiteral("某工程");
@@ -81,7 +81,7 @@ protected:
     {
         const DocumentLines d(editor);
         editor.setSelStart(d.start(d.findLabel(QStringLiteral("分层孔深：")) + index));
-        surface.showField(QStringLiteral("分层孔深"));
+        state.currentfield = QStringLiteral("分层孔深");
     }
 
     // The description and number of layer `layer` (0 the first) typed in, as the user does after a layer edit
@@ -126,7 +126,7 @@ protected:
         for (int k = 0; k <= nth; ++k)
             label = d.findLabel(QStringLiteral("连续动力触探类型："), label + 1);
         editor.setSelStart(d.start(label + 9 + line));
-        surface.showField(dpt);
+        state.currentfield = dpt;
     }
 
     TemporaryRoot root;
@@ -352,7 +352,7 @@ TEST_F(Structure, LayerCommandsRefuseWithTheirMessagesAndChangeNothing)
         } else {
             const DocumentLines d(editor);
             editor.setSelStart(d.start(d.findLabel(QStringLiteral("岩性描述：")) + 2));
-            surface.showField(QStringLiteral("岩性描述"));
+            state.currentfield = QStringLiteral("岩性描述");
         }
         dialogs.answer(c.answer);
         c.command == Insert ? insertsoillayer(ws) : deletesoillayer(ws);
@@ -379,7 +379,7 @@ TEST_F(Structure, LayerCommandsRefuseWithTheirMessagesAndChangeNothing)
     // Nothing in the new-borehole entry, the overview or the sections.
     fill(fiveLayers());
     dialogs.clear();
-    surface.showSelectedPart(2);
+    state.selectedpart = 2;
     caretOnDepthLine(3);
     deletesoillayer(ws);
     insertsoillayer(ws);
@@ -425,7 +425,7 @@ TEST_F(Structure, InsertingAReadingRenumbersTheSeriesAndNothingWorksOutsideTheRe
     fill(fiveLayers());
     const QString before = editor.text();
     caretOnReadingLine(0, 2);
-    surface.showField(QStringLiteral("重Ⅱ测试"));
+    state.currentfield = QStringLiteral("重Ⅱ测试");
     insertdptreading(ws);
     deletedptreading(ws);
     EXPECT_EQ(editor.text(), before);
@@ -651,7 +651,7 @@ TEST_F(Structure, EnterOnAClosingEntryKeepsAValueOfAnyLength)
 TEST_F(Structure, InsertedSectionGoesBeforeTheSectionAfterTheCaret)
 {
     ASSERT_TRUE(editor.loadFile(testdoc::templateFile(QStringLiteral("NEW新建工程地质剖面.rtf"))));
-    surface.showField(QStringLiteral("工程地质剖面"));
+    state.currentfield = QStringLiteral("工程地质剖面");
     const QString label = QStringLiteral("工程地质剖面编号：");
     const DocumentLines d(editor);
     const int first = d.findLabel(label);
@@ -676,7 +676,7 @@ TEST_F(Structure, InsertedSectionGoesBeforeTheSectionAfterTheCaret)
     EXPECT_TRUE(after.isLabelLine(old - 4, QStringLiteral("钻孔编号：")));
 
     // Only in the sections.
-    surface.showField(QStringLiteral("钻孔概况"));
+    state.currentfield = QStringLiteral("钻孔概况");
     const QString two = editor.text();
     editor.setSelStart(0);
     insertsection(ws);

@@ -58,7 +58,7 @@ protected:
     void open(int index)
     {
         parts.setOpenPart(index);
-        surface.showSelectedPart(index);
+        showselectedpart(ws, index);
     }
 
     // The dispatcher as part switching and saving call it.
@@ -409,7 +409,7 @@ TEST_F(BoreholePartCommit, RefusesANumberAnotherBoreholeHasInAnyLetterCase)
         show(document(c.number));
         dialogs.clear();
         surface.cancel(FollowUp::FocusBack);
-        surface.showSelectedPart(0); // as a part switch would have left it
+        showselectedpart(ws, 0); // as a part switch would have left it
 
         commit();
         EXPECT_EQ(dialogs.messages(), QStringList{c.message});
@@ -418,6 +418,7 @@ TEST_F(BoreholePartCommit, RefusesANumberAnotherBoreholeHasInAnyLetterCase)
         EXPECT_TRUE(editor.isVisible());
         EXPECT_EQ(surface.isScheduled(FollowUp::FocusBack), c.refocus);
         EXPECT_EQ(surface.selected, 4);
+        EXPECT_EQ(state.selectedpart, 4);
         EXPECT_EQ(state.savertfname, QStringLiteral("ZK2"));
         EXPECT_EQ(parts.itemText(4), QStringLiteral("ZK2"));
         EXPECT_EQ(parts.itemData(4), 0);
@@ -569,6 +570,7 @@ TEST_F(Committing, ANewBoreholeWithoutLayersIsAskedAbout)
     commit();
     EXPECT_EQ(dialogs.messages(), QStringList{message});
     EXPECT_EQ(committed, CommitResult::Refused);
+    EXPECT_EQ(state.currentfield, QStringLiteral("分层孔深"));
     EXPECT_EQ(surface.field, QStringLiteral("分层孔深"));
 
     dialogs.clear();

@@ -61,7 +61,7 @@ TEST(CoreSwitch, EveryResultLeavesTheOpenPartSelectedAndItsFieldShown)
          [](PendingRun& r) {
              r.startCopy();
              r.typeNumber(QStringLiteral("ZK3"));
-             r.surface.showField(waterField);
+             r.core.showfield(waterField);
          },
          [&](PendingRun& r) { return partNamed(r, zk3); }, SwitchResult::CopyPending, zk2, true},
     };
@@ -69,7 +69,7 @@ TEST(CoreSwitch, EveryResultLeavesTheOpenPartSelectedAndItsFieldShown)
         SCOPED_TRACE(c.name);
         PendingRun run;
         ASSERT_EQ(run.show(zk2), SwitchResult::Switched);
-        run.surface.showField(waterField);
+        run.core.showfield(waterField);
         c.prepare(run);
         if (::testing::Test::HasFatalFailure())
             return;
@@ -83,11 +83,13 @@ TEST(CoreSwitch, EveryResultLeavesTheOpenPartSelectedAndItsFieldShown)
         const int open = run.parts.openIndex();
         EXPECT_EQ(run.parts.partName(open), c.openAfter);
         EXPECT_EQ(run.surface.selected, open) << "the selectors show the open part";
+        EXPECT_EQ(run.state.selectedpart, open) << "the part the selectors show is the open part";
         if (c.expected == SwitchResult::Switched) {
-            EXPECT_NE(run.surface.field, waterField) << "the field of the part switched to";
+            EXPECT_NE(run.core.currentField(), waterField) << "the field of the part switched to";
         } else {
-            EXPECT_EQ(run.surface.field, waterField) << "the field of the part that stays open";
+            EXPECT_EQ(run.core.currentField(), waterField) << "the field of the part that stays open";
         }
+        EXPECT_EQ(run.surface.field, run.core.currentField()) << "the window shows the core's field";
         // A refusal or a part that cannot be shown is said; the other results ask nothing.
         const bool said = c.expected == SwitchResult::RefusedByCommit || c.expected == SwitchResult::Unavailable
                           || c.expected == SwitchResult::CopyPending;

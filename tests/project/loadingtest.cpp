@@ -184,8 +184,6 @@ TEST_F(LoaderFixture, PutsHeaderDepthsAndEveryLayerValueInTheirAreas)
                   layerArea(areas[a].labelLine, r.depths, r.layers[size_t(a)]))
             << areas[a].labelLine.toStdString();
 
-    EXPECT_EQ(surface.layerDepths.size(), 3);
-    EXPECT_EQ(surface.layerDepths.value(2), QStringLiteral("3.40"));
     EXPECT_EQ(surface.progressValue, 0);
     // The editor shows the cache page written under the borehole number.
     EXPECT_EQ(cachePageText(QStringLiteral("ZK1")), text);

@@ -35,7 +35,7 @@ TEST(OpenProject, ShowsTheOverviewAndListsTheBoreholes)
     ProjectWorkspace w;
     const QString path = w.example(QStringLiteral("example-project.txt"));
     w.state.richtextbox1change = true;
-    w.surface.showField(QStringLiteral("分层孔深"));
+    w.core.showfield(QStringLiteral("分层孔深"));
     ASSERT_TRUE(openproject(w.ws, path));
     EXPECT_TRUE(w.dialogs.messages().isEmpty()) << w.dialogs.messages().join(u'\n').toStdString();
 
@@ -48,6 +48,7 @@ TEST(OpenProject, ShowsTheOverviewAndListsTheBoreholes)
     EXPECT_EQ(w.surface.selected, 0);
     EXPECT_EQ(w.parts.boreholeNumbers(), boreholes);
     EXPECT_FALSE(w.surface.boreholePickerShown);
+    EXPECT_EQ(w.core.currentField(), QStringLiteral("工程概况"));
     EXPECT_EQ(w.surface.field, QStringLiteral("工程概况"));
 
     EXPECT_EQ(w.state.saveprompt, 100);

@@ -56,7 +56,7 @@ struct PendingRun : ProjectWorkspace {
     {
         const DocumentLines d(RichTextBox1);
         RichTextBox1.setSelStart(d.start(d.findLabel(BoreholeDocument::depthLabel()) + k));
-        surface.showField(QStringLiteral("分层孔深"));
+        core.showfield(QStringLiteral("分层孔深"));
     }
     // 插入新岩土层 below depth line `k`, and `depth` typed on the line it opens.
     void insertLayerBelow(int k, const QString& depth)

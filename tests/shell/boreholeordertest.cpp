@@ -217,7 +217,7 @@ TEST_F(BoreholeOrder, PendingLayerInsertionEndsWithItsDocument)
         choose(QStringLiteral("ZK4"));
         const DocumentLines d(inside(*main).RichTextBox1);
         inside(*main).RichTextBox1.setSelStart(d.start(d.findLabel(QStringLiteral("分层孔深：")) + 3));
-        inside(*main).Combo3->setEditText(QStringLiteral("分层孔深"));
+        inside(*main).editingCore.showfield(QStringLiteral("分层孔深"));
         trigger("mnumodifyinsert");
         ASSERT_EQ(stateOf(*main).pending.layerInsert(), 3);
     };

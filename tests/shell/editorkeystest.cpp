@@ -63,7 +63,7 @@ TEST_F(EnterKey, RunsTheFieldsEntryProcedureAfterTheQuickInsertAndTypesNothing)
         const QString field = QString::fromUtf16(c.field);
         *c.procedure = [&calls, field] { calls << field; };
         calls.clear();
-        inside(*main).Combo3->setEditText(field);
+        inside(*main).editingCore.showfield(field);
         inside(*main).RichTextBox1.setSelStart(lineStart(QStringLiteral("水位埋深："), 1));
         const QString before = inside(*main).RichTextBox1.text();
         inside(*main).phrasepanel.RICHTEXTBOX5numstr = QStringLiteral("1");
@@ -78,7 +78,7 @@ TEST_F(EnterKey, WithoutAProcedureItMovesOnToTheNextValueAndSelectsIt)
 {
     RichTextBox& editor = inside(*main).RichTextBox1;
     const QString text = editor.text();
-    inside(*main).Combo3->setEditText(QStringLiteral("钻孔概况"));
+    inside(*main).editingCore.showfield(QStringLiteral("钻孔概况"));
     editor.setSelStart(lineStart(QStringLiteral("孔口X座标："), 1) + 2);
     enter();
     const int y = lineStart(QStringLiteral("孔口Y座标："), 1);
@@ -87,7 +87,7 @@ TEST_F(EnterKey, WithoutAProcedureItMovesOnToTheNextValueAndSelectsIt)
     EXPECT_EQ(editor.text(), text);
 
     // A sample field whose entry procedure is not there: the same walk.
-    inside(*main).Combo3->setEditText(QStringLiteral("原状样"));
+    inside(*main).editingCore.showfield(QStringLiteral("原状样"));
     const int sample = lineStart(QStringLiteral("原状样样品编号及取样深度："), 1);
     editor.setSelStart(sample);
     enter();
@@ -99,7 +99,7 @@ TEST_F(EnterKey, CarriesOutAPendingLayerInsertionFirst)
     int inserted = 0;
     inside(*main).entryprocedures.insertlayer = [&] { ++inserted; };
     stateOf(*main).pending.insertLayer(2);
-    inside(*main).Combo3->setEditText(QStringLiteral("钻孔概况"));
+    inside(*main).editingCore.showfield(QStringLiteral("钻孔概况"));
     inside(*main).RichTextBox1.setSelStart(lineStart(QStringLiteral("孔口X座标："), 1));
     enter();
     EXPECT_EQ(inserted, 1);
@@ -112,7 +112,7 @@ TEST_F(EnterKey, InTheSectionsEveryEnterIsTheSectionsOwn)
     inside(*main).entryprocedures.repeatsectionholeline = [&] { ++sectionLines; };
     inside(*main).Combo1->setCurrentIndex(1);
     ASSERT_EQ(inside(*main).state.savertfname, QStringLiteral("工程地质剖面"));
-    inside(*main).Combo3->setEditText(QStringLiteral("钻孔概况"));
+    inside(*main).editingCore.showfield(QStringLiteral("钻孔概况"));
     enter();
     EXPECT_EQ(sectionLines, 1);
     EXPECT_EQ(inside(*main).Combo3->currentText(), QStringLiteral("工程地质剖面"));

@@ -168,7 +168,7 @@ TEST_F(FieldNavigation, TheSeriesItemAsksForAnEmptyStartDepthFirst)
 
     // Through the field selector: the same line, and the selector shows the series head once the event is over.
     editor.setSelStart(0);
-    inside(*main).Combo3->setEditText(QStringLiteral("连续动探阵击击数"));
+    inside(*main).editingCore.showfield(QStringLiteral("连续动探阵击击数"));
     MainWindowTestAccess::combo3click(*main);
     EXPECT_EQ(editor.selStart(), startDepth);
     EXPECT_TRUE(inside(*main).Timer12.isActive());

@@ -1,6 +1,5 @@
-// The field selector's change handling on the main window: the prompt, the sections' borehole picker, the
-// continuous penetration bookkeeping and the phrase panel's first fill; and a pick from its list, which jumps
-// instead.
+// The field selector on the main window: a new field of the editing core brings the prompt, the sections' borehole
+// picker and the phrase panel's first fill; a pick from its list gives the core the field and jumps instead.
 
 #include "platform/installroot.h"
 #include "platform/richtextedit.h"
@@ -9,7 +8,6 @@
 #include "testsupport/mainwindowaccess.h"
 #include "shell/splashwindow.h"
 #include "testsupport/testsupport.h"
-#include "testsupport/commandlogcapture.h"
 #include "testsupport/startedprogram.h"
 
 #include <QAbstractItemView>
@@ -25,24 +23,18 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include <stdexcept>
 
 namespace {
 
 struct Program : StartedProgram {
-    int renumbered = 0;
-    int remembered = 0;
     int panelPositioned = 0;
 
     Program()
     {
         focusEditor();
-        MainWindowContext::EntryProcedures& entry = inside(main()).entryprocedures;
-        entry.renumberdptdepths = [this] { ++renumbered; };
-        entry.rememberdptparameters = [this] { ++remembered; };
-        entry.showauxinputsection = [this] { ++panelPositioned; };
+        inside(main()).entryprocedures.showauxinputsection = [this] { ++panelPositioned; };
     }
-    void setField(const QString& text) { inside(main()).Combo3->setEditText(text); }
+    void setField(const QString& text) { inside(main()).editingCore.showfield(text); }
     QString phraseFile() const { return installroot::path(u"c:\\MIRT\\Quorvane\\directprompt.txt"); }
     // The user picks item `row` of the field selector's list with the keyboard.
     void pick(int row)
@@ -94,37 +86,13 @@ TEST(FieldSelector, OnlyANewTextRunsTheChangeHandling)
     EXPECT_EQ(inside(main).Text1->toPlainText(), prompt + QStringLiteral("扰动样"));
 }
 
-TEST(FieldSelector, SeriesFieldsRunTheirBookkeeping)
-{
-    Program p;
-    const struct {
-        const char16_t* field;
-        int renumbered;
-        int remembered;
-    } cases[] = {{u"连续动探阵击击数", 1, 0}, {u"连续动力触探", 0, 1}, {u"重Ⅱ测试", 0, 0}};
-    for (const auto& c : cases) {
-        p.setField(QStringLiteral("钻孔概况"));
-        p.renumbered = p.remembered = 0;
-        p.setField(QString::fromUtf16(c.field));
-        EXPECT_EQ(p.renumbered, c.renumbered) << QString::fromUtf16(c.field).toStdString();
-        EXPECT_EQ(p.remembered, c.remembered) << QString::fromUtf16(c.field).toStdString();
-    }
-}
-
 TEST(FieldSelector, FirstChangeFillsThePanelFromThePhraseFileOnce)
 {
     Program p;
     MainWindow& main = p.main();
     ASSERT_TRUE(textfile::write(p.phraseFile(),
                                 QStringLiteral("***岩土名称：\r\n1 粉质黏土\r\n2 细砂\r\n***状态密度：\r\n1 可塑")));
-    // A failing step before it does not keep the panel from being filled.
-    inside(main).entryprocedures.renumberdptdepths = [] { throw std::out_of_range("no series"); };
-    {
-        const CommandLogCapture log;
-        p.setField(QStringLiteral("连续动探阵击击数"));
-        // The failure is not silent: the log says which step failed and why.
-        EXPECT_EQ(log.lines(), QStringList{QStringLiteral("Renumbering the series' depths failed: no series")});
-    }
+    p.setField(QStringLiteral("连续动探阵击击数"));
     EXPECT_FALSE(p.dialogs.waitCursorOn());
 
     RichTextBox& panel = inside(main).RichTextBox5;
@@ -175,6 +143,7 @@ TEST(FieldSelector, PickFromTheListJumpsWithoutTheChangeHandling)
     p.pick(11);
     EXPECT_TRUE(selectorBack.isActive());
     EXPECT_EQ(inside(main).Combo3->currentText(), QStringLiteral("岩样"));
+    EXPECT_EQ(inside(main).editingCore.currentField(), QStringLiteral("岩样")) << "the pick went to the core";
     EXPECT_EQ(inside(main).Text1->toPlainText(), QStringLiteral("x"));
 
     // Once the pick's event is over, code's assignments run the change handling again, and no jump.
@@ -236,8 +205,8 @@ TEST(FieldSelector, MenuShortcutPressedOnTheSelectorIsNoPick)
     MainWindow& main = p.main();
     inside(main).Combo1->setCurrentIndex(2);
     inside(main).Combo3->lineEdit()->setFocus();
-    p.remembered = 0;
     QTest::keyClick(inside(main).Combo3->lineEdit(), Qt::Key_F9);
+    EXPECT_EQ(inside(main).editingCore.currentField(), QStringLiteral("连续动力触探"));
     EXPECT_EQ(inside(main).Combo3->currentText(), QStringLiteral("连续动力触探"));
-    EXPECT_EQ(p.remembered, 1);
+    EXPECT_EQ(inside(main).Text1->toPlainText(), prompt + QStringLiteral("连续动力触探"));
 }

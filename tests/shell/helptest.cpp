@@ -169,7 +169,7 @@ TEST(GuideWindow, ShowsTheHeadingsBesideTheGuideAndAClickSelectsTheHeadingsLine)
 {
     HelpProgram p;
     MainWindow& main = p.m;
-    inside(main).Combo3->setEditText(QStringLiteral("状态密度")); // the panel holds the phrases
+    inside(main).editingCore.showfield(QStringLiteral("状态密度")); // the panel holds the phrases
     ASSERT_FALSE(inside(main).phrasepanel.RICHTEXTBOX5load);
 
     GuideWindow* guide = p.openGuide();
@@ -282,7 +282,7 @@ TEST(GuideWindow, ClosingItWithoutThePhraseFileSaysSoAndTheNextFieldChangeFillsT
     EXPECT_TRUE(inside(main).Combo4->isEnabled());
 
     ASSERT_TRUE(QFile::rename(kept, phraseFile));
-    inside(main).Combo3->setEditText(QStringLiteral("含水量"));
+    inside(main).editingCore.showfield(QStringLiteral("含水量"));
     EXPECT_FALSE(inside(main).phrasepanel.RICHTEXTBOX5load);
     EXPECT_EQ(p.panel().text(), *phrases::readphrasetext(phraseFile));
 }

@@ -59,8 +59,8 @@ TEST(StartUp, ShowsTheEmptyOverviewAndWritesNothing)
     EXPECT_TRUE(inside(main).RichTextBox5.text().contains(QStringLiteral("欢 迎 使 用")));
     EXPECT_TRUE(inside(main).RichTextBox5.text().contains(QStringLiteral(" MIRTRamblet")));
     EXPECT_FALSE(inside(main).RichTextBox4.text().isEmpty());
-    EXPECT_EQ(inside(main).List3->count(), 17);
-    EXPECT_EQ(inside(main).List3->item(16)->text(), QStringLiteral("工程名称："));
+    EXPECT_EQ(inside(main).editingCore.currentField(), QStringLiteral("工程概况"));
+    EXPECT_EQ(inside(main).Combo3->currentText(), QStringLiteral("工程概况"));
     EXPECT_TRUE(inside(main).List4->isVisible());
     EXPECT_FALSE(main.menuItem(QStringLiteral("mnueditlist"))->isChecked());
     EXPECT_EQ(snapshot(program.root.path()), before);

@@ -166,8 +166,6 @@ TEST_F(BoreholeEntry, EnterAfterTheDepthsRegistersTheBoreholeAndLaysOutEveryBloc
     EXPECT_EQ(listed(inside(*main).List4), boreholes());
     EXPECT_EQ(listed(inside(*main).list5), boreholes());
     EXPECT_EQ(inside(*main).List4->currentRow(), 10);
-    EXPECT_EQ(inside(*main).Combo2->count(), 3);
-    EXPECT_EQ(inside(*main).Combo2->itemText(1), QStringLiteral("2.5"));
     EXPECT_EQ(inside(*main).RichTextBox1.selStart(), lineStart(QStringLiteral("岩性描述："), 2));
     EXPECT_EQ(inside(*main).Combo3->currentText(), QStringLiteral("岩性描述")); // once the key was released
     EXPECT_TRUE(s.pending.isNone());

@@ -99,7 +99,6 @@ TEST(NewProject, ReplacesTheOpenProjectAfterTheSaveQuestion)
     EXPECT_EQ(inside(main).Combo1->currentIndex(), 0);
     EXPECT_EQ(inside(main).List4->count(), 0);
     EXPECT_EQ(inside(main).list5->count(), 0);
-    EXPECT_EQ(inside(main).Combo2->count(), 0);
     EXPECT_TRUE(inside(main).list5->isHidden());
     EXPECT_TRUE(inside(main).projectPath.isEmpty());
     EXPECT_EQ(inside(main).state.saveprompt, 0);
@@ -108,6 +107,7 @@ TEST(NewProject, ReplacesTheOpenProjectAfterTheSaveQuestion)
     EXPECT_FALSE(inside(main).state.richtextbox1change);
     EXPECT_TRUE(inside(main).parts.projectkind().isEmpty());
     EXPECT_EQ(inside(main).Combo3->currentText(), QStringLiteral("工程概况"));
+    EXPECT_EQ(inside(main).editingCore.currentField(), QStringLiteral("工程概况"));
     EXPECT_EQ(inside(main).RichTextBox1.text(), Program::templateText(u"新建工程概况.rtf"));
     EXPECT_EQ(inside(main).RichTextBox1.selStart(), 11);
     EXPECT_EQ(inside(main).RichTextBox4.text(), Program::templateText(u"NEW输入新孔.rtf"));

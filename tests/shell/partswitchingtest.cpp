@@ -417,11 +417,12 @@ TEST_F(PartSwitching, OneShotTimersSetTheFieldSelectorAndSwitchThemselvesOff)
     };
     for (const auto& c : cases) {
         stateOf(*main).savertfname = c.openPart;
+        stateOf(*main).selectedpart = c.selector;
         {
             const QSignalBlocker blocker(inside(*main).Combo1);
             inside(*main).Combo1->setCurrentIndex(c.selector);
         }
-        inside(*main).Combo3->setEditText(QStringLiteral("含水量"));
+        inside(*main).editingCore.showfield(QStringLiteral("含水量"));
         (inside(*main).*c.timer).start();
         EXPECT_TRUE(QTest::qWaitFor([&] { return !(inside(*main).*c.timer).isActive(); }, 2000)) << c.name;
         EXPECT_EQ(inside(*main).Combo3->currentText(), c.expected) << c.name;

@@ -49,7 +49,7 @@ struct Program : StartedProgram {
     // The panel filled from the phrase file, as the first field change does.
     void loadPanel()
     {
-        inside(main()).Combo3->setEditText(QStringLiteral("状态密度"));
+        inside(main()).editingCore.showfield(QStringLiteral("状态密度"));
         ASSERT_FALSE(inside(main()).phrasepanel.RICHTEXTBOX5load);
     }
     // The line of the editor text that holds the caret.
@@ -125,7 +125,7 @@ TEST(PhrasePanelWindow, TheBoreholeTypeLineShowsItsValuesAndANumberPutsOneIn)
     MainWindow& main = p.main();
     ASSERT_NO_FATAL_FAILURE(p.newBorehole());
     p.loadPanel();
-    inside(main).Combo3->setEditText(QStringLiteral("钻孔概况"));
+    inside(main).editingCore.showfield(QStringLiteral("钻孔概况"));
     const QString label = QStringLiteral("钻孔类别：");
     const int labelLine = int(p.editor().text().indexOf(QStringLiteral("\r\n") + label)) + 2;
     ASSERT_GT(labelLine, 2);
@@ -272,7 +272,7 @@ TEST(PhrasePanelWindow, AnotherPhraseFileAndBackToTheSystems)
     QAction* reload = p.item("mnudatasys");
     EXPECT_FALSE(reload->isEnabled());
 
-    inside(main).Combo3->setEditText(QStringLiteral("含水量"));
+    inside(main).editingCore.showfield(QStringLiteral("含水量"));
     ASSERT_FALSE(inside(main).phrasepanel.RICHTEXTBOX5load);
     QTemporaryDir dir;
     const QString other = dir.filePath(QStringLiteral("其他.txt"));
@@ -282,7 +282,7 @@ TEST(PhrasePanelWindow, AnotherPhraseFileAndBackToTheSystems)
     EXPECT_EQ(p.panel().text(), QStringLiteral("说明\r\n*****状态密度：\r\n  1、硬可塑 \r\n"));
     EXPECT_TRUE(reload->isEnabled());
     // The other file's phrases are looked up and picked as the system's.
-    inside(main).Combo3->setEditText(QStringLiteral("状态密度"));
+    inside(main).editingCore.showfield(QStringLiteral("状态密度"));
     EXPECT_EQ(p.shownSection(), QStringLiteral("状态密度："));
 
     // A file that cannot be read.
@@ -292,7 +292,7 @@ TEST(PhrasePanelWindow, AnotherPhraseFileAndBackToTheSystems)
               QStringList{QStringLiteral("文件") + dir.filePath(QStringLiteral("没有.txt"))
                           + QStringLiteral("太长，请用其他文本编辑器打开并修改！")});
 
-    inside(main).Combo3->setEditText(QStringLiteral("含水量"));
+    inside(main).editingCore.showfield(QStringLiteral("含水量"));
     reload->trigger();
     EXPECT_FALSE(inside(main).phrasepanel.RICHTEXTBOX5load);
     EXPECT_EQ(p.panel().text(), *phrases::readphrasetext(phrases::systemphrasefile()));
