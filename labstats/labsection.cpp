@@ -126,20 +126,9 @@ LabTableResult writelabstatisticstable(office::WordDocument& document, const QSt
     return result;
 }
 
-namespace {
-
-// The lab results workbook beside the project; empty for none.
-QString labresultspath(const QString& projectPath)
-{
-    const QString path = companionpath(projectPath, labResultsSuffix());
-    return path.isEmpty() || !QFileInfo(path).isFile() ? QString() : path;
-}
-
-} // namespace
-
 void beginlabresultsreading(workbook::ReadAhead& workbooks, const QString& projectPath)
 {
-    if (const QString path = labresultspath(projectPath); !path.isEmpty())
+    if (const QString path = existingcompanionpath(projectPath, labResultsSuffix()); !path.isEmpty())
         workbooks.begin(path);
 }
 
@@ -154,7 +143,7 @@ LabSectionResult writelabsection(office::WordDocument& document, const QString& 
         result.capacities = QStringList(layers.size(), QString());
         return result;
     };
-    const QString path = labresultspath(projectPath);
+    const QString path = existingcompanionpath(projectPath, labResultsSuffix());
     if (path.isEmpty())
         return withoutSection();
     QString error;

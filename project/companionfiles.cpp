@@ -1,5 +1,7 @@
 #include "project/companionfiles.h"
 
+#include <QFileInfo>
+
 #include <algorithm>
 
 QString labResultsSuffix()
@@ -21,4 +23,10 @@ QString companionpath(const QString& projectPath, const QString& suffix)
     const bool extension = projectPath.endsWith(QStringLiteral(".txt"), Qt::CaseInsensitive)
                            && projectPath.size() - 4 > slash + 1;
     return (extension ? projectPath.chopped(4) : projectPath) + suffix;
+}
+
+QString existingcompanionpath(const QString& projectPath, const QString& suffix)
+{
+    const QString path = companionpath(projectPath, suffix);
+    return path.isEmpty() || !QFileInfo(path).isFile() ? QString() : path;
 }

@@ -12,3 +12,5 @@ QString waterAnalysisSuffix(); // "—水质分析成果.xls"
 // letter case) is cut from the file name: a name without it keeps all its characters, so the workbook never lands
 // outside the project's folder or under a cut name, and "p1.bak" never shares the workbooks of "p1.txt".
 QString companionpath(const QString& projectPath, const QString& suffix);
+// The companion workbook's path when that file is there; empty otherwise (no path, or no such file).
+QString existingcompanionpath(const QString& projectPath, const QString& suffix);

@@ -325,25 +325,18 @@ namespace {
 
 const QString waterAnalysisSheet = QStringLiteral("水质分析成果");
 
-// The water analysis workbook beside the project; empty for none.
-QString wateranalysispath(const QString& projectPath)
-{
-    const QString path = companionpath(projectPath, waterAnalysisSuffix());
-    return path.isEmpty() || !QFileInfo(path).isFile() ? QString() : path;
-}
-
 } // namespace
 
 void beginwateranalysisreading(workbook::ReadAhead& workbooks, const QString& projectPath)
 {
-    if (const QString path = wateranalysispath(projectPath); !path.isEmpty())
+    if (const QString path = existingcompanionpath(projectPath, waterAnalysisSuffix()); !path.isEmpty())
         workbooks.begin(path, waterAnalysisSheet);
 }
 
 WaterReading readwateranalysis(const QString& projectPath, workbook::ReadAhead* workbooks)
 {
     WaterReading reading;
-    const QString path = wateranalysispath(projectPath);
+    const QString path = existingcompanionpath(projectPath, waterAnalysisSuffix());
     if (path.isEmpty())
         return reading;
     QString error;
