@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 using office::DocumentError;
 using office::WordDocument;
 
@@ -112,6 +115,40 @@ TEST(WordDocument, DeletingABookmarkRemovesEverythingItSpans)
     }
 }
 
+namespace {
+
+// A change made to an open document, named for the failure message.
+struct Step {
+    const char* what;
+    std::function<void(WordDocument&)> act;
+};
+
+// Runs each step on `doc` and checks after it that the document agrees with the same document saved and opened
+// afresh: the same bookmarks in the same order, each found or not found alike (also the `names` gone by then), and
+// the same text under each.
+void expectEachStepAsReadAfresh(const Template& t, WordDocument& doc, const std::vector<Step>& steps,
+                                const QStringList& names = {})
+{
+    int k = 0;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.act(doc);
+        const QString saved = t.out(QStringLiteral("step%1.docx").arg(++k));
+        doc.save(saved);
+        expectWellFormed(saved);
+        const WordDocument fresh(saved);
+        ASSERT_EQ(doc.bookmarks(), fresh.bookmarks());
+        for (const QString& name : names + fresh.bookmarks()) {
+            ASSERT_EQ(doc.hasBookmark(name), fresh.hasBookmark(name)) << name.toStdString();
+            if (fresh.hasBookmark(name)) {
+                EXPECT_EQ(doc.bookmarkText(name), fresh.bookmarkText(name)) << name.toStdString();
+            }
+        }
+    }
+}
+
+} // namespace
+
 // A document keeps finding its bookmarks after every change that cuts, puts back, adds or removes marks: after
 // each step it agrees with the same document saved and opened afresh.
 TEST(WordDocument, BookmarksStayFoundAfterEveryChangeOfTheirMarks)
@@ -124,10 +161,7 @@ TEST(WordDocument, BookmarksStayFoundAfterEveryChangeOfTheirMarks)
                + docx::para(docx::start(11, "空") + docx::end(11) + docx::run("后")));
     WordDocument doc(t.path);
     const QStringList names = {"段", "内", "外", "格", "尾", "空", "新标"};
-    const struct Step {
-        const char* what;
-        std::function<void(WordDocument&)> act;
-    } steps[] = {
+    expectEachStepAsReadAfresh(t, doc, {
         {"lookups only", [](WordDocument& d) { d.goToBookmark("外"); }},
         {"a bookmark deleted with one inside and one reaching out",
          [](WordDocument& d) {
@@ -160,22 +194,7 @@ TEST(WordDocument, BookmarksStayFoundAfterEveryChangeOfTheirMarks)
              d.goToBookmark("尾");
              d.typeText("x\ny");
          }},
-    };
-    int k = 0;
-    for (const Step& step : steps) {
-        SCOPED_TRACE(step.what);
-        step.act(doc);
-        const QString saved = t.out(QStringLiteral("step%1.docx").arg(++k));
-        doc.save(saved);
-        const WordDocument fresh(saved);
-        EXPECT_EQ(doc.bookmarks(), fresh.bookmarks());
-        for (const QString& name : names) {
-            ASSERT_EQ(doc.hasBookmark(name), fresh.hasBookmark(name)) << name.toStdString();
-            if (fresh.hasBookmark(name)) {
-                EXPECT_EQ(doc.bookmarkText(name), fresh.bookmarkText(name)) << name.toStdString();
-            }
-        }
-    }
+    }, names);
     EXPECT_EQ(doc.bookmarks(), QStringList({"外", "尾", "空"}));
     EXPECT_EQ(doc.bookmarkText("外"), "新\n行");
     EXPECT_EQ(doc.bookmarkText("尾"), "x\ny");
@@ -196,10 +215,7 @@ TEST(WordDocument, AddedBookmarksAndMergedCellsKeepTheMarksInDocumentOrder)
     Template t(para(run("前") + start(1, "头") + run("一") + end(1)) + table(rows)
                + para(start(2, "尾") + run("末") + end(2)));
     WordDocument doc(t.path);
-    const struct Step {
-        const char* what;
-        std::function<void(WordDocument&)> act;
-    } steps[] = {
+    expectEachStepAsReadAfresh(t, doc, {
         {"lookups only", [](WordDocument& d) { d.goToBookmark("尾"); }},
         {"before every other", [](WordDocument& d) {
              d.goToStart();
@@ -231,21 +247,7 @@ TEST(WordDocument, AddedBookmarksAndMergedCellsKeepTheMarksInDocumentOrder)
              d.selectColumnCells(0, 1, 6, 6);
              d.addBookmark("七");
          }},
-    };
-    int k = 0;
-    for (const Step& step : steps) {
-        SCOPED_TRACE(step.what);
-        step.act(doc);
-        const QString saved = t.out(QStringLiteral("step%1.docx").arg(++k));
-        doc.save(saved);
-        expectWellFormed(saved);
-        const WordDocument fresh(saved);
-        ASSERT_EQ(doc.bookmarks(), fresh.bookmarks());
-        for (const QString& name : fresh.bookmarks()) {
-            ASSERT_TRUE(doc.hasBookmark(name)) << name.toStdString();
-            EXPECT_EQ(doc.bookmarkText(name), fresh.bookmarkText(name)) << name.toStdString();
-        }
-    }
+    });
     EXPECT_EQ(doc.bookmarks(), QStringList({"始", "头", "合", "块", "中", "七", "接", "并", "尾", "终"}));
 }
 
