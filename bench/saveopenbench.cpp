@@ -1,7 +1,7 @@
-// Opening and saving a project of 1,000 boreholes (five times what the part table of the original held), both the
-// plain generated project (four layers, a sample and a test per borehole) and a site at the density of a real
-// investigation (bench/realisticsite.h: eight to ten layers, three or four samples and six to ten tests per
-// borehole, sections), whose records are about three times as long: the open reads and checks the file, resets the part model and the borehole index and shows the overview; the save
+// Opening and saving a project of 1,000 boreholes, both the plain generated project (four layers, a sample and a
+// test per borehole) and a site at the density of a real investigation (bench/realisticsite.h: eight to ten layers,
+// three or four samples and six to ten tests per borehole, sections), whose records are about three times as long:
+// the open reads and checks the file, resets the part model and the borehole index and shows the overview; the save
 // of the unedited project takes every part from the old file, refreshes the sections, groups the log sheets and
 // writes the project, the settings file and the recent list. Each figure stands beside its floor, the least work
 // the step cannot do without done by the fastest library at hand: the open beside reading the file's bytes and

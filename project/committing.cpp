@@ -262,7 +262,9 @@ CommittedSections commitsections(Workspace& ws)
     const SectionsLayout layout(document);
     QString block = QStringLiteral("**pmt") + crlf;
     // Whatever ends the commit, the block is closed, so no reader ever runs past it into the records.
-    auto finish = [&](CommitResult result) { return CommittedSections{result, block + QStringLiteral("---pmt") + crlf}; };
+    auto finish = [&](CommitResult result) {
+        return CommittedSections{result, block + QStringLiteral("---pmt") + crlf};
+    };
 
     int removed = 0; // characters removed from the document before the section being read
     int ordinal = 0; // the section's place in the document, by which its default scales were fitted

@@ -102,7 +102,8 @@ void MainWindow::buildMenuCommands()
                          [this](const QString& kind) { return newproject(kind); }, [this] { exitproject(); }},
         m_commands));
     m_menus.push_back(std::make_shared<EditMenu>(
-        context, EditMenu::Window{editorpanel, *List4, [this](bool shown) { switchsymbolpalette(shown); }}, m_commands));
+        context, EditMenu::Window{editorpanel, *List4, [this](bool shown) { switchsymbolpalette(shown); }},
+        m_commands));
     m_menus.push_back(std::make_shared<InputMenu>(
         context,
         InputMenu::Window{[this](int index) { Combo1->setCurrentIndex(index); }, [this] { combo3click(); }},
@@ -119,8 +120,8 @@ void MainWindow::buildMenuCommands()
         m_commands));
     m_menus.push_back(std::make_shared<HelpMenu>(
         context,
-        HelpMenu::Window{editorpanel, phrasepanel, *panelView, *Combo4, *Image1, *Command1, *Command2, *Command3, *List6, *Command7,
-                         *Command8, *list5, Form4},
+        HelpMenu::Window{editorpanel, phrasepanel, *panelView, *Combo4, *Image1, *Command1, *Command2, *Command3,
+                         *List6, *Command7, *Command8, *list5, Form4},
         m_commands));
     m_menus.push_back(std::make_shared<KnowledgeBaseMenu>(context, m_commands));
     m_commands.whenAdded({});

@@ -32,8 +32,12 @@ QString phraseFolder()
 
 void MainWindow::wirePhrasePanel()
 {
-    entryprocedures.showauxinputsection = [this] { editingCore.runprocedure([this](Workspace& ws) { ::showauxinputsection(ws, phrasepanel); }); };
-    entryprocedures.quickinsertauxitem = [this] { editingCore.runprocedure([this](Workspace& ws) { ::quickinsertauxitem(ws, phrasepanel); }); };
+    entryprocedures.showauxinputsection = [this] {
+        editingCore.runprocedure([this](Workspace& ws) { ::showauxinputsection(ws, phrasepanel); });
+    };
+    entryprocedures.quickinsertauxitem = [this] {
+        editingCore.runprocedure([this](Workspace& ws) { ::quickinsertauxitem(ws, phrasepanel); });
+    };
     connect(&Timer8, &QTimer::timeout, this, &MainWindow::Timer8_Timer);
     connect(&Timer11, &QTimer::timeout, this, &MainWindow::Timer11_Timer);
 
