@@ -13,9 +13,20 @@
 
 #include <functional>
 
-struct Workspace;
+namespace settings {
+struct SettingsRecord;
+}
 
 namespace cad {
+
+// What the commands work with: the settings naming the CAD program and how it is started, the window's follow-ups
+// and its editor, and the process id of the program the commands started last (`ReturnValue`, 0 before any), which
+// a follow-up addresses. The window keeps that id between a command and its follow-up; none of it is the project.
+struct CadContext {
+    const settings::SettingsRecord& settings;
+    EditorSurface& surface;
+    qint64& ReturnValue;
+};
 
 // One command: the keys it hands over, the delay of its follow-up and how often the follow-up asks for the program's
 // window.
@@ -43,12 +54,14 @@ enum class DrawingStart {
 
 // The drawing command. A project never saved under a name is refused with "工程未取名保存！" (nothing saved or
 // started); otherwise the project is saved with `saveproject`, and only a save whose result is `Saved` goes on to
-// the CAD program, which gets "G". The busy pointer shows throughout.
-DrawingStart startautocad(Workspace& ws, const std::function<SaveResult()>& saveproject);
+// the CAD program, which gets "G". The busy pointer shows throughout. `projectFile` is the project's file, empty for
+// a project never saved.
+DrawingStart startautocad(const CadContext& cad, const QString& projectFile,
+                          const std::function<SaveResult()>& saveproject);
 
 // The hatch-pattern preview ("VS", Timer9) and edit ("E", Timer10): no project needed, nothing saved.
-void mnudatahwyl_Click(Workspace& ws);
-void mnudatayxms_Click(Workspace& ws);
+void mnudatahwyl_Click(const CadContext& cad);
+void mnudatayxms_Click(const CadContext& cad);
 
 // The sequence the three commands share. Program start mode: the program is started with the command and its
 // follow-up scheduled with the command's delay; a program that cannot be started is reported ("不能运行AutoCAD!"
@@ -57,12 +70,12 @@ void mnudatayxms_Click(Workspace& ws);
 // of the wrong release (exactly one of it and the configured program is R14) is told to quit and the configured
 // program is started as in the program start mode — it is not attached again at once, as that could reach the
 // instance that is ending; otherwise the instance gets a new drawing and the keys, then the blank.
-void runacadcommand(Workspace& ws, const CadCommand& command, FollowUp followUp);
+void runacadcommand(const CadContext& cad, const CadCommand& command, FollowUp followUp);
 
 // The follow-ups' handlers (the window's Timer5, Timer9 and Timer10): each calls its follow-up off and completes its
 // command in the program last started.
-void Timer5_Timer(Workspace& ws);
-void Timer9_Timer(Workspace& ws);
-void Timer10_Timer(Workspace& ws);
+void Timer5_Timer(const CadContext& cad);
+void Timer9_Timer(const CadContext& cad);
+void Timer10_Timer(const CadContext& cad);
 
 } // namespace cad

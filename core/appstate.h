@@ -36,10 +36,9 @@ struct AppState {
     // selector only shows it. It changes through showfield (entry/fieldcontext.h).
     QString currentfield = partnames::overview();
 
-    // External programs.
-    qint64 ReturnValue = 0; // process id of a CAD program started by the program
     // The program paths `acaddir`, `worddir` and `exceldir` are kept once, in the settings record the main
-    // window owns, since that is where they are read from and written to.
+    // window owns, since that is where they are read from and written to; the process id of the CAD program the
+    // program started last (`ReturnValue`) is the window's, beside the follow-ups that address it.
 };
 
 // Keeps the change flag over code that reloads the editor: a document the program puts there is no edit of the

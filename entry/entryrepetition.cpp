@@ -287,3 +287,16 @@ void repeatsectionholeline(Workspace& ws)
         editor.setFocus();
     });
 }
+
+void repeatentryline(Workspace& ws, EntryList list)
+{
+    switch (list) {
+    case EntryList::UndisturbedSamples: repeatundisturbedsampleline(ws); return;
+    case EntryList::DisturbedSamples: repeatdisturbedsampleline(ws); return;
+    case EntryList::RockSamples: repeatrocksampleline(ws); return;
+    case EntryList::Spt: repeatsptline(ws); return;
+    case EntryList::HeavyDpt: repeatheavydptline(ws); return;
+    case EntryList::DptBlows: repeatdptblowline(ws); return;
+    case EntryList::SectionHoles: repeatsectionholeline(ws); return;
+    }
+}

@@ -31,3 +31,7 @@ void repeatdptblowline(Workspace& ws);
 // the list ends (at the document's end a new section head is added) and the caret goes to the next section's
 // number.
 void repeatsectionholeline(Workspace& ws);
+
+// The lists above by name, for the one that runs them on the field's Enter.
+enum class EntryList { UndisturbedSamples, DisturbedSamples, RockSamples, Spt, HeavyDpt, DptBlows, SectionHoles };
+void repeatentryline(Workspace& ws, EntryList list);

@@ -259,12 +259,11 @@ QString systemphrasefile()
     return installroot::path(u"c:\\MIRT\\Quorvane\\directprompt.txt");
 }
 
-bool loadsystemphrases(Workspace& ws, PhrasePanelState& s, QString* error)
+bool loadsystemphrases(RichTextBox& panel, PhrasePanelState& s, QString* error)
 {
     const std::optional<QString> text = readphrasetext(systemphrasefile(), error);
     if (!text)
         return false;
-    RichTextBox& panel = ws.surface->sidePanel();
     panel.setEnabled(false);
     panel.setText(QString());
     phraseFormat(panel);
@@ -277,9 +276,8 @@ bool loadsystemphrases(Workspace& ws, PhrasePanelState& s, QString* error)
     return true;
 }
 
-void showphrasetext(Workspace& ws, const QString& text)
+void showphrasetext(RichTextBox& panel, const QString& text)
 {
-    RichTextBox& panel = ws.surface->sidePanel();
     const bool enabled = panel.isEnabled();
     panel.setEnabled(false);
     replacePanelText(panel, text);
@@ -352,22 +350,21 @@ ClearedLithology withoutlithology(const QString& text)
 
 } // namespace phrases
 
-void showauxinputsection(Workspace& ws, PhrasePanelState& s)
+void showauxinputsection(EditorSurface& surface, const QString& field, PhrasePanelState& s)
 {
     s.RICHTEXTBOX5num = 0;
-    const QString field = ws.state->currentfield;
     if (field == overviewField) {
-        showoverviewfieldprompt(ws, s);
+        showoverviewfieldprompt(surface, field, s);
         return;
     }
     QString head = phrases::sectionheadoffield(field);
-    if (phrases::caretonboreholetype(field, ws.surface->editor().text(), ws.surface->editor().selStart()))
+    if (phrases::caretonboreholetype(field, surface.editor().text(), surface.editor().selStart()))
         head = QStringLiteral("***") + BoreholeDocument::boreholeTypeLabel();
     if (head.isEmpty())
         return;
-    if (s.RICHTEXTBOX5load && !phrases::loadsystemphrases(ws, s))
+    RichTextBox& panel = surface.sidePanel();
+    if (s.RICHTEXTBOX5load && !phrases::loadsystemphrases(panel, s))
         return;
-    RichTextBox& panel = ws.surface->sidePanel();
     try {
         // A missing head leaves the caret at 2, where no item can be picked.
         showPanelAt(panel, s, runtime::instr(1, panel.text(), head) + 2);
@@ -376,16 +373,16 @@ void showauxinputsection(Workspace& ws, PhrasePanelState& s)
     }
 }
 
-void showoverviewfieldprompt(Workspace& ws, PhrasePanelState& s)
+void showoverviewfieldprompt(EditorSurface& surface, const QString& field, PhrasePanelState& s)
 {
     s.RICHTEXTBOX5num = 0;
-    if (ws.state->currentfield != overviewField)
+    if (field != overviewField)
         return;
 
     // Each field of the overview is a label line and a value line; each pass moves k to the next label line.
     // Counted from the caret, the field found is the one after the caret's, where Enter takes the caret; after a
     // mouse click it is the caret's own.
-    const RichTextBox& editor = ws.surface->editor();
+    const RichTextBox& editor = surface.editor();
     const QString text = editor.text();
     const int caret = editor.selStart();
     int k = 5;
@@ -406,10 +403,10 @@ void showoverviewfieldprompt(Workspace& ws, PhrasePanelState& s)
     const QString name = n >= 1 && n <= names.size() ? names.at(n - 1) : QString();
 
     // The panel still holding its welcome text gets the phrases now, for the first field as for any other.
-    if (s.RICHTEXTBOX5load && !name.isEmpty() && !phrases::loadsystemphrases(ws, s))
+    RichTextBox& panel = surface.sidePanel();
+    if (s.RICHTEXTBOX5load && !name.isEmpty() && !phrases::loadsystemphrases(panel, s))
         return;
 
-    RichTextBox& panel = ws.surface->sidePanel();
     const int j = runtime::instr(1, panel.text(), QStringLiteral("***") + name) + 2;
     if (j <= 3) {
         panel.setSelStart(0);
@@ -419,30 +416,29 @@ void showoverviewfieldprompt(Workspace& ws, PhrasePanelState& s)
     showPanelAt(panel, s, j);
 }
 
-void quickinsertauxitem(Workspace& ws, PhrasePanelState& s)
+void quickinsertauxitem(EditorSurface& surface, const QString& field, PhrasePanelState& s)
 {
     const QString typed = s.RICHTEXTBOX5numstr;
     if (typed.size() > 2 || !runtime::isNumeric(typed)) {
-        showauxinputsection(ws, s);
+        showauxinputsection(surface, field, s);
         return;
     }
-    RichTextBox& editor = ws.surface->editor();
-    RichTextBox& panel = ws.surface->sidePanel();
-    const QString field = ws.state->currentfield;
+    RichTextBox& editor = surface.editor();
+    RichTextBox& panel = surface.sidePanel();
     if (s.RICHTEXTBOX5load) {
         // Before the first field change the panel still holds its welcome text: the phrases are put in now and
         // the section of the field the number was typed in is shown, so numbers work from the start.
-        if (!phrases::loadsystemphrases(ws, s))
+        if (!phrases::loadsystemphrases(panel, s))
             return;
         const int clicked = s.gckcmouseup;
         s.gckcmouseup = 1; // the caret's own field, not the one Enter goes on to
-        showauxinputsection(ws, s);
+        showauxinputsection(surface, field, s);
         s.gckcmouseup = clicked;
     }
     const bool boreholeType = phrases::caretonboreholetype(field, editor.text(), editor.selStart());
     // The header as a whole has no section: the panel is put on the type's values before the pick.
     if (boreholeType)
-        showauxinputsection(ws, s);
+        showauxinputsection(surface, field, s);
     try {
         if (boreholeType || field == overviewField || field == fieldlabels::category(fieldlabels::StateDensity) || field == fieldlabels::category(fieldlabels::WaterContent)
             || field == fieldlabels::category(fieldlabels::Genesis)) {
@@ -452,19 +448,19 @@ void quickinsertauxitem(Workspace& ws, PhrasePanelState& s)
             if (item && typedBeforeCaret(editor, typed))
                 replaceTyped(editor, int(typed.size()), *item);
             if (field == overviewField)
-                showauxinputsection(ws, s);
+                showauxinputsection(surface, field, s);
             return;
         }
         if (field != lithologyField)
             return;
         if (s.RICHTEXTBOX5selstart <= 5) {
-            showauxinputsection(ws, s);
+            showauxinputsection(surface, field, s);
             return;
         }
         const std::optional<QString> item = pickItem(panel, s, typed, QStringLiteral("  "));
         if (!item || !typedBeforeCaret(editor, typed)) {
             s.RICHTEXTBOX5num = 0;
-            showauxinputsection(ws, s);
+            showauxinputsection(surface, field, s);
             return;
         }
         if (s.RICHTEXTBOX5num == 0) {
@@ -473,12 +469,12 @@ void quickinsertauxitem(Workspace& ws, PhrasePanelState& s)
             s.RICHTEXTBOX5num = editor.selStart();
             s.soilpickend = s.RICHTEXTBOX5num;
             s.soilpicked = *item;
-            ws.surface->schedule(FollowUp::SoilDetails);
+            surface.schedule(FollowUp::SoilDetails);
             return;
         }
         replaceTyped(editor, int(typed.size()), *item);
         s.RICHTEXTBOX5num = 0;
-        showauxinputsection(ws, s);
+        showauxinputsection(surface, field, s);
     } catch (const Abandoned&) {
     } catch (const RichTextBox::PositionError& e) {
         commandlog::failed("Taking a phrase from the panel", e);
@@ -508,10 +504,10 @@ void finishsoilpick(Workspace& ws, PhrasePanelState& s)
     }
 }
 
-void recordlithologydescription(Workspace& ws, PhrasePanelState& s)
+void recordlithologydescription(EditorSurface& surface, const QString& field, PhrasePanelState& s)
 {
     const QString notHere = QStringLiteral("岩性描述录制：请将光标移至欲录制的岩性描述层处！");
-    if (ws.state->currentfield != lithologyField) {
+    if (field != lithologyField) {
         dialogs::message(notHere);
         return;
     }
@@ -521,7 +517,7 @@ void recordlithologydescription(Workspace& ws, PhrasePanelState& s)
     }
 
     // The description line: the line after the red separator above the caret.
-    RichTextBox& editor = ws.surface->editor();
+    RichTextBox& editor = surface.editor();
     QString line;
     bool found = false;
     {
@@ -567,13 +563,13 @@ void recordlithologydescription(Workspace& ws, PhrasePanelState& s)
     const QString soil = line.left(p - 1);
     const QString description = line.mid(p);
 
-    RichTextBox& panel = ws.surface->sidePanel();
+    RichTextBox& panel = surface.sidePanel();
     const HiddenPanel hidden(panel);
     replacePanelText(panel, phrases::withrecordedlithology(panel.text(), soil, description));
     showPanelAt(panel, s, runtime::instr(1, panel.text(), soilListLookup) + 2);
 }
 
-void clearyxm(Workspace& ws, const PhrasePanelState& s)
+void clearyxm(RichTextBox& panel, const PhrasePanelState& s)
 {
     if (s.RICHTEXTBOX5load) {
         dialogs::message(QStringLiteral("未装入辅助数据！"));
@@ -582,7 +578,6 @@ void clearyxm(Workspace& ws, const PhrasePanelState& s)
     if (dialogs::message(QStringLiteral("将清除辅助数据窗口中的岩土名称！是否继续？"), dialogs::Buttons::OkCancel)
         != dialogs::Answer::Ok)
         return;
-    RichTextBox& panel = ws.surface->sidePanel();
     const std::optional<QString> cleared = phrases::withoutsoilnames(panel.text());
     if (!cleared) {
         dialogs::message(QStringLiteral("辅助数据窗口中没有可清除的“*****岩土名称：”段！"));
@@ -592,7 +587,7 @@ void clearyxm(Workspace& ws, const PhrasePanelState& s)
     replacePanelText(panel, *cleared);
 }
 
-void clearms(Workspace& ws, const PhrasePanelState& s)
+void clearms(RichTextBox& panel, const PhrasePanelState& s)
 {
     if (s.RICHTEXTBOX5load) {
         dialogs::message(QStringLiteral("未装入辅助数据！"));
@@ -601,7 +596,6 @@ void clearms(Workspace& ws, const PhrasePanelState& s)
     if (dialogs::message(QStringLiteral("将清除辅助数据窗口中的岩土描述！是否继续？"), dialogs::Buttons::OkCancel)
         != dialogs::Answer::Ok)
         return;
-    RichTextBox& panel = ws.surface->sidePanel();
     const phrases::ClearedLithology cleared = phrases::withoutlithology(panel.text());
     switch (cleared.outcome) {
     case phrases::ClearedLithology::Outcome::NoGenesisSection:

@@ -13,7 +13,9 @@
 // when the text does not end with one, so loading and saving never grow the file.
 //
 // What the panel remembers between the editor's keys and clicks is a PhrasePanelState, which the window that shows
-// the panel owns and hands to the procedures below.
+// the panel owns and hands to the procedures below. They work on the panel and the editor, which the window's
+// surface holds, and read the field the user works in; only the soil pick's follow-up moves to another field, so
+// only it runs on the editing core's workspace.
 
 #include "entry/phrasefile.h"
 
@@ -21,6 +23,8 @@
 #include <QStringList>
 #include <optional>
 
+class EditorSurface;
+class RichTextBox;
 struct Workspace;
 
 struct PhrasePanelState {
@@ -54,10 +58,10 @@ QString systemphrasefile();
 
 // Puts the system phrase file into the panel in the phrase format (left, black, 宋体 11) and clears
 // `RICHTEXTBOX5load`. False, the panel untouched, when the file cannot be read.
-bool loadsystemphrases(Workspace& ws, PhrasePanelState& state, QString* error = nullptr);
+bool loadsystemphrases(RichTextBox& panel, PhrasePanelState& state, QString* error = nullptr);
 
 // Puts a phrase text into the panel as it is, keeping the panel's formats and enabled state.
-void showphrasetext(Workspace& ws, const QString& text);
+void showphrasetext(RichTextBox& panel, const QString& text);
 
 // What the lithology recorder makes of the panel text for a soil name and a description (the description may be
 // empty): the soil name becomes item 1 of the soil-name list and the description item 1 of the soil's section
@@ -79,21 +83,22 @@ ClearedLithology withoutlithology(const QString& text);
 
 } // namespace phrases
 
-// Shows in the panel the section of the field named by the field selector and remembers where it starts; for the
+// Shows in the panel the section of `field`, the field the user works in, and remembers where it starts; for the
 // overview, the section of the overview field at the editor's caret. Ends the lithology pick.
-void showauxinputsection(Workspace& ws, PhrasePanelState& state);
-void showoverviewfieldprompt(Workspace& ws, PhrasePanelState& state);
+void showauxinputsection(EditorSurface& surface, const QString& field, PhrasePanelState& state);
+void showoverviewfieldprompt(EditorSurface& surface, const QString& field, PhrasePanelState& state);
 
 // Enter in the editor: the number typed just before it (one or two characters) is replaced by the phrase of that
 // number in the section the panel shows. In the lithology description a soil name comes first, followed by "：";
 // the soil-details follow-up (`Timer8`) then shows that soil's descriptions, and the next number puts in one of them.
-void quickinsertauxitem(Workspace& ws, PhrasePanelState& state);
-// The soil-details follow-up: the caret back after the picked soil name and the panel on the soil's own descriptions.
+void quickinsertauxitem(EditorSurface& surface, const QString& field, PhrasePanelState& state);
+// The soil-details follow-up: the caret back after the picked soil name, the field the lithology again (showfield)
+// and the panel on the soil's own descriptions.
 void finishsoilpick(Workspace& ws, PhrasePanelState& state);
 
 // Records the lithology description at the editor caret ("粉质黏土：灰褐色，可塑") as phrases of the panel.
-void recordlithologydescription(Workspace& ws, PhrasePanelState& state);
+void recordlithologydescription(EditorSurface& surface, const QString& field, PhrasePanelState& state);
 
 // The panel's clearing commands: after the user's OK, the soil-name list, or the whole lithology area.
-void clearyxm(Workspace& ws, const PhrasePanelState& state);
-void clearms(Workspace& ws, const PhrasePanelState& state);
+void clearyxm(RichTextBox& panel, const PhrasePanelState& state);
+void clearms(RichTextBox& panel, const PhrasePanelState& state);

@@ -1,6 +1,6 @@
 #include "labstats/labtablecommand.h"
 
-#include "core/workspace.h"
+#include "project/projectsource.h"
 #include "labstats/labtablewriter.h"
 #include "labstats/progresswindow.h"
 #include "labstats/tablecommands.h"
@@ -87,7 +87,7 @@ std::optional<office::WordDocument> typelabindextable(LabTableLayout layout, con
     return document;
 }
 
-QString makelabindextable(Workspace& ws, LabTableLayout layout, QWidget* parent)
+QString makelabindextable(const ProjectSource& project, LabTableLayout layout, QWidget* parent)
 {
     const TableTemplate table = templateOf(layout);
     const QString name = tableTemplateName(table);
@@ -100,7 +100,7 @@ QString makelabindextable(Workspace& ws, LabTableLayout layout, QWidget* parent)
 
     DocumentCommand command = tabledocumentcommand(table);
     command.prepare = [&] {
-        workbookPath = companionpath(*ws.projectPath, labResultsSuffix());
+        workbookPath = companionpath(project.projectFile, labResultsSuffix());
         if (workbookPath.isEmpty() || !QFileInfo(workbookPath).isFile())
             throw DocumentFailure{QStringLiteral("土工试验成果汇总表不存在！")};
     };
@@ -123,7 +123,7 @@ QString makelabindextable(Workspace& ws, LabTableLayout layout, QWidget* parent)
         return openlabindextemplate(layout, form16);
     };
     command.type = [&](office::WordDocument& document, const QString&) {
-        const LayerLabels labels(ws.settings ? ws.settings->options.layerlabelstyle : 1);
+        const LayerLabels labels(project.settings ? project.settings->options.layerlabelstyle : 1);
         try {
             typewithprogress(document, layout, *walk, *lab, labels, form16);
         } catch (const LabTableFailure& failure) {
@@ -131,7 +131,7 @@ QString makelabindextable(Workspace& ws, LabTableLayout layout, QWidget* parent)
         }
     };
     command.typingFailure = name + QStringLiteral("未完成：");
-    return rundocumentcommand(ws, command);
+    return rundocumentcommand(project, command);
 }
 
 } // namespace labstats

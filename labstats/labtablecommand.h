@@ -19,7 +19,7 @@ class WordDocument;
 }
 
 class QWidget;
-struct Workspace;
+struct ProjectSource;
 
 namespace layerdata {
 class LayerWalk;
@@ -49,6 +49,6 @@ std::optional<office::WordDocument> typelabindextable(LabTableLayout layout, con
                                                       QWidget* parent = nullptr);
 
 // Runs the command; the path of the document written, or empty when none was.
-QString makelabindextable(Workspace& ws, LabTableLayout layout, QWidget* parent = nullptr);
+QString makelabindextable(const ProjectSource& project, LabTableLayout layout, QWidget* parent = nullptr);
 
 } // namespace labstats

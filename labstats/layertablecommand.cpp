@@ -1,11 +1,11 @@
 #include "labstats/layertablecommand.h"
 
-#include "core/workspace.h"
 #include "labstats/layertables.h"
 #include "labstats/tablecommands.h"
 #include "labstats/workloadtable.h"
 #include "platform/office/worddocument.h"
 #include "project/documentcommand.h"
+#include "project/projectsource.h"
 #include "settings/settingsrecord.h"
 
 #include <functional>
@@ -16,7 +16,7 @@ namespace {
 
 using Writer = std::function<void(office::WordDocument&, const layerdata::LayerWalk&)>;
 
-QString makeProjectTable(Workspace& ws, TableTemplate table, const Writer& write)
+QString makeProjectTable(const ProjectSource& project, TableTemplate table, const Writer& write)
 {
     std::optional<layerdata::LayerWalk> walk;
     DocumentCommand command = tabledocumentcommand(table);
@@ -33,23 +33,23 @@ QString makeProjectTable(Workspace& ws, TableTemplate table, const Writer& write
             throw DocumentFailure{labtablefailuremessage(command.name, failure)};
         }
     };
-    return rundocumentcommand(ws, command);
+    return rundocumentcommand(project, command);
 }
 
 } // namespace
 
-QString makelayerfeaturetable(Workspace& ws)
+QString makelayerfeaturetable(const ProjectSource& project)
 {
-    const LayerLabels labels(ws.settings ? ws.settings->options.layerlabelstyle : 1);
-    return makeProjectTable(ws, TableTemplate::LayerFeature,
+    const LayerLabels labels(project.settings ? project.settings->options.layerlabelstyle : 1);
+    return makeProjectTable(project, TableTemplate::LayerFeature,
                             [&labels](office::WordDocument& document, const layerdata::LayerWalk& walk) {
                                 writelayerfeaturetable(document, walk.collectlayernumbers(), walk, labels);
                             });
 }
 
-QString makeworkloadtable(Workspace& ws)
+QString makeworkloadtable(const ProjectSource& project)
 {
-    return makeProjectTable(ws, TableTemplate::Workload,
+    return makeProjectTable(project, TableTemplate::Workload,
                             [](office::WordDocument& document, const layerdata::LayerWalk& walk) {
                                 writeworkloadtable(document, collectworkloadsummary(walk));
                             });

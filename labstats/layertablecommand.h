@@ -8,12 +8,12 @@
 
 #include <QString>
 
-struct Workspace;
+struct ProjectSource;
 
 namespace labstats {
 
 // Each runs its command; the path of the document written, or empty when none was.
-QString makelayerfeaturetable(Workspace& ws);
-QString makeworkloadtable(Workspace& ws);
+QString makelayerfeaturetable(const ProjectSource& project);
+QString makeworkloadtable(const ProjectSource& project);
 
 } // namespace labstats

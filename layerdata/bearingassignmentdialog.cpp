@@ -1,10 +1,9 @@
 #include "layerdata/bearingassignmentdialog.h"
 
 #include "settings/settingsrecord.h"
-#include "core/workspace.h"
 #include "platform/dialogs.h"
 #include "platform/runtimerules.h"
-#include "project/saving.h"
+#include "project/projectsource.h"
 #include "tables/bearingparameters.h"
 
 #include <QCheckBox>
@@ -346,16 +345,16 @@ void BearingAssignmentDialog::Command2cancel_Click()
     accept();
 }
 
-bool openbearingparamassignment(Workspace& ws, QWidget* parent)
+bool openbearingparamassignment(const ProjectSource& project, settings::SettingsRecord* settings, QWidget* parent)
 {
-    if (!projecthasname(ws))
+    if (!project.hasname())
         return false;
     // The list must show the project as saved: a save that failed or was refused has already said why.
-    const SaveOutcome saved = saveProjectWithResult(ws);
+    const SaveOutcome saved = project.save();
     if (!saved.saved())
         return false;
 
-    BearingAssignmentDialog form17(ws.settings, parent);
+    BearingAssignmentDialog form17(settings, parent);
     {
         dialogs::WaitCursor wait;
         if (form17.loaded()) {

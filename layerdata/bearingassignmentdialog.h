@@ -25,7 +25,7 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
-struct Workspace;
+struct ProjectSource;
 
 namespace settings {
 struct SettingsRecord;
@@ -85,7 +85,9 @@ private:
 };
 
 // The menu command: the project must have a name and is saved first; a save that failed or was refused ends the
-// command. Then the dialog is filled from the saved project and shown modally. Returns whether it was shown.
-bool openbearingparamassignment(Workspace& ws, QWidget* parent = nullptr);
+// command. Then the dialog is filled from the saved project and shown modally; it keeps its automatic-save choice in
+// `settings` (may be null). Returns whether it was shown.
+bool openbearingparamassignment(const ProjectSource& project, settings::SettingsRecord* settings,
+                                QWidget* parent = nullptr);
 
 } // namespace layerdata

@@ -1,10 +1,9 @@
 #include "project/documentcommand.h"
 
-#include "core/workspace.h"
 #include "platform/dialogs.h"
 #include "platform/office/worddocument.h"
 #include "project/companiondocument.h"
-#include "project/saving.h"
+#include "project/projectsource.h"
 #include "settings/settingsrecord.h"
 
 #include <optional>
@@ -20,9 +19,9 @@ void tell(const DocumentFailure& failure)
 
 } // namespace
 
-QString rundocumentcommand(Workspace& ws, const DocumentCommand& command)
+QString rundocumentcommand(const ProjectSource& source, const DocumentCommand& command)
 {
-    if (!projecthasname(ws))
+    if (!source.hasname())
         return {};
     if (command.missingTemplate) {
         if (const QString missing = command.missingTemplate(); !missing.isEmpty()) {
@@ -31,7 +30,7 @@ QString rundocumentcommand(Workspace& ws, const DocumentCommand& command)
         }
     }
     // The document must show what was saved: a save that failed or was refused has already said why.
-    const SaveOutcome saved = saveProjectWithResult(ws);
+    const SaveOutcome saved = source.save();
     if (!saved.saved())
         return {};
     try {
@@ -65,6 +64,7 @@ QString rundocumentcommand(Workspace& ws, const DocumentCommand& command)
         return {};
     }
 
-    return showbesideproject(*document, *ws.projectPath, command.name, ws.settings ? ws.settings->worddir : QString(),
+    return showbesideproject(*document, source.projectFile, command.name,
+                             source.settings ? source.settings->worddir : QString(),
                              command.finish);
 }

@@ -11,7 +11,7 @@
 
 #include <functional>
 
-struct Workspace;
+struct ProjectSource;
 
 namespace office {
 class WordDocument;
@@ -41,5 +41,5 @@ struct DocumentCommand {
     std::function<void(const QString&)> finish;
 };
 
-// Runs the command on the open project: the path of the document written, empty when there is none.
-QString rundocumentcommand(Workspace& ws, const DocumentCommand& command);
+// Runs the command on the project `source` saves: the path of the document written, empty when there is none.
+QString rundocumentcommand(const ProjectSource& source, const DocumentCommand& command);

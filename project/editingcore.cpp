@@ -7,6 +7,7 @@
 #include "entry/fieldcontext.h"
 #include "entry/dptseries.h"
 #include "entry/layerstructure.h"
+#include "entry/phrasepanel.h"
 #include "entry/newborehole.h"
 #include "entry/registration.h"
 #include "entry/sectionstructure.h"
@@ -148,6 +149,32 @@ void EditingCore::showfield(const QString& field)
 void EditingCore::choosefield(const QString& field)
 {
     m_ws.state->currentfield = field;
+}
+
+void EditingCore::updatefieldcontext()
+{
+    const Announcement announced(*this);
+    ::updatefieldcontext(m_ws);
+}
+
+void EditingCore::repeatentryline(EntryList list)
+{
+    const Announcement announced(*this);
+    ::repeatentryline(m_ws, list);
+}
+
+void EditingCore::finishsoilpick(PhrasePanelState& panel)
+{
+    const Announcement announced(*this);
+    ::finishsoilpick(m_ws, panel);
+}
+
+ProjectSource EditingCore::projectsource()
+{
+    return {m_project->path, m_project->state.gcmc, m_ws.settings, [this] {
+                const Announcement announced(*this);
+                return saveProjectWithResult(m_ws);
+            }};
 }
 
 void EditingCore::attachwindow(EditorSurface& surface, settings::SettingsRecord& settings,
@@ -557,6 +584,12 @@ RegistrationResult EditingCore::commitnewborehole()
 {
     const Announcement announced(*this);
     return ::commitnewborehole(m_ws);
+}
+
+RegistrationResult EditingCore::settlenumberonmove()
+{
+    const Announcement announced(*this);
+    return services().commitnewborehole();
 }
 
 RegistrationResult EditingCore::settlenumberonclick()

@@ -11,15 +11,18 @@
 #include "core/editresults.h"
 #include "core/appstate.h"
 #include "core/workspace.h"
+#include "entry/entryrepetition.h"
 #include "project/merging.h"
 #include "project/partmodel.h"
+#include "project/projectsource.h"
 #include "project/saving.h"
 
 #include <QObject>
 #include <QString>
 
 #include <memory>
-#include <utility>
+
+struct PhrasePanelState;
 
 // The project an editing core owns: the state with the change flag, the open part, the borehole index and the
 // pending entry; the part model; the series memory; and the project file's path, empty for a project never saved.
@@ -47,15 +50,9 @@ public:
     const PartModel& parts() const { return m_project->parts; }
     const QString& projectFile() const { return m_project->path; }
 
-    // Runs an entry, report or drawing procedure of a lower subsystem on the core's workspace (`procedure` is
-    // called with a Workspace&) and returns what it returns; what the procedure changed of the open part, the
-    // change flag or the pending entry is announced once it has returned, as for the core's own operations.
-    template <typename Procedure>
-    decltype(auto) runprocedure(Procedure&& procedure)
-    {
-        const Announcement announced(*this);
-        return std::forward<Procedure>(procedure)(m_ws);
-    }
+    // What the report, the tables and the bearing assignment are handed: the project's file and name to read, the
+    // window's settings, and File > 保存工程 as this core runs it, announced like its other operations.
+    ProjectSource projectsource();
 
     // The window that shows the editor lends the core its surface, its settings, the correction tables and its
     // recent-project list; then it shows the empty project, the overview open and nothing changed, the series
@@ -86,6 +83,15 @@ public:
     // The user picked `field` in the field selector, which shows it already: it is the current field, and the field
     // jump that follows moves the caret into it, so nothing else runs for it here.
     void choosefield(const QString& field);
+    // The editor's caret moved by a key or a click (updatefieldcontext): the field becomes the one at the caret.
+    void updatefieldcontext();
+
+    // Enter in a list field of the open borehole or sections (entry/entryrepetition.h): the list's closing entry
+    // grows, or the caret moves on; a new continuous penetration series makes its head the field.
+    void repeatentryline(EntryList list);
+    // The phrase panel's follow-up to a soil name picked into the lithology description (finishsoilpick): the caret
+    // back after the name, the field the lithology again, and the panel on the soil's own descriptions.
+    void finishsoilpick(PhrasePanelState& panel);
 
     // File > 打开工程 for a chosen file (openproject): the overview open in the editor when `Opened`.
     OpenResult openproject(const QString& path);
@@ -144,6 +150,8 @@ public:
     // A click in the editor while a number waits: the number settled as Enter settles it, and nothing of it left
     // pending unless the user goes on correcting a refused number.
     RegistrationResult settlenumberonclick();
+    // A vertical caret key while a number waits: the number settled as Enter settles it.
+    RegistrationResult settlenumberonmove();
 
     // Completing a pending layer insertion in the per-layer blocks (insertlayer): what the Enter key runs behind a
     // depth typed into the depth list. The insertion is settled either way: a refused one is not tried again.

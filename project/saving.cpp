@@ -439,14 +439,6 @@ bool writeprojecttext(Workspace& ws, const QString& path, const QString& project
     return true;
 }
 
-bool projecthasname(const Workspace& ws)
-{
-    if (ws.projectPath && !ws.projectPath->trimmed().isEmpty())
-        return true;
-    dialogs::message(QStringLiteral("工程未取名保存！请先保存工程！"));
-    return false;
-}
-
 SaveOutcome saveProjectWithResult(Workspace& ws)
 {
     AppState& st = *ws.state;

@@ -88,10 +88,6 @@ struct SaveOutcome {
     bool saved() const { return result == SaveResult::Saved; }
 };
 
-// The commands that work on the saved project file (reports, tables, drawings of it) start only for a project that
-// has a file name; for one without, this says "工程未取名保存！请先保存工程！" and is false.
-bool projecthasname(const Workspace& ws);
-
 // File > 保存工程: asks for a file only when the project has none.
 SaveOutcome saveProjectWithResult(Workspace& ws);
 bool saveproject(Workspace& ws);

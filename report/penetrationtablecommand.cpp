@@ -1,12 +1,11 @@
 #include "report/penetrationtablecommand.h"
 
-#include "core/appstate.h"
-#include "core/workspace.h"
 #include "labstats/layerlabels.h"
 #include "labstats/tablecommands.h"
 #include "layerdata/layerwalk.h"
 #include "platform/office/worddocument.h"
 #include "project/documentcommand.h"
+#include "project/projectsource.h"
 #include "project/tabletemplates.h"
 #include "report/penetrationtable.h"
 #include "settings/settingsrecord.h"
@@ -15,27 +14,28 @@
 
 namespace report {
 
-QString makepenetrationtable(Workspace& ws, Penetration kind)
+QString makepenetrationtable(const ProjectSource& project, Penetration kind)
 {
     const bool spt = kind == Penetration::Spt;
     DocumentCommand command = tabledocumentcommand(
         spt ? TableTemplate::SptStatistics : TableTemplate::HeavyDptStatistics);
-    command.type = [&ws, kind, spt, name = command.name](office::WordDocument& document, const QString& projectText) {
+    command.type = [&project, kind, spt, name = command.name](office::WordDocument& document, const QString& projectText) {
         const layerdata::LayerWalk walk(projectText);
         labstats::tellunreadablerecords(walk);
-        const bool autocorrect = ws.settings
-            && (spt ? ws.settings->options.optautocorrectspt : ws.settings->options.optautocorrectheavydpt) != 0;
-        const labstats::LayerLabels labels(ws.settings ? ws.settings->options.layerlabelstyle : 1);
+        const settings::SettingsRecord* settings = project.settings;
+        const bool autocorrect = settings
+            && (spt ? settings->options.optautocorrectspt : settings->options.optautocorrectheavydpt) != 0;
+        const labstats::LayerLabels labels(settings ? settings->options.layerlabelstyle : 1);
         const QList<QStringList> rows = penetrationtablerows(walk, walk.collectlayernumbers(), labels, kind, autocorrect);
         // A table without a single test row would pass for statistics of tests that were never made.
         if (rows.isEmpty())
             throw DocumentFailure{QStringLiteral("本工程没有%1测试，未生成%2。")
                                       .arg(spt ? QStringLiteral("标贯") : QStringLiteral("重(Ⅱ)"), name)};
-        writepenetrationstatisticstable(document, ws.state->gcmc, QDate::currentDate(), rows);
+        writepenetrationstatisticstable(document, project.projectName, QDate::currentDate(), rows);
     };
     // A table cut short is not shown as the statistics.
     command.typingFailure = command.name + QStringLiteral("未完成：");
-    return rundocumentcommand(ws, command);
+    return rundocumentcommand(project, command);
 }
 
 } // namespace report

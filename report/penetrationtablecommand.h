@@ -9,11 +9,11 @@
 
 #include <QString>
 
-struct Workspace;
+struct ProjectSource;
 
 namespace report {
 
 // Runs the command; the path of the document written, or empty when none was.
-QString makepenetrationtable(Workspace& ws, Penetration kind);
+QString makepenetrationtable(const ProjectSource& project, Penetration kind);
 
 } // namespace report

@@ -1,6 +1,6 @@
 #include "report/reportcommand.h"
 
-#include "core/workspace.h"
+#include "project/projectsource.h"
 #include "labstats/progresswindow.h"
 #include "platform/dialogs.h"
 #include "platform/office/contentspages.h"
@@ -61,13 +61,13 @@ QString reporttemplatename(ReportPaper paper)
                                     : QStringLiteral("勘察报告A3《岩土工程勘察规范》");
 }
 
-QString makereport(Workspace& ws, ReportPaper paper)
+QString makereport(const ProjectSource& project, ReportPaper paper)
 {
     ReportState state;
-    return makereport(ws, paper, reportchapters(), state);
+    return makereport(project, paper, reportchapters(), state);
 }
 
-QString makereport(Workspace& ws, ReportPaper paper, const ReportChapters& chapters, ReportState& state)
+QString makereport(const ProjectSource& project, ReportPaper paper, const ReportChapters& chapters, ReportState& state)
 {
     state.reportabort = false;
     const QString templateName = reporttemplatename(paper);
@@ -85,12 +85,12 @@ QString makereport(Workspace& ws, ReportPaper paper, const ReportChapters& chapt
                                       .arg(templateName, missing.join(u'\n'))};
         ReportInput input;
         input.alltext = projectText;
-        input.projectPath = *ws.projectPath;
+        input.projectPath = project.projectFile;
         input.date = QDate::currentDate();
-        if (ws.settings) {
-            input.layerlabelstyle = ws.settings->options.layerlabelstyle;
-            input.optautocorrectspt = ws.settings->options.optautocorrectspt != 0;
-            input.optautocorrectheavydpt = ws.settings->options.optautocorrectheavydpt != 0;
+        if (const settings::SettingsRecord* settings = project.settings) {
+            input.layerlabelstyle = settings->options.layerlabelstyle;
+            input.optautocorrectspt = settings->options.optautocorrectspt != 0;
+            input.optautocorrectheavydpt = settings->options.optautocorrectheavydpt != 0;
         }
         ReportRun run(document, input, state);
         if (!run.walk.unreadableRecords().isEmpty())
@@ -106,7 +106,7 @@ QString makereport(Workspace& ws, ReportPaper paper, const ReportChapters& chapt
     };
     command.typingFailure = failed;
     command.finish = numbercontentspages;
-    return rundocumentcommand(ws, command);
+    return rundocumentcommand(project, command);
 }
 
 } // namespace report

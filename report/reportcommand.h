@@ -11,7 +11,7 @@
 
 #include <QString>
 
-struct Workspace;
+struct ProjectSource;
 
 namespace report {
 
@@ -21,9 +21,10 @@ enum class ReportPaper { A4, A3 };
 QString reporttemplatename(ReportPaper paper);
 
 // Runs the command with the standard chapter writers; the path of the document written, or empty when none was.
-QString makereport(Workspace& ws, ReportPaper paper);
+QString makereport(const ProjectSource& project, ReportPaper paper);
 // The same with the given writers, keeping what the run computed in `state`.
-QString makereport(Workspace& ws, ReportPaper paper, const ReportChapters& chapters, ReportState& state);
+QString makereport(const ProjectSource& project, ReportPaper paper, const ReportChapters& chapters,
+                   ReportState& state);
 
 // The last step on the written report: its contents take their page numbers as the word processor of this machine
 // lays it out. Without a converter nothing is done. While the converter works, the windows keep painting and a

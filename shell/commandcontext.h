@@ -1,10 +1,12 @@
 #pragma once
-// What a menu's commands work with, instead of the whole window: the editing core (the project, its operations, the
-// kind of part open and the procedures of the lower subsystems run on it), the editor surface (the editor and what
-// the window shows around it), the settings, the recent-project list, the menu items by name, the borehole list
-// beside the editor, and the window as the owner of the windows a command opens. Questions go to the dialog service
+// What a menu's commands work with, instead of the whole window: the editing core (the project, its operations and
+// the kind of part open), the editor surface (the editor and what the window shows around it), the settings, the
+// recent-project list, the CAD program the commands started last, the menu items by name, the borehole list beside
+// the editor, and the window as the owner of the windows a command opens. Questions go to the dialog service
 // (platform/dialogs.h), which every command reaches alike. A menu that works with more of the window names those
 // controls in a context of its own.
+
+#include "cad/cadcommands.h"
 
 #include <QStringList>
 
@@ -24,10 +26,15 @@ struct CommandContext {
     EditorSurface& surface;
     settings::SettingsRecord& settings;
     QStringList& recentfiles;
+    // The process id of the CAD program the commands started last, which their follow-ups address.
+    qint64& ReturnValue;
     // The borehole list: whether it is shown, and the part index of the borehole it shows selected (-1 for none).
     std::function<bool()> boreholeListShown;
     std::function<int()> listedBorehole;
     // The menu item of that name (nullptr for an unknown name).
     std::function<QAction*(const QString& name)> menuItem;
     QWidget& window;
+
+    // What the CAD commands work with.
+    cad::CadContext cadcontext() const { return {settings, surface, ReturnValue}; }
 };

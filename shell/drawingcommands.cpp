@@ -8,16 +8,21 @@
 
 #include <QAction>
 
+cad::CadContext MainWindow::cadcontext()
+{
+    return {settings, *editorSurface, ReturnValue};
+}
+
 void MainWindow::wireDrawingCommands()
 {
-    connect(&Timer5, &QTimer::timeout, this, [this] { editingCore.runprocedure(cad::Timer5_Timer); });
-    connect(&Timer9, &QTimer::timeout, this, [this] { editingCore.runprocedure(cad::Timer9_Timer); });
-    connect(&Timer10, &QTimer::timeout, this, [this] { editingCore.runprocedure(cad::Timer10_Timer); });
+    connect(&Timer5, &QTimer::timeout, this, [this] { cad::Timer5_Timer(cadcontext()); });
+    connect(&Timer9, &QTimer::timeout, this, [this] { cad::Timer9_Timer(cadcontext()); });
+    connect(&Timer10, &QTimer::timeout, this, [this] { cad::Timer10_Timer(cadcontext()); });
 }
 
 void FileMenu::munfilepreview_Click()
 {
-    c.core.runprocedure([this](Workspace& ws) { cad::startautocad(ws, [this] { return c.core.saveproject(); }); });
+    cad::startautocad(c.cadcontext(), c.core.projectFile(), [this] { return c.core.saveproject(); });
 }
 
 void FileMenu::nmufileprint_Click()

@@ -7,7 +7,6 @@
 #include "shell/mainwindow.h"
 
 #include "core/partnames.h"
-#include "entry/fieldcontext.h"
 #include "platform/commandlog.h"
 #include "platform/crlf.h"
 
@@ -221,12 +220,11 @@ void MainWindow::RichTextBox1_KeyUp(RichTextBox::KeyEvent& e)
         // A pending borehole that is not registered now (its number refused, its layers undivided) keeps the
         // caret where the refusal put it.
         if (vertical && state.pending.numberPending()
-            && editingCore.runprocedure([](Workspace& ws) { return ws.services->commitnewborehole(); })
-                   != RegistrationResult::Registered)
+            && editingCore.settlenumberonmove() != RegistrationResult::Registered)
             return;
 
         if (key == vbkey::Return || vertical || key == vbkey::Left || key == vbkey::Right)
-            editingCore.runprocedure(updatefieldcontext);
+            editingCore.updatefieldcontext();
     } catch (const RichTextBox::PositionError& e) {
         commandlog::failed("The editor's key release", e);
     }

@@ -8,7 +8,6 @@
 
 #include "core/fieldlabels.h"
 #include "core/partnames.h"
-#include "entry/fieldcontext.h"
 #include "entry/newborehole.h"
 #include "entry/registration.h"
 #include "platform/commandlog.h"
@@ -102,7 +101,7 @@ void MainWindow::RichTextBox1_MouseUp(const RichTextBox::MouseEvent& event)
             }
         }
 
-        editingCore.runprocedure(updatefieldcontext);
+        editingCore.updatefieldcontext();
 
         // A selection that reaches from a label into a value is given up where it starts; one that runs over a line
         // end ends before it.

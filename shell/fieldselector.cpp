@@ -87,7 +87,7 @@ bool MainWindow::fillsidepanel()
     // shown at every field change.
     if (!QFileInfo(phrases::systemphrasefile()).isFile())
         return false;
-    if (!editingCore.runprocedure([this](Workspace& ws) { return phrases::loadsystemphrases(ws, phrasepanel); })) {
+    if (!phrases::loadsystemphrases(editorSurface->sidePanel(), phrasepanel)) {
         // Reported once: the panel keeps its text until the phrase file is loaded again from its own commands.
         phrasepanel.RICHTEXTBOX5load = false;
         dialogs::message(QStringLiteral("辅助输入数据文件丢失，或文件太长！"));

@@ -100,7 +100,7 @@ void HelpMenu::Form4_Unload()
         panel.setText(*text);
         panel.setEnabled(true);
         w.phrasepanel.RICHTEXTBOX5load = false;
-        c.core.runprocedure([this](Workspace& ws) { ::showauxinputsection(ws, w.phrasepanel); });
+        ::showauxinputsection(c.surface, c.core.currentField(), w.phrasepanel);
     } else {
         // The panel keeps the guide; the next field change fills it with the phrases.
         dialogs::message(QStringLiteral("辅助输入数据文件丢失，或文件太长！"));

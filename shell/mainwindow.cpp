@@ -82,6 +82,7 @@ CommandContext MainWindow::commandContext()
         *editorSurface,
         settings,
         recentfiles,
+        ReturnValue,
         [this] { return !List4->isHidden(); },
         [this] {
             const int row = List4->currentRow();

@@ -209,6 +209,8 @@ private:
     void wireFileCommands();
     // The timers that complete the CAD program's commands.
     void wireDrawingCommands();
+    // What the CAD commands and their follow-ups work with.
+    cad::CadContext cadcontext();
     QAction* m_runsep = nullptr;
     // The field selector's handlers, the side panel's first fill and the editor's key rules.
     void setupFieldSelector();

@@ -44,8 +44,8 @@ struct MainWindowContext {
     ~MainWindowContext();
 
     // The editing core owns the project being edited: the window reads the part list and the project's path from
-    // it, changes the project through its operations and runs the entry, report and drawing procedures through it
-    // (runprocedure).
+    // it and changes the project through its operations; the report and table commands read the saved project
+    // through it (projectsource).
     EditingCore editingCore;
     const AppState& state = editingCore.state();
     const PartModel& parts = editingCore.parts();
@@ -89,6 +89,9 @@ struct MainWindowContext {
     QLabel* Label1 = nullptr;
     QProgressBar* ProgressBar1 = nullptr;
     QTimer Timer1, Timer2, Timer4, Timer5, Timer6, Timer7, Timer8, Timer9, Timer10, Timer11, Timer12;
+    // The process id of the CAD program the drawing and hatch commands started last: their follow-ups (Timer5,
+    // Timer9, Timer10) address it.
+    qint64 ReturnValue = 0;
     SymbolPalette* Form13 = nullptr; // the symbol palette, hidden until shown
 
     // Procedures of borehole entry that the window's field display and the editor's keys run. Each is empty until

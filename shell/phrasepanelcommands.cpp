@@ -33,10 +33,10 @@ QString phraseFolder()
 void MainWindow::wirePhrasePanel()
 {
     entryprocedures.showauxinputsection = [this] {
-        editingCore.runprocedure([this](Workspace& ws) { ::showauxinputsection(ws, phrasepanel); });
+        ::showauxinputsection(*editorSurface, editingCore.currentField(), phrasepanel);
     };
     entryprocedures.quickinsertauxitem = [this] {
-        editingCore.runprocedure([this](Workspace& ws) { ::quickinsertauxitem(ws, phrasepanel); });
+        ::quickinsertauxitem(*editorSurface, editingCore.currentField(), phrasepanel);
     };
     connect(&Timer8, &QTimer::timeout, this, &MainWindow::Timer8_Timer);
     connect(&Timer11, &QTimer::timeout, this, &MainWindow::Timer11_Timer);
@@ -97,7 +97,7 @@ void MainWindow::Timer11_Timer()
 
 void MainWindow::Timer8_Timer()
 {
-    editingCore.runprocedure([this](Workspace& ws) { finishsoilpick(ws, phrasepanel); });
+    editingCore.finishsoilpick(phrasepanel);
 }
 
 bool MainWindow::savephrasestosystemfile()
@@ -164,7 +164,7 @@ void SystemDataMenu::mnudatainput_Click()
         const dialogs::WaitCursor busy;
         const std::optional<QString> text = phrases::readphrasetext(*path);
         if (text)
-            c.core.runprocedure([&](Workspace& ws) { phrases::showphrasetext(ws, *text); });
+            phrases::showphrasetext(c.surface.sidePanel(), *text);
         else
             dialogs::message(QStringLiteral("文件") + *path + QStringLiteral("太长，请用其他文本编辑器打开并修改！"));
     }
@@ -183,22 +183,22 @@ void SystemDataMenu::mnudatasys_Click()
     c.surface.sidePanel().setText(*text);
     c.surface.sidePanel().setEnabled(true);
     w.phrasepanel.RICHTEXTBOX5load = false;
-    c.core.runprocedure([this](Workspace& ws) { ::showauxinputsection(ws, w.phrasepanel); });
+    ::showauxinputsection(c.surface, c.core.currentField(), w.phrasepanel);
 }
 
 void SystemDataMenu::clearyxm_Click()
 {
-    c.core.runprocedure([this](Workspace& ws) { ::clearyxm(ws, w.phrasepanel); });
+    ::clearyxm(c.surface.sidePanel(), w.phrasepanel);
 }
 
 void SystemDataMenu::clearms_Click()
 {
-    c.core.runprocedure([this](Workspace& ws) { ::clearms(ws, w.phrasepanel); });
+    ::clearms(c.surface.sidePanel(), w.phrasepanel);
 }
 
 void SystemDataMenu::record_Click()
 {
-    c.core.runprocedure([this](Workspace& ws) { recordlithologydescription(ws, w.phrasepanel); });
+    recordlithologydescription(c.surface, c.core.currentField(), w.phrasepanel);
 }
 
 void MainWindow::RichTextBox5_KeyDown(RichTextBox::KeyEvent& e)

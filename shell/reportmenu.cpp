@@ -105,52 +105,40 @@ QString ReportMenu::opencompanionworkbook(report::CompanionWorkbook workbook)
 
 QString ReportMenu::mnubgcgtj_Click()
 {
-    return c.core.runprocedure([&](Workspace& ws) {
-        return report::makepenetrationtable(ws, report::Penetration::Spt);
-    });
+    return report::makepenetrationtable(c.core.projectsource(), report::Penetration::Spt);
 }
 
 QString ReportMenu::mnucgtj_Click()
 {
-    return c.core.runprocedure([&](Workspace& ws) {
-        return report::makepenetrationtable(ws, report::Penetration::HeavyDpt);
-    });
+    return report::makepenetrationtable(c.core.projectsource(), report::Penetration::HeavyDpt);
 }
 
 QString ReportMenu::wllxh_Click()
 {
-    return c.core.runprocedure([&](Workspace& ws) {
-        return labstats::makelabindextable(ws, labstats::LabTableLayout::Landscape, &c.window);
-    });
+    return labstats::makelabindextable(c.core.projectsource(), labstats::LabTableLayout::Landscape, &c.window);
 }
 
 QString ReportMenu::wllxv_Click()
 {
-    return c.core.runprocedure([&](Workspace& ws) {
-        return labstats::makelabindextable(ws, labstats::LabTableLayout::Portrait, &c.window);
-    });
+    return labstats::makelabindextable(c.core.projectsource(), labstats::LabTableLayout::Portrait, &c.window);
 }
 
 QString ReportMenu::ytctjb_Click()
 {
-    return c.core.runprocedure(labstats::makelayerfeaturetable);
+    return labstats::makelayerfeaturetable(c.core.projectsource());
 }
 
 QString ReportMenu::mnureportjs_Click()
 {
-    return c.core.runprocedure(labstats::makeworkloadtable);
+    return labstats::makeworkloadtable(c.core.projectsource());
 }
 
 QString ReportMenu::A4REPORT_Click()
 {
-    return c.core.runprocedure([&](Workspace& ws) {
-        return report::makereport(ws, report::ReportPaper::A4);
-    });
+    return report::makereport(c.core.projectsource(), report::ReportPaper::A4);
 }
 
 QString ReportMenu::A3REPORT_Click()
 {
-    return c.core.runprocedure([&](Workspace& ws) {
-        return report::makereport(ws, report::ReportPaper::A3);
-    });
+    return report::makereport(c.core.projectsource(), report::ReportPaper::A3);
 }

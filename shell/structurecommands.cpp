@@ -22,13 +22,13 @@ void MainWindow::wireStructureCommands()
 {
     EntryProcedures& p = entryprocedures;
     p.insertlayer = [this] { editingCore.insertlayer(); };
-    p.repeatundisturbedsampleline = [this] { editingCore.runprocedure(::repeatundisturbedsampleline); };
-    p.repeatdisturbedsampleline = [this] { editingCore.runprocedure(::repeatdisturbedsampleline); };
-    p.repeatrocksampleline = [this] { editingCore.runprocedure(::repeatrocksampleline); };
-    p.repeatsptline = [this] { editingCore.runprocedure(::repeatsptline); };
-    p.repeatdptblowline = [this] { editingCore.runprocedure(::repeatdptblowline); };
-    p.repeatheavydptline = [this] { editingCore.runprocedure(::repeatheavydptline); };
-    p.repeatsectionholeline = [this] { editingCore.runprocedure(::repeatsectionholeline); };
+    p.repeatundisturbedsampleline = [this] { editingCore.repeatentryline(EntryList::UndisturbedSamples); };
+    p.repeatdisturbedsampleline = [this] { editingCore.repeatentryline(EntryList::DisturbedSamples); };
+    p.repeatrocksampleline = [this] { editingCore.repeatentryline(EntryList::RockSamples); };
+    p.repeatsptline = [this] { editingCore.repeatentryline(EntryList::Spt); };
+    p.repeatdptblowline = [this] { editingCore.repeatentryline(EntryList::DptBlows); };
+    p.repeatheavydptline = [this] { editingCore.repeatentryline(EntryList::HeavyDpt); };
+    p.repeatsectionholeline = [this] { editingCore.repeatentryline(EntryList::SectionHoles); };
 
     connect(list5, &QListWidget::itemClicked, this, [this] { list5_Click(); });
 }

@@ -74,18 +74,17 @@ void SystemDataMenu::mnudatahwwc_Click()
 
 void SystemDataMenu::mnudatahwyl_Click()
 {
-    c.core.runprocedure(cad::mnudatahwyl_Click);
+    cad::mnudatahwyl_Click(c.cadcontext());
 }
 
 void SystemDataMenu::mnudatayxms_Click()
 {
-    c.core.runprocedure(cad::mnudatayxms_Click);
+    cad::mnudatayxms_Click(c.cadcontext());
 }
 
 bool SystemDataMenu::yttcspz_Click()
 {
-    return c.core.runprocedure(
-        [this](Workspace& ws) { return layerdata::openbearingparamassignment(ws, &c.window); });
+    return layerdata::openbearingparamassignment(c.core.projectsource(), &c.settings, &c.window);
 }
 
 bool SystemDataMenu::openparameterworkbook(const QString& fileName)

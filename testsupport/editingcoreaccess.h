@@ -1,7 +1,7 @@
 #pragma once
 // The one seam through which tests reach an editing core's workspace: to give it their own surface and scripted
 // services, and to set up a project's state directly where a test starts from a given state. The program reaches
-// the workspace only through the core's operations and procedure runs.
+// the workspace only through the core's operations.
 
 #include "core/workspace.h"
 #include "project/editingcore.h"

@@ -4,14 +4,13 @@
 #include "cad/cadbridge.h"
 #include "cad/cadcommands.h"
 #include "settings/settingsrecord.h"
-#include "core/workspace.h"
+#include "core/editorsurface.h"
 #include "platform/installroot.h"
 #include "platform/launcher.h"
 #include "testsupport/recordinglauncher.h"
 #include "platform/richtextbox.h"
 #include "testsupport/recordingsurface.h"
 #include "testsupport/scripteddialogs.h"
-#include "testsupport/scriptedservices.h"
 #include "tests/cad/standincad.h"
 #include "testsupport/testsupport.h"
 
@@ -69,26 +68,17 @@ public:
 struct Commands {
     TemporaryRoot root;
     dialogs::ScriptedDialogs dialogs;
-    AppState state;
     SettingsRecord settings;
     RecordingSurface surface;
-    ScriptedServices services;
     RichTextBox& editor = surface.RichTextBox1;
     QString projectPath;
-    Workspace ws;
+    qint64 ReturnValue = 0;
+    CadContext cad{settings, surface, ReturnValue};
     int saves = 0;
     // What becomes of the save the drawing command asks for.
     SaveResult saveResult = SaveResult::Saved;
 
-    Commands()
-    {
-        EXPECT_TRUE(installroot::ensure(QStringLiteral(MIRT_DATA_SOURCE_DIR)));
-        ws.state = &state;
-        ws.settings = &settings;
-        ws.surface = &surface;
-        ws.services = &services;
-        ws.projectPath = &projectPath;
-    }
+    Commands() { EXPECT_TRUE(installroot::ensure(QStringLiteral(MIRT_DATA_SOURCE_DIR))); }
 
     std::function<SaveResult()> saveproject()
     {
@@ -108,11 +98,11 @@ struct Commands {
     void runFollowUp(FollowUp followUp)
     {
         if (followUp == FollowUp::Drawing)
-            Timer5_Timer(ws);
+            Timer5_Timer(cad);
         else if (followUp == FollowUp::HatchPreview)
-            Timer9_Timer(ws);
+            Timer9_Timer(cad);
         else
-            Timer10_Timer(ws);
+            Timer10_Timer(cad);
     }
 };
 
@@ -141,14 +131,14 @@ TEST(CadCommands, ProgramStartModeStartsTheProgramWithItsCommandScriptAndTheTime
         t.settings.acaddir = cad.program;
         t.settings.acadstartmode = QString::fromLatin1(c.startMode);
         t.projectPath = t.root.file(QStringLiteral("p.txt"));
-        t.state.ReturnValue = 0;
+        t.ReturnValue = 0;
 
         if (c.command == &drawingCommand)
-            EXPECT_EQ(startautocad(t.ws, t.saveproject()), DrawingStart::Handed);
+            EXPECT_EQ(startautocad(t.cad, t.projectPath, t.saveproject()), DrawingStart::Handed);
         else if (c.command == &hatchPreviewCommand)
-            mnudatahwyl_Click(t.ws);
+            mnudatahwyl_Click(t.cad);
         else
-            mnudatayxms_Click(t.ws);
+            mnudatayxms_Click(t.cad);
 
         // The command's own follow-up, with the command's delay, and no other.
         const FollowUp followUp = Commands::followUpOf(*c.command);
@@ -160,7 +150,7 @@ TEST(CadCommands, ProgramStartModeStartsTheProgramWithItsCommandScriptAndTheTime
                                                     QStringLiteral("arg=") + cadCommandScriptPath(),
                                                     QStringLiteral("script=[") + QString::fromLatin1(c.script) + QLatin1Char(']')}));
         EXPECT_EQ(cadCommandScriptPath(), t.root.file(QStringLiteral("cadcommand.scr")));
-        EXPECT_EQ(t.state.ReturnValue, 1);
+        EXPECT_EQ(t.ReturnValue, 1);
         EXPECT_EQ(t.saves, c.command == &drawingCommand ? 1 : 0);
         EXPECT_TRUE(t.dialogs.messages().isEmpty());
 
@@ -201,16 +191,16 @@ TEST(CadCommands, DrawingCommandStopsBeforeTheProgramWhenTheProjectIsNotSaved)
         t.settings.acaddir = cad.program;
         t.projectPath = QString::fromUtf16(c.projectPath);
         t.saveResult = c.saveResult;
-        t.state.ReturnValue = 7;
+        t.ReturnValue = 7;
         t.editor.setVisible(false);
 
-        EXPECT_EQ(startautocad(t.ws, t.saveproject()), c.started);
+        EXPECT_EQ(startautocad(t.cad, t.projectPath, t.saveproject()), c.started);
 
         EXPECT_EQ(t.saves, c.saves);
         EXPECT_TRUE(recorder.requests.empty());
         EXPECT_FALSE(QFile::exists(cadCommandScriptPath()));
         EXPECT_FALSE(t.surface.isScheduled(FollowUp::Drawing));
-        EXPECT_EQ(t.state.ReturnValue, 7);
+        EXPECT_EQ(t.ReturnValue, 7);
         EXPECT_FALSE(t.dialogs.waitCursorOn());
         if (c.message) {
             EXPECT_EQ(t.dialogs.messages(), QStringList{QString::fromUtf16(c.message)});
@@ -243,19 +233,19 @@ TEST(CadCommands, AProgramThatCannotStartIsReportedAndArmsNoTimer)
         SCOPED_TRACE(c.name);
         t.dialogs.clear();
         t.settings.acaddir = c.program;
-        t.state.ReturnValue = 7;
-        mnudatayxms_Click(t.ws);
+        t.ReturnValue = 7;
+        mnudatayxms_Click(t.cad);
         const QStringList messages = t.dialogs.messages();
         ASSERT_EQ(messages.size(), 1);
         EXPECT_TRUE(messages[0].startsWith(QStringLiteral("不能运行AutoCAD!\n")));
         EXPECT_FALSE(t.surface.isScheduled(FollowUp::HatchEdit));
-        EXPECT_EQ(t.state.ReturnValue, 7);
+        EXPECT_EQ(t.ReturnValue, 7);
         EXPECT_FALSE(QFile::exists(cadCommandScriptPath()));
     }
     // No program configured: the user is told where to set one.
     t.dialogs.clear();
     t.settings.acaddir.clear();
-    mnudatayxms_Click(t.ws);
+    mnudatayxms_Click(t.cad);
     EXPECT_EQ(t.dialogs.messages(), QStringList{QString::fromUtf16(noCadProgramMessage)});
     EXPECT_FALSE(t.surface.isScheduled(FollowUp::HatchEdit));
     EXPECT_FALSE(cad.ranWithin(300));
@@ -268,8 +258,8 @@ TEST(CadCommands, AutomationStartModeHasNoServerHereAndSaysSo)
     t.settings.acaddir = cad.program;
     t.settings.acadstartmode = QStringLiteral("VBA");
     t.projectPath = t.root.file(QStringLiteral("p.txt"));
-    startautocad(t.ws, t.saveproject());
-    mnudatahwyl_Click(t.ws);
+    startautocad(t.cad, t.projectPath, t.saveproject());
+    mnudatahwyl_Click(t.cad);
     EXPECT_EQ(t.dialogs.messages(), QStringList({QStringLiteral("不能运行AutoCAD!"), QStringLiteral("不能运行AutoCAD!")}));
     EXPECT_EQ(t.saves, 1);
     EXPECT_FALSE(t.surface.isScheduled(FollowUp::Drawing));
@@ -312,13 +302,13 @@ TEST(CadCommands, AutomationStartModeDecisions)
         t.settings.acaddir = c.configured;
         t.settings.acadstartmode = QStringLiteral("VBA");
         t.projectPath = QStringLiteral("p.txt");
-        startautocad(t.ws, t.saveproject());
+        startautocad(t.cad, t.projectPath, t.saveproject());
         EXPECT_EQ(bridge.calls, c.calls);
         EXPECT_EQ(t.surface.isScheduled(FollowUp::Drawing), c.timerArmed);
         EXPECT_EQ(t.dialogs.messages(), c.message ? QStringList{QString::fromUtf16(c.message)} : QStringList());
         if (c.timerArmed) {
-            EXPECT_EQ(t.state.ReturnValue, 100);
-            Timer5_Timer(t.ws);
+            EXPECT_EQ(t.ReturnValue, 100);
+            Timer5_Timer(t.cad);
             EXPECT_EQ(bridge.calls.last(), QStringLiteral("complete 100 [G ] 49"));
             EXPECT_FALSE(t.surface.isScheduled(FollowUp::Drawing));
         }
@@ -331,12 +321,12 @@ TEST(CadCommands, TwoStartsBeforeTheTimerFiresAddressTheLatestProgram)
     ScriptedAutomationBridge bridge;
     ScopedCadBridge installed(&bridge);
     t.settings.acaddir = QStringLiteral("/usr/bin/librecad");
-    mnudatahwyl_Click(t.ws);
-    mnudatayxms_Click(t.ws);
+    mnudatahwyl_Click(t.cad);
+    mnudatayxms_Click(t.cad);
     EXPECT_TRUE(t.surface.isScheduled(FollowUp::HatchPreview));
     EXPECT_TRUE(t.surface.isScheduled(FollowUp::HatchEdit));
-    Timer9_Timer(t.ws);
-    Timer10_Timer(t.ws);
+    Timer9_Timer(t.cad);
+    Timer10_Timer(t.cad);
     EXPECT_EQ(bridge.calls,
               QStringList({"start /usr/bin/librecad [VS ]", "start /usr/bin/librecad [E ]", "complete 101 [VS ] 36",
                            "complete 101 [E ] 42"}));

@@ -7,12 +7,9 @@
 #include "settings/settingsrecord.h"
 #include "cad/startuplisp.h"
 #include "cad/systemconfigdialog.h"
-#include "core/appstate.h"
-#include "core/workspace.h"
 #include "platform/installroot.h"
 #include "testsupport/recordingsurface.h"
 #include "testsupport/scripteddialogs.h"
-#include "testsupport/scriptedservices.h"
 #include "testsupport/testsupport.h"
 
 #include <QDir>
@@ -232,17 +229,12 @@ TEST(SystemConfig, AnEmptyCadPathMeansNotInstalledAndTheDrawingCommandsSaySo)
     EXPECT_EQ(c.settings.worddir, writer);
     EXPECT_EQ(loadsettingsrecord().worddir, writer);
 
-    AppState state;
     RecordingSurface surface;
-    ScriptedServices services;
-    Workspace ws;
-    ws.state = &state;
-    ws.settings = &c.settings;
-    ws.surface = &surface;
-    ws.services = &services;
+    qint64 ReturnValue = 0;
+    const CadContext cad{c.settings, surface, ReturnValue};
     for (const auto& command : {mnudatahwyl_Click, mnudatayxms_Click}) {
         c.dialogs.clear();
-        command(ws);
+        command(cad);
         EXPECT_EQ(c.dialogs.messages(), QStringList{QString::fromUtf16(noCadProgramMessage)});
     }
 }

@@ -59,7 +59,7 @@ protected:
         state.currentfield.clear();
         panel.setText(smallPhrases);
         // The window shows a new field's section, as the main window's field display does.
-        surface.fieldChanged = [this] { showauxinputsection(ws, phrasestate); };
+        surface.fieldChanged = [this] { showauxinputsection(surface, state.currentfield, phrasestate); };
     }
 
     void setField(const QString& field) { showfield(ws, field); }
@@ -209,7 +209,7 @@ TEST_F(PhrasePanel, TypedNumberBecomesThePhraseOfTheShownSection)
         setField(QStringLiteral("钻孔概况"));
         setField(field);
         typed(QStringLiteral("值："), QString::fromUtf16(c.typed), crlf + QStringLiteral("下一行"));
-        quickinsertauxitem(ws, phrasestate);
+        quickinsertauxitem(surface, state.currentfield, phrasestate);
         EXPECT_EQ(editor.text(), QStringLiteral("值：") + QString::fromUtf16(c.result) + crlf + QStringLiteral("下一行"))
             << field.toStdString() << " " << QString::fromUtf16(c.typed).toStdString();
     }
@@ -217,7 +217,7 @@ TEST_F(PhrasePanel, TypedNumberBecomesThePhraseOfTheShownSection)
     setField(QStringLiteral("钻孔概况"));
     setField(QStringLiteral("状态密度"));
     typed({}, QStringLiteral("2"));
-    quickinsertauxitem(ws, phrasestate);
+    quickinsertauxitem(surface, state.currentfield, phrasestate);
     EXPECT_EQ(panel.selText(), QStringLiteral("硬塑"));
     EXPECT_EQ(editor.selStart(), 2);
 }
@@ -235,7 +235,7 @@ TEST_F(PhrasePanel, OverviewPickPutsInThePhraseAndShowsTheNextFieldsSection)
     editor.setSelStart(field2Value);
     editor.setSelText(QStringLiteral("2"));
     phrasestate.RICHTEXTBOX5numstr = QStringLiteral("2");
-    quickinsertauxitem(ws, phrasestate);
+    quickinsertauxitem(surface, state.currentfield, phrasestate);
     EXPECT_TRUE(editor.text().contains(QStringLiteral("委托单位：\r\n乙公司\r\n")));
     EXPECT_EQ(phrasestate.RICHTEXTBOX5selstart, 0); // field 3 has no section here
 }
@@ -249,7 +249,7 @@ TEST_F(PhrasePanel, NumberTypedBeforeACaretMoveInsertsNothing)
         editor.setText(QStringLiteral("2可塑"));
         editor.setSelStart(3);
         phrasestate.RICHTEXTBOX5numstr = QStringLiteral("2");
-        quickinsertauxitem(ws, phrasestate);
+        quickinsertauxitem(surface, state.currentfield, phrasestate);
         EXPECT_EQ(editor.text(), QStringLiteral("2可塑")) << QString::fromUtf16(field).toStdString();
         EXPECT_EQ(phrasestate.RICHTEXTBOX5num, 0);
         EXPECT_FALSE(surface.isScheduled(FollowUp::SoilDetails));
@@ -272,7 +272,7 @@ TEST_F(PhrasePanel, LithologyPickTakesASoilNameThenOneOfItsDescriptions)
         setField(QStringLiteral("钻孔概况"));
         setField(QStringLiteral("岩性描述"));
         typed({}, QString::fromUtf16(c.soil), crlf);
-        quickinsertauxitem(ws, phrasestate);
+        quickinsertauxitem(surface, state.currentfield, phrasestate);
         ASSERT_TRUE(surface.isScheduled(FollowUp::SoilDetails));
         const int afterSoil = editor.selStart();
         EXPECT_EQ(phrasestate.RICHTEXTBOX5num, afterSoil);
@@ -285,7 +285,7 @@ TEST_F(PhrasePanel, LithologyPickTakesASoilNameThenOneOfItsDescriptions)
         const QString second = QString::fromUtf16(c.description);
         editor.setSelText(second);
         phrasestate.RICHTEXTBOX5numstr = second;
-        quickinsertauxitem(ws, phrasestate);
+        quickinsertauxitem(surface, state.currentfield, phrasestate);
         EXPECT_EQ(editor.text(), QString::fromUtf16(c.result) + crlf) << QString::fromUtf16(c.result).toStdString();
         EXPECT_EQ(phrasestate.RICHTEXTBOX5num, 0);
         EXPECT_EQ(phrasestate.RICHTEXTBOX5selstart, headPosition(QStringLiteral("岩土名称："))); // back to the soil names
@@ -296,7 +296,7 @@ TEST_F(PhrasePanel, SoilPickedOnTheLastLayerKeepsItsSecondStage)
 {
     setField(QStringLiteral("岩性描述"));
     typed(QStringLiteral("粉质黏土：灰褐色\r\n"), QStringLiteral("1"), crlf + QStringLiteral("分层号："));
-    quickinsertauxitem(ws, phrasestate);
+    quickinsertauxitem(surface, state.currentfield, phrasestate);
     const int afterSoil = editor.selStart();
     // Enter takes the caret into the next field, whose lookup ends the pick.
     editor.setSelStart(editor.textLength());
@@ -310,7 +310,7 @@ TEST_F(PhrasePanel, SoilPickedOnTheLastLayerKeepsItsSecondStage)
     EXPECT_EQ(phrasestate.RICHTEXTBOX5selstart, headPosition(QStringLiteral("粉质黏土：")));
     editor.setSelText(QStringLiteral("1"));
     phrasestate.RICHTEXTBOX5numstr = QStringLiteral("1");
-    quickinsertauxitem(ws, phrasestate);
+    quickinsertauxitem(surface, state.currentfield, phrasestate);
     EXPECT_TRUE(editor.text().contains(QStringLiteral("\r\n粉质黏土：灰褐色，可塑\r\n")));
 }
 
@@ -401,7 +401,7 @@ TEST_F(PhrasePanel, RecorderReadsTheLayerAtTheCaretAndSaysWhatIsMissing)
         const int caret = editor.selStart();
         setField(QString::fromUtf16(c.field));
         phrasestate.RICHTEXTBOX5load = !c.loaded;
-        recordlithologydescription(ws, phrasestate);
+        recordlithologydescription(surface, state.currentfield, phrasestate);
         EXPECT_EQ(editor.selStart(), caret);
         EXPECT_TRUE(editor.isVisible());
         EXPECT_TRUE(panel.isVisible());
@@ -426,7 +426,7 @@ TEST_F(PhrasePanel, RecorderReadsTheLayerAtTheCaretAndSaysWhatIsMissing)
     editor.setSelStart(4);
     phrasestate.RICHTEXTBOX5load = false;
     setField(QStringLiteral("岩性描述"));
-    recordlithologydescription(ws, phrasestate);
+    recordlithologydescription(surface, state.currentfield, phrasestate);
     EXPECT_EQ(dialogs.messages(), QStringList{QStringLiteral("岩性描述录制：请将光标移至欲录制的岩性描述层处！")});
     EXPECT_EQ(panel.text(), smallPhrases);
 }
@@ -436,10 +436,10 @@ TEST_F(PhrasePanel, ClearingCommandsAskAndEmptyTheirPart)
     // Soil names: the lines between the head and the next soil's head become three line breaks.
     phrasestate.RICHTEXTBOX5load = false;
     dialogs.answer(dialogs::Answer::Cancel);
-    clearyxm(ws, phrasestate);
+    clearyxm(panel, phrasestate);
     EXPECT_EQ(panel.text(), smallPhrases);
     dialogs.answer(dialogs::Answer::Ok);
-    clearyxm(ws, phrasestate);
+    clearyxm(panel, phrasestate);
     EXPECT_TRUE(panel.text().contains(QStringLiteral("*****岩土名称：\r\n\r\n\r\n\r\n\r\n*****粉质黏土：")));
     EXPECT_EQ(dialogs.messages(), (QStringList{QStringLiteral("将清除辅助数据窗口中的岩土名称！是否继续？"),
                                                 QStringLiteral("将清除辅助数据窗口中的岩土名称！是否继续？")}));
@@ -448,7 +448,7 @@ TEST_F(PhrasePanel, ClearingCommandsAskAndEmptyTheirPart)
     dialogs.clear();
     dialogs.answer(dialogs::Answer::Ok);
     panel.setText(smallPhrases);
-    clearms(ws, phrasestate);
+    clearms(panel, phrasestate);
     const int area = int(smallPhrases.indexOf(QStringLiteral("*****岩土名称：")));
     // The three characters kept at the end begin inside a line break, which stays whole.
     EXPECT_EQ(panel.text(), smallPhrases.left(area) + QString(40, u' ') + smallPhrases.right(4));
@@ -464,7 +464,7 @@ TEST_F(PhrasePanel, ClearingCommandsAskAndEmptyTheirPart)
         dialogs.clear();
         dialogs.answer(dialogs::Answer::Ok);
         panel.setText(r.text);
-        clearms(ws, phrasestate);
+        clearms(panel, phrasestate);
         EXPECT_EQ(panel.text(), r.text);
         const QStringList expected = r.message ? QStringList{QStringLiteral("将清除辅助数据窗口中的岩土描述！是否继续？"),
                                                              QString::fromUtf16(r.message)}
@@ -475,8 +475,8 @@ TEST_F(PhrasePanel, ClearingCommandsAskAndEmptyTheirPart)
     // Nothing loaded yet: nothing is asked.
     dialogs.clear();
     phrasestate.RICHTEXTBOX5load = true;
-    clearyxm(ws, phrasestate);
-    clearms(ws, phrasestate);
+    clearyxm(panel, phrasestate);
+    clearms(panel, phrasestate);
     EXPECT_EQ(dialogs.messages(), (QStringList{QStringLiteral("未装入辅助数据！"), QStringLiteral("未装入辅助数据！")}));
 }
 
@@ -564,7 +564,7 @@ TEST_F(PhrasePanel, ShippedPhraseFileHoldsEverySectionTheLookupsUse)
         if (field == QStringLiteral("工程概况"))
             return;
         typed({}, QStringLiteral("1"));
-        quickinsertauxitem(ws, phrasestate);
+        quickinsertauxitem(surface, state.currentfield, phrasestate);
         EXPECT_NE(editor.text(), QStringLiteral("1")) << section.toStdString();
     };
 

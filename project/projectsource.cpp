@@ -1,0 +1,11 @@
+#include "project/projectsource.h"
+
+#include "platform/dialogs.h"
+
+bool ProjectSource::hasname() const
+{
+    if (!projectFile.trimmed().isEmpty())
+        return true;
+    dialogs::message(QStringLiteral("工程未取名保存！请先保存工程！"));
+    return false;
+}
