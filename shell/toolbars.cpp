@@ -142,16 +142,6 @@ void MainWindow::runtoolbarcommand(const ToolbarButton& button)
         moveboreholeup(false);
         return;
     }
-    if (!main && button.index == 12) {
-        // Only while the part selector shows a borehole; the menu command's own checks come first.
-        if (Combo1->currentIndex() < PartModel::firstBoreholeIndex) {
-            if (boreholepartshown())
-                RichTextBox1.setFocus();
-            return;
-        }
-        m_commands.run(QStringLiteral("muneditdel"));
-        return;
-    }
     if (!main && button.index == paletteButtonIndex) {
         toolbarpaletteswitch();
         return;

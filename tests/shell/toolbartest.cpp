@@ -2,6 +2,7 @@
 // click on it runs (recorded instead of run); the buttons that depart from their menu commands; the palette button's
 // three indicators; the focus staying in the editor; and a picture of the window with both toolbars kept for review.
 
+#include "core/partnames.h"
 #include "platform/installroot.h"
 #include "platform/richtextedit.h"
 #include "project/opening.h"
@@ -353,30 +354,40 @@ TEST_F(Toolbars, MoveUpByTheButtonActsOnTheOpenBoreholeWhateverTheFieldSelectorS
 TEST_F(Toolbars, DeleteByTheButtonNeedsAnOpenBoreholeAndTheListShowingIt)
 {
     openExample();
-    choose(QStringLiteral("ZK3"));
     const QStringList order = boreholes();
 
+    // No borehole open: the button is not offered, and a click asks nothing.
+    for (const QString& part : {partnames::overview(), partnames::sections(), partnames::newBorehole()}) {
+        SCOPED_TRACE(part.toStdString());
+        choose(part);
+        EXPECT_FALSE(main->toolbarAction(Toolbar::Entry, 12)->isEnabled());
+        clickToolbarButton(*main, Toolbar::Entry, 12);
+        EXPECT_TRUE(dialogs.asked().isEmpty());
+        EXPECT_EQ(boreholes(), order);
+    }
+
     // The list hidden: only the focus goes to the editor.
+    choose(QStringLiteral("ZK3"));
+    EXPECT_TRUE(main->toolbarAction(Toolbar::Entry, 12)->isEnabled());
     inside(*main).List4->hide();
     clickToolbarButton(*main, Toolbar::Entry, 12);
     EXPECT_TRUE(dialogs.asked().isEmpty());
     EXPECT_EQ(boreholes(), order);
 
-    // A borehole field on the overview's part (the part selector below the boreholes): nothing is asked.
+    // The part selector showing another part does not change which borehole is open: the button acts on it, and
+    // the user's cancel keeps it.
     inside(*main).List4->show();
     {
         const QSignalBlocker quiet(inside(*main).Combo1);
         inside(*main).Combo1->setCurrentIndex(0);
     }
+    dialogs.answer(Answer::Cancel);
     clickToolbarButton(*main, Toolbar::Entry, 12);
-    EXPECT_TRUE(dialogs.asked().isEmpty());
+    ASSERT_EQ(dialogs.asked().size(), 1);
     EXPECT_EQ(boreholes(), order);
-    {
-        const QSignalBlocker quiet(inside(*main).Combo1);
-        inside(*main).Combo1->setCurrentIndex(inside(*main).state.combo1listindex);
-    }
 
     // The open borehole selected in the shown list: the command's question, then the deletion.
+    dialogs.clear();
     dialogs.answer(Answer::Ok);
     clickToolbarButton(*main, Toolbar::Entry, 12);
     ASSERT_EQ(dialogs.asked().size(), 1);
