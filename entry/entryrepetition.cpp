@@ -288,15 +288,15 @@ void repeatsectionholeline(Workspace& ws)
     });
 }
 
-void repeatentryline(Workspace& ws, EntryList list)
+void repeatentryline(Workspace& ws, RepeatedLine line)
 {
-    switch (list) {
-    case EntryList::UndisturbedSamples: repeatundisturbedsampleline(ws); return;
-    case EntryList::DisturbedSamples: repeatdisturbedsampleline(ws); return;
-    case EntryList::RockSamples: repeatrocksampleline(ws); return;
-    case EntryList::Spt: repeatsptline(ws); return;
-    case EntryList::HeavyDpt: repeatheavydptline(ws); return;
-    case EntryList::DptBlows: repeatdptblowline(ws); return;
-    case EntryList::SectionHoles: repeatsectionholeline(ws); return;
+    switch (line) {
+    case RepeatedLine::UndisturbedSample: repeatundisturbedsampleline(ws); return;
+    case RepeatedLine::DisturbedSample: repeatdisturbedsampleline(ws); return;
+    case RepeatedLine::RockSample: repeatrocksampleline(ws); return;
+    case RepeatedLine::Spt: repeatsptline(ws); return;
+    case RepeatedLine::HeavyDpt: repeatheavydptline(ws); return;
+    case RepeatedLine::DptBlows: repeatdptblowline(ws); return;
+    case RepeatedLine::SectionHole: repeatsectionholeline(ws); return;
     }
 }

@@ -33,5 +33,5 @@ void repeatdptblowline(Workspace& ws);
 void repeatsectionholeline(Workspace& ws);
 
 // The lists above by name, for the one that runs them on the field's Enter.
-enum class EntryList { UndisturbedSamples, DisturbedSamples, RockSamples, Spt, HeavyDpt, DptBlows, SectionHoles };
-void repeatentryline(Workspace& ws, EntryList list);
+enum class RepeatedLine { UndisturbedSample, DisturbedSample, RockSample, Spt, HeavyDpt, DptBlows, SectionHole };
+void repeatentryline(Workspace& ws, RepeatedLine line);

@@ -157,10 +157,10 @@ void EditingCore::updatefieldcontext()
     ::updatefieldcontext(m_ws);
 }
 
-void EditingCore::repeatentryline(EntryList list)
+void EditingCore::repeatentryline(RepeatedLine line)
 {
     const Announcement announced(*this);
-    ::repeatentryline(m_ws, list);
+    ::repeatentryline(m_ws, line);
 }
 
 void EditingCore::finishsoilpick(PhrasePanelState& panel)

@@ -88,7 +88,7 @@ public:
 
     // Enter in a list field of the open borehole or sections (entry/entryrepetition.h): the list's closing entry
     // grows, or the caret moves on; a new continuous penetration series makes its head the field.
-    void repeatentryline(EntryList list);
+    void repeatentryline(RepeatedLine line);
     // The phrase panel's follow-up to a soil name picked into the lithology description (finishsoilpick): the caret
     // back after the name, the field the lithology again, and the panel on the soil's own descriptions.
     void finishsoilpick(PhrasePanelState& panel);

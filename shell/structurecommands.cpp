@@ -22,13 +22,13 @@ void MainWindow::wireStructureCommands()
 {
     EntryProcedures& p = entryprocedures;
     p.insertlayer = [this] { editingCore.insertlayer(); };
-    p.repeatundisturbedsampleline = [this] { editingCore.repeatentryline(EntryList::UndisturbedSamples); };
-    p.repeatdisturbedsampleline = [this] { editingCore.repeatentryline(EntryList::DisturbedSamples); };
-    p.repeatrocksampleline = [this] { editingCore.repeatentryline(EntryList::RockSamples); };
-    p.repeatsptline = [this] { editingCore.repeatentryline(EntryList::Spt); };
-    p.repeatdptblowline = [this] { editingCore.repeatentryline(EntryList::DptBlows); };
-    p.repeatheavydptline = [this] { editingCore.repeatentryline(EntryList::HeavyDpt); };
-    p.repeatsectionholeline = [this] { editingCore.repeatentryline(EntryList::SectionHoles); };
+    p.repeatundisturbedsampleline = [this] { editingCore.repeatentryline(RepeatedLine::UndisturbedSample); };
+    p.repeatdisturbedsampleline = [this] { editingCore.repeatentryline(RepeatedLine::DisturbedSample); };
+    p.repeatrocksampleline = [this] { editingCore.repeatentryline(RepeatedLine::RockSample); };
+    p.repeatsptline = [this] { editingCore.repeatentryline(RepeatedLine::Spt); };
+    p.repeatdptblowline = [this] { editingCore.repeatentryline(RepeatedLine::DptBlows); };
+    p.repeatheavydptline = [this] { editingCore.repeatentryline(RepeatedLine::HeavyDpt); };
+    p.repeatsectionholeline = [this] { editingCore.repeatentryline(RepeatedLine::SectionHole); };
 
     connect(list5, &QListWidget::itemClicked, this, [this] { list5_Click(); });
 }
