@@ -12,6 +12,8 @@
 
 struct Workspace;
 
+namespace entry {
+
 // The sample and test lists: undisturbed, disturbed and rock samples (three value lines: number and two depths),
 // SPT (a fourth line, the rod length, while the automatic SPT correction is on). A value of any length typed on
 // the closing entry's line is kept: the entry grows around it.
@@ -35,3 +37,5 @@ void repeatsectionholeline(Workspace& ws);
 // The lists above by name, for the one that runs them on the field's Enter.
 enum class RepeatedLine { UndisturbedSample, DisturbedSample, RockSample, Spt, HeavyDpt, DptBlows, SectionHole };
 void repeatentryline(Workspace& ws, RepeatedLine line);
+
+} // namespace entry

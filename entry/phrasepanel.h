@@ -27,6 +27,8 @@ class EditorSurface;
 class RichTextBox;
 struct Workspace;
 
+namespace entry {
+
 struct PhrasePanelState {
     bool RICHTEXTBOX5load = false; // the panel does not hold the phrases yet
     int RICHTEXTBOX5selstart = 0;  // the panel position just after the asterisks of the section shown
@@ -39,8 +41,6 @@ struct PhrasePanelState {
     QString soilpicked;
     int soilpickend = 0;
 };
-
-namespace phrases {
 
 // The 27 fields of the project overview, in the order the overview document holds them.
 const QStringList& overviewfieldnames();
@@ -81,8 +81,6 @@ struct ClearedLithology {
 };
 ClearedLithology withoutlithology(const QString& text);
 
-} // namespace phrases
-
 // Shows in the panel the section of `field`, the field the user works in, and remembers where it starts; for the
 // overview, the section of the overview field at the editor's caret. Ends the lithology pick.
 void showauxinputsection(EditorSurface& surface, const QString& field, PhrasePanelState& state);
@@ -102,3 +100,5 @@ void recordlithologydescription(EditorSurface& surface, const QString& field, Ph
 // The panel's clearing commands: after the user's OK, the soil-name list, or the whole lithology area.
 void clearyxm(RichTextBox& panel, const PhrasePanelState& state);
 void clearms(RichTextBox& panel, const PhrasePanelState& state);
+
+} // namespace entry

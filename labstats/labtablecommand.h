@@ -19,7 +19,9 @@ class WordDocument;
 }
 
 class QWidget;
+namespace project {
 struct ProjectSource;
+}
 
 namespace layerdata {
 class LayerWalk;
@@ -49,6 +51,6 @@ std::optional<office::WordDocument> typelabindextable(LabTableLayout layout, con
                                                       QWidget* parent = nullptr);
 
 // Runs the command; the path of the document written, or empty when none was.
-QString makelabindextable(const ProjectSource& project, LabTableLayout layout, QWidget* parent = nullptr);
+QString makelabindextable(const project::ProjectSource& source, LabTableLayout layout, QWidget* parent = nullptr);
 
 } // namespace labstats

@@ -16,40 +16,40 @@ namespace {
 
 using Writer = std::function<void(office::WordDocument&, const layerdata::LayerWalk&)>;
 
-QString makeProjectTable(const ProjectSource& project, TableTemplate table, const Writer& write)
+QString makeProjectTable(const project::ProjectSource& source, project::TableTemplate table, const Writer& write)
 {
     std::optional<layerdata::LayerWalk> walk;
-    DocumentCommand command = tabledocumentcommand(table);
+    project::DocumentCommand command = tabledocumentcommand(table);
     command.open = [&walk, table](const QString& projectText) {
         walk.emplace(projectText);
         tellunreadablerecords(*walk);
-        return opentabletemplate(table);
+        return project::opentabletemplate(table);
     };
     command.type = [&](office::WordDocument& document, const QString&) {
         try {
             write(document, *walk);
         } catch (const LabTableFailure& failure) {
             // The document is not shown: a table cut short must not pass for the project's table.
-            throw DocumentFailure{labtablefailuremessage(command.name, failure)};
+            throw project::DocumentFailure{labtablefailuremessage(command.name, failure)};
         }
     };
-    return rundocumentcommand(project, command);
+    return project::rundocumentcommand(source, command);
 }
 
 } // namespace
 
-QString makelayerfeaturetable(const ProjectSource& project)
+QString makelayerfeaturetable(const project::ProjectSource& source)
 {
-    const LayerLabels labels(project.settings ? project.settings->options.layerlabelstyle : 1);
-    return makeProjectTable(project, TableTemplate::LayerFeature,
+    const LayerLabels labels(source.settings ? source.settings->options.layerlabelstyle : 1);
+    return makeProjectTable(source, project::TableTemplate::LayerFeature,
                             [&labels](office::WordDocument& document, const layerdata::LayerWalk& walk) {
                                 writelayerfeaturetable(document, walk.collectlayernumbers(), walk, labels);
                             });
 }
 
-QString makeworkloadtable(const ProjectSource& project)
+QString makeworkloadtable(const project::ProjectSource& source)
 {
-    return makeProjectTable(project, TableTemplate::Workload,
+    return makeProjectTable(source, project::TableTemplate::Workload,
                             [](office::WordDocument& document, const layerdata::LayerWalk& walk) {
                                 writeworkloadtable(document, collectworkloadsummary(walk));
                             });

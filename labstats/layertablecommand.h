@@ -8,12 +8,14 @@
 
 #include <QString>
 
+namespace project {
 struct ProjectSource;
+}
 
 namespace labstats {
 
 // Each runs its command; the path of the document written, or empty when none was.
-QString makelayerfeaturetable(const ProjectSource& project);
-QString makeworkloadtable(const ProjectSource& project);
+QString makelayerfeaturetable(const project::ProjectSource& source);
+QString makeworkloadtable(const project::ProjectSource& source);
 
 } // namespace labstats

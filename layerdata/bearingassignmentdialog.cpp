@@ -345,12 +345,12 @@ void BearingAssignmentDialog::Command2cancel_Click()
     accept();
 }
 
-bool openbearingparamassignment(const ProjectSource& project, settings::SettingsRecord* settings, QWidget* parent)
+bool openbearingparamassignment(const project::ProjectSource& source, settings::SettingsRecord* settings, QWidget* parent)
 {
-    if (!project.hasname())
+    if (!source.hasname())
         return false;
     // The list must show the project as saved: a save that failed or was refused has already said why.
-    const SaveOutcome saved = project.save();
+    const project::SaveOutcome saved = source.save();
     if (!saved.saved())
         return false;
 

@@ -25,7 +25,9 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
+namespace project {
 struct ProjectSource;
+}
 
 namespace settings {
 struct SettingsRecord;
@@ -87,7 +89,7 @@ private:
 // The menu command: the project must have a name and is saved first; a save that failed or was refused ends the
 // command. Then the dialog is filled from the saved project and shown modally; it keeps its automatic-save choice in
 // `settings` (may be null). Returns whether it was shown.
-bool openbearingparamassignment(const ProjectSource& project, settings::SettingsRecord* settings,
+bool openbearingparamassignment(const project::ProjectSource& source, settings::SettingsRecord* settings,
                                 QWidget* parent = nullptr);
 
 } // namespace layerdata

@@ -8,6 +8,8 @@
 
 #include <optional>
 
+namespace project {
+
 namespace {
 
 // Says a failure that has not been said yet.
@@ -68,3 +70,5 @@ QString rundocumentcommand(const ProjectSource& source, const DocumentCommand& c
                              source.settings ? source.settings->worddir : QString(),
                              command.finish);
 }
+
+} // namespace project

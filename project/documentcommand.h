@@ -11,11 +11,13 @@
 
 #include <functional>
 
-struct ProjectSource;
-
 namespace office {
 class WordDocument;
 }
+
+namespace project {
+
+struct ProjectSource;
 
 // A step that cannot go on throws this: the message is shown (an empty one has been said already) and the command
 // ends without a document.
@@ -43,3 +45,5 @@ struct DocumentCommand {
 
 // Runs the command on the project `source` saves: the path of the document written, empty when there is none.
 QString rundocumentcommand(const ProjectSource& source, const DocumentCommand& command);
+
+} // namespace project

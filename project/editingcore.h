@@ -22,7 +22,13 @@
 
 #include <memory>
 
+namespace entry {
 struct PhrasePanelState;
+}
+
+struct EditingCoreTestAccess;
+
+namespace project {
 
 // The project an editing core owns: the state with the change flag, the open part, the borehole index and the
 // pending entry; the part model; the series memory; and the project file's path, empty for a project never saved.
@@ -88,10 +94,10 @@ public:
 
     // Enter in a list field of the open borehole or sections (entry/entryrepetition.h): the list's closing entry
     // grows, or the caret moves on; a new continuous penetration series makes its head the field.
-    void repeatentryline(RepeatedLine line);
+    void repeatentryline(entry::RepeatedLine line);
     // The phrase panel's follow-up to a soil name picked into the lithology description (finishsoilpick): the caret
     // back after the name, the field the lithology again, and the panel on the soil's own descriptions.
-    void finishsoilpick(PhrasePanelState& panel);
+    void finishsoilpick(entry::PhrasePanelState& panel);
 
     // File > 打开工程 for a chosen file (openproject): the overview open in the editor when `Opened`.
     OpenResult openproject(const QString& path);
@@ -191,7 +197,7 @@ signals:
 
 private:
     // Tests fill the workspace with their own surface and scripted services (testsupport/editingcoreaccess.h).
-    friend struct EditingCoreTestAccess;
+    friend struct ::EditingCoreTestAccess;
 
     // The services the workspace's procedures call: these, or what a test put in front of them.
     EditingServices& services();
@@ -217,3 +223,5 @@ private:
     std::unique_ptr<EditedProject> m_project;
     Workspace m_ws;
 };
+
+} // namespace project

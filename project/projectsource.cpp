@@ -2,6 +2,8 @@
 
 #include "platform/dialogs.h"
 
+namespace project {
+
 bool ProjectSource::hasname() const
 {
     if (!projectFile.trimmed().isEmpty())
@@ -9,3 +11,5 @@ bool ProjectSource::hasname() const
     dialogs::message(QStringLiteral("工程未取名保存！请先保存工程！"));
     return false;
 }
+
+} // namespace project

@@ -15,6 +15,8 @@ namespace settings {
 struct SettingsRecord;
 }
 
+namespace project {
+
 struct ProjectSource {
     // The project's file, empty for a project never saved, and its name (the overview's "工程名称："), each as it
     // stands now: a save may have given the project another file, and its commit a new name.
@@ -29,3 +31,5 @@ struct ProjectSource {
     // "工程未取名保存！请先保存工程！" and is false.
     bool hasname() const;
 };
+
+} // namespace project

@@ -14,28 +14,28 @@
 
 namespace report {
 
-QString makepenetrationtable(const ProjectSource& project, Penetration kind)
+QString makepenetrationtable(const project::ProjectSource& source, Penetration kind)
 {
     const bool spt = kind == Penetration::Spt;
-    DocumentCommand command = tabledocumentcommand(
-        spt ? TableTemplate::SptStatistics : TableTemplate::HeavyDptStatistics);
-    command.type = [&project, kind, spt, name = command.name](office::WordDocument& document, const QString& projectText) {
+    project::DocumentCommand command = project::tabledocumentcommand(
+        spt ? project::TableTemplate::SptStatistics : project::TableTemplate::HeavyDptStatistics);
+    command.type = [&source, kind, spt, name = command.name](office::WordDocument& document, const QString& projectText) {
         const layerdata::LayerWalk walk(projectText);
         labstats::tellunreadablerecords(walk);
-        const settings::SettingsRecord* settings = project.settings;
+        const settings::SettingsRecord* settings = source.settings;
         const bool autocorrect = settings
             && (spt ? settings->options.optautocorrectspt : settings->options.optautocorrectheavydpt) != 0;
         const labstats::LayerLabels labels(settings ? settings->options.layerlabelstyle : 1);
         const QList<QStringList> rows = penetrationtablerows(walk, walk.collectlayernumbers(), labels, kind, autocorrect);
         // A table without a single test row would pass for statistics of tests that were never made.
         if (rows.isEmpty())
-            throw DocumentFailure{QStringLiteral("本工程没有%1测试，未生成%2。")
+            throw project::DocumentFailure{QStringLiteral("本工程没有%1测试，未生成%2。")
                                       .arg(spt ? QStringLiteral("标贯") : QStringLiteral("重(Ⅱ)"), name)};
-        writepenetrationstatisticstable(document, project.projectName, QDate::currentDate(), rows);
+        writepenetrationstatisticstable(document, source.projectName, QDate::currentDate(), rows);
     };
     // A table cut short is not shown as the statistics.
     command.typingFailure = command.name + QStringLiteral("未完成：");
-    return rundocumentcommand(project, command);
+    return project::rundocumentcommand(source, command);
 }
 
 } // namespace report

@@ -9,11 +9,13 @@
 
 #include <QString>
 
+namespace project {
 struct ProjectSource;
+}
 
 namespace report {
 
 // Runs the command; the path of the document written, or empty when none was.
-QString makepenetrationtable(const ProjectSource& project, Penetration kind);
+QString makepenetrationtable(const project::ProjectSource& source, Penetration kind);
 
 } // namespace report

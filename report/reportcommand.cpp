@@ -61,19 +61,19 @@ QString reporttemplatename(ReportPaper paper)
                                     : QStringLiteral("勘察报告A3《岩土工程勘察规范》");
 }
 
-QString makereport(const ProjectSource& project, ReportPaper paper)
+QString makereport(const project::ProjectSource& source, ReportPaper paper)
 {
     ReportState state;
-    return makereport(project, paper, reportchapters(), state);
+    return makereport(source, paper, reportchapters(), state);
 }
 
-QString makereport(const ProjectSource& project, ReportPaper paper, const ReportChapters& chapters, ReportState& state)
+QString makereport(const project::ProjectSource& source, ReportPaper paper, const ReportChapters& chapters, ReportState& state)
 {
     state.reportabort = false;
     const QString templateName = reporttemplatename(paper);
     const QString failed = QStringLiteral("勘察报告未完成：");
 
-    DocumentCommand command;
+    project::DocumentCommand command;
     command.name = templateName;
     command.open = [&templateName](const QString&) {
         return office::WordDocument(office::wordTemplatePath(templateName + QStringLiteral(".dot")));
@@ -81,13 +81,13 @@ QString makereport(const ProjectSource& project, ReportPaper paper, const Report
     command.type = [&](office::WordDocument& document, const QString& projectText) {
         // A template without a bookmark the run needs is refused before anything is typed.
         if (const QStringList missing = missingreportbookmarks(document); !missing.isEmpty())
-            throw DocumentFailure{QStringLiteral("报告模板“%1”缺少以下书签，无法编写勘察报告：\n%2")
+            throw project::DocumentFailure{QStringLiteral("报告模板“%1”缺少以下书签，无法编写勘察报告：\n%2")
                                       .arg(templateName, missing.join(u'\n'))};
         ReportInput input;
         input.alltext = projectText;
-        input.projectPath = project.projectFile;
+        input.projectPath = source.projectFile;
         input.date = QDate::currentDate();
-        if (const settings::SettingsRecord* settings = project.settings) {
+        if (const settings::SettingsRecord* settings = source.settings) {
             input.layerlabelstyle = settings->options.layerlabelstyle;
             input.optautocorrectspt = settings->options.optautocorrectspt != 0;
             input.optautocorrectheavydpt = settings->options.optautocorrectheavydpt != 0;
@@ -99,14 +99,14 @@ QString makereport(const ProjectSource& project, ReportPaper paper, const Report
         try {
             // A run stopped by a chapter (which has said why) leaves no report to show.
             if (!writereport(run, chapters))
-                throw DocumentFailure{};
+                throw project::DocumentFailure{};
         } catch (const ReportFailure& e) {
-            throw DocumentFailure{failed + e.message()};
+            throw project::DocumentFailure{failed + e.message()};
         }
     };
     command.typingFailure = failed;
     command.finish = numbercontentspages;
-    return rundocumentcommand(project, command);
+    return project::rundocumentcommand(source, command);
 }
 
 } // namespace report

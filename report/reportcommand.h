@@ -11,7 +11,9 @@
 
 #include <QString>
 
+namespace project {
 struct ProjectSource;
+}
 
 namespace report {
 
@@ -21,9 +23,9 @@ enum class ReportPaper { A4, A3 };
 QString reporttemplatename(ReportPaper paper);
 
 // Runs the command with the standard chapter writers; the path of the document written, or empty when none was.
-QString makereport(const ProjectSource& project, ReportPaper paper);
+QString makereport(const project::ProjectSource& source, ReportPaper paper);
 // The same with the given writers, keeping what the run computed in `state`.
-QString makereport(const ProjectSource& project, ReportPaper paper, const ReportChapters& chapters,
+QString makereport(const project::ProjectSource& source, ReportPaper paper, const ReportChapters& chapters,
                    ReportState& state);
 
 // The last step on the written report: its contents take their page numbers as the word processor of this machine

@@ -22,20 +22,20 @@ void MainWindow::wireStructureCommands()
 {
     EntryProcedures& p = entryprocedures;
     p.insertlayer = [this] { editingCore.insertlayer(); };
-    p.repeatundisturbedsampleline = [this] { editingCore.repeatentryline(RepeatedLine::UndisturbedSample); };
-    p.repeatdisturbedsampleline = [this] { editingCore.repeatentryline(RepeatedLine::DisturbedSample); };
-    p.repeatrocksampleline = [this] { editingCore.repeatentryline(RepeatedLine::RockSample); };
-    p.repeatsptline = [this] { editingCore.repeatentryline(RepeatedLine::Spt); };
-    p.repeatdptblowline = [this] { editingCore.repeatentryline(RepeatedLine::DptBlows); };
-    p.repeatheavydptline = [this] { editingCore.repeatentryline(RepeatedLine::HeavyDpt); };
-    p.repeatsectionholeline = [this] { editingCore.repeatentryline(RepeatedLine::SectionHole); };
+    p.repeatundisturbedsampleline = [this] { editingCore.repeatentryline(entry::RepeatedLine::UndisturbedSample); };
+    p.repeatdisturbedsampleline = [this] { editingCore.repeatentryline(entry::RepeatedLine::DisturbedSample); };
+    p.repeatrocksampleline = [this] { editingCore.repeatentryline(entry::RepeatedLine::RockSample); };
+    p.repeatsptline = [this] { editingCore.repeatentryline(entry::RepeatedLine::Spt); };
+    p.repeatdptblowline = [this] { editingCore.repeatentryline(entry::RepeatedLine::DptBlows); };
+    p.repeatheavydptline = [this] { editingCore.repeatentryline(entry::RepeatedLine::HeavyDpt); };
+    p.repeatsectionholeline = [this] { editingCore.repeatentryline(entry::RepeatedLine::SectionHole); };
 
     connect(list5, &QListWidget::itemClicked, this, [this] { list5_Click(); });
 }
 
 bool MainWindow::boreholepartshown() const
 {
-    return editingCore.openPartKind() == PartKind::Borehole;
+    return editingCore.openPartKind() == project::PartKind::Borehole;
 }
 
 std::optional<int> MainWindow::movableborehole(bool checkPart) const
@@ -44,8 +44,8 @@ std::optional<int> MainWindow::movableborehole(bool checkPart) const
         return std::nullopt;
     // The borehole list's selection names the borehole in the editor; a list out of step with it is not acted on.
     const int k = state.combo1listindex;
-    if (k < PartModel::firstBoreholeIndex || k >= parts.count()
-        || List4->currentRow() != k - PartModel::firstBoreholeIndex)
+    if (k < project::PartModel::firstBoreholeIndex || k >= parts.count()
+        || List4->currentRow() != k - project::PartModel::firstBoreholeIndex)
         return std::nullopt;
     return k;
 }
@@ -53,7 +53,7 @@ std::optional<int> MainWindow::movableborehole(bool checkPart) const
 void MainWindow::moveboreholeup(bool checkPart)
 {
     const std::optional<int> k = movableborehole(checkPart);
-    if (!k || *k <= PartModel::firstBoreholeIndex)
+    if (!k || *k <= project::PartModel::firstBoreholeIndex)
         return;
     editingCore.moveborehole(*k, -1);
 }

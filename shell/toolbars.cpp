@@ -131,7 +131,7 @@ void MainWindow::runtoolbarcommand(const ToolbarButton& button)
 {
     const bool main = button.toolbar == Toolbar::Main;
     if (main && button.index == 1) {
-        newproject(QString(), EditingCore::UnnamedCaption::FullWidth);
+        newproject(QString(), project::EditingCore::UnnamedCaption::FullWidth);
         return;
     }
     if (main && button.index == 16) {
@@ -161,7 +161,7 @@ void MainWindow::runtoolbarcommand(const ToolbarButton& button)
 
 void MainWindow::toolbarcopyborehole()
 {
-    if (editingCore.openPartKind() != PartKind::Borehole)
+    if (editingCore.openPartKind() != project::PartKind::Borehole)
         return;
     editingCore.copywholeborehole(QStringLiteral("原孔有错，取消复制！"));
 }

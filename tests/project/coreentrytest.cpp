@@ -9,6 +9,10 @@
 
 #include <QFile>
 
+using namespace entry;
+using namespace project;
+using namespace record;
+
 namespace {
 
 // The label lines `label` of the document in the editor.

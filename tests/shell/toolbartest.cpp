@@ -33,6 +33,8 @@
 
 #include <set>
 
+using namespace project;
+
 namespace {
 
 using dialogs::Answer;
