@@ -3,8 +3,8 @@
 // (the window around the editor) and the editing services (the project's operations a lower subsystem calls). The
 // editing core fills one for the project it owns and runs those procedures on it in its operations, and the main
 // window adds its settings and its surface; tests fill one with a recording surface and scripted services. The
-// commands above the core get less: the report and the tables a ProjectSource (project/projectsource.h), the CAD
-// commands a cad::CadContext, the phrase panel the surface and the field.
+// commands above the core get less: the report and the tables a project::ProjectSource (project/projectsource.h),
+// the CAD commands a cad::CadContext, the phrase panel the surface and the field.
 
 #include "core/appstate.h"
 

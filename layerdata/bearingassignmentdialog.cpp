@@ -345,7 +345,8 @@ void BearingAssignmentDialog::Command2cancel_Click()
     accept();
 }
 
-bool openbearingparamassignment(const project::ProjectSource& source, settings::SettingsRecord* settings, QWidget* parent)
+bool openbearingparamassignment(const project::ProjectSource& source, settings::SettingsRecord* settings,
+                                QWidget* parent)
 {
     if (!source.hasname())
         return false;

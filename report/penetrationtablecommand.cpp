@@ -19,7 +19,8 @@ QString makepenetrationtable(const project::ProjectSource& source, Penetration k
     const bool spt = kind == Penetration::Spt;
     project::DocumentCommand command = project::tabledocumentcommand(
         spt ? project::TableTemplate::SptStatistics : project::TableTemplate::HeavyDptStatistics);
-    command.type = [&source, kind, spt, name = command.name](office::WordDocument& document, const QString& projectText) {
+    command.type = [&source, kind, spt, name = command.name](office::WordDocument& document,
+                                                              const QString& projectText) {
         const layerdata::LayerWalk walk(projectText);
         labstats::tellunreadablerecords(walk);
         const settings::SettingsRecord* settings = source.settings;

@@ -67,7 +67,8 @@ QString makereport(const project::ProjectSource& source, ReportPaper paper)
     return makereport(source, paper, reportchapters(), state);
 }
 
-QString makereport(const project::ProjectSource& source, ReportPaper paper, const ReportChapters& chapters, ReportState& state)
+QString makereport(const project::ProjectSource& source, ReportPaper paper, const ReportChapters& chapters,
+                   ReportState& state)
 {
     state.reportabort = false;
     const QString templateName = reporttemplatename(paper);
