@@ -7,7 +7,6 @@
 #include "settings/settingsrecord.h"
 #include "platform/richtextbox.h"
 #include "core/appstate.h"
-#include "core/workspace.h"
 #include "entry/phrasepanel.h"
 #include "project/editingcore.h"
 #include "project/partmodel.h"
