@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 using namespace layerdata;
+using namespace record;
 
 namespace {
 
@@ -24,9 +25,9 @@ const QColor kBlue(0, 0, 255);
 const QColor kRed(255, 0, 0);
 const QColor kMagenta(255, 0, 255);
 
-record::BoreholeBlock withStates(record::BoreholeBlock b, const QStringList& states)
+BoreholeBlock withStates(BoreholeBlock b, const QStringList& states)
 {
-    b.layers[record::BoreholeBlock::StateDensity] = states;
+    b.layers[BoreholeBlock::StateDensity] = states;
     return b;
 }
 

@@ -21,6 +21,7 @@
 
 using namespace entry;
 using namespace project;
+using namespace record;
 
 namespace {
 
@@ -376,20 +377,20 @@ protected:
         open(4); // ZK2
     }
 
-    record::BoreholeBlock document(const QString& number)
+    BoreholeBlock document(const QString& number)
     {
-        record::BoreholeBlock b;
+        BoreholeBlock b;
         b.number = number;
-        b.header[record::BoreholeBlock::CollarX] = QStringLiteral("1000");
-        b.header[record::BoreholeBlock::CollarY] = QStringLiteral("0");
-        b.header[record::BoreholeBlock::CollarElevation] = QStringLiteral("98.5");
-        b.header[record::BoreholeBlock::LogScale] = QStringLiteral("200");
+        b.header[BoreholeBlock::CollarX] = QStringLiteral("1000");
+        b.header[BoreholeBlock::CollarY] = QStringLiteral("0");
+        b.header[BoreholeBlock::CollarElevation] = QStringLiteral("98.5");
+        b.header[BoreholeBlock::LogScale] = QStringLiteral("200");
         b.depths = {QStringLiteral("0"), QStringLiteral("1.2"), QStringLiteral("3.4")};
         for (auto& values : b.layers)
             values = {QStringLiteral("1"), QStringLiteral("2")};
         return b;
     }
-    void show(const record::BoreholeBlock& b) { ASSERT_TRUE(testdoc::fillLoaderTemplate(editor, b)); }
+    void show(const BoreholeBlock& b) { ASSERT_TRUE(testdoc::fillLoaderTemplate(editor, b)); }
 };
 
 TEST_F(BoreholePartCommit, RefusesANumberAnotherBoreholeHasInAnyLetterCase)
@@ -430,9 +431,9 @@ TEST_F(BoreholePartCommit, RefusesANumberAnotherBoreholeHasInAnyLetterCase)
 
 TEST_F(BoreholePartCommit, StoresTheRecordAndUpdatesTheIndex)
 {
-    record::BoreholeBlock b = document(QStringLiteral(" ZK2 "));
-    b.header[record::BoreholeBlock::CollarElevation] = QStringLiteral("0");
-    b.header[record::BoreholeBlock::LogScale] = QString();
+    BoreholeBlock b = document(QStringLiteral(" ZK2 "));
+    b.header[BoreholeBlock::CollarElevation] = QStringLiteral("0");
+    b.header[BoreholeBlock::LogScale] = QString();
     show(b);
     const int slotsBefore = parts.blockslotcount();
 
@@ -469,7 +470,7 @@ TEST_F(BoreholePartCommit, StoresTheRecordAndUpdatesTheIndex)
 // stands even when the record is then refused.
 TEST_F(BoreholePartCommit, RenamesThePartBeforeTheRecordIsValidated)
 {
-    record::BoreholeBlock b = document(QStringLiteral("ZK5"));
+    BoreholeBlock b = document(QStringLiteral("ZK5"));
     b.depths[2] = QStringLiteral("abc");
     show(b);
     commit();

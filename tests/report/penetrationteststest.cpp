@@ -4,11 +4,12 @@
 
 #include <gtest/gtest.h>
 
+using namespace record;
 using namespace report;
 
 namespace {
 
-record::BoreholeTest test(const QString& blows, const QString& top, const QString& bottom, const QString& rod,
+BoreholeTest test(const QString& blows, const QString& top, const QString& bottom, const QString& rod,
                   const QString& corrected)
 {
     return {blows, top, bottom, rod, corrected};
@@ -16,13 +17,13 @@ record::BoreholeTest test(const QString& blows, const QString& top, const QStrin
 
 // ZK1: 粉土 0-5 m (layer 2), 中砂 5-9 m (layer 3); ZK2: 粉土 0-3 m (layer 2), 黏土 3-4 m (layer 4), 粉土 4-6 m
 // (layer 2 again), the deepest.
-QString projectWith(const QList<record::BoreholeTest>& zk1Spt, const QList<record::BoreholeTest>& zk1Heavy,
-                    const QList<record::BoreholeTest>& zk2Spt = {}, const QList<record::BoreholeTest>& zk2Heavy = {})
+QString projectWith(const QList<BoreholeTest>& zk1Spt, const QList<BoreholeTest>& zk1Heavy,
+                    const QList<BoreholeTest>& zk2Spt = {}, const QList<BoreholeTest>& zk2Heavy = {})
 {
-    record::BoreholeBlock zk1 = testBorehole("ZK1", {{"5.00", "2", "粉土：稍密"}, {"9.00", "3", "中砂，中密"}});
+    BoreholeBlock zk1 = testBorehole("ZK1", {{"5.00", "2", "粉土：稍密"}, {"9.00", "3", "中砂，中密"}});
     zk1.sptTests = zk1Spt;
     zk1.heavyTests = zk1Heavy;
-    record::BoreholeBlock zk2 =
+    BoreholeBlock zk2 =
         testBorehole("ZK2", {{"3.00", "2", "粉土：松散"}, {"4.00", "4", "黏土"}, {"6.00", "2", "粉砂：稍密"}});
     zk2.sptTests = zk2Spt;
     zk2.heavyTests = zk2Heavy;
@@ -64,7 +65,7 @@ TEST(PenetrationTests, HeavySeriesGiveOneGroupPerTenCentimetres)
 {
     const struct {
         QString name;
-        record::BoreholeTest series;
+        BoreholeTest series;
         bool autocorrect;
         QStringList items;
     } cases[] = {

@@ -234,7 +234,7 @@ TEST(GuideWindow, ClosingItPutsThePhrasesBackAndEnablesTheirCommands)
 {
     HelpProgram p;
     MainWindow& main = p.m;
-    const std::optional<QString> phrases = entry::readphrasetext(entry::systemphrasefile());
+    const std::optional<QString> phrases = readphrasetext(systemphrasefile());
     ASSERT_TRUE(phrases);
 
     // On the sections part the section borehole picker comes back as well.
@@ -272,7 +272,7 @@ TEST(GuideWindow, ClosingItWithoutThePhraseFileSaysSoAndTheNextFieldChangeFillsT
     MainWindow& main = p.m;
     GuideWindow* guide = p.openGuide();
     ASSERT_NE(guide, nullptr);
-    const QString phraseFile = entry::systemphrasefile();
+    const QString phraseFile = systemphrasefile();
     const QString kept = phraseFile + QStringLiteral(".kept");
     ASSERT_TRUE(QFile::rename(phraseFile, kept));
 
@@ -286,7 +286,7 @@ TEST(GuideWindow, ClosingItWithoutThePhraseFileSaysSoAndTheNextFieldChangeFillsT
     ASSERT_TRUE(QFile::rename(kept, phraseFile));
     inside(main).editingCore.showfield(QStringLiteral("含水量"));
     EXPECT_FALSE(inside(main).phrasepanel.RICHTEXTBOX5load);
-    EXPECT_EQ(p.panel().text(), *entry::readphrasetext(phraseFile));
+    EXPECT_EQ(p.panel().text(), *readphrasetext(phraseFile));
 }
 
 TEST(GuideWindow, TheListFollowsTheWindowOnlyWhileItIsLargeEnough)

@@ -181,7 +181,7 @@ TEST(PhrasePanelWindow, ModesFromTheSelectorAndTheMenu)
 {
     Program p;
     MainWindow& main = p.main();
-    const QString file = entry::systemphrasefile();
+    const QString file = systemphrasefile();
     const QByteArray shipped = fileBytes(file);
 
     // Right after the start there is nothing to edit: the panel stays read-only and the selector returns.
@@ -238,7 +238,7 @@ TEST(PhrasePanelWindow, SaveAsWritesThePanelAndReportsWhatFails)
     const QString copy = dir.filePath(QStringLiteral("词条.txt"));
     p.dialogs.answerFile(copy);
     p.item("mnudatasaveas")->trigger();
-    EXPECT_EQ(fileBytes(copy), fileBytes(entry::systemphrasefile()));
+    EXPECT_EQ(fileBytes(copy), fileBytes(systemphrasefile()));
     ASSERT_EQ(p.dialogs.asked().size(), 1);
     EXPECT_EQ(p.dialogs.asked().first().filter, QStringLiteral("辅助输入数据文件 (*.txt)"));
 
@@ -297,7 +297,7 @@ TEST(PhrasePanelWindow, AnotherPhraseFileAndBackToTheSystems)
     inside(main).editingCore.showfield(QStringLiteral("含水量"));
     reload->trigger();
     EXPECT_FALSE(inside(main).phrasepanel.RICHTEXTBOX5load);
-    EXPECT_EQ(p.panel().text(), *entry::readphrasetext(entry::systemphrasefile()));
+    EXPECT_EQ(p.panel().text(), *readphrasetext(systemphrasefile()));
     EXPECT_EQ(p.shownSection(), QStringLiteral("含水量："));
 }
 
@@ -349,7 +349,7 @@ TEST(PhrasePanelWindow, SaveThatFailsIsReportedAndKeepsTheFileAndTheEdits)
     Program p;
     MainWindow& main = p.main();
     p.loadPanel();
-    const QString file = entry::systemphrasefile();
+    const QString file = systemphrasefile();
     const QByteArray shipped = fileBytes(file);
     p.item("mnudataedit")->trigger();
     inside(main).RichTextBox5.setSelStart(0);
@@ -365,5 +365,5 @@ TEST(PhrasePanelWindow, SaveThatFailsIsReportedAndKeepsTheFileAndTheEdits)
     // Saved when it can be: the file is the panel text, and protected again.
     p.item("mnudatasave")->trigger();
     EXPECT_TRUE(inside(main).editorpanel.RICHTEXTBOX5protect);
-    EXPECT_EQ(*entry::readphrasetext(file), inside(main).RichTextBox5.text());
+    EXPECT_EQ(*readphrasetext(file), inside(main).RichTextBox5.text());
 }
