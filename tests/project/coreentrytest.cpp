@@ -79,9 +79,7 @@ TEST(CoreEntry, EnterOnAListsClosingEntryGrowsThatListAlone)
 TEST(CoreEntry, EnterOnTheLastEmptyReadingAddsASeriesWhoseHeadIsTheField)
 {
     PendingRun run;
-    ASSERT_EQ(run.core.openproject(run.example(QStringLiteral("example-dpt-project.txt"))), OpenResult::Opened);
-    const QString hole = run.parts.boreholeNumbers().value(0);
-    ASSERT_EQ(run.show(hole), SwitchResult::Switched) << run.dialogs.messages().join(u'\n').toStdString();
+    ASSERT_NO_FATAL_FAILURE(run.showFirstDptBorehole());
     RichTextBox& editor = run.RichTextBox1;
     const QString seriesLabel = BoreholeDocument::seriesLabel();
     const int series = labelLines(editor, seriesLabel);

@@ -129,9 +129,7 @@ TEST(CurrentField, OnlyANewFieldIsShownAndAPickIsTheUsersOwn)
 TEST(CurrentField, TheSeriesFieldsKeepTheSeriesInStep)
 {
     PendingRun run;
-    ASSERT_EQ(run.core.openproject(run.example(QStringLiteral("example-dpt-project.txt"))), OpenResult::Opened);
-    const QString hole = run.parts.boreholeNumbers().value(0);
-    ASSERT_EQ(run.show(hole), SwitchResult::Switched) << run.dialogs.messages().join(u'\n').toStdString();
+    ASSERT_NO_FATAL_FAILURE(run.showFirstDptBorehole());
     RichTextBox& editor = run.RichTextBox1;
     const int series = DocumentLines(editor).findLabel(BoreholeDocument::seriesLabel());
     ASSERT_GE(series, 0);

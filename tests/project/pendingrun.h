@@ -31,6 +31,13 @@ struct PendingRun : ProjectWorkspace {
 
     int index(const QString& part) const { return partIndex(part); }
     SwitchResult show(const QString& part) { return core.switchpart(index(part)); }
+    // The example with continuous penetration series opened, its first borehole in the editor.
+    void showFirstDptBorehole()
+    {
+        ASSERT_EQ(core.openproject(example(QStringLiteral("example-dpt-project.txt"))), OpenResult::Opened);
+        ASSERT_EQ(show(parts.boreholeNumbers().value(0)), SwitchResult::Switched)
+            << dialogs.messages().join(u'\n').toStdString();
+    }
 
     // The line under the label line `label` of the document in the editor; -1 when there is no such label.
     int lineUnder(const QString& label) const
