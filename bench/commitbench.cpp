@@ -32,20 +32,23 @@
 #include <map>
 #include <memory>
 
+using namespace entry;
+using namespace project;
+
 namespace {
 
-BoreholeBlock largeBorehole(const QString& number = QStringLiteral("ZK60"))
+record::BoreholeBlock largeBorehole(const QString& number = QStringLiteral("ZK60"))
 {
-    BoreholeBlock b;
+    record::BoreholeBlock b;
     b.number = number;
-    b.header[BoreholeBlock::CollarElevation] = QStringLiteral("102.35");
-    b.header[BoreholeBlock::LogScale] = QStringLiteral("200");
-    b.header[BoreholeBlock::GroundwaterDepth] = QStringLiteral("3.5");
+    b.header[record::BoreholeBlock::CollarElevation] = QStringLiteral("102.35");
+    b.header[record::BoreholeBlock::LogScale] = QStringLiteral("200");
+    b.header[record::BoreholeBlock::GroundwaterDepth] = QStringLiteral("3.5");
     for (int k = 0; k <= 60; ++k)
         b.depths << runtime::format(k * 1.25, u"###0.00");
-    for (int f = 0; f < BoreholeBlock::LayerFieldCount; ++f)
+    for (int f = 0; f < record::BoreholeBlock::LayerFieldCount; ++f)
         for (int k = 1; k <= 60; ++k)
-            b.layers[f] << (f == BoreholeBlock::LayerNumber ? QString::number(k)
+            b.layers[f] << (f == record::BoreholeBlock::LayerNumber ? QString::number(k)
                                                              : QStringLiteral("第%1层的描述，含砾石与黏土").arg(k));
     auto depth = [](int k) { return runtime::format(0.5 + k * 0.35, u"###0.00"); };
     for (int k = 0; k < 60; ++k)
@@ -60,7 +63,8 @@ BoreholeBlock largeBorehole(const QString& number = QStringLiteral("ZK60"))
     for (int k = 0; k < 30; ++k)
         b.heavyTests.append({QStringLiteral("%1，%2").arg(4 + k % 20).arg(6 + k % 20), depth(k), depth(k + 1), QString(),
                              QString()});
-    PenetrationSeries s{QStringLiteral("重型"), QStringLiteral("10"), QStringLiteral("10"), QStringLiteral("2.00"), {}};
+    record::PenetrationSeries s{
+        QStringLiteral("重型"), QStringLiteral("10"), QStringLiteral("10"), QStringLiteral("2.00"), {}};
     for (int k = 0; k < 50; ++k)
         s.blows << QString::number(3 + k % 17);
     b.series = {s};

@@ -23,7 +23,7 @@ void table(benchmark::State& state, labstats::LabTableLayout layout)
     for (auto _ : state) {
         const layerdata::LayerWalk walk(text);
         QStringList boreholes;
-        for (const BoreholeRecordView& b : walk.records())
+        for (const record::BoreholeRecordView& b : walk.records())
             boreholes << b.number.toString();
         const labstats::LabResultsSheet sheet(cells, boreholes);
         office::WordDocument document(templatePath(layout));

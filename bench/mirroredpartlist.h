@@ -13,7 +13,7 @@ struct MirroredPartList {
     QListWidget boreholes;
     QListWidget picker;
 
-    explicit MirroredPartList(PartModel& parts)
+    explicit MirroredPartList(project::PartModel& parts)
     {
         const PartListWidgets widgets{&selector, &boreholes, &picker};
         mirrorPartList(parts, widgets);

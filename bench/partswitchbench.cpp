@@ -34,6 +34,9 @@
 
 #include <memory>
 
+using namespace project;
+using namespace record;
+
 namespace {
 
 BoreholeBlock boreholeOf60Layers(const QString& number, double x)

@@ -27,7 +27,7 @@ void BM_LandscapeTableWindowBesideNone(benchmark::State& state)
     labstats::MemoryCells cells;
     const layerdata::LayerWalk walk(generatedLabProject(int(state.range(0)), 10, &cells));
     QStringList boreholes;
-    for (const BoreholeRecordView& b : walk.records())
+    for (const record::BoreholeRecordView& b : walk.records())
         boreholes << b.number.toString();
     const labstats::LabResultsSheet sheet(cells, boreholes);
     const labstats::LayerLabels labels(1);

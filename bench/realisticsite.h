@@ -56,22 +56,22 @@ inline RealisticSite realisticSite(int boreholes)
 
     GeneratedRecords generated;
     for (int i = 1; i <= boreholes; ++i) {
-        BoreholeBlock b;
+        record::BoreholeBlock b;
         b.number = QStringLiteral("ZK%1").arg(i);
         b.projectName = name;
-        b.header[BoreholeBlock::CollarX] = fmt(3000.0 + 17.3 * (i % 37) + 0.61 * i);
-        b.header[BoreholeBlock::CollarY] = fmt(5000.0 + 11.9 * (i % 23));
-        b.header[BoreholeBlock::CollarElevation] = fmt(30.0 + 0.13 * (i % 50));
-        b.header[BoreholeBlock::StartYear] = QStringLiteral("2024");
-        b.header[BoreholeBlock::StartMonth] = QStringLiteral("3");
-        b.header[BoreholeBlock::StartDay] = QString::number(1 + i % 28);
-        b.header[BoreholeBlock::EndYear] = QStringLiteral("2024");
-        b.header[BoreholeBlock::EndMonth] = QStringLiteral("4");
-        b.header[BoreholeBlock::EndDay] = QString::number(1 + i % 28);
-        b.header[BoreholeBlock::LogScale] = i % 7 == 0 ? QStringLiteral("200") : QStringLiteral("100");
-        b.header[BoreholeBlock::GroundwaterDepth] = fmt(1.2 + 0.1 * (i % 9));
-        b.header[BoreholeBlock::BoreholeType] = i % 3 == 0 ? QStringLiteral("2") : QStringLiteral("1");
-        b.header[BoreholeBlock::ThirteenthValue] = QStringLiteral("XY-100");
+        b.header[record::BoreholeBlock::CollarX] = fmt(3000.0 + 17.3 * (i % 37) + 0.61 * i);
+        b.header[record::BoreholeBlock::CollarY] = fmt(5000.0 + 11.9 * (i % 23));
+        b.header[record::BoreholeBlock::CollarElevation] = fmt(30.0 + 0.13 * (i % 50));
+        b.header[record::BoreholeBlock::StartYear] = QStringLiteral("2024");
+        b.header[record::BoreholeBlock::StartMonth] = QStringLiteral("3");
+        b.header[record::BoreholeBlock::StartDay] = QString::number(1 + i % 28);
+        b.header[record::BoreholeBlock::EndYear] = QStringLiteral("2024");
+        b.header[record::BoreholeBlock::EndMonth] = QStringLiteral("4");
+        b.header[record::BoreholeBlock::EndDay] = QString::number(1 + i % 28);
+        b.header[record::BoreholeBlock::LogScale] = i % 7 == 0 ? QStringLiteral("200") : QStringLiteral("100");
+        b.header[record::BoreholeBlock::GroundwaterDepth] = fmt(1.2 + 0.1 * (i % 9));
+        b.header[record::BoreholeBlock::BoreholeType] = i % 3 == 0 ? QStringLiteral("2") : QStringLiteral("1");
+        b.header[record::BoreholeBlock::ThirteenthValue] = QStringLiteral("XY-100");
 
         // The layers met: ③-1 in every other borehole, ④ missing in one in five.
         struct Met {
@@ -90,13 +90,13 @@ inline RealisticSite realisticSite(int boreholes)
             met.append({&layer, top, thickness});
             top += thickness;
             b.depths << fmt(top);
-            b.layers[BoreholeBlock::Lithology] << QString::fromUtf8(layer.description);
-            b.layers[BoreholeBlock::LayerNumber] << number;
-            b.layers[BoreholeBlock::Genesis] << QString::fromLatin1(layer.genesis);
-            b.layers[BoreholeBlock::StateDensity] << QString::fromUtf8(layer.state);
-            b.layers[BoreholeBlock::WaterContent] << QString::fromUtf8(layer.moisture);
-            b.layers[BoreholeBlock::AllowableBearing] << QString::fromLatin1(layer.bearing);
-            b.layers[BoreholeBlock::SideFriction] << QString();
+            b.layers[record::BoreholeBlock::Lithology] << QString::fromUtf8(layer.description);
+            b.layers[record::BoreholeBlock::LayerNumber] << number;
+            b.layers[record::BoreholeBlock::Genesis] << QString::fromLatin1(layer.genesis);
+            b.layers[record::BoreholeBlock::StateDensity] << QString::fromUtf8(layer.state);
+            b.layers[record::BoreholeBlock::WaterContent] << QString::fromUtf8(layer.moisture);
+            b.layers[record::BoreholeBlock::AllowableBearing] << QString::fromLatin1(layer.bearing);
+            b.layers[record::BoreholeBlock::SideFriction] << QString();
         }
 
         // Three or four undisturbed samples, one in each sampled layer met.

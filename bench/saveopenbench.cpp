@@ -36,6 +36,8 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+using namespace project;
+
 namespace {
 
 constexpr int boreholes = 1000;
@@ -77,7 +79,7 @@ void describe(benchmark::State& state)
     state.counters["boreholes"] = boreholes;
 }
 
-Project& project()
+Project& sharedProject()
 {
     static Project* p = new Project;
     return *p;
@@ -85,7 +87,7 @@ Project& project()
 
 void OpenProject(benchmark::State& state)
 {
-    Project& p = project();
+    Project& p = sharedProject();
     const QString& path = pathOf(p, state);
     // Made once: opening the converter is no part of a decode.
     QStringDecoder decoder("GB18030", QStringConverter::Flag::Stateless);
@@ -135,7 +137,7 @@ QByteArray bytesOf(const QString& path)
 
 void SaveProject(benchmark::State& state)
 {
-    Project& p = project();
+    Project& p = sharedProject();
     const QString& path = pathOf(p, state);
     if (!openproject(p.ws, path)) {
         state.SkipWithError("the project did not open");
@@ -171,7 +173,7 @@ void SaveProject(benchmark::State& state)
 // and the encode a save makes beside Qt's GB18030 encoder.
 void DecodeProject(benchmark::State& state)
 {
-    const QByteArray bytes = bytesOf(pathOf(project(), state));
+    const QByteArray bytes = bytesOf(pathOf(sharedProject(), state));
     QStringDecoder decoder("GB18030", QStringConverter::Flag::Stateless);
     FloorComparison compared;
     for (auto _ : state) {
@@ -189,7 +191,7 @@ void DecodeProject(benchmark::State& state)
 
 void EncodeProject(benchmark::State& state)
 {
-    const QString text = textfile::decode(bytesOf(pathOf(project(), state)));
+    const QString text = textfile::decode(bytesOf(pathOf(sharedProject(), state)));
     QStringEncoder encoder("GB18030", QStringConverter::Flag::Stateless);
     FloorComparison compared;
     for (auto _ : state) {
@@ -219,7 +221,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv); // fonts for the rich-text documents
     dialogs::ScriptedDialogs dialogs; // a benchmark never shows a window
     benchmark::Initialize(&argc, argv);
-    project(); // made before any timing, so that a profile of one benchmark holds only its runs
+    sharedProject(); // made before any timing, so that a profile of one benchmark holds only its runs
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

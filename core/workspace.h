@@ -10,7 +10,9 @@
 
 class EditingServices;
 class EditorSurface;
+namespace project {
 class PartModel;
+}
 
 namespace settings {
 struct SettingsRecord;
@@ -22,7 +24,7 @@ class RodCorrectionTables;
 struct Workspace {
     AppState* state = nullptr;
     DptSeriesMemory* dpt = nullptr;
-    PartModel* parts = nullptr; // the part list, the committed texts and the borehole lists
+    project::PartModel* parts = nullptr; // the part list, the committed texts and the borehole lists
     settings::SettingsRecord* settings = nullptr;
     tables::RodCorrectionTables* correctionTables = nullptr;
 

@@ -12,6 +12,8 @@
 
 #include <exception>
 
+namespace entry {
+
 namespace {
 
 const QString readFailure = QStringLiteral("钻孔数据读取出错，未能提交，请检查后重试！");
@@ -20,13 +22,13 @@ const QString readFailure = QStringLiteral("钻孔数据读取出错，未能提
 
 std::optional<QString> commitborehole(Workspace& ws)
 {
-    return commitborehole(ws, DocumentLines(ws.surface->editor()));
+    return commitborehole(ws, record::DocumentLines(ws.surface->editor()));
 }
 
-std::optional<QString> commitborehole(Workspace& ws, const DocumentLines& document)
+std::optional<QString> commitborehole(Workspace& ws, const record::DocumentLines& document)
 {
     RichTextBox& editor = ws.surface->editor();
-    CommitProgress progress(ws.surface, 150);
+    record::CommitProgress progress(ws.surface, 150);
 
     // A workbook saved since the tables were read is put in force before anything is corrected.
     editor.setVisible(true);
@@ -43,13 +45,13 @@ std::optional<QString> commitborehole(Workspace& ws, const DocumentLines& docume
     int selectLength = 0;
     try {
         const settings::DrawingOptionSet options = ws.settings ? ws.settings->options : settings::DrawingOptionSet{};
-        BoreholeReader reader(ws.state->gcmc, options, document, *corrections, progress);
-        const BoreholeBlock block = reader.read();
+        record::BoreholeReader reader(ws.state->gcmc, options, document, *corrections, progress);
+        const record::BoreholeBlock block = reader.read();
         if (reader.curveScaleLine() >= 0)
             editor.select(document.start(reader.curveScaleLine()), document.length(reader.curveScaleLine()));
         progress.reset();
         return block.text();
-    } catch (const BoreholeRefusal& refusal) {
+    } catch (const record::BoreholeRefusal& refusal) {
         message = refusal.message;
         if (refusal.line >= 0) {
             selectStart = document.start(refusal.line);
@@ -63,3 +65,5 @@ std::optional<QString> commitborehole(Workspace& ws, const DocumentLines& docume
     refusecommit(editor, progress, message, selectStart, selectLength);
     return std::nullopt;
 }
+
+} // namespace entry

@@ -22,12 +22,18 @@
 
 #include <optional>
 
+namespace record {
 class DocumentLines;
+}
 struct Workspace;
+
+namespace entry {
 
 // The record's text, or nothing when it was refused. A record read leaves the editor hidden with the curve-scale
 // value line selected, and showing it again is the caller's.
 std::optional<QString> commitborehole(Workspace& ws);
 // The same from the lines of the editor's document as the caller has just read them (the document unchanged
 // since): a commit splits the editor's text into lines once.
-std::optional<QString> commitborehole(Workspace& ws, const DocumentLines& document);
+std::optional<QString> commitborehole(Workspace& ws, const record::DocumentLines& document);
+
+} // namespace entry

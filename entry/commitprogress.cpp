@@ -3,7 +3,9 @@
 #include "platform/dialogs.h"
 #include "platform/richtextbox.h"
 
-void refusecommit(RichTextBox& editor, CommitProgress& progress, const QString& message, int selectStart,
+namespace entry {
+
+void refusecommit(RichTextBox& editor, record::CommitProgress& progress, const QString& message, int selectStart,
                   int selectLength)
 {
     if (selectStart >= 0)
@@ -12,3 +14,5 @@ void refusecommit(RichTextBox& editor, CommitProgress& progress, const QString& 
     dialogs::message(message, dialogs::Buttons::Ok);
     progress.reset();
 }
+
+} // namespace entry

@@ -11,11 +11,10 @@
 #include "platform/richtextbox.h"
 #include "platform/runtimerules.h"
 
-
 #include <algorithm>
 #include <optional>
 
-using namespace boreholeentry;
+namespace entry {
 
 namespace {
 const QString blowField = fieldlabels::category(fieldlabels::Blows);
@@ -32,9 +31,9 @@ struct SeriesLines {
 
 // The series the caret works in: the last penetration label that begins more than one character before the
 // caret, or the first one of the document.
-std::optional<SeriesLines> seriesatcaret(const DocumentLines& document, int caret)
+std::optional<SeriesLines> seriesatcaret(const record::DocumentLines& document, int caret)
 {
-    const QString label = BoreholeDocument::penetrationLabel();
+    const QString label = record::BoreholeDocument::penetrationLabel();
     int found = document.findLabel(label);
     if (found < 0)
         return std::nullopt;
@@ -46,9 +45,9 @@ std::optional<SeriesLines> seriesatcaret(const DocumentLines& document, int care
 
 // The last line of the series whose readings begin at `firstDepth`: the line before the next series' label, or
 // the document's last line (an empty remainder after the final line break does not count).
-int lastseriesline(const DocumentLines& document, int firstDepth)
+int lastseriesline(const record::DocumentLines& document, int firstDepth)
 {
-    const int next = document.findLabel(BoreholeDocument::seriesLabel(), firstDepth);
+    const int next = document.findLabel(record::BoreholeDocument::seriesLabel(), firstDepth);
     if (next >= 0)
         return next - 1;
     int last = document.count() - 1;
@@ -57,7 +56,7 @@ int lastseriesline(const DocumentLines& document, int firstDepth)
     return last;
 }
 
-float penetrationof(const DocumentLines& document, const SeriesLines& series)
+float penetrationof(const record::DocumentLines& document, const SeriesLines& series)
 {
     return float(runtime::val(document.text(series.penetration)));
 }
@@ -84,7 +83,7 @@ void rememberdptparameters(Workspace& ws)
     RichTextBox& editor = ws.surface->editor();
     const HiddenEditor hidden(editor);
     const int s0 = editor.selStart();
-    const DocumentLines document(editor);
+    const record::DocumentLines document(editor);
     if (const std::optional<SeriesLines> series = seriesatcaret(document, s0)) {
         dpt.dptlastpenetration = penetrationof(document, *series);
         const QString start = document.text(series->startDepth);
@@ -95,7 +94,7 @@ void rememberdptparameters(Workspace& ws)
     }
     int caret = s0;
     if (s0 < 5) {
-        const int blows = document.findLabel(BoreholeDocument::blowsLabel());
+        const int blows = document.findLabel(record::BoreholeDocument::blowsLabel());
         if (blows >= 0 && document.isLine(blows + 2))
             caret = document.start(blows + 2);
     }
@@ -108,7 +107,7 @@ void renumberdptdepths(Workspace& ws)
     RichTextBox& editor = ws.surface->editor();
     const HiddenEditor hidden(editor);
     int s0 = editor.selStart();
-    const DocumentLines document(editor);
+    const record::DocumentLines document(editor);
     const std::optional<SeriesLines> series = seriesatcaret(document, s0);
     if (series && document.isLine(series->firstDepth)) {
         dpt.dptpenetration = penetrationof(document, *series);
@@ -126,7 +125,7 @@ void renumberdptdepths(Workspace& ws)
             int shift = 0;
             const int last = lastseriesline(document, series->firstDepth);
             for (int line = series->firstDepth, k = 0; line <= last; line += 2, ++k) {
-                const QString text = dptdepthtext(dpt.dptstartdepth, dpt.dptpenetration, k);
+                const QString text = record::dptdepthtext(dpt.dptstartdepth, dpt.dptpenetration, k);
                 if (text != document.text(line)) {
                     rewrites << Rewrite{line, text};
                     if (document.start(line) < s0)
@@ -163,15 +162,15 @@ void insertdptreading(Workspace& ws)
         return;
     RichTextBox& editor = ws.surface->editor();
     RichTextBox& holder = ws.surface->boreholeTemplate();
-    const DocumentLines document(editor);
+    const record::DocumentLines document(editor);
     const int caretLine = document.lineAt(editor.selStart());
     const std::optional<SeriesLines> series = seriesatcaret(document, editor.selStart());
     if (!series || caretLine < series->firstDepth || caretLine > lastseriesline(document, series->firstDepth))
         return;
 
     // The holder's empty reading: the two lines after its first depth line, with their line breaks.
-    const DocumentLines model(holder);
-    const int blows = model.findLabel(BoreholeDocument::blowsLabel());
+    const record::DocumentLines model(holder);
+    const int blows = model.findLabel(record::BoreholeDocument::blowsLabel());
     if (blows < 0 || !model.endsWithLineBreak(blows + 3))
         return;
     holder.select(model.start(blows + 2), model.start(blows + 4) - model.start(blows + 2));
@@ -194,7 +193,7 @@ void deletedptreading(Workspace& ws)
     if (!fieldis(ws, blowField))
         return;
     RichTextBox& editor = ws.surface->editor();
-    const DocumentLines document(editor);
+    const record::DocumentLines document(editor);
     const int caretLine = document.lineAt(editor.selStart());
     const std::optional<SeriesLines> series = seriesatcaret(document, editor.selStart());
     if (!series || caretLine < series->firstDepth || !document.endsWithLineBreak(caretLine))
@@ -229,10 +228,10 @@ void cleardptcolumn(Workspace& ws)
     RichTextBox& editor = ws.surface->editor();
     if (dialogs::message(clearQuestion, dialogs::Buttons::OkCancel) != dialogs::Answer::Ok)
         return;
-    const DocumentLines document(editor);
+    const record::DocumentLines document(editor);
     QList<int> labels;
-    for (int i = document.findLabel(BoreholeDocument::seriesLabel()); i >= 0;
-         i = document.findLabel(BoreholeDocument::seriesLabel(), i + 1))
+    for (int i = document.findLabel(record::BoreholeDocument::seriesLabel()); i >= 0;
+         i = document.findLabel(record::BoreholeDocument::seriesLabel(), i + 1))
         labels << i;
     if (labels.isEmpty())
         return;
@@ -246,7 +245,7 @@ void cleardptcolumn(Workspace& ws)
     if (labels.size() == 1) {
         // The only series stays as an empty one: type and penetration kept, start depth and first reading
         // emptied, nothing after them.
-        const int start = document.findLabel(BoreholeDocument::startDepthLabel(), label) + 1;
+        const int start = document.findLabel(record::BoreholeDocument::startDepthLabel(), label) + 1;
         if (start <= 0)
             return;
         if (document.isLine(start + 5)) {
@@ -269,3 +268,5 @@ void cleardptcolumn(Workspace& ws)
     editor.setVisible(true);
     editor.setFocus();
 }
+
+} // namespace entry

@@ -18,6 +18,8 @@
 
 struct Workspace;
 
+namespace entry {
+
 // The caret entered a series' head: its penetration and start depth are remembered (a start depth that is not a
 // number is remembered as such). With fewer than five characters before the caret, the caret goes to the first
 // blow-count line of the document; the rest of the caret's line is selected.
@@ -38,3 +40,5 @@ void insertdptreading(Workspace& ws);
 void deletedptreading(Workspace& ws);
 // "整列清除连续动探数据": after the question, the caret's series is removed, or emptied when it is the only one.
 void cleardptcolumn(Workspace& ws);
+
+} // namespace entry

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <optional>
 
-namespace boreholeentry {
+namespace entry {
 
 bool redatcaret(const RichTextBox& editor)
 {
@@ -32,4 +32,4 @@ HiddenEditor::~HiddenEditor()
     m_editor.setVisible(true);
 }
 
-} // namespace boreholeentry
+} // namespace entry

@@ -4,7 +4,7 @@
 
 class RichTextBox;
 
-namespace boreholeentry {
+namespace entry {
 
 // The colour at the caret is the red of a label.
 bool redatcaret(const RichTextBox& editor);
@@ -25,4 +25,4 @@ private:
     RichTextBox& m_editor;
 };
 
-} // namespace boreholeentry
+} // namespace entry

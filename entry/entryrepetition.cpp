@@ -17,7 +17,7 @@
 #include <exception>
 #include <functional>
 
-using namespace boreholeentry;
+namespace entry {
 
 namespace {
 const QString sectionLabel = QStringLiteral("工程地质剖面编号：");
@@ -45,7 +45,7 @@ QByteArray holderpiece(RichTextBox& holder, int from, int to)
 // The holder's label line of `label` with its line break; empty when the holder lacks it.
 QByteArray labelline(RichTextBox& holder, const QString& label)
 {
-    const DocumentLines model(holder);
+    const record::DocumentLines model(holder);
     const int line = model.findLabel(label);
     if (line < 0 || !model.endsWithLineBreak(line))
         return {};
@@ -70,15 +70,15 @@ void moveon(RichTextBox& editor)
 void repeatlistline(Workspace& ws, int list, int valueLines)
 {
     RichTextBox& editor = ws.surface->editor();
-    const QList<BoreholeDocument::EntryArea>& areas = BoreholeDocument::entryAreas();
+    const QList<record::BoreholeDocument::EntryArea>& areas = record::BoreholeDocument::entryAreas();
     const QString own = areas.at(list).label;
     const QString next = areas.at(list + 1).label;
     if (editor.selStart() < 13)
         return;
-    const DocumentLines document(editor);
+    const record::DocumentLines document(editor);
     const int line = document.lineAt(editor.selStart());
     const bool closingEntry = document.isLabelLine(line - 1, own) && document.isLabelLine(line + 1, next)
-        && !isBlankLine(document.text(line));
+        && !record::isBlankLine(document.text(line));
     if (!closingEntry) {
         moveon(editor);
         return;
@@ -102,9 +102,9 @@ bool optionon(const Workspace& ws, std::int16_t settings::DrawingOptionSet::*opt
 }
 
 // The start of the value line of the first "起始孔深(m)：" label at or after line `from`; -1 when there is none.
-int startdepthvalue(const DocumentLines& document, int from)
+int startdepthvalue(const record::DocumentLines& document, int from)
 {
-    const int label = document.findLabel(BoreholeDocument::startDepthLabel(), from);
+    const int label = document.findLabel(record::BoreholeDocument::startDepthLabel(), from);
     return label < 0 || !document.isLine(label + 1) ? -1 : document.start(label + 1);
 }
 
@@ -134,22 +134,22 @@ void repeatheavydptline(Workspace& ws)
 {
     quietly(ws, [&] {
         RichTextBox& editor = ws.surface->editor();
-        const DocumentLines document(editor);
+        const record::DocumentLines document(editor);
         const int caret = editor.selStart();
         const int line = document.lineAt(caret);
-        const int firstSeries = document.findLabel(BoreholeDocument::seriesLabel());
+        const int firstSeries = document.findLabel(record::BoreholeDocument::seriesLabel());
         if (firstSeries < 0 || line + 1 != firstSeries) {
             if (caret < document.textLength())
                 moveon(editor);
             return;
         }
-        if (isBlankLine(document.text(line))) {
+        if (record::isBlankLine(document.text(line))) {
             const int start = startdepthvalue(document, firstSeries);
             if (start >= 0)
                 editor.setSelStart(start);
             return;
         }
-        const QString own = BoreholeDocument::entryAreas().at(4).label;
+        const QString own = record::BoreholeDocument::entryAreas().at(4).label;
         const QByteArray label = labelline(ws.surface->boreholeTemplate(), own);
         if (label.isEmpty())
             return;
@@ -169,25 +169,25 @@ void repeatdptblowline(Workspace& ws)
     quietly(ws, [&] {
         RichTextBox& editor = ws.surface->editor();
         RichTextBox& holder = ws.surface->boreholeTemplate();
-        const DocumentLines document(editor);
+        const record::DocumentLines document(editor);
         const int line = document.lineAt(editor.selStart());
         if (!document.endsWithLineBreak(line))
             return;
         const HiddenEditor hidden(editor);
         const bool empty = document.length(line) == 0;
         const bool lastOfDocument = !document.endsWithLineBreak(line + 2);
-        const DocumentLines model(holder);
+        const record::DocumentLines model(holder);
 
         if (empty && lastOfDocument) {
             // A new series after the last one, its head to be typed next.
-            const int from = model.findLabel(BoreholeDocument::seriesLabel());
+            const int from = model.findLabel(record::BoreholeDocument::seriesLabel());
             const int to = model.findLabel(sectionLabel, from + 1);
             if (from < 0 || to < 0)
                 return;
             const int at = document.start(line + 2);
             editor.setSelStart(at);
             editor.setSelRtf(holderpiece(holder, model.start(from), model.start(to)));
-            const DocumentLines grown(editor);
+            const record::DocumentLines grown(editor);
             const int start = startdepthvalue(grown, grown.lineAt(at));
             if (start >= 0)
                 editor.setSelStart(start);
@@ -198,17 +198,17 @@ void repeatdptblowline(Workspace& ws)
         }
 
         const int q = document.start(line + 2);
-        const bool nextSeries = document.isLabelLine(line + 2, BoreholeDocument::seriesLabel());
+        const bool nextSeries = document.isLabelLine(line + 2, record::BoreholeDocument::seriesLabel());
         if (!empty && (nextSeries || lastOfDocument)) {
             // A new reading below the series' last depth: its empty blow count, then the next depth line.
-            const int blows = model.findLabel(BoreholeDocument::blowsLabel());
+            const int blows = model.findLabel(record::BoreholeDocument::blowsLabel());
             if (blows < 0 || !model.endsWithLineBreak(blows + 3))
                 return;
             const float depth = float(runtime::val(document.text(line + 1)));
             editor.setSelStart(q);
             editor.setSelRtf(holderpiece(holder, model.start(blows + 2), model.start(blows + 4)));
             editor.setSelStart(q + 2);
-            editor.setSelText(dptdepthtext(depth, ws.dpt ? ws.dpt->dptpenetration : 10.0f, 1));
+            editor.setSelText(record::dptdepthtext(depth, ws.dpt ? ws.dpt->dptpenetration : 10.0f, 1));
             editor.setSelStart(q);
         } else if (nextSeries) {
             const int start = startdepthvalue(document, line + 2);
@@ -226,12 +226,12 @@ void repeatsectionholeline(Workspace& ws)
     quietly(ws, [&] {
         RichTextBox& editor = ws.surface->editor();
         RichTextBox& holder = ws.surface->boreholeTemplate();
-        const DocumentLines document(editor);
+        const record::DocumentLines document(editor);
         const int line = document.lineAt(editor.selStart());
         if (!document.endsWithLineBreak(line) || !document.endsWithLineBreak(line + 1))
             return;
         const bool onHoleNumber = document.isLabelLine(line + 1, spacingLabel)
-            && trimBlanks(document.text(line + 1)) == spacingLabel;
+            && record::trimBlanks(document.text(line + 1)) == spacingLabel;
         if (!onHoleNumber) {
             if (document.start(line + 1) != document.textLength()) {
                 editor.setSelStart(document.start(line + 2));
@@ -248,7 +248,7 @@ void repeatsectionholeline(Workspace& ws)
         // The line after the spacing value: the end of the document, the next section or the next hole.
         const int r = document.endsWithLineBreak(line + 2) ? document.start(line + 3) : document.textLength();
         const bool atEnd = !document.endsWithLineBreak(line + 2)
-            || (isBlankLine(document.text(line + 3)) && !document.endsWithLineBreak(line + 3));
+            || (record::isBlankLine(document.text(line + 3)) && !document.endsWithLineBreak(line + 3));
         const bool sectionFollows = document.isLabelLine(line + 3, sectionLabel);
         auto breakAtEnd = [&] {
             if (!document.endsWithLineBreak(line + 2)) {
@@ -256,8 +256,8 @@ void repeatsectionholeline(Workspace& ws)
                 editor.setSelText(crlf);
             }
         };
-        const DocumentLines model(holder);
-        if (isBlankLine(document.text(line))) {
+        const record::DocumentLines model(holder);
+        if (record::isBlankLine(document.text(line))) {
             // The section's holes end here: on to the next section's number, made first at the document's end.
             if (atEnd) {
                 const int head = model.findLabel(sectionLabel);
@@ -269,7 +269,7 @@ void repeatsectionholeline(Workspace& ws)
                 editor.setSelRtf(holderpiece(holder, model.start(head), model.start(hole + 4)));
             }
             if (atEnd || sectionFollows) {
-                const DocumentLines now(editor);
+                const record::DocumentLines now(editor);
                 editor.setSelStart(now.start(line + 4));
             }
         } else {
@@ -287,3 +287,5 @@ void repeatsectionholeline(Workspace& ws)
         editor.setFocus();
     });
 }
+
+} // namespace entry

@@ -12,6 +12,8 @@
 
 struct Workspace;
 
+namespace entry {
+
 // The sample and test lists: undisturbed, disturbed and rock samples (three value lines: number and two depths),
 // SPT (a fourth line, the rod length, while the automatic SPT correction is on). A value of any length typed on
 // the closing entry's line is kept: the entry grows around it.
@@ -31,3 +33,5 @@ void repeatdptblowline(Workspace& ws);
 // the list ends (at the document's end a new section head is added) and the caret goes to the next section's
 // number.
 void repeatsectionholeline(Workspace& ws);
+
+} // namespace entry

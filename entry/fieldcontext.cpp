@@ -11,10 +11,12 @@
 #include "record/documentlines.h"
 #include "platform/richtextbox.h"
 
+namespace entry {
+
 namespace {
 
 // Position (from 1) of the first label `label` that starts at or after the 0-based position `from`; 0 when none.
-int labelPositionFrom(const DocumentLines& document, const QString& label, int from)
+int labelPositionFrom(const record::DocumentLines& document, const QString& label, int from)
 {
     for (int i = document.lineAt(from); i < document.count(); ++i)
         if (document.start(i) >= from && document.isLabelLine(i, label))
@@ -52,7 +54,7 @@ void updatefieldcontext(Workspace& ws)
         labels << row.label;
 
     const RichTextBox& editor = ws.surface->editor();
-    const DocumentLines document(editor);
+    const record::DocumentLines document(editor);
     const int caret = editor.selStart();
 
     // Before any label has governed, the caret is in the borehole's header.
@@ -70,16 +72,16 @@ void updatefieldcontext(Workspace& ws)
         }
     }
 
-    if (state.fcfhprompt == BoreholeDocument::blowsLabel()) {
+    if (state.fcfhprompt == record::BoreholeDocument::blowsLabel()) {
         // A search from the character before the caret has nothing to start from at the very beginning.
         if (caret == 0)
             return;
-        const int nextType = labelPositionFrom(document, BoreholeDocument::seriesLabel(), caret - 1);
-        const int nextBlows = labelPositionFrom(document, BoreholeDocument::blowsLabel(), caret - 1);
+        const int nextType = labelPositionFrom(document, record::BoreholeDocument::seriesLabel(), caret - 1);
+        const int nextBlows = labelPositionFrom(document, record::BoreholeDocument::blowsLabel(), caret - 1);
         // A blow label still ahead of the caret, and no series type label before it: the caret is in the head of
         // a later series (type, scale, penetration, start depth), where the series type governs.
         if (nextBlows > 0 && (nextType < 10 || nextBlows < nextType))
-            state.fcfhprompt = BoreholeDocument::seriesLabel();
+            state.fcfhprompt = record::BoreholeDocument::seriesLabel();
     }
 
     for (const fieldlabels::FieldLabel& row : fieldlabels::all())
@@ -90,3 +92,5 @@ void updatefieldcontext(Workspace& ws)
 
     showfield(ws, category);
 }
+
+} // namespace entry

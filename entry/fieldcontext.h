@@ -15,6 +15,8 @@
 
 struct Workspace;
 
+namespace entry {
+
 // Makes `field` the field the user works in. A new field has its bookkeeping run (entering the readings of a
 // continuous penetration series renumbers the series' depths, entering a series' head remembers its penetration
 // and start depth) and is then shown by the window; the field it is already is nothing new, and nothing runs.
@@ -25,3 +27,5 @@ void showfield(Workspace& ws, const QString& field);
 // the overview or the sections are open. As long as no label has ever governed (a first run with the caret above
 // every label), the field is the borehole's header, "钻孔概况".
 void updatefieldcontext(Workspace& ws);
+
+} // namespace entry

@@ -13,10 +13,9 @@
 #include "platform/richtextbox.h"
 #include "platform/runtimerules.h"
 
-
 #include <optional>
 
-using namespace boreholeentry;
+namespace entry {
 
 namespace {
 const QString moveToDepthField = QStringLiteral("岩土层操作，必须将光标移至（分层孔深：）处！");
@@ -38,10 +37,10 @@ struct LayerBlock {
     QList<int> separators;
 };
 
-QList<LayerBlock> layerblocks(const DocumentLines& document, int from)
+QList<LayerBlock> layerblocks(const record::DocumentLines& document, int from)
 {
     QList<LayerBlock> blocks;
-    for (const BoreholeDocument::LayerArea& area : BoreholeDocument::layerAreas()) {
+    for (const record::BoreholeDocument::LayerArea& area : record::BoreholeDocument::layerAreas()) {
         LayerBlock block;
         block.label = document.findLabel(area.label, from);
         if (block.label < 0)
@@ -63,13 +62,13 @@ struct LayerShape {
     QList<LayerBlock> blocks;
 };
 
-std::optional<LayerShape> layershape(const DocumentLines& document, int extraSeparators)
+std::optional<LayerShape> layershape(const record::DocumentLines& document, int extraSeparators)
 {
     const std::optional<DepthList> depths = finddepthlist(document, false);
     if (!depths)
         return std::nullopt;
     LayerShape shape{*depths, layerblocks(document, depths->lithologyLine)};
-    if (shape.blocks.size() != BoreholeDocument::layerAreas().size())
+    if (shape.blocks.size() != record::BoreholeDocument::layerAreas().size())
         return std::nullopt;
     for (const LayerBlock& block : shape.blocks)
         if (block.separators.size() != depths->count() + extraSeparators)
@@ -111,7 +110,7 @@ struct CaretInDepthField {
     int fieldLines = 0;
 };
 
-CaretInDepthField caretindepthfield(const DocumentLines& document, const RichTextBox& editor)
+CaretInDepthField caretindepthfield(const record::DocumentLines& document, const RichTextBox& editor)
 {
     CaretInDepthField at;
     const std::optional<DepthList> depths = finddepthlist(document, false);
@@ -157,7 +156,7 @@ QString depthshown(QStringView text)
 void refreshseparators(Workspace& ws)
 {
     RichTextBox& editor = ws.surface->editor();
-    const DocumentLines document(editor);
+    const record::DocumentLines document(editor);
     const std::optional<LayerShape> shape = layershape(document, 0);
     if (!shape)
         return;
@@ -181,8 +180,8 @@ void refreshseparators(Workspace& ws)
 void puttopofhole(Workspace& ws, const LayerShape& shape)
 {
     RichTextBox& editor = ws.surface->editor();
-    const DocumentLines document(editor);
-    const QString bottom = trimBlanks(document.text(shape.depths.firstLine + shape.depths.count() - 1));
+    const record::DocumentLines document(editor);
+    const QString bottom = record::trimBlanks(document.text(shape.depths.firstLine + shape.depths.count() - 1));
     const QByteArray separator = layerseparators(ws.surface->boreholeTemplate(), {bottom});
     for (auto block = shape.blocks.crbegin(); block != shape.blocks.crend(); ++block) {
         const int after = block->separators.last() + 1;
@@ -202,7 +201,7 @@ void puttopofhole(Workspace& ws, const LayerShape& shape)
 
 // Whether the pending insertion below the first depth line is the top of the hole put in: the first separator
 // shows the depth that is now the second line, the first line holding another.
-bool istopofhole(const DocumentLines& document, const LayerShape& shape, int k)
+bool istopofhole(const record::DocumentLines& document, const LayerShape& shape, int k)
 {
     if (k != 1 || shape.blocks.isEmpty() || shape.blocks.first().separators.isEmpty())
         return false;
@@ -229,7 +228,7 @@ LayerEditResult insertlayerbelow(Workspace& ws, int k)
     RichTextBox& editor = ws.surface->editor();
     if (ws.surface->boreholeTemplate().textLength() < modelEntryStart + modelEntryLength)
         return LayerEditResult::OutOfShape;
-    const DocumentLines document(editor);
+    const record::DocumentLines document(editor);
     // The new depth line is in the list, its separators not yet in the blocks.
     const std::optional<LayerShape> shape = layershape(document, -1);
     if (!shape || k >= shape->depths.count())
@@ -292,7 +291,7 @@ LayerEditResult deletelayer(Workspace& ws)
     const int j = state.pending.layerDelete();
     if (j < 2)
         return LayerEditResult::NotPending;
-    const DocumentLines document(editor);
+    const record::DocumentLines document(editor);
     // The depth line is gone from the list; its separators are still in the blocks.
     const std::optional<LayerShape> shape = layershape(document, 1);
     if (!shape || j > shape->depths.count() + 1)
@@ -323,7 +322,7 @@ void deletesoillayer(Workspace& ws)
         return;
     completependinginsertion(ws);
 
-    const DocumentLines document(editor);
+    const record::DocumentLines document(editor);
     const CaretInDepthField at = caretindepthfield(document, editor);
     // The label line and the top depth are no layer's bottom: neither can be deleted.
     if (at.index < 2) {
@@ -352,8 +351,8 @@ void deletesoillayer(Workspace& ws)
     editor.select(start, document.start(at.line + 1) - start);
     editor.setSelText(QString());
     // The last depth line went: the caret stands on the lithology label and goes on to the first description.
-    const DocumentLines after(editor);
-    if (after.isLabelLine(at.line, BoreholeDocument::layerAreas().first().label))
+    const record::DocumentLines after(editor);
+    if (after.isLabelLine(at.line, record::BoreholeDocument::layerAreas().first().label))
         editor.setSelStart(after.start(at.line + 2));
     deletelayer(ws);
     state.pending.dropLayerEdit();
@@ -367,7 +366,7 @@ void insertsoillayer(Workspace& ws)
         return;
     completependinginsertion(ws);
 
-    const DocumentLines document(editor);
+    const record::DocumentLines document(editor);
     const CaretInDepthField at = caretindepthfield(document, editor);
     // On the label line a new line would be a depth above the first one, with no block entry to match.
     if (at.index < 1) {
@@ -395,7 +394,7 @@ LayerEditResult splitdepthline(Workspace& ws)
     RichTextBox& editor = ws.surface->editor();
     if (editor.selLength() != 0)
         return LayerEditResult::NotPending;
-    const DocumentLines document(editor);
+    const record::DocumentLines document(editor);
     const std::optional<LayerShape> shape = layershape(document, 0);
     if (!shape)
         return LayerEditResult::OutOfShape;
@@ -408,7 +407,7 @@ LayerEditResult splitdepthline(Workspace& ws)
     const int column = caret - document.start(line);
     const QStringView above = document.view(line).left(column);
     const QStringView below = document.view(line).mid(column);
-    if (isBlankLine(above) || isBlankLine(below))
+    if (record::isBlankLine(above) || record::isBlankLine(below))
         return LayerEditResult::NotPending;
     // And only into two depths that rise between their neighbours: a caret left inside a depth after mending a
     // digit is no new layer, and Enter moves on from it.
@@ -428,7 +427,7 @@ LayerEditResult splitdepthline(Workspace& ws)
     // before it, or the top of the hole when it is the first line.
     const int index = line - first + 1;
     if (index == 1) {
-        const DocumentLines split(editor);
+        const record::DocumentLines split(editor);
         const std::optional<LayerShape> splitShape = layershape(split, -1);
         const HiddenEditor hidden(editor);
         if (splitShape)
@@ -441,3 +440,5 @@ LayerEditResult splitdepthline(Workspace& ws)
     editor.setFocus();
     return LayerEditResult::Done;
 }
+
+} // namespace entry

@@ -16,6 +16,8 @@
 
 struct Workspace;
 
+namespace entry {
+
 // Completes the pending insertion below depth line k (>= 1): every block gets, at its k-th separator, a new
 // separator showing the new depth and an empty value line. When that separator is red (as labels are), the new
 // empty line goes above the new separator and the former value stays with the layer below it; otherwise the new
@@ -43,3 +45,5 @@ LayerEditResult splitdepthline(Workspace& ws);
 // refusals. Neither acts in the new-borehole entry, the overview or the sections.
 void deletesoillayer(Workspace& ws);
 void insertsoillayer(Workspace& ws);
+
+} // namespace entry

@@ -19,7 +19,7 @@
 #include <algorithm>
 #include <exception>
 
-namespace boreholeentry {
+namespace entry {
 
 namespace {
 // The template holder begins with layer entries of this many characters: a separator line of 79 characters with
@@ -59,12 +59,12 @@ QByteArray layerseparators(RichTextBox& holder, const QStringList& depths)
 
 std::optional<QString> selectnumberline(RichTextBox& editor)
 {
-    const DocumentLines document(editor);
-    const int label = document.findLabel(BoreholeDocument::numberLabel());
+    const record::DocumentLines document(editor);
+    const int label = document.findLabel(record::BoreholeDocument::numberLabel());
     if (label < 0 || !document.isLine(label + 1))
         return std::nullopt;
     editor.select(document.start(label + 1), document.length(label + 1));
-    return trimBlanks(document.text(label + 1));
+    return record::trimBlanks(document.text(label + 1));
 }
 
 NumberCheck checknumber(const Workspace& ws, const QString& number)
@@ -73,7 +73,7 @@ NumberCheck checknumber(const Workspace& ws, const QString& number)
         return NumberCheck::Missing;
     // A fixed part's name would share that part's cache page, a block name would end the project file for its
     // readers, a path character would leave the cache folder, and a marker line would lose the readers' step.
-    if (BoreholeBlock::isReservedNumber(number) || BoreholeBlock::breaksLineFormat(number))
+    if (record::BoreholeBlock::isReservedNumber(number) || record::BoreholeBlock::breaksLineFormat(number))
         return NumberCheck::Used;
     const QString lower = number.toLower();
     constexpr int newBoreholeItem = 2;
@@ -83,12 +83,12 @@ NumberCheck checknumber(const Workspace& ws, const QString& number)
     return NumberCheck::Free;
 }
 
-std::optional<DepthList> finddepthlist(const DocumentLines& document, bool closingLineMayBeEmpty)
+std::optional<DepthList> finddepthlist(const record::DocumentLines& document, bool closingLineMayBeEmpty)
 {
-    const int label = document.findLabel(BoreholeDocument::depthLabel());
+    const int label = document.findLabel(record::BoreholeDocument::depthLabel());
     if (label < 0)
         return std::nullopt;
-    const int lithology = document.findLabel(BoreholeDocument::layerAreas().first().label, label + 1);
+    const int lithology = document.findLabel(record::BoreholeDocument::layerAreas().first().label, label + 1);
     if (lithology < 0)
         return std::nullopt;
     DepthList list;
@@ -99,11 +99,11 @@ std::optional<DepthList> finddepthlist(const DocumentLines& document, bool closi
     return list;
 }
 
-QStringList depthtexts(const DocumentLines& document, const DepthList& list)
+QStringList depthtexts(const record::DocumentLines& document, const DepthList& list)
 {
     QStringList depths;
     for (int i = list.firstLine; i < list.firstLine + list.count(); ++i)
-        depths << trimBlanks(document.text(i));
+        depths << record::trimBlanks(document.text(i));
     return depths;
 }
 
@@ -122,7 +122,7 @@ void layoutlayerblocks(Workspace& ws, const DepthList& list, bool recolourFirstD
 {
     RichTextBox& editor = ws.surface->editor();
     if (list.closingEmptyLine) {
-        const DocumentLines before(editor);
+        const record::DocumentLines before(editor);
         editor.select(before.start(list.lithologyLine - 1), 2);
         editor.setSelText(QString());
     }
@@ -130,7 +130,7 @@ void layoutlayerblocks(Workspace& ws, const DepthList& list, bool recolourFirstD
     depths.closingEmptyLine = false;
     depths.lithologyLine -= list.closingEmptyLine ? 1 : 0;
 
-    const DocumentLines document(editor);
+    const record::DocumentLines document(editor);
     if (recolourFirstDepth) {
         editor.select(document.start(depths.firstLine), document.length(depths.firstLine));
         editor.setSelColor(QColor(0, 0, 0));
@@ -144,7 +144,7 @@ void layoutlayerblocks(Workspace& ws, const DepthList& list, bool recolourFirstD
     // up, so the positions found stay valid.
     QList<int> targets;
     int from = depths.lithologyLine;
-    for (const BoreholeDocument::LayerArea& area : BoreholeDocument::layerAreas()) {
+    for (const record::BoreholeDocument::LayerArea& area : record::BoreholeDocument::layerAreas()) {
         const int label = document.findLabel(area.label, from);
         if (label < 0)
             break;
@@ -161,10 +161,6 @@ void reselectopenpart(Workspace& ws)
 {
     showselectedpart(ws, ws.state->combo1listindex);
 }
-
-} // namespace boreholeentry
-
-using namespace boreholeentry;
 
 namespace {
 
@@ -220,7 +216,7 @@ RegistrationResult answernumberrefusal(Workspace& ws, dialogs::Answer answer)
     const bool dpt = ws.services->isdptproject();
     namespace t = partnames::templates;
     editor.loadFile(installroot::path(t::location((dpt ? t::dptVariant() : QString()) + t::newBoreholeDocument())));
-    const DocumentLines document(editor);
+    const record::DocumentLines document(editor);
     editor.setSelStart(document.start(2));
     editor.setFocus();
     state.pending.setTyped(false);
@@ -250,7 +246,7 @@ RegistrationResult completenewborehole(Workspace& ws)
     }
 
     const HiddenEditor hidden(editor);
-    const DocumentLines document(editor);
+    const record::DocumentLines document(editor);
     const std::optional<DepthList> list = finddepthlist(document);
     if (!list)
         return RegistrationResult::Unchanged;
@@ -268,8 +264,8 @@ RegistrationResult completenewborehole(Workspace& ws)
     layoutlayerblocks(ws, *list, true);
 
     // The first layer's description: the second line under the lithology label.
-    const DocumentLines laidOut(editor);
-    const int lithology = laidOut.findLabel(BoreholeDocument::layerAreas().first().label, list->firstLine);
+    const record::DocumentLines laidOut(editor);
+    const int lithology = laidOut.findLabel(record::BoreholeDocument::layerAreas().first().label, list->firstLine);
     editor.setSelStart(laidOut.start(lithology + 2));
     editor.setVisible(true);
     editor.setFocus();
@@ -296,7 +292,7 @@ RegistrationResult enternewborehole(Workspace& ws)
         // A whole depth selected is the one Enter moved on to (or the user chose): Enter moves on from it, for a
         // line break in its place would delete a depth nobody meant to delete.
         if (editor.selLength() > 0) {
-            const DocumentLines document(editor);
+            const record::DocumentLines document(editor);
             const int line = document.lineAt(caret);
             if (caret == document.start(line) && editor.selLength() == document.length(line)) {
                 if (document.isLine(line + 1))
@@ -314,8 +310,8 @@ RegistrationResult enternewborehole(Workspace& ws)
             state.pending.dropNumber();
             return RegistrationResult::Unchanged;
         }
-        const DocumentLines document(editor);
-        if (!document.isLabelLine(document.lineAt(caret) + 1, BoreholeDocument::layerAreas().first().label)) {
+        const record::DocumentLines document(editor);
+        if (!document.isLabelLine(document.lineAt(caret) + 1, record::BoreholeDocument::layerAreas().first().label)) {
             state.pending.dropNumber();
             return RegistrationResult::Unchanged;
         }
@@ -327,3 +323,5 @@ RegistrationResult enternewborehole(Workspace& ws)
     }
     return RegistrationResult::Unchanged;
 }
+
+} // namespace entry

@@ -29,8 +29,12 @@
 #include "core/editresults.h"
 
 struct Workspace;
+namespace record {
 class DocumentLines;
+}
 class RichTextBox;
+
+namespace entry {
 
 // Enter in the layer-depth field. In "输入新孔": a new line after a depth, the completion on the empty line above
 // "岩性描述：", nothing on another empty line. In a registered borehole: the caret goes to the next depth line,
@@ -40,7 +44,6 @@ class RichTextBox;
 RegistrationResult enternewborehole(Workspace& ws);
 
 // --- What the new-borehole entry shares with the registration procedures (entry/registration.h) -----------------
-namespace boreholeentry {
 
 // Selects the number line, the line under the label "钻孔编号：", and returns its text without the blanks around
 // it. Nothing when the document has no number label.
@@ -61,7 +64,7 @@ struct DepthList {
     int count() const { return lithologyLine - firstLine - (closingEmptyLine ? 1 : 0); }
 };
 // Nothing when either label is missing. `closingLineMayBeEmpty` false reads every line up to the label as a depth.
-std::optional<DepthList> finddepthlist(const DocumentLines& document, bool closingLineMayBeEmpty = true);
+std::optional<DepthList> finddepthlist(const record::DocumentLines& document, bool closingLineMayBeEmpty = true);
 
 // Makes `number` a borehole part of its own and the open part: appended to the part list (which the part selector
 // and the two borehole lists show), shown selected in the part selector and the borehole list; `savertfname` and
@@ -78,10 +81,10 @@ void layoutlayerblocks(Workspace& ws, const DepthList& list, bool recolourFirstD
 QByteArray layerseparators(RichTextBox& holder, const QStringList& depths);
 
 // The depth lines' texts, each without its surrounding blanks.
-QStringList depthtexts(const DocumentLines& document, const DepthList& list);
+QStringList depthtexts(const record::DocumentLines& document, const DepthList& list);
 
 // The part selector and the borehole list back on the open part, quietly: the program's own selection must not
 // start a part switch.
 void reselectopenpart(Workspace& ws);
 
-} // namespace boreholeentry
+} // namespace entry

@@ -3,7 +3,7 @@
 #include "platform/crlf.h"
 #include "platform/textfile.h"
 
-namespace phrases {
+namespace entry {
 
 std::optional<QString> readphrasetext(const QString& path, QString* error)
 {
@@ -23,4 +23,4 @@ bool writephrasetext(const QString& path, const QString& panelText, QString* err
     return textfile::write(path, ended ? panelText : panelText + crlf, error);
 }
 
-} // namespace phrases
+} // namespace entry

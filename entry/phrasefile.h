@@ -5,7 +5,7 @@
 #include <QString>
 #include <optional>
 
-namespace phrases {
+namespace entry {
 
 // A phrase file as the panel shows it: every line followed by CR LF. Nothing when it cannot be read.
 std::optional<QString> readphrasetext(const QString& path, QString* error = nullptr);
@@ -13,4 +13,4 @@ std::optional<QString> readphrasetext(const QString& path, QString* error = null
 // Writes the panel text as a phrase file, atomically: a failed write keeps the old file (false, `error` says why).
 bool writephrasetext(const QString& path, const QString& panelText, QString* error = nullptr);
 
-} // namespace phrases
+} // namespace entry

@@ -15,8 +15,9 @@
 #include "platform/textfile.h"
 #include "record/boreholedocument.h"
 
-
 #include <algorithm>
+
+namespace entry {
 
 namespace {
 const QString lithologyField = fieldlabels::category(fieldlabels::Lithology);
@@ -214,8 +215,6 @@ bool isValueCharacter(RichTextBox& editor, int position)
 
 } // namespace
 
-namespace phrases {
-
 const QStringList& overviewfieldnames()
 {
     static const QStringList names = {
@@ -251,7 +250,7 @@ bool caretonboreholetype(const QString& field, const QString& editorText, int ca
     if (lineStart < 2)
         return false;
     const qsizetype labelStart = editorText.lastIndexOf(u'\n', lineStart - 2) + 1;
-    return editorText.mid(labelStart, lineStart - labelStart).startsWith(BoreholeDocument::boreholeTypeLabel());
+    return editorText.mid(labelStart, lineStart - labelStart).startsWith(record::BoreholeDocument::boreholeTypeLabel());
 }
 
 QString systemphrasefile()
@@ -350,8 +349,6 @@ ClearedLithology withoutlithology(const QString& text)
     return {ClearedLithology::Outcome::Cleared, t};
 }
 
-} // namespace phrases
-
 void showauxinputsection(Workspace& ws, PhrasePanelState& s)
 {
     s.RICHTEXTBOX5num = 0;
@@ -360,12 +357,12 @@ void showauxinputsection(Workspace& ws, PhrasePanelState& s)
         showoverviewfieldprompt(ws, s);
         return;
     }
-    QString head = phrases::sectionheadoffield(field);
-    if (phrases::caretonboreholetype(field, ws.surface->editor().text(), ws.surface->editor().selStart()))
-        head = QStringLiteral("***") + BoreholeDocument::boreholeTypeLabel();
+    QString head = sectionheadoffield(field);
+    if (caretonboreholetype(field, ws.surface->editor().text(), ws.surface->editor().selStart()))
+        head = QStringLiteral("***") + record::BoreholeDocument::boreholeTypeLabel();
     if (head.isEmpty())
         return;
-    if (s.RICHTEXTBOX5load && !phrases::loadsystemphrases(ws, s))
+    if (s.RICHTEXTBOX5load && !loadsystemphrases(ws, s))
         return;
     RichTextBox& panel = ws.surface->sidePanel();
     try {
@@ -402,11 +399,11 @@ void showoverviewfieldprompt(Workspace& ws, PhrasePanelState& s)
         return;
     if (k >= text.size())
         n = 27;
-    const QStringList& names = phrases::overviewfieldnames();
+    const QStringList& names = overviewfieldnames();
     const QString name = n >= 1 && n <= names.size() ? names.at(n - 1) : QString();
 
     // The panel still holding its welcome text gets the phrases now, for the first field as for any other.
-    if (s.RICHTEXTBOX5load && !name.isEmpty() && !phrases::loadsystemphrases(ws, s))
+    if (s.RICHTEXTBOX5load && !name.isEmpty() && !loadsystemphrases(ws, s))
         return;
 
     RichTextBox& panel = ws.surface->sidePanel();
@@ -432,14 +429,14 @@ void quickinsertauxitem(Workspace& ws, PhrasePanelState& s)
     if (s.RICHTEXTBOX5load) {
         // Before the first field change the panel still holds its welcome text: the phrases are put in now and
         // the section of the field the number was typed in is shown, so numbers work from the start.
-        if (!phrases::loadsystemphrases(ws, s))
+        if (!loadsystemphrases(ws, s))
             return;
         const int clicked = s.gckcmouseup;
         s.gckcmouseup = 1; // the caret's own field, not the one Enter goes on to
         showauxinputsection(ws, s);
         s.gckcmouseup = clicked;
     }
-    const bool boreholeType = phrases::caretonboreholetype(field, editor.text(), editor.selStart());
+    const bool boreholeType = caretonboreholetype(field, editor.text(), editor.selStart());
     // The header as a whole has no section: the panel is put on the type's values before the pick.
     if (boreholeType)
         showauxinputsection(ws, s);
@@ -525,7 +522,7 @@ void recordlithologydescription(Workspace& ws, PhrasePanelState& s)
     QString line;
     bool found = false;
     {
-        const boreholeentry::HiddenEditor hidden(editor);
+        const HiddenEditor hidden(editor);
         const int caret = editor.selStart();
         const QString text = editor.text();
         // Back over the value text, line breaks included (they are black after a red separator), to the end of
@@ -569,7 +566,7 @@ void recordlithologydescription(Workspace& ws, PhrasePanelState& s)
 
     RichTextBox& panel = ws.surface->sidePanel();
     const HiddenPanel hidden(panel);
-    replacePanelText(panel, phrases::withrecordedlithology(panel.text(), soil, description));
+    replacePanelText(panel, withrecordedlithology(panel.text(), soil, description));
     showPanelAt(panel, s, runtime::instr(1, panel.text(), soilListLookup) + 2);
 }
 
@@ -583,7 +580,7 @@ void clearyxm(Workspace& ws, const PhrasePanelState& s)
         != dialogs::Answer::Ok)
         return;
     RichTextBox& panel = ws.surface->sidePanel();
-    const std::optional<QString> cleared = phrases::withoutsoilnames(panel.text());
+    const std::optional<QString> cleared = withoutsoilnames(panel.text());
     if (!cleared) {
         dialogs::message(QStringLiteral("辅助数据窗口中没有可清除的“*****岩土名称：”段！"));
         return;
@@ -602,17 +599,19 @@ void clearms(Workspace& ws, const PhrasePanelState& s)
         != dialogs::Answer::Ok)
         return;
     RichTextBox& panel = ws.surface->sidePanel();
-    const phrases::ClearedLithology cleared = phrases::withoutlithology(panel.text());
+    const ClearedLithology cleared = withoutlithology(panel.text());
     switch (cleared.outcome) {
-    case phrases::ClearedLithology::Outcome::NoGenesisSection:
+    case ClearedLithology::Outcome::NoGenesisSection:
         dialogs::message(QStringLiteral("在岩性描述前必须有“*****成因符号：”段！"));
         return;
-    case phrases::ClearedLithology::Outcome::NothingToClear:
+    case ClearedLithology::Outcome::NothingToClear:
         return;
-    case phrases::ClearedLithology::Outcome::Cleared: {
+    case ClearedLithology::Outcome::Cleared: {
         const HiddenPanel hidden(panel);
         replacePanelText(panel, cleared.text);
         return;
     }
     }
 }
+
+} // namespace entry

@@ -23,6 +23,8 @@
 
 struct Workspace;
 
+namespace entry {
+
 struct PhrasePanelState {
     bool RICHTEXTBOX5load = false; // the panel does not hold the phrases yet
     int RICHTEXTBOX5selstart = 0;  // the panel position just after the asterisks of the section shown
@@ -35,8 +37,6 @@ struct PhrasePanelState {
     QString soilpicked;
     int soilpickend = 0;
 };
-
-namespace phrases {
 
 // The 27 fields of the project overview, in the order the overview document holds them.
 const QStringList& overviewfieldnames();
@@ -77,8 +77,6 @@ struct ClearedLithology {
 };
 ClearedLithology withoutlithology(const QString& text);
 
-} // namespace phrases
-
 // Shows in the panel the section of the field named by the field selector and remembers where it starts; for the
 // overview, the section of the overview field at the editor's caret. Ends the lithology pick.
 void showauxinputsection(Workspace& ws, PhrasePanelState& state);
@@ -97,3 +95,5 @@ void recordlithologydescription(Workspace& ws, PhrasePanelState& state);
 // The panel's clearing commands: after the user's OK, the soil-name list, or the whole lithology area.
 void clearyxm(Workspace& ws, const PhrasePanelState& state);
 void clearms(Workspace& ws, const PhrasePanelState& state);
+
+} // namespace entry

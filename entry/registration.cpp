@@ -17,7 +17,7 @@
 #include <exception>
 #include <functional>
 
-using namespace boreholeentry;
+namespace entry {
 
 namespace {
 
@@ -113,7 +113,7 @@ RegistrationResult commitnewborehole(Workspace& ws)
         if (state.pending.isCopy()) {
             registerborehole(ws, number);
         } else {
-            const DocumentLines document(editor);
+            const record::DocumentLines document(editor);
             const std::optional<DepthList> list = finddepthlist(document);
             if (!list)
                 return RegistrationResult::Unchanged;
@@ -243,3 +243,5 @@ SwitchResult newprojectpart(Workspace& ws)
     state.pending.setTyped(false);
     return SwitchResult::Switched;
 }
+
+} // namespace entry

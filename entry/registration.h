@@ -14,6 +14,8 @@
 
 struct Workspace;
 
+namespace entry {
+
 // Reads the number under "钻孔编号：". A missing or used number is refused (OK: correct it; Cancel: the number line
 // is emptied, or given back the copy source's number, and the borehole discarded). The number of the borehole the
 // selector shows is refused as well; Cancel there ends a copy with that number as it stands, and without a copy
@@ -33,3 +35,5 @@ CopyResult copyborehole(Workspace& ws);
 // `RefusedByCommit` when the commit refused what was typed, `Unavailable` when the cache page could not be written
 // (reported); the entry stays open in both.
 SwitchResult newprojectpart(Workspace& ws);
+
+} // namespace entry

@@ -9,6 +9,8 @@
 
 #include <cmath>
 
+namespace entry {
+
 namespace {
 
 constexpr int defaultTableSize = 101;
@@ -51,7 +53,7 @@ int SectionsLayout::Section::groupCount() const
     return k;
 }
 
-SectionsLayout::SectionsLayout(const DocumentLines& document)
+SectionsLayout::SectionsLayout(const record::DocumentLines& document)
     : m_document(document)
 {
     const QString label = sectionLabel();
@@ -149,7 +151,7 @@ QList<SectionBorehole> sectionBoreholes(const SectionsLayout& layout, const Sect
 {
     QList<SectionBorehole> boreholes;
     for (int k = 0; k < section.groupCount(); ++k) {
-        const QString number = trimBlanks(layout.text(section, section.boreholeLine(k)));
+        const QString number = record::trimBlanks(layout.text(section, section.boreholeLine(k)));
         // An empty number ends the section's borehole list; groups after it are not counted.
         if (number.isEmpty())
             break;
@@ -164,7 +166,7 @@ void fitsectionscales(Workspace& ws)
     editor.setVisible(false);
     const settings::DrawingOptionSet options = ws.settings ? ws.settings->options : settings::DrawingOptionSet{};
 
-    const DocumentLines document(editor);
+    const record::DocumentLines document(editor);
     const SectionsLayout layout(document);
     int n = 0;
     for (const SectionsLayout::Section& section : layout.sections()) {
@@ -177,3 +179,5 @@ void fitsectionscales(Workspace& ws)
         store(sectionvscales(), n, fit.verticalText);
     }
 }
+
+} // namespace entry

@@ -23,6 +23,8 @@
 class KeyedTexts;
 struct Workspace;
 
+namespace entry {
+
 class SectionsLayout {
 public:
     struct Section {
@@ -43,14 +45,14 @@ public:
 
     static QString sectionLabel(); // "工程地质剖面编号："
 
-    explicit SectionsLayout(const DocumentLines& document);
+    explicit SectionsLayout(const record::DocumentLines& document);
 
     const QList<Section>& sections() const { return m_sections; }
     // The text of `line` when it belongs to `section`; the empty text for a line the section does not reach.
     QString text(const Section& section, int line) const;
 
 private:
-    const DocumentLines& m_document;
+    const record::DocumentLines& m_document;
     QList<Section> m_sections;
 };
 
@@ -91,3 +93,5 @@ QList<SectionBorehole> sectionBoreholes(const SectionsLayout& layout, const Sect
 // Fits the default scales of every section of the sections document in the editor into the two tables. Hides the editor (the sections commit shows it
 // again) and changes nothing in its text.
 void fitsectionscales(Workspace& ws);
+
+} // namespace entry

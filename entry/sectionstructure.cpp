@@ -9,8 +9,9 @@
 #include "platform/richtextbox.h"
 #include "platform/runtimerules.h"
 
-
 #include <cmath>
+
+namespace entry {
 
 namespace {
 
@@ -18,14 +19,14 @@ const QString sectionLabel = QStringLiteral("工程地质剖面编号：");
 const QString holeLabel = fieldlabels::label(fieldlabels::Number);
 const QString spacingLabel = QStringLiteral("钻孔间距：");
 
-bool islabel(const DocumentLines& document, int line, const QString& label)
+bool islabel(const record::DocumentLines& document, int line, const QString& label)
 {
-    return document.isLabelLine(line, label) && trimBlanks(document.text(line)) == label;
+    return document.isLabelLine(line, label) && record::trimBlanks(document.text(line)) == label;
 }
 
 void replaceline(RichTextBox& editor, int line, const QString& text)
 {
-    const DocumentLines document(editor);
+    const record::DocumentLines document(editor);
     editor.select(document.start(line), document.length(line));
     editor.setSelText(text);
 }
@@ -54,7 +55,7 @@ void pickboreholeintosection(Workspace& ws, const QString& number)
 {
     RichTextBox& editor = ws.surface->editor();
     const AppState& state = *ws.state;
-    const DocumentLines document(editor);
+    const record::DocumentLines document(editor);
     const int idLine = document.lineAt(editor.selStart());
     if (!islabel(document, idLine - 1, holeLabel) || !document.isLine(idLine + 2)) {
         showeditor(editor);
@@ -66,7 +67,7 @@ void pickboreholeintosection(Workspace& ws, const QString& number)
     // line break gets one first.
     if (!islabel(document, idLine + 3, holeLabel)) {
         RichTextBox& holder = ws.surface->boreholeTemplate();
-        const DocumentLines model(holder);
+        const record::DocumentLines model(holder);
         const int group = model.findLabel(holeLabel);
         if (group >= 0 && model.endsWithLineBreak(group + 3)) {
             if (!document.endsWithLineBreak(spacingLine)) {
@@ -75,7 +76,7 @@ void pickboreholeintosection(Workspace& ws, const QString& number)
             }
             holder.select(model.start(group), model.start(group + 4) - model.start(group));
             const QByteArray empty = holder.selRtf();
-            const DocumentLines now(editor);
+            const record::DocumentLines now(editor);
             editor.setSelStart(now.start(idLine + 3));
             editor.setSelRtf(empty);
         }
@@ -88,7 +89,7 @@ void pickboreholeintosection(Workspace& ws, const QString& number)
     if (!islabel(document, idLine - 3, spacingLabel)) {
         spacing = QStringLiteral("0.00");
     } else {
-        const QString previous = trimBlanks(document.text(idLine - 4));
+        const QString previous = record::trimBlanks(document.text(idLine - 4));
         const std::optional<QString> x1 = state.xcollection.value(previous);
         const std::optional<QString> y1 = state.ycollection.value(previous);
         const std::optional<QString> x2 = state.xcollection.value(number);
@@ -98,7 +99,7 @@ void pickboreholeintosection(Workspace& ws, const QString& number)
             return;
         }
         if (x1->isEmpty() || y1->isEmpty() || x2->isEmpty() || y2->isEmpty()) {
-            const DocumentLines now(editor);
+            const record::DocumentLines now(editor);
             editor.select(now.start(spacingLine), now.length(spacingLine));
             showeditor(editor);
             return;
@@ -106,7 +107,7 @@ void pickboreholeintosection(Workspace& ws, const QString& number)
         spacing = sectionspacing(*x1, *y1, *x2, *y2);
     }
     replaceline(editor, spacingLine, spacing);
-    const DocumentLines now(editor);
+    const record::DocumentLines now(editor);
     editor.setSelStart(now.start(spacingLine + 2));
     showeditor(editor);
 }
@@ -117,7 +118,7 @@ void insertsection(Workspace& ws)
         return;
     RichTextBox& editor = ws.surface->editor();
     RichTextBox& holder = ws.surface->boreholeTemplate();
-    const DocumentLines document(editor);
+    const record::DocumentLines document(editor);
     const int caret = editor.selStart();
     int target = -1;
     for (int i = document.findLabel(sectionLabel); i >= 0; i = document.findLabel(sectionLabel, i + 1))
@@ -127,7 +128,7 @@ void insertsection(Workspace& ws)
         }
     if (target < 0)
         return;
-    const DocumentLines model(holder);
+    const record::DocumentLines model(holder);
     const int head = model.findLabel(sectionLabel);
     if (head < 0 || holder.textLength() < 2)
         return;
@@ -136,7 +137,9 @@ void insertsection(Workspace& ws)
     const int at = document.start(target);
     editor.setSelStart(at);
     editor.setSelRtf(section);
-    const DocumentLines now(editor);
+    const record::DocumentLines now(editor);
     editor.setSelStart(now.start(target + 1));
     editor.setFocus();
 }
+
+} // namespace entry

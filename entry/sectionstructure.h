@@ -8,6 +8,8 @@
 
 struct Workspace;
 
+namespace entry {
+
 // The distance between two collars, to two decimals with halves going up, as the section shows it ("12.34",
 // "7.50", "100"). Coordinates are read as the number at the start of their text.
 QString sectionspacing(const QString& x1, const QString& y1, const QString& x2, const QString& y2);
@@ -22,3 +24,5 @@ void pickboreholeintosection(Workspace& ws, const QString& number);
 // "插入工程地质剖面": an empty section from the template holder goes in before the section that begins at or
 // after the caret (the first one with the caret at the document's start); nothing after the last section's label.
 void insertsection(Workspace& ws);
+
+} // namespace entry

@@ -128,7 +128,7 @@ LabTableResult writelabstatisticstable(office::WordDocument& document, const QSt
 
 void beginlabresultsreading(workbook::ReadAhead& workbooks, const QString& projectPath)
 {
-    if (const QString path = existingcompanionpath(projectPath, labResultsSuffix()); !path.isEmpty())
+    if (const QString path = project::existingcompanionpath(projectPath, project::labResultsSuffix()); !path.isEmpty())
         workbooks.begin(path);
 }
 
@@ -143,7 +143,7 @@ LabSectionResult writelabsection(office::WordDocument& document, const QString& 
         result.capacities = QStringList(layers.size(), QString());
         return result;
     };
-    const QString path = existingcompanionpath(projectPath, labResultsSuffix());
+    const QString path = project::existingcompanionpath(projectPath, project::labResultsSuffix());
     if (path.isEmpty())
         return withoutSection();
     QString error;
@@ -156,7 +156,7 @@ LabSectionResult writelabsection(office::WordDocument& document, const QString& 
     }
     result.workbookRead = true;
     QStringList boreholes;
-    for (const BoreholeRecordView& record : walk.records())
+    for (const record::BoreholeRecordView& record : walk.records())
         boreholes << record.number.trimmed().toString();
     const WorkbookCells cells(*read);
     const LabResultsSheet sheet(cells, boreholes);

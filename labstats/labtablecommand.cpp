@@ -33,9 +33,10 @@ private:
     ProgressWindow& m_window;
 };
 
-TableTemplate templateOf(LabTableLayout layout)
+project::TableTemplate templateOf(LabTableLayout layout)
 {
-    return layout == LabTableLayout::Landscape ? TableTemplate::LabIndexLandscape : TableTemplate::LabIndexPortrait;
+    return layout == LabTableLayout::Landscape ? project::TableTemplate::LabIndexLandscape
+                                               : project::TableTemplate::LabIndexPortrait;
 }
 
 // Types the table while `form16` shows the run, and closes the window however the typing ends. A table cut short
@@ -52,13 +53,13 @@ void typewithprogress(office::WordDocument& document, LabTableLayout layout, con
 
 QString labTableTemplate(LabTableLayout layout)
 {
-    return tableTemplatePath(templateOf(layout));
+    return project::tableTemplatePath(templateOf(layout));
 }
 
 office::WordDocument openlabindextemplate(LabTableLayout layout, ProgressWindow& form16)
 {
-    office::WordDocument document = layout == LabTableLayout::Landscape ? openlabindextemplatelandscape()
-                                                                        : openlabindextemplateportrait();
+    office::WordDocument document = layout == LabTableLayout::Landscape ? project::openlabindextemplatelandscape()
+                                                                        : project::openlabindextemplateportrait();
     form16.show();
     form16.setWindowTitle(QStringLiteral("正在统计各岩土层的主要物理力学指标"));
     // The caption goes to the window system with this paint, before the first layer is read.
@@ -81,7 +82,7 @@ std::optional<office::WordDocument> typelabindextable(LabTableLayout layout, con
     try {
         typewithprogress(*document, layout, walk, lab, labels, form16);
     } catch (const LabTableFailure& failure) {
-        dialogs::message(labtablefailuremessage(tableTemplateName(templateOf(layout)), failure));
+        dialogs::message(labtablefailuremessage(project::tableTemplateName(templateOf(layout)), failure));
         return std::nullopt;
     }
     return document;
@@ -89,8 +90,8 @@ std::optional<office::WordDocument> typelabindextable(LabTableLayout layout, con
 
 QString makelabindextable(Workspace& ws, LabTableLayout layout, QWidget* parent)
 {
-    const TableTemplate table = templateOf(layout);
-    const QString name = tableTemplateName(table);
+    const project::TableTemplate table = templateOf(layout);
+    const QString name = project::tableTemplateName(table);
     QString workbookPath;
     std::optional<workbook::Sheet> sheet;
     std::optional<layerdata::LayerWalk> walk;
@@ -98,27 +99,27 @@ QString makelabindextable(Workspace& ws, LabTableLayout layout, QWidget* parent)
     std::optional<LabResultsSheet> lab;
     ProgressWindow form16(parent);
 
-    DocumentCommand command = tabledocumentcommand(table);
+    project::DocumentCommand command = tabledocumentcommand(table);
     command.prepare = [&] {
-        workbookPath = companionpath(*ws.projectPath, labResultsSuffix());
+        workbookPath = project::companionpath(*ws.projectPath, project::labResultsSuffix());
         if (workbookPath.isEmpty() || !QFileInfo(workbookPath).isFile())
-            throw DocumentFailure{QStringLiteral("土工试验成果汇总表不存在！")};
+            throw project::DocumentFailure{QStringLiteral("土工试验成果汇总表不存在！")};
     };
     command.open = [&](const QString& projectText) {
         QString error;
         sheet = workbook::readSheet(workbookPath, {}, &error);
         if (!sheet)
-            throw DocumentFailure{error};
+            throw project::DocumentFailure{error};
         walk.emplace(projectText);
         tellunreadablerecords(*walk);
         QStringList boreholes;
-        for (const BoreholeRecordView& record : walk->records())
+        for (const record::BoreholeRecordView& record : walk->records())
             boreholes << record.number.trimmed().toString();
         cells.emplace(*sheet);
         lab.emplace(*cells, boreholes);
         // A table of zeros and dashes would pass for statistics of samples that were never tested.
         if (!lab->holdsSamples())
-            throw DocumentFailure{QStringLiteral("土工试验成果汇总表中没有本工程钻孔的土样，未生成%1。\n%2")
+            throw project::DocumentFailure{QStringLiteral("土工试验成果汇总表中没有本工程钻孔的土样，未生成%1。\n%2")
                                       .arg(name, QDir::toNativeSeparators(workbookPath))};
         return openlabindextemplate(layout, form16);
     };
@@ -127,11 +128,11 @@ QString makelabindextable(Workspace& ws, LabTableLayout layout, QWidget* parent)
         try {
             typewithprogress(document, layout, *walk, *lab, labels, form16);
         } catch (const LabTableFailure& failure) {
-            throw DocumentFailure{labtablefailuremessage(name, failure)};
+            throw project::DocumentFailure{labtablefailuremessage(name, failure)};
         }
     };
     command.typingFailure = name + QStringLiteral("未完成：");
-    return rundocumentcommand(ws, command);
+    return project::rundocumentcommand(ws, command);
 }
 
 } // namespace labstats

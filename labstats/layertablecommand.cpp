@@ -16,24 +16,24 @@ namespace {
 
 using Writer = std::function<void(office::WordDocument&, const layerdata::LayerWalk&)>;
 
-QString makeProjectTable(Workspace& ws, TableTemplate table, const Writer& write)
+QString makeProjectTable(Workspace& ws, project::TableTemplate table, const Writer& write)
 {
     std::optional<layerdata::LayerWalk> walk;
-    DocumentCommand command = tabledocumentcommand(table);
+    project::DocumentCommand command = tabledocumentcommand(table);
     command.open = [&walk, table](const QString& projectText) {
         walk.emplace(projectText);
         tellunreadablerecords(*walk);
-        return opentabletemplate(table);
+        return project::opentabletemplate(table);
     };
     command.type = [&](office::WordDocument& document, const QString&) {
         try {
             write(document, *walk);
         } catch (const LabTableFailure& failure) {
             // The document is not shown: a table cut short must not pass for the project's table.
-            throw DocumentFailure{labtablefailuremessage(command.name, failure)};
+            throw project::DocumentFailure{labtablefailuremessage(command.name, failure)};
         }
     };
-    return rundocumentcommand(ws, command);
+    return project::rundocumentcommand(ws, command);
 }
 
 } // namespace
@@ -41,7 +41,7 @@ QString makeProjectTable(Workspace& ws, TableTemplate table, const Writer& write
 QString makelayerfeaturetable(Workspace& ws)
 {
     const LayerLabels labels(ws.settings ? ws.settings->options.layerlabelstyle : 1);
-    return makeProjectTable(ws, TableTemplate::LayerFeature,
+    return makeProjectTable(ws, project::TableTemplate::LayerFeature,
                             [&labels](office::WordDocument& document, const layerdata::LayerWalk& walk) {
                                 writelayerfeaturetable(document, walk.collectlayernumbers(), walk, labels);
                             });
@@ -49,7 +49,7 @@ QString makelayerfeaturetable(Workspace& ws)
 
 QString makeworkloadtable(Workspace& ws)
 {
-    return makeProjectTable(ws, TableTemplate::Workload,
+    return makeProjectTable(ws, project::TableTemplate::Workload,
                             [](office::WordDocument& document, const layerdata::LayerWalk& walk) {
                                 writeworkloadtable(document, collectworkloadsummary(walk));
                             });

@@ -50,7 +50,7 @@ qsizetype closingLine(const QList<QStringView>& lines, qsizetype opening, std::i
 {
     for (qsizetype i = opening + 1; i < lines.size(); ++i)
         for (const QString& marker : closing)
-            if (blanksTrimmed(lines[i]) == marker)
+            if (record::blanksTrimmed(lines[i]) == marker)
                 return i;
     return -1;
 }
@@ -59,11 +59,11 @@ RecordWork recordwork(const QList<QStringView>& lines)
 {
     RecordWork work;
     // The depths from line 16 on: the list ends at the line that is exactly "---2"; its last line is the hole depth.
-    const qsizetype depths = markerLine(lines, 15, BoreholeBlock::listMarker(1));
+    const qsizetype depths = markerLine(lines, 15, record::BoreholeBlock::listMarker(1));
     if (depths < 0)
         return work;
     qsizetype depthsEnd = depths + 1;
-    while (depthsEnd < lines.size() && lines[depthsEnd] != BoreholeBlock::listMarker(2))
+    while (depthsEnd < lines.size() && lines[depthsEnd] != record::BoreholeBlock::listMarker(2))
         ++depthsEnd;
     if (depthsEnd > depths + 1)
         work.holeDepth = float(runtime::val(lines[depthsEnd - 1]));
@@ -71,29 +71,29 @@ RecordWork recordwork(const QList<QStringView>& lines)
         return work;
 
     // The counted lists, each from its opening line to the next marker; a list without it ends the counting.
-    const qsizetype undisturbed = markerLine(lines, depthsEnd, BoreholeBlock::listMarker(9));
+    const qsizetype undisturbed = markerLine(lines, depthsEnd, record::BoreholeBlock::listMarker(9));
     if (undisturbed < 0)
         return work;
-    const qsizetype disturbed = closingLine(lines, undisturbed, {BoreholeBlock::listMarker(10)});
+    const qsizetype disturbed = closingLine(lines, undisturbed, {record::BoreholeBlock::listMarker(10)});
     if (disturbed < 0)
         return work;
     work.undisturbedLines = disturbed - undisturbed - 1;
-    const qsizetype spt = closingLine(lines, disturbed, {BoreholeBlock::listMarker(11)});
+    const qsizetype spt = closingLine(lines, disturbed, {record::BoreholeBlock::listMarker(11)});
     if (spt < 0)
         return work;
     work.disturbedLines = spt - disturbed - 1;
-    const qsizetype heavy = closingLine(lines, spt, {BoreholeBlock::listMarker(12)});
+    const qsizetype heavy = closingLine(lines, spt, {record::BoreholeBlock::listMarker(12)});
     if (heavy < 0)
         return work;
     work.sptLines = heavy - spt - 1;
-    const qsizetype rock = closingLine(lines, heavy, {BoreholeBlock::listMarker(13)});
+    const qsizetype rock = closingLine(lines, heavy, {record::BoreholeBlock::listMarker(13)});
     if (rock < 0)
         return work;
     // A 重Ⅱ test's second and third lines are the ends of its interval; a test cut short adds no interval.
     for (qsizetype test = heavy + 1; test + 2 < rock; test += 5)
         work.heavyLength += std::fabs(float(runtime::val(lines[test + 2])) - float(runtime::val(lines[test + 1])));
     // The rock samples end at "---14", or with the record in the older layout that has none.
-    const qsizetype series = closingLine(lines, rock, {BoreholeBlock::listMarker(14)});
+    const qsizetype series = closingLine(lines, rock, {record::BoreholeBlock::listMarker(14)});
     work.rockLines = (series < 0 ? lines.size() : series) - rock - 1;
     return work;
 }
@@ -144,7 +144,7 @@ WorkloadSummary collectworkloadsummary(const layerdata::LayerWalk& walk)
             summary.endDay = text(13);
         }
         anyDate = true;
-        if (blanksTrimmed(line(16)) == u"1")
+        if (record::blanksTrimmed(line(16)) == u"1")
             ++summary.typeOneBoreholes;
         else
             ++summary.otherBoreholes;

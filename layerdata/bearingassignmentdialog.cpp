@@ -348,10 +348,10 @@ void BearingAssignmentDialog::Command2cancel_Click()
 
 bool openbearingparamassignment(Workspace& ws, QWidget* parent)
 {
-    if (!projecthasname(ws))
+    if (!project::projecthasname(ws))
         return false;
     // The list must show the project as saved: a save that failed or was refused has already said why.
-    const SaveOutcome saved = saveProjectWithResult(ws);
+    const project::SaveOutcome saved = project::saveProjectWithResult(ws);
     if (!saved.saved())
         return false;
 

@@ -45,7 +45,7 @@ LayerCharacteristics collect(const LayerWalk& walk, const QString& layer, RowTex
     // The occurrences come record by record in the walk's order: each record takes the run that is its own.
     qsizetype next = 0;
     result.rows.reserve(walk.records().size());
-    for (const BoreholeRecordView& record : walk.records()) {
+    for (const record::BoreholeRecordView& record : walk.records()) {
         BoreholeLayerRow row;
         row.borehole = record.number.trimmed().toString();
         const LayerOccurrence* first = nullptr;
@@ -58,7 +58,7 @@ LayerCharacteristics collect(const LayerWalk& walk, const QString& layer, RowTex
             const LayerOccurrence& o = all[next];
             if (!first) {
                 first = &o;
-                const QStringView elevation = record.header[BoreholeBlock::CollarElevation];
+                const QStringView elevation = record.header[record::BoreholeBlock::CollarElevation];
                 collar = static_cast<float>(runtime::val(elevation.trimmed()));
                 topElevation = collar - o.top;
                 // The top depth beside the top elevation: both of the first occurrence.
@@ -67,15 +67,15 @@ LayerCharacteristics collect(const LayerWalk& walk, const QString& layer, RowTex
             bottomElevation = collar - o.bottom;
             if (previous) {
                 for (qsizetype between = previous->position + 1; between < o.position; ++between)
-                    interlayers << soilname(lineOf(record.layers[BoreholeBlock::Lithology], between));
+                    interlayers << soilname(lineOf(record.layers[record::BoreholeBlock::Lithology], between));
             }
-            row.description = lineOf(record.layers[BoreholeBlock::Lithology], o.position);
-            row.genesis = lineOf(record.layers[BoreholeBlock::Genesis], o.position);
-            row.state = lineOf(record.layers[BoreholeBlock::StateDensity], o.position);
-            row.waterContent = lineOf(record.layers[BoreholeBlock::WaterContent], o.position);
+            row.description = lineOf(record.layers[record::BoreholeBlock::Lithology], o.position);
+            row.genesis = lineOf(record.layers[record::BoreholeBlock::Genesis], o.position);
+            row.state = lineOf(record.layers[record::BoreholeBlock::StateDensity], o.position);
+            row.waterContent = lineOf(record.layers[record::BoreholeBlock::WaterContent], o.position);
             if (tableOnly) {
-                row.bearing = lineOf(record.layers[BoreholeBlock::AllowableBearing], o.position);
-                row.sideFriction = lineOf(record.layers[BoreholeBlock::SideFriction], o.position);
+                row.bearing = lineOf(record.layers[record::BoreholeBlock::AllowableBearing], o.position);
+                row.sideFriction = lineOf(record.layers[record::BoreholeBlock::SideFriction], o.position);
             }
             row.remark = o.deepest ? QStringLiteral("未揭穿") : QString();
 
@@ -108,7 +108,7 @@ LayerCharacteristics collect(const LayerWalk& walk, const QString& layer, RowTex
             row.description = QString(16, QLatin1Char(' ')) + dash;
             // Missing between the borehole's layers when a deeper layer follows, else below what it reached.
             bool deeper = false;
-            for (const QStringView n : record.layers[BoreholeBlock::LayerNumber])
+            for (const QStringView n : record.layers[record::BoreholeBlock::LayerNumber])
                 deeper = deeper || (numberslayer(n) && runtime::val(n.trimmed()) > value);
             row.remark = deeper ? QStringLiteral("缺失") : QStringLiteral("未揭至");
         }

@@ -43,27 +43,27 @@ float middepth(QStringView top, QStringView bottom)
     return static_cast<float>(sum / 2);
 }
 
-LayerWalk::LayerWalk(const QString& projectText) : LayerWalk(ProjectDocument::fromComposedText(projectText)) {}
+LayerWalk::LayerWalk(const QString& projectText) : LayerWalk(project::ProjectDocument::fromComposedText(projectText)) {}
 
-LayerWalk::LayerWalk(const ProjectDocument& document) : m_project(document)
+LayerWalk::LayerWalk(const project::ProjectDocument& document) : m_project(document)
 {
-    const QList<const ProjectDocument::Block*> blocks = m_project.records();
+    const QList<const project::ProjectDocument::Block*> blocks = m_project.records();
     m_records.reserve(blocks.size());
     m_read.reserve(blocks.size());
     m_recordLines.reserve(blocks.size());
-    for (const ProjectDocument::Block* block : blocks) {
+    for (const project::ProjectDocument::Block* block : blocks) {
         m_recordLines.append(block->lineViews());
         QString why;
-        if (auto record = BoreholeBlock::viewLines(block->lineViews(), &why)) {
+        if (auto record = record::BoreholeBlock::viewLines(block->lineViews(), &why)) {
             ReadRecord read;
-            read.layerValues.reserve(record->layers[BoreholeBlock::LayerNumber].size());
+            read.layerValues.reserve(record->layers[record::BoreholeBlock::LayerNumber].size());
             read.depths.reserve(record->depths.size());
-            read.soils.reserve(record->layers[BoreholeBlock::Lithology].size());
-            for (const QStringView line : record->layers[BoreholeBlock::LayerNumber])
+            read.soils.reserve(record->layers[record::BoreholeBlock::Lithology].size());
+            for (const QStringView line : record->layers[record::BoreholeBlock::LayerNumber])
                 read.layerValues.append(numberslayer(line) ? runtime::val(line.trimmed()) : unnumbered);
             for (const QStringView depth : record->depths)
                 read.depths.append(static_cast<float>(runtime::val(depth.trimmed())));
-            for (const QStringView description : record->layers[BoreholeBlock::Lithology])
+            for (const QStringView description : record->layers[record::BoreholeBlock::Lithology])
                 read.soils.append(soilname(description));
             read.borehole = record->number.trimmed().toString();
             m_records.append(std::move(*record));
@@ -131,7 +131,7 @@ LayerSamples LayerWalk::collectlayersamples(const QString& layer) const
     LayerSamples result;
     for (const LayerOccurrence& o : occurrences(layer)) {
         bool any = false;
-        for (const BoreholeSampleView& s : o.record->undisturbedSamples) {
+        for (const record::BoreholeSampleView& s : o.record->undisturbedSamples) {
             if (!o.holds(middepth(s.depth1, s.depth2)))
                 continue;
             result.samples.append({o.borehole, s.number.trimmed().toString()});

@@ -42,7 +42,7 @@ float middepth(QStringView top, QStringView bottom);
 
 // One occurrence of a layer in one borehole.
 struct LayerOccurrence {
-    const BoreholeRecordView* record = nullptr;
+    const record::BoreholeRecordView* record = nullptr;
     QString borehole;  // the borehole number, trimmed
     qsizetype position = 0; // in the layer-number list, counting from 0
     float top = 0;
@@ -73,10 +73,10 @@ public:
     // Reads the borehole records of a composed project text once; the walk's calls then work on them.
     explicit LayerWalk(const QString& projectText);
     // The same from a project already read, for a caller that holds it anyway.
-    explicit LayerWalk(const ProjectDocument& document);
+    explicit LayerWalk(const project::ProjectDocument& document);
 
     // The borehole records in project order, valid while the walk lives.
-    const QList<BoreholeRecordView>& records() const { return m_records; }
+    const QList<record::BoreholeRecordView>& records() const { return m_records; }
     // Boreholes whose records could not be read, with why.
     const QStringList& unreadableRecords() const { return m_unreadable; }
     // The lines of every borehole record as the project holds them, the unreadable ones included, in project order
@@ -104,8 +104,8 @@ private:
         QString borehole;
     };
 
-    ProjectDocument m_project; // holds the text the records look at
-    QList<BoreholeRecordView> m_records;
+    project::ProjectDocument m_project; // holds the text the records look at
+    QList<record::BoreholeRecordView> m_records;
     QList<ReadRecord> m_read; // parallel to m_records
     QStringList m_unreadable;
     QList<QList<QStringView>> m_recordLines;

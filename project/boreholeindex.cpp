@@ -3,6 +3,8 @@
 #include "project/projectdocument.h"
 #include "core/appstate.h"
 
+namespace project {
+
 namespace {
 
 // Record lines (1-based) the index reads.
@@ -147,3 +149,5 @@ QStringList BoreholeIndex::numbers() const
 {
     return m_x->keys();
 }
+
+} // namespace project

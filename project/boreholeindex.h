@@ -18,6 +18,9 @@
 #include <optional>
 
 struct AppState;
+
+namespace project {
+
 class ProjectDocument;
 
 class BoreholeIndex {
@@ -71,3 +74,5 @@ private:
     KeyedTexts* m_b;
     KeyedTexts* m_s;
 };
+
+} // namespace project

@@ -17,6 +17,8 @@
 
 #include <array>
 
+namespace project {
+
 namespace loading::walking {
 namespace {
 
@@ -38,18 +40,18 @@ struct BoreholeTemplateAreas {
 QStringList layerAreaEnds()
 {
     QStringList ends;
-    const auto& areas = BoreholeDocument::layerAreas();
+    const auto& areas = record::BoreholeDocument::layerAreas();
     for (qsizetype a = 1; a < areas.size(); ++a)
         ends << areas[a].label;
-    ends << BoreholeDocument::entryAreas().first().label;
+    ends << record::BoreholeDocument::entryAreas().first().label;
     return ends;
 }
 
 // The five item areas in document order and the label that follows each.
 QString itemAreaEnd(int area)
 {
-    const auto& areas = BoreholeDocument::entryAreas();
-    return area + 1 < areas.size() ? areas[area + 1].label : BoreholeDocument::seriesLabel();
+    const auto& areas = record::BoreholeDocument::entryAreas();
+    return area + 1 < areas.size() ? areas[area + 1].label : record::BoreholeDocument::seriesLabel();
 }
 
 BoreholeTemplateAreas inspectTemplate(RichTextBox& box, const QString& templateName)
@@ -65,7 +67,7 @@ BoreholeTemplateAreas inspectTemplate(RichTextBox& box, const QString& templateN
         return count;
     };
 
-    const auto& layers = BoreholeDocument::layerAreas();
+    const auto& layers = record::BoreholeDocument::layerAreas();
     const QStringList ends = layerAreaEnds();
     qsizetype from = 0;
     for (int a = 0; a < 7; ++a) {
@@ -91,7 +93,7 @@ BoreholeTemplateAreas inspectTemplate(RichTextBox& box, const QString& templateN
         from = end;
     }
 
-    const auto& items = BoreholeDocument::entryAreas();
+    const auto& items = record::BoreholeDocument::entryAreas();
     for (int a = 0; a < 5; ++a) {
         const qsizetype label = text.indexOf(items[a].label, from);
         const qsizetype end = label < 0 ? -1 : text.indexOf(itemAreaEnd(a), label);
@@ -131,7 +133,7 @@ void walkBorehole(Workspace& ws, const QString& number, const QStringList& recor
     walk.setCaret(11);
     QString line = reader.next();
     progress.step();
-    const QString depthsMarker = BoreholeBlock::listMarker(1);
+    const QString depthsMarker = record::BoreholeBlock::listMarker(1);
     do {
         walk.insert(line);
         line = reader.next();
@@ -142,7 +144,7 @@ void walkBorehole(Workspace& ws, const QString& number, const QStringList& recor
     QStringList depths;
     line = reader.next();
     progress.step();
-    const QString firstLayerMarker = BoreholeBlock::listMarker(2);
+    const QString firstLayerMarker = record::BoreholeBlock::listMarker(2);
     do {
         walk.insert(line + crlf);
         depths << line;
@@ -226,28 +228,28 @@ void walkBorehole(Workspace& ws, const QString& number, const QStringList& recor
         walk.move(2);
         walk.deleteUpTo(itemAreaEnd(area));
     };
-    const auto& items = BoreholeDocument::entryAreas();
+    const auto& items = record::BoreholeDocument::entryAreas();
     line = reader.next();
     walk.move(15);
-    itemWalk(0, 3, BoreholeBlock::listMarker(10));
+    itemWalk(0, 3, record::BoreholeBlock::listMarker(10));
     progress.step();
 
     line = reader.next();
     walk.move(15);
-    itemWalk(1, 3, BoreholeBlock::listMarker(11));
+    itemWalk(1, 3, record::BoreholeBlock::listMarker(11));
     progress.step();
 
     line = reader.next();
     walk.setCaret(walk.lineAfter(items[3].label));
-    itemWalk(3, 4, BoreholeBlock::listMarker(12));
+    itemWalk(3, 4, record::BoreholeBlock::listMarker(12));
     progress.step();
 
     line = reader.next();
     walk.move(15);
-    itemWalk(4, 4, BoreholeBlock::listMarker(13));
+    itemWalk(4, 4, record::BoreholeBlock::listMarker(13));
 
     line = reader.next();
-    const QString curveMarker = BoreholeBlock::listMarker(15);
+    const QString curveMarker = record::BoreholeBlock::listMarker(15);
     if (line.startsWith(headPrefix)) {
         // The older layout ends with "---13": no rock samples, series or curve scale. The rock-sample area keeps
         // only its closing entry, the 17 characters before the SPT label.
@@ -256,18 +258,19 @@ void walkBorehole(Workspace& ws, const QString& number, const QStringList& recor
         walk.deleteRange(rock, spt - 17);
     } else {
         walk.setCaret(walk.lineAfter(items[2].label));
-        itemWalk(2, 3, BoreholeBlock::listMarker(14));
+        itemWalk(2, 3, record::BoreholeBlock::listMarker(14));
         line = reader.next();
 
         if (line != curveMarker) {
             // Continuous penetration series: the first fills the template's series area, each further one is a
             // copy of the template holder's series area; every blow count is followed by the depth at the bottom
             // of its blow series.
-            const QString seriesLabel = BoreholeDocument::seriesLabel();
+            const QString seriesLabel = record::BoreholeDocument::seriesLabel();
             RichTextBox& holder = boxes.loadedHolder();
             const int holderSeries = holder.find(seriesLabel);
             const int holderSection = holderSeries < 0 ? -1 : holder.find(QStringLiteral("工程地质剖面编号："), holderSeries);
-            const int holderBlows = holderSeries < 0 ? -1 : holder.find(BoreholeDocument::blowsLabel(), holderSeries);
+            const int holderBlows =
+                holderSeries < 0 ? -1 : holder.find(record::BoreholeDocument::blowsLabel(), holderSeries);
             if (holderSection < 0 || holderBlows < 0 || holderBlows > holderSection)
                 throw LoadFailure{damagedTemplate(partnames::templates::lineTemplates())};
             const QString holderText = holder.text();
@@ -303,7 +306,7 @@ void walkBorehole(Workspace& ws, const QString& number, const QStringList& recor
                         start = runtime::val(line);
                 }
                 int reading = 0;
-                auto depth = [&] { return dptdepthtext(float(start), float(penetration), reading); };
+                auto depth = [&] { return record::dptdepthtext(float(start), float(penetration), reading); };
                 walk.nextLineStart();
                 walk.nextLineStart();
                 walk.insert(depth());
@@ -345,7 +348,7 @@ void walkBorehole(Workspace& ws, const QString& number, const QStringList& recor
         if (line == curveMarker) {
             line = reader.next();
             if (!line.startsWith(headPrefix)) {
-                walk.setCaret(walk.lineAfter(BoreholeDocument::curveScaleLabel()));
+                walk.setCaret(walk.lineAfter(record::BoreholeDocument::curveScaleLabel()));
                 walk.replaceToLineEnd(line);
             }
         }
@@ -356,3 +359,5 @@ void walkBorehole(Workspace& ws, const QString& number, const QStringList& recor
 }
 
 } // namespace loading::walking
+
+} // namespace project

@@ -29,6 +29,8 @@
 #include <optional>
 #include <utility>
 
+namespace project {
+
 namespace {
 
 Q_LOGGING_CATEGORY(lcCommit, "mirt.commit")
@@ -57,13 +59,13 @@ QString reservedNumberMessage(const QString& number)
 
 QString labelName(const QString& labelLine)
 {
-    QString name = trimBlanks(labelLine);
+    QString name = record::trimBlanks(labelLine);
     if (name.endsWith(u'：'))
         name.chop(1);
     return name;
 }
 
-void selectLine(RichTextBox& editor, const DocumentLines& document, int line, int shift = 0)
+void selectLine(RichTextBox& editor, const record::DocumentLines& document, int line, int shift = 0)
 {
     editor.select(document.start(line) - shift, document.length(line));
 }
@@ -84,14 +86,14 @@ void refuseNumber(Workspace& ws, const QString& message, bool refocusLater)
 // Step of the dispatcher for a borehole part: its number, its name in the part list and its borehole-index
 // entries, all settled before the record is validated. False when the number is refused.
 // `document` holds the editor's lines, read again when the step changes the document, for the commit that follows.
-bool settleBoreholePart(Workspace& ws, CommitProgress& progress, DocumentLines& document)
+bool settleBoreholePart(Workspace& ws, record::CommitProgress& progress, record::DocumentLines& document)
 {
     AppState& state = *ws.state;
     RichTextBox& editor = ws.surface->editor();
     const int index = state.combo1listindex;
 
-    const int numberLine = document.findLabel(BoreholeDocument::numberLabel()) + 1;
-    const QString number = numberLine > 0 ? trimBlanks(document.text(numberLine)) : QString();
+    const int numberLine = document.findLabel(record::BoreholeDocument::numberLabel()) + 1;
+    const QString number = numberLine > 0 ? record::trimBlanks(document.text(numberLine)) : QString();
     if (numberLine > 0)
         selectLine(editor, document, numberLine);
 
@@ -99,11 +101,11 @@ bool settleBoreholePart(Workspace& ws, CommitProgress& progress, DocumentLines& 
         refuseNumber(ws, numberMissing, false);
         return false;
     }
-    if (BoreholeBlock::isReservedNumber(number)) {
+    if (record::BoreholeBlock::isReservedNumber(number)) {
         refuseNumber(ws, reservedNumberMessage(number), true);
         return false;
     }
-    if (BoreholeBlock::breaksLineFormat(number)) {
+    if (record::BoreholeBlock::breaksLineFormat(number)) {
         refuseNumber(ws, lineFormatMessage(QStringLiteral("钻孔编号")), true);
         return false;
     }
@@ -119,19 +121,19 @@ bool settleBoreholePart(Workspace& ws, CommitProgress& progress, DocumentLines& 
     state.savertfname = number;
 
     // Collar X, Y and elevation: the values under "孔口X座标：" and the two header values after it.
-    const int xLine = document.findLabel(BoreholeDocument::headerLabels().first().label, numberLine) + 1;
+    const int xLine = document.findLabel(record::BoreholeDocument::headerLabels().first().label, numberLine) + 1;
     const QString fields[] = {QStringLiteral("孔口X座标"), QStringLiteral("孔口Y座标"), QStringLiteral("孔口高程")};
     for (int k = 0; k < 3; ++k) {
         const int line = xLine + 2 * k;
         // What the index keeps, the sections block and the save write out: it must not break the file.
-        if (xLine > 0 && BoreholeBlock::breaksLineFormat(document.text(line))) {
+        if (xLine > 0 && record::BoreholeBlock::breaksLineFormat(document.text(line))) {
             selectLine(editor, document, line);
             refuseNumber(ws, lineFormatMessage(fields[k]), true);
             return false;
         }
         // A value that is no number would be taken for 0 (an elevation even overwritten with "0.00"): refused as
         // the borehole's reader refuses it, the typed text kept for correcting.
-        const QString value = trimBlanks(document.text(line));
+        const QString value = record::trimBlanks(document.text(line));
         if (xLine > 0 && !value.isEmpty() && !runtime::isNumeric(value)) {
             selectLine(editor, document, line);
             refuseNumber(ws, QStringLiteral("%1——必须输有效的数字值，请予更改！").arg(fields[k]), true);
@@ -149,7 +151,7 @@ bool settleBoreholePart(Workspace& ws, CommitProgress& progress, DocumentLines& 
             selectLine(editor, document, xLine + 4);
             editor.setSelText(QStringLiteral("0.00"));
             entry.elevation = QStringLiteral("0");
-            document = DocumentLines(editor);
+            document = record::DocumentLines(editor);
         }
     }
     progress.advance();
@@ -162,7 +164,7 @@ bool settleBoreholePart(Workspace& ws, CommitProgress& progress, DocumentLines& 
     progress.advance();
 
     // The hole depth: the last line of the depth list, which ends at the first line of label text.
-    const int depthLabel = document.findLabel(BoreholeDocument::depthLabel(), numberLine);
+    const int depthLabel = document.findLabel(record::BoreholeDocument::depthLabel(), numberLine);
     if (depthLabel >= 0) {
         int line = depthLabel + 1;
         entry.depth = document.text(line);
@@ -177,7 +179,7 @@ bool settleBoreholePart(Workspace& ws, CommitProgress& progress, DocumentLines& 
 
 } // namespace
 
-QString projectnameinoverview(const DocumentLines& document, int label)
+QString projectnameinoverview(const record::DocumentLines& document, int label)
 {
     if (label < 0)
         label = document.findLabel(fieldlabels::label(fieldlabels::ProjectName));
@@ -197,14 +199,14 @@ std::optional<QString> commitoverview(Workspace& ws)
 {
     AppState& state = *ws.state;
     RichTextBox& editor = ws.surface->editor();
-    CommitProgress progress(ws.surface, 160);
+    record::CommitProgress progress(ws.surface, 160);
 
-    const DocumentLines document(editor);
+    const record::DocumentLines document(editor);
     auto refuse = [&](const QString& message, int line) -> std::optional<QString> {
         if (line < 0)
-            refusecommit(editor, progress, message);
+            entry::refusecommit(editor, progress, message);
         else
-            refusecommit(editor, progress, message, document.start(line), document.length(line));
+            entry::refusecommit(editor, progress, message, document.start(line), document.length(line));
         return std::nullopt;
     };
 
@@ -217,9 +219,9 @@ std::optional<QString> commitoverview(Workspace& ws)
     if (!document.isLine(line))
         line = label;
     if (name.startsWith(QStringLiteral("**")))
-        return refuse(lineFormatMessage(phrases::overviewfieldnames().first()), line);
+        return refuse(lineFormatMessage(entry::overviewfieldnames().first()), line);
 
-    state.gcmc = trimBlanks(name);
+    state.gcmc = record::trimBlanks(name);
     const bool dpt = ws.parts && ws.parts->projectkind() == ProjectDocument::dptProjectKind();
     QString block = QStringLiteral("**gcgk") + crlf;
     if (dpt)
@@ -232,13 +234,13 @@ std::optional<QString> commitoverview(Workspace& ws)
     while (document.isLine(line + 2)) {
         line += 2;
         const QString value = document.text(line);
-        const QStringList& names = phrases::overviewfieldnames();
+        const QStringList& names = entry::overviewfieldnames();
         const QString fieldName = field < names.size() ? names[field] : labelName(document.text(line - 1));
         if (value.startsWith(QStringLiteral("**")))
             return refuse(lineFormatMessage(fieldName), line);
         // The base point's coordinates follow a borehole's coordinate rule.
         if (field + 1 == int(fieldlabels::Overview::BaseX) || field + 1 == int(fieldlabels::Overview::BaseY)) {
-            const QString refusal = BoreholeBlock::numberRefusal(fieldName, value);
+            const QString refusal = record::BoreholeBlock::numberRefusal(fieldName, value);
             if (!refusal.isEmpty())
                 return refuse(refusal, line);
         }
@@ -256,10 +258,10 @@ CommittedSections commitsections(Workspace& ws)
 {
     AppState& state = *ws.state;
     RichTextBox& editor = ws.surface->editor();
-    fitsectionscales(ws);
+    entry::fitsectionscales(ws);
 
-    const DocumentLines document(editor);
-    const SectionsLayout layout(document);
+    const record::DocumentLines document(editor);
+    const entry::SectionsLayout layout(document);
     QString block = QStringLiteral("**pmt") + crlf;
     // Whatever ends the commit, the block is closed, so no reader ever runs past it into the records.
     auto finish = [&](CommitResult result) {
@@ -268,7 +270,7 @@ CommittedSections commitsections(Workspace& ws)
 
     int removed = 0; // characters removed from the document before the section being read
     int ordinal = 0; // the section's place in the document, by which its default scales were fitted
-    for (const SectionsLayout::Section& section : layout.sections()) {
+    for (const entry::SectionsLayout::Section& section : layout.sections()) {
         ++ordinal;
         auto removeSection = [&] {
             const int from = document.start(section.labelLine) - removed;
@@ -289,7 +291,7 @@ CommittedSections commitsections(Workspace& ws)
             return finish(CommitResult::Refused);
         };
 
-        const QString number = trimBlanks(layout.text(section, section.numberLine()));
+        const QString number = record::trimBlanks(layout.text(section, section.numberLine()));
 
         // Too short to hold boreholes (at most one group) and nothing typed: an untouched copy of the template.
         // A section loaded with one borehole has the same size, and stays.
@@ -297,8 +299,8 @@ CommittedSections commitsections(Workspace& ws)
                                                                    : document.count() - 1 - section.labelLine;
         bool untouched = number.isEmpty() && lineBreaks + 1 < 13;
         for (int k = 0; untouched && k < section.groupCount(); ++k)
-            untouched = isBlankLine(layout.text(section, section.boreholeLine(k)))
-                        && isBlankLine(layout.text(section, section.spacingLine(k)));
+            untouched = record::isBlankLine(layout.text(section, section.boreholeLine(k)))
+                        && record::isBlankLine(layout.text(section, section.spacingLine(k)));
         if (untouched) {
             removeSection();
             continue;
@@ -310,27 +312,30 @@ CommittedSections commitsections(Workspace& ws)
             removeSection();
             continue;
         }
-        if (BoreholeBlock::breaksLineFormat(number)) {
+        if (record::BoreholeBlock::breaksLineFormat(number)) {
             return refuse(lineFormatMessage(QStringLiteral("工程地质剖面编号")), section.numberLine());
         }
 
         block += QStringLiteral("---pmt") + crlf + number + crlf;
         const QString horizontal = layout.text(section, section.horizontalLine());
         const QString vertical = layout.text(section, section.verticalLine());
-        block += (runtime::val(horizontal) > 10 ? trimBlanks(horizontal) : sectionhscales().value(ordinal)) + crlf;
-        block += (runtime::val(vertical) > 10 ? trimBlanks(vertical) : sectionvscales().value(ordinal)) + crlf;
+        block += (runtime::val(horizontal) > 10 ? record::trimBlanks(horizontal)
+                                                : entry::sectionhscales().value(ordinal))
+                 + crlf;
+        block += (runtime::val(vertical) > 10 ? record::trimBlanks(vertical) : entry::sectionvscales().value(ordinal))
+                 + crlf;
 
         for (int k = 0; k < section.groupCount(); ++k) {
             const int numberLine = section.boreholeLine(k);
-            QString borehole = trimBlanks(layout.text(section, numberLine));
+            QString borehole = record::trimBlanks(layout.text(section, numberLine));
             // An empty number ends the section's boreholes.
             if (borehole.isEmpty())
                 break;
-            const QString spacing = trimBlanks(layout.text(section, section.spacingLine(k)));
-            if (BoreholeBlock::breaksLineFormat(borehole)) {
+            const QString spacing = record::trimBlanks(layout.text(section, section.spacingLine(k)));
+            if (record::BoreholeBlock::breaksLineFormat(borehole)) {
                 return refuse(lineFormatMessage(QStringLiteral("钻孔编号")), numberLine);
             }
-            if (BoreholeBlock::breaksLineFormat(spacing)) {
+            if (record::BoreholeBlock::breaksLineFormat(spacing)) {
                 return refuse(lineFormatMessage(QStringLiteral("钻孔间距")), section.spacingLine(k));
             }
 
@@ -382,7 +387,7 @@ CommitResult commitcurrentblock(Workspace& ws)
         // The copy given up, the document is its source again: under the number typed for the copy it would be
         // committed as a renaming of the source.
         const int caret = editor.selStart();
-        if (boreholeentry::selectnumberline(editor))
+        if (entry::selectnumberline(editor))
             editor.setSelText(state.pending.copy()->sourceNumber);
         editor.setSelStart(std::min(caret, editor.textLength()));
         state.pending.dropCopy();
@@ -390,8 +395,8 @@ CommitResult commitcurrentblock(Workspace& ws)
     }
 
     if (state.pending.layersUndivided()) {
-        const DocumentLines document(editor);
-        const int lithology = document.findLabel(BoreholeDocument::layerAreas().first().label);
+        const record::DocumentLines document(editor);
+        const int lithology = document.findLabel(record::BoreholeDocument::layerAreas().first().label);
         // The end of the line above the lithology label: the last depth typed.
         editor.setSelStart(std::max(0, (lithology >= 0 ? document.start(lithology) : editor.textLength()) - 2));
         ws.surface->schedule(FollowUp::DepthField);
@@ -403,7 +408,7 @@ CommitResult commitcurrentblock(Workspace& ws)
     // A layer insertion still pending in a borehole gets its blocks first, as the Enter after its depth would give
     // them: the depth typed on its line is part of what is committed.
     if (state.pending.layerInsert() > 0 && state.combo1listindex >= PartModel::firstBoreholeIndex) {
-        insertlayer(ws);
+        entry::insertlayer(ws);
         state.pending.dropLayerEdit();
     }
     editor.setVisible(false);
@@ -423,11 +428,11 @@ CommitResult commitcurrentblock(Workspace& ws)
         };
         switch (ws.services->commitnewborehole()) {
         case RegistrationResult::LayersUndivided:
-            CommitProgress(ws.surface, 50).reset();
+            record::CommitProgress(ws.surface, 50).reset();
             editor.setVisible(true);
             if (dialogs::message(layersMissing, dialogs::Buttons::OkCancel) == dialogs::Answer::Ok) {
                 editor.setFocus();
-                showfield(ws, fieldlabels::category(fieldlabels::Depth));
+                entry::showfield(ws, fieldlabels::category(fieldlabels::Depth));
                 return CommitResult::Refused;
             }
             state.pending.dropNumber();
@@ -436,7 +441,7 @@ CommitResult commitcurrentblock(Workspace& ws)
         case RegistrationResult::Correcting:
             editor.setVisible(true);
             editor.setFocus();
-            showfield(ws, fieldlabels::category(fieldlabels::Number));
+            entry::showfield(ws, fieldlabels::category(fieldlabels::Number));
             state.pending.dropNumber();
             return CommitResult::Refused;
         case RegistrationResult::Discarded:
@@ -453,9 +458,9 @@ CommitResult commitcurrentblock(Workspace& ws)
         // Registered: the new borehole is now the open part and is committed like any other.
     }
 
-    CommitProgress progress(ws.surface, 50);
+    record::CommitProgress progress(ws.surface, 50);
     try {
-        std::optional<DocumentLines> boreholeLines;
+        std::optional<record::DocumentLines> boreholeLines;
         if (state.combo1listindex >= PartModel::firstBoreholeIndex) {
             boreholeLines.emplace(editor);
             if (!settleBoreholePart(ws, progress, *boreholeLines)) {
@@ -483,7 +488,7 @@ CommitResult commitcurrentblock(Workspace& ws)
             break;
         }
         default:
-            text = boreholeLines ? commitborehole(ws, *boreholeLines) : commitborehole(ws);
+            text = boreholeLines ? entry::commitborehole(ws, *boreholeLines) : entry::commitborehole(ws);
             break;
         }
         if (!text) {
@@ -504,3 +509,5 @@ CommitResult commitcurrentblock(Workspace& ws)
         return CommitResult::Refused;
     }
 }
+
+} // namespace project

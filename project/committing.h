@@ -14,12 +14,16 @@
 
 #include <optional>
 
+namespace record {
 class DocumentLines;
+}
 struct Workspace;
+
+namespace project {
 
 // The project name in an overview document: the value line under "工程名称：" (`label`, or found when -1) behind
 // its layout blanks (at most two). Empty when the document has no such label or line.
-QString projectnameinoverview(const DocumentLines& document, int label = -1);
+QString projectnameinoverview(const record::DocumentLines& document, int label = -1);
 
 // The overview ("**gcgk" block): the 27 value lines, the first behind the two layout characters of its line, in
 // a continuous dynamic penetration project preceded by "+++动探工程+++"; `gcmc` is the project name without
@@ -53,3 +57,5 @@ CommitResult commitEditorPart(Workspace& ws);
 // new-borehole part, a borehole's number (missing, reserved or used by another borehole), its renaming in the part
 // list and its borehole-index entries, then the part's committer and the slot store.
 CommitResult commitcurrentblock(Workspace& ws);
+
+} // namespace project

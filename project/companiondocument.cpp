@@ -7,6 +7,8 @@
 
 #include <QFileInfo>
 
+namespace project {
+
 QString showbesideproject(office::WordDocument& document, const QString& projectPath, const QString& name,
                           const QString& wordProgram, const std::function<void(const QString&)>& finish)
 {
@@ -22,3 +24,5 @@ QString showbesideproject(office::WordDocument& document, const QString& project
         return {};
     }
 }
+
+} // namespace project

@@ -10,9 +10,13 @@ namespace office {
 class WordDocument;
 }
 
+namespace project {
+
 // Writes `document` beside the project as "<project>—<name>.docx" (never over a file) and opens it in `wordProgram`,
 // else in the desktop's handler. A program that cannot be started is told to the user and the file stays; a file that
 // cannot be written is told too. The path written, or empty when nothing was written. `finish`, when given, works on
 // the written file before it is named and opened.
 QString showbesideproject(office::WordDocument& document, const QString& projectPath, const QString& name,
                           const QString& wordProgram, const std::function<void(const QString&)>& finish = {});
+
+} // namespace project

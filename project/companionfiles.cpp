@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+namespace project {
+
 QString labResultsSuffix()
 {
     return QStringLiteral("—土工试验成果汇总表.xls");
@@ -30,3 +32,5 @@ QString existingcompanionpath(const QString& projectPath, const QString& suffix)
     const QString path = companionpath(projectPath, suffix);
     return path.isEmpty() || !QFileInfo(path).isFile() ? QString() : path;
 }
+
+} // namespace project

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+namespace project {
+
 QString labResultsSuffix();    // "—土工试验成果汇总表.xls"
 QString waterAnalysisSuffix(); // "—水质分析成果.xls"
 
@@ -14,3 +16,5 @@ QString waterAnalysisSuffix(); // "—水质分析成果.xls"
 QString companionpath(const QString& projectPath, const QString& suffix);
 // The companion workbook's path when that file is there; empty otherwise (no path, or no such file).
 QString existingcompanionpath(const QString& projectPath, const QString& suffix);
+
+} // namespace project

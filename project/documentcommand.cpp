@@ -9,6 +9,8 @@
 
 #include <optional>
 
+namespace project {
+
 namespace {
 
 // Says a failure that has not been said yet.
@@ -68,3 +70,5 @@ QString rundocumentcommand(Workspace& ws, const DocumentCommand& command)
     return showbesideproject(*document, *ws.projectPath, command.name, ws.settings ? ws.settings->worddir : QString(),
                              command.finish);
 }
+
+} // namespace project

@@ -17,6 +17,8 @@ namespace office {
 class WordDocument;
 }
 
+namespace project {
+
 // A step that cannot go on throws this: the message is shown (an empty one has been said already) and the command
 // ends without a document.
 struct DocumentFailure {
@@ -43,3 +45,5 @@ struct DocumentCommand {
 
 // Runs the command on the open project: the path of the document written, empty when there is none.
 QString rundocumentcommand(Workspace& ws, const DocumentCommand& command);
+
+} // namespace project

@@ -26,6 +26,8 @@
 
 #include <optional>
 
+namespace project {
+
 namespace {
 
 const QString overviewName = partnames::overview();
@@ -142,7 +144,7 @@ const QString& EditingCore::currentField() const
 void EditingCore::showfield(const QString& field)
 {
     const Announcement announced(*this);
-    ::showfield(m_ws, field);
+    entry::showfield(m_ws, field);
 }
 
 void EditingCore::choosefield(const QString& field)
@@ -181,7 +183,7 @@ void EditingCore::discardchanges()
 OpenResult EditingCore::openproject(const QString& path)
 {
     const Announcement announced(*this);
-    return ::openproject(m_ws, path) ? OpenResult::Opened : OpenResult::NotOpened;
+    return project::openproject(m_ws, path) ? OpenResult::Opened : OpenResult::NotOpened;
 }
 
 OpenResult EditingCore::newproject(const QString& kind, UnnamedCaption caption)
@@ -227,7 +229,7 @@ OpenResult EditingCore::newproject(const QString& kind, UnnamedCaption caption)
     editor.setSelStart(11);
 
     surface.hideBoreholePicker();
-    ::showfield(m_ws, overviewName);
+    entry::showfield(m_ws, overviewName);
     // The overview is the open part already, so showing it selected switches nothing.
     showselectedpart(m_ws, PartModel::overviewIndex);
     return OpenResult::Opened;
@@ -242,7 +244,7 @@ SwitchResult EditingCore::switchpart(int k, bool commitOpenPart)
     RichTextBox& editor = surface.editor();
     const QString projectPath = m_ws.projectPath ? *m_ws.projectPath : QString();
     // The field the user works in; the field selector shows it.
-    auto setField = [this](const QString& field) { ::showfield(m_ws, field); };
+    auto setField = [this](const QString& field) { entry::showfield(m_ws, field); };
     // The part asked for is the part the selectors show while the switch is being decided.
     s.selectedpart = k;
     if (k == s.combo1listindex)
@@ -469,7 +471,7 @@ SwitchResult EditingCore::newboreholeentry()
     const Announcement announced(*this);
     if (partname(m_ws.state->selectedpart) == newBoreholeName) {
         // A refused entry stays open, its message shown: choosing the part again would only repeat the refusal.
-        const SwitchResult reopened = newprojectpart(m_ws);
+        const SwitchResult reopened = entry::newprojectpart(m_ws);
         if (reopened != SwitchResult::Switched)
             return reopened;
     }
@@ -505,7 +507,7 @@ CopyResult EditingCore::copywholeborehole(const QString& sourceRefused)
     AppState& s = *m_ws.state;
     RichTextBox& editor = m_ws.surface->editor();
     if (s.pending.isCopy())
-        ::copyborehole(m_ws);
+        entry::copyborehole(m_ws);
     if (s.combo1listindex < PartModel::firstBoreholeIndex)
         return CopyResult::Unchanged;
 
@@ -523,7 +525,7 @@ CopyResult EditingCore::copywholeborehole(const QString& sourceRefused)
         editor.setFocus();
         return CopyResult::Unchanged;
     }
-    return ::copyborehole(m_ws);
+    return entry::copyborehole(m_ws);
 }
 
 void EditingCore::editorchanged()
@@ -538,7 +540,7 @@ void EditingCore::editorchanged()
 CommitResult EditingCore::commitcurrentblock()
 {
     const Announcement announced(*this);
-    return ::commitcurrentblock(m_ws);
+    return project::commitcurrentblock(m_ws);
 }
 
 SaveResult EditingCore::saveproject()
@@ -556,7 +558,7 @@ SaveResult EditingCore::saveprojectas()
 RegistrationResult EditingCore::commitnewborehole()
 {
     const Announcement announced(*this);
-    return ::commitnewborehole(m_ws);
+    return entry::commitnewborehole(m_ws);
 }
 
 RegistrationResult EditingCore::settlenumberonclick()
@@ -571,13 +573,13 @@ RegistrationResult EditingCore::settlenumberonclick()
 RegistrationResult EditingCore::enternewborehole()
 {
     const Announcement announced(*this);
-    return ::enternewborehole(m_ws);
+    return entry::enternewborehole(m_ws);
 }
 
 LayerEditResult EditingCore::insertlayer()
 {
     const Announcement announced(*this);
-    const LayerEditResult result = ::insertlayer(m_ws);
+    const LayerEditResult result = entry::insertlayer(m_ws);
     m_ws.state->pending.dropLayerEdit();
     return result;
 }
@@ -585,43 +587,43 @@ LayerEditResult EditingCore::insertlayer()
 void EditingCore::insertsoillayer()
 {
     const Announcement announced(*this);
-    ::insertsoillayer(m_ws);
+    entry::insertsoillayer(m_ws);
 }
 
 void EditingCore::deletesoillayer()
 {
     const Announcement announced(*this);
-    ::deletesoillayer(m_ws);
+    entry::deletesoillayer(m_ws);
 }
 
 void EditingCore::insertdptreading()
 {
     const Announcement announced(*this);
-    ::insertdptreading(m_ws);
+    entry::insertdptreading(m_ws);
 }
 
 void EditingCore::deletedptreading()
 {
     const Announcement announced(*this);
-    ::deletedptreading(m_ws);
+    entry::deletedptreading(m_ws);
 }
 
 void EditingCore::cleardptcolumn()
 {
     const Announcement announced(*this);
-    ::cleardptcolumn(m_ws);
+    entry::cleardptcolumn(m_ws);
 }
 
 void EditingCore::insertsection()
 {
     const Announcement announced(*this);
-    ::insertsection(m_ws);
+    entry::insertsection(m_ws);
 }
 
 void EditingCore::pickboreholeintosection(const QString& number)
 {
     const Announcement announced(*this);
-    ::pickboreholeintosection(m_ws, number);
+    entry::pickboreholeintosection(m_ws, number);
 }
 
 bool EditingCore::clearsections()
@@ -644,7 +646,7 @@ bool EditingCore::clearsections()
 
 MergeResult EditingCore::mergeprojects(const QString& project1, const QString& project2)
 {
-    return ::mergeprojects(project1, project2, m_ws.projectPath ? *m_ws.projectPath : QString());
+    return project::mergeprojects(project1, project2, m_ws.projectPath ? *m_ws.projectPath : QString());
 }
 
 int EditingCore::partcount() const
@@ -714,3 +716,5 @@ bool EditingCore::loadpart(int index)
     m_ws.state->pending.dropLayerEdit();
     return true;
 }
+
+} // namespace project

@@ -21,6 +21,10 @@
 #include <memory>
 #include <utility>
 
+struct EditingCoreTestAccess;
+
+namespace project {
+
 // The project an editing core owns: the state with the change flag, the open part, the borehole index and the
 // pending entry; the part model; the series memory; and the project file's path, empty for a project never saved.
 struct EditedProject {
@@ -183,7 +187,7 @@ signals:
 
 private:
     // Tests fill the workspace with their own surface and scripted services (testsupport/editingcoreaccess.h).
-    friend struct EditingCoreTestAccess;
+    friend struct ::EditingCoreTestAccess;
 
     // The services the workspace's procedures call: these, or what a test put in front of them.
     EditingServices& services();
@@ -209,3 +213,5 @@ private:
     std::unique_ptr<EditedProject> m_project;
     Workspace m_ws;
 };
+
+} // namespace project

@@ -17,6 +17,8 @@
 
 #include <array>
 
+namespace project {
+
 namespace loading {
 namespace walking {
 
@@ -172,7 +174,7 @@ QString templatePath(const QString& fileName)
 bool loadboreholeblock(Workspace& ws, const QString& number, const QStringList& recordLines, QString* error)
 {
     QString why;
-    const std::optional<BoreholeBlock> block = BoreholeBlock::fromLines(recordLines, &why);
+    const std::optional<record::BoreholeBlock> block = record::BoreholeBlock::fromLines(recordLines, &why);
     if (!block)
         return failWith(error, QStringLiteral("钻孔“%1”的数据不完整（%2），无法载入！").arg(number, why));
     if (block->depths.isEmpty())
@@ -228,3 +230,5 @@ bool loadsectionsblock(Workspace& ws, QString* error)
 }
 
 } // namespace loading
+
+} // namespace project

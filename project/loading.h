@@ -22,6 +22,8 @@
 
 struct Workspace;
 
+namespace project {
+
 namespace loading {
 
 // The borehole number the record head "**" + number stands for; `recordLines` are the record's lines, the head
@@ -52,3 +54,5 @@ std::optional<ProjectDocument> projectasopened(const Workspace& ws, QString* err
 QString templatePath(const QString& fileName);
 
 } // namespace loading
+
+} // namespace project

@@ -16,6 +16,8 @@
 
 #include <algorithm>
 
+namespace project {
+
 namespace loading::walking {
 
 inline const QString headPrefix = QStringLiteral("**");
@@ -115,9 +117,9 @@ private:
 };
 
 // The loaders' progress bar: 130 in steps of 10.
-class Progress : public CommitProgress {
+class Progress : public record::CommitProgress {
 public:
-    explicit Progress(Workspace& ws) : CommitProgress(ws.surface, 130) {}
+    explicit Progress(Workspace& ws) : record::CommitProgress(ws.surface, 130) {}
     void step() { advance(); }
 };
 
@@ -150,3 +152,5 @@ struct WorkBoxes {
 void walkBorehole(Workspace& ws, const QString& number, const QStringList& record, const QString& templateName);
 
 } // namespace loading::walking
+
+} // namespace project

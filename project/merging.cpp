@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QSet>
 
+namespace project {
+
 namespace {
 
 const QString crlf = QStringLiteral("\r\n");
@@ -22,8 +24,8 @@ QString numberKey(const QString& number)
 // reserved for what it holds (a path separator) stays as it is: renaming cannot help, and the borehole is kept.
 bool curedBySuffix(const QString& number)
 {
-    return BoreholeBlock::isReservedNumber(number)
-           && !BoreholeBlock::isReservedNumber(number + duplicateNumberSuffix());
+    return record::BoreholeBlock::isReservedNumber(number)
+           && !record::BoreholeBlock::isReservedNumber(number + duplicateNumberSuffix());
 }
 
 QString linesText(const QStringList& lines)
@@ -253,3 +255,5 @@ bool mergeClosesWindow(MergeResult::Outcome outcome)
     return outcome == MergeResult::Merged || outcome == MergeResult::Project1Open
            || outcome == MergeResult::SameFile;
 }
+
+} // namespace project

@@ -19,6 +19,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace project {
+
 // The suffix that makes a borehole number distinct: "-重名".
 QString duplicateNumberSuffix();
 
@@ -65,3 +67,5 @@ QString mergeMessage(const MergeResult& result);
 // Whether the merge window closes after an outcome: after a merge and the two refusals that leave nothing to
 // choose; a missing choice or a file that cannot be used keeps it open for another choice.
 bool mergeClosesWindow(MergeResult::Outcome outcome);
+
+} // namespace project

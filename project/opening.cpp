@@ -18,6 +18,8 @@
 #include <algorithm>
 #include <optional>
 
+namespace project {
+
 namespace {
 
 const QString openedCaptionPrefix = QStringLiteral("MIRT Ramblet—");
@@ -114,7 +116,7 @@ bool filloverviewdocument(RichTextBox& box, const QStringList& values)
 bool openprojectoverview(Workspace& ws, const ProjectDocument& document, BoreholeIndex::Report* report,
                          QString* error)
 {
-    CommitProgress progress(ws.surface, 30);
+    record::CommitProgress progress(ws.surface, 30);
     RichTextBox& work = ws.surface->scratch();
     const QString variant =
         document.projectkind() == ProjectDocument::dptProjectKind() ? partnames::templates::dptVariant() : QString();
@@ -208,7 +210,7 @@ bool openproject(Workspace& ws, const QString& path)
         editor.setSelStart(lineBreak < 0 ? editor.textLength() : lineBreak + 2);
     }
 
-    showfield(ws, PartModel::overviewPartName());
+    entry::showfield(ws, PartModel::overviewPartName());
     ws.surface->editor().setFocus();
     st.richtextbox1change = false;
     ws.surface->hideBoreholePicker();
@@ -218,3 +220,5 @@ bool openproject(Workspace& ws, const QString& path)
         dialogs::message(QStringLiteral("工程已打开，但文件中有以下问题：\n%1").arg(noted.join(u'\n')));
     return true;
 }
+
+} // namespace project

@@ -17,6 +17,8 @@
 struct Workspace;
 class RichTextBox;
 
+namespace project {
+
 // The text of a problem of a project file, for the user.
 QString problemText(const ProjectDocument::Problem& problem);
 // Whether a problem keeps the file from being opened: a missing block, a borehole listed twice or listed without
@@ -43,3 +45,5 @@ bool openprojectoverview(Workspace& ws, const ProjectDocument& document, Borehol
 // `saveprompt` 100, `blockslotcount` 0, the change flag cleared. False when the project was not opened; the
 // reason has been shown.
 bool openproject(Workspace& ws, const QString& path);
+
+} // namespace project

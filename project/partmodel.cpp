@@ -5,6 +5,8 @@
 #include "core/appstate.h"
 #include "core/keyedtexts.h"
 
+namespace project {
+
 QString PartModel::overviewPartName() { return partnames::overview(); }
 QString PartModel::sectionsPartName() { return partnames::sections(); }
 QString PartModel::newBoreholePartName() { return partnames::newBorehole(); }
@@ -291,3 +293,5 @@ void PartModel::clearBasis()
     m_basisText = QString();
     m_basisDocument.reset();
 }
+
+} // namespace project

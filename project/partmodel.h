@@ -35,6 +35,8 @@
 
 struct AppState;
 
+namespace project {
+
 // The kinds of part the editor can hold, as the commands that apply to some of them know them.
 enum class PartKind {
     Overview,
@@ -194,3 +196,5 @@ private:
     mutable QString m_basisText; // a saved basis not parsed yet
     mutable std::optional<ProjectDocument> m_basisDocument;
 };
+
+} // namespace project

@@ -9,6 +9,8 @@
 
 #include <vector>
 
+namespace project {
+
 namespace {
 const QString headPrefix = QStringLiteral("**");
 
@@ -399,7 +401,7 @@ QList<ProjectDocument::Problem> ProjectDocument::problems() const
         } else {
             entry.listedAs = number;
         }
-        if (BoreholeBlock::isReservedNumber(number))
+        if (record::BoreholeBlock::isReservedNumber(number))
             result.append({Problem::ReservedNumber, number, {}});
         if (!findRecord(number))
             result.append({Problem::ListedWithoutRecord, number, {}});
@@ -418,12 +420,14 @@ QList<ProjectDocument::Problem> ProjectDocument::problems() const
         entry.recorded = true;
         if (!listedExactly(entry, record->number)) {
             result.append({Problem::RecordNotListed, record->number, {}});
-            if (BoreholeBlock::isReservedNumber(record->number))
+            if (record::BoreholeBlock::isReservedNumber(record->number))
                 result.append({Problem::ReservedNumber, record->number, {}});
         }
         QString why;
-        if (!BoreholeBlock::hasRecordLayout(record->lineViews(), &why))
+        if (!record::BoreholeBlock::hasRecordLayout(record->lineViews(), &why))
             result.append({Problem::MalformedRecord, record->number, why});
     }
     return result;
 }
+
+} // namespace project

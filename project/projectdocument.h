@@ -23,6 +23,8 @@
 #include <QStringView>
 #include <optional>
 
+namespace project {
+
 class ProjectDocument {
 public:
     enum class BlockKind { Overview, LogSheets, Sections, Borehole };
@@ -180,3 +182,5 @@ private:
     QHash<QString, qsizetype> m_firstRecord;
     bool m_hasEnd = false;
 };
+
+} // namespace project

@@ -6,6 +6,8 @@
 
 #include <QFileInfo>
 
+namespace project {
+
 namespace recentprojects {
 
 namespace {
@@ -80,3 +82,5 @@ bool saverecentfiles(const QStringList& captions, const QString& file, QString* 
 }
 
 } // namespace recentprojects
+
+} // namespace project

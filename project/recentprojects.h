@@ -12,6 +12,8 @@
 
 #include <functional>
 
+namespace project {
+
 namespace recentprojects {
 
 // An update keeps at most this many projects.
@@ -44,3 +46,5 @@ QString recentFilesText(const QStringList& captions);
 bool saverecentfiles(const QStringList& captions, const QString& file = listFilePath(), QString* error = nullptr);
 
 } // namespace recentprojects
+
+} // namespace project

@@ -22,6 +22,8 @@
 #include <optional>
 #include <utility>
 
+namespace project {
+
 namespace {
 const QString fileFilter = QStringLiteral("文本文件(*.txt)");
 
@@ -232,8 +234,8 @@ QString proposedfilename(const Workspace& ws)
 {
     QString name = ws.state->gcmc;
     if (ws.state->savertfname == PartModel::overviewPartName())
-        name = projectnameinoverview(DocumentLines(ws.surface->editor()));
-    name = trimBlanks(name);
+        name = projectnameinoverview(record::DocumentLines(ws.surface->editor()));
+    name = record::trimBlanks(name);
     for (const QChar c : {u'/', u'\\', u':', u'*', u'?', u'"', u'<', u'>', u'|'})
         name.remove(c);
     name = name.trimmed();
@@ -488,3 +490,5 @@ bool saveprojectas(Workspace& ws)
 {
     return saveProjectAsWithResult(ws).saved();
 }
+
+} // namespace project

@@ -27,6 +27,9 @@
 
 struct AppState;
 struct Workspace;
+
+namespace project {
+
 class PartModel;
 
 // --- What a save computes, without windows ------------------------------------------------------------------
@@ -99,3 +102,5 @@ bool saveproject(Workspace& ws);
 // File > 工程另存为: always asks for the file, proposing the current one.
 SaveOutcome saveProjectAsWithResult(Workspace& ws);
 bool saveprojectas(Workspace& ws);
+
+} // namespace project

@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+namespace project {
+
 namespace {
 
 const QString suffix = QStringLiteral(".rtf");
@@ -122,3 +124,5 @@ bool SectionCache::clear(QString* error)
     }
     return ok;
 }
+
+} // namespace project

@@ -13,6 +13,8 @@
 #include <QString>
 #include <QStringView>
 
+namespace project {
+
 class SectionCache {
 public:
     // The cache folder below the data root, with a trailing "/".
@@ -31,3 +33,5 @@ public:
     // file could not be removed.
     static bool clear(QString* error = nullptr);
 };
+
+} // namespace project

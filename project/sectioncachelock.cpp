@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QLoggingCategory>
 
+namespace project {
+
 namespace {
 
 Q_LOGGING_CATEGORY(lcCacheLock, "mirt.cachelock")
@@ -65,3 +67,5 @@ QString SectionCacheLock::alreadyRunningMessage()
     return QStringLiteral("MIRT 已经在运行，正在编辑：%1\n同一数据文件夹只能运行一个 MIRT，请回到已打开的窗口。")
         .arg(project.isEmpty() ? untitled : project);
 }
+
+} // namespace project

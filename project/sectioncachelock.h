@@ -7,6 +7,8 @@
 #include <QLockFile>
 #include <QString>
 
+namespace project {
+
 class SectionCacheLock {
 public:
     SectionCacheLock();
@@ -31,3 +33,5 @@ public:
 private:
     QLockFile m_lock;
 };
+
+} // namespace project

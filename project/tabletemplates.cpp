@@ -5,6 +5,8 @@
 
 #include <QFileInfo>
 
+namespace project {
+
 QString tableTemplateName(TableTemplate table)
 {
     switch (table) {
@@ -80,3 +82,5 @@ DocumentCommand tabledocumentcommand(TableTemplate table)
     command.open = [table](const QString&) { return opentabletemplate(table); };
     return command;
 }
+
+} // namespace project

@@ -12,6 +12,8 @@ namespace office {
 class WordDocument;
 }
 
+namespace project {
+
 enum class TableTemplate {
     SptStatistics,      // "标贯成果统计表"
     HeavyDptStatistics, // "重Ⅱ成果统计表"
@@ -42,3 +44,5 @@ office::WordDocument openworkloadtemplate();
 // The document command of the table: its name, its template checked before the save and opened after it. The
 // typing is the caller's.
 DocumentCommand tabledocumentcommand(TableTemplate table);
+
+} // namespace project

@@ -13,6 +13,8 @@
 #include <span>
 #include <type_traits>
 
+namespace record {
+
 namespace {
 
 const QString headPrefix = QStringLiteral("**");
@@ -432,3 +434,5 @@ bool BoreholeBlock::breaksLineFormat(QStringView line)
             return true;
     return false;
 }
+
+} // namespace record

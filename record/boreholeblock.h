@@ -22,6 +22,8 @@
 #include <optional>
 #include <span>
 
+namespace record {
+
 // The parts of a record over the type of its texts: strings in the record a commit fills and writes
 // (BoreholeBlock), views of the project text in the records a reader of a whole project only looks at
 // (BoreholeRecordView), which then need no string of their own per line.
@@ -60,9 +62,13 @@ using BoreholeSample = BasicBoreholeSample<QString>;
 using BoreholeTest = BasicBoreholeTest<QString>;
 using PenetrationSeries = BasicPenetrationSeries<QString>;
 
+} // namespace record
+
 // Moved in memory as they stand, as their texts are: a list of them grows without copying each one.
-Q_DECLARE_TYPEINFO(BoreholeSample, Q_RELOCATABLE_TYPE);
-Q_DECLARE_TYPEINFO(BoreholeTest, Q_RELOCATABLE_TYPE);
+Q_DECLARE_TYPEINFO(record::BoreholeSample, Q_RELOCATABLE_TYPE);
+Q_DECLARE_TYPEINFO(record::BoreholeTest, Q_RELOCATABLE_TYPE);
+
+namespace record {
 
 // The fields of a record by name, the same for both kinds of text.
 struct BoreholeRecordFields {
@@ -170,3 +176,5 @@ public:
     // field; empty when the value passes.
     static QString numberRefusal(const QString& field, QStringView value);
 };
+
+} // namespace record

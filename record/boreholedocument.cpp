@@ -5,6 +5,8 @@
 
 #include "platform/runtimerules.h"
 
+namespace record {
+
 QString BoreholeDocument::numberLabel() { return fieldlabels::label(fieldlabels::Number); }
 QString BoreholeDocument::depthLabel() { return fieldlabels::label(fieldlabels::Depth); }
 QString BoreholeDocument::separatorRun() { return QString(18, u'-'); }
@@ -169,3 +171,5 @@ BoreholeDocument BoreholeDocument::fromBlock(const BoreholeBlock& block)
     }
     return d;
 }
+
+} // namespace record

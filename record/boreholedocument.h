@@ -28,6 +28,8 @@
 #include <QList>
 #include <QString>
 
+namespace record {
+
 class BoreholeDocument {
 public:
     struct Line {
@@ -106,3 +108,5 @@ private:
 
     QList<Line> m_lines;
 };
+
+} // namespace record

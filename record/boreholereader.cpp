@@ -7,6 +7,8 @@
 
 #include <algorithm>
 
+namespace record {
+
 namespace {
 
 const QString depthNotNumeric = QStringLiteral("分层孔深——必须输有效的数字值，请予更改！");
@@ -239,3 +241,5 @@ void BoreholeReader::checkLayersNumberedAndDescribed(int lithologyLabel, int num
                                   numbered == 0 ? nothingTyped : QStringLiteral("本栏只填到第%1层。").arg(numbered)),
                valueLine(numberLabel, numbered));
 }
+
+} // namespace record

@@ -10,11 +10,13 @@
 #include <QString>
 #include <QStringView>
 
-class CommitProgress;
-
 namespace tables {
 class RodCorrectionTables;
 }
+
+namespace record {
+
+class CommitProgress;
 
 // A value the commit refuses: the message and the document line left selected behind it.
 struct BoreholeRefusal {
@@ -64,3 +66,5 @@ private:
     int m_layersEnd = -1;               // the first line after the last per-layer area
     int m_curveScaleLine = -1;
 };
+
+} // namespace record

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 
+namespace record {
+
 class CommitProgress {
 public:
     CommitProgress(EditorSurface* surface, int maximum) : m_surface(surface), m_maximum(maximum) { show(); }
@@ -34,3 +36,5 @@ private:
     int m_maximum;
     int m_value = 0;
 };
+
+} // namespace record

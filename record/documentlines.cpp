@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstring>
 
+namespace record {
+
 QString trimBlanks(QStringView text)
 {
     return blanksTrimmed(text).toString();
@@ -118,3 +120,5 @@ int DocumentLines::lineAt(int position) const
                                [](int p, const Line& line) { return p < line.start; });
     return it == m_lines.cbegin() ? 0 : int(it - m_lines.cbegin()) - 1;
 }
+
+} // namespace record

@@ -19,6 +19,8 @@
 
 #include <vector>
 
+namespace record {
+
 // The text without the blanks (the space character, nothing else) at both ends. Other white space, a tab or the
 // full-width space, is text the user typed and stays.
 QString trimBlanks(QStringView text);
@@ -75,3 +77,5 @@ private:
     std::vector<LineFacts> m_byLine;
     int m_textLength = 0;
 };
+
+} // namespace record

@@ -5,5 +5,9 @@
 
 #include <QString>
 
+namespace record {
+
 // The depth text of reading `k` of a series.
 QString dptdepthtext(float start, float penetration, int k);
+
+} // namespace record

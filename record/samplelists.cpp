@@ -9,6 +9,8 @@
 
 #include <utility>
 
+namespace record {
+
 namespace {
 
 using EntryList = BoreholeDocument::EntryList;
@@ -157,3 +159,5 @@ void BoreholeReader::readCurveScale()
     checkLineFormat(m_curveScaleLine, QStringLiteral("动探曲线比例"));
     m_block.curveScale = m_document.text(m_curveScaleLine);
 }
+
+} // namespace record

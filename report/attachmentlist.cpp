@@ -7,7 +7,7 @@ namespace report {
 
 using fieldlabels::Overview;
 
-QList<AttachmentRow> attachmentrows(const ProjectDocument& project, bool labresults, bool wateranalysis)
+QList<AttachmentRow> attachmentrows(const project::ProjectDocument& project, bool labresults, bool wateranalysis)
 {
     QList<AttachmentRow> rows;
     const auto add = [&rows](const QString& title, const QString& figure, int sheets) {

@@ -25,7 +25,7 @@ struct AttachmentRow {
 
 // The rows for a project; `labresults` whether its lab results workbook exists, `wateranalysis` whether the
 // corrosivity evaluation produced a text.
-QList<AttachmentRow> attachmentrows(const ProjectDocument& project, bool labresults, bool wateranalysis);
+QList<AttachmentRow> attachmentrows(const project::ProjectDocument& project, bool labresults, bool wateranalysis);
 
 // The number of the row titled `title`, 0 when the list has none.
 int attachmentnumber(const QList<AttachmentRow>& rows, const QString& title);

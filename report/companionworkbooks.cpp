@@ -21,7 +21,7 @@ void setError(QString* error, const QString& text)
 
 QString companionSuffix(CompanionWorkbook workbook)
 {
-    return workbook == CompanionWorkbook::LabResults ? labResultsSuffix() : waterAnalysisSuffix();
+    return workbook == CompanionWorkbook::LabResults ? project::labResultsSuffix() : project::waterAnalysisSuffix();
 }
 
 QString companionTemplatePath(CompanionWorkbook workbook)
@@ -33,7 +33,7 @@ QString companionTemplatePath(CompanionWorkbook workbook)
 
 QString companionWorkbookPath(const QString& projectPath, CompanionWorkbook workbook)
 {
-    const QString path = companionpath(projectPath, companionSuffix(workbook));
+    const QString path = project::companionpath(projectPath, companionSuffix(workbook));
     if (path.isEmpty())
         return {};
     // The name is made from the project's own name, so it stays in the project's folder; checked all the same,

@@ -24,11 +24,11 @@ FieldworkPeriod fieldworkperiod(const layerdata::LayerWalk& walk)
     FieldworkPeriod p;
     double ys = 3000, ms = 12, ds = 1;
     double ye = 0, me = 1, de = 31;
-    for (const BoreholeRecordView& record : walk.records()) {
+    for (const record::BoreholeRecordView& record : walk.records()) {
         const auto& h = record.header;
-        const double y = runtime::val(h[BoreholeBlock::StartYear]);
-        const double m = runtime::val(h[BoreholeBlock::StartMonth]);
-        const double d = runtime::val(h[BoreholeBlock::StartDay]);
+        const double y = runtime::val(h[record::BoreholeBlock::StartYear]);
+        const double m = runtime::val(h[record::BoreholeBlock::StartMonth]);
+        const double d = runtime::val(h[record::BoreholeBlock::StartDay]);
         if (y != 0 && y < ys) {
             ys = y, ms = m, ds = d;
             p.hasStart = true;
@@ -39,10 +39,10 @@ FieldworkPeriod fieldworkperiod(const layerdata::LayerWalk& walk)
                 ds = d;
         }
 
-        const QStringView yearText = h[BoreholeBlock::EndYear].trimmed();
+        const QStringView yearText = h[record::BoreholeBlock::EndYear].trimmed();
         const double ey = runtime::val(yearText);
-        const double em = runtime::val(h[BoreholeBlock::EndMonth]);
-        const double ed = runtime::val(h[BoreholeBlock::EndDay]);
+        const double em = runtime::val(h[record::BoreholeBlock::EndMonth]);
+        const double ed = runtime::val(h[record::BoreholeBlock::EndDay]);
         if (!yearText.isEmpty() && ey > ye) {
             ye = ey, me = em, de = ed;
             p.hasEnd = true;
@@ -84,12 +84,13 @@ void writereportworkloadtable(office::WordDocument& document, const labstats::Wo
 void writesurveyresultstable(office::WordDocument& document, const layerdata::LayerWalk& walk)
 {
     bool first = true;
-    for (const BoreholeRecordView& record : walk.records()) {
+    for (const record::BoreholeRecordView& record : walk.records()) {
         if (!first)
             document.nextCell();
         first = false;
         document.typeText(record.number.trimmed().toString());
-        for (const auto field : {BoreholeBlock::CollarX, BoreholeBlock::CollarY, BoreholeBlock::CollarElevation}) {
+        for (const auto field :
+             {record::BoreholeBlock::CollarX, record::BoreholeBlock::CollarY, record::BoreholeBlock::CollarElevation}) {
             document.nextCell();
             const double value = runtime::val(record.header[field].trimmed());
             document.typeText(runtime::format(value, u"###########0.000"));

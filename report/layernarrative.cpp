@@ -221,7 +221,8 @@ QString moisturerange(const QStringList& values)
     return wordrange(values, moistureWords);
 }
 
-LayerNarrative writelayerfeatures(const layerdata::LayerWalk& walk, const QList<ProjectDocument::Section>& sections,
+LayerNarrative writelayerfeatures(const layerdata::LayerWalk& walk,
+                                  const QList<project::ProjectDocument::Section>& sections,
                                   const labstats::LayerLabels& labels)
 {
     LayerNarrative narrative;

@@ -26,7 +26,8 @@ struct LayerNarrative {
     QList<LayerSummary> layers;
 };
 
-LayerNarrative writelayerfeatures(const layerdata::LayerWalk& walk, const QList<ProjectDocument::Section>& sections,
+LayerNarrative writelayerfeatures(const layerdata::LayerWalk& walk,
+                                  const QList<project::ProjectDocument::Section>& sections,
                                   const labstats::LayerLabels& labels);
 
 // The pieces of a layer's paragraph.

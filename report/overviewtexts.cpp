@@ -11,7 +11,7 @@ namespace report {
 namespace {
 } // namespace
 
-QString readoverviewline(const ProjectDocument& project, fieldlabels::Overview value)
+QString readoverviewline(const project::ProjectDocument& project, fieldlabels::Overview value)
 {
     const int k = int(value);
     const QStringList values = project.overviewValues();
@@ -20,13 +20,13 @@ QString readoverviewline(const ProjectDocument& project, fieldlabels::Overview v
     return values[k - 1].trimmed();
 }
 
-QString buildgroundwatertext(const ProjectDocument& project)
+QString buildgroundwatertext(const project::ProjectDocument& project)
 {
     const QString water = readoverviewline(project, fieldlabels::Overview::Hydrogeology);
     const QString none = QStringLiteral("1000");
     QString low = none;
     QString high = QStringLiteral("-1000");
-    for (const ProjectDocument::Block* record : project.records()) {
+    for (const project::ProjectDocument::Block* record : project.records()) {
         // Line 15 of the record (the head is line 1): the groundwater depth as the user typed it.
         if (record->lineViews().size() < 15)
             continue;

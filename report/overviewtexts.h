@@ -16,11 +16,11 @@ namespace report {
 
 // An overview value, trimmed; the project name without the "+++动探工程+++" marker. Empty when the overview lacks
 // it.
-QString readoverviewline(const ProjectDocument& project, fieldlabels::Overview value);
+QString readoverviewline(const project::ProjectDocument& project, fieldlabels::Overview value);
 
 // The 水文地质条件 value followed, when any borehole has a numeric groundwater depth, by
 // "勘察期间地下水水位埋深" low "～" high "m。", the depths written as typed. Depths of 1000 and more never count.
-QString buildgroundwatertext(const ProjectDocument& project);
+QString buildgroundwatertext(const project::ProjectDocument& project);
 
 struct BearingStratumText {
     QString paragraph;      // holds CR LF between the recommendation and its details

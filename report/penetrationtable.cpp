@@ -24,8 +24,8 @@ QString notanumber(const QString& text)
 
 QString penetrationtablename(Penetration kind)
 {
-    return tableTemplateName(kind == Penetration::Spt ? TableTemplate::SptStatistics
-                                                                : TableTemplate::HeavyDptStatistics);
+    return project::tableTemplateName(kind == Penetration::Spt ? project::TableTemplate::SptStatistics
+                                                                : project::TableTemplate::HeavyDptStatistics);
 }
 
 QList<QStringList> penetrationtablerows(const layerdata::LayerWalk& walk, const QStringList& chlist,

@@ -18,8 +18,8 @@ namespace report {
 QString makepenetrationtable(Workspace& ws, Penetration kind)
 {
     const bool spt = kind == Penetration::Spt;
-    DocumentCommand command = tabledocumentcommand(
-        spt ? TableTemplate::SptStatistics : TableTemplate::HeavyDptStatistics);
+    project::DocumentCommand command = project::tabledocumentcommand(
+        spt ? project::TableTemplate::SptStatistics : project::TableTemplate::HeavyDptStatistics);
     command.type = [&ws, kind, spt, name = command.name](office::WordDocument& document, const QString& projectText) {
         const layerdata::LayerWalk walk(projectText);
         labstats::tellunreadablerecords(walk);
@@ -29,13 +29,13 @@ QString makepenetrationtable(Workspace& ws, Penetration kind)
         const QList<QStringList> rows = penetrationtablerows(walk, walk.collectlayernumbers(), labels, kind, autocorrect);
         // A table without a single test row would pass for statistics of tests that were never made.
         if (rows.isEmpty())
-            throw DocumentFailure{QStringLiteral("本工程没有%1测试，未生成%2。")
+            throw project::DocumentFailure{QStringLiteral("本工程没有%1测试，未生成%2。")
                                       .arg(spt ? QStringLiteral("标贯") : QStringLiteral("重(Ⅱ)"), name)};
         writepenetrationstatisticstable(document, ws.state->gcmc, QDate::currentDate(), rows);
     };
     // A table cut short is not shown as the statistics.
     command.typingFailure = command.name + QStringLiteral("未完成：");
-    return rundocumentcommand(ws, command);
+    return project::rundocumentcommand(ws, command);
 }
 
 } // namespace report

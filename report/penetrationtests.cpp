@@ -17,7 +17,7 @@ QStringList seriesValues(QString series)
 }
 
 // The groups of one test lying in an occurrence.
-QList<PenetrationGroup> testGroups(const layerdata::LayerOccurrence& o, const BoreholeTestView& test,
+QList<PenetrationGroup> testGroups(const layerdata::LayerOccurrence& o, const record::BoreholeTestView& test,
                                    PenetrationKind kind, bool autocorrect)
 {
     const QString measured = test.blows.trimmed().toString();
@@ -42,7 +42,7 @@ QList<PenetrationGroup> testGroups(const layerdata::LayerOccurrence& o, const Bo
     return groups;
 }
 
-const QList<BoreholeTestView>& testList(const BoreholeRecordView& record, PenetrationKind kind)
+const QList<record::BoreholeTestView>& testList(const record::BoreholeRecordView& record, PenetrationKind kind)
 {
     return kind == PenetrationKind::Spt ? record.sptTests : record.heavyTests;
 }
@@ -54,7 +54,7 @@ LayerPenetrationTests collectlayerpenetrationtests(const layerdata::LayerWalk& w
 {
     LayerPenetrationTests result;
     for (const layerdata::LayerOccurrence& o : walk.occurrences(layer)) {
-        for (const BoreholeTestView& test : testList(*o.record, kind)) {
+        for (const record::BoreholeTestView& test : testList(*o.record, kind)) {
             if (!o.holds(layerdata::middepth(test.depth1, test.depth2)))
                 continue;
             result.groups.append(testGroups(o, test, kind, autocorrect));

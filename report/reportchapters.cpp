@@ -162,7 +162,7 @@ ReportChapters reportchapters()
     c.countwatersamples = [](ReportRun& run) { return watersamplecount(waterreading(run)); };
     c.evaluatewatercorrosivity = writecorrosivity;
     c.writeattachmentlist = [](ReportRun& run) {
-        const bool lab = QFileInfo(companionpath(run.input.projectPath, labResultsSuffix())).isFile();
+        const bool lab = QFileInfo(project::companionpath(run.input.projectPath, project::labResultsSuffix())).isFile();
         writeattachmentlist(run.document, attachmentrows(run.project, lab, !run.state.corrosiontext.isEmpty()));
     };
     return c;

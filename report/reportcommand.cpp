@@ -73,7 +73,7 @@ QString makereport(Workspace& ws, ReportPaper paper, const ReportChapters& chapt
     const QString templateName = reporttemplatename(paper);
     const QString failed = QStringLiteral("勘察报告未完成：");
 
-    DocumentCommand command;
+    project::DocumentCommand command;
     command.name = templateName;
     command.open = [&templateName](const QString&) {
         return office::WordDocument(office::wordTemplatePath(templateName + QStringLiteral(".dot")));
@@ -81,7 +81,7 @@ QString makereport(Workspace& ws, ReportPaper paper, const ReportChapters& chapt
     command.type = [&](office::WordDocument& document, const QString& projectText) {
         // A template without a bookmark the run needs is refused before anything is typed.
         if (const QStringList missing = missingreportbookmarks(document); !missing.isEmpty())
-            throw DocumentFailure{QStringLiteral("报告模板“%1”缺少以下书签，无法编写勘察报告：\n%2")
+            throw project::DocumentFailure{QStringLiteral("报告模板“%1”缺少以下书签，无法编写勘察报告：\n%2")
                                       .arg(templateName, missing.join(u'\n'))};
         ReportInput input;
         input.alltext = projectText;
@@ -99,14 +99,14 @@ QString makereport(Workspace& ws, ReportPaper paper, const ReportChapters& chapt
         try {
             // A run stopped by a chapter (which has said why) leaves no report to show.
             if (!writereport(run, chapters))
-                throw DocumentFailure{};
+                throw project::DocumentFailure{};
         } catch (const ReportFailure& e) {
-            throw DocumentFailure{failed + e.message()};
+            throw project::DocumentFailure{failed + e.message()};
         }
     };
     command.typingFailure = failed;
     command.finish = numbercontentspages;
-    return rundocumentcommand(ws, command);
+    return project::rundocumentcommand(ws, command);
 }
 
 } // namespace report

@@ -99,7 +99,7 @@ workbook::ReadAhead beginworkbookreadings(const QString& projectPath)
 
 ReportRun::ReportRun(office::WordDocument& document, const ReportInput& input, ReportState& state)
     : document(document), input(input), state(state), workbooks(beginworkbookreadings(input.projectPath)),
-      project(ProjectDocument::fromComposedText(input.alltext)),
+      project(project::ProjectDocument::fromComposedText(input.alltext)),
       sections(project.sectionList()), walk(project), chlist(walk.collectlayernumbers()), labels(input.layerlabelstyle)
 {
 }
@@ -242,8 +242,9 @@ bool writereport(ReportRun& run, const ReportChapters& chapters)
     QString sentence;
     if (lab) {
         const int labRow = attachmentnumber(
-            attachmentrows(run.project, QFileInfo(companionpath(run.input.projectPath, labResultsSuffix())).isFile(),
-                           false),
+            attachmentrows(
+                run.project,
+                QFileInfo(project::companionpath(run.input.projectPath, project::labResultsSuffix())).isFile(), false),
             QStringLiteral("土工试验成果汇总表"));
         sentence = QStringLiteral("本次勘察共取原状样") + state.undisturbedcount + QStringLiteral("个，");
         if (above0(state.disturbedcount))

@@ -74,8 +74,8 @@ public:
     // it always gave. A run that ends early stops the readers it did not take.
     workbook::ReadAhead workbooks;
 
-    const ProjectDocument project; // the saved project as read by the project reader
-    const QList<ProjectDocument::Section> sections; // its sections, read once for the chapters that use them
+    const project::ProjectDocument project; // the saved project as read by the project reader
+    const QList<project::ProjectDocument::Section> sections; // its sections, read once for the chapters that use them
     const layerdata::LayerWalk walk;  // its borehole records for the per-layer extractors
     const QStringList chlist;      // the distinct layer numbers, ascending
     const labstats::LayerLabels labels;

@@ -24,9 +24,10 @@ QString joinedNames(const QStringList& names)
 QList<Collar> collarsOf(const layerdata::LayerWalk& walk)
 {
     QList<Collar> collars;
-    for (const BoreholeRecordView& record : walk.records())
-        collars.append({record.number.trimmed().toString(),
-                        static_cast<float>(runtime::val(record.header[BoreholeBlock::CollarElevation].trimmed()))});
+    for (const record::BoreholeRecordView& record : walk.records())
+        collars.append(
+            {record.number.trimmed().toString(),
+             static_cast<float>(runtime::val(record.header[record::BoreholeBlock::CollarElevation].trimmed()))});
     return collars;
 }
 
@@ -76,9 +77,9 @@ QString terrainslopesentence(const QList<float>& slopes)
            QStringLiteral("°。");
 }
 
-QList<float> terrainslopes(const QList<ProjectDocument::Section>& sections)
+QList<float> terrainslopes(const QList<project::ProjectDocument::Section>& sections)
 {
-    return sectionslopes(sections, [](const ProjectDocument::SectionHole& hole) -> std::optional<float> {
+    return sectionslopes(sections, [](const project::ProjectDocument::SectionHole& hole) -> std::optional<float> {
         const QString text = hole.elevation.trimmed();
         if (!runtime::isNumeric(text))
             return std::nullopt;
@@ -86,7 +87,7 @@ QList<float> terrainslopes(const QList<ProjectDocument::Section>& sections)
     });
 }
 
-QString buildterraintext(const layerdata::LayerWalk& walk, const QList<ProjectDocument::Section>& sections)
+QString buildterraintext(const layerdata::LayerWalk& walk, const QList<project::ProjectDocument::Section>& sections)
 {
     const QList<Collar> collars = collarsOf(walk);
     if (collars.isEmpty())

@@ -30,10 +30,10 @@ QString elevationsentence(const QList<Collar>& collars);
 QString terrainslopesentence(const QList<float>& slopes);
 
 // The slopes of the ground: the collar elevations written in the sections.
-QList<float> terrainslopes(const QList<ProjectDocument::Section>& sections);
+QList<float> terrainslopes(const QList<project::ProjectDocument::Section>& sections);
 
 // The terrain text: the elevation sentence and then the slope sentence; empty for a project without boreholes.
-QString buildterraintext(const layerdata::LayerWalk& walk, const QList<ProjectDocument::Section>& sections);
+QString buildterraintext(const layerdata::LayerWalk& walk, const QList<project::ProjectDocument::Section>& sections);
 
 // "自上而下，场地岩土层主要有杂填土（①）、粉质黏土（②）、淤泥质土、粉土（②-1）。"; empty for a project
 // without layers, which has no strata to list.

@@ -13,7 +13,7 @@ namespace {
 // The value of pi the reports have always turned slopes into degrees with; a closer one moves some roundings.
 constexpr double pi = 3.1415926;
 
-std::optional<float> spacingOf(const ProjectDocument::SectionHole& hole)
+std::optional<float> spacingOf(const project::ProjectDocument::SectionHole& hole)
 {
     const QString text = hole.spacing.trimmed();
     if (!runtime::isNumeric(text))
@@ -24,12 +24,12 @@ std::optional<float> spacingOf(const ProjectDocument::SectionHole& hole)
 
 } // namespace
 
-QList<float> sectionslopes(const QList<ProjectDocument::Section>& sections, const SectionElevation& elevation)
+QList<float> sectionslopes(const QList<project::ProjectDocument::Section>& sections, const SectionElevation& elevation)
 {
     QList<float> slopes;
-    for (const ProjectDocument::Section& section : sections) {
+    for (const project::ProjectDocument::Section& section : sections) {
         std::optional<float> previous;
-        for (const ProjectDocument::SectionHole& hole : section.holes) {
+        for (const project::ProjectDocument::SectionHole& hole : section.holes) {
             const std::optional<float> here = elevation(hole);
             const std::optional<float> spacing = spacingOf(hole);
             if (previous && here && spacing)
@@ -88,7 +88,7 @@ QString layertopslopesentence(const QList<float>& slopes)
            QStringLiteral("°。");
 }
 
-QString layertopslopesentence(const QList<LayerTop>& tops, const QList<ProjectDocument::Section>& sections)
+QString layertopslopesentence(const QList<LayerTop>& tops, const QList<project::ProjectDocument::Section>& sections)
 {
     // Boreholes are matched by their number exactly as written; one not in the table does not hold the layer.
     // The first top of each borehole number (the later ones are overwritten by it), looked up for every hole of
@@ -97,7 +97,7 @@ QString layertopslopesentence(const QList<LayerTop>& tops, const QList<ProjectDo
     elevations.reserve(tops.size());
     for (auto top = tops.crbegin(); top != tops.crend(); ++top)
         elevations.insert(top->borehole, top->elevation);
-    const auto elevation = [&elevations](const ProjectDocument::SectionHole& hole) -> std::optional<float> {
+    const auto elevation = [&elevations](const project::ProjectDocument::SectionHole& hole) -> std::optional<float> {
         const auto found = elevations.constFind(hole.number.trimmed());
         if (found == elevations.cend())
             return std::nullopt;

@@ -19,10 +19,10 @@
 namespace report {
 
 // The elevation a slope is taken from at a borehole of a section, or nothing when that borehole does not count.
-using SectionElevation = std::function<std::optional<float>(const ProjectDocument::SectionHole&)>;
+using SectionElevation = std::function<std::optional<float>(const project::ProjectDocument::SectionHole&)>;
 
 // The slopes of all neighbouring pairs, sections in order, in single precision as the field logs keep elevations.
-QList<float> sectionslopes(const QList<ProjectDocument::Section>& sections, const SectionElevation& elevation);
+QList<float> sectionslopes(const QList<project::ProjectDocument::Section>& sections, const SectionElevation& elevation);
 
 // The slopes as angles in degrees, from the largest to the smallest.
 QList<double> slopeangles(const QList<float>& slopes);
@@ -34,7 +34,7 @@ qsizetype typicalslopeindex(qsizetype count);
 QString wholedegrees(double angle);
 
 // The sentence on the slope of a layer's top: empty when no two neighbouring boreholes both hold the layer.
-QString layertopslopesentence(const QList<LayerTop>& tops, const QList<ProjectDocument::Section>& sections);
+QString layertopslopesentence(const QList<LayerTop>& tops, const QList<project::ProjectDocument::Section>& sections);
 // The same from the slopes themselves.
 QString layertopslopesentence(const QList<float>& slopes);
 

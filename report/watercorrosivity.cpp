@@ -329,14 +329,15 @@ const QString waterAnalysisSheet = QStringLiteral("水质分析成果");
 
 void beginwateranalysisreading(workbook::ReadAhead& workbooks, const QString& projectPath)
 {
-    if (const QString path = existingcompanionpath(projectPath, waterAnalysisSuffix()); !path.isEmpty())
+    if (const QString path = project::existingcompanionpath(projectPath, project::waterAnalysisSuffix());
+        !path.isEmpty())
         workbooks.begin(path, waterAnalysisSheet);
 }
 
 WaterReading readwateranalysis(const QString& projectPath, workbook::ReadAhead* workbooks)
 {
     WaterReading reading;
-    const QString path = existingcompanionpath(projectPath, waterAnalysisSuffix());
+    const QString path = project::existingcompanionpath(projectPath, project::waterAnalysisSuffix());
     if (path.isEmpty())
         return reading;
     QString error;

@@ -28,7 +28,7 @@ void InputMenu::mnuoptionnewzk_Click()
 
 void InputMenu::mnuoptioncopy_Click()
 {
-    if (c.core.openPartKind() != PartKind::Borehole)
+    if (c.core.openPartKind() != project::PartKind::Borehole)
         return;
     c.core.copywholeborehole(QStringLiteral("原孔编号出错，取消复制！"));
 }

@@ -10,7 +10,9 @@
 
 #include <functional>
 
+namespace project {
 class EditingCore;
+}
 class EditorSurface;
 class QAction;
 class QWidget;
@@ -20,7 +22,7 @@ struct SettingsRecord;
 }
 
 struct CommandContext {
-    EditingCore& core;
+    project::EditingCore& core;
     EditorSurface& surface;
     settings::SettingsRecord& settings;
     QStringList& recentfiles;

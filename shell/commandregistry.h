@@ -23,20 +23,21 @@ struct CommandOutcome {
 // without a word to the user, its item is disabled; a command that tells the user why it cannot act stays enabled.
 class PartKinds {
 public:
-    constexpr PartKinds(std::initializer_list<PartKind> kinds)
+    constexpr PartKinds(std::initializer_list<project::PartKind> kinds)
     {
-        for (PartKind kind : kinds)
+        for (project::PartKind kind : kinds)
             m_bits |= bit(kind);
     }
     static constexpr PartKinds any()
     {
-        return {PartKind::Overview, PartKind::Sections, PartKind::NewBorehole, PartKind::Borehole};
+        return {project::PartKind::Overview, project::PartKind::Sections, project::PartKind::NewBorehole,
+                project::PartKind::Borehole};
     }
-    constexpr bool contains(PartKind kind) const { return (m_bits & bit(kind)) != 0; }
+    constexpr bool contains(project::PartKind kind) const { return (m_bits & bit(kind)) != 0; }
     constexpr bool operator==(const PartKinds&) const = default;
 
 private:
-    static constexpr unsigned bit(PartKind kind) { return 1u << unsigned(kind); }
+    static constexpr unsigned bit(project::PartKind kind) { return 1u << unsigned(kind); }
     unsigned m_bits = 0;
 };
 
@@ -77,7 +78,10 @@ public:
     // Runs the command of `id`; an unknown id runs nothing and did not go through.
     CommandOutcome run(const QString& id) const;
     // Whether the command of `id` acts while a part of `kind` is open; the items registered for some parts only.
-    bool actsOn(const QString& id, PartKind kind) const { return m_actsOn.value(id, PartKinds::any()).contains(kind); }
+    bool actsOn(const QString& id, project::PartKind kind) const
+    {
+        return m_actsOn.value(id, PartKinds::any()).contains(kind);
+    }
     QStringList partBoundIds() const { return m_actsOn.keys(); }
 
 private:

@@ -226,7 +226,7 @@ void MainWindow::RichTextBox1_KeyUp(RichTextBox::KeyEvent& e)
             return;
 
         if (key == vbkey::Return || vertical || key == vbkey::Left || key == vbkey::Right)
-            editingCore.runprocedure(updatefieldcontext);
+            editingCore.runprocedure(entry::updatefieldcontext);
     } catch (const RichTextBox::PositionError& e) {
         commandlog::failed("The editor's key release", e);
     }

@@ -118,7 +118,7 @@ void MainWindow::RichTextBox1_EnterKey(RichTextBox::KeyPressEvent& event)
                     wrapped = true;
                 }
                 box.setSelStart(p == 0 ? 1 : p + 1);
-                if (!boreholeentry::redatcaret(box))
+                if (!entry::redatcaret(box))
                     break;
                 p = endOfLine(box, box.selStart());
             }

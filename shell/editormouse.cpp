@@ -57,7 +57,7 @@ void MainWindow::RichTextBox1_MouseDown(const RichTextBox::MouseEvent&)
 {
     RichTextBox& box = RichTextBox1;
     try {
-        if (!boreholeentry::redatcaret(box))
+        if (!entry::redatcaret(box))
             return;
         // The whole line under the label, without its line break.
         box.upTo(crlf);
@@ -92,8 +92,8 @@ void MainWindow::RichTextBox1_MouseUp(const RichTextBox::MouseEvent& event)
             if (registration == RegistrationResult::Correcting) {
                 // The user corrects the refused number: its line, the third of the new-borehole document, is
                 // selected for typing over, and nothing else of the release runs.
-                const int second = boreholeentry::nextlinestart(box, 0);
-                const int third = second < 0 ? -1 : boreholeentry::nextlinestart(box, second + 1);
+                const int second = entry::nextlinestart(box, 0);
+                const int third = second < 0 ? -1 : entry::nextlinestart(box, second + 1);
                 if (third >= 0) {
                     box.setSelStart(third);
                     box.span(crlf, RichTextBox::Direction::Forward, RichTextBox::Match::NotInSet);
@@ -102,7 +102,7 @@ void MainWindow::RichTextBox1_MouseUp(const RichTextBox::MouseEvent& event)
             }
         }
 
-        editingCore.runprocedure(updatefieldcontext);
+        editingCore.runprocedure(entry::updatefieldcontext);
 
         // A selection that reaches from a label into a value is given up where it starts; one that runs over a line
         // end ends before it.
@@ -117,8 +117,8 @@ void MainWindow::RichTextBox1_MouseUp(const RichTextBox::MouseEvent& event)
 
         // Off the labels: on to the start of the next line until the caret stands in value text. Each step moves
         // forward, and the walk ends with the text.
-        while (boreholeentry::redatcaret(box)) {
-            const int next = boreholeentry::nextlinestart(box, box.selStart());
+        while (entry::redatcaret(box)) {
+            const int next = entry::nextlinestart(box, box.selStart());
             if (next < 0 || next <= box.selStart())
                 break;
             box.setSelStart(next);

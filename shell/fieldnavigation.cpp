@@ -59,7 +59,7 @@ const FieldItem fieldItems[] = {
 // Position (from 1) of the first label `label` in the box; 0 when there is none.
 int labelPosition(const RichTextBox& box, const QString& label)
 {
-    const DocumentLines document(box);
+    const record::DocumentLines document(box);
     const int line = document.findLabel(label);
     return line < 0 ? 0 : document.start(line) + 1;
 }
@@ -69,7 +69,7 @@ int labelPosition(const RichTextBox& box, const QString& label)
 bool startdepthempty(const RichTextBox& box)
 {
     const QString text = box.text();
-    const int label = labelPosition(box, BoreholeDocument::startDepthLabel());
+    const int label = labelPosition(box, record::BoreholeDocument::startDepthLabel());
     const int labelEnd = runtime::instr(label + 2, text, crlf);
     const int nextEnd = runtime::instr(labelEnd + 1, text, crlf);
     return nextEnd == labelEnd + 2;
@@ -79,7 +79,7 @@ bool startdepthempty(const RichTextBox& box)
 // the next line as long as the caret stands on label text; the end of the text stops it.
 void skiplabellines(RichTextBox& box)
 {
-    while (boreholeentry::redatcaret(box)) {
+    while (entry::redatcaret(box)) {
         const int before = box.selStart();
         box.upTo(crlf);
         box.setSelStart(box.selStart() + 2);
@@ -92,8 +92,8 @@ void skiplabellines(RichTextBox& box)
 
 void MainWindow::combo3click()
 {
-    const PartKind open = editingCore.openPartKind();
-    if (open == PartKind::Overview || open == PartKind::Sections) {
+    const project::PartKind open = editingCore.openPartKind();
+    if (open == project::PartKind::Overview || open == project::PartKind::Sections) {
         // No field of a borehole here: the selector goes back to the part's name once this event is over.
         Timer7.start();
         RichTextBox1.setFocus();
@@ -109,10 +109,10 @@ void MainWindow::combo3click()
                 label = fieldlabels::label(item.field);
         if (field == seriesField) {
             if (startdepthempty(RichTextBox1)) {
-                label = BoreholeDocument::startDepthLabel();
+                label = record::BoreholeDocument::startDepthLabel();
                 Timer12.start();
             } else {
-                label = BoreholeDocument::blowsLabel();
+                label = record::BoreholeDocument::blowsLabel();
             }
         }
 
@@ -164,7 +164,7 @@ void InputMenu::lsdt_Click()
     try {
         if (startdepthempty(editor)) {
             c.core.showfield(seriesHeadField);
-            const int position = labelPosition(editor, BoreholeDocument::startDepthLabel());
+            const int position = labelPosition(editor, record::BoreholeDocument::startDepthLabel());
             if (position > 0)
                 editor.setSelStart(position);
             skiplabellines(editor);

@@ -57,12 +57,12 @@ void InputMenu::openpart(int index)
 
 void InputMenu::mnuoptiongk_Click()
 {
-    openpart(PartModel::overviewIndex);
+    openpart(project::PartModel::overviewIndex);
 }
 
 void InputMenu::mnuoptionppt_Click()
 {
-    openpart(PartModel::sectionsIndex);
+    openpart(project::PartModel::sectionsIndex);
 }
 
 void MainWindow::fieldshown(const QString& field)
@@ -85,9 +85,9 @@ bool MainWindow::fillsidepanel()
 {
     // Without a phrase file there is nothing to fill the panel with; the welcome text stays and no message is
     // shown at every field change.
-    if (!QFileInfo(phrases::systemphrasefile()).isFile())
+    if (!QFileInfo(entry::systemphrasefile()).isFile())
         return false;
-    if (!editingCore.runprocedure([this](Workspace& ws) { return phrases::loadsystemphrases(ws, phrasepanel); })) {
+    if (!editingCore.runprocedure([this](Workspace& ws) { return entry::loadsystemphrases(ws, phrasepanel); })) {
         // Reported once: the panel keeps its text until the phrase file is loaded again from its own commands.
         phrasepanel.RICHTEXTBOX5load = false;
         dialogs::message(QStringLiteral("辅助输入数据文件丢失，或文件太长！"));

@@ -95,7 +95,7 @@ void MainWindow::runfilename_Click(int index)
 {
     if (index < 0 || index >= recentfiles.size())
         return;
-    const QString path = recentprojects::pathOfCaption(recentfiles[index]);
+    const QString path = project::recentprojects::pathOfCaption(recentfiles[index]);
     if (path.isEmpty() || !QFileInfo(path).isFile()) {
         dialogs::message(QStringLiteral("工程不存在！"));
         return;
@@ -109,7 +109,7 @@ void MainWindow::runfilename_Click(int index)
 
 void MainWindow::loadrecentfiles()
 {
-    recentfiles = recentprojects::loadrecentfiles();
+    recentfiles = project::recentprojects::loadrecentfiles();
     showrecentfiles();
 }
 

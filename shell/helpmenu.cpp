@@ -86,7 +86,7 @@ void HelpMenu::Form4_Unload()
         w.boreholePicker.show();
 
     w.phrasepanel.RICHTEXTBOX5load = true;
-    const std::optional<QString> text = phrases::readphrasetext(phrases::systemphrasefile());
+    const std::optional<QString> text = entry::readphrasetext(entry::systemphrasefile());
     if (text) {
         RichTextBox& panel = c.surface.sidePanel();
         panel.setEnabled(false);
@@ -100,7 +100,7 @@ void HelpMenu::Form4_Unload()
         panel.setText(*text);
         panel.setEnabled(true);
         w.phrasepanel.RICHTEXTBOX5load = false;
-        c.core.runprocedure([this](Workspace& ws) { ::showauxinputsection(ws, w.phrasepanel); });
+        c.core.runprocedure([this](Workspace& ws) { entry::showauxinputsection(ws, w.phrasepanel); });
     } else {
         // The panel keeps the guide; the next field change fills it with the phrases.
         dialogs::message(QStringLiteral("辅助输入数据文件丢失，或文件太长！"));

@@ -17,14 +17,16 @@ class QListWidget;
 class QPushButton;
 class QWidget;
 struct EditorPanelState;
+namespace entry {
 struct PhrasePanelState;
+}
 
 class HelpMenu {
 public:
     struct Window {
         // The side panel's flags and the slide shown, the phrases' load flag, the panel's view and its mode selector.
         EditorPanelState& editorpanel;
-        PhrasePanelState& phrasepanel;
+        entry::PhrasePanelState& phrasepanel;
         QWidget& panelView;
         QComboBox& panelMode;
         // The slideshow's picture and its buttons forward, back and exit.

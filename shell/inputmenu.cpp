@@ -11,13 +11,15 @@ InputMenu::InputMenu(const CommandContext& context, Window window, CommandRegist
 {
     // The overview and the sections are not opened again while open; the field items and the copy have no field
     // or borehole to act on in the overview and the sections.
-    const PartKinds besideOverview{PartKind::Sections, PartKind::NewBorehole, PartKind::Borehole};
-    const PartKinds besideSections{PartKind::Overview, PartKind::NewBorehole, PartKind::Borehole};
-    const PartKinds boreholeFields{PartKind::NewBorehole, PartKind::Borehole};
+    const PartKinds besideOverview{project::PartKind::Sections, project::PartKind::NewBorehole,
+                                   project::PartKind::Borehole};
+    const PartKinds besideSections{project::PartKind::Overview, project::PartKind::NewBorehole,
+                                   project::PartKind::Borehole};
+    const PartKinds boreholeFields{project::PartKind::NewBorehole, project::PartKind::Borehole};
     commands.add("mnuoptionnewzk", [this] { mnuoptionnewzk_Click(); });
     commands.add("mnuoptiongk", [this] { mnuoptiongk_Click(); }, besideOverview);
     commands.add("mnuoptionppt", [this] { mnuoptionppt_Click(); }, besideSections);
-    commands.add("mnuoptioncopy", [this] { mnuoptioncopy_Click(); }, {PartKind::Borehole});
+    commands.add("mnuoptioncopy", [this] { mnuoptioncopy_Click(); }, {project::PartKind::Borehole});
     commands.add("mnuoptionzkgk", [this] { mnuoptionzkgk_Click(); }, boreholeFields);
     commands.add("mnuoptionks", [this] { mnuoptionks_Click(); }, boreholeFields);
     commands.add("mnuoptionyxms", [this] { mnuoptionyxms_Click(); }, boreholeFields);
@@ -37,6 +39,6 @@ InputMenu::InputMenu(const CommandContext& context, Window window, CommandRegist
 
 bool InputMenu::boreholefieldsopen() const
 {
-    const PartKind kind = c.core.openPartKind();
-    return kind == PartKind::NewBorehole || kind == PartKind::Borehole;
+    const project::PartKind kind = c.core.openPartKind();
+    return kind == project::PartKind::NewBorehole || kind == project::PartKind::Borehole;
 }

@@ -85,7 +85,7 @@ CommandContext MainWindow::commandContext()
         [this] { return !List4->isHidden(); },
         [this] {
             const int row = List4->currentRow();
-            return row < 0 ? -1 : row + int(PartModel::firstBoreholeIndex);
+            return row < 0 ? -1 : row + int(project::PartModel::firstBoreholeIndex);
         },
         [this](const QString& name) { return menuItem(name); },
         *this};
@@ -520,7 +520,7 @@ bool MainWindow::Form_Unload()
     }
     {
         const dialogs::WaitCursor busy;
-        SectionCache::clear();
+        project::SectionCache::clear();
         // A correction workbook saved while the program ran is in force at the next start; nothing to write now.
     }
     return true;

@@ -225,7 +225,7 @@ private:
     // New project of either kind (`kind` "动探工程" or empty), with the caption `caption` asks for: true when the new
     // project is open; false when the question was cancelled or a template could not be read.
     bool newproject(const QString& kind,
-                    EditingCore::UnnamedCaption caption = EditingCore::UnnamedCaption::OfKind);
+                    project::EditingCore::UnnamedCaption caption = project::EditingCore::UnnamedCaption::OfKind);
     void buildToolbars();
     void toolbarclick(Toolbar toolbar, int index);
     // The main toolbar's whole-borehole copy and the entry toolbar's palette switch; the palette button's picture.

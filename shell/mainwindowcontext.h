@@ -46,9 +46,9 @@ struct MainWindowContext {
     // The editing core owns the project being edited: the window reads the part list and the project's path from
     // it, changes the project through its operations and runs the entry, report and drawing procedures through it
     // (runprocedure).
-    EditingCore editingCore;
+    project::EditingCore editingCore;
     const AppState& state = editingCore.state();
-    const PartModel& parts = editingCore.parts();
+    const project::PartModel& parts = editingCore.parts();
     // The current project path: empty for a project never saved.
     const QString& projectPath = editingCore.projectFile();
 
@@ -57,7 +57,7 @@ struct MainWindowContext {
 
     // The editor panel's own state: what the side panel remembers between the editor's keys and clicks, which the
     // phrase procedures are handed, and what the Edit menu and the guide keep.
-    PhrasePanelState phrasepanel;
+    entry::PhrasePanelState phrasepanel;
     EditorPanelState editorpanel;
 
     // Controls.

@@ -69,7 +69,7 @@ void MainWindowSurface::showSelectedPart(int index)
         const QSignalBlocker blocker(m_c.Combo1);
         m_c.Combo1->setCurrentIndex(index);
     }
-    const int row = index - PartModel::firstBoreholeIndex;
+    const int row = index - project::PartModel::firstBoreholeIndex;
     const QSignalBlocker blocker(m_c.List4);
     m_c.List4->setCurrentRow(row >= 0 && row < m_c.List4->count() ? row : -1);
 }

@@ -120,16 +120,16 @@ void MergeDialog::Command2_Click()
 
 void MergeDialog::Command1_Click()
 {
-    MergeResult result;
+    project::MergeResult result;
     {
         const dialogs::WaitCursor busy;
         List1->clear();
         result = m_merge(m_fileName1, m_fileName2);
         List1->addItems(result.project1Numbers);
     }
-    const QString message = mergeMessage(result);
+    const QString message = project::mergeMessage(result);
     if (!message.isEmpty())
         dialogs::message(message);
-    if (mergeClosesWindow(result.outcome))
+    if (project::mergeClosesWindow(result.outcome))
         close();
 }

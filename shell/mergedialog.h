@@ -20,7 +20,7 @@ class MergeDialog : public QDialog {
 public:
     // `merge` merges project 2 into project 1: the editing core's merge, which knows the project open in the main
     // window at the moment of the merge (the project may change while the window stays open).
-    using Merge = std::function<MergeResult(const QString& project1, const QString& project2)>;
+    using Merge = std::function<project::MergeResult(const QString& project1, const QString& project2)>;
     explicit MergeDialog(Merge merge, QWidget* parent = nullptr);
 
     QLabel* Label1 = nullptr;

@@ -12,9 +12,9 @@ ModifyMenu::ModifyMenu(const CommandContext& context, CommandRegistry& commands)
     // The layer and borehole-list commands act on a registered borehole (the layer commands tell the user when the
     // caret is not in the depths); the penetration series are fields of a borehole document; the section commands
     // act on the sections.
-    const PartKinds borehole{PartKind::Borehole};
-    const PartKinds boreholeFields{PartKind::NewBorehole, PartKind::Borehole};
-    const PartKinds sections{PartKind::Sections};
+    const PartKinds borehole{project::PartKind::Borehole};
+    const PartKinds boreholeFields{project::PartKind::NewBorehole, project::PartKind::Borehole};
+    const PartKinds sections{project::PartKind::Sections};
     commands.add("mnumodifyinsert", [this] { mnumodifyinsert_Click(); }, borehole);
     commands.add("mnumodifydelete", [this] { mnumodifydelete_Click(); }, borehole);
     commands.add("insertdt", [this] { insertdt_Click(); }, boreholeFields);
@@ -55,7 +55,7 @@ void ModifyMenu::clearall_Click()
 std::optional<int> ModifyMenu::listedOpenBorehole() const
 {
     // The borehole list's selection names the borehole in the editor; a list out of step with it is not acted on.
-    if (c.core.openPartKind() != PartKind::Borehole || c.listedBorehole() != c.core.openPart())
+    if (c.core.openPartKind() != project::PartKind::Borehole || c.listedBorehole() != c.core.openPart())
         return std::nullopt;
     return c.core.openPart();
 }
@@ -63,7 +63,7 @@ std::optional<int> ModifyMenu::listedOpenBorehole() const
 void ModifyMenu::mnueditup_Click()
 {
     const std::optional<int> k = listedOpenBorehole();
-    if (!k || *k <= PartModel::firstBoreholeIndex)
+    if (!k || *k <= project::PartModel::firstBoreholeIndex)
         return;
     c.core.moveborehole(*k, -1);
 }
@@ -78,7 +78,7 @@ void ModifyMenu::mnueditdown_Click()
 
 void ModifyMenu::muneditdel_Click()
 {
-    if (c.core.openPartKind() != PartKind::Borehole)
+    if (c.core.openPartKind() != project::PartKind::Borehole)
         return;
     const int doomed = c.listedBorehole();
     if (!c.boreholeListShown() || doomed < 0 || doomed != c.core.openPart()) {
@@ -99,7 +99,7 @@ void ModifyMenu::mnuinsertpmt_Click()
 
 void ModifyMenu::delallpmt_Click()
 {
-    if (c.core.openPartKind() != PartKind::Sections)
+    if (c.core.openPartKind() != project::PartKind::Sections)
         return;
     if (dialogs::message(QStringLiteral("确实删除全部剖面数据？删除后将无法恢复！"), dialogs::Buttons::OkCancel)
         != dialogs::Answer::Ok)

@@ -15,10 +15,10 @@ void FileMenu::mnufilenew_Click()
 
 void FileMenu::mnufiledtgc_Click()
 {
-    w.newproject(ProjectDocument::dptProjectKind());
+    w.newproject(project::ProjectDocument::dptProjectKind());
 }
 
-bool MainWindow::newproject(const QString& kind, EditingCore::UnnamedCaption caption)
+bool MainWindow::newproject(const QString& kind, project::EditingCore::UnnamedCaption caption)
 {
     if (!savechangesfirst(editingCore.caption() + QStringLiteral("文件已改变,是否保存")))
         return false;

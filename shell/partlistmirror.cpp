@@ -6,7 +6,7 @@
 #include <QListWidget>
 #include <QSignalBlocker>
 
-void mirrorPartList(const PartModel& parts, const PartListWidgets& widgets)
+void mirrorPartList(const project::PartModel& parts, const PartListWidgets& widgets)
 {
     const int open = parts.openIndex();
     if (QComboBox* selector = widgets.selector) {
@@ -15,7 +15,7 @@ void mirrorPartList(const PartModel& parts, const PartListWidgets& widgets)
         // Added in one go, which a list of a thousand boreholes needs; an item without data reads as slot 0.
         QStringList texts;
         texts.reserve(parts.count());
-        for (const PartModel::Item& item : parts.items())
+        for (const project::PartModel::Item& item : parts.items())
             texts.append(item.text);
         selector->addItems(texts);
         for (int i = 0; i < parts.count(); ++i)
@@ -33,17 +33,17 @@ void mirrorPartList(const PartModel& parts, const PartListWidgets& widgets)
     }
     if (QListWidget* list = widgets.boreholes) {
         const QSignalBlocker blocker(list);
-        const int row = open - PartModel::firstBoreholeIndex;
+        const int row = open - project::PartModel::firstBoreholeIndex;
         list->setCurrentRow(row >= 0 && row < list->count() ? row : -1);
     }
 }
 
-void keepPartListMirrored(const PartModel& parts, const PartListWidgets& widgets)
+void keepPartListMirrored(const project::PartModel& parts, const PartListWidgets& widgets)
 {
     auto refill = [&parts, widgets] { mirrorPartList(parts, widgets); };
-    QObject::connect(&parts, &PartModel::itemsReset, &parts, refill);
-    QObject::connect(&parts, &PartModel::itemAppended, &parts, refill);
-    QObject::connect(&parts, &PartModel::itemRemoved, &parts, refill);
-    QObject::connect(&parts, &PartModel::itemTextChanged, &parts, refill);
-    QObject::connect(&parts, &PartModel::itemsSwapped, &parts, refill);
+    QObject::connect(&parts, &project::PartModel::itemsReset, &parts, refill);
+    QObject::connect(&parts, &project::PartModel::itemAppended, &parts, refill);
+    QObject::connect(&parts, &project::PartModel::itemRemoved, &parts, refill);
+    QObject::connect(&parts, &project::PartModel::itemTextChanged, &parts, refill);
+    QObject::connect(&parts, &project::PartModel::itemsSwapped, &parts, refill);
 }

@@ -4,7 +4,9 @@
 // choice, so their handlers do not run, and the selection stays on the open part. The committed-text slots are
 // the model's (PartModel::itemData); the selector's item data only shows them as they were at the last refill.
 
+namespace project {
 class PartModel;
+}
 class QComboBox;
 class QListWidget;
 
@@ -16,8 +18,8 @@ struct PartListWidgets {
 };
 
 // Refills the widgets from the part model now.
-void mirrorPartList(const PartModel& parts, const PartListWidgets& widgets);
+void mirrorPartList(const project::PartModel& parts, const PartListWidgets& widgets);
 
 // From now on refills them whenever the part model's items change. The widgets must outlive the part model's
 // signals.
-void keepPartListMirrored(const PartModel& parts, const PartListWidgets& widgets);
+void keepPartListMirrored(const project::PartModel& parts, const PartListWidgets& widgets);

@@ -109,20 +109,20 @@ void MainWindow::setupPartSwitching()
 
 void MainWindow::mirrorEditingCore()
 {
-    connect(&editingCore, &EditingCore::modifiedChanged, this, &MainWindow::enableCommandsForOpenPart);
-    connect(&editingCore, &EditingCore::pendingChanged, this, &MainWindow::enableCommandsForOpenPart);
-    connect(&editingCore, &EditingCore::openPartChanged, this, [this] {
+    connect(&editingCore, &project::EditingCore::modifiedChanged, this, &MainWindow::enableCommandsForOpenPart);
+    connect(&editingCore, &project::EditingCore::pendingChanged, this, &MainWindow::enableCommandsForOpenPart);
+    connect(&editingCore, &project::EditingCore::openPartChanged, this, [this] {
         showOpenPartInSelectors();
         enableCommandsForOpenPart();
     });
-    connect(&editingCore, &EditingCore::captionChanged, this, &QWidget::setWindowTitle);
+    connect(&editingCore, &project::EditingCore::captionChanged, this, &QWidget::setWindowTitle);
     setWindowTitle(editingCore.caption());
     enableCommandsForOpenPart();
 }
 
 void MainWindow::enableCommandsForOpenPart()
 {
-    const PartKind kind = editingCore.openPartKind();
+    const project::PartKind kind = editingCore.openPartKind();
     const QStringList bound = m_commands.partBoundIds();
     for (const QString& id : bound)
         if (QAction* item = menuItem(id))
@@ -142,8 +142,8 @@ void MainWindow::showOpenPartInSelectors()
 {
     const QSignalBlocker b1(Combo1), b4(List4);
     Combo1->setCurrentIndex(state.combo1listindex);
-    if (state.combo1listindex >= PartModel::firstBoreholeIndex)
-        List4->setCurrentRow(state.combo1listindex - PartModel::firstBoreholeIndex);
+    if (state.combo1listindex >= project::PartModel::firstBoreholeIndex)
+        List4->setCurrentRow(state.combo1listindex - project::PartModel::firstBoreholeIndex);
     else
         List4->setCurrentRow(-1);
 }
@@ -163,7 +163,7 @@ void MainWindow::List4_Click()
     const dialogs::WaitCursor busy;
     const int row = List4->currentRow();
     if (row >= 0)
-        Combo1->setCurrentIndex(row + PartModel::firstBoreholeIndex);
+        Combo1->setCurrentIndex(row + project::PartModel::firstBoreholeIndex);
 }
 
 void MainWindow::List4_MouseUp()

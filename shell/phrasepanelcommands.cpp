@@ -25,7 +25,7 @@ const QString phraseFilter = QStringLiteral("辅助输入数据文件 (*.txt)");
 
 QString phraseFolder()
 {
-    return QFileInfo(phrases::systemphrasefile()).absolutePath();
+    return QFileInfo(entry::systemphrasefile()).absolutePath();
 }
 
 } // namespace
@@ -33,10 +33,10 @@ QString phraseFolder()
 void MainWindow::wirePhrasePanel()
 {
     entryprocedures.showauxinputsection = [this] {
-        editingCore.runprocedure([this](Workspace& ws) { ::showauxinputsection(ws, phrasepanel); });
+        editingCore.runprocedure([this](Workspace& ws) { entry::showauxinputsection(ws, phrasepanel); });
     };
     entryprocedures.quickinsertauxitem = [this] {
-        editingCore.runprocedure([this](Workspace& ws) { ::quickinsertauxitem(ws, phrasepanel); });
+        editingCore.runprocedure([this](Workspace& ws) { entry::quickinsertauxitem(ws, phrasepanel); });
     };
     connect(&Timer8, &QTimer::timeout, this, &MainWindow::Timer8_Timer);
     connect(&Timer11, &QTimer::timeout, this, &MainWindow::Timer11_Timer);
@@ -97,13 +97,13 @@ void MainWindow::Timer11_Timer()
 
 void MainWindow::Timer8_Timer()
 {
-    editingCore.runprocedure([this](Workspace& ws) { finishsoilpick(ws, phrasepanel); });
+    editingCore.runprocedure([this](Workspace& ws) { entry::finishsoilpick(ws, phrasepanel); });
 }
 
 bool MainWindow::savephrasestosystemfile()
 {
     QString why;
-    if (phrases::writephrasetext(phrases::systemphrasefile(), RichTextBox5.text(), &why))
+    if (entry::writephrasetext(entry::systemphrasefile(), RichTextBox5.text(), &why))
         return true;
     // The old file is whole; the panel keeps its edits and stays editable.
     dialogs::message(why, dialogs::Buttons::Ok, QStringLiteral("保存出错"));
@@ -147,7 +147,7 @@ void SystemDataMenu::mnudatasaveas_Click()
         return;
     }
     QString why;
-    if (!phrases::writephrasetext(*path, c.surface.sidePanel().text(), &why))
+    if (!entry::writephrasetext(*path, c.surface.sidePanel().text(), &why))
         dialogs::message(why, dialogs::Buttons::Ok, QStringLiteral("保存出错"));
 }
 
@@ -162,9 +162,9 @@ void SystemDataMenu::mnudatainput_Click()
     }
     {
         const dialogs::WaitCursor busy;
-        const std::optional<QString> text = phrases::readphrasetext(*path);
+        const std::optional<QString> text = entry::readphrasetext(*path);
         if (text)
-            c.core.runprocedure([&](Workspace& ws) { phrases::showphrasetext(ws, *text); });
+            c.core.runprocedure([&](Workspace& ws) { entry::showphrasetext(ws, *text); });
         else
             dialogs::message(QStringLiteral("文件") + *path + QStringLiteral("太长，请用其他文本编辑器打开并修改！"));
     }
@@ -173,7 +173,7 @@ void SystemDataMenu::mnudatainput_Click()
 
 void SystemDataMenu::mnudatasys_Click()
 {
-    const std::optional<QString> text = phrases::readphrasetext(phrases::systemphrasefile());
+    const std::optional<QString> text = entry::readphrasetext(entry::systemphrasefile());
     if (!text) {
         dialogs::message(QStringLiteral("辅助输入数据文件丢失，或文件太长！"));
         return;
@@ -183,22 +183,22 @@ void SystemDataMenu::mnudatasys_Click()
     c.surface.sidePanel().setText(*text);
     c.surface.sidePanel().setEnabled(true);
     w.phrasepanel.RICHTEXTBOX5load = false;
-    c.core.runprocedure([this](Workspace& ws) { ::showauxinputsection(ws, w.phrasepanel); });
+    c.core.runprocedure([this](Workspace& ws) { entry::showauxinputsection(ws, w.phrasepanel); });
 }
 
 void SystemDataMenu::clearyxm_Click()
 {
-    c.core.runprocedure([this](Workspace& ws) { ::clearyxm(ws, w.phrasepanel); });
+    c.core.runprocedure([this](Workspace& ws) { entry::clearyxm(ws, w.phrasepanel); });
 }
 
 void SystemDataMenu::clearms_Click()
 {
-    c.core.runprocedure([this](Workspace& ws) { ::clearms(ws, w.phrasepanel); });
+    c.core.runprocedure([this](Workspace& ws) { entry::clearms(ws, w.phrasepanel); });
 }
 
 void SystemDataMenu::record_Click()
 {
-    c.core.runprocedure([this](Workspace& ws) { recordlithologydescription(ws, w.phrasepanel); });
+    c.core.runprocedure([this](Workspace& ws) { entry::recordlithologydescription(ws, w.phrasepanel); });
 }
 
 void MainWindow::RichTextBox5_KeyDown(RichTextBox::KeyEvent& e)

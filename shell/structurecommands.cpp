@@ -22,20 +22,20 @@ void MainWindow::wireStructureCommands()
 {
     EntryProcedures& p = entryprocedures;
     p.insertlayer = [this] { editingCore.insertlayer(); };
-    p.repeatundisturbedsampleline = [this] { editingCore.runprocedure(::repeatundisturbedsampleline); };
-    p.repeatdisturbedsampleline = [this] { editingCore.runprocedure(::repeatdisturbedsampleline); };
-    p.repeatrocksampleline = [this] { editingCore.runprocedure(::repeatrocksampleline); };
-    p.repeatsptline = [this] { editingCore.runprocedure(::repeatsptline); };
-    p.repeatdptblowline = [this] { editingCore.runprocedure(::repeatdptblowline); };
-    p.repeatheavydptline = [this] { editingCore.runprocedure(::repeatheavydptline); };
-    p.repeatsectionholeline = [this] { editingCore.runprocedure(::repeatsectionholeline); };
+    p.repeatundisturbedsampleline = [this] { editingCore.runprocedure(entry::repeatundisturbedsampleline); };
+    p.repeatdisturbedsampleline = [this] { editingCore.runprocedure(entry::repeatdisturbedsampleline); };
+    p.repeatrocksampleline = [this] { editingCore.runprocedure(entry::repeatrocksampleline); };
+    p.repeatsptline = [this] { editingCore.runprocedure(entry::repeatsptline); };
+    p.repeatdptblowline = [this] { editingCore.runprocedure(entry::repeatdptblowline); };
+    p.repeatheavydptline = [this] { editingCore.runprocedure(entry::repeatheavydptline); };
+    p.repeatsectionholeline = [this] { editingCore.runprocedure(entry::repeatsectionholeline); };
 
     connect(list5, &QListWidget::itemClicked, this, [this] { list5_Click(); });
 }
 
 bool MainWindow::boreholepartshown() const
 {
-    return editingCore.openPartKind() == PartKind::Borehole;
+    return editingCore.openPartKind() == project::PartKind::Borehole;
 }
 
 std::optional<int> MainWindow::movableborehole(bool checkPart) const
@@ -44,8 +44,8 @@ std::optional<int> MainWindow::movableborehole(bool checkPart) const
         return std::nullopt;
     // The borehole list's selection names the borehole in the editor; a list out of step with it is not acted on.
     const int k = state.combo1listindex;
-    if (k < PartModel::firstBoreholeIndex || k >= parts.count()
-        || List4->currentRow() != k - PartModel::firstBoreholeIndex)
+    if (k < project::PartModel::firstBoreholeIndex || k >= parts.count()
+        || List4->currentRow() != k - project::PartModel::firstBoreholeIndex)
         return std::nullopt;
     return k;
 }
@@ -53,7 +53,7 @@ std::optional<int> MainWindow::movableborehole(bool checkPart) const
 void MainWindow::moveboreholeup(bool checkPart)
 {
     const std::optional<int> k = movableborehole(checkPart);
-    if (!k || *k <= PartModel::firstBoreholeIndex)
+    if (!k || *k <= project::PartModel::firstBoreholeIndex)
         return;
     editingCore.moveborehole(*k, -1);
 }

@@ -18,7 +18,9 @@ class QComboBox;
 class QListWidget;
 class QPushButton;
 struct EditorPanelState;
+namespace entry {
 struct PhrasePanelState;
+}
 namespace cad {
 class HatchLibraryDialog;
 }
@@ -29,7 +31,7 @@ public:
         // The side panel's flags (loaded, protected), its mode selector, its protection set with the box's refusal
         // of user edits, and its text written to the system phrase file (false, reported, when that failed).
         EditorPanelState& editorpanel;
-        PhrasePanelState& phrasepanel;
+        entry::PhrasePanelState& phrasepanel;
         QComboBox& panelMode;
         std::function<void(bool on)> setpanelprotect;
         std::function<bool()> savephrasestosystemfile;

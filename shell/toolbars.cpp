@@ -131,7 +131,7 @@ void MainWindow::runtoolbarcommand(const ToolbarButton& button)
 {
     const bool main = button.toolbar == Toolbar::Main;
     if (main && button.index == 1) {
-        newproject(QString(), EditingCore::UnnamedCaption::FullWidth);
+        newproject(QString(), project::EditingCore::UnnamedCaption::FullWidth);
         return;
     }
     if (main && button.index == 16) {
@@ -144,7 +144,7 @@ void MainWindow::runtoolbarcommand(const ToolbarButton& button)
     }
     if (!main && button.index == 12) {
         // Only while the part selector shows a borehole; the menu command's own checks come first.
-        if (Combo1->currentIndex() < PartModel::firstBoreholeIndex) {
+        if (Combo1->currentIndex() < project::PartModel::firstBoreholeIndex) {
             if (boreholepartshown())
                 RichTextBox1.setFocus();
             return;
@@ -171,7 +171,7 @@ void MainWindow::runtoolbarcommand(const ToolbarButton& button)
 
 void MainWindow::toolbarcopyborehole()
 {
-    if (editingCore.openPartKind() != PartKind::Borehole)
+    if (editingCore.openPartKind() != project::PartKind::Borehole)
         return;
     editingCore.copywholeborehole(QStringLiteral("原孔有错，取消复制！"));
 }

@@ -7,5 +7,5 @@
 #include "project/editingcore.h"
 
 struct EditingCoreTestAccess {
-    static Workspace& workspace(EditingCore& core) { return core.m_ws; }
+    static Workspace& workspace(project::EditingCore& core) { return core.m_ws; }
 };

@@ -121,7 +121,7 @@ inline int lineOf(const RichTextBox& box, const QString& prefix, int nth = 0)
 }
 
 // The depth lines of a series: start + k × penetration / 100, as the penetration commands keep them.
-inline QString seriesDepth(const PenetrationSeries& s, int k)
+inline QString seriesDepth(const record::PenetrationSeries& s, int k)
 {
     const float start = float(runtime::val(s.startDepth));
     const float step = float(runtime::val(s.penetration)) / 100.0f;
@@ -129,7 +129,7 @@ inline QString seriesDepth(const PenetrationSeries& s, int k)
 }
 
 // The readings of a series from its first depth line: depth, blow, depth, ..., blow, depth.
-inline QString seriesReadings(const PenetrationSeries& s)
+inline QString seriesReadings(const record::PenetrationSeries& s)
 {
     QStringList lines{seriesDepth(s, 0)};
     for (int k = 0; k < s.blows.size(); ++k)
@@ -139,7 +139,7 @@ inline QString seriesReadings(const PenetrationSeries& s)
 
 // Fills the loader template into `box` with `block` (see above). False when the template cannot be read or the
 // block has more layers or list entries than the template holds.
-inline bool fillLoaderTemplate(RichTextBox& box, const BoreholeBlock& block, bool dpt = false)
+inline bool fillLoaderTemplate(RichTextBox& box, const record::BoreholeBlock& block, bool dpt = false)
 {
     const QString file = dpt ? QStringLiteral("动探OPENZKTORTF输入新孔.rtf") : QStringLiteral("OPENZKTORTF输入新孔.rtf");
     if (!box.loadFile(templateFile(file)))
@@ -147,19 +147,19 @@ inline bool fillLoaderTemplate(RichTextBox& box, const BoreholeBlock& block, boo
     const TextLines t(box.text());
     Edits edits(t);
 
-    const int numberLine = t.find(BoreholeDocument::numberLabel()) + 1;
+    const int numberLine = t.find(record::BoreholeDocument::numberLabel()) + 1;
     edits.setLine(numberLine, block.number);
-    for (int k = 0; k < BoreholeBlock::HeaderFieldCount; ++k)
+    for (int k = 0; k < record::BoreholeBlock::HeaderFieldCount; ++k)
         edits.setLine(numberLine + 2 * (k + 1), block.header[k]);
-    edits.setLine(t.find(BoreholeDocument::depthLabel()) + 1, block.depths.join(crlf));
+    edits.setLine(t.find(record::BoreholeDocument::depthLabel()) + 1, block.depths.join(crlf));
 
     const qsizetype depthCount = block.depths.size();
-    const QList<BoreholeDocument::LayerArea>& areas = BoreholeDocument::layerAreas();
+    const QList<record::BoreholeDocument::LayerArea>& areas = record::BoreholeDocument::layerAreas();
     int from = 0;
     for (int a = 0; a < areas.size(); ++a) {
         const int label = t.find(areas[a].label, from);
         const int next = t.find(a + 1 < areas.size() ? areas[a + 1].label
-                                                    : BoreholeDocument::entryAreas().first().label,
+                                                    : record::BoreholeDocument::entryAreas().first().label,
                                 label + 1);
         if ((next - label - 1) / 2 < depthCount)
             return false;
@@ -175,27 +175,28 @@ inline bool fillLoaderTemplate(RichTextBox& box, const BoreholeBlock& block, boo
     }
 
     // The sample and test lists in document order; each keeps its entries and one closing entry.
-    const QList<BoreholeDocument::EntryArea>& lists = BoreholeDocument::entryAreas();
+    const QList<record::BoreholeDocument::EntryArea>& lists = record::BoreholeDocument::entryAreas();
     for (int l = 0; l < lists.size(); ++l) {
-        const BoreholeDocument::EntryArea& area = lists[l];
+        const record::BoreholeDocument::EntryArea& area = lists[l];
         QList<QStringList> entries;
-        auto samples = [&](const QList<BoreholeSample>& s) {
-            for (const BoreholeSample& x : s)
+        auto samples = [&](const QList<record::BoreholeSample>& s) {
+            for (const record::BoreholeSample& x : s)
                 entries.append({x.number, x.depth1, x.depth2});
         };
-        auto tests = [&](const QList<BoreholeTest>& s) {
-            for (const BoreholeTest& x : s)
+        auto tests = [&](const QList<record::BoreholeTest>& s) {
+            for (const record::BoreholeTest& x : s)
                 entries.append({x.blows, x.depth1, x.depth2, x.rodLength});
         };
         switch (area.list) {
-        case BoreholeDocument::EntryList::Undisturbed: samples(block.undisturbedSamples); break;
-        case BoreholeDocument::EntryList::Disturbed: samples(block.disturbedSamples); break;
-        case BoreholeDocument::EntryList::Rock: samples(block.rockSamples); break;
-        case BoreholeDocument::EntryList::Spt: tests(block.sptTests); break;
-        case BoreholeDocument::EntryList::Heavy: tests(block.heavyTests); break;
+        case record::BoreholeDocument::EntryList::Undisturbed: samples(block.undisturbedSamples); break;
+        case record::BoreholeDocument::EntryList::Disturbed: samples(block.disturbedSamples); break;
+        case record::BoreholeDocument::EntryList::Rock: samples(block.rockSamples); break;
+        case record::BoreholeDocument::EntryList::Spt: tests(block.sptTests); break;
+        case record::BoreholeDocument::EntryList::Heavy: tests(block.heavyTests); break;
         }
         const int label = t.find(area.label);
-        const int next = t.find(l + 1 < lists.size() ? lists[l + 1].label : BoreholeDocument::seriesLabel(), label + 1);
+        const int next =
+            t.find(l + 1 < lists.size() ? lists[l + 1].label : record::BoreholeDocument::seriesLabel(), label + 1);
         const int entryLines = 1 + area.valueLines;
         if ((next - label - 2) / entryLines < entries.size())
             return false;
@@ -206,28 +207,29 @@ inline bool fillLoaderTemplate(RichTextBox& box, const BoreholeBlock& block, boo
     }
 
     // The first series in the template's own series area; the curve scale is the value under its second label.
-    const int series = t.find(BoreholeDocument::seriesLabel());
-    PenetrationSeries first = block.series.value(0);
+    const int series = t.find(record::BoreholeDocument::seriesLabel());
+    record::PenetrationSeries first = block.series.value(0);
     if (block.series.isEmpty())
         first.secondValue = block.curveScale;
-    edits.setLine(series + BoreholeDocument::SeriesType, first.type);
-    edits.setLine(series + BoreholeDocument::SeriesSecondValue, first.secondValue);
-    edits.setLine(series + BoreholeDocument::SeriesPenetration, first.penetration);
-    edits.setLine(series + BoreholeDocument::SeriesStartDepth, first.startDepth);
+    edits.setLine(series + record::BoreholeDocument::SeriesType, first.type);
+    edits.setLine(series + record::BoreholeDocument::SeriesSecondValue, first.secondValue);
+    edits.setLine(series + record::BoreholeDocument::SeriesPenetration, first.penetration);
+    edits.setLine(series + record::BoreholeDocument::SeriesStartDepth, first.startDepth);
     if (!block.series.isEmpty()) {
         // The template's readings are one empty reading: depth, blow, depth.
-        edits.removeLines(series + BoreholeDocument::SeriesFirstDepthLine + 1,
-                          series + BoreholeDocument::SeriesFirstDepthLine + 3);
-        edits.setLine(series + BoreholeDocument::SeriesFirstDepthLine, seriesReadings(first));
+        edits.removeLines(series + record::BoreholeDocument::SeriesFirstDepthLine + 1,
+                          series + record::BoreholeDocument::SeriesFirstDepthLine + 3);
+        edits.setLine(series + record::BoreholeDocument::SeriesFirstDepthLine, seriesReadings(first));
     }
     edits.apply(box);
 
     // Further series follow at the end, their labels red as the holder's series piece has them.
     for (int k = 1; k < block.series.size(); ++k) {
-        const PenetrationSeries& s = block.series[k];
-        const QStringList labels = {BoreholeDocument::seriesLabel(), BoreholeDocument::seriesSecondLabel(),
-                                    BoreholeDocument::penetrationLabel(), BoreholeDocument::startDepthLabel(),
-                                    BoreholeDocument::blowsLabel()};
+        const record::PenetrationSeries& s = block.series[k];
+        const QStringList labels = {
+            record::BoreholeDocument::seriesLabel(), record::BoreholeDocument::seriesSecondLabel(),
+            record::BoreholeDocument::penetrationLabel(), record::BoreholeDocument::startDepthLabel(),
+            record::BoreholeDocument::blowsLabel()};
         const QStringList values = {s.type, s.secondValue, s.penetration, s.startDepth};
         for (int i = 0; i < labels.size(); ++i) {
             box.setSelStart(box.textLength());
@@ -260,9 +262,9 @@ inline bool layOutNewBorehole(RichTextBox& box, const QString& number, const QSt
     holder.select(0, entryLength * int(depths.size()) - 2);
     const QByteArray separators = holder.selRtf();
 
-    setLineText(box, lineOf(box, BoreholeDocument::numberLabel()) + 1, number);
-    setLineText(box, lineOf(box, BoreholeDocument::depthLabel()) + 1, depths.join(crlf));
-    const QList<BoreholeDocument::LayerArea>& areas = BoreholeDocument::layerAreas();
+    setLineText(box, lineOf(box, record::BoreholeDocument::numberLabel()) + 1, number);
+    setLineText(box, lineOf(box, record::BoreholeDocument::depthLabel()) + 1, depths.join(crlf));
+    const QList<record::BoreholeDocument::LayerArea>& areas = record::BoreholeDocument::layerAreas();
     for (auto a = areas.crbegin(); a != areas.crend(); ++a) {
         const TextLines t(box.text());
         box.setSelStart(t.start(t.find(a->label) + 1));
@@ -322,14 +324,14 @@ inline bool fillSectionsTemplate(RichTextBox& box, const QList<SectionLayout>& s
 inline QList<QStringList> separatorDepths(const RichTextBox& box)
 {
     const TextLines lines(box.text());
-    const QString run = BoreholeDocument::separatorRun();
+    const QString run = record::BoreholeDocument::separatorRun();
     // An area ends at the next area's label, the last one at the first sample list's.
     QStringList ends;
-    for (const BoreholeDocument::LayerArea& area : BoreholeDocument::layerAreas())
+    for (const record::BoreholeDocument::LayerArea& area : record::BoreholeDocument::layerAreas())
         ends << area.label.trimmed();
     ends << QStringLiteral("原状样样品编号及取样深度：");
     QList<QStringList> areas;
-    for (const BoreholeDocument::LayerArea& area : BoreholeDocument::layerAreas()) {
+    for (const record::BoreholeDocument::LayerArea& area : record::BoreholeDocument::layerAreas()) {
         const int label = lines.find(area.label.trimmed());
         QStringList shown;
         for (int i = label + 1; label >= 0 && i < lines.lines.size(); ++i) {

@@ -20,19 +20,20 @@
 // rule, one section per ten boreholes with the spacings and elevations a save computes, the records, and the end.
 class GeneratedRecords {
 public:
-    void add(const BoreholeBlock& b)
+    void add(const record::BoreholeBlock& b)
     {
         m_records += b.text();
-        m_holes.append({b.number, b.depths.last(), b.header[BoreholeBlock::LogScale]});
-        m_collars.append({b.number, b.header[BoreholeBlock::CollarX], b.header[BoreholeBlock::CollarY],
-                          b.header[BoreholeBlock::CollarElevation]});
+        m_holes.append({b.number, b.depths.last(), b.header[record::BoreholeBlock::LogScale]});
+        m_collars.append({b.number, b.header[record::BoreholeBlock::CollarX], b.header[record::BoreholeBlock::CollarY],
+                          b.header[record::BoreholeBlock::CollarElevation]});
     }
 
     // The whole project: `overview` (the **gcgk block) followed by the blocks the boreholes make.
     QString project(const QString& overview) const
     {
         QString text = overview;
-        text += QStringLiteral("**zzt") + crlf + QStringLiteral("---zzt") + crlf + logsheetgroups(m_holes, false);
+        text +=
+            QStringLiteral("**zzt") + crlf + QStringLiteral("---zzt") + crlf + project::logsheetgroups(m_holes, false);
         text += QStringLiteral("**pmt") + crlf;
         for (qsizetype first = 0; first < m_collars.size(); first += 10) {
             const qsizetype section = first / 10 + 1;
@@ -43,7 +44,7 @@ public:
                 if (k > first) {
                     const double dx = runtime::val(m_collars[k].x) - runtime::val(m_collars[k - 1].x);
                     const double dy = runtime::val(m_collars[k].y) - runtime::val(m_collars[k - 1].y);
-                    spacing = spacingText(std::sqrt(dx * dx + dy * dy));
+                    spacing = project::spacingText(std::sqrt(dx * dx + dy * dy));
                 }
                 text += m_collars[k].number + crlf + spacing + crlf + m_collars[k].elevation + crlf;
             }
@@ -60,7 +61,7 @@ private:
         QString elevation;
     };
     QList<Collar> m_collars;
-    QList<LogSheetHole> m_holes;
+    QList<project::LogSheetHole> m_holes;
     QString m_records;
 };
 
@@ -88,31 +89,31 @@ inline QString generatedProject(int boreholes)
 
     GeneratedRecords generated;
     for (int i = 1; i <= boreholes; ++i) {
-        BoreholeBlock b;
+        record::BoreholeBlock b;
         b.number = QStringLiteral("ZK%1").arg(i);
         b.projectName = name;
-        b.header[BoreholeBlock::CollarX] = runtime::format(3000.0 + 17.3 * (i % 37) + 0.61 * i, u"###0.00");
-        b.header[BoreholeBlock::CollarY] = runtime::format(5000.0 + 11.9 * (i % 23), u"###0.00");
-        b.header[BoreholeBlock::CollarElevation] = runtime::format(30.0 + 0.13 * (i % 50), u"###0.00");
-        b.header[BoreholeBlock::StartYear] = QStringLiteral("2024");
-        b.header[BoreholeBlock::StartMonth] = QStringLiteral("3");
-        b.header[BoreholeBlock::StartDay] = QStringLiteral("11");
-        b.header[BoreholeBlock::EndYear] = QStringLiteral("2024");
-        b.header[BoreholeBlock::EndMonth] = QStringLiteral("3");
-        b.header[BoreholeBlock::EndDay] = QStringLiteral("12");
-        b.header[BoreholeBlock::LogScale] = i % 7 == 0 ? QStringLiteral("200") : QStringLiteral("100");
-        b.header[BoreholeBlock::GroundwaterDepth] = QStringLiteral("1.50");
-        b.header[BoreholeBlock::BoreholeType] = QStringLiteral("一般性钻孔");
-        b.header[BoreholeBlock::ThirteenthValue] = QStringLiteral("XY-100");
+        b.header[record::BoreholeBlock::CollarX] = runtime::format(3000.0 + 17.3 * (i % 37) + 0.61 * i, u"###0.00");
+        b.header[record::BoreholeBlock::CollarY] = runtime::format(5000.0 + 11.9 * (i % 23), u"###0.00");
+        b.header[record::BoreholeBlock::CollarElevation] = runtime::format(30.0 + 0.13 * (i % 50), u"###0.00");
+        b.header[record::BoreholeBlock::StartYear] = QStringLiteral("2024");
+        b.header[record::BoreholeBlock::StartMonth] = QStringLiteral("3");
+        b.header[record::BoreholeBlock::StartDay] = QStringLiteral("11");
+        b.header[record::BoreholeBlock::EndYear] = QStringLiteral("2024");
+        b.header[record::BoreholeBlock::EndMonth] = QStringLiteral("3");
+        b.header[record::BoreholeBlock::EndDay] = QStringLiteral("12");
+        b.header[record::BoreholeBlock::LogScale] = i % 7 == 0 ? QStringLiteral("200") : QStringLiteral("100");
+        b.header[record::BoreholeBlock::GroundwaterDepth] = QStringLiteral("1.50");
+        b.header[record::BoreholeBlock::BoreholeType] = QStringLiteral("一般性钻孔");
+        b.header[record::BoreholeBlock::ThirteenthValue] = QStringLiteral("XY-100");
         const double bottom = 15.0 + 1.5 * (i % 13);
         b.depths = {QStringLiteral("0.00"), QStringLiteral("1.20"), QStringLiteral("4.50"), QStringLiteral("9.80"),
                     runtime::format(bottom, u"###0.00")};
-        b.layers[BoreholeBlock::Lithology] = {QStringLiteral("素填土：杂色，松散。"), QStringLiteral("粉质黏土：褐黄色，可塑。"),
+        b.layers[record::BoreholeBlock::Lithology] = {QStringLiteral("素填土：杂色，松散。"), QStringLiteral("粉质黏土：褐黄色，可塑。"),
                                               QStringLiteral("粉土：灰色，稍密。"), QStringLiteral("中砂：灰黄色，中密。")};
-        b.layers[BoreholeBlock::LayerNumber] = {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
+        b.layers[record::BoreholeBlock::LayerNumber] = {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
                                                 QStringLiteral("4")};
-        b.layers[BoreholeBlock::Genesis] = {QStringLiteral("Q4ml"), QStringLiteral("Q4al"), QStringLiteral("Q4al"),
-                                            QStringLiteral("Q3al")};
+        b.layers[record::BoreholeBlock::Genesis] = {QStringLiteral("Q4ml"), QStringLiteral("Q4al"),
+                                                    QStringLiteral("Q4al"), QStringLiteral("Q3al")};
         b.undisturbedSamples = {{QStringLiteral("1-1"), QStringLiteral("2.00"), QStringLiteral("2.20")}};
         b.sptTests = {{QStringLiteral("12"), QStringLiteral("6.00"), QStringLiteral("6.30"), QString(),
                        QStringLiteral("11.2")}};

@@ -47,22 +47,22 @@ inline QString siteScaleProject(int boreholes)
 
     GeneratedRecords generated;
     for (int i = 1; i <= boreholes; ++i) {
-        BoreholeBlock b;
+        record::BoreholeBlock b;
         b.number = QStringLiteral("ZK%1").arg(i);
         b.projectName = name;
-        b.header[BoreholeBlock::CollarX] = fmt(3000.0 + 17.3 * (i % 37) + 0.61 * i);
-        b.header[BoreholeBlock::CollarY] = fmt(5000.0 + 11.9 * (i % 23));
-        b.header[BoreholeBlock::CollarElevation] = fmt(30.0 + 0.13 * (i % 50));
-        b.header[BoreholeBlock::StartYear] = QStringLiteral("2024");
-        b.header[BoreholeBlock::StartMonth] = QStringLiteral("3");
-        b.header[BoreholeBlock::StartDay] = QStringLiteral("11");
-        b.header[BoreholeBlock::EndYear] = QStringLiteral("2024");
-        b.header[BoreholeBlock::EndMonth] = QStringLiteral("4");
-        b.header[BoreholeBlock::EndDay] = QStringLiteral("2");
-        b.header[BoreholeBlock::LogScale] = i % 7 == 0 ? QStringLiteral("200") : QStringLiteral("100");
-        b.header[BoreholeBlock::GroundwaterDepth] = QStringLiteral("1.50");
-        b.header[BoreholeBlock::BoreholeType] = QStringLiteral("一般性钻孔");
-        b.header[BoreholeBlock::ThirteenthValue] = QStringLiteral("XY-100");
+        b.header[record::BoreholeBlock::CollarX] = fmt(3000.0 + 17.3 * (i % 37) + 0.61 * i);
+        b.header[record::BoreholeBlock::CollarY] = fmt(5000.0 + 11.9 * (i % 23));
+        b.header[record::BoreholeBlock::CollarElevation] = fmt(30.0 + 0.13 * (i % 50));
+        b.header[record::BoreholeBlock::StartYear] = QStringLiteral("2024");
+        b.header[record::BoreholeBlock::StartMonth] = QStringLiteral("3");
+        b.header[record::BoreholeBlock::StartDay] = QStringLiteral("11");
+        b.header[record::BoreholeBlock::EndYear] = QStringLiteral("2024");
+        b.header[record::BoreholeBlock::EndMonth] = QStringLiteral("4");
+        b.header[record::BoreholeBlock::EndDay] = QStringLiteral("2");
+        b.header[record::BoreholeBlock::LogScale] = i % 7 == 0 ? QStringLiteral("200") : QStringLiteral("100");
+        b.header[record::BoreholeBlock::GroundwaterDepth] = QStringLiteral("1.50");
+        b.header[record::BoreholeBlock::BoreholeType] = QStringLiteral("一般性钻孔");
+        b.header[record::BoreholeBlock::ThirteenthValue] = QStringLiteral("XY-100");
 
         // Which layers this borehole meets: ③ in every other one, ③-1 in every third, ④ missing in one in ten;
         // a quarter stop in ⑦, a quarter in ⑧ and the rest in ⑨.
@@ -78,13 +78,13 @@ inline QString siteScaleProject(int boreholes)
             const double thickness = layer.thickness * (0.8 + 0.05 * ((i * 7 + int(layer.thickness * 10)) % 9));
             const double bottom = top + thickness;
             b.depths << fmt(bottom);
-            b.layers[BoreholeBlock::Lithology] << QString::fromUtf8(layer.description);
-            b.layers[BoreholeBlock::LayerNumber] << number;
-            b.layers[BoreholeBlock::Genesis] << QString::fromLatin1(layer.genesis);
-            b.layers[BoreholeBlock::StateDensity] << QString::fromUtf8(layer.state);
-            b.layers[BoreholeBlock::WaterContent] << QString::fromUtf8(layer.moisture);
-            b.layers[BoreholeBlock::AllowableBearing] << QString();
-            b.layers[BoreholeBlock::SideFriction] << QString();
+            b.layers[record::BoreholeBlock::Lithology] << QString::fromUtf8(layer.description);
+            b.layers[record::BoreholeBlock::LayerNumber] << number;
+            b.layers[record::BoreholeBlock::Genesis] << QString::fromLatin1(layer.genesis);
+            b.layers[record::BoreholeBlock::StateDensity] << QString::fromUtf8(layer.state);
+            b.layers[record::BoreholeBlock::WaterContent] << QString::fromUtf8(layer.moisture);
+            b.layers[record::BoreholeBlock::AllowableBearing] << QString();
+            b.layers[record::BoreholeBlock::SideFriction] << QString();
             const auto at = [&](double part) { return top + thickness * part; };
             const int sample = int(b.undisturbedSamples.size()) + 1;
             if (number == u"2" || number == u"4" || number == u"6" || number == u"3")

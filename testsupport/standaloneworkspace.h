@@ -19,10 +19,10 @@
 #include <QStringList>
 
 struct StandaloneWorkspace {
-    EditingCore core;
+    project::EditingCore core;
     Workspace& ws = EditingCoreTestAccess::workspace(core);
     AppState& state = *ws.state;
-    PartModel& parts = *ws.parts;
+    project::PartModel& parts = *ws.parts;
     QString& projectPath = *ws.projectPath;
     settings::SettingsRecord settings;
     RecordingSurface surface;
@@ -46,7 +46,7 @@ struct StandaloneWorkspace {
     QStringList partTexts() const
     {
         QStringList texts;
-        for (const PartModel::Item& item : parts.items())
+        for (const project::PartModel::Item& item : parts.items())
             texts << item.text;
         return texts;
     }

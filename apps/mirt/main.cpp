@@ -37,9 +37,9 @@ int main(int argc, char** argv)
     }
 
     // A second copy on the same data root stops before it touches the cache the running one works in.
-    SectionCacheLock cacheLock;
+    project::SectionCacheLock cacheLock;
     if (!cacheLock.tryLock()) {
-        const QString message = SectionCacheLock::alreadyRunningMessage();
+        const QString message = project::SectionCacheLock::alreadyRunningMessage();
         qCWarning(lcStartup).noquote() << message;
         dialogs::message(message, dialogs::Buttons::Ok, {}, dialogs::Icon::Information);
         return 0;

@@ -12,6 +12,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+using namespace project;
+
 namespace {
 
 // The program of the build tree, started offscreen on the current data root.

@@ -16,6 +16,9 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+using namespace entry;
+using namespace record;
+
 namespace {
 
 

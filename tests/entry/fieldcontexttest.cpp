@@ -12,16 +12,18 @@
 
 #include <gtest/gtest.h>
 
+using namespace entry;
+
 namespace {
 
 
 // Two layers, three undisturbed samples, one disturbed sample, one SPT and two penetration series.
-BoreholeBlock boreholeWithTwoSeries()
+record::BoreholeBlock boreholeWithTwoSeries()
 {
-    BoreholeBlock b;
+    record::BoreholeBlock b;
     b.number = QStringLiteral("ZK7");
     b.depths = {QStringLiteral("0"), QStringLiteral("1.2"), QStringLiteral("3.4")};
-    for (int f = 0; f < BoreholeBlock::LayerFieldCount; ++f)
+    for (int f = 0; f < record::BoreholeBlock::LayerFieldCount; ++f)
         b.layers[f] = QStringList{QStringLiteral("a%1").arg(f), QStringLiteral("b%1").arg(f)};
     b.undisturbedSamples = {{"U1", "1.0", "1.2"}, {"U2", "2.0", "2.2"}, {"U3", "3.0", "3.2"}};
     b.disturbedSamples = {{"D1", "0.5", "0.7"}};

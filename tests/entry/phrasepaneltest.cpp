@@ -23,6 +23,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+using namespace entry;
+
 namespace {
 // A small phrase text in the file's format: items one per line and several to a line, an item 13 without an
 // item 3, a soil name and a description with a single blank inside, a soil without a section of its own.
@@ -41,7 +43,7 @@ const QString smallPhrases = QStringLiteral(
 QString overviewText(const QStringList& values = {})
 {
     QString text;
-    const QStringList& names = phrases::overviewfieldnames();
+    const QStringList& names = entry::overviewfieldnames();
     for (int i = 0; i < names.size(); ++i)
         text += names[i] + QStringLiteral("：") + crlf + values.value(i) + crlf;
     return text;
@@ -167,7 +169,7 @@ TEST_F(PhrasePanel, OverviewFieldAtTheCaretShowsItsSection)
 TEST_F(PhrasePanel, OverviewLookupLoadsThePhraseFileFromAnyField)
 {
     ASSERT_TRUE(installroot::ensure(QStringLiteral(MIRT_DATA_SOURCE_DIR)));
-    ASSERT_TRUE(textfile::write(phrases::systemphrasefile(), smallPhrases + QStringLiteral("*****勘察单位：\r\n  1、丙院  ")));
+    ASSERT_TRUE(textfile::write(entry::systemphrasefile(), smallPhrases + QStringLiteral("*****勘察单位：\r\n  1、丙院  ")));
     const QString welcome = QStringLiteral("欢迎\r\n");
     editor.setText(overviewText());
     const QString text = editor.text();
@@ -351,7 +353,7 @@ TEST(LithologyRecorder, RewritesThePhraseTextAsTheUserExpects)
          before + list + item(1, "B") + "  2、A  \r\n\r\n"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(phrases::withrecordedlithology(c.text, c.soil, c.description), c.expected) << c.name;
+        EXPECT_EQ(entry::withrecordedlithology(c.text, c.soil, c.description), c.expected) << c.name;
 
     // Recording the same soil and description again changes no item: only the last renumbered soil name gains a
     // blank at its end.
@@ -362,8 +364,8 @@ TEST(LithologyRecorder, RewritesThePhraseTextAsTheUserExpects)
                 line.chop(1);
         return lines;
     };
-    const QString once = phrases::withrecordedlithology(cases[0].text, "粉质黏土", "灰黄色，可塑");
-    EXPECT_EQ(items(phrases::withrecordedlithology(once, "粉质黏土", "灰黄色，可塑")), items(once));
+    const QString once = entry::withrecordedlithology(cases[0].text, "粉质黏土", "灰黄色，可塑");
+    EXPECT_EQ(items(entry::withrecordedlithology(once, "粉质黏土", "灰黄色，可塑")), items(once));
 }
 
 TEST_F(PhrasePanel, RecorderReadsTheLayerAtTheCaretAndSaysWhatIsMissing)
@@ -411,7 +413,7 @@ TEST_F(PhrasePanel, RecorderReadsTheLayerAtTheCaretAndSaysWhatIsMissing)
             continue;
         }
         EXPECT_TRUE(dialogs.messages().isEmpty());
-        EXPECT_EQ(panel.text(), phrases::withrecordedlithology(smallPhrases, QStringLiteral("粉土"),
+        EXPECT_EQ(panel.text(), entry::withrecordedlithology(smallPhrases, QStringLiteral("粉土"),
                                                                 QStringLiteral("灰色:湿")));
         EXPECT_EQ(panel.selText(), QStringLiteral("岩土名称："));
         EXPECT_EQ(phrasestate.RICHTEXTBOX5selstart, int(panel.text().indexOf(QStringLiteral("***岩土名称："))) + 3);
@@ -489,13 +491,13 @@ TEST(PhraseFile, SaveReloadSaveIsByteIdentical)
     for (const QString& original : {source, unterminated}) {
         const QString first = dir.filePath(QStringLiteral("first.txt"));
         const QString second = dir.filePath(QStringLiteral("second.txt"));
-        const std::optional<QString> loaded = phrases::readphrasetext(original);
+        const std::optional<QString> loaded = entry::readphrasetext(original);
         ASSERT_TRUE(loaded);
-        ASSERT_TRUE(phrases::writephrasetext(first, *loaded));
-        const std::optional<QString> reloaded = phrases::readphrasetext(first);
+        ASSERT_TRUE(entry::writephrasetext(first, *loaded));
+        const std::optional<QString> reloaded = entry::readphrasetext(first);
         ASSERT_TRUE(reloaded);
         EXPECT_EQ(*reloaded, *loaded);
-        ASSERT_TRUE(phrases::writephrasetext(second, *reloaded));
+        ASSERT_TRUE(entry::writephrasetext(second, *reloaded));
         EXPECT_EQ(fileBytes(second), fileBytes(first));
     }
     EXPECT_EQ(fileBytes(dir.filePath(QStringLiteral("first.txt"))), fileBytes(unterminated) + "\r\n");
@@ -519,10 +521,10 @@ TEST(PhraseFile, WhatIsShownIsWhatIsSavedWhateverTheFileBeginsWith)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(bytes);
         f.close();
-        const std::optional<QString> shown = phrases::readphrasetext(original);
+        const std::optional<QString> shown = entry::readphrasetext(original);
         ASSERT_TRUE(shown);
-        ASSERT_TRUE(phrases::writephrasetext(saved, *shown));
-        EXPECT_EQ(phrases::readphrasetext(saved), *shown);
+        ASSERT_TRUE(entry::writephrasetext(saved, *shown));
+        EXPECT_EQ(entry::readphrasetext(saved), *shown);
         // Only a mark at the very start goes; every byte after it is saved as it was.
         EXPECT_EQ(fileBytes(saved), bytes.startsWith(mark) && !bytes.startsWith(mark + mark) ? bytes.mid(3) : bytes);
     }
@@ -534,14 +536,14 @@ TEST(PhraseFile, ASaveOntoAFullDiskKeepsTheOldFile)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("directprompt.txt"));
-    ASSERT_TRUE(phrases::writephrasetext(path, QStringLiteral("**岩性\r\n1、黏土\r\n")));
+    ASSERT_TRUE(entry::writephrasetext(path, QStringLiteral("**岩性\r\n1、黏土\r\n")));
     const QByteArray before = fileBytes(path);
     QString error;
     bool written = true;
     {
         FullDisk full;
         ASSERT_TRUE(full.active());
-        written = phrases::writephrasetext(path, QStringLiteral("**岩性\r\n1、粉土\r\n"), &error);
+        written = entry::writephrasetext(path, QStringLiteral("**岩性\r\n1、粉土\r\n"), &error);
     }
     EXPECT_FALSE(written);
     EXPECT_TRUE(error.startsWith(QStringLiteral("无法写入文件：") + path)) << error.toStdString();
@@ -553,7 +555,7 @@ TEST(PhraseFile, ASaveOntoAFullDiskKeepsTheOldFile)
 TEST_F(PhrasePanel, ShippedPhraseFileHoldsEverySectionTheLookupsUse)
 {
     const std::optional<QString> text =
-        phrases::readphrasetext(QStringLiteral(MIRT_DATA_SOURCE_DIR "/Quorvane/directprompt.txt"));
+        entry::readphrasetext(QStringLiteral(MIRT_DATA_SOURCE_DIR "/Quorvane/directprompt.txt"));
     ASSERT_TRUE(text);
     EXPECT_FALSE(text->startsWith(QStringLiteral("***")));
     panel.setText(*text);
@@ -571,7 +573,7 @@ TEST_F(PhrasePanel, ShippedPhraseFileHoldsEverySectionTheLookupsUse)
     QStringList sections;
     for (const char16_t* name : {u"状态密度", u"含水量", u"成因符号", u"岩土名称"})
         sections << QString::fromUtf16(name);
-    sections << phrases::overviewfieldnames();
+    sections << entry::overviewfieldnames();
     // The soil names listed, each with a section of its own.
     const int listHead = int(text->indexOf(QStringLiteral("*****岩土名称：")));
     ASSERT_GE(listHead, 0);
@@ -603,7 +605,7 @@ TEST_F(PhrasePanel, ShippedPhraseFileHoldsEverySectionTheLookupsUse)
 
     // Every overview field's section yields its item 1 through the overview lookup.
     editor.setText(overviewText());
-    const QStringList& names = phrases::overviewfieldnames();
+    const QStringList& names = entry::overviewfieldnames();
     for (int n = 1; n <= names.size(); ++n) {
         setField(QStringLiteral("钻孔概况"));
         // Clicked into field n's value line.

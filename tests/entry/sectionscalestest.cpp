@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace entry;
+
 namespace {
 
 struct Hole {

@@ -20,6 +20,9 @@
 
 #include <gtest/gtest.h>
 
+using namespace entry;
+using namespace record;
+
 namespace {
 
 

@@ -24,19 +24,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
             __builtin_trap();
     }
-    const std::optional<QString> shown = phrases::readphrasetext(path);
+    const std::optional<QString> shown = entry::readphrasetext(path);
     if (!shown)
         __builtin_trap();
     QFile::remove(saved);
     QString error;
-    const bool written = phrases::writephrasetext(saved, *shown, &error);
+    const bool written = entry::writephrasetext(saved, *shown, &error);
     if (!written) {
         // Refused only for text the code page cannot hold, and then with a reason, the old file left alone.
         if (textfile::decodeChecked(bytes).firstBad < 0 || error.isEmpty() || QFile::exists(saved))
             __builtin_trap();
         return 0;
     }
-    if (phrases::readphrasetext(saved) != shown)
+    if (entry::readphrasetext(saved) != shown)
         __builtin_trap();
     return 0;
 }

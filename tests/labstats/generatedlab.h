@@ -18,15 +18,15 @@ inline QString generatedLabProject(int boreholes, int samplesPerBorehole, labsta
                                "中砂：中密", "粉质黏土：硬塑", "强风化泥质砂岩", "中风化泥质砂岩"};
     int row = labstats::labFirstDataRow;
     for (int h = 1; h <= boreholes; ++h) {
-        BoreholeBlock b;
+        record::BoreholeBlock b;
         b.number = QStringLiteral("ZK%1").arg(h);
         b.projectName = QStringLiteral("生成工程");
-        b.header[BoreholeBlock::LogScale] = QStringLiteral("100");
+        b.header[record::BoreholeBlock::LogScale] = QStringLiteral("100");
         b.depths << QStringLiteral("0.00");
         for (int k = 0; k < numbers.size(); ++k) {
             b.depths << QString::number(3.0 * (k + 1) + (h % 7) * 0.1, 'f', 2);
-            b.layers[BoreholeBlock::LayerNumber] << numbers[k];
-            b.layers[BoreholeBlock::Lithology] << soils[k];
+            b.layers[record::BoreholeBlock::LayerNumber] << numbers[k];
+            b.layers[record::BoreholeBlock::Lithology] << soils[k];
         }
         for (int s = 1; s <= samplesPerBorehole; ++s) {
             // Samples in layers 2, 3 and 5 (tops 3, 6 and 15 m), in turn.

@@ -201,12 +201,12 @@ TEST(LabSection, BlocksAreSplitUnderTheLayerAndCapacityCells)
 TEST(LabSection, EveryLayerBlockIsSplitHoweverManyLayersHaveSamples)
 {
     // Eight layers of one metre, each with two samples: eight blocks of three rows.
-    BoreholeBlock b = testBorehole(QStringLiteral("ZK1"), {});
+    record::BoreholeBlock b = testBorehole(QStringLiteral("ZK1"), {});
     MemoryCells cells;
     for (int layer = 1; layer <= 8; ++layer) {
         b.depths << QStringLiteral("%1.00").arg(layer);
-        b.layers[BoreholeBlock::LayerNumber] << QString::number(layer);
-        b.layers[BoreholeBlock::Lithology] << QStringLiteral("粉质黏土：可塑");
+        b.layers[record::BoreholeBlock::LayerNumber] << QString::number(layer);
+        b.layers[record::BoreholeBlock::Lithology] << QStringLiteral("粉质黏土：可塑");
         for (int s = 0; s < 2; ++s) {
             const int sample = 2 * layer + s - 1;
             b.undisturbedSamples.append({QString::number(sample), QStringLiteral("%1.%2").arg(layer - 1).arg(20 + 40 * s),

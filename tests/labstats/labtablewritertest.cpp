@@ -44,7 +44,7 @@ MemoryCells workbookCells(const QString& path)
 QStringList boreholesOf(const layerdata::LayerWalk& walk)
 {
     QStringList numbers;
-    for (const BoreholeRecordView& b : walk.records())
+    for (const record::BoreholeRecordView& b : walk.records())
         numbers << b.number.trimmed().toString();
     return numbers;
 }

@@ -47,7 +47,7 @@ TEST(LayerBlockPages, AWholeLayerBlockMovesToTheNextPageWithItsLabel)
     const QString text = generatedLabProject(12, 6, &cells);
     const layerdata::LayerWalk walk(text);
     QStringList boreholes;
-    for (const BoreholeRecordView& b : walk.records())
+    for (const record::BoreholeRecordView& b : walk.records())
         boreholes << b.number.trimmed().toString();
     const LabResultsSheet sheet(cells, boreholes);
     const LayerLabels labels(1);

@@ -23,10 +23,10 @@ const QString featureTemplate = shippedTemplate("各岩土层特征一览表");
 const QString workloadTemplate = shippedTemplate("完成工作量一览表");
 const QString dash = QStringLiteral("—");
 
-BoreholeBlock withHeader(BoreholeBlock b, const char* type, const char* collar)
+record::BoreholeBlock withHeader(record::BoreholeBlock b, const char* type, const char* collar)
 {
-    b.header[BoreholeBlock::BoreholeType] = QString::fromUtf8(type);
-    b.header[BoreholeBlock::CollarElevation] = QString::fromUtf8(collar);
+    b.header[record::BoreholeBlock::BoreholeType] = QString::fromUtf8(type);
+    b.header[record::BoreholeBlock::CollarElevation] = QString::fromUtf8(collar);
     return b;
 }
 
@@ -34,16 +34,16 @@ BoreholeBlock withHeader(BoreholeBlock b, const char* type, const char* collar)
 // layer 2 and never reaches 3.1. Layer 2 has two soil names.
 QString threeBoreholes()
 {
-    BoreholeBlock b1 = withHeader(testBorehole("B1", {{"1.50", "1", "素填土：杂色，松散"},
+    record::BoreholeBlock b1 = withHeader(testBorehole("B1", {{"1.50", "1", "素填土：杂色，松散"},
                                                       {"4.00", "2", "粉质黏土：褐黄色，可塑"},
                                                       {"6.00", "3.1", "粉砂，灰色，稍密"}},
                                                {{"1", "2.00", "2.20"}}),
                                   "1", "10.00");
     b1.sptTests.append({"12", "4.50", "4.80", "", ""});
     b1.heavyTests.append({"8", "5.00", "6.50", "", ""});
-    const BoreholeBlock b2 =
+    const record::BoreholeBlock b2 =
         withHeader(testBorehole("B2", {{"2.00", "1", "素填土"}, {"5.00", "3.1", "粉砂"}}), "2", "9.50");
-    const BoreholeBlock b3 = withHeader(
+    const record::BoreholeBlock b3 = withHeader(
         testBorehole("B3", {{"1.00", "1", "素填土"}, {"3.00", "2", "黏土：灰褐色，软塑"}}), "2", "9.00");
     return testProjectText({b1, b2, b3});
 }

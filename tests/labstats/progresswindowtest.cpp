@@ -20,6 +20,7 @@
 #include <functional>
 
 using namespace labstats;
+using namespace project;
 
 namespace {
 

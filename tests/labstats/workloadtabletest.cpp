@@ -11,24 +11,24 @@ using layerdata::LayerWalk;
 
 TEST(WorkloadSummary, TotalsTheFieldWork)
 {
-    BoreholeBlock a = testBorehole("ZK1", {{"12.5", "1", "粘土"}}, {{"1", "1.0", "1.2"}, {"2", "2.0", "2.2"}});
-    a.header[BoreholeBlock::BoreholeType] = " 1 ";
-    a.header[BoreholeBlock::StartYear] = "2024";
-    a.header[BoreholeBlock::StartMonth] = "3";
-    a.header[BoreholeBlock::StartDay] = "15";
-    a.header[BoreholeBlock::EndYear] = "2024";
-    a.header[BoreholeBlock::EndMonth] = "3";
-    a.header[BoreholeBlock::EndDay] = "16";
+    record::BoreholeBlock a = testBorehole("ZK1", {{"12.5", "1", "粘土"}}, {{"1", "1.0", "1.2"}, {"2", "2.0", "2.2"}});
+    a.header[record::BoreholeBlock::BoreholeType] = " 1 ";
+    a.header[record::BoreholeBlock::StartYear] = "2024";
+    a.header[record::BoreholeBlock::StartMonth] = "3";
+    a.header[record::BoreholeBlock::StartDay] = "15";
+    a.header[record::BoreholeBlock::EndYear] = "2024";
+    a.header[record::BoreholeBlock::EndMonth] = "3";
+    a.header[record::BoreholeBlock::EndDay] = "16";
     a.sptTests.append({"12", "3.0", "3.3", "", "12"});
     a.heavyTests.append({"8,9,10", "3.5", "2.0", "", ""});
-    BoreholeBlock b = testBorehole("ZK2", {{"7.25", "1", "粘土"}}, {{"3", "1.0", "1.2"}});
-    b.header[BoreholeBlock::BoreholeType] = "01";
-    b.header[BoreholeBlock::StartYear] = "2024";
-    b.header[BoreholeBlock::StartMonth] = "2";
-    b.header[BoreholeBlock::StartDay] = "29";
-    b.header[BoreholeBlock::EndYear] = "2024";
-    b.header[BoreholeBlock::EndMonth] = "4";
-    b.header[BoreholeBlock::EndDay] = "1";
+    record::BoreholeBlock b = testBorehole("ZK2", {{"7.25", "1", "粘土"}}, {{"3", "1.0", "1.2"}});
+    b.header[record::BoreholeBlock::BoreholeType] = "01";
+    b.header[record::BoreholeBlock::StartYear] = "2024";
+    b.header[record::BoreholeBlock::StartMonth] = "2";
+    b.header[record::BoreholeBlock::StartDay] = "29";
+    b.header[record::BoreholeBlock::EndYear] = "2024";
+    b.header[record::BoreholeBlock::EndMonth] = "4";
+    b.header[record::BoreholeBlock::EndDay] = "1";
     b.rockSamples.append({"R1", "7.0", "7.2"});
     b.heavyTests.append({"5", "4.0", "4.0", "", ""});
 
@@ -57,7 +57,8 @@ TEST(WorkloadSummary, HandEditedListsCountByTheirLines)
 {
     // Two like boreholes, each with two undisturbed samples, a disturbed one, two SPT tests, a 重Ⅱ test from 3.5 to
     // 2.0 and a rock sample; each case edits both records the same way.
-    BoreholeBlock borehole = testBorehole("ZK1", {{"12.5", "1", "粘土"}}, {{"1", "1.0", "1.2"}, {"2", "2.0", "2.2"}});
+    record::BoreholeBlock borehole =
+        testBorehole("ZK1", {{"12.5", "1", "粘土"}}, {{"1", "1.0", "1.2"}, {"2", "2.0", "2.2"}});
     borehole.disturbedSamples.append({"D1", "3.0", "3.2"});
     borehole.sptTests.append({"12", "3.0", "3.3", "", "12"});
     borehole.sptTests.append({"15", "5.0", "5.3", "", "15"});
@@ -66,10 +67,11 @@ TEST(WorkloadSummary, HandEditedListsCountByTheirLines)
 
     // The lines of list `m` (after its marker), for an edit to remove from.
     const auto listLine = [](const QStringList& lines, int m, int k) {
-        return lines.indexOf(BoreholeBlock::listMarker(m)) + 1 + k;
+        return lines.indexOf(record::BoreholeBlock::listMarker(m)) + 1 + k;
     };
     const auto padMarker = [](QStringList& lines, int m) {
-        lines[lines.indexOf(BoreholeBlock::listMarker(m))] = QStringLiteral("  ") + BoreholeBlock::listMarker(m) + u' ';
+        lines[lines.indexOf(record::BoreholeBlock::listMarker(m))] =
+            QStringLiteral("  ") + record::BoreholeBlock::listMarker(m) + u' ';
     };
     const struct {
         const char* name;
@@ -95,7 +97,7 @@ TEST(WorkloadSummary, HandEditedListsCountByTheirLines)
          },
          false, {"4", "2", "2", "", "4", "3.00"}},
         {"a record without its series counts its rock samples to its end",
-         [&](QStringList& l) { l = l.mid(0, l.indexOf(BoreholeBlock::listMarker(14))); }, true,
+         [&](QStringList& l) { l = l.mid(0, l.indexOf(record::BoreholeBlock::listMarker(14))); }, true,
          {"4", "2", "2", "", "4", "3.00"}},
     };
     for (const auto& c : cases) {

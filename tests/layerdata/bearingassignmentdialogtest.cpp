@@ -24,9 +24,9 @@ const QColor kBlue(0, 0, 255);
 const QColor kRed(255, 0, 0);
 const QColor kMagenta(255, 0, 255);
 
-BoreholeBlock withStates(BoreholeBlock b, const QStringList& states)
+record::BoreholeBlock withStates(record::BoreholeBlock b, const QStringList& states)
 {
-    b.layers[BoreholeBlock::StateDensity] = states;
+    b.layers[record::BoreholeBlock::StateDensity] = states;
     return b;
 }
 

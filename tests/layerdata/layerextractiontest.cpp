@@ -11,16 +11,16 @@ using runtime::val;
 namespace {
 
 // A borehole with per-layer states, water contents and capacities filled from its descriptions.
-BoreholeBlock filled(BoreholeBlock b, const QString& collar)
+record::BoreholeBlock filled(record::BoreholeBlock b, const QString& collar)
 {
-    b.header[BoreholeBlock::CollarElevation] = collar;
-    for (qsizetype i = 0; i < b.layers[BoreholeBlock::LayerNumber].size(); ++i) {
-        const QString n = b.layers[BoreholeBlock::LayerNumber][i];
-        b.layers[BoreholeBlock::Genesis] << "Q4al";
-        b.layers[BoreholeBlock::StateDensity] << (n == "2" && i > 1 ? "硬塑" : "可塑");
-        b.layers[BoreholeBlock::WaterContent] << "湿";
-        b.layers[BoreholeBlock::AllowableBearing] << "1" + n + "0";
-        b.layers[BoreholeBlock::SideFriction] << "3" + n;
+    b.header[record::BoreholeBlock::CollarElevation] = collar;
+    for (qsizetype i = 0; i < b.layers[record::BoreholeBlock::LayerNumber].size(); ++i) {
+        const QString n = b.layers[record::BoreholeBlock::LayerNumber][i];
+        b.layers[record::BoreholeBlock::Genesis] << "Q4al";
+        b.layers[record::BoreholeBlock::StateDensity] << (n == "2" && i > 1 ? "硬塑" : "可塑");
+        b.layers[record::BoreholeBlock::WaterContent] << "湿";
+        b.layers[record::BoreholeBlock::AllowableBearing] << "1" + n + "0";
+        b.layers[record::BoreholeBlock::SideFriction] << "3" + n;
     }
     return b;
 }

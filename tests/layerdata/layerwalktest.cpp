@@ -57,21 +57,21 @@ TEST(CollectLayerNumbers, DistinctNumericValuesSortedAsText)
     for (const auto& c : cases) {
         QString text;
         {
-            QList<BoreholeBlock> records;
+            QList<record::BoreholeBlock> records;
             int k = 0;
             for (const QStringList& numbers : c.boreholes) {
-                BoreholeBlock b = testBorehole(QStringLiteral("ZK%1").arg(++k), {});
+                record::BoreholeBlock b = testBorehole(QStringLiteral("ZK%1").arg(++k), {});
                 double depth = 0;
                 for (const QString& n : numbers) {
                     depth += 2;
                     b.depths << QString::number(depth);
-                    b.layers[BoreholeBlock::LayerNumber] << n;
-                    b.layers[BoreholeBlock::Lithology] << QStringLiteral("粉土");
+                    b.layers[record::BoreholeBlock::LayerNumber] << n;
+                    b.layers[record::BoreholeBlock::Lithology] << QStringLiteral("粉土");
                 }
                 records.append(b);
             }
             text = testProjectText({});
-            for (const BoreholeBlock& b : records)
+            for (const record::BoreholeBlock& b : records)
                 text.insert(text.lastIndexOf(QStringLiteral("**end")), b.text());
         }
         EXPECT_EQ(LayerWalk(text).collectlayernumbers(), c.items) << c.name.toStdString();
@@ -163,7 +163,7 @@ TEST(LayerWalk, KeepsTheTextItsRecordsLookAt)
     }
     ASSERT_EQ(walk->records().size(), 1);
     EXPECT_EQ(walk->records().first().number, u"ZK7");
-    const auto lithology = walk->records().first().layers[BoreholeBlock::Lithology];
+    const auto lithology = walk->records().first().layers[record::BoreholeBlock::Lithology];
     ASSERT_EQ(lithology.size(), 1u);
     EXPECT_EQ(lithology[0], u"粉土：稍密");
     EXPECT_EQ(walk->collectlayersamples("1").samples, (QList<LayerSample>{{"ZK7", "5"}}));

@@ -21,18 +21,18 @@ struct TestSample {
     QString bottom;
 };
 
-inline BoreholeBlock testBorehole(const QString& number, std::initializer_list<TestLayer> layers,
+inline record::BoreholeBlock testBorehole(const QString& number, std::initializer_list<TestLayer> layers,
                                   std::initializer_list<TestSample> samples = {}, const QString& top = "0.00")
 {
-    BoreholeBlock b;
+    record::BoreholeBlock b;
     b.number = number;
     b.projectName = QStringLiteral("测试工程");
-    b.header[BoreholeBlock::LogScale] = QStringLiteral("100");
+    b.header[record::BoreholeBlock::LogScale] = QStringLiteral("100");
     b.depths << top;
     for (const TestLayer& l : layers) {
         b.depths << l.bottom;
-        b.layers[BoreholeBlock::Lithology] << l.description;
-        b.layers[BoreholeBlock::LayerNumber] << l.number;
+        b.layers[record::BoreholeBlock::Lithology] << l.description;
+        b.layers[record::BoreholeBlock::LayerNumber] << l.number;
     }
     for (const TestSample& s : samples)
         b.undisturbedSamples.append({s.number, s.top, s.bottom});
@@ -40,11 +40,11 @@ inline BoreholeBlock testBorehole(const QString& number, std::initializer_list<T
 }
 
 // A composed project text holding the records in order.
-inline QString testProjectText(std::initializer_list<BoreholeBlock> records)
+inline QString testProjectText(std::initializer_list<record::BoreholeBlock> records)
 {
     QString text = QStringLiteral("**gcgk") + crlf + QStringLiteral("测试工程") + crlf + QStringLiteral("**zzt") + crlf +
                    QStringLiteral("---zzt") + crlf + QStringLiteral("**pmt") + crlf + QStringLiteral("---pmt") + crlf;
-    for (const BoreholeBlock& b : records)
+    for (const record::BoreholeBlock& b : records)
         text += b.text();
     return text + QStringLiteral("**end") + crlf;
 }

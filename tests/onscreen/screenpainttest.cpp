@@ -168,7 +168,7 @@ TEST(ProgressWindowOnScreen, ShowsItsCaptionAndABarMovingAtThePaceOfAScreenWhile
     labstats::MemoryCells cells;
     const layerdata::LayerWalk walk(generatedLabProject(40, 10, &cells));
     QStringList boreholes;
-    for (const BoreholeRecordView& record : walk.records())
+    for (const record::BoreholeRecordView& record : walk.records())
         boreholes << record.number.toString();
     const SlowCells slowCells(cells);
     const labstats::LabResultsSheet sheet(slowCells, boreholes);

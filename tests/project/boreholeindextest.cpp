@@ -6,9 +6,12 @@
 
 #include <gtest/gtest.h>
 
+using namespace project;
+using namespace record;
+
 namespace {
 
-QStringList record(const QString& number, const QString& x, const QString& scale, const QStringList& depths)
+QStringList recordLines(const QString& number, const QString& x, const QString& scale, const QStringList& depths)
 {
     BoreholeBlock b;
     b.number = number;
@@ -20,7 +23,7 @@ QStringList record(const QString& number, const QString& x, const QString& scale
     return b.lines();
 }
 
-ProjectDocument project(const QList<QStringList>& records)
+ProjectDocument projectOf(const QList<QStringList>& records)
 {
     QStringList lines = {"**gcgk", "name", "**zzt", "---zzt", "---zzt", "**pmt", "---pmt"};
     for (const QStringList& r : records)
@@ -40,9 +43,9 @@ TEST(BoreholeIndexFromRecord, TakesTheLinesTheIndexUses)
         E entry;
         bool complete;
     };
-    const QStringList whole = record(QStringLiteral("ZK1"), QStringLiteral(" 3250.12"), QStringLiteral("200"),
+    const QStringList whole = recordLines(QStringLiteral("ZK1"), QStringLiteral(" 3250.12"), QStringLiteral("200"),
                                      {"0.00", "1.20", "28.50"});
-    QStringList oneDepth = record(QStringLiteral("ZK2"), QStringLiteral("1"), QStringLiteral("100"), {"0.00"});
+    QStringList oneDepth = recordLines(QStringLiteral("ZK2"), QStringLiteral("1"), QStringLiteral("100"), {"0.00"});
     const std::vector<Case> cases = {
         {"values as they stand, depth the last of ---1", whole,
          {"ZK1", " 3250.12", "5120.30", "35.86", "200", "28.50"}, true},
@@ -63,8 +66,8 @@ TEST(BoreholeIndexFill, FindsNumbersWithoutRegardToLetterCase)
 {
     AppState state;
     BoreholeIndex index(state);
-    const BoreholeIndex::Report report =
-        index.fill(project({record("ZK1", "3250.12", "200", {"0", "28.5"}), record("ZK2", "3250.05", "100", {"0", "20"})}));
+    const BoreholeIndex::Report report = index.fill(projectOf(
+        {recordLines("ZK1", "3250.12", "200", {"0", "28.5"}), recordLines("ZK2", "3250.05", "100", {"0", "20"})}));
     EXPECT_EQ(report, BoreholeIndex::Report{});
     EXPECT_EQ(state.xcollection.text(QStringLiteral("zk1")), QStringLiteral("3250.12"));
     EXPECT_EQ(state.bcollection.text(QStringLiteral("Zk1")), QStringLiteral("200"));
@@ -78,9 +81,9 @@ TEST(BoreholeIndexFill, ReportsADuplicateAndIndexesEveryLaterRecord)
 {
     AppState state;
     BoreholeIndex index(state);
-    const BoreholeIndex::Report report = index.fill(project({record("ZK1", "1", "100", {"0", "10"}),
-                                                             record("zk1", "2", "100", {"0", "12"}),
-                                                             record("ZK2", "3", "100", {"0", "14"})}));
+    const BoreholeIndex::Report report = index.fill(projectOf({recordLines("ZK1", "1", "100", {"0", "10"}),
+                                                             recordLines("zk1", "2", "100", {"0", "12"}),
+                                                             recordLines("ZK2", "3", "100", {"0", "14"})}));
     EXPECT_EQ(report.duplicates, QStringList{QStringLiteral("zk1")});
     // The first record's values hold; the boreholes after the duplicate are indexed all the same.
     EXPECT_EQ(state.xcollection.text(QStringLiteral("ZK1")), QStringLiteral("1"));
@@ -94,9 +97,9 @@ TEST(BoreholeIndexFill, IndexesARecordCutShortAndReportsIt)
 {
     AppState state;
     BoreholeIndex index(state);
-    QStringList cut = record("ZK2", "3", "100", {"0", "14"});
+    QStringList cut = recordLines("ZK2", "3", "100", {"0", "14"});
     cut = cut.mid(0, 15);
-    const BoreholeIndex::Report report = index.fill(project({record("ZK1", "1", "100", {"0", "10"}), cut}));
+    const BoreholeIndex::Report report = index.fill(projectOf({recordLines("ZK1", "1", "100", {"0", "10"}), cut}));
     EXPECT_EQ(report.incomplete, QStringList{QStringLiteral("ZK2")});
     EXPECT_TRUE(index.contains(QStringLiteral("ZK2")));
     EXPECT_EQ(state.scollection.text(QStringLiteral("ZK2")), QString());
@@ -106,7 +109,7 @@ TEST(BoreholeIndexUpdate, ReplacesOneBoreholesEntriesAndLeavesOthers)
 {
     AppState state;
     BoreholeIndex index(state);
-    index.fill(project({record("ZK1", "1", "100", {"0", "10"}), record("ZK2", "2", "100", {"0", "12"})}));
+    index.fill(projectOf({recordLines("ZK1", "1", "100", {"0", "10"}), recordLines("ZK2", "2", "100", {"0", "12"})}));
     index.replace({QStringLiteral("zk1"), "11", "22", "0", "100", "15.5"});
     EXPECT_EQ(index.entry(QStringLiteral("ZK1")), (BoreholeIndex::Entry{"zk1", "11", "22", "0", "100", "15.5"}));
     EXPECT_EQ(state.xcollection.text(QStringLiteral("ZK2")), QStringLiteral("2"));

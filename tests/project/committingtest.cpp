@@ -19,6 +19,9 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+using namespace entry;
+using namespace project;
+
 namespace {
 
 using dialogs::Answer;
@@ -373,20 +376,20 @@ protected:
         open(4); // ZK2
     }
 
-    BoreholeBlock document(const QString& number)
+    record::BoreholeBlock document(const QString& number)
     {
-        BoreholeBlock b;
+        record::BoreholeBlock b;
         b.number = number;
-        b.header[BoreholeBlock::CollarX] = QStringLiteral("1000");
-        b.header[BoreholeBlock::CollarY] = QStringLiteral("0");
-        b.header[BoreholeBlock::CollarElevation] = QStringLiteral("98.5");
-        b.header[BoreholeBlock::LogScale] = QStringLiteral("200");
+        b.header[record::BoreholeBlock::CollarX] = QStringLiteral("1000");
+        b.header[record::BoreholeBlock::CollarY] = QStringLiteral("0");
+        b.header[record::BoreholeBlock::CollarElevation] = QStringLiteral("98.5");
+        b.header[record::BoreholeBlock::LogScale] = QStringLiteral("200");
         b.depths = {QStringLiteral("0"), QStringLiteral("1.2"), QStringLiteral("3.4")};
         for (auto& values : b.layers)
             values = {QStringLiteral("1"), QStringLiteral("2")};
         return b;
     }
-    void show(const BoreholeBlock& b) { ASSERT_TRUE(testdoc::fillLoaderTemplate(editor, b)); }
+    void show(const record::BoreholeBlock& b) { ASSERT_TRUE(testdoc::fillLoaderTemplate(editor, b)); }
 };
 
 TEST_F(BoreholePartCommit, RefusesANumberAnotherBoreholeHasInAnyLetterCase)
@@ -427,9 +430,9 @@ TEST_F(BoreholePartCommit, RefusesANumberAnotherBoreholeHasInAnyLetterCase)
 
 TEST_F(BoreholePartCommit, StoresTheRecordAndUpdatesTheIndex)
 {
-    BoreholeBlock b = document(QStringLiteral(" ZK2 "));
-    b.header[BoreholeBlock::CollarElevation] = QStringLiteral("0");
-    b.header[BoreholeBlock::LogScale] = QString();
+    record::BoreholeBlock b = document(QStringLiteral(" ZK2 "));
+    b.header[record::BoreholeBlock::CollarElevation] = QStringLiteral("0");
+    b.header[record::BoreholeBlock::LogScale] = QString();
     show(b);
     const int slotsBefore = parts.blockslotcount();
 
@@ -466,7 +469,7 @@ TEST_F(BoreholePartCommit, StoresTheRecordAndUpdatesTheIndex)
 // stands even when the record is then refused.
 TEST_F(BoreholePartCommit, RenamesThePartBeforeTheRecordIsValidated)
 {
-    BoreholeBlock b = document(QStringLiteral("ZK5"));
+    record::BoreholeBlock b = document(QStringLiteral("ZK5"));
     b.depths[2] = QStringLiteral("abc");
     show(b);
     commit();

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace project;
+
 namespace {
 
 TEST(CompanionPath, BesideTheProjectUnderItsName)

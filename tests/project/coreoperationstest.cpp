@@ -9,6 +9,8 @@
 
 #include <functional>
 
+using namespace project;
+
 namespace {
 
 using dialogs::Answer;
@@ -122,7 +124,7 @@ TEST(CoreSwitch, ABoreholeWhoseLayerNumbersStopShortStaysOpenAsTypedUntilTheyAre
     ASSERT_FALSE(savedBefore.isEmpty());
 
     // The bottom layer's number: the value line above the block's last separator.
-    const DocumentLines d(run.RichTextBox1);
+    const record::DocumentLines d(run.RichTextBox1);
     const int label = d.findLabel(QStringLiteral("分层号："));
     int line = label + 1;
     int lastSeparator = -1;
@@ -156,7 +158,7 @@ TEST(CoreSwitch, ABoreholeWhoseLayerNumbersStopShortStaysOpenAsTypedUntilTheyAre
     EXPECT_EQ(run.savedRecord(QStringLiteral("ZK2")), savedBefore);
 
     // Typed in where the refusal left the caret: the switch commits it.
-    const DocumentLines now(run.RichTextBox1);
+    const record::DocumentLines now(run.RichTextBox1);
     EXPECT_EQ(run.RichTextBox1.selStart(), now.start(bottom));
     run.RichTextBox1.setSelText(number);
     EXPECT_EQ(chooseAndSwitch(run, run.index(QStringLiteral("ZK3"))), SwitchResult::Switched);
@@ -592,7 +594,7 @@ TEST(CoreAnnounce, ANewBoreholeEnteredIsAnnouncedOnceAsTheOpenBorehole)
     PendingRun run;
     ASSERT_EQ(run.show(PartModel::newBoreholePartName()), SwitchResult::Switched);
     run.typeNumber(QStringLiteral("ZK11"));
-    const int depthLine = testdoc::lineOf(run.RichTextBox1, BoreholeDocument::depthLabel()) + 1;
+    const int depthLine = testdoc::lineOf(run.RichTextBox1, record::BoreholeDocument::depthLabel()) + 1;
     testdoc::setLineText(run.RichTextBox1, depthLine, QStringLiteral("0\r\n2.5\r\n6\r\n"));
     run.RichTextBox1.setSelStart(testdoc::TextLines(run.RichTextBox1.text()).start(depthLine + 3));
     run.dialogs.clear();

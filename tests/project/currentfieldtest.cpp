@@ -9,6 +9,8 @@
 #include "record/dptdepths.h"
 #include "tests/project/pendingrun.h"
 
+using namespace record;
+
 namespace {
 
 const QString overviewField = partnames::overview();

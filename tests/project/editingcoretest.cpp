@@ -12,6 +12,8 @@
 #include <QDir>
 #include <QFile>
 
+using namespace project;
+
 namespace {
 
 // Types `value` over the value line under `labelLine` of the document in the editor.

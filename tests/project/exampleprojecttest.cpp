@@ -15,6 +15,9 @@
 #include <cmath>
 #include <gtest/gtest.h>
 
+using namespace project;
+using namespace record;
+
 namespace {
 
 QString examplePath(const QString& name)

@@ -25,6 +25,10 @@
 #include <array>
 #include <optional>
 
+using namespace entry;
+using namespace project;
+using namespace record;
+
 namespace {
 // A borehole record, written line by line as the project file holds it.
 struct Record {
@@ -129,7 +133,7 @@ QString layerArea(const QString& labelLine, const QStringList& depths, const QSt
     return out;
 }
 
-QString entry(const QString& labelLine, const QStringList& values)
+QString listEntry(const QString& labelLine, const QStringList& values)
 {
     return labelLine + crlf + values.join(crlf) + crlf;
 }
@@ -201,22 +205,22 @@ TEST_F(LoaderFixture, FillsSampleAndTestAreasEntryByEntryAndClosesEachList)
     } cases[] = {
         {"seven sample lines: three, three and one per entry", &Record::undisturbed,
          {"ZK1-1", "1.70", "1.90", "ZK1-2", "5.00", "5.20", "ZK1-3"}, undisturbedLabel, disturbedLabel,
-         entry(undisturbedLabel, {"ZK1-1", "1.70", "1.90"}) + entry(undisturbedLabel, {"ZK1-2", "5.00", "5.20"})
-             + entry(undisturbedLabel, {"ZK1-3", ""})},
+         listEntry(undisturbedLabel, {"ZK1-1", "1.70", "1.90"}) + listEntry(undisturbedLabel, {"ZK1-2", "5.00", "5.20"})
+             + listEntry(undisturbedLabel, {"ZK1-3", ""})},
         {"two whole samples and the closing entry", &Record::disturbed,
          {"ZK1-扰1", "8.80", "9.10", "ZK1-扰2", "10.30", "10.60"}, disturbedLabel, rockLabel,
-         entry(disturbedLabel, {"ZK1-扰1", "8.80", "9.10"}) + entry(disturbedLabel, {"ZK1-扰2", "10.30", "10.60"})
-             + entry(disturbedLabel, {""})},
+         listEntry(disturbedLabel, {"ZK1-扰1", "8.80", "9.10"}) + listEntry(disturbedLabel, {"ZK1-扰2", "10.30", "10.60"})
+             + listEntry(disturbedLabel, {""})},
         {"an empty list keeps only the closing entry", &Record::undisturbed, {}, undisturbedLabel, disturbedLabel,
-         entry(undisturbedLabel, {""})},
+         listEntry(undisturbedLabel, {""})},
         {"two SPT tests: four values each, the corrected count not shown", &Record::spt,
          {"7", "3.20", "3.50", "", "6.6", "15", "8.80", "9.10", "21.5", "12.5"}, sptLabel, heavyLabel,
-         entry(sptLabel, {"7", "3.20", "3.50", ""}) + entry(sptLabel, {"15", "8.80", "9.10", "21.5"})
-             + entry(sptLabel, {""})},
+         listEntry(sptLabel, {"7", "3.20", "3.50", ""}) + listEntry(sptLabel, {"15", "8.80", "9.10", "21.5"})
+             + listEntry(sptLabel, {""})},
         {"a heavy test", &Record::heavy, {"16，18", "18.30", "18.40", "", "10.8"}, heavyLabel, seriesLabel,
-         entry(heavyLabel, {"16，18", "18.30", "18.40", ""}) + entry(heavyLabel, {""})},
+         listEntry(heavyLabel, {"16，18", "18.30", "18.40", ""}) + listEntry(heavyLabel, {""})},
         {"rock samples stand before the SPT area", &Record::rock, {"ZK1-岩1", "23.50", "23.80"}, rockLabel,
-         sptLabel, entry(rockLabelLine, {"ZK1-岩1", "23.50", "23.80"}) + entry(rockLabelLine, {""})},
+         sptLabel, listEntry(rockLabelLine, {"ZK1-岩1", "23.50", "23.80"}) + listEntry(rockLabelLine, {""})},
     };
     for (const Case& c : cases) {
         Record r;
@@ -272,12 +276,12 @@ TEST_F(LoaderFixture, RecordOfTheOlderLayoutLosesTheRockAreaAndKeepsTheTemplateS
     const QString text = load(r);
     // Only the rock list's closing entry (17 characters) stays before the SPT label.
     EXPECT_EQ(between(text, disturbedLabel, sptLabel),
-              entry(disturbedLabel, {""}) + entry(rockLabelLine, {""}));
+              listEntry(disturbedLabel, {""}) + listEntry(rockLabelLine, {""}));
     EXPECT_EQ(text.count(rockLabel), 1);
     const QString tmpl = templateText(QStringLiteral("OPENZKTORTF输入新孔.rtf"));
     EXPECT_EQ(text.mid(text.indexOf(seriesLabel)), tmpl.mid(tmpl.indexOf(seriesLabel)));
     EXPECT_EQ(between(text, heavyLabel, seriesLabel),
-              entry(heavyLabel, {"16", "18.30", "18.40", ""}) + entry(heavyLabel, {""}));
+              listEntry(heavyLabel, {"16", "18.30", "18.40", ""}) + listEntry(heavyLabel, {""}));
 }
 
 TEST_F(LoaderFixture, GrowsAreasForRecordsLongerThanTheTemplate)
@@ -305,10 +309,10 @@ TEST_F(LoaderFixture, GrowsAreasForRecordsLongerThanTheTemplate)
 
     QString samples;
     for (int s = 1; s <= 160; ++s)
-        samples += entry(undisturbedLabel, {QStringLiteral("S%1").arg(s), "1.00", "1.20"});
-    EXPECT_EQ(between(text, undisturbedLabel, disturbedLabel), samples + entry(undisturbedLabel, {""}));
+        samples += listEntry(undisturbedLabel, {QStringLiteral("S%1").arg(s), "1.00", "1.20"});
+    EXPECT_EQ(between(text, undisturbedLabel, disturbedLabel), samples + listEntry(undisturbedLabel, {""}));
     EXPECT_EQ(between(text, sptLabel, heavyLabel),
-              entry(sptLabel, {"7", "3.20", "3.50", ""}) + entry(sptLabel, {""}));
+              listEntry(sptLabel, {"7", "3.20", "3.50", ""}) + listEntry(sptLabel, {""}));
 }
 
 TEST_F(LoaderFixture, RefusesRecordsItCannotShowAndLeavesTheEditorAlone)

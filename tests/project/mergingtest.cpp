@@ -11,6 +11,8 @@
 #include <functional>
 #include <unistd.h>
 
+using namespace project;
+
 namespace {
 
 const QString crlf = QStringLiteral("\r\n");

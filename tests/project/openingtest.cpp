@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+using namespace project;
+
 namespace {
 QString exampleText(const QString& name)
 {

@@ -7,6 +7,9 @@
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
+using namespace project;
+using namespace record;
+
 namespace {
 
 QStringList record(const QString& number, const QString& depth = QStringLiteral("10"))
@@ -20,7 +23,7 @@ QStringList record(const QString& number, const QString& depth = QStringLiteral(
 }
 
 // A project with the given boreholes, all on log sheets of their own.
-ProjectDocument project(const QStringList& boreholes, const QString& firstOverviewLine = QStringLiteral("某工程"))
+ProjectDocument projectOf(const QStringList& boreholes, const QString& firstOverviewLine = QStringLiteral("某工程"))
 {
     QStringList lines = {"**gcgk", firstOverviewLine, "**zzt", "---zzt"};
     for (const QString& b : boreholes)
@@ -88,7 +91,7 @@ TEST(PartModel, OpeningListsTheBoreholesAndIndexesThem)
     model.setOpenPart(3);
     state.xcollection.add(QStringLiteral("OLD1"), QStringLiteral("1"));
 
-    const BoreholeIndex::Report report = model.resetForOpening(project({"ZK1", "ZK2", "ZK3"}));
+    const BoreholeIndex::Report report = model.resetForOpening(projectOf({"ZK1", "ZK2", "ZK3"}));
     EXPECT_EQ(report, BoreholeIndex::Report{});
     EXPECT_EQ(itemTexts(model), (QStringList{"工程概况", "工程地质剖面", "输入新孔", "ZK1", "ZK2", "ZK3"}));
     EXPECT_EQ(model.boreholeNumbers(), (QStringList{"ZK1", "ZK2", "ZK3"}));
@@ -99,7 +102,7 @@ TEST(PartModel, OpeningListsTheBoreholesAndIndexesThem)
     EXPECT_TRUE(state.scollection.contains(QStringLiteral("zk3")));
     EXPECT_TRUE(model.projectkind().isEmpty());
 
-    model.resetForOpening(project({"DT1"}, QStringLiteral("+++动探工程+++某动探工程")));
+    model.resetForOpening(projectOf({"DT1"}, QStringLiteral("+++动探工程+++某动探工程")));
     EXPECT_EQ(model.projectkind(), QStringLiteral("动探工程"));
     EXPECT_EQ(model.templateFileName(PartModel::EditorTemplate::NewBorehole), QStringLiteral("动探输入新孔.rtf"));
 }
@@ -129,7 +132,7 @@ TEST(PartModelSlots, TheFirstCommitAfterOpeningTakesSlotOne)
     model.storeCommittedText(0, QStringLiteral("**gcgk\r\nold\r\n"));
     model.storeCommittedText(1, QStringLiteral("**pmt\r\n---pmt\r\n"));
 
-    model.resetForOpening(project({"ZK1", "ZK2"}));
+    model.resetForOpening(projectOf({"ZK1", "ZK2"}));
     EXPECT_EQ(model.blockslotcount(), 0);
     model.setOpenPart(4);
     EXPECT_EQ(model.storeCommittedText(QStringLiteral("ZK2 text")), 1);
@@ -146,7 +149,7 @@ TEST(PartModelSlots, NewProjectKeepsCountingSlots)
 {
     AppState state;
     PartModel model(state);
-    model.resetForOpening(project({"ZK1"}));
+    model.resetForOpening(projectOf({"ZK1"}));
     model.storeCommittedText(0, QStringLiteral("a"));
     model.storeCommittedText(3, QStringLiteral("b"));
     model.resetForNewProject(QStringLiteral("动探工程"));
@@ -170,7 +173,7 @@ TEST(PartModelSlots, HasNoCeilingOnSlotsOrParts)
     QStringList many;
     for (int k = 1; k <= 250; ++k)
         many << QStringLiteral("ZK%1").arg(k);
-    model.resetForOpening(project(many));
+    model.resetForOpening(projectOf(many));
     EXPECT_EQ(model.count(), 253);
     for (int i = PartModel::firstBoreholeIndex; i < model.count(); ++i)
         model.storeCommittedText(i, model.itemText(i));
@@ -182,7 +185,7 @@ TEST(PartModelSlots, ASaveLeavesEveryItemDataAndTheCounterAsTheyWere)
 {
     AppState state;
     PartModel model(state);
-    const ProjectDocument file = project({"ZK1", "ZK2", "ZK3"});
+    const ProjectDocument file = projectOf({"ZK1", "ZK2", "ZK3"});
     model.resetForOpening(file);
     model.storeCommittedText(4, QStringLiteral("ZK2 edited"));
     model.storeCommittedText(0, QStringLiteral("overview edited"));
@@ -205,7 +208,7 @@ TEST(PartModelBoreholes, MovingAndRemovingKeepTextsWithTheirParts)
 {
     AppState state;
     PartModel model(state);
-    model.resetForOpening(project({"ZK1", "ZK2", "ZK3"}));
+    model.resetForOpening(projectOf({"ZK1", "ZK2", "ZK3"}));
     model.storeCommittedText(3, QStringLiteral("ZK1 text"));
     QSignalSpy swapped(&model, &PartModel::itemsSwapped);
     model.swapBoreholes(3, 4);
@@ -228,7 +231,7 @@ TEST(PartModelBoreholes, FindsNumbersExactlyOrIgnoringCase)
 {
     AppState state;
     PartModel model(state);
-    model.resetForOpening(project({"ZK1", "zk-2"}));
+    model.resetForOpening(projectOf({"ZK1", "zk-2"}));
     struct Case {
         QString number;
         int exact;

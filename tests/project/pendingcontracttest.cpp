@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace entry;
+
 namespace {
 
 using namespace pendingcontract;
@@ -91,9 +93,9 @@ bool windowOnly(Command c)
 void typeNewBorehole(PendingRun& run, const QString& number, const QStringList& depths)
 {
     run.typeNumber(number);
-    const int line = run.lineUnder(BoreholeDocument::depthLabel());
+    const int line = run.lineUnder(record::BoreholeDocument::depthLabel());
     ASSERT_GE(line, 0);
-    run.RichTextBox1.setSelStart(DocumentLines(run.RichTextBox1).start(line));
+    run.RichTextBox1.setSelStart(record::DocumentLines(run.RichTextBox1).start(line));
     run.RichTextBox1.setSelText(depths.join(crlf) + crlf);
     run.state.pending.setTyped(true);
 }
@@ -103,7 +105,7 @@ void bringAbout(PendingRun& run, Pending p)
     const bool copy = p == Pending::Copy || p == Pending::CopyAndInsertion || p == Pending::Discarded
                       || p == Pending::DiscardedAndInsertion;
     if (inNewBoreholePart(p)) {
-        ASSERT_EQ(run.core.switchpart(PartModel::newBoreholeIndex), SwitchResult::Switched);
+        ASSERT_EQ(run.core.switchpart(project::PartModel::newBoreholeIndex), SwitchResult::Switched);
         if (p == Pending::RefusedNumber) {
             typeNewBorehole(run, QStringLiteral("ZK2"), {QStringLiteral("0.00"), QStringLiteral("2.50")});
             run.dialogs.answer(Answer::Ok);
@@ -136,7 +138,7 @@ void bringAbout(PendingRun& run, Pending p)
 
 void runCommand(PendingRun& run, Command c, Pending p)
 {
-    const bool boreholeOpen = run.state.combo1listindex >= PartModel::firstBoreholeIndex;
+    const bool boreholeOpen = run.state.combo1listindex >= project::PartModel::firstBoreholeIndex;
     switch (c) {
     case Command::PartSwitch:
         run.core.switchpart(run.index(QStringLiteral("ZK3")));

@@ -41,7 +41,7 @@ TEST(PendingCopy, ALayerEditBeforeTheNumberIsTheCopysAndTheSourceStays)
         } else {
             run.caretOnDepthLine(3); // the bottom of the second layer, 4.50
             run.dialogs.answer(Answer::Ok);
-            deletesoillayer(run.ws);
+            entry::deletesoillayer(run.ws);
         }
         EXPECT_TRUE(run.state.pending.isCopy()) << "the copy still waits for its number";
         run.enterSettles();
@@ -49,7 +49,7 @@ TEST(PendingCopy, ALayerEditBeforeTheNumberIsTheCopysAndTheSourceStays)
             << run.dialogs.messages().join(u'\n').toStdString();
 
         // The source as it was committed when the copy started, under its own number, in its place.
-        EXPECT_EQ(run.index(QStringLiteral("ZK1")), PartModel::firstBoreholeIndex);
+        EXPECT_EQ(run.index(QStringLiteral("ZK1")), project::PartModel::firstBoreholeIndex);
         EXPECT_EQ(committedLines(run.committed(QStringLiteral("ZK1"))), source);
         // The copy: a borehole of its own carrying the layer edit.
         const QStringList copy = committedLines(run.committed(QStringLiteral("ZK11")));

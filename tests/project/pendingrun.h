@@ -35,34 +35,34 @@ struct PendingRun : ProjectWorkspace {
     // The line under the label line `label` of the document in the editor; -1 when there is no such label.
     int lineUnder(const QString& label) const
     {
-        const DocumentLines d(RichTextBox1);
+        const record::DocumentLines d(RichTextBox1);
         const int at = d.findLabel(label);
         return at < 0 ? -1 : at + 1;
     }
-    QString textUnder(const QString& label) const { return DocumentLines(RichTextBox1).text(lineUnder(label)); }
+    QString textUnder(const QString& label) const { return record::DocumentLines(RichTextBox1).text(lineUnder(label)); }
     void typeUnder(const QString& label, const QString& value)
     {
         const int line = lineUnder(label);
         ASSERT_GE(line, 0) << label.toStdString();
-        const DocumentLines d(RichTextBox1);
+        const record::DocumentLines d(RichTextBox1);
         RichTextBox1.select(d.start(line), int(d.text(line).size()));
         RichTextBox1.setSelText(value);
     }
-    QString number() const { return textUnder(BoreholeDocument::numberLabel()); }
-    void typeNumber(const QString& number) { typeUnder(BoreholeDocument::numberLabel(), number); }
+    QString number() const { return textUnder(record::BoreholeDocument::numberLabel()); }
+    void typeNumber(const QString& number) { typeUnder(record::BoreholeDocument::numberLabel(), number); }
 
     // The caret at the start of depth line `k` (0 the label line), the field selector on the depth field.
     void caretOnDepthLine(int k)
     {
-        const DocumentLines d(RichTextBox1);
-        RichTextBox1.setSelStart(d.start(d.findLabel(BoreholeDocument::depthLabel()) + k));
+        const record::DocumentLines d(RichTextBox1);
+        RichTextBox1.setSelStart(d.start(d.findLabel(record::BoreholeDocument::depthLabel()) + k));
         core.showfield(QStringLiteral("分层孔深"));
     }
     // 插入新岩土层 below depth line `k`, and `depth` typed on the line it opens.
     void insertLayerBelow(int k, const QString& depth)
     {
         caretOnDepthLine(k);
-        insertsoillayer(ws);
+        entry::insertsoillayer(ws);
         RichTextBox1.setSelText(depth);
     }
     // What Enter settles before its field's own procedure: a pending number, then a pending layer insertion.
@@ -86,8 +86,8 @@ struct PendingRun : ProjectWorkspace {
     // A record of the project file as saved; empty when the file has none.
     QStringList savedRecord(const QString& number) const
     {
-        const std::optional<ProjectDocument> saved = ProjectDocument::read(path);
-        const ProjectDocument::Block* record = saved ? saved->findRecord(number) : nullptr;
+        const std::optional<project::ProjectDocument> saved = project::ProjectDocument::read(path);
+        const project::ProjectDocument::Block* record = saved ? saved->findRecord(number) : nullptr;
         return record ? record->lines() : QStringList();
     }
 };

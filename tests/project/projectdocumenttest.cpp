@@ -7,6 +7,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+using namespace project;
+using namespace record;
+
 namespace {
 
 QString crlfJoin(const QStringList& lines)
@@ -30,7 +33,7 @@ QStringList blockSummary(const ProjectDocument& doc)
 }
 
 // A record in the record layout, with its depths.
-QStringList record(const QString& number, const QStringList& depths = {QStringLiteral("0"), QStringLiteral("5")})
+QStringList recordOf(const QString& number, const QStringList& depths = {QStringLiteral("0"), QStringLiteral("5")})
 {
     BoreholeBlock b;
     b.number = number;
@@ -93,7 +96,7 @@ TEST(ProjectFileReading, AnyLineEndEndsALine)
 
 TEST(ProjectFileReading, BlocksKeepTheirLinesWithTheHeadFirst)
 {
-    const QStringList zk1 = record(QStringLiteral("ZK1"));
+    const QStringList zk1 = recordOf(QStringLiteral("ZK1"));
     const ProjectDocument doc = ProjectDocument::fromText(crlfJoin(QStringList{"**gcgk", "v1", "**zzt"} + zk1 + QStringList{"**end"}));
     const ProjectDocument::Block* r = doc.findRecord(QStringLiteral("ZK1"));
     ASSERT_TRUE(r);
@@ -108,8 +111,8 @@ TEST(ProjectFileReading, BlocksKeepTheirLinesWithTheHeadFirst)
 TEST(ProjectFileReading, FindsTheFirstOfTwoRecordsWithOneNumber)
 {
     const ProjectDocument doc = ProjectDocument::fromText(
-        crlfJoin(record(QStringLiteral("ZK1"), {"0", "5"}) + record(QStringLiteral("ZK1"), {"0", "9"})));
-    EXPECT_EQ(doc.findRecord(QStringLiteral("ZK1"))->lines(), record(QStringLiteral("ZK1"), {"0", "5"}));
+        crlfJoin(recordOf(QStringLiteral("ZK1"), {"0", "5"}) + recordOf(QStringLiteral("ZK1"), {"0", "9"})));
+    EXPECT_EQ(doc.findRecord(QStringLiteral("ZK1"))->lines(), recordOf(QStringLiteral("ZK1"), {"0", "5"}));
     EXPECT_EQ(doc.recordNumbers(), (QStringList{"ZK1", "ZK1"}));
 }
 
@@ -158,7 +161,7 @@ TEST(ComposedProjectText, IsCutAtEveryLineEndBeforeAHead)
     const QString overview = crlfJoin({"**gcgk", "name"});
     const QString logSheets = crlfJoin({"**zzt", "---zzt", "ZK1", "---zzt"});
     const QString sections = crlfJoin({"**pmt", "---pmt"});
-    const QString zk1 = crlfJoin(record(QStringLiteral("ZK1")));
+    const QString zk1 = crlfJoin(recordOf(QStringLiteral("ZK1")));
     const QString end = crlfJoin({"**end"});
     const QStringList pieces = ProjectDocument::cutComposedText(overview + logSheets + sections + zk1 + end);
     EXPECT_EQ(pieces, (QStringList{overview, logSheets, sections, zk1, end}));
@@ -230,7 +233,7 @@ TEST(ProjectFileReading, TheWrittenTextIsTheHeldDocument)
     const QString composed = crlfJoin(QStringList{QStringLiteral("**gcgk"), QStringLiteral("滨江小学"),
                                                   QStringLiteral("**zzt"), QStringLiteral("---zzt"), QStringLiteral("ZK1"),
                                                   QStringLiteral("---zzt"), QStringLiteral("**pmt"), QStringLiteral("---pmt")}
-                                      + record(QStringLiteral("ZK1")) + QStringList{QStringLiteral("**end")});
+                                      + recordOf(QStringLiteral("ZK1")) + QStringList{QStringLiteral("**end")});
     ASSERT_TRUE(ProjectDocument::write(path, composed));
     EXPECT_EQ(*textfile::read(path), composed + QStringLiteral("\r\n"));
 
@@ -274,21 +277,21 @@ TEST(ProjectFileChecks, ReportWhatWouldOtherwiseBeLostOrMisread)
     const QStringList head = {"**gcgk", "name", "**zzt", "---zzt"};
     const QStringList pmt = {"**pmt", "---pmt"};
     const QStringList end = {"**end"};
-    QStringList broken = record(QStringLiteral("ZK2"));
+    QStringList broken = recordOf(QStringLiteral("ZK2"));
     broken.removeAt(broken.indexOf(QStringLiteral("---9")));
-    QStringList blankHead = record(QStringLiteral("G"));
+    QStringList blankHead = recordOf(QStringLiteral("G"));
     blankHead[0] = QStringLiteral("**gcgk ");
     blankHead[3] = QStringLiteral("gcgk ");
     const std::vector<Case> cases = {
-        {"a sound project", head + QStringList{"ZK1", "---zzt"} + pmt + record("ZK1") + end, {}},
+        {"a sound project", head + QStringList{"ZK1", "---zzt"} + pmt + recordOf("ZK1") + end, {}},
         {"no heads at all", {"text"}, {{P::MissingOverview, {}, {}}, {P::MissingLogSheets, {}, {}},
                                        {P::MissingSections, {}, {}}, {P::MissingEnd, {}, {}}}},
-        {"a listed borehole without record", head + QStringList{"ZK1", "ZK2", "---zzt"} + pmt + record("ZK1") + end,
+        {"a listed borehole without record", head + QStringList{"ZK1", "ZK2", "---zzt"} + pmt + recordOf("ZK1") + end,
          {{P::ListedWithoutRecord, "ZK2", {}}}},
-        {"a record nobody lists", head + QStringList{"ZK1", "---zzt"} + pmt + record("ZK1") + record("ZK7") + end,
+        {"a record nobody lists", head + QStringList{"ZK1", "---zzt"} + pmt + recordOf("ZK1") + recordOf("ZK7") + end,
          {{P::RecordNotListed, "ZK7", {}}}},
         {"two records whose numbers differ in case only",
-         head + QStringList{"ZK1", "zk1", "---zzt"} + pmt + record("ZK1") + record("zk1") + end,
+         head + QStringList{"ZK1", "zk1", "---zzt"} + pmt + recordOf("ZK1") + recordOf("zk1") + end,
          {{P::DuplicateListed, "zk1", {}}, {P::DuplicateRecord, "zk1", {}}}},
         {"a borehole numbered like a block",
          head + QStringList{"end", "---zzt"} + pmt + QStringList{"**end"}, {{P::ReservedNumber, "end", {}},

@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+using namespace project;
+
 namespace {
 
 QStringList numbered(const QStringList& paths)

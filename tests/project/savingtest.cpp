@@ -13,6 +13,8 @@
 #include <QFileInfo>
 #include <unistd.h>
 
+using namespace project;
+
 namespace {
 QString joined(const QStringList& lines)
 {

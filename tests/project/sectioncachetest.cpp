@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+using namespace project;
+
 namespace {
 
 bool touch(const QString& path)

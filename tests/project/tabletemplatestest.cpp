@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
+using namespace project;
+
 namespace {
 
 TEST(TableTemplates, EachOpenerStartsANewDocumentFromItsOwnShippedTemplate)

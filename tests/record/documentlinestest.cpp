@@ -7,6 +7,8 @@
 
 #include <vector>
 
+using namespace record;
+
 namespace {
 
 const QColor red(255, 0, 0);

@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+using namespace project;
 using namespace report;
+
 using reporttest::tableHolding;
 
 namespace {

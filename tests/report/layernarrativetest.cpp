@@ -179,7 +179,7 @@ TEST(LayerNarrative, ParagraphPerLayerAndSummaries)
         },
         {{"1-1'", {{"ZK1", "0", "20.00"}, {"ZK2", "20.00", "20.50"}, {"ZK3", "20.00", "21.00"}}}});
     const LayerNarrative narrative = writelayerfeatures(layerdata::LayerWalk(text),
-                                                        ProjectDocument::fromText(text).sectionList(),
+                                                        project::ProjectDocument::fromText(text).sectionList(),
                                                         labstats::LayerLabels(1));
     const QString expected =
         "根据本次钻探成果，场地岩土层可划分为3层及1个亚层，其工程地质特征自上而下分述如下：\r\n"
@@ -217,7 +217,7 @@ TEST(LayerNarrative, ParagraphPerLayerAndSummaries)
 
 TEST(LayerNarrative, GenesisSymbolsAreListedOnceUpToTwenty)
 {
-    QList<BoreholeBlock> records;
+    QList<record::BoreholeBlock> records;
     for (int i = 1; i <= 22; ++i)
         records << reportBorehole(QStringLiteral("ZK%1").arg(i), "10",
                                   {{"2.00", "1", "粉土", QStringLiteral("G%1").arg(i % 21 + 1)}});

@@ -68,7 +68,8 @@ TEST(PenetrationValueStatistics, CountsRangeMeanDeviationAndStandardValue)
 TEST(PenetrationStatistics, ALayerWithoutAStandardValueHasNoCapacity)
 {
     // Layer 1 only rebounds, layer 2 six counts, layer 3 no test; 粉土 has a line in both cases.
-    BoreholeBlock zk1 = testBorehole("ZK1", {{"2.00", "1", "粉土：稍密"}, {"9.00", "2", "粉土：中密"}, {"12.00", "3", "黏土"}});
+    record::BoreholeBlock zk1 =
+        testBorehole("ZK1", {{"2.00", "1", "粉土：稍密"}, {"9.00", "2", "粉土：中密"}, {"12.00", "3", "黏土"}});
     zk1.sptTests = {{"反弹", "1.00", "1.30", "2.0", "反弹"}};
     for (const char* count : {"3", "4", "5", "4", "3", "4"})
         zk1.sptTests.append({count, "3.00", "3.30", "4.0", count});

@@ -27,11 +27,11 @@ QString tableTemplate(Penetration kind)
 // ZK1 and ZK2 with 粉土 (layer 2) over 中砂 (layer 3.1); the tests lie in layer 2 unless deeper than 5 m.
 QString project()
 {
-    BoreholeBlock zk1 = testBorehole("ZK1", {{"5.00", "2", "粉土：稍密"}, {"9.00", "3.1", "中砂"}});
+    record::BoreholeBlock zk1 = testBorehole("ZK1", {{"5.00", "2", "粉土：稍密"}, {"9.00", "3.1", "中砂"}});
     zk1.sptTests = {{"12", "1.15", "1.45", "2.5", "11.6"}, {"反弹", "2.15", "2.45", "3.5", "反弹"},
                     {"15", "3.15", "3.45", "4.5", "13.9"}, {"20", "6.15", "6.45", "7.5", "17.8"}};
     zk1.heavyTests = {{"50.125，7,9", "6.00", "6.30", "7.0", "48.2,6.9"}};
-    BoreholeBlock zk2 = testBorehole("ZK2", {{"5.00", "2", "粉土"}});
+    record::BoreholeBlock zk2 = testBorehole("ZK2", {{"5.00", "2", "粉土"}});
     zk2.sptTests = {{"13", "1.15", "1.45", "2.5", "无"}, {"14", "2.15", "2.45", "3.5", "12.9"}};
     return testProjectText({zk1, zk2});
 }

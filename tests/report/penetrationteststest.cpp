@@ -8,7 +8,7 @@ using namespace report;
 
 namespace {
 
-BoreholeTest test(const QString& blows, const QString& top, const QString& bottom, const QString& rod,
+record::BoreholeTest test(const QString& blows, const QString& top, const QString& bottom, const QString& rod,
                   const QString& corrected)
 {
     return {blows, top, bottom, rod, corrected};
@@ -16,13 +16,13 @@ BoreholeTest test(const QString& blows, const QString& top, const QString& botto
 
 // ZK1: 粉土 0-5 m (layer 2), 中砂 5-9 m (layer 3); ZK2: 粉土 0-3 m (layer 2), 黏土 3-4 m (layer 4), 粉土 4-6 m
 // (layer 2 again), the deepest.
-QString projectWith(const QList<BoreholeTest>& zk1Spt, const QList<BoreholeTest>& zk1Heavy,
-                    const QList<BoreholeTest>& zk2Spt = {}, const QList<BoreholeTest>& zk2Heavy = {})
+QString projectWith(const QList<record::BoreholeTest>& zk1Spt, const QList<record::BoreholeTest>& zk1Heavy,
+                    const QList<record::BoreholeTest>& zk2Spt = {}, const QList<record::BoreholeTest>& zk2Heavy = {})
 {
-    BoreholeBlock zk1 = testBorehole("ZK1", {{"5.00", "2", "粉土：稍密"}, {"9.00", "3", "中砂，中密"}});
+    record::BoreholeBlock zk1 = testBorehole("ZK1", {{"5.00", "2", "粉土：稍密"}, {"9.00", "3", "中砂，中密"}});
     zk1.sptTests = zk1Spt;
     zk1.heavyTests = zk1Heavy;
-    BoreholeBlock zk2 =
+    record::BoreholeBlock zk2 =
         testBorehole("ZK2", {{"3.00", "2", "粉土：松散"}, {"4.00", "4", "黏土"}, {"6.00", "2", "粉砂：稍密"}});
     zk2.sptTests = zk2Spt;
     zk2.heavyTests = zk2Heavy;
@@ -64,7 +64,7 @@ TEST(PenetrationTests, HeavySeriesGiveOneGroupPerTenCentimetres)
 {
     const struct {
         QString name;
-        BoreholeTest series;
+        record::BoreholeTest series;
         bool autocorrect;
         QStringList items;
     } cases[] = {

@@ -31,7 +31,7 @@ struct Chapters {
 Chapters expectedChapters(const QString& alltext)
 {
     const layerdata::LayerWalk walk(alltext);
-    const QList<ProjectDocument::Section> sections = ProjectDocument::fromText(alltext).sectionList();
+    const QList<project::ProjectDocument::Section> sections = project::ProjectDocument::fromText(alltext).sectionList();
     const labstats::LayerLabels labels(1);
     QString layers = report::writelayerfeatures(walk, sections, labels).text;
     layers.chop(2);

@@ -19,6 +19,8 @@
 
 #include <initializer_list>
 
+using namespace record;
+
 namespace {
 
 using report::LayerSummary;
@@ -92,7 +94,7 @@ Hole hole(const QString& number, const QString& groundwater = {})
 
 TEST(OverviewTexts, ValuesAreTrimmedAndTheProjectKindMarkerIsTakenOff)
 {
-    const ProjectDocument project = ProjectDocument::fromText(projectText(
+    const project::ProjectDocument project = project::ProjectDocument::fromText(projectText(
         {{1, QStringLiteral("+++动探工程+++  某某工程 ")}, {18, QStringLiteral("  一段//二段 ")}}, {}));
     EXPECT_EQ(report::readoverviewline(project, fieldlabels::Overview::ProjectName), QStringLiteral("某某工程"));
     EXPECT_EQ(report::readoverviewline(project, fieldlabels::Overview::Description), QStringLiteral("一段//二段"));
@@ -116,7 +118,8 @@ TEST(OverviewTexts, GroundwaterParagraphTakesTheRangeOfNumericDepthsAsTyped)
         {{hole("ZK1", "1000"), hole("ZK2", "1200")}, water},
     };
     for (const auto& c : cases) {
-        const ProjectDocument project = ProjectDocument::fromText(projectText({{25, water}}, c.holes));
+        const project::ProjectDocument project =
+            project::ProjectDocument::fromText(projectText({{25, water}}, c.holes));
         EXPECT_EQ(report::buildgroundwatertext(project), c.expected) << c.expected.toStdString();
     }
 }

@@ -28,26 +28,27 @@ struct ReportSection {
     QList<ReportSectionHole> holes;
 };
 
-inline BoreholeBlock reportBorehole(const QString& number, const QString& collar, const QList<ReportLayer>& layers)
+inline record::BoreholeBlock reportBorehole(const QString& number, const QString& collar,
+                                            const QList<ReportLayer>& layers)
 {
-    BoreholeBlock b;
+    record::BoreholeBlock b;
     b.number = number;
     b.projectName = QStringLiteral("测试工程");
-    b.header[BoreholeBlock::CollarElevation] = collar;
-    b.header[BoreholeBlock::LogScale] = QStringLiteral("100");
+    b.header[record::BoreholeBlock::CollarElevation] = collar;
+    b.header[record::BoreholeBlock::LogScale] = QStringLiteral("100");
     b.depths << QStringLiteral("0.00");
     for (const ReportLayer& l : layers) {
         b.depths << l.bottom;
-        b.layers[BoreholeBlock::Lithology] << l.description;
-        b.layers[BoreholeBlock::LayerNumber] << l.number;
-        b.layers[BoreholeBlock::Genesis] << l.genesis;
-        b.layers[BoreholeBlock::StateDensity] << l.state;
-        b.layers[BoreholeBlock::WaterContent] << l.moisture;
+        b.layers[record::BoreholeBlock::Lithology] << l.description;
+        b.layers[record::BoreholeBlock::LayerNumber] << l.number;
+        b.layers[record::BoreholeBlock::Genesis] << l.genesis;
+        b.layers[record::BoreholeBlock::StateDensity] << l.state;
+        b.layers[record::BoreholeBlock::WaterContent] << l.moisture;
     }
     return b;
 }
 
-inline QString reportProjectText(const QList<BoreholeBlock>& records, const QList<ReportSection>& sections = {})
+inline QString reportProjectText(const QList<record::BoreholeBlock>& records, const QList<ReportSection>& sections = {})
 {
     QStringList lines{QStringLiteral("**gcgk"), QStringLiteral("测试工程"), QStringLiteral("**zzt"),
                       QStringLiteral("---zzt"), QStringLiteral("**pmt")};
@@ -58,7 +59,7 @@ inline QString reportProjectText(const QList<BoreholeBlock>& records, const QLis
     }
     lines << QStringLiteral("---pmt");
     QString text = lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
-    for (const BoreholeBlock& b : records)
+    for (const record::BoreholeBlock& b : records)
         text += b.text();
     return text + QStringLiteral("**end\r\n");
 }

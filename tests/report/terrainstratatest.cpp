@@ -59,7 +59,7 @@ TEST(TerrainText, SlopesOfNeighboursInTheSections)
         {{"1-1'", {{"ZK1", "0", "10.00"}, {"ZK2", "20.00", "12.00"}, {"ZK3", "0", "12.50"}}},
          {"2-2'", {{"ZK9", "0", "30.00"}}},
          {"3-3'", {{"ZK3", "0", "12.50"}, {"ZK1", "10.00", "10.50"}}}});
-    const QList<ProjectDocument::Section> sections = ProjectDocument::fromText(text).sectionList();
+    const QList<project::ProjectDocument::Section> sections = project::ProjectDocument::fromText(text).sectionList();
     // 2 m over 20 m; 0.5 m over a spacing of 0, taken as 0.5 m; the single-borehole section adds nothing; the
     // last borehole of a section is not paired with the first of the next.
     EXPECT_EQ(terrainslopes(sections), (QList<float>{0.1f, 1.0f, 0.2f}));
@@ -68,7 +68,7 @@ TEST(TerrainText, SlopesOfNeighboursInTheSections)
               "地形变化坡度一般为6～12°，最大坡度约45°。");
 
     // A section elevation that is no number pairs nothing on either side of it.
-    const QList<ProjectDocument::Section> broken = {
+    const QList<project::ProjectDocument::Section> broken = {
         {"1-1'", "200", "100", {{"ZK1", "0", "10"}, {"ZK2", "20", "?"}, {"ZK3", "20", "12"}}, true}};
     EXPECT_TRUE(terrainslopes(broken).isEmpty());
 
@@ -108,7 +108,7 @@ TEST(ExampleProject, TerrainStrataAndOneParagraphPerLayer)
             .value_or(QString());
     ASSERT_FALSE(text.isEmpty());
     const layerdata::LayerWalk walk(text);
-    const QList<ProjectDocument::Section> sections = ProjectDocument::fromText(text).sectionList();
+    const QList<project::ProjectDocument::Section> sections = project::ProjectDocument::fromText(text).sectionList();
     EXPECT_EQ(buildterraintext(walk, sections),
               "场地地形标高最高36.48m，位于ZK10处，标高最低35.62m，位于ZK6处，相对高差0.86m，地形平坦。");
     EXPECT_EQ(buildstratalisttext(walk, labstats::LayerLabels(1)),

@@ -14,9 +14,9 @@ float slopeOf(double degrees)
     return static_cast<float>(std::tan(degrees * 3.1415926 / 180));
 }
 
-ProjectDocument::Section section(std::initializer_list<ProjectDocument::SectionHole> holes)
+project::ProjectDocument::Section section(std::initializer_list<project::ProjectDocument::SectionHole> holes)
 {
-    ProjectDocument::Section s;
+    project::ProjectDocument::Section s;
     s.number = "1-1'";
     s.holes = holes;
     return s;
@@ -58,14 +58,14 @@ TEST(LayerTopSlope, TypicalAngleIsAThirdOfTheWayDown)
 
 TEST(LayerTopSlope, PairsNeighboursOfASectionThatBothHoldTheLayer)
 {
-    const QList<ProjectDocument::Section> sections = {
+    const QList<project::ProjectDocument::Section> sections = {
         section({{"ZK1", "0", "20"}, {"ZK2", "10.00", "20"}, {"ZK3", "10.00", "20"}}),
         // Shares ZK3 with the first section; a spacing of 0 counts as 0.5 m.
         section({{"ZK3", "0", "20"}, {"ZK4", "0", "20"}}),
         section({{"ZK5", "0", "20"}}), // one borehole: no pair
     };
     const auto topOf = [](const QList<LayerTop>& tops) {
-        return [tops](const ProjectDocument::SectionHole& hole) -> std::optional<float> {
+        return [tops](const project::ProjectDocument::SectionHole& hole) -> std::optional<float> {
             for (const LayerTop& t : tops) {
                 if (t.borehole == hole.number)
                     return t.elevation;
@@ -87,6 +87,6 @@ TEST(LayerTopSlope, PairsNeighboursOfASectionThatBothHoldTheLayer)
     EXPECT_EQ(layertopslopesentence(QList<LayerTop>{{"ZK1", 10}, {"zk2", 9}}, sections), "");
 
     // A spacing that is no number pairs nothing across it.
-    const QList<ProjectDocument::Section> unreadable = {section({{"ZK1", "0", "20"}, {"ZK2", "", "20"}})};
+    const QList<project::ProjectDocument::Section> unreadable = {section({{"ZK1", "0", "20"}, {"ZK2", "", "20"}})};
     EXPECT_TRUE(sectionslopes(unreadable, topOf(all)).isEmpty());
 }

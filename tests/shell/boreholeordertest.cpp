@@ -19,6 +19,9 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+using namespace project;
+using namespace record;
+
 namespace {
 
 class BoreholeOrder : public ::testing::Test {

@@ -65,7 +65,7 @@ TEST(CommandRegistry, EveryMenuAndToolbarNameIsOneTheMenusRegister)
     // the window opens with; reloading the system's phrases waits for another phrase file.
     for (const QString& id : commands.ids())
         EXPECT_EQ(program.main().menuItem(id)->isEnabled(),
-                  id != QLatin1String("mnudatasys") && commands.actsOn(id, PartKind::Overview))
+                  id != QLatin1String("mnudatasys") && commands.actsOn(id, project::PartKind::Overview))
             << id.toStdString();
 }
 
@@ -73,15 +73,16 @@ TEST(CommandRegistry, ACommandBoundToPartsActsOnThoseOnly)
 {
     CommandRegistry commands;
     commands.add("anywhere", [] {});
-    commands.add("sections", [] {}, {PartKind::Sections});
-    commands.add("fields", [] {}, {PartKind::NewBorehole, PartKind::Borehole});
+    commands.add("sections", [] {}, {project::PartKind::Sections});
+    commands.add("fields", [] {}, {project::PartKind::NewBorehole, project::PartKind::Borehole});
     EXPECT_EQ(commands.partBoundIds().size(), 2);
-    for (PartKind kind : {PartKind::Overview, PartKind::Sections, PartKind::NewBorehole, PartKind::Borehole}) {
+    for (project::PartKind kind : {project::PartKind::Overview, project::PartKind::Sections,
+                                   project::PartKind::NewBorehole, project::PartKind::Borehole}) {
         SCOPED_TRACE(int(kind));
         EXPECT_TRUE(commands.actsOn(QStringLiteral("anywhere"), kind));
-        EXPECT_EQ(commands.actsOn(QStringLiteral("sections"), kind), kind == PartKind::Sections);
+        EXPECT_EQ(commands.actsOn(QStringLiteral("sections"), kind), kind == project::PartKind::Sections);
         EXPECT_EQ(commands.actsOn(QStringLiteral("fields"), kind),
-                  kind == PartKind::NewBorehole || kind == PartKind::Borehole);
+                  kind == project::PartKind::NewBorehole || kind == project::PartKind::Borehole);
     }
 }
 
@@ -144,7 +145,8 @@ TEST(CommandRegistry, TheWindowOffersTheCommandsThatActOnTheOpenPart)
 namespace {
 
 // The kinds of part in the order the tables below give them: overview, sections, new-borehole entry, borehole.
-const PartKind partKinds[] = {PartKind::Overview, PartKind::Sections, PartKind::NewBorehole, PartKind::Borehole};
+const project::PartKind partKinds[] = {project::PartKind::Overview, project::PartKind::Sections,
+                                       project::PartKind::NewBorehole, project::PartKind::Borehole};
 const char* const partOfKind[] = {"工程概况", "工程地质剖面", "输入新孔", "ZK2"};
 
 // Opens the part of that name by choosing it in the part selector, as the user does.

@@ -21,7 +21,7 @@ TEST(CommitWiring, TheWorkspaceCommitsTheOpenPartIntoItsSlot)
     EXPECT_EQ(workspaceOf(window).services->commitcurrentblock(), CommitResult::Committed);
 
     EXPECT_EQ(inside(window).state.gcmc, QStringLiteral("某工程"));
-    const std::optional<QString> text = inside(window).parts.committedText(PartModel::overviewIndex);
+    const std::optional<QString> text = inside(window).parts.committedText(project::PartModel::overviewIndex);
     ASSERT_TRUE(text);
     EXPECT_TRUE(text->startsWith(QStringLiteral("**gcgk\r\n  某工程\r\n")));
     EXPECT_TRUE(dialogs.messages().isEmpty());

@@ -14,6 +14,8 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
+using namespace project;
+
 namespace {
 
 struct Program {

@@ -14,6 +14,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+using namespace project;
+
 namespace {
 
 class EnterKey : public ::testing::Test {

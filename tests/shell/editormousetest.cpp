@@ -20,6 +20,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+using namespace project;
+
 namespace {
 
 using dialogs::Answer;

@@ -18,6 +18,9 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+using namespace project;
+using namespace record;
+
 namespace {
 
 class FieldNavigation : public ::testing::Test {

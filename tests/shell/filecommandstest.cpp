@@ -21,6 +21,8 @@
 
 #include <functional>
 
+using namespace project;
+
 namespace {
 
 using Kind = dialogs::ScriptedDialogs::Kind;

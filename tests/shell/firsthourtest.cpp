@@ -23,6 +23,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+using namespace project;
+
 namespace {
 
 class FirstHour : public ::testing::Test {

@@ -31,6 +31,8 @@
 #include <functional>
 #include <set>
 
+using namespace entry;
+
 namespace {
 
 const QString phrasesLost = QStringLiteral("辅助输入数据文件丢失，或文件太长！");
@@ -232,7 +234,7 @@ TEST(GuideWindow, ClosingItPutsThePhrasesBackAndEnablesTheirCommands)
 {
     HelpProgram p;
     MainWindow& main = p.m;
-    const std::optional<QString> phrases = phrases::readphrasetext(phrases::systemphrasefile());
+    const std::optional<QString> phrases = entry::readphrasetext(entry::systemphrasefile());
     ASSERT_TRUE(phrases);
 
     // On the sections part the section borehole picker comes back as well.
@@ -270,7 +272,7 @@ TEST(GuideWindow, ClosingItWithoutThePhraseFileSaysSoAndTheNextFieldChangeFillsT
     MainWindow& main = p.m;
     GuideWindow* guide = p.openGuide();
     ASSERT_NE(guide, nullptr);
-    const QString phraseFile = phrases::systemphrasefile();
+    const QString phraseFile = entry::systemphrasefile();
     const QString kept = phraseFile + QStringLiteral(".kept");
     ASSERT_TRUE(QFile::rename(phraseFile, kept));
 
@@ -284,7 +286,7 @@ TEST(GuideWindow, ClosingItWithoutThePhraseFileSaysSoAndTheNextFieldChangeFillsT
     ASSERT_TRUE(QFile::rename(kept, phraseFile));
     inside(main).editingCore.showfield(QStringLiteral("含水量"));
     EXPECT_FALSE(inside(main).phrasepanel.RICHTEXTBOX5load);
-    EXPECT_EQ(p.panel().text(), *phrases::readphrasetext(phraseFile));
+    EXPECT_EQ(p.panel().text(), *entry::readphrasetext(phraseFile));
 }
 
 TEST(GuideWindow, TheListFollowsTheWindowOnlyWhileItIsLargeEnough)

@@ -18,6 +18,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+using namespace project;
+
 namespace {
 
 class LabelTyping : public ::testing::Test {

@@ -29,8 +29,9 @@ struct MergeWindow {
     QString project1 = dir.filePath(QStringLiteral("一期.txt"));
     QString project2 = dir.filePath(QStringLiteral("二期.txt"));
     QString openProject;
-    QPointer<MergeDialog> window = new MergeDialog(
-        [this](const QString& first, const QString& second) { return mergeprojects(first, second, openProject); });
+    QPointer<MergeDialog> window = new MergeDialog([this](const QString& first, const QString& second) {
+        return project::mergeprojects(first, second, openProject);
+    });
 
     MergeWindow()
     {

@@ -27,6 +27,10 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+using namespace entry;
+using namespace project;
+using namespace record;
+
 namespace {
 
 using dialogs::Answer;

@@ -21,6 +21,8 @@
 
 #include <functional>
 
+using namespace project;
+
 namespace {
 
 using Answer = dialogs::Answer;

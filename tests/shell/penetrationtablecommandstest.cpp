@@ -21,6 +21,8 @@
 
 #include <memory>
 
+using namespace project;
+
 namespace {
 
 const QString unnamed = QStringLiteral("工程未取名保存！请先保存工程！");

@@ -16,6 +16,8 @@
 
 #include <unistd.h>
 
+using namespace entry;
+
 namespace {
 
 const QString displayMode = QStringLiteral("辅助输入数据显示");
@@ -179,7 +181,7 @@ TEST(PhrasePanelWindow, ModesFromTheSelectorAndTheMenu)
 {
     Program p;
     MainWindow& main = p.main();
-    const QString file = phrases::systemphrasefile();
+    const QString file = entry::systemphrasefile();
     const QByteArray shipped = fileBytes(file);
 
     // Right after the start there is nothing to edit: the panel stays read-only and the selector returns.
@@ -236,7 +238,7 @@ TEST(PhrasePanelWindow, SaveAsWritesThePanelAndReportsWhatFails)
     const QString copy = dir.filePath(QStringLiteral("词条.txt"));
     p.dialogs.answerFile(copy);
     p.item("mnudatasaveas")->trigger();
-    EXPECT_EQ(fileBytes(copy), fileBytes(phrases::systemphrasefile()));
+    EXPECT_EQ(fileBytes(copy), fileBytes(entry::systemphrasefile()));
     ASSERT_EQ(p.dialogs.asked().size(), 1);
     EXPECT_EQ(p.dialogs.asked().first().filter, QStringLiteral("辅助输入数据文件 (*.txt)"));
 
@@ -295,7 +297,7 @@ TEST(PhrasePanelWindow, AnotherPhraseFileAndBackToTheSystems)
     inside(main).editingCore.showfield(QStringLiteral("含水量"));
     reload->trigger();
     EXPECT_FALSE(inside(main).phrasepanel.RICHTEXTBOX5load);
-    EXPECT_EQ(p.panel().text(), *phrases::readphrasetext(phrases::systemphrasefile()));
+    EXPECT_EQ(p.panel().text(), *entry::readphrasetext(entry::systemphrasefile()));
     EXPECT_EQ(p.shownSection(), QStringLiteral("含水量："));
 }
 
@@ -347,7 +349,7 @@ TEST(PhrasePanelWindow, SaveThatFailsIsReportedAndKeepsTheFileAndTheEdits)
     Program p;
     MainWindow& main = p.main();
     p.loadPanel();
-    const QString file = phrases::systemphrasefile();
+    const QString file = entry::systemphrasefile();
     const QByteArray shipped = fileBytes(file);
     p.item("mnudataedit")->trigger();
     inside(main).RichTextBox5.setSelStart(0);
@@ -363,5 +365,5 @@ TEST(PhrasePanelWindow, SaveThatFailsIsReportedAndKeepsTheFileAndTheEdits)
     // Saved when it can be: the file is the panel text, and protected again.
     p.item("mnudatasave")->trigger();
     EXPECT_TRUE(inside(main).editorpanel.RICHTEXTBOX5protect);
-    EXPECT_EQ(*phrases::readphrasetext(file), inside(main).RichTextBox5.text());
+    EXPECT_EQ(*entry::readphrasetext(file), inside(main).RichTextBox5.text());
 }

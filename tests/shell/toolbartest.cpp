@@ -32,6 +32,8 @@
 
 #include <set>
 
+using namespace project;
+
 namespace {
 
 using dialogs::Answer;
