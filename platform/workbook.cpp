@@ -293,6 +293,18 @@ QString Sheet::text(int row, int column) const
     return QString::fromUtf8(m_texts.constData() + at->textOffset, at->textLength);
 }
 
+std::optional<double> Sheet::number(int row, int column) const
+{
+    if (row < 1 || column < 1 || row > m_rows || column > m_columns)
+        return std::nullopt;
+    const quint64 key = cellKey(row, column);
+    const auto at = std::lower_bound(m_cells.begin(), m_cells.end(), key,
+                                     [](const Cell& cell, quint64 k) { return cell.key < k; });
+    if (at == m_cells.end() || at->key != key || at->textLength != 0)
+        return std::nullopt;
+    return at->number;
+}
+
 QString readerProgram()
 {
     const QString name = QStringLiteral("mirt-xlsreader");

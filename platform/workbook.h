@@ -28,6 +28,8 @@ public:
     // no trailing zeros, "." as the decimal point: 1, 0.3, -12.5, 1E+20), a text as stored, a date as yyyy-mm-dd
     // (a time as hh:mm:ss), a formula its stored result, and "" for an empty cell or a position outside the sheet.
     QString text(int row, int column) const;
+    // The number a number cell holds, before text() writes it; nothing for any other cell.
+    std::optional<double> number(int row, int column) const;
 
 private:
     friend class SheetBuilder;
