@@ -3,6 +3,7 @@
 #include "platform/runtimerules.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace labstats {
 
@@ -20,6 +21,29 @@ void MemoryCells::set(int row, int column, const QString& text)
     m_cells.insert((quint64(quint32(row)) << 32) | quint32(column), text);
     if (!text.isEmpty())
         m_lastRow = std::max(m_lastRow, row);
+}
+
+std::optional<double> CellSource::cellValue(int row, int column) const
+{
+    const QString text = cellText(row, column);
+    if (!runtime::isNumeric(text))
+        return std::nullopt;
+    return runtime::val(text);
+}
+
+std::optional<double> WorkbookCells::cellValue(int row, int column) const
+{
+    const std::optional<double> number = m_sheet.number(row, column);
+    if (!number)
+        return CellSource::cellValue(row, column);
+    quint64 bits = 0;
+    std::memcpy(&bits, &*number, sizeof bits);
+    const auto known = m_values.constFind(bits);
+    if (known != m_values.constEnd())
+        return *known;
+    const std::optional<double> value = CellSource::cellValue(row, column);
+    m_values.insert(bits, value);
+    return value;
 }
 
 QString MemoryCells::cellText(int row, int column) const
@@ -91,9 +115,8 @@ LabIndexSums LabResultsSheet::accumulate(const QList<layerdata::LayerSample>& sa
         const std::optional<int> row = sampleRow(s.borehole, s.sample);
         for (int index = 1; index <= labIndexCount; ++index) {
             if (row) {
-                const QString text = m_cells.cellText(*row, labIndexColumn(index));
-                if (runtime::isNumeric(text))
-                    sums[index - 1].add(static_cast<float>(runtime::val(text)));
+                if (const std::optional<double> value = m_cells.cellValue(*row, labIndexColumn(index)))
+                    sums[index - 1].add(static_cast<float>(*value));
             }
             if (progress)
                 progress->indexRead(index);

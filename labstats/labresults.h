@@ -36,6 +36,8 @@ class CellSource {
 public:
     virtual ~CellSource() = default;
     virtual QString cellText(int row, int column) const = 0;
+    // What the cell's text reads as (runtime::val) when it reads as a number (runtime::isNumeric); nothing else.
+    virtual std::optional<double> cellValue(int row, int column) const;
     // The last row that holds anything; 0 for an empty sheet.
     virtual int lastRow() const = 0;
 };
@@ -57,10 +59,14 @@ class WorkbookCells : public CellSource {
 public:
     explicit WorkbookCells(const workbook::Sheet& sheet) : m_sheet(sheet) {}
     QString cellText(int row, int column) const override { return m_sheet.text(row, column); }
+    // A number cell's value is read from its text once for each number the sheet holds: a lab's results repeat
+    // their values, and the text of a number costs more than the rest of its statistics.
+    std::optional<double> cellValue(int row, int column) const override;
     int lastRow() const override { return m_sheet.rowCount(); }
 
 private:
     const workbook::Sheet& m_sheet;
+    mutable QHash<quint64, std::optional<double>> m_values; // by the bits of the number a cell holds
 };
 
 constexpr int labIndexCount = 15;

@@ -15,6 +15,9 @@ void keepFreedMemory()
     // freed at its top stay with the program.
     mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
     mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
+    // One heap for every thread: what a thread of the program frees (a workbook reader's answer, collected by a
+    // thread of its own) serves the next document, instead of staying in a heap of that thread's own.
+    mallopt(M_ARENA_MAX, 1);
 #endif
 }
 

@@ -7,6 +7,7 @@
 // once per run of the program, and what is kept is memory a document already needed. The report of a real site of
 // a thousand boreholes builds a tree of about a hundred megabytes; up to 256 MiB freed at the top stay, so that one
 // too is kept whole (a threshold below it gave each later report its tree as new pages again, three times the work).
+// The threads share the one heap, so that memory one of them frees is there for the others.
 
 namespace heapreuse {
 

@@ -9,8 +9,13 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryFile>
+#include <QThread>
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <utility>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -288,6 +293,18 @@ QString Sheet::text(int row, int column) const
     return QString::fromUtf8(m_texts.constData() + at->textOffset, at->textLength);
 }
 
+std::optional<double> Sheet::number(int row, int column) const
+{
+    if (row < 1 || column < 1 || row > m_rows || column > m_columns)
+        return std::nullopt;
+    const quint64 key = cellKey(row, column);
+    const auto at = std::lower_bound(m_cells.begin(), m_cells.end(), key,
+                                     [](const Cell& cell, quint64 k) { return cell.key < k; });
+    if (at == m_cells.end() || at->key != key || at->textLength != 0)
+        return std::nullopt;
+    return at->number;
+}
+
 QString readerProgram()
 {
     const QString name = QStringLiteral("mirt-xlsreader");
@@ -316,30 +333,31 @@ struct SheetReading::Impl {
     QString path;
     QString sheetName;
     QString refusal; // why no reader was started: the file is missing or no file
-    QProcess reader;
+
+    // The reader is started, drained and waited for by a thread of its own: starting a process holds up the thread
+    // that starts it until the new program is loaded, and a caller busy elsewhere would leave the answer unread.
+    // What the thread found is read by take() once the thread has ended.
+    enum class Outcome { Answered, FailedToStart, TimedOut, TooLarge, Abnormal };
+    Outcome outcome = Outcome::Answered;
+    QByteArray answer;
+    std::unique_ptr<QThread> worker;
+    QElapsedTimer clock; // from the start; read by both threads
+
+    std::mutex mutex;
+    std::condition_variable started;
+    bool startDecided = false; // guarded by `mutex`, as `pid`
+    qint64 pid = 0;
+    std::atomic<bool> stop{false};
+    std::atomic<qint64> takenAt{-1}; // when take() began, on `clock`
+
+    void run();
 };
 
-SheetReading::SheetReading(const QString& program, const ReaderLimits& limits, const QString& path,
-                           const QString& sheetName)
-    : d(std::make_unique<Impl>())
+void SheetReading::Impl::run()
 {
-    d->program = program;
-    d->limits = limits;
-    d->path = path;
-    d->sheetName = sheetName;
-    const QFileInfo info(path);
-    if (!info.exists()) {
-        d->refusal = QStringLiteral("文件不存在。");
-        return;
-    }
-    if (!info.isFile()) {
-        d->refusal = QStringLiteral("不是工作簿文件。");
-        return;
-    }
-
-    QProcess& reader = d->reader;
+    QProcess reader;
     reader.setProgram(program);
-    QStringList arguments{info.absoluteFilePath()};
+    QStringList arguments{QFileInfo(path).absoluteFilePath()};
     if (!sheetName.isEmpty())
         arguments.append(sheetName);
     reader.setArguments(arguments);
@@ -360,15 +378,85 @@ SheetReading::SheetReading(const QString& program, const ReaderLimits& limits, c
         setrlimit(RLIMIT_AS, &address);
         setrlimit(RLIMIT_CPU, &time);
     });
-    // Whether it started is asked in take(): the caller is not held up here.
     reader.start(QIODevice::ReadOnly);
+    const bool running = reader.waitForStarted(limits.wallMilliseconds);
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        startDecided = true;
+        pid = running ? reader.processId() : 0;
+    }
+    started.notify_all();
+    if (!running) {
+        outcome = Outcome::FailedToStart;
+        return;
+    }
+
+    const auto end = [&](Outcome why) {
+        reader.kill();
+        reader.waitForFinished(5000);
+        outcome = why;
+    };
+    while (reader.state() != QProcess::NotRunning) {
+        if (stop) {
+            end(Outcome::Abnormal); // given up: nobody reads the outcome
+            return;
+        }
+        // Until the answer is asked for, only often enough to notice a reading given up.
+        int slice = 20;
+        if (const qint64 taken = takenAt; taken >= 0) {
+            const qint64 left = limits.wallMilliseconds - (clock.elapsed() - taken);
+            if (left <= 0) {
+                end(Outcome::TimedOut);
+                return;
+            }
+            slice = int(qMin<qint64>(left, 20));
+        }
+        // A reader that closed its output without ending is waited for, not polled.
+        if (!reader.waitForReadyRead(slice) && reader.state() != QProcess::NotRunning)
+            reader.waitForFinished(slice);
+        answer += reader.readAllStandardOutput();
+        if (answer.size() > limits.outputBytes) {
+            end(Outcome::TooLarge);
+            return;
+        }
+    }
+    answer += reader.readAllStandardOutput();
+    if (answer.size() > limits.outputBytes)
+        outcome = Outcome::TooLarge;
+    else if (reader.error() == QProcess::FailedToStart)
+        outcome = Outcome::FailedToStart;
+    else if (reader.exitStatus() != QProcess::NormalExit || reader.exitCode() != 0)
+        outcome = Outcome::Abnormal;
+}
+
+SheetReading::SheetReading(const QString& program, const ReaderLimits& limits, const QString& path,
+                           const QString& sheetName)
+    : d(std::make_unique<Impl>())
+{
+    d->program = program;
+    d->limits = limits;
+    d->path = path;
+    d->sheetName = sheetName;
+    const QFileInfo info(path);
+    if (!info.exists()) {
+        d->refusal = QStringLiteral("文件不存在。");
+        return;
+    }
+    if (!info.isFile()) {
+        d->refusal = QStringLiteral("不是工作簿文件。");
+        return;
+    }
+    d->clock.start();
+    Impl* impl = d.get();
+    d->worker.reset(QThread::create([impl] { impl->run(); }));
+    d->worker->start();
 }
 
 SheetReading::~SheetReading()
 {
-    if (d->reader.state() != QProcess::NotRunning) {
-        d->reader.kill();
-        d->reader.waitForFinished(5000);
+    if (d->worker) {
+        d->stop = true;
+        d->worker->wait();
     }
 }
 
@@ -384,7 +472,11 @@ const QString& SheetReading::sheetName() const
 
 qint64 SheetReading::processId() const
 {
-    return d->reader.processId();
+    if (!d->worker)
+        return 0;
+    std::unique_lock<std::mutex> lock(d->mutex);
+    d->started.wait(lock, [this] { return d->startDecided; });
+    return d->pid;
 }
 
 std::optional<Sheet> SheetReading::take(QString* error)
@@ -399,41 +491,21 @@ std::optional<Sheet> SheetReading::take(QString* error)
     if (!d->refusal.isEmpty())
         return fail(d->refusal);
 
-    QProcess& reader = d->reader;
-    QElapsedTimer clock;
-    clock.start();
-    if (!reader.waitForStarted(limits.wallMilliseconds))
+    d->takenAt = d->clock.elapsed();
+    d->worker->wait();
+    switch (d->outcome) {
+    case Impl::Outcome::Answered:
+        break;
+    case Impl::Outcome::FailedToStart:
         return fail(QStringLiteral("无法启动读取工作簿的程序：%1").arg(QDir::toNativeSeparators(d->program)));
-
-    QByteArray answer;
-    auto stop = [&reader] {
-        reader.kill();
-        reader.waitForFinished(5000);
-    };
-    while (reader.state() != QProcess::NotRunning) {
-        const qint64 left = limits.wallMilliseconds - clock.elapsed();
-        if (left <= 0) {
-            stop();
-            return fail(QStringLiteral("读取超过了%1秒的时间限制。").arg(limits.wallMilliseconds / 1000.0));
-        }
-        const int slice = int(qMin<qint64>(left, 200));
-        // A reader that closed its output without ending is waited for, not polled.
-        if (!reader.waitForReadyRead(slice) && reader.state() != QProcess::NotRunning)
-            reader.waitForFinished(slice);
-        answer += reader.readAllStandardOutput();
-        if (answer.size() > limits.outputBytes) {
-            stop();
-            return fail(QStringLiteral("工作表的内容超过了读取的上限（%1 MB）。").arg(limits.outputBytes / 1048576.0));
-        }
-    }
-    answer += reader.readAllStandardOutput();
-    if (answer.size() > limits.outputBytes)
+    case Impl::Outcome::TimedOut:
+        return fail(QStringLiteral("读取超过了%1秒的时间限制。").arg(limits.wallMilliseconds / 1000.0));
+    case Impl::Outcome::TooLarge:
         return fail(QStringLiteral("工作表的内容超过了读取的上限（%1 MB）。").arg(limits.outputBytes / 1048576.0));
-    if (reader.error() == QProcess::FailedToStart)
-        return fail(QStringLiteral("无法启动读取工作簿的程序：%1").arg(QDir::toNativeSeparators(d->program)));
-    if (reader.exitStatus() != QProcess::NormalExit || reader.exitCode() != 0)
+    case Impl::Outcome::Abnormal:
         return fail(QStringLiteral("读取工作簿的程序异常终止（文件可能已损坏，或读取超出了内存、时间限制）。"));
-
+    }
+    const QByteArray answer = std::exchange(d->answer, QByteArray());
     return sheetFromAnswer(answer, path, d->sheetName, error);
 }
 

@@ -28,6 +28,8 @@ public:
     // no trailing zeros, "." as the decimal point: 1, 0.3, -12.5, 1E+20), a text as stored, a date as yyyy-mm-dd
     // (a time as hh:mm:ss), a formula its stored result, and "" for an empty cell or a position outside the sheet.
     QString text(int row, int column) const;
+    // The number a number cell holds, before text() writes it; nothing for any other cell.
+    std::optional<double> number(int row, int column) const;
 
 private:
     friend class SheetBuilder;
@@ -65,11 +67,12 @@ std::optional<Sheet> readSheet(const QString& path, const QString& sheetName = {
 std::optional<Sheet> readSheetWith(const QString& readerProgram, const ReaderLimits& limits, const QString& path,
                                    const QString& sheetName = {}, QString* error = nullptr);
 
-// A reading begun before its sheet is needed: the reader process starts at once, without waiting for it, and reads
-// while the caller goes on; take() then waits for the answer and checks it as readSheetWith does, with the same
-// errors. The wall-time limit counts from take(), so time the caller spends elsewhere is never held against the
-// reader (whose answer waits in its pipe meanwhile); the CPU and memory limits hold from the start. A reading that
-// goes without being taken stops its reader: killed, and waited for, so no process is left behind.
+// A reading begun before its sheet is needed: the reader process is started, its answer collected and its end waited
+// for by a thread of the reading's own, while the caller goes on without waiting even for the start; take() then
+// waits for what the thread collected and checks it as readSheetWith does, with the same errors. The wall-time limit
+// counts from take(), so time the caller spends elsewhere is never held against the reader; the CPU and memory
+// limits hold from the start. A reading that goes without being taken stops its reader: killed, and waited for, so
+// no process is left behind.
 class SheetReading {
 public:
     SheetReading(const QString& readerProgram, const ReaderLimits& limits, const QString& path,
@@ -80,7 +83,7 @@ public:
 
     const QString& path() const;
     const QString& sheetName() const;
-    // The reader's process id while it runs (0 before it started or once it ended).
+    // The reader's process id, once the reader was started (waits for the start); 0 when it could not start.
     qint64 processId() const;
     // The sheet, or nothing with `error`. Called once.
     std::optional<Sheet> take(QString* error = nullptr);

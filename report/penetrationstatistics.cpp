@@ -172,20 +172,17 @@ void fillpenetrationappendixtable(office::WordDocument& document, const Penetrat
             document.addBookmark(labelMark);
         document.nextCell();
         document.typeText(layer.soilNames);
+        // The boreholes' cells in one call: a long layer's rows are typed alike.
+        QStringList cells;
+        cells.reserve(qsizetype(rows) * 8);
         for (int r = 0; r < rows; ++r) {
             const PenetrationBoreholeRow& hole = layer.boreholes[r];
-            if (r > 0) {
-                // Past the label and soil cells of the borehole's row.
-                document.nextCell();
-                document.nextCell();
-            }
-            for (const QString& cell : {hole.borehole, hole.depths.join(crlf), hole.measured.join(crlf),
-                                        hole.rodLengths.join(crlf), hole.used.join(crlf),
-                                        hole.capacities.join(crlf)}) {
-                document.nextCell();
-                document.typeText(cell);
-            }
+            if (r > 0) // past the label and soil cells of the borehole's row
+                cells << QString() << QString();
+            cells << hole.borehole << hole.depths.join(crlf) << hole.measured.join(crlf)
+                  << hole.rodLengths.join(crlf) << hole.used.join(crlf) << hole.capacities.join(crlf);
         }
+        document.typeCells(cells);
         if (merge) {
             // The layer's rows share its label and soil cells, as the split table's rows do: merged, they make one
             // block, kept on one page where it fits and showing its layer on every page it runs over.

@@ -88,7 +88,7 @@ namespace {
 
 workbook::ReadAhead beginworkbookreadings(const QString& projectPath)
 {
-    // The water analysis first: the workload table, early in the run, counts its sample.
+    // The water analysis first: the workload table, the first chapter that needs a workbook, counts its sample.
     workbook::ReadAhead workbooks;
     beginwateranalysisreading(workbooks, projectPath);
     labstats::beginlabresultsreading(workbooks, projectPath);
@@ -175,8 +175,6 @@ bool writereport(ReportRun& run, const ReportChapters& chapters)
     at(bm::methods);
     // The counts of the sentence and of the workload table: one summary for both.
     labstats::WorkloadSummary counts = labstats::collectworkloadsummary(run.walk);
-    if (chapters.countwatersamples)
-        counts.waterSamples = chapters.countwatersamples(run);
     {
         const QStringList items = counts.items();
         QString holes = items[7];
@@ -190,7 +188,6 @@ bool writereport(ReportRun& run, const ReportChapters& chapters)
         typeValue(overview(Overview::WorkMethods));
         type(QStringLiteral("共施工钻孔") + holes + QStringLiteral("个，") + QStringLiteral("完成实物工作如下表："));
     }
-    at(bm::workload), writereportworkloadtable(doc, counts, state);
     at(bm::surveyMethods), typeValue(overview(Overview::SurveyMethods)), type(QStringLiteral("工程测量成果如下表："));
     at(bm::survey), writesurveyresultstable(doc, run.walk);
 
@@ -208,6 +205,12 @@ bool writereport(ReportRun& run, const ReportChapters& chapters)
             features.chop(2); // the final paragraph break
         type(features);
     }
+
+    // The workload table, whose water samples come from the water analysis workbook: typed after the chapters that
+    // need no workbook, while its reader, begun as the run began, reads.
+    if (chapters.countwatersamples)
+        counts.waterSamples = chapters.countwatersamples(run);
+    at(bm::workload), writereportworkloadtable(doc, counts, state);
 
     // The lab section and the in-situ statistics, which the rest of chapter 四 reads.
     if (chapters.writelabsection)

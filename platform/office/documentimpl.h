@@ -75,18 +75,34 @@ struct WordDocument::Impl {
     // kept or written. A row's typed text leaves what appendRowLike takes from it (row and cell properties, the first
     // paragraph's properties) as it was; every other operation that changes a document may change them or take the
     // row away, and forgets the copy (rowsChanged()).
+    //
+    // typeCells goes one step further for rows typed alike: a row made from the copy and typed is kept as well, as it
+    // stands after the typing, and a later row whose texts have the same lines in the same cells (its shape) is a
+    // copy of that one with the lines' texts set, instead of a row made and typed cell by cell. Those copies go with
+    // the row's.
+    struct TypedRow {
+        std::string shape; // per cell its lines, '1' for one with text and '0' for an empty one, then '|'
+        xml_node row;      // the row as typed, a child of the document node
+    };
     struct RowModel {
         xml_node row;   // the copy, a child of the document node
         xml_node table;
         xml_node made;  // the row made last, the table's last row while nothing else was done
+        std::vector<TypedRow> typedRows;
     };
     RowModel rowModel;
     void rowsChanged()
     {
         if (rowModel.row)
             doc.remove_child(rowModel.row);
+        for (const TypedRow& typed : rowModel.typedRows)
+            doc.remove_child(typed.row);
         rowModel = RowModel();
     }
+    // Types one whole row of `texts`, from `k` on, when the caret stands in the last cell of a table grown by rows
+    // made alike and each of the row's texts is one line (or empty): see typeCells. The number of texts typed; 0
+    // when the row is not one of those, and nothing was done.
+    qsizetype typeRowAlike(const QStringList& texts, qsizetype k);
 
     // --- deleting a range --------------------------------------------------------------------------------------
     struct Mark {

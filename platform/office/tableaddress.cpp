@@ -50,6 +50,19 @@ bool showsText(xml_node tc)
     return false;
 }
 
+// A cell of one paragraph that holds its properties alone (as a made row's cells are): one that clearCell leaves as
+// it is.
+bool isBare(xml_node tc)
+{
+    xml_node c = tc.first_child();
+    if (is(c, "w:tcPr"))
+        c = c.next_sibling();
+    if (!is(c, "w:p") || c.next_sibling())
+        return false;
+    const xml_node inside = c.first_child();
+    return !inside || (is(inside, "w:pPr") && !inside.next_sibling());
+}
+
 // The cell `c` (0-based) of row `tr`.
 xml_node nthCell(xml_node tr, int c)
 {
@@ -274,6 +287,107 @@ try {
     rethrowAsDocumentError();
 }
 
+namespace {
+
+// The lines typing makes paragraphs of: CR LF, a lone CR and a lone LF each end one, as WordDocument::Impl::type
+// reads them.
+std::vector<QStringView> typedLines(QStringView text)
+{
+    std::vector<QStringView> lines;
+    qsizetype start = 0;
+    for (qsizetype i = 0;; ++i) {
+        if (i < text.size() && text[i] != u'\r' && text[i] != u'\n')
+            continue;
+        lines.push_back(text.mid(start, i - start));
+        if (i == text.size())
+            break;
+        if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+            ++i;
+        start = i + 1;
+    }
+    return lines;
+}
+
+} // namespace
+
+qsizetype WordDocument::Impl::typeRowAlike(const QStringList& texts, qsizetype k)
+{
+    if (kind != Kind::Text || logical || !rowModel.row)
+        return 0;
+    const xml_node tc = ancestor(a.parent, "w:tc");
+    if (!tc || tc.next_sibling("w:tc"))
+        return 0;
+    const xml_node tr = tc.parent();
+    xml_node t = tr.parent();
+    if (rowModel.table != t || rowModel.made != tr || tr.next_sibling("w:tr"))
+        return 0;
+    const qsizetype n = cellCount(rowModel.row);
+    if (n == 0 || texts.size() - k < n)
+        return 0;
+    // Typing into a cell of a made row gives it a paragraph per line and each line that is not empty one run, as
+    // long as no tab splits the run: the row's shape, one mark per line ('1' a run, '0' none) and '|' between
+    // cells. Text that XML cannot hold is dropped first, as typing drops it.
+    std::vector<QString> safe;
+    safe.reserve(size_t(n));
+    std::vector<std::vector<QStringView>> lines;
+    lines.reserve(size_t(n));
+    std::string shape;
+    for (qsizetype c = 0; c < n; ++c) {
+        safe.push_back(texts[k + c].isEmpty() ? QString() : xmlSafe(texts[k + c]));
+        if (safe.back().contains(u'\t'))
+            return 0;
+        lines.push_back(typedLines(safe.back()));
+        for (const QStringView line : lines.back())
+            shape += line.isEmpty() ? '0' : '1';
+        shape += '|';
+    }
+    const auto known = std::find_if(rowModel.typedRows.begin(), rowModel.typedRows.end(),
+                                    [&shape](const TypedRow& row) { return row.shape == shape; });
+    if (known == rowModel.typedRows.end()) {
+        // Typed cell by cell, and kept as typed for the rows after it.
+        const xml_node row = appendRowLike(t);
+        qsizetype c = 0;
+        for (xml_node cell = row.child("w:tc"); cell; cell = cell.next_sibling("w:tc"), ++c) {
+            enterCell(cell);
+            if (!safe[size_t(c)].isEmpty())
+                type(safe[size_t(c)]);
+        }
+        rowModel.typedRows.push_back({std::move(shape), doc.append_copy(row)});
+        return n;
+    }
+    const xml_node row = t.insert_copy_after(known->row, tr);
+    rowModel.made = row;
+    xml_node p;
+    size_t c = 0;
+    for (xml_node cell = row.child("w:tc"); cell; cell = cell.next_sibling("w:tc"), ++c) {
+        p = cell.child("w:p");
+        for (size_t l = 0; l < lines[c].size(); ++l) {
+            if (l > 0)
+                p = p.next_sibling("w:p");
+            if (!lines[c][l].isEmpty())
+                setText(p.child("w:r").child("w:t"), lines[c][l]);
+        }
+    }
+    setCaret({p, xml_node()});
+    return n;
+}
+
+void WordDocument::typeCells(const QStringList& texts)
+try {
+    for (qsizetype k = 0; k < texts.size();) {
+        if (const qsizetype typed = d->typeRowAlike(texts, k); typed > 0) {
+            k += typed;
+            continue;
+        }
+        nextCell();
+        if (!texts[k].isEmpty())
+            d->type(texts[k]);
+        ++k;
+    }
+} catch (...) {
+    rethrowAsDocumentError();
+}
+
 void WordDocument::extendRightCells(int n)
 try {
     if (n <= 0)
@@ -381,13 +495,16 @@ try {
         xml_node tc = nthCell(row, d->c0);
         if (!tc)
             continue;
-        if (showsText(tc)) // the word processor keeps the merged cells' text, one paragraph each
-            for (xml_node p : childrenNamed(tc, "w:p"))
-                first.append_copy(p);
-        // Merged cells hand their paragraphs, marks included, to the first; cells without a mark leave the marks
-        // where they stand.
-        if (clearCell(tc))
-            d->marksChanged();
+        // Most cells of a long block are as a row was made: nothing to hand over or clear.
+        if (!isBare(tc)) {
+            if (showsText(tc)) // the word processor keeps the merged cells' text, one paragraph each
+                for (xml_node p : childrenNamed(tc, "w:p"))
+                    first.append_copy(p);
+            // Merged cells hand their paragraphs, marks included, to the first; cells without a mark leave the
+            // marks where they stand.
+            if (clearCell(tc))
+                d->marksChanged();
+        }
         setVMerge(tc, "continue");
     }
     if (d->r1 > d->r0)

@@ -87,6 +87,10 @@ public:
 
     // --- moving ----------------------------------------------------------------------------------------------
     void nextCell();                              // throws outside a table
+    // For each text, nextCell() and then, unless the text is empty, typeText(): a table's rows typed in one call.
+    // Rows appended alike and typed with one line in the same cells are made in one step each (a table of
+    // thousands of rows). A failure leaves the cells typed before it.
+    void typeCells(const QStringList& texts);
     void extendRightCells(int n);                 // selects the current cell and the n - 1 cells right of it
     void moveRightChar();                         // one character right; from a cell's end into the next cell
     void moveUp(int lines, bool extend = false);

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <vector>
+
 using namespace labstats;
 using layerdata::LayerSample;
 
@@ -124,3 +127,57 @@ TEST(LabIndexColumns, FifteenIndicesInTheirColumns)
 }
 
 } // namespace
+
+namespace {
+
+// A reader's answer holding one cell per row in column 1: the numbers, then the texts.
+QByteArray answerOf(const std::vector<double>& numbers, const QStringList& texts)
+{
+    QByteArray records;
+    QByteArray textBytes;
+    quint32 row = 0;
+    const auto record = [&records](quint32 r, quint16 kind, const void* payload) {
+        QByteArray cell(16, '\0');
+        const quint16 column = 1;
+        std::memcpy(cell.data(), &r, 4);
+        std::memcpy(cell.data() + 4, &column, 2);
+        std::memcpy(cell.data() + 6, &kind, 2);
+        std::memcpy(cell.data() + 8, payload, 8);
+        records += cell;
+    };
+    for (const double n : numbers)
+        record(++row, 0, &n);
+    for (const QString& t : texts) {
+        const QByteArray utf8 = t.toUtf8();
+        const quint32 place[2] = {quint32(textBytes.size()), quint32(utf8.size())};
+        textBytes += utf8;
+        record(++row, 1, place);
+    }
+    return "MIRT-WORKBOOK 2\nSHEET 1\nS\nSIZE " + QByteArray::number(row) + " 1\nCELLS " + QByteArray::number(row)
+           + " " + QByteArray::number(textBytes.size()) + "\n" + records + textBytes + "END\n";
+}
+
+} // namespace
+
+// A workbook's cell reads as the value its text reads as, whether the same number was read before or not: also a
+// number whose text rounds it (0.1 + 0.2 shows as 0.3 and reads as 0.3), and text cells, numeric or not.
+TEST(WorkbookCells, ReadAsTheirTextsRead)
+{
+    const std::vector<double> numbers{25.3, 0.1 + 0.2, 1e20, -12.5, 0.0, -0.0, 1e-10, 123456789.123456789,
+                                      2.0 / 3.0, 25.3, 0.1 + 0.2, 2.0 / 3.0};
+    const QStringList texts{QStringLiteral("/"), QStringLiteral("12.5"), QStringLiteral("—")};
+    QString error;
+    const std::optional<workbook::Sheet> sheet =
+        workbook::sheetFromAnswer(answerOf(numbers, texts), QStringLiteral("a.xls"), {}, &error);
+    ASSERT_TRUE(sheet) << error.toStdString();
+    const labstats::WorkbookCells cells(*sheet);
+    labstats::MemoryCells asTexts;
+    const int rows = int(numbers.size()) + int(texts.size());
+    for (int row = 1; row <= rows; ++row)
+        asTexts.set(row, 1, sheet->text(row, 1));
+    for (int round = 0; round < 2; ++round)
+        for (int row = 1; row <= rows + 1; ++row)
+            EXPECT_EQ(cells.cellValue(row, 1), asTexts.cellValue(row, 1)) << "row " << row << ", round " << round;
+    EXPECT_EQ(cells.cellValue(2, 1), std::optional<double>(0.3));
+    EXPECT_EQ(cells.cellValue(int(numbers.size()) + 1, 1), std::nullopt);
+}

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <functional>
 #include <iterator>
 #include <sstream>
@@ -351,5 +352,97 @@ TEST(WordDocument, ARowAppendedAfterAnyOperationIsShapedLikeTheRowAboveIt)
         doc.save(saved);
         expectWellFormed(saved);
         expectLastRowShapedLikeTheOneAbove(saved, c.what);
+    }
+}
+
+// Typing a table's cells in one call leaves the document the keystrokes leave, byte for byte: rows typed alike are
+// made in one step each, and rows that differ (another count of lines in a cell, an empty line, a tab, a character
+// XML cannot hold, a cell left as it is) are typed as they come; so is a call that starts inside a row, one that
+// follows a merge, and the caret is left where the keystrokes leave it.
+TEST(WordDocument, TypingCellsInOneCallLeavesTheDocumentTheKeystrokesLeave)
+{
+    const QString cell = QStringLiteral(
+        "<w:tc><w:tcPr><w:tcW w:w=\"1200\" w:type=\"dxa\"/><w:vAlign w:val=\"center\"/></w:tcPr>"
+        "<w:p><w:pPr><w:jc w:val=\"center\"/><w:rPr><w:sz w:val=\"18\"/><w:rPrChange w:id=\"9\" w:author=\"甲\"/>"
+        "</w:rPr></w:pPr></w:p></w:tc>");
+    const QString body = QStringLiteral("<w:tbl><w:tblPr><w:tblW w:w=\"0\" w:type=\"auto\"/></w:tblPr>"
+                                        "<w:tblGrid><w:gridCol w:w=\"1200\"/><w:gridCol w:w=\"1200\"/>"
+                                        "<w:gridCol w:w=\"1200\"/></w:tblGrid>"
+                                        "<w:tr><w:trPr><w:trHeight w:val=\"397\"/></w:trPr>%1%1%1</w:tr></w:tbl>")
+                             .arg(cell)
+                         + docx::para("");
+    const QString many = QStringList(40, QStringLiteral("ZK1|1.0\r\n2.0|甲")).join(u'|');
+    const struct Case {
+        const char* what;
+        QString cells; // "|" between cells
+        bool mergeBetween; // the first column of the rows typed so far merged before a second call
+    } cases[] = {
+        {"one line each, alike", QStringLiteral("a|b|c|d|e|f|g|h|i|j|k|l"), false},
+        {"from inside a row", QStringLiteral("a|b|c|d|e|f|g|h"), false},
+        {"lines in step, alike", many, false},
+        {"cells left as they are", QStringLiteral("|x|y||x|y||x|y|||y|z||"), false},
+        {"empty lines and line ends of every kind",
+         QStringLiteral("a\r\n\r\nb|c\rd\ne|f\r\n|a\r\n\r\nb|c\rd\ne|f\r\n|a\r\n\r\nb|c\rd\ne|f\r\n"), false},
+        {"tabs", QStringLiteral("a\tb|c|d|a\tb|c|d|a\tb|c|d"), false},
+        {"characters XML cannot hold", QStringLiteral("\u0001|a\u0002b|c|\u0001|a\u0002b|c|\u0001|a\u0002b|c"), false},
+        {"shapes taking turns", QStringLiteral("1|2|3|1\n2|3|4|5|6|7|1\n2|3|4|5|6|7|1\n2|3|4"), false},
+        {"after a merge", QStringLiteral("a|b|c|d|e|f|g|h|i"), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QStringList texts = c.cells.split(u'|');
+        const bool inside = std::string(c.what) == "from inside a row";
+        const auto begin = [&](WordDocument& doc) {
+            doc.goToEnd();
+            doc.moveUp(1); // the first cell of the table's only row
+            doc.typeText("首");
+            if (inside)
+                doc.nextCell();
+        };
+        const auto merge = [](WordDocument& doc) {
+            doc.addBookmark("末");
+            doc.selectColumnCells(0, 0, 0, doc.tableTexts(0).size() - 1);
+            doc.mergeSelectedCells();
+            doc.goToBookmark("末");
+            doc.deleteBookmark("末");
+        };
+        const auto finish = [](WordDocument& doc, const QString& out) {
+            // Where the caret was left: the next cell is the one after the last typed.
+            doc.nextCell();
+            doc.typeText("尾");
+            doc.save(out);
+        };
+        Template t(body);
+
+        WordDocument keys(t.path);
+        begin(keys);
+        for (int round = 0; round < (c.mergeBetween ? 2 : 1); ++round) {
+            if (round > 0)
+                merge(keys);
+            for (const QString& text : texts) {
+                keys.nextCell();
+                if (!text.isEmpty())
+                    keys.typeText(text);
+            }
+        }
+        finish(keys, t.out("keys.docx"));
+
+        WordDocument once(t.path);
+        begin(once);
+        for (int round = 0; round < (c.mergeBetween ? 2 : 1); ++round) {
+            if (round > 0)
+                merge(once);
+            once.typeCells(texts);
+        }
+        finish(once, t.out("once.docx"));
+
+        const std::string typedOnce = partOf(t.out("once.docx"), "word/document.xml");
+        const std::string typedByKeys = partOf(t.out("keys.docx"), "word/document.xml");
+        const auto differ = std::mismatch(typedOnce.begin(), typedOnce.end(), typedByKeys.begin(), typedByKeys.end());
+        EXPECT_TRUE(differ.first == typedOnce.end() && differ.second == typedByKeys.end())
+            << "from byte " << (differ.first - typedOnce.begin()) << ": "
+            << std::string(differ.first, typedOnce.end()).substr(0, 300) << "\ninstead of: "
+            << std::string(differ.second, typedByKeys.end()).substr(0, 300);
+        expectWellFormed(t.out("once.docx"));
     }
 }

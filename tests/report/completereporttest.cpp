@@ -297,8 +297,8 @@ TEST(CompleteReport, UnreadableWorkbooksAreNamedAndAStoppedRunLeavesNoReader)
         report::ReportRun run(document, input, state);
         EXPECT_THROW(report::writereport(run, chapters), report::ReportFailure);
     }
-    // The water reading was taken for the workload table; the lab reading was still pending.
-    ASSERT_EQ(readers.size(), 1);
+    // Both readings were still pending: the workload table, which takes the water reading, comes after the layers.
+    ASSERT_EQ(readers.size(), 2);
     for (const qint64 pid : readers) {
         ASSERT_GT(pid, 0);
         EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/proc/%1").arg(pid))) << pid;
