@@ -10,7 +10,6 @@
 #include "platform/workbook.h"
 #include "project/companionfiles.h"
 #include "project/documentcommand.h"
-#include "settings/settingsrecord.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -124,7 +123,7 @@ QString makelabindextable(const project::ProjectSource& source, LabTableLayout l
         return openlabindextemplate(layout, form16);
     };
     command.type = [&](office::WordDocument& document, const QString&) {
-        const LayerLabels labels(source.settings ? source.settings->options.layerlabelstyle : 1);
+        const LayerLabels labels(source.layerlabelstyle());
         try {
             typewithprogress(document, layout, *walk, *lab, labels, form16);
         } catch (const LabTableFailure& failure) {

@@ -6,7 +6,6 @@
 #include "platform/office/worddocument.h"
 #include "project/documentcommand.h"
 #include "project/projectsource.h"
-#include "settings/settingsrecord.h"
 
 #include <functional>
 #include <optional>
@@ -40,7 +39,7 @@ QString makeProjectTable(const project::ProjectSource& source, project::TableTem
 
 QString makelayerfeaturetable(const project::ProjectSource& source)
 {
-    const LayerLabels labels(source.settings ? source.settings->options.layerlabelstyle : 1);
+    const LayerLabels labels(source.layerlabelstyle());
     return makeProjectTable(source, project::TableTemplate::LayerFeature,
                             [&labels](office::WordDocument& document, const layerdata::LayerWalk& walk) {
                                 writelayerfeaturetable(document, walk.collectlayernumbers(), walk, labels);

@@ -1,6 +1,7 @@
 #include "project/projectsource.h"
 
 #include "platform/dialogs.h"
+#include "settings/settingsrecord.h"
 
 namespace project {
 
@@ -10,6 +11,11 @@ bool ProjectSource::hasname() const
         return true;
     dialogs::message(QStringLiteral("工程未取名保存！请先保存工程！"));
     return false;
+}
+
+int ProjectSource::layerlabelstyle() const
+{
+    return settings ? settings->options.layerlabelstyle : 1;
 }
 
 } // namespace project

@@ -30,6 +30,8 @@ struct ProjectSource {
     // The commands start only for a project that has a file name; for one without, this says
     // "工程未取名保存！请先保存工程！" and is false.
     bool hasname() const;
+    // The style of the layer labels the settings ask for; the first style without a window.
+    int layerlabelstyle() const;
 };
 
 } // namespace project

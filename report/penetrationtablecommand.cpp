@@ -26,7 +26,7 @@ QString makepenetrationtable(const project::ProjectSource& source, Penetration k
         const settings::SettingsRecord* settings = source.settings;
         const bool autocorrect = settings
             && (spt ? settings->options.optautocorrectspt : settings->options.optautocorrectheavydpt) != 0;
-        const labstats::LayerLabels labels(settings ? settings->options.layerlabelstyle : 1);
+        const labstats::LayerLabels labels(source.layerlabelstyle());
         const QList<QStringList> rows = penetrationtablerows(walk, walk.collectlayernumbers(), labels, kind, autocorrect);
         // A table without a single test row would pass for statistics of tests that were never made.
         if (rows.isEmpty())
