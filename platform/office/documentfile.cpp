@@ -30,31 +30,15 @@ namespace {
 const char* const kDocumentPart = "word/document.xml";
 const char* const kSettingsPart = "word/settings.xml";
 
-// Deflates the output as it comes, in pieces of moderate size (see PartDeflater).
+// Deflates the output as it comes (see PartDeflater).
 class DeflatingWriter : public pugi::xml_writer {
 public:
-    explicit DeflatingWriter(PackagePart& part) : m_deflater(part) { m_piece.reserve(kPiece); }
-    void write(const void* data, size_t size) override
-    {
-        if (m_piece.size() + size > kPiece) {
-            m_deflater.add(m_piece.data(), m_piece.size());
-            m_piece.clear();
-        }
-        if (size >= kPiece)
-            m_deflater.add(static_cast<const char*>(data), size);
-        else
-            m_piece.append(static_cast<const char*>(data), size);
-    }
-    void finish()
-    {
-        m_deflater.add(m_piece.data(), m_piece.size());
-        m_deflater.finish();
-    }
+    explicit DeflatingWriter(PackagePart& part) : m_deflater(part) {}
+    void write(const void* data, size_t size) override { m_deflater.add(static_cast<const char*>(data), size); }
+    void finish() { m_deflater.finish(); }
 
 private:
-    static constexpr size_t kPiece = 256 * 1024;
     PartDeflater m_deflater;
-    std::string m_piece;
 };
 
 // How deep the elements of a main document part may nest. A word processor's deepest documents (tables in tables

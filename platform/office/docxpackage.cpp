@@ -4,10 +4,16 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <condition_variable>
+#include <deque>
 #include <cstring>
 #include <exception>
 #include <memory>
+#include <mutex>
 #include <new>
+#include <optional>
+#include <system_error>
+#include <thread>
 #include <zip.h>
 #include <zlib.h>
 
@@ -167,28 +173,177 @@ zip_source_t* deflatedPartSource(zip_t* zip, const PackagePart& part)
     return src;
 }
 
+// A large part is deflated in pieces side by side, as it is made: each piece a deflate stream of its own, primed
+// with the last 32 KiB of the piece before it (as a single stream would see them) and ended on a byte boundary
+// without ending the stream, so that the pieces joined are one deflate stream. The pieces are cut at fixed
+// lengths, whatever the lengths given to add(), so that a part is written the same each time. A part of one piece
+// is deflated on the caller's thread into the very stream writePackage makes of it.
+constexpr std::size_t kPieceBytes = 512 * 1024;
+constexpr std::size_t kWindowBytes = 32 * 1024;
+
+struct DeflatedPiece {
+    std::string deflated;
+    std::uint32_t crc = 0;
+    std::uint64_t size = 0;
+};
+
+// Deflates `text`, primed with `before`, ending the stream when `last`.
+DeflatedPiece deflatePiece(const std::string& text, const std::string& before, bool last)
+{
+    z_stream stream{};
+    if (deflateInit2(&stream, kDeflateLevel, Z_DEFLATED, -MAX_WBITS, kDeflateMemLevel, Z_DEFAULT_STRATEGY) != Z_OK)
+        throw std::bad_alloc();
+    const std::unique_ptr<z_stream, int (*)(z_stream*)> end(&stream, deflateEnd);
+    if (!before.empty()
+        && deflateSetDictionary(&stream, reinterpret_cast<const Bytef*>(before.data()), static_cast<uInt>(before.size()))
+               != Z_OK)
+        throw std::bad_alloc();
+    DeflatedPiece piece;
+    piece.size = text.size();
+    piece.crc = static_cast<std::uint32_t>(
+        crc32(crc32(0, Z_NULL, 0), reinterpret_cast<const Bytef*>(text.data()), static_cast<uInt>(text.size())));
+    // Room for the worst case (the bound, and the few bytes that end a piece without ending the stream), kept only
+    // while the piece is deflated: the pieces are held until the last is done, at the length they came to.
+    const uLong room = deflateBound(&stream, static_cast<uLong>(text.size())) + 16;
+    const std::unique_ptr<Bytef[]> out(new Bytef[room]);
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+    stream.avail_in = static_cast<uInt>(text.size());
+    stream.next_out = out.get();
+    stream.avail_out = static_cast<uInt>(room);
+    const int status = deflate(&stream, last ? Z_FINISH : Z_SYNC_FLUSH);
+    if (status == Z_STREAM_ERROR || status == Z_MEM_ERROR || stream.avail_in != 0 || (last && status != Z_STREAM_END))
+        throw std::bad_alloc();
+    piece.deflated.assign(reinterpret_cast<const char*>(out.get()), stream.total_out);
+    return piece;
+}
+
 } // namespace
 
 struct PartDeflater::Impl {
     PackagePart& part;
-    z_stream stream{};
-    bool open = false;
+    std::string piece;  // what is added and not yet handed on
+    std::string before; // the end of the piece handed on last
+
+    struct Job {
+        std::size_t place; // in `done`
+        std::string text;
+        std::string before;
+    };
+
+    // The pieces handed on, by their place in the part, and the threads that deflate them.
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::deque<Job> waiting;
+    std::vector<std::optional<DeflatedPiece>> done;
+    std::exception_ptr failure;
+    bool closing = false;
+    std::vector<std::thread> threads;
 
     explicit Impl(PackagePart& p) : part(p) {}
 
-    void run(const char* data, std::size_t size, int flush)
+    ~Impl()
     {
-        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data));
-        stream.avail_in = static_cast<uInt>(size);
-        unsigned char out[64 * 1024];
-        do {
-            stream.next_out = out;
-            stream.avail_out = sizeof out;
-            const int status = deflate(&stream, flush);
-            if (status == Z_STREAM_ERROR || status == Z_MEM_ERROR)
-                throw std::bad_alloc();
-            part.deflated.append(reinterpret_cast<const char*>(out), sizeof out - stream.avail_out);
-        } while (stream.avail_out == 0 || stream.avail_in > 0);
+        {
+            const std::lock_guard<std::mutex> lock(mutex);
+            closing = true;
+        }
+        changed.notify_all();
+        for (std::thread& t : threads)
+            t.join();
+    }
+
+    void startThreads()
+    {
+        // The caller goes on making the part beside them. Each thread holds some 2 MiB while it deflates; beyond
+        // three, a long report was written no sooner. Where no thread can be started, the caller deflates.
+        const unsigned processors = std::max(2u, std::thread::hardware_concurrency());
+        try {
+            for (std::size_t k = std::min(processors - 1, 3u); k > 0; --k)
+                threads.emplace_back([this] { work(); });
+        } catch (const std::system_error&) {
+        }
+    }
+
+    void work()
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        for (;;) {
+            changed.wait(lock, [this] { return closing || !waiting.empty(); });
+            if (closing) // the part is finished, or given up after a failure
+                return;
+            Job job = std::move(waiting.front());
+            waiting.pop_front();
+            changed.notify_all(); // room for the caller's next piece
+            lock.unlock();
+            std::optional<DeflatedPiece> made;
+            std::exception_ptr failed;
+            try {
+                made = deflatePiece(job.text, job.before, false);
+            } catch (...) {
+                failed = std::current_exception();
+            }
+            const std::size_t place = job.place;
+            job = {};
+            lock.lock();
+            if (failed && !failure)
+                failure = failed;
+            done[place] = std::move(made);
+            changed.notify_all();
+        }
+    }
+
+    // Hands the full piece on; the caller waits while a piece handed on before still waits for a thread: a thread
+    // deflates a piece in the time the caller makes several, so one waiting piece keeps every thread at work.
+    void handOn()
+    {
+        if (threads.empty() && done.empty())
+            startThreads();
+        std::string next = piece.substr(piece.size() - kWindowBytes);
+        if (threads.empty()) {
+            done.emplace_back(deflatePiece(piece, before, false));
+        } else {
+            std::unique_lock<std::mutex> lock(mutex);
+            changed.wait(lock, [this] { return waiting.empty() || failure; });
+            if (failure)
+                std::rethrow_exception(failure);
+            done.emplace_back();
+            waiting.push_back({done.size() - 1, std::move(piece), std::move(before)});
+            lock.unlock();
+            changed.notify_all();
+        }
+        before = std::move(next);
+        piece.clear();
+        piece.reserve(kPieceBytes);
+    }
+
+    void finish()
+    {
+        DeflatedPiece last = deflatePiece(piece, before, true);
+        piece = {};
+        std::unique_lock<std::mutex> lock(mutex);
+        changed.wait(lock, [this] {
+            return failure || std::all_of(done.begin(), done.end(), [](const auto& d) { return d.has_value(); });
+        });
+        if (failure)
+            std::rethrow_exception(failure);
+        std::size_t length = last.deflated.size();
+        for (const auto& d : done)
+            length += d->deflated.size();
+        part.deflated.clear();
+        part.deflated.reserve(length);
+        std::uint32_t crc = static_cast<std::uint32_t>(crc32(0, Z_NULL, 0));
+        std::uint64_t size = 0;
+        const auto join = [&](DeflatedPiece& d) {
+            part.deflated += d.deflated;
+            crc = static_cast<std::uint32_t>(crc32_combine(crc, d.crc, static_cast<z_off_t>(d.size)));
+            size += d.size;
+            d = {};
+        };
+        for (auto& d : done)
+            join(*d);
+        join(last);
+        part.crc = crc;
+        part.size = size;
     }
 };
 
@@ -197,34 +352,27 @@ PartDeflater::PartDeflater(PackagePart& part) : d(std::make_unique<Impl>(part))
     part.deflated.clear();
     part.size = 0;
     part.crc = static_cast<std::uint32_t>(crc32(0, Z_NULL, 0));
-    if (deflateInit2(&d->stream, kDeflateLevel, Z_DEFLATED, -MAX_WBITS, kDeflateMemLevel, Z_DEFAULT_STRATEGY) != Z_OK)
-        throw std::bad_alloc();
-    d->open = true;
+    d->piece.reserve(kPieceBytes);
 }
 
-PartDeflater::~PartDeflater()
-{
-    if (d->open)
-        deflateEnd(&d->stream);
-}
+PartDeflater::~PartDeflater() = default;
 
 void PartDeflater::add(const char* data, std::size_t size)
 {
-    // zlib counts in 32 bits: a piece larger than that goes in slices.
+    // A full piece is handed on only when more follows: the last piece, full or not, ends the stream.
     while (size > 0) {
-        const std::size_t slice = std::min<std::size_t>(size, 1u << 30);
-        d->part.crc = static_cast<std::uint32_t>(
-            crc32(d->part.crc, reinterpret_cast<const Bytef*>(data), static_cast<uInt>(slice)));
-        d->part.size += slice;
-        d->run(data, slice, Z_NO_FLUSH);
-        data += slice;
-        size -= slice;
+        if (d->piece.size() == kPieceBytes)
+            d->handOn();
+        const std::size_t taken = std::min(size, kPieceBytes - d->piece.size());
+        d->piece.append(data, taken);
+        data += taken;
+        size -= taken;
     }
 }
 
 void PartDeflater::finish()
 {
-    d->run(nullptr, 0, Z_FINISH);
+    d->finish();
 }
 
 bool writePackage(const QString& path, const std::vector<PackagePart>& parts, QString* error)

@@ -16,16 +16,18 @@ struct PackagePart {
     // When not empty, the part's content instead of `data`: a large part written in pieces, so that saving a
     // long document never needs one large block of fresh memory.
     std::vector<std::string> pieces = {};
-    // When not empty, the part's content instead of `data`, deflated already (by PartDeflater, as writePackage
-    // deflates a part), with the content's length and CRC-32: a large part compressed while it is made, so that
-    // its content is never held whole.
+    // When not empty, the part's content instead of `data`, deflated already (by PartDeflater, at the level
+    // writePackage deflates a part), with the content's length and CRC-32: a large part compressed while it is
+    // made, so that its content is never held whole.
     std::string deflated = {};
     std::uint64_t size = 0;
     std::uint32_t crc = 0;
 };
 
-// Deflates a part's content, given piece after piece, into its `deflated`, `size` and `crc`: the same deflate
-// stream writePackage makes of a part (raw deflate, level 6), so the package holds the same bytes either way.
+// Deflates a part's content, given piece after piece, into its `deflated`, `size` and `crc` (raw deflate, level 6,
+// as writePackage deflates a part). A part of up to half a megabyte is the very stream writePackage makes of it;
+// a larger one is deflated in pieces on threads of their own while the caller goes on making it, one stream
+// whose bytes depend only on the content.
 class PartDeflater {
 public:
     explicit PartDeflater(PackagePart& part);

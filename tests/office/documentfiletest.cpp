@@ -319,53 +319,82 @@ TEST(WordDocument, TypedDocumentsReadBackInLibreOffice)
     EXPECT_TRUE(officeMakesPdfs(files));
 }
 
-// A part deflated while it is made, in pieces of any size, is stored as the very stream the package writer makes
-// of the whole part: the same compressed length and CRC-32, and the same content read back.
-TEST(DocxPackage, APartDeflatedWhileItIsMadeIsStoredAsTheWriterWouldStoreIt)
+namespace {
+
+std::string rowsOfText(size_t bytes)
 {
     std::string content;
-    for (int k = 0; content.size() < 3u * 1024 * 1024; ++k)
+    for (int k = 0; content.size() < bytes; ++k)
         content += "<w:tr><w:tc><w:p><w:r><w:t>ZK" + std::to_string(k) + "、ZK" + std::to_string(k * 7 % 1000)
                    + "</w:t></w:r></w:p></w:tc></w:tr>";
-    QTemporaryDir dir;
-    const QString whole = dir.filePath(QStringLiteral("whole.zip"));
-    const QString made = dir.filePath(QStringLiteral("made.zip"));
-    QString error;
-    ASSERT_TRUE(office::writePackage(whole, {{"a.xml", "<a/>"}, {"word/document.xml", content}}, &error));
+    return content;
+}
 
+// The part made by a deflater given `content` in pieces of the lengths `pieces` (as far as the content goes), then
+// the rest.
+office::PackagePart deflatedInPieces(const std::string& content, std::initializer_list<size_t> pieces)
+{
     office::PackagePart part{"word/document.xml", std::string()};
-    {
-        office::PartDeflater deflater(part);
-        size_t at = 0;
-        for (const size_t piece : {size_t(0), size_t(1), size_t(7), size_t(65536), size_t(300000), size_t(3)}) {
-            deflater.add(content.data() + at, piece);
-            at += piece;
-        }
-        deflater.add(content.data() + at, content.size() - at);
-        deflater.finish();
+    office::PartDeflater deflater(part);
+    size_t at = 0;
+    for (const size_t piece : pieces) {
+        const size_t length = std::min(piece, content.size() - at);
+        deflater.add(content.data() + at, length);
+        at += length;
     }
-    EXPECT_EQ(part.size, content.size());
-    ASSERT_TRUE(office::writePackage(made, {{"a.xml", "<a/>"}, part}, &error)) << error.toStdString();
+    deflater.add(content.data() + at, content.size() - at);
+    deflater.finish();
+    return part;
+}
 
-    const auto stat = [](const QString& path) {
-        int code = 0;
-        zip_t* zip = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &code);
-        zip_stat_t st;
-        zip_stat_init(&st);
-        if (zip)
-            zip_stat(zip, "word/document.xml", 0, &st);
-        zip_discard(zip);
-        return st;
-    };
-    const zip_stat_t a = stat(whole), b = stat(made);
-    EXPECT_EQ(b.comp_method, ZIP_CM_DEFLATE);
-    EXPECT_EQ(a.comp_size, b.comp_size);
-    EXPECT_EQ(a.crc, b.crc);
-    EXPECT_EQ(a.size, b.size);
-    EXPECT_EQ(QFileInfo(whole).size(), QFileInfo(made).size());
-    std::vector<office::PackagePart> read;
-    ASSERT_TRUE(office::readPackage(made, &read, &error)) << error.toStdString();
-    ASSERT_EQ(read.size(), 2u);
-    EXPECT_EQ(read[1].name, "word/document.xml");
-    EXPECT_TRUE(read[1].data == content);
+zip_stat_t documentPartStat(const QString& path)
+{
+    int code = 0;
+    zip_t* zip = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &code);
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip)
+        zip_stat(zip, "word/document.xml", 0, &st);
+    zip_discard(zip);
+    return st;
+}
+
+} // namespace
+
+// A part deflated while it is made is stored as one deflate stream of its content: a part of up to half a megabyte
+// as the very stream the package writer makes of it; a larger one, deflated in pieces on threads of their own, as
+// the same bytes however its content was given, as short as the writer's stream within a thousandth (each piece
+// primed with the end of the one before), and read back whole (the reader checks the CRC-32 as it inflates).
+TEST(DocxPackage, APartDeflatedWhileItIsMadeIsOneStreamOfItsContent)
+{
+    QTemporaryDir dir;
+    QString error;
+    for (const size_t bytes : {size_t(0), size_t(400 * 1024), size_t(512 * 1024), size_t(3 * 1024 * 1024)}) {
+        SCOPED_TRACE(bytes);
+        const std::string content = rowsOfText(bytes);
+        const QString whole = dir.filePath(QStringLiteral("whole.zip"));
+        const QString made = dir.filePath(QStringLiteral("made.zip"));
+        ASSERT_TRUE(office::writePackage(whole, {{"a.xml", "<a/>"}, {"word/document.xml", content}}, &error));
+
+        const office::PackagePart part =
+            deflatedInPieces(content, {0, 1, 7, 65536, 300000, 3});
+        EXPECT_EQ(part.size, content.size());
+        const office::PackagePart again = deflatedInPieces(content, {content.size() / 3, 512 * 1024});
+        EXPECT_TRUE(again.deflated == part.deflated);
+        ASSERT_TRUE(office::writePackage(made, {{"a.xml", "<a/>"}, part}, &error)) << error.toStdString();
+
+        const zip_stat_t a = documentPartStat(whole), b = documentPartStat(made);
+        EXPECT_EQ(b.comp_method, ZIP_CM_DEFLATE);
+        EXPECT_EQ(a.crc, b.crc);
+        EXPECT_EQ(a.size, b.size);
+        if (content.size() <= 512 * 1024)
+            EXPECT_EQ(a.comp_size, b.comp_size);
+        else
+            EXPECT_LT(double(b.comp_size), double(a.comp_size) * 1.001);
+        std::vector<office::PackagePart> read;
+        ASSERT_TRUE(office::readPackage(made, &read, &error)) << error.toStdString();
+        ASSERT_EQ(read.size(), 2u);
+        EXPECT_EQ(read[1].name, "word/document.xml");
+        EXPECT_TRUE(read[1].data == content);
+    }
 }
