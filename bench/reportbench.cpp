@@ -8,6 +8,10 @@
 // included, should peak below 150 MiB. The same reports with the lab results and water analysis workbooks beside
 // the project, which the lab statistics and the corrosivity evaluation read through the workbook reader.
 //
+// The program deflates a long main part on up to three threads beside the writing of it (PartDeflater), and reads
+// the row heights of a long table on up to four, while the floor zips on one: "x floor" is what the user waits
+// for, "x floor cpu" the processor time the program spends beside the floor's.
+//
 // The heap is set up as the program sets it (platform/heapreuse.h).
 #include "bench/floor.h"
 #include "bench/realisticsite.h"

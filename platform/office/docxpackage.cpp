@@ -178,7 +178,7 @@ zip_source_t* deflatedPartSource(zip_t* zip, const PackagePart& part)
 // without ending the stream, so that the pieces joined are one deflate stream. The pieces are cut at fixed
 // lengths, whatever the lengths given to add(), so that a part is written the same each time. A part of one piece
 // is deflated on the caller's thread into the very stream writePackage makes of it.
-constexpr std::size_t kPieceBytes = 512 * 1024;
+constexpr std::size_t kPieceBytes = 256 * 1024;
 constexpr std::size_t kWindowBytes = 32 * 1024;
 
 struct DeflatedPiece {
@@ -254,7 +254,7 @@ struct PartDeflater::Impl {
 
     void startThreads()
     {
-        // The caller goes on making the part beside them. Each thread holds some 2 MiB while it deflates; beyond
+        // The caller goes on making the part beside them. Each thread holds about 1 MiB while it deflates; beyond
         // three, a long report was written no sooner. Where no thread can be started, the caller deflates.
         const unsigned processors = std::max(2u, std::thread::hardware_concurrency());
         try {

@@ -25,9 +25,9 @@ struct PackagePart {
 };
 
 // Deflates a part's content, given piece after piece, into its `deflated`, `size` and `crc` (raw deflate, level 6,
-// as writePackage deflates a part). A part of up to half a megabyte is the very stream writePackage makes of it;
-// a larger one is deflated in pieces on threads of their own while the caller goes on making it, one stream
-// whose bytes depend only on the content.
+// as writePackage deflates a part). A part of up to 256 KiB is the very stream writePackage makes of it; a larger
+// one is deflated in pieces on threads of their own while the caller goes on making it, one stream whose bytes
+// depend only on the content.
 class PartDeflater {
 public:
     explicit PartDeflater(PackagePart& part);

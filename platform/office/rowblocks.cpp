@@ -10,6 +10,8 @@
 #include <functional>
 #include <numeric>
 #include <string_view>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 namespace office {
@@ -428,6 +430,36 @@ struct BodyRow {
     double height = 0;
 };
 
+// The rows' heights. Reading a row changes nothing in the document, so the rows of a long table (the penetration
+// appendices: thousands of rows, read when none of them is in the processor's cache) are read on a few threads side
+// by side; where no thread can be started, the caller reads the rest.
+void readHeights(std::vector<BodyRow>& rows)
+{
+    constexpr std::size_t kRowsPerThread = 256;
+    const std::size_t processors = std::max(1u, std::thread::hardware_concurrency());
+    const std::size_t shares = std::min({processors, std::size_t(4), rows.size() / kRowsPerThread});
+    const auto read = [&rows](std::size_t from, std::size_t to) {
+        for (std::size_t k = from; k < to; ++k)
+            rows[k].height = rowHeight(rows[k].tr);
+    };
+    if (shares < 2) {
+        read(0, rows.size());
+        return;
+    }
+    const std::size_t share = (rows.size() + shares - 1) / shares;
+    std::vector<std::thread> helpers;
+    std::size_t handed = share; // rows [0, share) are the caller's own
+    try {
+        for (; handed < rows.size(); handed += share)
+            helpers.emplace_back(read, handed, std::min(handed + share, rows.size()));
+    } catch (const std::system_error&) {
+    }
+    read(0, share);
+    read(handed, rows.size());
+    for (std::thread& helper : helpers)
+        helper.join();
+}
+
 // The paragraph that stands right before a table, when it holds text: its caption.
 xml_node captionOf(xml_node tbl)
 {
@@ -523,8 +555,8 @@ void keepTable(xml_node tbl, TablePlaces places, double pageHeight, TableBlocks 
         // A row taller than a page, cut into rows that fit where its make allows.
         std::vector<BodyRow> cut;
         cut.reserve(rows.size());
+        readHeights(rows);
         for (BodyRow& row : rows) {
-            row.height = rowHeight(row.tr);
             if (fits(row.height)) {
                 cut.push_back(row);
                 continue;

@@ -361,7 +361,7 @@ zip_stat_t documentPartStat(const QString& path)
 
 } // namespace
 
-// A part deflated while it is made is stored as one deflate stream of its content: a part of up to half a megabyte
+// A part deflated while it is made is stored as one deflate stream of its content: a part of up to 256 KiB
 // as the very stream the package writer makes of it; a larger one, deflated in pieces on threads of their own, as
 // the same bytes however its content was given, as short as the writer's stream within a thousandth (each piece
 // primed with the end of the one before), and read back whole (the reader checks the CRC-32 as it inflates).
@@ -369,7 +369,7 @@ TEST(DocxPackage, APartDeflatedWhileItIsMadeIsOneStreamOfItsContent)
 {
     QTemporaryDir dir;
     QString error;
-    for (const size_t bytes : {size_t(0), size_t(400 * 1024), size_t(512 * 1024), size_t(3 * 1024 * 1024)}) {
+    for (const size_t bytes : {size_t(0), size_t(200 * 1024), size_t(256 * 1024), size_t(3 * 1024 * 1024)}) {
         SCOPED_TRACE(bytes);
         const std::string content = rowsOfText(bytes);
         const QString whole = dir.filePath(QStringLiteral("whole.zip"));
@@ -379,7 +379,7 @@ TEST(DocxPackage, APartDeflatedWhileItIsMadeIsOneStreamOfItsContent)
         const office::PackagePart part =
             deflatedInPieces(content, {0, 1, 7, 65536, 300000, 3});
         EXPECT_EQ(part.size, content.size());
-        const office::PackagePart again = deflatedInPieces(content, {content.size() / 3, 512 * 1024});
+        const office::PackagePart again = deflatedInPieces(content, {content.size() / 3, 256 * 1024});
         EXPECT_TRUE(again.deflated == part.deflated);
         ASSERT_TRUE(office::writePackage(made, {{"a.xml", "<a/>"}, part}, &error)) << error.toStdString();
 
@@ -387,7 +387,7 @@ TEST(DocxPackage, APartDeflatedWhileItIsMadeIsOneStreamOfItsContent)
         EXPECT_EQ(b.comp_method, ZIP_CM_DEFLATE);
         EXPECT_EQ(a.crc, b.crc);
         EXPECT_EQ(a.size, b.size);
-        if (content.size() <= 512 * 1024)
+        if (content.size() <= 256 * 1024)
             EXPECT_EQ(a.comp_size, b.comp_size);
         else
             EXPECT_LT(double(b.comp_size), double(a.comp_size) * 1.001);

@@ -242,10 +242,13 @@ TEST(RowBlocks, ABlockLongerThanAPageGoesOnInPiecesThatSayTheirLayer)
         const char* what;
         int boreholes;
         QStringList labelsShown; // the first cells that are no continuation
+        int piece;               // the rows of each piece of ③ but the last
     } cases[] = {
-        {"fits on a page: one block", 20, {"③", "④"}},
+        {"fits on a page: one block", 20, {"③", "④"}, 20},
         // About 34 rows of 397 twips to a page: pieces of 11 rows, each after the first opening with the label.
-        {"longer than a page: pieces", 60, {"③", "③", "③", "③", "③", "③", "④"}},
+        {"longer than a page: pieces", 60, {"③", "③", "③", "③", "③", "③", "④"}, 11},
+        // Long enough for its rows to be read on several threads: the same pieces, every row's height read.
+        {"a thousand boreholes: pieces", 1000, QStringList(91, "③") << "④", 11},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -255,6 +258,8 @@ TEST(RowBlocks, ABlockLongerThanAPageGoesOnInPiecesThatSayTheirLayer)
         const TableRows rows = tableRows(kept);
         ASSERT_EQ(rows.firstCells.size(), c.boreholes + 1);
         EXPECT_EQ(rows.firstCells.filter(QRegularExpression("^[^^]")), c.labelsShown);
+        for (int k = 0; k < c.boreholes; ++k)
+            EXPECT_EQ(rows.firstCells[k] == "③", k % c.piece == 0) << k;
         // Rows of a piece keep together; the last row of a piece does not keep with the next piece.
         const auto keeping = rowKeeping(kept);
         for (qsizetype k = 0; k + 1 < rows.firstCells.size(); ++k)
