@@ -5,8 +5,8 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <condition_variable>
-#include <deque>
 #include <cstring>
+#include <deque>
 #include <exception>
 #include <memory>
 #include <mutex>
