@@ -202,18 +202,18 @@ DeflatedPiece deflatePiece(const std::string& text, const std::string& before, b
     piece.size = text.size();
     piece.crc = static_cast<std::uint32_t>(
         crc32(crc32(0, Z_NULL, 0), reinterpret_cast<const Bytef*>(text.data()), static_cast<uInt>(text.size())));
-    // Room for the worst case (the bound, and the few bytes that end a piece without ending the stream), kept only
-    // while the piece is deflated: the pieces are held until the last is done, at the length they came to.
-    const uLong room = deflateBound(&stream, static_cast<uLong>(text.size())) + 16;
-    const std::unique_ptr<Bytef[]> out(new Bytef[room]);
     stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
     stream.avail_in = static_cast<uInt>(text.size());
-    stream.next_out = out.get();
-    stream.avail_out = static_cast<uInt>(room);
-    const int status = deflate(&stream, last ? Z_FINISH : Z_SYNC_FLUSH);
-    if (status == Z_STREAM_ERROR || status == Z_MEM_ERROR || stream.avail_in != 0 || (last && status != Z_STREAM_END))
-        throw std::bad_alloc();
-    piece.deflated.assign(reinterpret_cast<const char*>(out.get()), stream.total_out);
+    const int flush = last ? Z_FINISH : Z_SYNC_FLUSH;
+    unsigned char out[64 * 1024];
+    do {
+        stream.next_out = out;
+        stream.avail_out = sizeof out;
+        const int status = deflate(&stream, flush);
+        if (status == Z_STREAM_ERROR || status == Z_MEM_ERROR)
+            throw std::bad_alloc();
+        piece.deflated.append(reinterpret_cast<const char*>(out), sizeof out - stream.avail_out);
+    } while (stream.avail_out == 0 || stream.avail_in > 0);
     return piece;
 }
 
