@@ -64,7 +64,7 @@ if ! cmp -s "$faces" /etc/fonts/conf.d/69-mirt-chinese-faces.conf; then
 fi
 
 jobs=$(nproc 2>/dev/null || echo 2)
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMIRT_BUILD_JOBS="$jobs" >/dev/null
 if [ "$mode" = programs ]; then
   cmake --build build -j "$jobs" --target mirt pellimor mirt-xlsreader
 else
