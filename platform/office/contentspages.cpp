@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPdfBookmarkModel>
 #include <QPdfDocument>
 #include <QPdfSelection>
@@ -11,7 +12,9 @@
 #include <QTemporaryDir>
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <cstring>
+#include <limits>
 #include <sstream>
 
 namespace office {
@@ -202,8 +205,18 @@ int fillContentsPageNumbers(std::vector<PackagePart>& parts, const std::vector<H
     return 0;
 }
 
+int contentsConversionTimeoutMs(qint64 packageBytes)
+{
+    constexpr qint64 base = 10 * 60000;
+    constexpr qint64 perMegabyte = 2 * 60000;
+    const qint64 megabytes = (std::max<qint64>(0, packageBytes) + (1 << 20) - 1) >> 20;
+    return int(std::min<qint64>(base + megabytes * perMegabyte, std::numeric_limits<int>::max()));
+}
+
 bool numberContentsPages(const QString& path, QString* error, officeconverter::Watch* watch, int timeoutMs)
 {
+    if (timeoutMs <= 0)
+        timeoutMs = contentsConversionTimeoutMs(QFileInfo(path).size());
     QTemporaryDir work(QDir::tempPath() + QStringLiteral("/mirt-contents-XXXXXX"));
     if (!work.isValid()) {
         *error = QStringLiteral("无法建立临时文件夹。");

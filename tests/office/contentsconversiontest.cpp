@@ -8,10 +8,17 @@
 #include "testsupport/standinconverter.h"
 #include "testsupport/testsupport.h"
 
+#include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include <signal.h>
+#include <unistd.h>
 
 namespace {
 
@@ -72,6 +79,123 @@ TEST(ContentsConversion, EndsWithoutNumbersWhenCancelledOutOfTimeOrFailed)
             EXPECT_TRUE(QTest::qWaitFor([id] { return processEnded(id); }, deadline))
                 << patience::ranOut(QStringLiteral("the converter's process %1").arg(id), deadline).toStdString();
     }
+}
+
+// The processes of process group `group` (the kept converter's helper and the suite it started).
+QList<qint64> groupMembers(qint64 group)
+{
+    QList<qint64> members;
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool number = false;
+        const qint64 pid = entry.toLongLong(&number);
+        if (!number)
+            continue;
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        // "pid (name) state ppid pgrp …"
+        const QByteArray line = stat.readAll();
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 2 && fields[2].toLongLong() == group && fields[0] != "Z")
+            members << pid;
+    }
+    return members;
+}
+
+QString writeText(const QTemporaryDir& dir, const QString& name, const QByteArray& text)
+{
+    const QString path = dir.filePath(name);
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(text);
+    return path;
+}
+
+QString fileText(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()).remove(QChar(0xfeff)).trimmed()
+                                          : QString();
+}
+
+const char* const kKeptChild = "MIRT_TEST_KEPT_CONVERTER_CHILD";
+
+// Run only as the child of the next test: converts once, says the kept converter's process and ends at once,
+// without the clean-up of a normal end, as a program that crashed or was killed does.
+TEST(OfficeConverter, ChildThatEndsWithoutCleaningUp)
+{
+    if (qEnvironmentVariableIsEmpty(kKeptChild))
+        GTEST_SKIP() << "run by OneKeptConverterTakesEveryJob";
+    QTemporaryDir dir;
+    QString error;
+    const auto made = officeconverter::convert(writeText(dir, "甲.txt", "甲"), "pdf", dir.filePath("out"), &error);
+    std::printf("kept %lld %d\n", officeconverter::keptConverterProcess(), made ? 1 : 0);
+    std::fflush(stdout);
+    ::_exit(0);
+}
+
+// Every job goes to one kept converter; a job it cannot do fails alone; a converter that ended is started again;
+// and the converter ends with the program that started it, however that program ends.
+TEST(OfficeConverter, OneKeptConverterTakesEveryJob)
+{
+    if (officeconverter::program().isEmpty())
+        GTEST_SKIP() << "no LibreOffice (tools/setup.sh installs it)";
+    const int deadline = patience::scaled(240000);
+    QTemporaryDir dir;
+    const QString text = QStringLiteral("txt:Text (encoded):UTF8");
+    QString error;
+    ASSERT_TRUE(officeconverter::convert(writeText(dir, "甲.txt", "第一份"), "pdf", dir.filePath("out"), &error,
+                                         deadline))
+        << error.toStdString();
+    const qint64 first = officeconverter::keptConverterProcess();
+    ASSERT_GT(first, 0) << "no converter was kept: the office suite's Python bridge (python3-uno) is missing? "
+                           "tools/setup.sh installs it";
+
+    const auto second = officeconverter::convert(writeText(dir, "乙.txt", "第二份"), text, dir.filePath("out"), &error,
+                                                 deadline);
+    ASSERT_TRUE(second) << error.toStdString();
+    EXPECT_EQ(fileText(*second), QStringLiteral("第二份"));
+    EXPECT_EQ(officeconverter::keptConverterProcess(), first);
+
+    // A document the suite cannot read fails with the suite's words; the next job finds the converter at work.
+    const QString broken = writeText(dir, "坏.docx", QByteArray("PK\3\4") + QByteArray(64, '\x7f'));
+    EXPECT_FALSE(officeconverter::convert(broken, "pdf", dir.filePath("out"), &error, deadline));
+    EXPECT_TRUE(error.startsWith(QStringLiteral("文档转换失败"))) << error.toStdString();
+    const auto third = officeconverter::convert(writeText(dir, "丙.txt", "第三份"), text, dir.filePath("out"), &error,
+                                                deadline);
+    ASSERT_TRUE(third) << error.toStdString();
+    EXPECT_EQ(fileText(*third), QStringLiteral("第三份"));
+    EXPECT_EQ(officeconverter::keptConverterProcess(), first);
+
+    // Ended from outside: the next job starts a new one.
+    ::kill(-pid_t(first), SIGKILL);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return groupMembers(first).isEmpty(); }, patience::scaled(5000)));
+    const auto fourth = officeconverter::convert(dir.filePath("甲.txt"), text, dir.filePath("again"), &error,
+                                                 deadline);
+    ASSERT_TRUE(fourth) << error.toStdString();
+    EXPECT_EQ(fileText(*fourth), QStringLiteral("第一份"));
+    EXPECT_NE(officeconverter::keptConverterProcess(), first);
+    EXPECT_GT(officeconverter::keptConverterProcess(), 0);
+
+    // A program that ends without cleaning up takes its converter with it.
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(kKeptChild), QStringLiteral("1"));
+    child.setProcessEnvironment(environment);
+    child.start(QFile::symLinkTarget(QStringLiteral("/proc/self/exe")),
+                {QStringLiteral("--gtest_filter=OfficeConverter.ChildThatEndsWithoutCleaningUp")});
+    ASSERT_TRUE(child.waitForFinished(deadline));
+    const QString said = QString::fromUtf8(child.readAllStandardOutput());
+    const qsizetype at = said.indexOf(QStringLiteral("kept "));
+    ASSERT_GE(at, 0) << said.toStdString();
+    const QStringList words = said.mid(at).section(u'\n', 0, 0).split(u' ');
+    ASSERT_EQ(words.size(), 3) << said.toStdString();
+    EXPECT_EQ(words[2], QStringLiteral("1")) << "the child's conversion failed";
+    const qint64 childConverter = words[1].toLongLong();
+    ASSERT_GT(childConverter, 0);
+    const int ending = patience::scaled(10000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return groupMembers(childConverter).isEmpty(); }, ending))
+        << patience::ranOut(QStringLiteral("the end of the converter of a program that ended"), ending).toStdString();
 }
 
 } // namespace
