@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSocketNotifier>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -18,6 +19,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <memory>
 #include <cerrno>
 #include <vector>
 
@@ -185,6 +187,59 @@ for line in sys.stdin:
 quit_all()
 )PY";
 
+// A new profile is given the settings a conversion wants before the suite's first start in it: the suite's own
+// version as the last one run, so that it does not take each start for the first after an upgrade (which runs a
+// long series of drawing tests before anything else), and no recovery data kept. The suite adds the rest.
+void seedProfile(const QString& profile, const QString& soffice)
+{
+    const QString settings = profile + QStringLiteral("/user/registrymodifications.xcu");
+    QString version;
+    QFile bootstrap(QFileInfo(QFileInfo(soffice).canonicalFilePath()).path() + QStringLiteral("/bootstraprc"));
+    if (bootstrap.open(QIODevice::ReadOnly)) {
+        static const QRegularExpression key(QStringLiteral("^ProductKey=.*?(\\d+\\.\\d+)\\s*$"),
+                                            QRegularExpression::MultilineOption);
+        version = key.match(QString::fromUtf8(bootstrap.readAll())).captured(1);
+    }
+    const auto item = [](const char* path, const char* name, const QString& value) {
+        return QStringLiteral("<item oor:path=\"%1\"><prop oor:name=\"%2\" oor:op=\"fuse\"><value>%3</value></prop></item>\n")
+            .arg(QLatin1String(path), QLatin1String(name), value);
+    };
+    QString text = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<oor:items "
+                                  "xmlns:oor=\"http://openoffice.org/2001/registry\" "
+                                  "xmlns:xs=\"http://www.w3.org/2001/XMLSchema\" "
+                                  "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">\n");
+    if (!version.isEmpty())
+        text += item("/org.openoffice.Setup/Product", "ooSetupLastVersion", version);
+    text += item("/org.openoffice.Office.Recovery/AutoSave", "Enabled", QStringLiteral("false"));
+    text += item("/org.openoffice.Office.Recovery/RecoveryInfo", "Enabled", QStringLiteral("false"));
+    text += QStringLiteral("</oor:items>\n");
+    QDir().mkpath(QFileInfo(settings).path());
+    QFile file(settings);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(text.toUtf8());
+}
+
+// A private profile of this process for one suite: another suite (found instead, as a test may ask) gets a new one.
+class Profile {
+public:
+    // The profile's folder, made and seeded for `soffice` when needed; empty when no folder can be made.
+    QString folderFor(const QString& soffice)
+    {
+        if (!m_folder || m_program != soffice) {
+            m_folder = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/mirt-office-profile-XXXXXX"));
+            m_program = soffice;
+            if (!m_folder->isValid())
+                return {};
+            seedProfile(m_folder->path(), soffice);
+        }
+        return m_folder->isValid() ? m_folder->path() : QString();
+    }
+
+private:
+    std::unique_ptr<QTemporaryDir> m_folder;
+    QString m_program;
+};
+
 // A Python that can talk to the suite: the one shipped with the suite (its own builds bring one), else the
 // system's, for which the distribution builds its Python bridge (a python3 earlier on the search path may be
 // another version, without it).
@@ -205,7 +260,7 @@ public:
 
     ~KeptConverter() { stop(); }
 
-    QTemporaryDir profile{QDir::tempPath() + QStringLiteral("/mirt-office-profile-XXXXXX")};
+    Profile profile;
     // Set for good when this machine cannot keep a converter (no Python bridge): each job then starts the suite.
     bool unavailable = false;
 
@@ -226,7 +281,8 @@ public:
     {
         stop();
         const QString python = bridgePython(soffice);
-        if (python.isEmpty() || !profile.isValid()) {
+        const QString folder = profile.folderFor(soffice);
+        if (python.isEmpty() || folder.isEmpty()) {
             unavailable = python.isEmpty();
             return false;
         }
@@ -241,7 +297,7 @@ public:
                                         .toUtf8();
         std::vector<QByteArray> args = {QFile::encodeName(python), "-I", "-c", kServerScript,
                                         QFile::encodeName(soffice),
-                                        QUrl::fromLocalFile(profile.path()).toEncoded(), pipeName};
+                                        QUrl::fromLocalFile(folder).toEncoded(), pipeName};
         std::vector<char*> argv;
         for (QByteArray& a : args)
             argv.push_back(a.data());
@@ -527,10 +583,10 @@ std::optional<QString> convert(const QString& input, const QString& filter, cons
     // A profile of this process's own, apart from the kept converter's (a second suite on one profile would hand
     // its job to the first): conversions never wait for, or change, the user's running office program, nor another
     // copy of this program converting at the same time.
-    static QTemporaryDir profileDir(QDir::tempPath() + QStringLiteral("/mirt-office-profile-XXXXXX"));
-    if (!profileDir.isValid())
+    static Profile ownProfile;
+    const QString profile = ownProfile.folderFor(converter);
+    if (profile.isEmpty())
         return fail(QStringLiteral("无法建立临时文件夹。"));
-    const QString profile = profileDir.path();
 
     QProcess process;
     process.setProgram(converter);

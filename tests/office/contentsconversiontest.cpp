@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -116,6 +117,35 @@ QString fileText(const QString& path)
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()).remove(QChar(0xfeff)).trimmed()
                                           : QString();
+}
+
+// The suite takes every start in a profile whose last version run is not its own for the first after an upgrade,
+// and then runs a long series of drawing tests before it converts anything: a new profile names the installed
+// version before the suite's first start in it.
+TEST(OfficeConverter, ANewProfileNamesTheInstalledVersion)
+{
+    StandInConverter converter(QStringLiteral(
+        "for a in \"$@\"; do case \"$a\" in -env:UserInstallation=file://*)\n"
+        "  cp \"${a#-env:UserInstallation=file://}/user/registrymodifications.xcu\" \"$(dirname \"$0\")/seen.xcu\";;\n"
+        "esac; done\nexit 1"));
+    const QString folder = QFileInfo(converter.path()).path();
+    {
+        QFile bootstrap(folder + QStringLiteral("/bootstraprc"));
+        ASSERT_TRUE(bootstrap.open(QIODevice::WriteOnly));
+        bootstrap.write("[Bootstrap]\r\nInstallMode=<installmode>\r\nProductKey=LibreOffice 7.4\r\n");
+    }
+    launcher::RecordingLauncher programs;
+    converter.installIn(programs);
+    launcher::ScopedLauncher scoped(&programs);
+    QTemporaryDir dir;
+    QString error;
+    EXPECT_FALSE(officeconverter::convert(writeText(dir, "甲.txt", "甲"), "pdf", dir.filePath("out"), &error,
+                                          patience::scaled(60000)));
+    const QString seen = fileText(folder + QStringLiteral("/seen.xcu"));
+    EXPECT_TRUE(seen.contains(QStringLiteral(
+        "<item oor:path=\"/org.openoffice.Setup/Product\"><prop oor:name=\"ooSetupLastVersion\" oor:op=\"fuse\">"
+        "<value>7.4</value></prop></item>")))
+        << seen.toStdString();
 }
 
 const char* const kKeptChild = "MIRT_TEST_KEPT_CONVERTER_CHILD";

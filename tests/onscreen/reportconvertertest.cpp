@@ -35,7 +35,7 @@ TEST(ReportConverter, TheSecondReportOfARunIsNumberedByTheConverterTheFirstStart
 
     QTemporaryDir projects;
     const QString examples = QStringLiteral(MIRT_DATA_SOURCE_DIR "/../examples/");
-    for (const QString name : {QStringLiteral("example-project.txt"),
+    for (const QString& name : {QStringLiteral("example-project.txt"),
                                QStringLiteral("example-project—土工试验成果汇总表.xls"),
                                QStringLiteral("example-project—水质分析成果.xls")}) {
         ASSERT_TRUE(QFile::copy(examples + name, projects.filePath(name))) << name.toStdString();
