@@ -252,8 +252,8 @@ QString bridgePython(const QString& soffice)
     return launcher::service().findProgram(QStringLiteral("python3"));
 }
 
-// The one kept converter of this process, and its private profile. The profile outlives the converter that
-// uses it (members end in reverse order).
+// The one kept converter of this process, and its private profile. The converter is stopped before its profile
+// is removed.
 class KeptConverter {
 public:
     enum class Answer { Done, Failed, Died, Cancelled, TimedOut };

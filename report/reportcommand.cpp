@@ -11,8 +11,6 @@
 #include "report/reportchapters.h"
 #include "settings/settingsrecord.h"
 
-#include <QFileInfo>
-
 namespace report {
 
 namespace {
@@ -49,7 +47,7 @@ void numbercontentspages(const QString& written)
     window.showRunning(0);
     QString error;
     // The limit grows with the report: a long one takes the converter long to lay out.
-    const int timeoutMs = office::contentsConversionTimeoutMs(QFileInfo(written).size());
+    const int timeoutMs = office::contentsConversionTimeoutMs(written);
     const bool numbered = office::numberContentsPages(written, &error, &watch, timeoutMs);
     window.setCancellable(false);
     if (numbered)

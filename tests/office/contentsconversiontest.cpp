@@ -3,6 +3,7 @@
 // without numbers.
 #include "platform/office/contentspages.h"
 #include "platform/officeconverter.h"
+#include "tests/office/docxbuilder.h"
 #include "testsupport/patience.h"
 #include "testsupport/recordinglauncher.h"
 #include "testsupport/standinconverter.h"
@@ -79,6 +80,35 @@ TEST(ContentsConversion, EndsWithoutNumbersWhenCancelledOutOfTimeOrFailed)
         for (const qint64 id : ids)
             EXPECT_TRUE(QTest::qWaitFor([id] { return processEnded(id); }, deadline))
                 << patience::ranOut(QStringLiteral("the converter's process %1").arg(id), deadline).toStdString();
+    }
+}
+
+// The page-number step's time limit grows with the report's text as written (a long report compresses to little,
+// so its package's size says nothing): ten minutes and two more for each started megabyte.
+TEST(ContentsConversion, TheTimeLimitGrowsWithTheReportsText)
+{
+    const struct Case {
+        const char* what;
+        int textBytes; // the length of the one paragraph's text; -1: no package at all
+        int minutes;
+    } cases[] = {
+        {"no package", -1, 12},
+        {"a short report", 100, 12},
+        {"a text part just over a megabyte", 1 << 20, 14},
+        {"a text part as long as a 1,000-borehole report's", 3600000, 18},
+    };
+    QTemporaryDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = dir.filePath(QStringLiteral("%1.docx").arg(c.textBytes));
+        if (c.textBytes < 0) {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("PK\3\4 a report as typed");
+        } else {
+            docx::write(path, docx::para(docx::run(QString(c.textBytes, u'x'))));
+        }
+        EXPECT_EQ(office::contentsConversionTimeoutMs(path), c.minutes * 60000);
     }
 }
 
