@@ -38,7 +38,8 @@ TEST(ContentsConversion, EndsWithoutNumbersWhenCancelledOutOfTimeOrFailed)
     } cases[] = {
         {"cancelled while the converter's child works", StandInConverter::slowChild(60), 600000, true,
          Ending::Cancelled, "文档转换已取消"},
-        {"out of time", StandInConverter::slowChild(60), 300, false, Ending::TimedOut, "文档转换超时"},
+        // Time enough for the converter to be started (by the helper that keeps it), not for it to finish.
+        {"out of time", StandInConverter::slowChild(60), 8000, false, Ending::TimedOut, "文档转换超时"},
         {"the converter fails", QStringLiteral("echo 无法打开 >&2\nexit 1"), 600000, false, Ending::Finished,
          "文档转换失败"},
     };
