@@ -1,7 +1,9 @@
 // The steps that follow the typing of a report, measured apart from it: the pass that keeps the rows of each layer
 // block together (on the typed tree, before every document is written) and the page count of the table of contents
 // (a headless conversion by LibreOffice, the PDF's outline and footers read, the package rewritten), for the A4
-// report of the example project and of a generated 200-borehole project.
+// report of the example project and of a generated 200-borehole project. The page count goes to the converter kept
+// for the run; beside it stands what each report paid before: the same typed report converted to PDF by a LibreOffice
+// process started for it (its profile made by an untimed first start).
 #include "platform/installroot.h"
 #include "platform/office/contentspages.h"
 #include "platform/office/worddocument.h"
@@ -14,7 +16,9 @@
 
 #include <QFile>
 #include <QGuiApplication>
+#include <QProcess>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <benchmark/benchmark.h>
 
 #include <optional>
@@ -98,6 +102,33 @@ void BM_ContentsPageNumbers(benchmark::State& state)
     measureOnTypedReport(state, office::numberContentsPages, true);
 }
 BENCHMARK(BM_ContentsPageNumbers)->Arg(0)->Arg(200)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// The conversion alone, by a LibreOffice process of its own for each document.
+bool freshConversion(const QString& path, QString* error)
+{
+    static QTemporaryDir work;
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(officeconverter::program(),
+                  {QStringLiteral("-env:UserInstallation=")
+                       + QUrl::fromLocalFile(work.filePath(QStringLiteral("profile"))).toString(),
+                   QStringLiteral("--headless"), QStringLiteral("--norestore"), QStringLiteral("--convert-to"),
+                   QStringLiteral("pdf"), QStringLiteral("--outdir"), work.filePath(QStringLiteral("out")), path});
+    if (process.waitForFinished(600000) && process.exitCode() == 0)
+        return true;
+    *error = QString::fromLocal8Bit(process.readAll());
+    return false;
+}
+
+void BM_FreshOfficeConversion(benchmark::State& state)
+{
+    if (officeconverter::program().isEmpty()) {
+        state.SkipWithError("no LibreOffice (tools/setup.sh installs it)");
+        return;
+    }
+    measureOnTypedReport(state, freshConversion, true);
+}
+BENCHMARK(BM_FreshOfficeConversion)->Arg(0)->Arg(200)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -10,13 +10,27 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QTimer>
+#include <QRegularExpression>
+#include <QSocketNotifier>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QUrl>
 
+#include <algorithm>
+#include <atomic>
+#include <memory>
+#include <cerrno>
+#include <vector>
+
+#include <poll.h>
 #include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+extern char** environ;
 
 namespace officeconverter {
 namespace {
@@ -74,6 +88,406 @@ QString cacheFolder()
     return folder;
 }
 
+
+// The helper that keeps one office process for the whole run. It starts the office suite listening on a private
+// pipe, connects to it and answers one line per request read from its standard input: "ready" once the suite
+// listens ("fail …" when it cannot), then "done" or "error …" for each "<input URL>\t<output URL>\t<filter>\t<options>".
+// Documents are opened hidden, read-only and with macros never run, and closed after each job. At the end of its
+// input (this program ended or let it go) or on SIGTERM/SIGHUP it kills its process group, the suite with it.
+const char* const kServerScript = R"PY(
+import os, signal, subprocess, sys, time
+
+def quit_all(*_):
+    try:
+        os.killpg(os.getpgrp(), signal.SIGKILL)
+    finally:
+        os._exit(1)
+
+signal.signal(signal.SIGTERM, quit_all)
+signal.signal(signal.SIGHUP, quit_all)
+
+def answer(text):
+    sys.stdout.write(" ".join(text.split()) + "\n")
+    sys.stdout.flush()
+
+try:
+    import uno
+    from com.sun.star.beans import PropertyValue
+    from com.sun.star.connection import NoConnectException
+except Exception as e:
+    answer("fail no-uno " + str(e))
+    sys.exit(3)
+
+soffice, profile, pipe = sys.argv[1:4]
+office = subprocess.Popen(
+    [soffice, "-env:UserInstallation=" + profile, "--headless", "--invisible", "--norestore", "--nologo",
+     "--nodefault", "--nolockcheck", "--accept=pipe,name=" + pipe + ";urp;StarOffice.ComponentContext"],
+    stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+local = uno.getComponentContext()
+resolver = local.ServiceManager.createInstanceWithContext("com.sun.star.bridge.UnoUrlResolver", local)
+context = None
+while context is None:
+    try:
+        context = resolver.resolve("uno:pipe,name=" + pipe + ";urp;StarOffice.ComponentContext")
+    except NoConnectException:
+        if office.poll() is not None:
+            answer("fail office ended %d" % office.returncode)
+            quit_all()
+        time.sleep(0.05)
+desktop = context.ServiceManager.createInstanceWithContext("com.sun.star.frame.Desktop", context)
+
+def prop(name, value):
+    p = PropertyValue()
+    p.Name = name
+    p.Value = value
+    return p
+
+PDF = [("com.sun.star.text.WebDocument", "writer_web_pdf_Export"),
+       ("com.sun.star.text.GlobalDocument", "writer_globaldocument_pdf_Export"),
+       ("com.sun.star.text.GenericTextDocument", "writer_pdf_Export"),
+       ("com.sun.star.sheet.SpreadsheetDocument", "calc_pdf_Export"),
+       ("com.sun.star.presentation.PresentationDocument", "impress_pdf_Export"),
+       ("com.sun.star.drawing.DrawingDocument", "draw_pdf_Export")]
+
+answer("ready")
+for line in sys.stdin:
+    fields = line.rstrip("\n").split("\t")
+    if len(fields) != 4:
+        answer("error bad request")
+        continue
+    source, target, filter_name, options = fields
+    document = None
+    try:
+        document = desktop.loadComponentFromURL(source, "_blank", 0, (
+            prop("Hidden", True), prop("ReadOnly", True), prop("MacroExecutionMode", 0),
+            prop("UpdateDocMode", 0)))
+        if document is None:
+            raise RuntimeError("the document cannot be read")
+        if not filter_name:
+            filter_name = next((f for s, f in PDF if document.supportsService(s)), "")
+        store = [prop("FilterName", filter_name), prop("Overwrite", True)]
+        if options:
+            store.append(prop("FilterOptions", options))
+        document.storeToURL(target, tuple(store))
+        answer("done")
+    except Exception as e:
+        answer("error " + type(e).__name__ + ": " + str(getattr(e, "Message", e)))
+        if office.poll() is not None:
+            quit_all()
+    finally:
+        if document is not None:
+            try:
+                document.close(True)
+            except Exception:
+                try:
+                    document.dispose()
+                except Exception:
+                    pass
+quit_all()
+)PY";
+
+// A new profile is given the settings a conversion wants before the suite's first start in it: the suite's own
+// version as the last one run, so that it does not take each start for the first after an upgrade (which runs a
+// long series of drawing tests before anything else), and no recovery data kept. The suite adds the rest.
+void seedProfile(const QString& profile, const QString& soffice)
+{
+    const QString settings = profile + QStringLiteral("/user/registrymodifications.xcu");
+    QString version;
+    QFile bootstrap(QFileInfo(QFileInfo(soffice).canonicalFilePath()).path() + QStringLiteral("/bootstraprc"));
+    if (bootstrap.open(QIODevice::ReadOnly)) {
+        static const QRegularExpression key(QStringLiteral("^ProductKey=.*?(\\d+\\.\\d+)\\s*$"),
+                                            QRegularExpression::MultilineOption);
+        version = key.match(QString::fromUtf8(bootstrap.readAll())).captured(1);
+    }
+    const auto item = [](const char* path, const char* name, const QString& value) {
+        return QStringLiteral("<item oor:path=\"%1\"><prop oor:name=\"%2\" oor:op=\"fuse\"><value>%3</value></prop></item>\n")
+            .arg(QLatin1String(path), QLatin1String(name), value);
+    };
+    QString text = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<oor:items "
+                                  "xmlns:oor=\"http://openoffice.org/2001/registry\" "
+                                  "xmlns:xs=\"http://www.w3.org/2001/XMLSchema\" "
+                                  "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">\n");
+    if (!version.isEmpty())
+        text += item("/org.openoffice.Setup/Product", "ooSetupLastVersion", version);
+    text += item("/org.openoffice.Office.Recovery/AutoSave", "Enabled", QStringLiteral("false"));
+    text += item("/org.openoffice.Office.Recovery/RecoveryInfo", "Enabled", QStringLiteral("false"));
+    text += QStringLiteral("</oor:items>\n");
+    QDir().mkpath(QFileInfo(settings).path());
+    QFile file(settings);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(text.toUtf8());
+}
+
+// A private profile of this process for one suite: another suite (found instead, as a test may ask) gets a new one.
+class Profile {
+public:
+    // The profile's folder, made and seeded for `soffice` when needed; empty when no folder can be made.
+    QString folderFor(const QString& soffice)
+    {
+        if (!m_folder || m_program != soffice) {
+            m_folder = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/mirt-office-profile-XXXXXX"));
+            m_program = soffice;
+            if (!m_folder->isValid())
+                return {};
+            seedProfile(m_folder->path(), soffice);
+        }
+        return m_folder->isValid() ? m_folder->path() : QString();
+    }
+
+private:
+    std::unique_ptr<QTemporaryDir> m_folder;
+    QString m_program;
+};
+
+// A Python that can talk to the suite: the one shipped with the suite (its own builds bring one), else the
+// system's, for which the distribution builds its Python bridge (a python3 earlier on the search path may be
+// another version, without it).
+QString bridgePython(const QString& soffice)
+{
+    const QString besideSuite = QFileInfo(QFileInfo(soffice).canonicalFilePath()).path() + QStringLiteral("/python");
+    for (const QString& candidate : {besideSuite, QStringLiteral("/usr/bin/python3")})
+        if (QFileInfo(candidate).isExecutable())
+            return candidate;
+    return launcher::service().findProgram(QStringLiteral("python3"));
+}
+
+// The one kept converter of this process, and its private profile. The converter is stopped before its profile
+// is removed.
+class KeptConverter {
+public:
+    enum class Answer { Done, Failed, Died, Cancelled, TimedOut };
+
+    ~KeptConverter() { stop(); }
+
+    Profile profile;
+    // Set for good when this machine cannot keep a converter (no Python bridge): each job then starts the suite.
+    bool unavailable = false;
+
+    bool running()
+    {
+        if (m_pid <= 0)
+            return false;
+        int status = 0;
+        if (::waitpid(m_pid, &status, WNOHANG) == 0)
+            return true;
+        m_pid = -1; // ended on its own: reaped
+        stop();
+        return false;
+    }
+
+    // Starts the helper (which starts the suite) without waiting for it. False when it cannot be started.
+    bool start(const QString& soffice)
+    {
+        stop();
+        const QString python = bridgePython(soffice);
+        const QString folder = profile.folderFor(soffice);
+        if (python.isEmpty() || folder.isEmpty()) {
+            unavailable = python.isEmpty();
+            return false;
+        }
+        int ends[2];
+        if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0)
+            return false;
+        static std::atomic<int> serial{0};
+        const QByteArray pipeName = QStringLiteral("mirt-office-%1-%2-%3")
+                                        .arg(::getpid())
+                                        .arg(++serial)
+                                        .arg(QDateTime::currentMSecsSinceEpoch())
+                                        .toUtf8();
+        std::vector<QByteArray> args = {QFile::encodeName(python), "-I", "-c", kServerScript,
+                                        QFile::encodeName(soffice),
+                                        QUrl::fromLocalFile(folder).toEncoded(), pipeName};
+        std::vector<char*> argv;
+        for (QByteArray& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        // In a process group of its own (the suite joins it), so that it is stopped as a whole; the socket is
+        // its standard input and output, and closes when this program ends however it ends.
+        posix_spawn_file_actions_t actions;
+        posix_spawnattr_t attributes;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, ends[1], 0);
+        posix_spawn_file_actions_adddup2(&actions, ends[1], 1);
+        posix_spawnattr_init(&attributes);
+        posix_spawnattr_setpgroup(&attributes, 0);
+        sigset_t defaults;
+        sigemptyset(&defaults);
+        sigaddset(&defaults, SIGPIPE);
+        sigaddset(&defaults, SIGTERM);
+        sigaddset(&defaults, SIGHUP);
+        posix_spawnattr_setsigdefault(&attributes, &defaults);
+        sigset_t none;
+        sigemptyset(&none);
+        posix_spawnattr_setsigmask(&attributes, &none);
+        posix_spawnattr_setflags(&attributes,
+                                 POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+        pid_t pid = -1;
+        const int spawned = ::posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        posix_spawnattr_destroy(&attributes);
+        ::close(ends[1]);
+        if (spawned != 0) {
+            ::close(ends[0]);
+            return false;
+        }
+        m_pid = pid;
+        m_program = soffice;
+        m_socket = ends[0];
+        m_ready = false;
+        m_received.clear();
+        return true;
+    }
+
+    void stop()
+    {
+        if (m_pid > 0) {
+            ::kill(-m_pid, SIGKILL);
+            ::kill(m_pid, SIGKILL);
+            ::waitpid(m_pid, nullptr, 0);
+            m_pid = -1;
+        }
+        if (m_socket >= 0) {
+            ::close(m_socket);
+            m_socket = -1;
+        }
+        m_ready = false;
+        m_received.clear();
+    }
+
+    // Runs one job: waits for the helper to be ready when it has only just started, sends the request and waits
+    // for its answer (with `watch`, in an event loop). `said` takes the helper's words on failure.
+    Answer run(const QByteArray& request, int timeoutMs, Watch* watch, QString* said)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        QByteArray line;
+        if (!m_ready) {
+            const Answer started = readLine(&line, clock, timeoutMs, watch);
+            if (started != Answer::Done)
+                return started;
+            if (line != "ready") {
+                *said = QString::fromUtf8(line);
+                if (line.startsWith("fail no-uno"))
+                    unavailable = true;
+                stop();
+                return Answer::Died;
+            }
+            m_ready = true;
+        }
+        if (::send(m_socket, request.constData(), size_t(request.size()), MSG_NOSIGNAL) != request.size()) {
+            stop();
+            return Answer::Died;
+        }
+        const Answer answered = readLine(&line, clock, timeoutMs, watch);
+        if (answered != Answer::Done)
+            return answered;
+        if (line == "done")
+            return Answer::Done;
+        *said = QString::fromUtf8(line.startsWith("error ") ? line.mid(6) : line);
+        return Answer::Failed;
+    }
+
+    qint64 processId() const { return m_pid; }
+    // The suite it was started with.
+    const QString& program() const { return m_program; }
+    bool ready() const { return m_ready; }
+
+private:
+    // Takes one line from the helper. Died when it ended (it is then stopped); Cancelled and TimedOut stop it too,
+    // as the suite may be laying out a document it would go on with.
+    Answer readLine(QByteArray* line, const QElapsedTimer& clock, int timeoutMs, Watch* watch)
+    {
+        Answer result = Answer::Done;
+        const auto take = [&]() -> bool { // true when a line is complete or the helper ended
+            char buffer[4096];
+            for (;;) {
+                const ssize_t n = ::recv(m_socket, buffer, sizeof buffer, MSG_DONTWAIT);
+                if (n > 0) {
+                    m_received.append(buffer, n);
+                    continue;
+                }
+                if (n == 0) {
+                    result = Answer::Died;
+                    return true;
+                }
+                if (errno == EINTR)
+                    continue;
+                if (errno != EAGAIN && errno != EWOULDBLOCK)
+                    result = Answer::Died;
+                break;
+            }
+            return result == Answer::Died || m_received.contains('\n');
+        };
+        bool complete = take();
+        if (!complete && !watch) {
+            while (!complete) {
+                const qint64 left = timeoutMs - clock.elapsed();
+                if (left <= 0) {
+                    result = Answer::TimedOut;
+                    break;
+                }
+                pollfd wanted{m_socket, POLLIN, 0};
+                if (::poll(&wanted, 1, int(std::min<qint64>(left, 1000))) < 0 && errno != EINTR) {
+                    result = Answer::Died;
+                    break;
+                }
+                complete = take();
+            }
+        } else if (!complete) {
+            QEventLoop loop;
+            QSocketNotifier readable(qintptr(m_socket), QSocketNotifier::Read);
+            QObject::connect(&readable, &QSocketNotifier::activated, &loop, [&] {
+                if (take())
+                    loop.quit();
+            });
+            QTimer ticks;
+            ticks.setInterval(100);
+            QObject::connect(&ticks, &QTimer::timeout, watch, [&] { emit watch->running(clock.elapsed()); });
+            QTimer deadline;
+            deadline.setSingleShot(true);
+            QObject::connect(&deadline, &QTimer::timeout, &loop, [&] {
+                result = Answer::TimedOut;
+                loop.quit();
+            });
+            QObject::connect(watch, &Watch::cancelling, &loop, [&] {
+                result = Answer::Cancelled;
+                loop.quit();
+            });
+            ticks.start();
+            deadline.start(int(std::max<qint64>(1, timeoutMs - clock.elapsed())));
+            if (watch->ending() != Watch::Ending::Cancelled)
+                loop.exec();
+            if (watch->ending() == Watch::Ending::Cancelled)
+                result = Answer::Cancelled;
+        }
+        if (result != Answer::Done) {
+            stop();
+            return result;
+        }
+        const qsizetype end = m_received.indexOf('\n');
+        *line = m_received.left(end);
+        m_received.remove(0, end + 1);
+        return Answer::Done;
+    }
+
+    pid_t m_pid = -1;
+    QString m_program;
+    int m_socket = -1;
+    bool m_ready = false;
+    QByteArray m_received;
+};
+
+KeptConverter& kept()
+{
+    static KeptConverter converter;
+    return converter;
+}
+
+// One job at a time goes to the kept converter; a job that finds it busy (another thread, or a conversion asked
+// for while another one's progress window runs its event loop) starts the suite of its own.
+std::atomic<bool> keptBusy{false};
+
 } // namespace
 
 void Watch::cancel()
@@ -109,12 +523,70 @@ std::optional<QString> convert(const QString& input, const QString& filter, cons
     if (!source.isFile())
         return fail(QStringLiteral("文件不存在：%1").arg(input));
     QDir().mkpath(outputFolder);
-    // A profile of this process's own: conversions never wait for, or change, the user's running office program,
-    // nor another copy of this program converting at the same time.
-    static QTemporaryDir profileDir(QDir::tempPath() + QStringLiteral("/mirt-office-profile-XXXXXX"));
-    if (!profileDir.isValid())
+    if (watch && watch->ending() == Watch::Ending::Cancelled)
+        return fail(QStringLiteral("文档转换已取消：%1").arg(input));
+    const QString extension = filter.section(u':', 0, 0);
+    const QString made = QDir(outputFolder).filePath(source.completeBaseName() + u'.' + extension);
+    QElapsedTimer clock;
+    clock.start();
+
+    // The kept converter first: the suite's start-up is paid once per run, not per document.
+    KeptConverter& office = kept();
+    const QString filterName = filter.section(u':', 1, 1);
+    bool idle = false;
+    if (!office.unavailable && (extension == QLatin1String("pdf") || !filterName.isEmpty())
+        && keptBusy.compare_exchange_strong(idle, true)) {
+        struct Release {
+            ~Release() { keptBusy = false; }
+        } release;
+        const QByteArray request = QUrl::fromLocalFile(source.absoluteFilePath()).toEncoded() + '\t'
+                                   + QUrl::fromLocalFile(QFileInfo(made).absoluteFilePath()).toEncoded() + '\t'
+                                   + filterName.toUtf8() + '\t' + filter.section(u':', 2).toUtf8() + '\n';
+        // The suite installed (or found) now may not be the one the kept converter runs.
+        if (office.running() && office.program() != converter)
+            office.stop();
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            const bool reused = office.running();
+            if (!reused && !office.start(converter))
+                break;
+            QString said;
+            const auto answer = office.run(request, int(std::max<qint64>(1, timeoutMs - clock.elapsed())), watch,
+                                           &said);
+            if (watch && answer != KeptConverter::Answer::Died)
+                watch->m_ending = answer == KeptConverter::Answer::Cancelled  ? Watch::Ending::Cancelled
+                                  : answer == KeptConverter::Answer::TimedOut ? Watch::Ending::TimedOut
+                                                                              : Watch::Ending::Finished;
+            switch (answer) {
+            case KeptConverter::Answer::Done:
+                if (QFileInfo(made).isFile())
+                    return made;
+                return fail(QStringLiteral("文档转换失败：%1").arg(input));
+            case KeptConverter::Answer::Failed:
+                return fail(QStringLiteral("文档转换失败：%1\n%2").arg(input, said.left(300)));
+            case KeptConverter::Answer::Cancelled:
+                return fail(QStringLiteral("文档转换已取消：%1").arg(input));
+            case KeptConverter::Answer::TimedOut:
+                return fail(QStringLiteral("文档转换超时：%1").arg(input));
+            case KeptConverter::Answer::Died:
+                // A converter kept from earlier jobs may have ended meanwhile: the job goes to a new one. One
+                // that ended while starting leaves the job to a suite of its own, which says why it fails.
+                if (!reused)
+                    attempt = 2;
+                break;
+            }
+        }
+        if (watch && watch->ending() != Watch::Ending::Running)
+            watch->m_ending = Watch::Ending::Running;
+    }
+    const int left = int(std::max<qint64>(1, timeoutMs - clock.elapsed()));
+
+    // A profile of this process's own, apart from the kept converter's (a second suite on one profile would hand
+    // its job to the first): conversions never wait for, or change, the user's running office program, nor another
+    // copy of this program converting at the same time.
+    static Profile ownProfile;
+    const QString profile = ownProfile.folderFor(converter);
+    if (profile.isEmpty())
         return fail(QStringLiteral("无法建立临时文件夹。"));
-    const QString profile = profileDir.path();
 
     QProcess process;
     process.setProgram(converter);
@@ -124,8 +596,6 @@ std::optional<QString> convert(const QString& input, const QString& filter, cons
                           source.absoluteFilePath()});
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.setChildProcessModifier([] { ::setpgid(0, 0); });
-    if (watch && watch->ending() == Watch::Ending::Cancelled)
-        return fail(QStringLiteral("文档转换已取消：%1").arg(input));
     process.start();
     if (!process.waitForStarted(10000)) {
         if (watch)
@@ -134,8 +604,8 @@ std::optional<QString> convert(const QString& input, const QString& filter, cons
     }
     Watch::Ending ending = Watch::Ending::Finished;
     if (watch)
-        ending = waitWatched(process, *watch, timeoutMs);
-    else if (!process.waitForFinished(timeoutMs))
+        ending = waitWatched(process, *watch, left);
+    else if (!process.waitForFinished(left))
         ending = Watch::Ending::TimedOut;
     if (watch)
         watch->m_ending = ending;
@@ -147,12 +617,30 @@ std::optional<QString> convert(const QString& input, const QString& filter, cons
         stopConverter(process);
         return fail(QStringLiteral("文档转换超时：%1").arg(input));
     }
-    const QString extension = filter.section(u':', 0, 0);
-    const QString made = QDir(outputFolder).filePath(source.completeBaseName() + u'.' + extension);
     if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0 || !QFileInfo(made).isFile())
         return fail(QStringLiteral("文档转换失败：%1\n%2")
                         .arg(input, QString::fromLocal8Bit(process.readAll()).trimmed().left(300)));
     return made;
+}
+
+void startKeptConverter()
+{
+    const QString converter = program();
+    KeptConverter& office = kept();
+    bool idle = false;
+    if (converter.isEmpty() || office.unavailable || !keptBusy.compare_exchange_strong(idle, true))
+        return;
+    if (office.running() && office.program() != converter)
+        office.stop();
+    if (!office.running())
+        office.start(converter);
+    keptBusy = false;
+}
+
+qint64 keptConverterProcess()
+{
+    KeptConverter& office = kept();
+    return office.running() && office.ready() ? office.processId() : 0;
 }
 
 std::optional<QString> pdfPreview(const QString& input, QString* error)

@@ -14,6 +14,11 @@ QString program();
 
 class Watch;
 
+// Conversions go to one converter kept for the whole run (started by the first of them, or earlier by
+// startKeptConverter): the suite's start-up is paid once, not per document. It runs with a private profile, ends
+// when this program ends (however it ends), is started again when it ended, and is stopped when a job is cancelled
+// or runs out of time. Where it cannot be kept (no Python bridge of the suite) each job starts the suite itself.
+//
 // Converts `input` into `outputFolder` to `filter` ("pdf", "txt:Text (encoded):UTF8", …) and returns the path of
 // the file made. Nothing, with `error` saying why, when there is no converter, the conversion fails or it runs
 // longer than `timeoutMs`. Without `watch` the caller waits blocked; with it, see Watch.
@@ -41,6 +46,13 @@ private:
     friend std::optional<QString> convert(const QString&, const QString&, const QString&, QString*, int, Watch*);
     Ending m_ending = Ending::Running;
 };
+
+// Starts the kept converter in the background, when none runs, so that a conversion soon to come finds it started.
+void startKeptConverter();
+
+// The process of the kept converter once it has answered, else 0: a run that keeps it shows the same process for
+// every job.
+qint64 keptConverterProcess();
 
 // A PDF preview of `input`, kept in the user's cache and made again when the file changed.
 std::optional<QString> pdfPreview(const QString& input, QString* error = nullptr);

@@ -16,14 +16,14 @@ namespace report {
 namespace {
 
 // What the user is told when the contents stay without page numbers.
-QString unnumberedcontentsmessage(officeconverter::Watch::Ending ending, const QString& error)
+QString unnumberedcontentsmessage(officeconverter::Watch::Ending ending, const QString& error, int timeoutMs)
 {
     switch (ending) {
     case officeconverter::Watch::Ending::Cancelled:
         return QStringLiteral("已取消目录页码的编排，勘察报告的目录未标页码。");
     case officeconverter::Watch::Ending::TimedOut:
         return QStringLiteral("排版勘察报告超过%1分钟仍未完成，已停止；勘察报告的目录未标页码。")
-            .arg(office::contentsConversionTimeoutMs / 60000);
+            .arg(timeoutMs / 60000);
     default:
         return QStringLiteral("目录页码未能编排，勘察报告的目录未标页码：\n") + error;
     }
@@ -46,13 +46,15 @@ void numbercontentspages(const QString& written)
     window.setAction(QStringLiteral("正在排版勘察报告，计算目录页码……"));
     window.showRunning(0);
     QString error;
-    const bool numbered = office::numberContentsPages(written, &error, &watch);
+    // The limit grows with the report: a long one takes the converter long to lay out.
+    const int timeoutMs = office::contentsConversionTimeoutMs(written);
+    const bool numbered = office::numberContentsPages(written, &error, &watch, timeoutMs);
     window.setCancellable(false);
     if (numbered)
         drawpercentbar(window.picStatus, 1, true);
     window.close();
     if (!numbered)
-        dialogs::message(unnumberedcontentsmessage(watch.ending(), error));
+        dialogs::message(unnumberedcontentsmessage(watch.ending(), error, timeoutMs));
 }
 
 QString reporttemplatename(ReportPaper paper)
@@ -71,6 +73,8 @@ QString makereport(const project::ProjectSource& source, ReportPaper paper, cons
                    ReportState& state)
 {
     state.reportabort = false;
+    // The converter that numbers the contents starts while the report is typed.
+    officeconverter::startKeptConverter();
     const QString templateName = reporttemplatename(paper);
     const QString failed = QStringLiteral("勘察报告未完成：");
 

@@ -1,12 +1,13 @@
 #include "testsupport/officecheck.h"
 
+#include "platform/launcher.h"
+#include "platform/officeconverter.h"
 #include "testsupport/patience.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QMap>
@@ -23,6 +24,21 @@ QTemporaryDir& scratch()
 
 int batchNumber = 0;
 
+// Finds programs on the real PATH and starts none.
+class ConverterLookup : public launcher::Launcher {
+public:
+    bool startProgram(const QString&, const QStringList&, const QString&, QString* error) override
+    {
+        *error = QStringLiteral("not started by the office check");
+        return false;
+    }
+    bool openWithDesktop(const QString&, QString* error) override
+    {
+        *error = QStringLiteral("not opened by the office check");
+        return false;
+    }
+};
+
 } // namespace
 
 namespace {
@@ -30,8 +46,7 @@ namespace {
 OfficeConversion convertOnce(const QStringList& files, const QString& format, bool* timedOut)
 {
     OfficeConversion result;
-    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
-    if (soffice.isEmpty()) {
+    if (QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty()) {
         result.error = QStringLiteral("soffice not found: run tools/setup.sh to install LibreOffice");
         return result;
     }
@@ -63,39 +78,25 @@ OfficeConversion convertOnce(const QStringList& files, const QString& format, bo
         return QStringLiteral("txt:Text (encoded):UTF8");
     };
     const QString outDir = root.filePath(batch + QStringLiteral("/out"));
-    const QString profile = QUrl::fromLocalFile(root.filePath(QStringLiteral("profile"))).toString();
-    // Documents and workbooks need different filters; each kind is one start of LibreOffice.
-    QMap<QString, QStringList> byFilter;
-    for (const QString& in : inputs)
-        byFilter[filterFor(in)] << in;
-    for (auto it = byFilter.cbegin(); it != byFilter.cend(); ++it) {
-        QProcess p;
-        p.setProcessChannelMode(QProcess::MergedChannels);
-        QStringList args = {QStringLiteral("-env:UserInstallation=") + profile, QStringLiteral("--headless"),
-                            QStringLiteral("--norestore"), QStringLiteral("--convert-to"), it.key(),
-                            QStringLiteral("--outdir"), outDir};
-        args << it.value();
-        p.start(soffice, args);
-        const QString what = QStringLiteral("LibreOffice converting %1 file(s) to %2").arg(it.value().size()).arg(it.key());
-        const int startDeadline = patience::scaled(30000);
-        if (!p.waitForStarted(startDeadline)) {
-            *timedOut = true;
-            result.error = patience::ranOut(QStringLiteral("the start of ") + what, startDeadline);
-            return result;
-        }
-        const int deadline = patience::scaled(240000);
-        if (!p.waitForFinished(deadline)) {
-            p.kill();
-            p.waitForFinished(5000);
-            *timedOut = true;
-            result.error = patience::ranOut(what, deadline);
-            return result;
-        }
-        if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-            result.error = QStringLiteral("soffice failed: %1").arg(QString::fromLocal8Bit(p.readAll()));
+    // Each file goes to the program's converter, kept for this test process (its start-up paid once, in a profile
+    // of this process, so parallel test programs never share one), found on the real PATH whatever launcher the
+    // test installed.
+    ConverterLookup lookup;
+    launcher::Launcher* installed = &launcher::service();
+    launcher::install(&lookup);
+    const int deadline = patience::scaled(240000);
+    for (const QString& in : inputs) {
+        QString error;
+        const bool made = officeconverter::convert(in, filterFor(in), outDir, &error, deadline).has_value();
+        if (!made) {
+            launcher::install(installed);
+            *timedOut = error.contains(QStringLiteral("超时"));
+            result.error = *timedOut ? patience::ranOut(QStringLiteral("LibreOffice converting %1").arg(in), deadline)
+                                     : QStringLiteral("LibreOffice failed: %1").arg(error);
             return result;
         }
     }
+    launcher::install(installed);
     for (const QString& in : inputs) {
         const QString base = QFileInfo(in).completeBaseName();
         const QString suffix = format == QLatin1String("pdf") ? QStringLiteral("pdf")

@@ -1,7 +1,8 @@
 #pragma once
 // Checking what the program writes with the real reader: LibreOffice converts each .docx, .rtf or .xls the tests
-// made, and the tests look at the text it read. One LibreOffice start converts a whole batch (start-up costs
-// seconds), in a profile of this test process so parallel test programs never share one. A machine without
+// made, and the tests look at the text it read. The files go to the program's own converter, kept for the test
+// process (start-up costs seconds, paid once), in a profile of this process so parallel test programs never share
+// one. A machine without
 // LibreOffice fails these checks instead of skipping them: tools/setup.sh installs it.
 
 #include <QString>

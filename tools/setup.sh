@@ -4,7 +4,8 @@
 #
 #   tools/setup.sh programs   ./run: the programs only (mirt, pellimor, the workbook reader mirt-xlsreader), and
 #                             LibreOffice's desktop word processor and spreadsheet, which open the documents and
-#                             workbooks the user makes
+#                             workbooks the user makes, with the suite's Python bridge through which the programs
+#                             keep one converter running instead of starting the suite for each document
 #   tools/setup.sh all        ./test: every target (tests, fuzz harnesses, benchmarks); LibreOffice's no-GUI
 #                             packages are enough for the suite, and the desktop ones, once installed, serve too
 set -euo pipefail
@@ -25,11 +26,11 @@ packages=(cmake ninja-build g++ pkg-config
           python3-xlwt fontconfig)
 # An entry "a|b" is satisfied by either package; when neither is installed the first is.
 if [ "$mode" = programs ]; then
-  packages+=(libreoffice-writer libreoffice-calc)
+  packages+=(libreoffice-writer libreoffice-calc python3-uno)
 else
   # The suite's own tools: the fuzz harnesses' compiler, PDF and screen checks.
   packages+=(poppler-utils clang libclang-rt-14-dev xvfb xauth x11-utils
-             "libreoffice-writer-nogui|libreoffice-writer" "libreoffice-calc-nogui|libreoffice-calc")
+             "libreoffice-writer-nogui|libreoffice-writer" "libreoffice-calc-nogui|libreoffice-calc" python3-uno)
 fi
 
 installed() {

@@ -4,14 +4,18 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPdfBookmarkModel>
 #include <QPdfDocument>
 #include <QPdfSelection>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <pugixml.hpp>
+#include <zip.h>
 
+#include <algorithm>
 #include <cstring>
+#include <limits>
 #include <sstream>
 
 namespace office {
@@ -202,8 +206,26 @@ int fillContentsPageNumbers(std::vector<PackagePart>& parts, const std::vector<H
     return 0;
 }
 
+int contentsConversionTimeoutMs(const QString& path)
+{
+    qint64 bytes = QFileInfo(path).size();
+    if (zip_t* zip = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, nullptr)) {
+        zip_stat_t stat;
+        zip_stat_init(&stat);
+        if (zip_stat(zip, kDocumentPart, 0, &stat) == 0 && (stat.valid & ZIP_STAT_SIZE))
+            bytes = qint64(stat.size);
+        zip_discard(zip);
+    }
+    constexpr qint64 base = 10 * 60000;
+    constexpr qint64 perMegabyte = 2 * 60000;
+    const qint64 megabytes = (std::max<qint64>(0, bytes) + (1 << 20) - 1) >> 20;
+    return int(std::min<qint64>(base + megabytes * perMegabyte, std::numeric_limits<int>::max()));
+}
+
 bool numberContentsPages(const QString& path, QString* error, officeconverter::Watch* watch, int timeoutMs)
 {
+    if (timeoutMs <= 0)
+        timeoutMs = contentsConversionTimeoutMs(path);
     QTemporaryDir work(QDir::tempPath() + QStringLiteral("/mirt-contents-XXXXXX"));
     if (!work.isValid()) {
         *error = QStringLiteral("无法建立临时文件夹。");

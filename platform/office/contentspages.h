@@ -40,15 +40,17 @@ QString pageNumberAt(const std::vector<QString>& footers, int page);
 // a number. Returns how many entries were numbered.
 int fillContentsPageNumbers(std::vector<PackagePart>& parts, const std::vector<HeadingPage>& headings);
 
-// How long the converter may lay a report out before the step gives up.
-constexpr int contentsConversionTimeoutMs = 600000;
+// How long the converter may lay out the .docx at `path` before the step gives up: ten minutes, and two more for
+// each started megabyte of its text part (word/document.xml as written, not as compressed), so that a long report
+// is never stopped by a limit that suits a short one. (On a quiet eight-core machine the suite lays out the
+// 3.6 MB text part of a 1,000-borehole report in about 12 s.) A file that is no package counts by its own size.
+int contentsConversionTimeoutMs(const QString& path);
 
 // The whole step on the .docx at `path`, rewritten in place. False, with `error`, when there is no converter, the
 // conversion or a read fails, or the conversion is cancelled or runs out of time (`watch` tells which); the file
 // is then left as it was. With `watch` the conversion is waited on in an event loop (officeconverter::Watch);
-// without, blocked.
-bool numberContentsPages(const QString& path, QString* error, officeconverter::Watch* watch,
-                         int timeoutMs = contentsConversionTimeoutMs);
+// without, blocked. Without `timeoutMs` (0) the limit is contentsConversionTimeoutMs(path).
+bool numberContentsPages(const QString& path, QString* error, officeconverter::Watch* watch, int timeoutMs = 0);
 bool numberContentsPages(const QString& path, QString* error);
 
 } // namespace office

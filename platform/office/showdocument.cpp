@@ -33,8 +33,6 @@ ShownDocument showToUser(WordDocument& document, const QString& folder, const QS
     document.keepRowBlocksTogether();
     document.allowBreaksAfterListCommas();
     document.save(temporary);
-    if (finish)
-        finish(temporary);
     ShownDocument shown;
     for (int attempt = 0; attempt < 1000; ++attempt) {
         shown.path = freeDocumentPath(folder, baseName);
@@ -45,6 +43,10 @@ ShownDocument showToUser(WordDocument& document, const QString& folder, const QS
     QFile::remove(temporary);
     if (shown.path.isEmpty())
         throw DocumentError(QStringLiteral("无法写入文件：%1").arg(QDir(folder).filePath(baseName)));
+    // The finishing step (which may take long, and may be cancelled or end this program) works on the document
+    // under its own name, rewriting it whole: stopped at any point, it leaves the user the document as written.
+    if (finish)
+        finish(shown.path);
     QString error;
     shown.opened = launcher::openInProgramOrDesktop(wordProgram, shown.path, &error);
     if (!shown.opened)

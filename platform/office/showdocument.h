@@ -22,8 +22,9 @@ struct ShownDocument {
 // Writes `document` as a new file (never over an existing one; see freeDocumentPath), its tables' layer blocks kept
 // together (WordDocument::keepRowBlocksTogether), and opens it with `wordProgram` when that is an executable file,
 // else with the desktop's handler. Throws DocumentError when the file cannot be written; a program that cannot be
-// started is reported in the result, the file stays. `finish`, when given, works on the written package (under a
-// private name) before it takes its name and opens.
+// started is reported in the result, the file stays. `finish`, when given, works on the written package under its
+// final name before it opens; it rewrites the file whole or not at all, so that however it ends (cancelled, failed,
+// thrown, this program stopped) the user finds the document under its own name.
 ShownDocument showToUser(WordDocument& document, const QString& folder, const QString& baseName,
                          const QString& wordProgram, const std::function<void(const QString&)>& finish = {});
 

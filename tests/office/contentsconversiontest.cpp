@@ -3,15 +3,24 @@
 // without numbers.
 #include "platform/office/contentspages.h"
 #include "platform/officeconverter.h"
+#include "tests/office/docxbuilder.h"
 #include "testsupport/patience.h"
 #include "testsupport/recordinglauncher.h"
 #include "testsupport/standinconverter.h"
 #include "testsupport/testsupport.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include <signal.h>
+#include <unistd.h>
 
 namespace {
 
@@ -29,7 +38,8 @@ TEST(ContentsConversion, EndsWithoutNumbersWhenCancelledOutOfTimeOrFailed)
     } cases[] = {
         {"cancelled while the converter's child works", StandInConverter::slowChild(60), 600000, true,
          Ending::Cancelled, "文档转换已取消"},
-        {"out of time", StandInConverter::slowChild(60), 300, false, Ending::TimedOut, "文档转换超时"},
+        // Time enough for the converter to be started (by the helper that keeps it), not for it to finish.
+        {"out of time", StandInConverter::slowChild(60), 8000, false, Ending::TimedOut, "文档转换超时"},
         {"the converter fails", QStringLiteral("echo 无法打开 >&2\nexit 1"), 600000, false, Ending::Finished,
          "文档转换失败"},
     };
@@ -72,6 +82,181 @@ TEST(ContentsConversion, EndsWithoutNumbersWhenCancelledOutOfTimeOrFailed)
             EXPECT_TRUE(QTest::qWaitFor([id] { return processEnded(id); }, deadline))
                 << patience::ranOut(QStringLiteral("the converter's process %1").arg(id), deadline).toStdString();
     }
+}
+
+// The page-number step's time limit grows with the report's text as written (a long report compresses to little,
+// so its package's size says nothing): ten minutes and two more for each started megabyte.
+TEST(ContentsConversion, TheTimeLimitGrowsWithTheReportsText)
+{
+    const struct Case {
+        const char* what;
+        int textBytes; // the length of the one paragraph's text; -1: no package at all
+        int minutes;
+    } cases[] = {
+        {"no package", -1, 12},
+        {"a short report", 100, 12},
+        {"a text part just over a megabyte", 1 << 20, 14},
+        {"a text part as long as a 1,000-borehole report's", 3600000, 18},
+    };
+    QTemporaryDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = dir.filePath(QStringLiteral("%1.docx").arg(c.textBytes));
+        if (c.textBytes < 0) {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("PK\3\4 a report as typed");
+        } else {
+            docx::write(path, docx::para(docx::run(QString(c.textBytes, u'x'))));
+        }
+        EXPECT_EQ(office::contentsConversionTimeoutMs(path), c.minutes * 60000);
+    }
+}
+
+// The processes of process group `group` (the kept converter's helper and the suite it started).
+QList<qint64> groupMembers(qint64 group)
+{
+    QList<qint64> members;
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool number = false;
+        const qint64 pid = entry.toLongLong(&number);
+        if (!number)
+            continue;
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        // "pid (name) state ppid pgrp …"
+        const QByteArray line = stat.readAll();
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 2 && fields[2].toLongLong() == group && fields[0] != "Z")
+            members << pid;
+    }
+    return members;
+}
+
+QString writeText(const QTemporaryDir& dir, const QString& name, const QByteArray& text)
+{
+    const QString path = dir.filePath(name);
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(text);
+    return path;
+}
+
+QString fileText(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()).remove(QChar(0xfeff)).trimmed()
+                                          : QString();
+}
+
+// The suite takes every start in a profile whose last version run is not its own for the first after an upgrade,
+// and then runs a long series of drawing tests before it converts anything: a new profile names the installed
+// version before the suite's first start in it.
+TEST(OfficeConverter, ANewProfileNamesTheInstalledVersion)
+{
+    StandInConverter converter(QStringLiteral(
+        "for a in \"$@\"; do case \"$a\" in -env:UserInstallation=file://*)\n"
+        "  cp \"${a#-env:UserInstallation=file://}/user/registrymodifications.xcu\" \"$(dirname \"$0\")/seen.xcu\";;\n"
+        "esac; done\nexit 1"));
+    const QString folder = QFileInfo(converter.path()).path();
+    {
+        QFile bootstrap(folder + QStringLiteral("/bootstraprc"));
+        ASSERT_TRUE(bootstrap.open(QIODevice::WriteOnly));
+        bootstrap.write("[Bootstrap]\r\nInstallMode=<installmode>\r\nProductKey=LibreOffice 7.4\r\n");
+    }
+    launcher::RecordingLauncher programs;
+    converter.installIn(programs);
+    launcher::ScopedLauncher scoped(&programs);
+    QTemporaryDir dir;
+    QString error;
+    EXPECT_FALSE(officeconverter::convert(writeText(dir, "甲.txt", "甲"), "pdf", dir.filePath("out"), &error,
+                                          patience::scaled(60000)));
+    const QString seen = fileText(folder + QStringLiteral("/seen.xcu"));
+    EXPECT_TRUE(seen.contains(QStringLiteral(
+        "<item oor:path=\"/org.openoffice.Setup/Product\"><prop oor:name=\"ooSetupLastVersion\" oor:op=\"fuse\">"
+        "<value>7.4</value></prop></item>")))
+        << seen.toStdString();
+}
+
+const char* const kKeptChild = "MIRT_TEST_KEPT_CONVERTER_CHILD";
+
+// Run only as the child of the next test: converts once, says the kept converter's process and ends at once,
+// without the clean-up of a normal end, as a program that crashed or was killed does.
+TEST(OfficeConverter, ChildThatEndsWithoutCleaningUp)
+{
+    if (qEnvironmentVariableIsEmpty(kKeptChild))
+        GTEST_SKIP() << "run by OneKeptConverterTakesEveryJob";
+    QTemporaryDir dir;
+    QString error;
+    const auto made = officeconverter::convert(writeText(dir, "甲.txt", "甲"), "pdf", dir.filePath("out"), &error);
+    std::printf("kept %lld %d\n", officeconverter::keptConverterProcess(), made ? 1 : 0);
+    std::fflush(stdout);
+    ::_exit(0);
+}
+
+// Every job goes to one kept converter; a job it cannot do fails alone; a converter that ended is started again;
+// and the converter ends with the program that started it, however that program ends.
+TEST(OfficeConverter, OneKeptConverterTakesEveryJob)
+{
+    if (officeconverter::program().isEmpty())
+        GTEST_SKIP() << "no LibreOffice (tools/setup.sh installs it)";
+    const int deadline = patience::scaled(240000);
+    QTemporaryDir dir;
+    const QString text = QStringLiteral("txt:Text (encoded):UTF8");
+    QString error;
+    ASSERT_TRUE(officeconverter::convert(writeText(dir, "甲.txt", "第一份"), "pdf", dir.filePath("out"), &error,
+                                         deadline))
+        << error.toStdString();
+    const qint64 first = officeconverter::keptConverterProcess();
+    ASSERT_GT(first, 0) << "no converter was kept: the office suite's Python bridge (python3-uno) is missing? "
+                           "tools/setup.sh installs it";
+
+    const auto second = officeconverter::convert(writeText(dir, "乙.txt", "第二份"), text, dir.filePath("out"), &error,
+                                                 deadline);
+    ASSERT_TRUE(second) << error.toStdString();
+    EXPECT_EQ(fileText(*second), QStringLiteral("第二份"));
+    EXPECT_EQ(officeconverter::keptConverterProcess(), first);
+
+    // A document the suite cannot read fails with the suite's words; the next job finds the converter at work.
+    const QString broken = writeText(dir, "坏.docx", QByteArray("PK\3\4") + QByteArray(64, '\x7f'));
+    EXPECT_FALSE(officeconverter::convert(broken, "pdf", dir.filePath("out"), &error, deadline));
+    EXPECT_TRUE(error.startsWith(QStringLiteral("文档转换失败"))) << error.toStdString();
+    const auto third = officeconverter::convert(writeText(dir, "丙.txt", "第三份"), text, dir.filePath("out"), &error,
+                                                deadline);
+    ASSERT_TRUE(third) << error.toStdString();
+    EXPECT_EQ(fileText(*third), QStringLiteral("第三份"));
+    EXPECT_EQ(officeconverter::keptConverterProcess(), first);
+
+    // Ended from outside: the next job starts a new one.
+    ::kill(-pid_t(first), SIGKILL);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return groupMembers(first).isEmpty(); }, patience::scaled(5000)));
+    const auto fourth = officeconverter::convert(dir.filePath("甲.txt"), text, dir.filePath("again"), &error,
+                                                 deadline);
+    ASSERT_TRUE(fourth) << error.toStdString();
+    EXPECT_EQ(fileText(*fourth), QStringLiteral("第一份"));
+    EXPECT_NE(officeconverter::keptConverterProcess(), first);
+    EXPECT_GT(officeconverter::keptConverterProcess(), 0);
+
+    // A program that ends without cleaning up takes its converter with it.
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(kKeptChild), QStringLiteral("1"));
+    child.setProcessEnvironment(environment);
+    child.start(QFile::symLinkTarget(QStringLiteral("/proc/self/exe")),
+                {QStringLiteral("--gtest_filter=OfficeConverter.ChildThatEndsWithoutCleaningUp")});
+    ASSERT_TRUE(child.waitForFinished(deadline));
+    const QString said = QString::fromUtf8(child.readAllStandardOutput());
+    const qsizetype at = said.indexOf(QStringLiteral("kept "));
+    ASSERT_GE(at, 0) << said.toStdString();
+    const QStringList words = said.mid(at).section(u'\n', 0, 0).split(u' ');
+    ASSERT_EQ(words.size(), 3) << said.toStdString();
+    EXPECT_EQ(words[2], QStringLiteral("1")) << "the child's conversion failed";
+    const qint64 childConverter = words[1].toLongLong();
+    ASSERT_GT(childConverter, 0);
+    const int ending = patience::scaled(10000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return groupMembers(childConverter).isEmpty(); }, ending))
+        << patience::ranOut(QStringLiteral("the end of the converter of a program that ended"), ending).toStdString();
 }
 
 } // namespace

@@ -82,6 +82,38 @@ TEST(ShowDocument, ADocumentWrittenOntoAFullDiskFailsAndLeavesTheFolderAsItWas)
     }
 }
 
+// The finishing step (the page numbering of a report) may be cancelled, fail or never end (the program stopped):
+// it is handed the document under its own name, so that the user finds the document there whatever becomes of
+// the step, and no file under another name is left beside it.
+TEST(ShowDocument, TheFinishingStepWorksOnTheDocumentUnderItsOwnName)
+{
+    QTemporaryDir dir;
+    docx::write(dir.filePath("t.docx"), docx::para(docx::run("正文")));
+    WordDocument doc(dir.filePath("t.docx"));
+    launcher::RecordingLauncher recorder;
+    launcher::ScopedLauncher guard(&recorder);
+    const QString project = dir.filePath("工程");
+    ASSERT_TRUE(QDir().mkpath(project));
+    const QString expected = QDir(project).filePath("勘察报告.docx");
+    QString handed;
+    QStringList seen;
+    try {
+        showToUser(doc, project, "勘察报告", QString(), [&](const QString& path) {
+            handed = path;
+            seen = QDir(project).entryList(QDir::Files | QDir::Hidden);
+            throw DocumentError(QStringLiteral("编排中断"));
+        });
+        ADD_FAILURE() << "the step's failure reaches the caller";
+    } catch (const DocumentError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("编排中断"));
+    }
+    EXPECT_EQ(handed, expected);
+    EXPECT_EQ(seen, QStringList({"勘察报告.docx"}));
+    EXPECT_EQ(QDir(project).entryList(QDir::Files | QDir::Hidden), QStringList({"勘察报告.docx"}));
+    EXPECT_EQ(WordDocument(expected).paragraphTexts(), QStringList({"正文"}));
+    EXPECT_TRUE(recorder.requests.empty());
+}
+
 TEST(ShowDocument, AFailedStartNamesTheFileThatWasWritten)
 {
     QTemporaryDir dir;
