@@ -15,8 +15,8 @@
 // The window is not shown in the first figure, so no page is laid out at all. The second shows it (offscreen, or
 // on the X server of QT_QPA_PLATFORM=xcb): the switch also lays out the incoming page as far as the editor shows it
 // and paints what it paints while it runs (the progress bar, at the pace of a screen); what it leaves to the event
-// loop is not timed. The floor then also lays out its document at the editor's width as far as the editor's view
-// reaches.
+// loop is not timed, and the floor then also lays out its document at the editor's width as far as the editor's
+// view reaches. The third runs the event loop between the switches, untimed, as it runs between a user's clicks.
 #include "core/workspace.h"
 #include "record/boreholeblock.h"
 #include "platform/installroot.h"
@@ -193,8 +193,11 @@ bool readPage(const PageRuns& page, QSize view)
     return !bytes.isEmpty();
 }
 
-void switchBetweenTwo(benchmark::State& state, bool shown)
+enum class Window { Hidden, Shown, ShownAndIdle };
+
+void switchBetweenTwo(benchmark::State& state, Window window)
 {
+    const bool shown = window != Window::Hidden;
     Program& p = program(int(state.range(0)));
     if (shown && !p.main->isVisible()) {
         p.main->show();
@@ -226,6 +229,14 @@ void switchBetweenTwo(benchmark::State& state, bool shown)
                                     + (said.isEmpty() ? std::string() : ": " + said.last().toStdString());
             state.SkipWithError(why.c_str());
         }
+        if (window == Window::ShownAndIdle) {
+            // What the event loop does between a user's clicks, untimed: the rest of the page laid out, the window
+            // painted.
+            state.PauseTiming();
+            benchmark::DoNotOptimize(inside(*p.main).RichTextBox1.document()->documentLayout()->documentSize());
+            QApplication::processEvents();
+            state.ResumeTiming();
+        }
     }
     compared.report(state);
     state.counters["boreholes"] = double(p.boreholes);
@@ -233,7 +244,7 @@ void switchBetweenTwo(benchmark::State& state, bool shown)
 
 void SwitchBetweenTwo60LayerBoreholes(benchmark::State& state)
 {
-    switchBetweenTwo(state, false);
+    switchBetweenTwo(state, Window::Hidden);
 }
 BENCHMARK(SwitchBetweenTwo60LayerBoreholes)->Arg(2)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond);
 
@@ -253,12 +264,20 @@ void Load60LayerBoreholeFromItsRecord(benchmark::State& state)
 }
 BENCHMARK(Load60LayerBoreholeFromItsRecord)->Unit(benchmark::kMillisecond);
 
-// The same switch with the window on the screen (offscreen, or the X server's).
+// The same switch with the window on the screen (offscreen, or the X server's), one switch after the other: the
+// commit of the part being left walks a page whose layout the event loop has not finished, and lays it out.
 void SwitchBetweenTwo60LayerBoreholesShown(benchmark::State& state)
 {
-    switchBetweenTwo(state, true);
+    switchBetweenTwo(state, Window::Shown);
 }
 BENCHMARK(SwitchBetweenTwo60LayerBoreholesShown)->Arg(2)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// Shown, with the event loop run between the switches as it runs between a user's clicks (untimed).
+void SwitchBetweenTwo60LayerBoreholesShownAfterIdle(benchmark::State& state)
+{
+    switchBetweenTwo(state, Window::ShownAndIdle);
+}
+BENCHMARK(SwitchBetweenTwo60LayerBoreholesShownAfterIdle)->Arg(2)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
