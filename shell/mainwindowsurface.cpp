@@ -81,9 +81,17 @@ void MainWindowSurface::hideBoreholePicker()
 
 void MainWindowSurface::showProgress(int value, int maximum)
 {
-    m_c.ProgressBar1->setMaximum(maximum);
-    m_c.ProgressBar1->setValue(value);
-    m_c.ProgressBar1->repaint();
+    QProgressBar* bar = m_c.ProgressBar1;
+    // The bar's own setters repaint it at once whenever the change shows; held off, they only mark it, and turning
+    // updates back on marks the whole bar for the event loop's next paint, which then shows the last state.
+    bar->setUpdatesEnabled(false);
+    bar->setMaximum(maximum);
+    bar->setValue(value);
+    bar->setUpdatesEnabled(true);
+    if (!bar->isVisible() || !m_progressPace.due())
+        return;
+    screenpaint::paintNow(bar);
+    m_progressPace.painted();
 }
 
 void MainWindowSurface::schedule(FollowUp followUp, int delayMs)

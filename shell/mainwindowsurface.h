@@ -1,8 +1,14 @@
 #pragma once
 // The editor surface over the main window's controls: the field selector with the prompt and the phrase panel, the
 // part selector and the borehole list, the progress bar and the one-shot timers of the follow-ups.
+//
+// The progress bar is driven by steps that run inside one event: a part switch commits the part it leaves in some
+// forty steps of a few hundredths of a millisecond each. Every step sets the bar, but the bar is painted at the pace
+// of a screen (screenpaint::PaintPace): a step that falls due paints it at once, the others only mark it, and the
+// event loop paints the last state when the step has ended.
 
 #include "core/editorsurface.h"
+#include "platform/screenpaint.h"
 
 #include <functional>
 
@@ -35,4 +41,5 @@ private:
     MainWindowContext& m_c;
     std::function<void(const QString&)> m_fieldShown;
     std::function<void()> m_saved;
+    screenpaint::PaintPace m_progressPace;
 };

@@ -81,6 +81,42 @@ inline QString generatedOverview(const QString& name, const QString& valueText)
     return text;
 }
 
+// Generated borehole ZK`i` of project `name`: four layers, a sample and an SPT test, its collar and depth varying
+// with `i`.
+inline record::BoreholeBlock generatedBorehole(int i, const QString& name)
+{
+    record::BoreholeBlock b;
+    b.number = QStringLiteral("ZK%1").arg(i);
+    b.projectName = name;
+    b.header[record::BoreholeBlock::CollarX] = runtime::format(3000.0 + 17.3 * (i % 37) + 0.61 * i, u"###0.00");
+    b.header[record::BoreholeBlock::CollarY] = runtime::format(5000.0 + 11.9 * (i % 23), u"###0.00");
+    b.header[record::BoreholeBlock::CollarElevation] = runtime::format(30.0 + 0.13 * (i % 50), u"###0.00");
+    b.header[record::BoreholeBlock::StartYear] = QStringLiteral("2024");
+    b.header[record::BoreholeBlock::StartMonth] = QStringLiteral("3");
+    b.header[record::BoreholeBlock::StartDay] = QStringLiteral("11");
+    b.header[record::BoreholeBlock::EndYear] = QStringLiteral("2024");
+    b.header[record::BoreholeBlock::EndMonth] = QStringLiteral("3");
+    b.header[record::BoreholeBlock::EndDay] = QStringLiteral("12");
+    b.header[record::BoreholeBlock::LogScale] = i % 7 == 0 ? QStringLiteral("200") : QStringLiteral("100");
+    b.header[record::BoreholeBlock::GroundwaterDepth] = QStringLiteral("1.50");
+    b.header[record::BoreholeBlock::BoreholeType] = QStringLiteral("一般性钻孔");
+    b.header[record::BoreholeBlock::ThirteenthValue] = QStringLiteral("XY-100");
+    const double bottom = 15.0 + 1.5 * (i % 13);
+    b.depths = {QStringLiteral("0.00"), QStringLiteral("1.20"), QStringLiteral("4.50"), QStringLiteral("9.80"),
+                runtime::format(bottom, u"###0.00")};
+    b.layers[record::BoreholeBlock::Lithology] = {QStringLiteral("素填土：杂色，松散。"), QStringLiteral("粉质黏土：褐黄色，可塑。"),
+                                          QStringLiteral("粉土：灰色，稍密。"), QStringLiteral("中砂：灰黄色，中密。")};
+    b.layers[record::BoreholeBlock::LayerNumber] = {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
+                                            QStringLiteral("4")};
+    b.layers[record::BoreholeBlock::Genesis] = {QStringLiteral("Q4ml"), QStringLiteral("Q4al"),
+                                                QStringLiteral("Q4al"), QStringLiteral("Q3al")};
+    b.undisturbedSamples = {{QStringLiteral("1-1"), QStringLiteral("2.00"), QStringLiteral("2.20")}};
+    b.sptTests = {{QStringLiteral("12"), QStringLiteral("6.00"), QStringLiteral("6.30"), QString(),
+                   QStringLiteral("11.2")}};
+    b.curveScale = QString();
+    return b;
+}
+
 inline QString generatedProject(int boreholes)
 {
     const QString name = QStringLiteral("生成的试验工程");
@@ -88,38 +124,8 @@ inline QString generatedProject(int boreholes)
     const QString text = generatedOverview(name, QStringLiteral("概况第%1项：用于检验大工程的打开与保存。"));
 
     GeneratedRecords generated;
-    for (int i = 1; i <= boreholes; ++i) {
-        record::BoreholeBlock b;
-        b.number = QStringLiteral("ZK%1").arg(i);
-        b.projectName = name;
-        b.header[record::BoreholeBlock::CollarX] = runtime::format(3000.0 + 17.3 * (i % 37) + 0.61 * i, u"###0.00");
-        b.header[record::BoreholeBlock::CollarY] = runtime::format(5000.0 + 11.9 * (i % 23), u"###0.00");
-        b.header[record::BoreholeBlock::CollarElevation] = runtime::format(30.0 + 0.13 * (i % 50), u"###0.00");
-        b.header[record::BoreholeBlock::StartYear] = QStringLiteral("2024");
-        b.header[record::BoreholeBlock::StartMonth] = QStringLiteral("3");
-        b.header[record::BoreholeBlock::StartDay] = QStringLiteral("11");
-        b.header[record::BoreholeBlock::EndYear] = QStringLiteral("2024");
-        b.header[record::BoreholeBlock::EndMonth] = QStringLiteral("3");
-        b.header[record::BoreholeBlock::EndDay] = QStringLiteral("12");
-        b.header[record::BoreholeBlock::LogScale] = i % 7 == 0 ? QStringLiteral("200") : QStringLiteral("100");
-        b.header[record::BoreholeBlock::GroundwaterDepth] = QStringLiteral("1.50");
-        b.header[record::BoreholeBlock::BoreholeType] = QStringLiteral("一般性钻孔");
-        b.header[record::BoreholeBlock::ThirteenthValue] = QStringLiteral("XY-100");
-        const double bottom = 15.0 + 1.5 * (i % 13);
-        b.depths = {QStringLiteral("0.00"), QStringLiteral("1.20"), QStringLiteral("4.50"), QStringLiteral("9.80"),
-                    runtime::format(bottom, u"###0.00")};
-        b.layers[record::BoreholeBlock::Lithology] = {QStringLiteral("素填土：杂色，松散。"), QStringLiteral("粉质黏土：褐黄色，可塑。"),
-                                              QStringLiteral("粉土：灰色，稍密。"), QStringLiteral("中砂：灰黄色，中密。")};
-        b.layers[record::BoreholeBlock::LayerNumber] = {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
-                                                QStringLiteral("4")};
-        b.layers[record::BoreholeBlock::Genesis] = {QStringLiteral("Q4ml"), QStringLiteral("Q4al"),
-                                                    QStringLiteral("Q4al"), QStringLiteral("Q3al")};
-        b.undisturbedSamples = {{QStringLiteral("1-1"), QStringLiteral("2.00"), QStringLiteral("2.20")}};
-        b.sptTests = {{QStringLiteral("12"), QStringLiteral("6.00"), QStringLiteral("6.30"), QString(),
-                       QStringLiteral("11.2")}};
-        b.curveScale = QString();
-        generated.add(b);
-    }
+    for (int i = 1; i <= boreholes; ++i)
+        generated.add(generatedBorehole(i, name));
 
     return generated.project(text);
 }

@@ -2,6 +2,7 @@
 // chosen through the part selector and the borehole list, and the editor, the cache pages, the slots and the
 // selectors are checked after each choice, also when the commit is refused or the chosen part cannot be shown.
 
+#include "core/editorsurface.h"
 #include "platform/installroot.h"
 #include "platform/crlf.h"
 #include "platform/richtextbox.h"
@@ -11,16 +12,20 @@
 #include "project/loading.h"
 #include "project/opening.h"
 #include "project/sectioncache.h"
+#include "platform/screenpaint.h"
 #include "testsupport/mainwindowaccess.h"
 #include "testsupport/testsupport.h"
 
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProgressBar>
 #include <QTest>
+#include <QThread>
 #include <gtest/gtest.h>
 
 using namespace project;
@@ -121,6 +126,23 @@ protected:
     std::unique_ptr<ScriptedWindowServices> services; // in front of the window's editing core
     int commits = 0;
     bool refuse = false;
+};
+
+// The paints of the main window's progress bar, each with the value and maximum it showed.
+class BarPaints : public QObject {
+public:
+    explicit BarPaints(QProgressBar* bar) : m_bar(bar) { bar->installEventFilter(this); }
+    ~BarPaints() override { m_bar->removeEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            shown.append({m_bar->value(), m_bar->maximum()});
+        return false;
+    }
+    QList<std::pair<int, int>> shown;
+
+private:
+    QProgressBar* m_bar;
 };
 
 const QString waterLabel = QStringLiteral("水位埋深：  ");
@@ -430,4 +452,66 @@ TEST_F(PartSwitching, OneShotTimersSetTheFieldSelectorAndSwitchThemselvesOff)
         EXPECT_EQ(inside(*main).Combo3->currentText(), c.expected) << c.name;
         EXPECT_FALSE((inside(*main).*c.timer).isActive()) << c.name;
     }
+}
+
+// A part switch commits the part it leaves in some forty steps of the progress bar, all within a few milliseconds.
+// On the screen the bar is painted at the pace of a screen: the paints of many switches in a row are bounded by the
+// time they took, not by their steps (once per step they were over 40 a switch), and the last state reaches the
+// screen once the event loop runs.
+TEST_F(PartSwitching, ShownWindowPaintsTheProgressBarAtThePaceOfAScreenNotAtEveryStep)
+{
+    useRealCommit();
+    open(QStringLiteral("example-project.txt"));
+    main->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main.get()));
+    const int zk2 = index(QStringLiteral("ZK2"));
+    const int zk3 = index(QStringLiteral("ZK3"));
+    ASSERT_EQ(choose(zk2), SwitchResult::Switched);
+    QCoreApplication::processEvents();
+
+    const BarPaints paints(inside(*main).ProgressBar1);
+    constexpr int switches = 20;
+    QElapsedTimer clock;
+    clock.start();
+    for (int k = 0; k < switches; ++k)
+        ASSERT_EQ(choose(k % 2 == 0 ? zk3 : zk2), SwitchResult::Switched);
+    const qint64 elapsed = clock.elapsed();
+    EXPECT_GE(commits, switches + 1);
+    EXPECT_LE(paints.shown.size(), elapsed / screenpaint::PaintPace::intervalMilliseconds + 2)
+        << paints.shown.size() << " paints of the bar in " << switches << " switches of " << elapsed << " ms";
+
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(paints.shown.isEmpty());
+    EXPECT_EQ(paints.shown.last().first, 0); // the bar back at its start, as the last commit left it
+    expectOpen(QStringLiteral("ZK2"), zk2);
+}
+
+// A long step still shows its progress: a step that falls due paints the bar at once, the quick ones after it are
+// held, and the event loop paints the last of them.
+TEST_F(PartSwitching, ShownWindowPaintsTheBarOfALongStepAsItMovesAndItsLastState)
+{
+    open(QStringLiteral("example-project.txt"));
+    main->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main.get()));
+    QCoreApplication::processEvents();
+    EditorSurface& surface = *workspaceOf(*main).surface;
+    const BarPaints paints(inside(*main).ProgressBar1);
+
+    surface.showProgress(0, 50);
+    for (int value = 10; value <= 50; value += 10) {
+        SCOPED_TRACE(value);
+        QThread::msleep(screenpaint::PaintPace::intervalMilliseconds + 5);
+        surface.showProgress(value, 50);
+        ASSERT_FALSE(paints.shown.isEmpty());
+        EXPECT_EQ(paints.shown.last(), std::make_pair(value, 50));
+    }
+
+    const qsizetype paintedSlowly = paints.shown.size();
+    surface.showProgress(0, 160);
+    for (int value = 10; value <= 160; value += 10)
+        surface.showProgress(value, 160);
+    EXPECT_LE(paints.shown.size(), paintedSlowly + 1);
+    EXPECT_EQ(inside(*main).ProgressBar1->value(), 160);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(paints.shown.last(), std::make_pair(160, 160));
 }
