@@ -46,11 +46,14 @@ QString makelayerfeaturetable(const project::ProjectSource& source)
                             });
 }
 
-QString makeworkloadtable(const project::ProjectSource& source)
+QString makeworkloadtable(const project::ProjectSource& source,
+                          const std::function<int(const QString& projectFile)>& countWaterSamples)
 {
     return makeProjectTable(source, project::TableTemplate::Workload,
-                            [](office::WordDocument& document, const layerdata::LayerWalk& walk) {
-                                writeworkloadtable(document, collectworkloadsummary(walk));
+                            [&](office::WordDocument& document, const layerdata::LayerWalk& walk) {
+                                WorkloadSummary summary = collectworkloadsummary(walk);
+                                summary.waterSamples = countWaterSamples(source.projectFile);
+                                writeworkloadtable(document, summary);
                             });
 }
 

@@ -8,6 +8,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace project {
 struct ProjectSource;
 }
@@ -16,6 +18,9 @@ namespace labstats {
 
 // Each runs its command; the path of the document written, or empty when none was.
 QString makelayerfeaturetable(const project::ProjectSource& source);
-QString makeworkloadtable(const project::ProjectSource& source);
+// The workload table's 水样 is the report's count, which reads the project's water analysis: the caller hands it
+// in, and it is asked with the project's file once the project is saved.
+QString makeworkloadtable(const project::ProjectSource& source,
+                          const std::function<int(const QString& projectFile)>& countWaterSamples);
 
 } // namespace labstats

@@ -361,6 +361,11 @@ int watersamplecount(const WaterReading& reading)
     return reading.evaluated() ? 1 : 0;
 }
 
+int watersamplecount(const QString& projectPath)
+{
+    return watersamplecount(readwateranalysis(projectPath));
+}
+
 CorrosivityOutcome evaluatewatercorrosivity(office::WordDocument& document, const WaterReading& reading,
                                             int tableNumber)
 {

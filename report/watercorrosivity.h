@@ -109,6 +109,9 @@ void beginwateranalysisreading(workbook::ReadAhead& workbooks, const QString& pr
 // The water samples a report counts: the one sample its evaluation is made from ("本次勘察取水样一件"), none without
 // an evaluation.
 int watersamplecount(const WaterReading& reading);
+// The same for the project at `projectPath`, reading its water analysis workbook: the stand-alone workload table
+// counts as the report does.
+int watersamplecount(const QString& projectPath);
 
 // The report's corrosivity step, with the selection right after the hydrogeology text: types the sentence and
 // fills the table numbered `tableNumber` from the reading. Without an evaluation the table is deleted and nothing

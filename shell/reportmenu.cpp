@@ -7,6 +7,7 @@
 #include "report/companionworkbooks.h"
 #include "report/penetrationtablecommand.h"
 #include "report/reportcommand.h"
+#include "report/watercorrosivity.h"
 #include "shell/commandregistry.h"
 #include "project/editingcore.h"
 #include "settings/settingsrecord.h"
@@ -130,7 +131,8 @@ QString ReportMenu::ytctjb_Click()
 
 QString ReportMenu::mnureportjs_Click()
 {
-    return labstats::makeworkloadtable(c.core.projectsource());
+    return labstats::makeworkloadtable(c.core.projectsource(),
+                                       [](const QString& projectFile) { return report::watersamplecount(projectFile); });
 }
 
 QString ReportMenu::A4REPORT_Click()

@@ -7,6 +7,14 @@
 // measure, and the list, longer than a line, is cut wherever the line ends, inside a number ("ZK7" / "3") or before
 // a "、". A zero-width space after each such "、" is a break opportunity every word processor honours and nobody
 // sees: the list then breaks after a comma, never inside a number, and no line starts with "、".
+//
+// The cause lies in LibreOffice's own line-breaking rules, not in how the runs are marked: the runs carry no East
+// Asian font hint, and their Latin text is marked en-US (the templates' default). ICU's line breaking, by itself,
+// does break between "、" and a letter; LibreOffice 7.4 breaks a list the same way whether its Latin text is marked
+// en-US, de-DE or no language, with or without a hint, whatever the East Asian language; marked Chinese, Japanese or
+// Korean, its Latin letters and digits are set like ideographs and break between any two ("Z" / "K12"); the
+// forbidden characters a .docx may declare (w:noLineBreaksBefore/After) are not read. So no marking of the runs gives
+// the break: it has to be a character.
 
 #include <pugixml.hpp>
 

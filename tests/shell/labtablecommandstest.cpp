@@ -204,7 +204,9 @@ TEST(ProjectTableCommands, TheExampleProjectsTablesAreWrittenFromTheirTemplatesA
     for (int t = 0; t < features.tableCount(); ++t)
         EXPECT_EQ(features.tableTexts(t).size(), 2 + walk.records().size()) << "a row per borehole in block " << t;
     const office::WordDocument counts(workload);
-    const QStringList items = labstats::collectworkloadsummary(walk).items();
+    labstats::WorkloadSummary summary = labstats::collectworkloadsummary(walk);
+    summary.waterSamples = 0; // the example has no water analysis here
+    const QStringList items = summary.items();
     EXPECT_EQ(counts.tableTexts(0).last(), items.mid(6, 9));
 
     const QStringList texts = officeTexts({feature, workload});
@@ -213,6 +215,29 @@ TEST(ProjectTableCommands, TheExampleProjectsTablesAreWrittenFromTheirTemplatesA
     EXPECT_TRUE(texts[0].contains(walk.records().first().number.trimmed()));
     EXPECT_TRUE(texts[1].contains(QStringLiteral("完成工作量一览表")));
     EXPECT_TRUE(texts[1].contains(items[8])) << "the footage";
+}
+
+TEST(ProjectTableCommands, TheWorkloadTableCountsTheWaterSampleAsTheReportDoes)
+{
+    // With the water analysis the report's 表1 counts the one sample its evaluation is made from; the stand-alone
+    // table of the same project counts it too, and "—" without one, as the report does.
+    const struct {
+        bool water;
+        const char* count;
+    } cases[] = {{true, "1"}, {false, "—"}};
+    for (const auto& c : cases) {
+        Program program;
+        if (c.water)
+            program.copyExample(QStringLiteral("example-project—水质分析成果.xls"));
+        program.openExample(false);
+        const QString workload = program.main().runCommand(QStringLiteral("mnureportjs")).document;
+        ASSERT_FALSE(workload.isEmpty());
+        EXPECT_EQ(program.dialogs.messages(), QStringList{});
+        const QList<QStringList> rows = office::WordDocument(workload).tableTexts(0);
+        ASSERT_FALSE(rows.isEmpty());
+        ASSERT_EQ(rows.last().size(), 9);
+        EXPECT_EQ(rows.last()[6], QString::fromUtf8(c.count)) << "water analysis: " << c.water;
+    }
 }
 
 } // namespace

@@ -5,6 +5,10 @@
 // that it does.
 //
 //     mirt-documentdump <output folder>
+//     mirt-documentdump <output folder> site-<n> | generated-<n> …
+//
+// The second form writes only the generated projects named, of n boreholes each (site-1000: the largest site the
+// documents are looked at for, too slow for every comparison).
 //
 // Each project gets a folder of its own holding the project, its companion workbooks, the documents the commands
 // wrote beside it, and messages.txt: the message boxes the commands showed, in order.
@@ -70,8 +74,8 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: mirt-documentdump <output folder>\n");
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: mirt-documentdump <output folder> [site-<n> | generated-<n> …]\n");
         return 2;
     }
     const QString output = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
@@ -90,7 +94,7 @@ int main(int argc, char** argv)
         int generated;          // boreholes of a generated project; 0 for an example
         bool siteScale = false; // generated shaped like a real site (siteScaleProject) rather than generatedProject
     };
-    const QList<Project> projects{
+    QList<Project> projects{
         {QStringLiteral("example"), QStringLiteral("example-project.txt"),
          {QStringLiteral("example-project—土工试验成果汇总表.xls"), QStringLiteral("example-project—水质分析成果.xls")}, 0},
         {QStringLiteral("example-dpt"), QStringLiteral("example-dpt-project.txt"), {}, 0},
@@ -98,6 +102,21 @@ int main(int argc, char** argv)
         {QStringLiteral("generated-200"), QStringLiteral("generated-200.txt"), {}, 200},
         {QStringLiteral("site-200"), QStringLiteral("site-200.txt"), {}, 200, true},
     };
+    if (argc > 2) {
+        projects.clear();
+        for (int a = 2; a < argc; ++a) {
+            const QString name = QString::fromLocal8Bit(argv[a]);
+            const bool site = name.startsWith(QStringLiteral("site-"));
+            const bool generated = name.startsWith(QStringLiteral("generated-"));
+            bool number = false;
+            const int boreholes = site || generated ? name.section(u'-', 1).toInt(&number) : 0;
+            if (!number || boreholes <= 0) {
+                std::fprintf(stderr, "not a generated project: %s\n", argv[a]);
+                return 2;
+            }
+            projects.append({name, name + QStringLiteral(".txt"), {}, boreholes, site});
+        }
+    }
     for (const Project& p : projects) {
         const QString folder = output + u'/' + p.folder;
         if (!QDir().mkpath(folder))
