@@ -5,6 +5,7 @@
 #include "platform/office/worddocument.h"
 
 #include "platform/office/docxpackage.h"
+#include "platform/office/helperthreads.h"
 #include "tests/office/documenttesting.h"
 #include "testsupport/malformedtemplates.h"
 #include "testsupport/officecheck.h"
@@ -396,5 +397,37 @@ TEST(DocxPackage, APartDeflatedWhileItIsMadeIsOneStreamOfItsContent)
         ASSERT_EQ(read.size(), 2u);
         EXPECT_EQ(read[1].name, "word/document.xml");
         EXPECT_TRUE(read[1].data == content);
+    }
+}
+
+// A long part is the same stream whatever threads help: on one processor, or where the system starts fewer threads
+// or none, the caller deflates what no thread takes.
+TEST(DocxPackage, ALongPartIsTheSameStreamWhateverThreadsStart)
+{
+    const std::string content = rowsOfText(3 * 1024 * 1024);
+    const office::PackagePart helped = deflatedInPieces(content, {});
+    for (const int starts : {0, 1}) {
+        SCOPED_TRACE(starts);
+        office::setHelperTrial({starts, -1});
+        const office::PackagePart part = deflatedInPieces(content, {});
+        office::setHelperTrial({});
+        EXPECT_TRUE(part.deflated == helped.deflated);
+        EXPECT_EQ(part.crc, helped.crc);
+        EXPECT_EQ(part.size, content.size());
+    }
+}
+
+// A piece that fails on a helper thread (no memory for its deflate stream) fails the part: the caller is told by the
+// next add() or by finish(), and no thread is left waiting or running.
+TEST(DocxPackage, APieceFailingOnAHelperThreadFailsThePart)
+{
+    if (office::helperThreadCount(3) == 0)
+        GTEST_SKIP() << "one processor: no helper thread";
+    const std::string content = rowsOfText(8 * 1024 * 1024); // enough pieces that a helper surely takes some
+    for (const int pieces : {0, 2}) {
+        SCOPED_TRACE(pieces);
+        office::setHelperTrial({-1, pieces});
+        EXPECT_THROW(deflatedInPieces(content, {}), std::bad_alloc);
+        office::setHelperTrial({});
     }
 }
