@@ -107,7 +107,7 @@ report::ReportState writeReport(const QString& alltext, const QString& out, cons
 }
 
 // Times the report beside its floor: the parts of the report written before, zipped again. The parts are read
-// afresh (untimed) for each floor and let go before the report is written, so that the peak memory is the
+// afresh (untimed, in pieces: readPartsInPieces) for each floor and let go before the report is written, so that the peak memory is the
 // program's own and not the program's beside a finished copy of its document.
 void compareWithFloor(benchmark::State& state, const QString& alltext, const QString& projectPath,
                       const QTemporaryDir& dir)
@@ -120,7 +120,7 @@ void compareWithFloor(benchmark::State& state, const QString& alltext, const QSt
     for (auto _ : state) {
         std::vector<office::PackagePart> parts;
         state.PauseTiming();
-        const bool read = office::readPackage(out, &parts, &error);
+        const bool read = readPartsInPieces(out, &parts);
         state.ResumeTiming();
         if (!read) {
             state.SkipWithError("cannot read the written report");
