@@ -20,7 +20,9 @@
 #include <pugixml.hpp>
 #include <zip.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 using office::DocumentError;
@@ -418,16 +420,28 @@ TEST(DocxPackage, ALongPartIsTheSameStreamWhateverThreadsStart)
 }
 
 // A piece that fails on a helper thread (no memory for its deflate stream) fails the part: the caller is told by the
-// next add() or by finish(), and no thread is left waiting or running.
+// next add() or by finish(), and no thread is left waiting or running. The content is given a piece at a time with
+// a pause after each, so that a helper, not the caller, takes every piece.
 TEST(DocxPackage, APieceFailingOnAHelperThreadFailsThePart)
 {
     if (office::helperThreadCount(3) == 0)
         GTEST_SKIP() << "one processor: no helper thread";
-    const std::string content = rowsOfText(8 * 1024 * 1024); // enough pieces that a helper surely takes some
+    constexpr size_t piece = 256 * 1024;
+    const std::string content = rowsOfText(8 * piece);
     for (const int pieces : {0, 2}) {
         SCOPED_TRACE(pieces);
         office::setHelperTrial({-1, pieces});
-        EXPECT_THROW(deflatedInPieces(content, {}), std::bad_alloc);
+        office::PackagePart part{"word/document.xml", std::string()};
+        EXPECT_THROW(
+            {
+                office::PartDeflater deflater(part);
+                for (size_t at = 0; at < content.size(); at += piece) {
+                    deflater.add(content.data() + at, std::min(piece, content.size() - at));
+                    std::this_thread::sleep_for(std::chrono::milliseconds(40));
+                }
+                deflater.finish();
+            },
+            std::bad_alloc);
         office::setHelperTrial({});
     }
 }
