@@ -1,7 +1,8 @@
 #pragma once
 // A generated site at the scale and density of a real investigation, for the report benchmarks: eight to ten layers
-// per borehole (a sub-layer in every other borehole, a soft layer missing in one in five), three or four
-// undisturbed samples, six to ten standard penetration tests and one or two 重Ⅱ tests per borehole, one section
+// per borehole (a sub-layer in every other borehole, a soft layer missing in one in five), each described as a
+// real log describes it, in some four hundred characters of its own (the layer's words, then what was seen in that
+// borehole at its depths: interbeds, inclusions, the core, the drilling), three or four undisturbed samples, six to ten standard penetration tests and one or two 重Ⅱ tests per borehole, one section
 // per ten boreholes, and the lab results of every undisturbed sample for the lab results workbook. Written as a save
 // writes it, like generatedProject().
 
@@ -54,6 +55,42 @@ inline RealisticSite realisticSite(int boreholes)
     };
     const auto fmt = [](double value) { return runtime::format(value, u"###0.00"); };
 
+    // What a log adds to a layer's words in one borehole: the report's narrative repeats every borehole's
+    // description, so on a real site it is the longest text of the report. Clauses picked per borehole and layer, with
+    // the borehole's own depths, so that no two descriptions are the same and the text compresses as a real one does.
+    static const char* const observed[] = {
+        "局部夹薄层粉砂，单层厚约%1cm，层面近水平",
+        "含少量植物根系及腐殖质，偶见贝壳碎片",
+        "岩芯采取率约%1%，岩芯多呈短柱状，少量呈碎块状",
+        "钻进较平稳，进尺速度约%1m/h，孔壁稳定性一般",
+        "干强度中等，韧性中等，无摇振反应，切面较光滑",
+        "在孔深%1m处颜色渐变为灰褐色，含水量略有增大",
+        "夹少量灰白色高岭土团块，粒径一般为0.5cm～2cm",
+        "下部砂质含量增高，与下伏层呈渐变接触关系",
+        "标准贯入试验锤击数离散性较大，局部偏低",
+        "取芯时有轻微缩孔现象，采用泥浆护壁后钻进正常",
+        "含铁锰质氧化物斑点及条纹，局部富集成薄层",
+        "层中偶见直径约%1cm的卵石，磨圆度较好，成分以石英岩为主",
+        "该层顶部约%1cm受扰动，其下结构完整",
+        "手捏有砂感，浸水后易软化，失水后易干裂",
+        "局部可见水平层理，层理间距约%1mm",
+        "岩芯表面可见少量裂隙，裂隙面附铁质薄膜",
+    };
+    constexpr int observedCount = int(sizeof observed / sizeof observed[0]);
+    const auto describe = [&](const char* words, int borehole, int layer, double top, double thickness) {
+        QString text = QString::fromUtf8(words);
+        text.chop(1); // the closing "。"
+        for (int k = 0; k < 18; ++k) {
+            const int pick = (borehole * 7 + layer * 5 + k * 3 + (borehole / 16) * k) % observedCount;
+            QString clause = QString::fromUtf8(observed[pick]);
+            if (clause.contains(u'%'))
+                clause = clause.arg(pick == 5 ? fmt(top + thickness * (0.15 + 0.05 * k))
+                                              : QString::number(2 + (borehole * 3 + layer * 7 + k) % 60));
+            text += QStringLiteral("；") + clause;
+        }
+        return text + QStringLiteral("。");
+    };
+
     GeneratedRecords generated;
     for (int i = 1; i <= boreholes; ++i) {
         record::BoreholeBlock b;
@@ -83,6 +120,7 @@ inline RealisticSite realisticSite(int boreholes)
         double top = 0;
         b.depths << fmt(top);
         for (const Layer& layer : layers) {
+            const int layerIndex = int(&layer - layers);
             const QString number = QString::fromLatin1(layer.number);
             if ((number == u"3.1" && i % 2 != 0) || (number == u"4" && i % 5 == 2))
                 continue;
@@ -90,7 +128,8 @@ inline RealisticSite realisticSite(int boreholes)
             met.append({&layer, top, thickness});
             top += thickness;
             b.depths << fmt(top);
-            b.layers[record::BoreholeBlock::Lithology] << QString::fromUtf8(layer.description);
+            b.layers[record::BoreholeBlock::Lithology] << describe(layer.description, i, layerIndex, top - thickness,
+                                                                   thickness);
             b.layers[record::BoreholeBlock::LayerNumber] << number;
             b.layers[record::BoreholeBlock::Genesis] << QString::fromLatin1(layer.genesis);
             b.layers[record::BoreholeBlock::StateDensity] << QString::fromUtf8(layer.state);

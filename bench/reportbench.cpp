@@ -12,6 +12,10 @@
 // the row heights of a long table on up to four, while the floor zips on one: "x floor" is what the user waits
 // for, "x floor cpu" the processor time the program spends beside the floor's.
 //
+// Each report is also measured on two processors (the second argument: the process held to the first two it may
+// use, as `taskset -c 0,1` holds it, helper threads and the workbook reader included), where the threads cut no
+// work and the user waits for all of it: "x floor" there is the figure a two-core machine gives.
+//
 // The heap is set up as the program sets it (platform/heapreuse.h).
 #include "bench/floor.h"
 #include "bench/realisticsite.h"
@@ -29,6 +33,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <sched.h>
 #include <sys/resource.h>
 
 namespace {
@@ -41,6 +46,36 @@ double peakMiB()
     getrusage(RUSAGE_SELF, &usage);
     return static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
+
+// Holds the benchmark's thread, and so every thread and process it starts, to the first `count` processors it may
+// use (none when 0), and gives it back its processors after. False when it has fewer.
+class HeldToProcessors {
+public:
+    explicit HeldToProcessors(int count)
+    {
+        sched_getaffinity(0, sizeof m_all, &m_all);
+        if (count == 0 || CPU_COUNT(&m_all) < count)
+            return;
+        cpu_set_t held;
+        CPU_ZERO(&held);
+        for (int cpu = 0, taken = 0; cpu < CPU_SETSIZE && taken < count; ++cpu)
+            if (CPU_ISSET(cpu, &m_all)) {
+                CPU_SET(cpu, &held);
+                ++taken;
+            }
+        m_held = sched_setaffinity(0, sizeof held, &held) == 0;
+    }
+    ~HeldToProcessors()
+    {
+        if (m_held)
+            sched_setaffinity(0, sizeof m_all, &m_all);
+    }
+    bool held(int count) const { return count == 0 || m_held; }
+
+private:
+    cpu_set_t m_all;
+    bool m_held = false;
+};
 
 const QString kTemplate =
     QStringLiteral(MIRT_DATA_SOURCE_DIR "/Quorvane/wordtemplate/勘察报告A4《岩土工程勘察规范》.docx");
@@ -72,7 +107,7 @@ report::ReportState writeReport(const QString& alltext, const QString& out, cons
 }
 
 // Times the report beside its floor: the parts of the report written before, zipped again. The parts are read
-// afresh (untimed) for each floor and let go before the report is written, so that the peak memory is the
+// afresh (untimed, in pieces: readPartsInPieces) for each floor and let go before the report is written, so that the peak memory is the
 // program's own and not the program's beside a finished copy of its document.
 void compareWithFloor(benchmark::State& state, const QString& alltext, const QString& projectPath,
                       const QTemporaryDir& dir)
@@ -85,7 +120,7 @@ void compareWithFloor(benchmark::State& state, const QString& alltext, const QSt
     for (auto _ : state) {
         std::vector<office::PackagePart> parts;
         state.PauseTiming();
-        const bool read = office::readPackage(out, &parts, &error);
+        const bool read = readPartsInPieces(out, &parts);
         state.ResumeTiming();
         if (!read) {
             state.SkipWithError("cannot read the written report");
@@ -98,9 +133,14 @@ void compareWithFloor(benchmark::State& state, const QString& alltext, const QSt
     compared.report(state);
 }
 
-// range(0): 0 for the example project, else the number of generated boreholes.
+// range(0): 0 for the example project, else the number of generated boreholes; range(1): the processors, 0 for all.
 void BM_ReportA4(benchmark::State& state)
 {
+    const HeldToProcessors processors(int(state.range(1)));
+    if (!processors.held(int(state.range(1)))) {
+        state.SkipWithError("fewer processors than asked for");
+        return;
+    }
     TemporaryRoot root; // the parameter files of the in-situ capacities
     installroot::ensure(QStringLiteral(MIRT_DATA_SOURCE_DIR));
     const QString alltext = projectText(int(state.range(0)));
@@ -108,7 +148,13 @@ void BM_ReportA4(benchmark::State& state)
     compareWithFloor(state, alltext, QString(), dir);
     state.counters["peak_MiB"] = peakMiB();
 }
-BENCHMARK(BM_ReportA4)->Arg(0)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReportA4)
+    ->ArgNames({"boreholes", "processors"})
+    ->Args({0, 0})
+    ->Args({200, 0})
+    ->Args({1000, 0})
+    ->Args({1000, 2})
+    ->Unit(benchmark::kMillisecond);
 
 const QString kExamples = QStringLiteral(MIRT_DATA_SOURCE_DIR "/../examples/");
 
@@ -147,9 +193,15 @@ bool writeGeneratedLabWorkbook(const RealisticSite& site, const QString& folder,
     return QProcess::execute(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), script, csvPath, target}) == 0;
 }
 
-// range(0): 0 for the example project, else the number of generated boreholes; both workbooks beside it.
+// range(0): 0 for the example project, else the number of generated boreholes; both workbooks beside it; range(1):
+// the processors, 0 for all.
 void BM_ReportA4WithWorkbooks(benchmark::State& state)
 {
+    const HeldToProcessors processors(int(state.range(1)));
+    if (!processors.held(int(state.range(1)))) {
+        state.SkipWithError("fewer processors than asked for");
+        return;
+    }
     TemporaryRoot root; // the parameter files of the lab capacities
     installroot::ensure(QStringLiteral(MIRT_DATA_SOURCE_DIR));
     QTemporaryDir dir;
@@ -173,7 +225,13 @@ void BM_ReportA4WithWorkbooks(benchmark::State& state)
     state.counters["corrosivity"] = !written.corrosiontext.isEmpty();
     state.counters["peak_MiB"] = peakMiB();
 }
-BENCHMARK(BM_ReportA4WithWorkbooks)->Arg(0)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReportA4WithWorkbooks)
+    ->ArgNames({"boreholes", "processors"})
+    ->Args({0, 0})
+    ->Args({200, 0})
+    ->Args({1000, 0})
+    ->Args({1000, 2})
+    ->Unit(benchmark::kMillisecond);
 
 // The floor of any report: the template opened and saved untouched.
 void BM_TemplateOpenAndSave(benchmark::State& state)

@@ -1,8 +1,11 @@
 // Writes one report, for comparing the documents of two builds part by part and for measuring the peak memory of
 // one report run (/usr/bin/time -v). Not a benchmark of its own:
 //   bench_reportwriter A4|A3 <boreholes> <out.docx> [workbooks]
-// <boreholes>: 0 for the example project, -1 for the example DPT project, else a generated project of that many
+// <boreholes>: 0 for the example project, -1 for the example DPT project, "site" and a number (site1000) for the
+// report benchmarks' site of that many boreholes (bench/realisticsite.h), else a generated project of that many
 // boreholes; "workbooks" puts the example's lab results and water analysis workbooks beside the project.
+#include "bench/realisticsite.h"
+#include "platform/heapreuse.h"
 #include "platform/installroot.h"
 #include "platform/office/worddocument.h"
 #include "platform/textfile.h"
@@ -18,13 +21,16 @@
 
 int main(int argc, char** argv)
 {
+    heapreuse::keepFreedMemory(); // as the program's main() sets the heap
     QCoreApplication app(argc, argv);
     if (argc < 4) {
         std::fprintf(stderr, "usage: %s A4|A3 <boreholes> <out.docx> [workbooks]\n", argv[0]);
         return 2;
     }
     const QString size = QString::fromLatin1(argv[1]);
-    const int boreholes = QString::fromLatin1(argv[2]).toInt();
+    const QString count = QString::fromLatin1(argv[2]);
+    const bool site = count.startsWith(QStringLiteral("site"));
+    const int boreholes = (site ? count.mid(4) : count).toInt();
     const QString out = QString::fromLocal8Bit(argv[3]);
     const bool workbooks = argc > 4 && QByteArray(argv[4]) == "workbooks";
     TemporaryRoot root;
@@ -35,6 +41,8 @@ int main(int argc, char** argv)
         alltext = textfile::read(examples + QStringLiteral("example-project.txt")).value_or(QString());
     else if (boreholes < 0)
         alltext = textfile::read(examples + QStringLiteral("example-dpt-project.txt")).value_or(QString());
+    else if (site)
+        alltext = realisticSite(boreholes).text;
     else
         alltext = generatedProject(boreholes);
     QTemporaryDir dir;

@@ -1,4 +1,5 @@
 #include "platform/office/docxpackage.h"
+#include "platform/office/helperthreads.h"
 #include "platform/textfile.h"
 
 #include <QFile>
@@ -12,8 +13,6 @@
 #include <mutex>
 #include <new>
 #include <optional>
-#include <system_error>
-#include <thread>
 #include <zip.h>
 #include <zlib.h>
 
@@ -237,7 +236,8 @@ struct PartDeflater::Impl {
     std::vector<std::optional<DeflatedPiece>> done;
     std::exception_ptr failure;
     bool closing = false;
-    std::vector<std::thread> threads;
+    bool started = false;
+    HelperThreads threads; // declared last: joined before the rest is let go
 
     explicit Impl(PackagePart& p) : part(p) {}
 
@@ -248,69 +248,81 @@ struct PartDeflater::Impl {
             closing = true;
         }
         changed.notify_all();
-        for (std::thread& t : threads)
-            t.join();
+        threads.join();
     }
 
     void startThreads()
     {
         // The caller goes on making the part beside them. Each thread holds about 1 MiB while it deflates; beyond
-        // three, a long report was written no sooner. Where no thread can be started, the caller deflates.
-        const unsigned processors = std::max(2u, std::thread::hardware_concurrency());
+        // three, a long report was written no sooner. On one processor, or where no thread can be started, the
+        // caller deflates every piece itself.
+        started = true;
+        threads.start(helperThreadCount(3), [this](std::size_t) { work(); });
+    }
+
+    // Deflates the job and files the piece (or the failure) in its place; called with the lock held, returns with
+    // it held.
+    void deflate(Job job, std::unique_lock<std::mutex>& lock, bool helper)
+    {
+        lock.unlock();
+        std::optional<DeflatedPiece> made;
+        std::exception_ptr failed;
         try {
-            for (std::size_t k = std::min(processors - 1, 3u); k > 0; --k)
-                threads.emplace_back([this] { work(); });
-        } catch (const std::system_error&) {
+            if (helper)
+                failHelperPiece();
+            made = deflatePiece(job.text, job.before, false);
+        } catch (...) {
+            failed = std::current_exception();
         }
+        const std::size_t place = job.place;
+        job = {};
+        lock.lock();
+        if (failed && !failure)
+            failure = failed;
+        done[place] = std::move(made);
+        changed.notify_all();
     }
 
     void work()
     {
         std::unique_lock<std::mutex> lock(mutex);
         for (;;) {
-            changed.wait(lock, [this] { return closing || !waiting.empty(); });
-            if (closing) // the part is finished, or given up after a failure
+            changed.wait(lock, [this] { return closing || failure || !waiting.empty(); });
+            if (closing || failure) // the part is finished, or given up after a failure
                 return;
             Job job = std::move(waiting.front());
             waiting.pop_front();
-            changed.notify_all(); // room for the caller's next piece
-            lock.unlock();
-            std::optional<DeflatedPiece> made;
-            std::exception_ptr failed;
-            try {
-                made = deflatePiece(job.text, job.before, false);
-            } catch (...) {
-                failed = std::current_exception();
-            }
-            const std::size_t place = job.place;
-            job = {};
-            lock.lock();
-            if (failed && !failure)
-                failure = failed;
-            done[place] = std::move(made);
-            changed.notify_all();
+            deflate(std::move(job), lock, true);
         }
     }
 
-    // Hands the full piece on; the caller waits while a piece handed on before still waits for a thread: a thread
-    // deflates a piece in the time the caller makes several, so one waiting piece keeps every thread at work.
+    // Hands the full piece on. While a piece handed on before still waits for a thread, every thread is busy: the
+    // caller deflates that piece itself rather than wait, so that on two processors the caller and the one thread
+    // share the deflating and neither stands idle, and no more than one piece waits.
     void handOn()
     {
-        if (threads.empty() && done.empty())
+        if (!started)
             startThreads();
         std::string next = piece.substr(piece.size() - kWindowBytes);
-        if (threads.empty()) {
-            done.emplace_back(deflatePiece(piece, before, false));
+        std::unique_lock<std::mutex> lock(mutex);
+        if (failure)
+            std::rethrow_exception(failure);
+        done.emplace_back();
+        Job job{done.size() - 1, std::move(piece), std::move(before)};
+        if (threads.size() == 0) {
+            deflate(std::move(job), lock, false);
         } else {
-            std::unique_lock<std::mutex> lock(mutex);
-            changed.wait(lock, [this] { return waiting.empty() || failure; });
-            if (failure)
-                std::rethrow_exception(failure);
-            done.emplace_back();
-            waiting.push_back({done.size() - 1, std::move(piece), std::move(before)});
-            lock.unlock();
+            if (!waiting.empty()) {
+                Job earlier = std::move(waiting.front());
+                waiting.pop_front();
+                deflate(std::move(earlier), lock, false);
+            }
+            waiting.push_back(std::move(job));
             changed.notify_all();
         }
+        if (failure)
+            std::rethrow_exception(failure);
+        lock.unlock();
         before = std::move(next);
         piece.clear();
         piece.reserve(kPieceBytes);
@@ -321,6 +333,11 @@ struct PartDeflater::Impl {
         DeflatedPiece last = deflatePiece(piece, before, true);
         piece = {};
         std::unique_lock<std::mutex> lock(mutex);
+        while (!waiting.empty() && !failure) { // what no thread has taken yet, the caller deflates
+            Job job = std::move(waiting.front());
+            waiting.pop_front();
+            deflate(std::move(job), lock, false);
+        }
         changed.wait(lock, [this] {
             return failure || std::all_of(done.begin(), done.end(), [](const auto& d) { return d.has_value(); });
         });

@@ -1,5 +1,6 @@
 #include "platform/office/rowblocks.h"
 
+#include "platform/office/helperthreads.h"
 #include "platform/office/xmlnodes.h"
 
 #include <pugixml.hpp>
@@ -10,8 +11,6 @@
 #include <functional>
 #include <numeric>
 #include <string_view>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 namespace office {
@@ -372,9 +371,11 @@ std::vector<xml_node> cutTallRow(xml_node tr, double room)
         for (xml_node p = tc.child("w:p"); p; p = p.next_sibling("w:p"))
             line = std::max(line, paragraphHeight(p, width));
     }
-    const size_t perRow = std::max<size_t>(1, size_t(room / line));
-    if (perRow >= lines)
+    // Lines of no height (a type size of 0 in a crafted template) leave the row as tall as its own height says:
+    // cutting it would not shorten it.
+    if (!(line > 0) || !(room / line < double(lines)))
         return {tr};
+    const size_t perRow = std::max<size_t>(1, size_t(room / line));
     std::vector<xml_node> rows{tr};
     for (size_t first = perRow; first < lines; first += perRow) {
         xml_node row = tr.parent().insert_copy_after(tr, rows.back());
@@ -432,12 +433,12 @@ struct BodyRow {
 
 // The rows' heights. Reading a row changes nothing in the document, so the rows of a long table (the penetration
 // appendices: thousands of rows, read when none of them is in the processor's cache) are read on a few threads side
-// by side; where no thread can be started, the caller reads the rest.
+// by side, as many as the processors the process may use allow; where fewer threads start, the caller reads the
+// rest.
 void readHeights(std::vector<BodyRow>& rows)
 {
     constexpr std::size_t kRowsPerThread = 256;
-    const std::size_t processors = std::max(1u, std::thread::hardware_concurrency());
-    const std::size_t shares = std::min({processors, std::size_t(4), rows.size() / kRowsPerThread});
+    const std::size_t shares = std::min(helperThreadCount(3) + 1, rows.size() / kRowsPerThread);
     const auto read = [&rows](std::size_t from, std::size_t to) {
         for (std::size_t k = from; k < to; ++k)
             rows[k].height = rowHeight(rows[k].tr);
@@ -446,18 +447,15 @@ void readHeights(std::vector<BodyRow>& rows)
         read(0, rows.size());
         return;
     }
+    // Rows [0, share) are the caller's own; helper k reads share k + 1.
     const std::size_t share = (rows.size() + shares - 1) / shares;
-    std::vector<std::thread> helpers;
-    std::size_t handed = share; // rows [0, share) are the caller's own
-    try {
-        for (; handed < rows.size(); handed += share)
-            helpers.emplace_back(read, handed, std::min(handed + share, rows.size()));
-    } catch (const std::system_error&) {
-    }
+    HelperThreads helpers;
+    const std::size_t started = helpers.start(shares - 1, [&](std::size_t k) {
+        const std::size_t from = (k + 1) * share;
+        read(from, std::min(from + share, rows.size()));
+    });
     read(0, share);
-    read(handed, rows.size());
-    for (std::thread& helper : helpers)
-        helper.join();
+    read((started + 1) * share, rows.size());
 }
 
 // The paragraph that stands right before a table, when it holds text: its caption.

@@ -5,6 +5,7 @@
 #include "platform/office/worddocument.h"
 
 #include "platform/office/docxpackage.h"
+#include "platform/office/helperthreads.h"
 #include "tests/office/documenttesting.h"
 #include "testsupport/malformedtemplates.h"
 #include "testsupport/officecheck.h"
@@ -19,7 +20,9 @@
 #include <pugixml.hpp>
 #include <zip.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 using office::DocumentError;
@@ -396,5 +399,49 @@ TEST(DocxPackage, APartDeflatedWhileItIsMadeIsOneStreamOfItsContent)
         ASSERT_EQ(read.size(), 2u);
         EXPECT_EQ(read[1].name, "word/document.xml");
         EXPECT_TRUE(read[1].data == content);
+    }
+}
+
+// A long part is the same stream whatever threads help: on one processor, or where the system starts fewer threads
+// or none, the caller deflates what no thread takes.
+TEST(DocxPackage, ALongPartIsTheSameStreamWhateverThreadsStart)
+{
+    const std::string content = rowsOfText(3 * 1024 * 1024);
+    const office::PackagePart helped = deflatedInPieces(content, {});
+    for (const int starts : {0, 1}) {
+        SCOPED_TRACE(starts);
+        office::setHelperTrial({starts, -1});
+        const office::PackagePart part = deflatedInPieces(content, {});
+        office::setHelperTrial({});
+        EXPECT_TRUE(part.deflated == helped.deflated);
+        EXPECT_EQ(part.crc, helped.crc);
+        EXPECT_EQ(part.size, content.size());
+    }
+}
+
+// A piece that fails on a helper thread (no memory for its deflate stream) fails the part: the caller is told by the
+// next add() or by finish(), and no thread is left waiting or running. The content is given a piece at a time with
+// a pause after each, so that a helper, not the caller, takes every piece.
+TEST(DocxPackage, APieceFailingOnAHelperThreadFailsThePart)
+{
+    if (office::helperThreadCount(3) == 0)
+        GTEST_SKIP() << "one processor: no helper thread";
+    constexpr size_t piece = 256 * 1024;
+    const std::string content = rowsOfText(8 * piece);
+    for (const int pieces : {0, 2}) {
+        SCOPED_TRACE(pieces);
+        office::setHelperTrial({-1, pieces});
+        office::PackagePart part{"word/document.xml", std::string()};
+        EXPECT_THROW(
+            {
+                office::PartDeflater deflater(part);
+                for (size_t at = 0; at < content.size(); at += piece) {
+                    deflater.add(content.data() + at, std::min(piece, content.size() - at));
+                    std::this_thread::sleep_for(std::chrono::milliseconds(40));
+                }
+                deflater.finish();
+            },
+            std::bad_alloc);
+        office::setHelperTrial({});
     }
 }

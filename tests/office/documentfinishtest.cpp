@@ -2,6 +2,7 @@
 // rows of a layer block keep together across page breaks.
 #include "platform/office/contentspages.h"
 #include "platform/office/docxpackage.h"
+#include "platform/office/helperthreads.h"
 #include "platform/office/linebreaks.h"
 #include "platform/office/rowblocks.h"
 #include "platform/office/worddocument.h"
@@ -265,6 +266,43 @@ TEST(RowBlocks, ABlockLongerThanAPageGoesOnInPiecesThatSayTheirLayer)
         for (qsizetype k = 0; k + 1 < rows.firstCells.size(); ++k)
             EXPECT_EQ(keeping[k].second, rows.firstCells[k + 1] == "^" || k + 2 == rows.firstCells.size()) << k;
     }
+}
+
+// The rows of a long table are read on as many helper threads as start, down to none: the caller reads what no
+// thread took, and the document comes out the same.
+TEST(RowBlocks, ALongTableIsKeptTheSameWhateverThreadsStart)
+{
+    QString rows = unbreakableRow(linesCell({"③"}, "restart") + linesCell({"ZK1"}) + linesCell({"1"}));
+    for (int k = 2; k <= 1500; ++k)
+        rows += unbreakableRow(linesCell({""}, "") + linesCell({QStringLiteral("ZK%1").arg(k)}) + linesCell({"1"}));
+    const std::string xml = onA4("<w:tbl>" + rows + "</w:tbl>");
+    const std::string kept = keepRowBlocksTogether(xml);
+    ASSERT_NE(kept, xml);
+    for (const int starts : {0, 1, 2}) {
+        SCOPED_TRACE(starts);
+        setHelperTrial({starts, -1});
+        const std::string again = keepRowBlocksTogether(xml);
+        setHelperTrial({});
+        EXPECT_TRUE(again == kept);
+    }
+}
+
+// A crafted template's row taller than a page whose lines have no height (type size 0): its height is its own
+// w:trHeight, cutting it into rows of lines would not shorten it, so it is left whole and may break.
+TEST(RowBlocks, ATallRowOfLinesWithoutHeightIsLeftWhole)
+{
+    QString cells;
+    for (int c = 0; c < 2; ++c) {
+        QString ps;
+        for (int k = 0; k < 5; ++k)
+            ps += QStringLiteral("<w:p><w:r><w:rPr><w:sz w:val=\"0\"/></w:rPr><w:t></w:t></w:r></w:p>");
+        cells += QStringLiteral("<w:tc><w:tcPr><w:tcW w:w=\"2000\" w:type=\"dxa\"/></w:tcPr>%1</w:tc>").arg(ps);
+    }
+    const QString row = QStringLiteral("<w:tr><w:trPr><w:cantSplit/><w:trHeight w:val=\"40000\"/></w:trPr>") + cells
+                        + "</w:tr>";
+    const TableRows rows = tableRows(keepRowBlocksTogether(onA4("<w:tbl>" + row + "</w:tbl>")));
+    EXPECT_EQ(rows.cantSplit, std::vector<bool>{false});
+    EXPECT_EQ(rows.firstCells, QStringList{""});
 }
 
 TEST(LineBreaks, AListOfNumbersMayBreakAfterEachComma)
