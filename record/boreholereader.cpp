@@ -102,12 +102,15 @@ void BoreholeReader::readHeader()
         const QString value = m_document.text(line);
         checkLineFormat(line, fieldName(h.label));
         // The report computes with the coordinates, the elevation, the dates and the scale: a value there is a
-        // number or nothing, never text that would print as 0.
-        if (BoreholeBlock::isNumericHeader(h.field)) {
-            const QString refusal = BoreholeBlock::numberRefusal(fieldName(h.label), value);
-            if (!refusal.isEmpty())
-                refuse(refusal, line);
-        }
+        // number or nothing, never text that would print as 0. The water depth may be words, but a depth typed with
+        // a digit in it must read as a number: the report's water-level range takes numbers only.
+        const QString refusal = BoreholeBlock::isNumericHeader(h.field)
+                                    ? BoreholeBlock::numberRefusal(fieldName(h.label), value)
+                                : h.field == BoreholeBlock::GroundwaterDepth
+                                    ? BoreholeBlock::groundwaterRefusal(fieldName(h.label), value)
+                                    : QString();
+        if (!refusal.isEmpty())
+            refuse(refusal, line);
         m_block.header[h.field] = value;
         if (h.field == BoreholeBlock::GroundwaterDepth)
             m_groundwaterDepth = runtime::isNumeric(value) ? float(runtime::val(value)) : 1000.0f;
