@@ -530,11 +530,6 @@ bool isNumeric(QStringView text)
     return true;
 }
 
-bool holdsDigit(QStringView text)
-{
-    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); });
-}
-
 QString format(double value, QStringView mask)
 {
     return formatDecimal(toDecimal(value, 15), mask);

@@ -16,10 +16,6 @@ double val(QStringView text);
 // Whether the whole text reads as a number (blanks around it allowed): " 12 " yes, "" no, "12/10" no.
 bool isNumeric(QStringView text);
 
-// Whether the text holds a digit of any script, full-width "１" as well as "1": text typed as a number, whether or
-// not it reads as one ("1,50" and "１．５０" hold digits and do not read as numbers; "未见" holds none).
-bool holdsDigit(QStringView text);
-
 // A value written through a format mask ("###0.00", "####0.0", "0000.0##########", "###0.###", "####", ...).
 // The value is first taken to its general decimal form (15 significant digits for a double, 7 for a single), then
 // rounded half away from zero at the mask's last decimal, as the original runtime did: 99.995 -> "100.00",

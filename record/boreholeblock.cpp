@@ -412,11 +412,6 @@ QString BoreholeBlock::numberRefusal(const QString& field, QStringView value)
     return QStringLiteral("%1——必须输有效的数字值，请予更改！").arg(field);
 }
 
-QString BoreholeBlock::groundwaterRefusal(const QString& field, QStringView value)
-{
-    return runtime::holdsDigit(value) ? numberRefusal(field, value) : QString();
-}
-
 bool BoreholeBlock::breaksLineFormat(QStringView line)
 {
     // Every value line of a commit is asked, so most lines are ordinary values settled by one look at each

@@ -175,10 +175,6 @@ public:
     // number, blanks around it allowed, or nothing; never text that would be taken for 0. The refusal names the
     // field; empty when the value passes.
     static QString numberRefusal(const QString& field, QStringView value);
-    // The groundwater depth: a number, nothing, or words ("未见", "无": no water met). Text with a digit in it that
-    // does not read as a number ("1,50", "１．５０", "1.5m") is a depth mistyped, which the report would leave out of
-    // the water-level range: refused as numberRefusal refuses, the field named.
-    static QString groundwaterRefusal(const QString& field, QStringView value);
 };
 
 } // namespace record
