@@ -37,9 +37,11 @@ enum class RegistrationResult {
     Registered,      // the borehole is a part of the project now, open in the editor
     Unchanged,       // there was no number line to read: nothing changed
     Correcting,      // the number was refused and the user corrects it: the borehole stays pending
-    Discarded,       // the number was refused and the user gave the entry up: the editor's document is not committed
-    CopyReverted,    // the number was the open borehole's own and the user gave up: a copy ends, the borehole is its
-                     // source again, and nothing is left to settle
+    Discarded,       // a new borehole's number was refused and the user gave the entry up: the editor's document is
+                     // not committed
+    CopyReverted,    // the number was refused and the user gave up: a copy ends with what was typed for it, the
+                     // source is back in the editor as committed, and nothing is left to settle (also without a
+                     // copy, when the number was the open borehole's own)
     LayersUndivided, // a new borehole with fewer than two depths: its layers are still to be divided
 };
 

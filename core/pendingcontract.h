@@ -1,7 +1,7 @@
 #pragma once
 // What every command that ends or changes the pending entry (core/pendingentry.h) does with it: the table each
 // change to the editing commands is checked against (tests/project/pendingcontracttest.cpp runs it on the editing
-// core).
+// core, tests/shell/pendingcontractwindowtest.cpp through the window's keys and menu items).
 //
 // A row is one pending state, or one pair of states that can be pending together, and one command. It says what
 // becomes of the borehole the entry is about (registered as a part of its own first, its number given back, or
@@ -14,6 +14,13 @@
 // - A borehole copy is a borehole of its own as soon as its number is settled: its source keeps the text it was
 //   committed with when the copy started, and whatever edits the copy (a layer insertion or deletion included)
 //   is the copy's. A copy waiting for its number keeps waiting through a layer edit.
+// - A copy given up (取消 at a refusal of its number, or at "钻孔复制未完成，按确定继续复制，按取消则取消复制！"
+//   when a command would commit it) goes with whatever was typed for it, its layer insertion included: when anything
+//   was, the user is asked first ("取消复制将放弃为复制输入的全部内容，…"; 取消 there goes on with the copy as OK
+//   would). The source comes back into the editor as it was committed and nothing is pending: what is typed
+//   afterwards is the source's, committed by the next command that commits.
+// - A new borehole given up at a refusal of its number (its number line emptied) is left out by the next part
+//   switch; a command that commits the new-borehole part asks for its number again, and 取消 leaves it given up.
 // - Settling the number comes first: a command that commits the editor or leaves its part registers a pending copy
 //   or new borehole before anything else, and only then commits, switches or removes.
 // - A layer insertion belongs to its document: it stays pending while the document stays in the editor (through a
@@ -26,21 +33,24 @@
 namespace pendingcontract {
 
 // What may be pending: each side of the pending entry alone, and the pairs that can be pending together. A new
-// borehole's entry never has a layer edit beside it (the layer commands do not act in the new-borehole part), and a
-// layer deletion is never pending between two commands (its command completes it).
+// borehole's entry never has a layer edit beside it (the layer commands do not act in the new-borehole part), a
+// layer deletion is never pending between two commands (its command completes it), and a copy given up leaves
+// nothing pending.
 enum class Pending {
     Nothing,
     RefusedNumber,         // a new borehole whose number was refused and has been corrected since; its part is open
-    UndividedLayers,       // a new borehole with fewer than two depths; its part is open
+    UndividedLayers,       // a new borehole with fewer than two depths, refused as such ("岩土层未划分！") at the Enter
+                           // after them; its part is open, and a command that commits it says
+                           // "岩性分层未完整输入！"
     Copy,                  // a copy waiting for its number, the number typed; the source's part is open
     Insertion,             // a layer insertion whose blocks are still to follow the depth list; a borehole is open
     CopyAndInsertion,      // a copy waiting for its number, and a layer insertion in it
-    Discarded,             // a copy given up at a refusal of its number: the source's number is back in the document
-    DiscardedAndInsertion, // the same with a layer insertion in the document
+    Discarded,             // a new borehole given up at a refusal of its number: its number line emptied, the rest
+                           // as typed; its part is open
 };
 inline constexpr std::array allPending{
     Pending::Nothing,   Pending::RefusedNumber,    Pending::UndividedLayers, Pending::Copy,
-    Pending::Insertion, Pending::CopyAndInsertion, Pending::Discarded,       Pending::DiscardedAndInsertion,
+    Pending::Insertion, Pending::CopyAndInsertion, Pending::Discarded,
 };
 
 enum class Command {
@@ -68,7 +78,7 @@ inline constexpr std::array allCommands{
 enum class Number {
     Kept,       // nothing is registered or changed in its number
     Registered, // it becomes a part of its own under the number typed, before anything else the command does
-    GivenBack,  // the copy is given up: the number line shows the source's number again
+    GivenBack,  // the copy is given up: the source's document as committed is back in the editor
 };
 
 // What becomes of the document in the editor.
@@ -100,14 +110,14 @@ inline constexpr Rule rules[] = {
     {RefusedNumber, Command::PartSwitch, Registered, Refused, Nothing,
      "registered and laid out; its commit refuses layers not yet described (岩性分层未完整输入！), the borehole stays "
      "open for them"},
-    {UndividedLayers, Command::PartSwitch, Kept, Refused, UndividedLayers, "岩性分层未完整输入！"},
+    {UndividedLayers, Command::PartSwitch, Kept, Refused, UndividedLayers,
+     "岩性分层未完整输入！"},
     {Copy, Command::PartSwitch, Registered, Committed, Nothing, "the source keeps its text"},
     {Insertion, Command::PartSwitch, Kept, Committed, Nothing,
      "the insertion is completed before the commit: the depth typed gets its blocks"},
     {CopyAndInsertion, Command::PartSwitch, Registered, Committed, Nothing,
      "the copy registered, its insertion completed, the copy committed; the source keeps its text"},
-    {Discarded, Command::PartSwitch, Kept, NotCommitted, Nothing, "the given-up document is not committed"},
-    {DiscardedAndInsertion, Command::PartSwitch, Kept, NotCommitted, Nothing, ""},
+    {Discarded, Command::PartSwitch, Kept, NotCommitted, Nothing, "the given-up entry is not committed"},
 
     // Saving commits the open part first. A copy waiting for its number is asked about
     // ("钻孔复制未完成，按确定继续复制，按取消则取消复制！"): OK keeps it pending and saves nothing; Cancel gives
@@ -115,23 +125,21 @@ inline constexpr Rule rules[] = {
     {Nothing, Command::Save, Kept, Committed, Nothing, ""},
     {RefusedNumber, Command::Save, Registered, Refused, Nothing, "as the part switch: the save stops"},
     {UndividedLayers, Command::Save, Kept, Refused, UndividedLayers, "岩性分层未完整输入！"},
-    {Copy, Command::Save, GivenBack, Committed, Nothing,
-     "取消: the source's number back in the document, which is committed as the source"},
+    {Copy, Command::Save, GivenBack, NotCommitted, Nothing,
+     "取消, and 确定 to giving up what was typed: the source saved as it was committed, back in the editor"},
     {Insertion, Command::Save, Kept, Committed, Nothing, "the insertion is completed before the commit"},
-    {CopyAndInsertion, Command::Save, GivenBack, Committed, Nothing,
-     "取消: as for the copy alone, the insertion completed before the commit"},
-    {Discarded, Command::Save, Kept, Committed, Discarded,
-     "the document, its source's number given back, is committed as the source"},
-    {DiscardedAndInsertion, Command::Save, Kept, Committed, Discarded, "the insertion completed first"},
+    {CopyAndInsertion, Command::Save, GivenBack, NotCommitted, Nothing,
+     "as for the copy alone: the insertion goes with the copy"},
+    {Discarded, Command::Save, Kept, NotCommitted, Discarded,
+     "the number asked for again (钻孔编号未输入！！…); 取消 leaves the entry given up and the save goes on"},
 
     {Nothing, Command::SaveAs, Kept, Committed, Nothing, "as Save"},
     {RefusedNumber, Command::SaveAs, Registered, Refused, Nothing, "as Save"},
     {UndividedLayers, Command::SaveAs, Kept, Refused, UndividedLayers, "as Save"},
-    {Copy, Command::SaveAs, GivenBack, Committed, Nothing, "as Save"},
+    {Copy, Command::SaveAs, GivenBack, NotCommitted, Nothing, "as Save"},
     {Insertion, Command::SaveAs, Kept, Committed, Nothing, "as Save"},
-    {CopyAndInsertion, Command::SaveAs, GivenBack, Committed, Nothing, "as Save"},
-    {Discarded, Command::SaveAs, Kept, Committed, Discarded, "as Save"},
-    {DiscardedAndInsertion, Command::SaveAs, Kept, Committed, Discarded, "as Save"},
+    {CopyAndInsertion, Command::SaveAs, GivenBack, NotCommitted, Nothing, "as Save"},
+    {Discarded, Command::SaveAs, Kept, NotCommitted, Discarded, "as Save"},
 
     // Giving the project up: after the save question (No here), everything pending goes with the project.
     {Nothing, Command::Open, Kept, NotCommitted, Nothing, ""},
@@ -141,7 +149,6 @@ inline constexpr Rule rules[] = {
     {Insertion, Command::Open, Kept, NotCommitted, Nothing, ""},
     {CopyAndInsertion, Command::Open, Kept, NotCommitted, Nothing, ""},
     {Discarded, Command::Open, Kept, NotCommitted, Nothing, ""},
-    {DiscardedAndInsertion, Command::Open, Kept, NotCommitted, Nothing, ""},
     {Nothing, Command::NewProject, Kept, NotCommitted, Nothing, "as Open"},
     {RefusedNumber, Command::NewProject, Kept, NotCommitted, Nothing, "as Open"},
     {UndividedLayers, Command::NewProject, Kept, NotCommitted, Nothing, "as Open"},
@@ -149,7 +156,6 @@ inline constexpr Rule rules[] = {
     {Insertion, Command::NewProject, Kept, NotCommitted, Nothing, "as Open"},
     {CopyAndInsertion, Command::NewProject, Kept, NotCommitted, Nothing, "as Open"},
     {Discarded, Command::NewProject, Kept, NotCommitted, Nothing, "as Open"},
-    {DiscardedAndInsertion, Command::NewProject, Kept, NotCommitted, Nothing, "as Open"},
     {Nothing, Command::Exit, Kept, NotCommitted, Nothing, "as Open; the program ends"},
     {RefusedNumber, Command::Exit, Kept, NotCommitted, Nothing, "as Open; the program ends"},
     {UndividedLayers, Command::Exit, Kept, NotCommitted, Nothing, "as Open; the program ends"},
@@ -157,7 +163,6 @@ inline constexpr Rule rules[] = {
     {Insertion, Command::Exit, Kept, NotCommitted, Nothing, "as Open; the program ends"},
     {CopyAndInsertion, Command::Exit, Kept, NotCommitted, Nothing, "as Open; the program ends"},
     {Discarded, Command::Exit, Kept, NotCommitted, Nothing, "as Open; the program ends"},
-    {DiscardedAndInsertion, Command::Exit, Kept, NotCommitted, Nothing, "as Open; the program ends"},
 
     // Deleting the open borehole: the editor moves on to the next part without committing the borehole that goes;
     // a copy of it waiting for its number is no part of it and is registered and committed first.
@@ -169,8 +174,7 @@ inline constexpr Rule rules[] = {
     {Insertion, Command::DeleteBorehole, Kept, NotCommitted, Nothing, "the insertion goes with the borehole"},
     {CopyAndInsertion, Command::DeleteBorehole, Registered, Committed, Nothing,
      "the copy registered, its insertion completed, the copy committed, then the source goes"},
-    {Discarded, Command::DeleteBorehole, Kept, NotCommitted, Nothing, ""},
-    {DiscardedAndInsertion, Command::DeleteBorehole, Kept, NotCommitted, Nothing, ""},
+    {Discarded, Command::DeleteBorehole, Kept, Untouched, Discarded, "no borehole open: nothing"},
 
     // Moving the open borehole in the list changes the order only: whatever is pending stays as it is.
     {Nothing, Command::MoveBorehole, Kept, Untouched, Nothing, ""},
@@ -179,8 +183,7 @@ inline constexpr Rule rules[] = {
     {Copy, Command::MoveBorehole, Kept, Untouched, Copy, "the source moves, its copy still waits"},
     {Insertion, Command::MoveBorehole, Kept, Untouched, Insertion, ""},
     {CopyAndInsertion, Command::MoveBorehole, Kept, Untouched, CopyAndInsertion, ""},
-    {Discarded, Command::MoveBorehole, Kept, Untouched, Discarded, ""},
-    {DiscardedAndInsertion, Command::MoveBorehole, Kept, Untouched, DiscardedAndInsertion, ""},
+    {Discarded, Command::MoveBorehole, Kept, Untouched, Discarded, "no borehole open: nothing"},
 
     // The layer commands edit the open document only: a copy waiting for its number keeps waiting; a pending
     // insertion is completed before the next insertion or a deletion.
@@ -190,16 +193,14 @@ inline constexpr Rule rules[] = {
     {Copy, Command::InsertLayer, Kept, Untouched, CopyAndInsertion, "the source is not touched"},
     {Insertion, Command::InsertLayer, Kept, Untouched, Insertion, "the first completed, the second pending"},
     {CopyAndInsertion, Command::InsertLayer, Kept, Untouched, CopyAndInsertion, ""},
-    {Discarded, Command::InsertLayer, Kept, Untouched, DiscardedAndInsertion, ""},
-    {DiscardedAndInsertion, Command::InsertLayer, Kept, Untouched, DiscardedAndInsertion, ""},
+    {Discarded, Command::InsertLayer, Kept, Untouched, Discarded, "not in the new-borehole part"},
     {Nothing, Command::DeleteLayer, Kept, Untouched, Nothing, ""},
     {RefusedNumber, Command::DeleteLayer, Kept, Untouched, RefusedNumber, "not in the new-borehole part"},
     {UndividedLayers, Command::DeleteLayer, Kept, Untouched, UndividedLayers, "not in the new-borehole part"},
     {Copy, Command::DeleteLayer, Kept, Untouched, Copy, "the source is not touched"},
     {Insertion, Command::DeleteLayer, Kept, Untouched, Nothing, "the insertion completed first"},
     {CopyAndInsertion, Command::DeleteLayer, Kept, Untouched, Copy, "the insertion completed first"},
-    {Discarded, Command::DeleteLayer, Kept, Untouched, Discarded, ""},
-    {DiscardedAndInsertion, Command::DeleteLayer, Kept, Untouched, Discarded, ""},
+    {Discarded, Command::DeleteLayer, Kept, Untouched, Discarded, "not in the new-borehole part"},
 
     // 输入新孔: from another part it is the switch to the new-borehole part; in it, the typed entry is committed
     // (registered when complete) and the part reopened empty.
@@ -209,8 +210,8 @@ inline constexpr Rule rules[] = {
     {Copy, Command::NewBorehole, Registered, Committed, Nothing, "as the part switch"},
     {Insertion, Command::NewBorehole, Kept, Committed, Nothing, "as the part switch"},
     {CopyAndInsertion, Command::NewBorehole, Registered, Committed, Nothing, "as the part switch"},
-    {Discarded, Command::NewBorehole, Kept, NotCommitted, Nothing, "as the part switch"},
-    {DiscardedAndInsertion, Command::NewBorehole, Kept, NotCommitted, Nothing, "as the part switch"},
+    {Discarded, Command::NewBorehole, Kept, NotCommitted, Nothing,
+     "the number asked for again as at Save; 取消: the part reopened empty"},
 
     // 整孔复制: a copy waiting for its number is registered first (a number refused keeps it waiting, and the
     // commit then asks as Save does); the open borehole is committed and a copy of it starts
@@ -222,8 +223,7 @@ inline constexpr Rule rules[] = {
     {Insertion, Command::Copy, Kept, Committed, Copy, "the insertion completed before the commit"},
     {CopyAndInsertion, Command::Copy, Registered, Committed, Copy,
      "the copy registered, its insertion completed, the copy committed; a copy of it starts"},
-    {Discarded, Command::Copy, Kept, Committed, Copy, "the document committed as the source, then copied"},
-    {DiscardedAndInsertion, Command::Copy, Kept, Committed, Copy, "the insertion completed first"},
+    {Discarded, Command::Copy, Kept, Untouched, Discarded, "no borehole open: nothing"},
 
     // Merging works on two files, never on the open project: nothing pending is touched.
     {Nothing, Command::Merge, Kept, Untouched, Nothing, ""},
@@ -233,7 +233,6 @@ inline constexpr Rule rules[] = {
     {Insertion, Command::Merge, Kept, Untouched, Insertion, ""},
     {CopyAndInsertion, Command::Merge, Kept, Untouched, CopyAndInsertion, ""},
     {Discarded, Command::Merge, Kept, Untouched, Discarded, ""},
-    {DiscardedAndInsertion, Command::Merge, Kept, Untouched, DiscardedAndInsertion, ""},
 };
 
 // The row for `pending` and `command`; every pair has exactly one.

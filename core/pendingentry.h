@@ -2,7 +2,7 @@
 // The entry in the editor that is not settled yet. It has two sides, each holding at most one thing:
 //
 // - the borehole entry: a new borehole whose number or layers are still to be settled, a whole-borehole copy
-//   waiting for a number of its own, or an entry the user gave up (its document is not committed);
+//   waiting for a number of its own, or a new borehole the user gave up (its document is not committed);
 // - the layer edit: a layer insertion whose per-layer blocks are still to follow the depth list (or, for the
 //   length of the deletion command only, a deletion).
 //
@@ -25,11 +25,15 @@ public:
         bool numberRefused = false;   // its number was refused and the user corrects it
         bool layersUndivided = false; // fewer than two depths were typed: its layers are still to be divided
     };
-    // A whole-borehole copy whose document still carries its source's number.
+    // A whole-borehole copy whose document still carries its source's number. `sourceText` is the document's text
+    // when the copy started (the source as committed), its number line left out: whatever differs from it was
+    // typed for the copy, and goes with the copy when it is given up.
     struct Copy {
         QString sourceNumber;
+        QString sourceText;
     };
-    // An entry the user gave up after its number was refused: the next part switch does not commit the editor.
+    // A new borehole the user gave up after its number was refused: the next part switch does not commit the
+    // editor. A copy given up leaves nothing of this kind: its source comes back into the editor as committed.
     struct Discarded {};
     using Entry = std::variant<std::monostate, NewBorehole, Copy, Discarded>;
 
@@ -98,7 +102,14 @@ public:
     // stays for the document's next Enter.
     void dropEntry() { m_entry = std::monostate{}; }
 
-    void startCopy(const QString& sourceNumber) { m_entry = Copy{sourceNumber}; }
+    // A copy of `sourceNumber` starts, its document `sourceText` (number line left out). A copy of it already
+    // waiting keeps the text it started from.
+    void startCopy(const QString& sourceNumber, const QString& sourceText = QString())
+    {
+        if (const Copy* pending = copy(); pending && pending->sourceNumber == sourceNumber)
+            return;
+        m_entry = Copy{sourceNumber, sourceText};
+    }
     // A new borehole's number is refused and the user corrects it. A copy stays a copy.
     void refuseNumber()
     {

@@ -67,6 +67,16 @@ std::optional<QString> selectnumberline(RichTextBox& editor)
     return record::trimBlanks(document.text(label + 1));
 }
 
+QString textbesidenumber(const RichTextBox& editor)
+{
+    const record::DocumentLines document(editor);
+    const int label = document.findLabel(record::BoreholeDocument::numberLabel());
+    QString text = editor.text();
+    if (label >= 0 && document.isLine(label + 1))
+        text.remove(document.start(label + 1), document.length(label + 1));
+    return text;
+}
+
 NumberCheck checknumber(const Workspace& ws, const QString& number)
 {
     if (number.isEmpty())

@@ -48,6 +48,9 @@ RegistrationResult enternewborehole(Workspace& ws);
 // Selects the number line, the line under the label "钻孔编号：", and returns its text without the blanks around
 // it. Nothing when the document has no number label.
 std::optional<QString> selectnumberline(RichTextBox& editor);
+// The document's text with the number line (the line under "钻孔编号：") left out: what a copy is compared with its
+// source by, whatever number it carries.
+QString textbesidenumber(const RichTextBox& editor);
 
 enum class NumberCheck { Free, Missing, Used };
 // The number rule. Missing: empty. Used: equal, letter case ignored, to a borehole of the part selector (items from

@@ -14,6 +14,7 @@
 #include "platform/installroot.h"
 #include "platform/richtextbox.h"
 
+#include <algorithm>
 #include <exception>
 #include <functional>
 
@@ -30,6 +31,8 @@ const QString layersMissing = QStringLiteral("岩土层未划分！");
 const QString copyNumberMissing = QStringLiteral("未输入复制后的新孔号！");
 const QString copyNumberUnchanged = QStringLiteral("请输入复制后的新孔号！");
 const QString copyNumberUsed = QStringLiteral("输入复制后的新孔编号与已有钻孔编号重复，请重新输入新的编号！");
+const QString copyTyped = QStringLiteral(
+    "取消复制将放弃为复制输入的全部内容，原孔数据保持不变！\r\n按确定，取消复制\r\n按取消，继续复制");
 
 // After a registration: the caret on the line after the one it stood on, the editor shown and focused, nothing
 // pending any more.
@@ -61,15 +64,15 @@ RegistrationResult commitnewborehole(Workspace& ws)
             return RegistrationResult::Unchanged;
         const QString number = *read;
 
-        // The user corrects the number (the borehole stays pending) or discards: the number line is emptied, or
-        // given back the copy source's number, and the next part switch leaves the discarded document uncommitted.
+        // The user corrects the number (the borehole stays pending) or gives the borehole up: a new borehole's
+        // number line is emptied and the next part switch leaves the discarded document uncommitted; a copy goes
+        // with what was typed for it, its source back in the editor as committed, unless the user goes on with it.
         auto ask = [&](const QString& message) {
             editor.setVisible(true);
             return dialogs::message(message, dialogs::Buttons::OkCancel) == dialogs::Answer::Ok;
         };
-        auto discard = [&] {
-            editor.setSelText(state.pending.isCopy() ? state.savertfname : QString());
-            state.pending.discard();
+        auto copyGivenUp = [&] {
+            return giveupcopy(ws) ? RegistrationResult::CopyReverted : RegistrationResult::Correcting;
         };
         auto refused = [&](bool correct, const std::function<RegistrationResult()>& onCancel) {
             RegistrationResult result = RegistrationResult::Correcting;
@@ -84,7 +87,10 @@ RegistrationResult commitnewborehole(Workspace& ws)
             return result;
         };
         auto discarded = [&] {
-            discard();
+            if (state.pending.isCopy())
+                return copyGivenUp();
+            editor.setSelText(QString());
+            state.pending.discard();
             return RegistrationResult::Discarded;
         };
 
@@ -99,7 +105,7 @@ RegistrationResult commitnewborehole(Workspace& ws)
                 // the number is that borehole's own and is left as it is.
                 return refused(ask(sameNumber), [&] {
                     if (state.pending.isCopy())
-                        editor.setSelText(shown);
+                        return copyGivenUp();
                     state.pending.dropEntry();
                     return RegistrationResult::CopyReverted;
                 });
@@ -160,7 +166,7 @@ CopyResult copyborehole(Workspace& ws)
             dialogs::message(message, dialogs::Buttons::Ok);
             editor.setFocus();
             ws.surface->schedule(FollowUp::FocusBack);
-            state.pending.startCopy(source);
+            state.pending.startCopy(source, textbesidenumber(editor));
         };
         switch (checknumber(ws, number)) {
         case NumberCheck::Missing:
@@ -189,6 +195,38 @@ CopyResult copyborehole(Workspace& ws)
         editor.setVisible(true);
     }
     return CopyResult::Unchanged;
+}
+
+bool giveupcopy(Workspace& ws)
+{
+    AppState& state = *ws.state;
+    RichTextBox& editor = ws.surface->editor();
+    const PendingEntry::Copy* copy = state.pending.copy();
+    if (!copy)
+        return true;
+    if (textbesidenumber(editor) != copy->sourceText) {
+        editor.setVisible(true);
+        const dialogs::Answer answer = dialogs::message(copyTyped, dialogs::Buttons::OkCancel);
+        editor.setFocus();
+        if (answer != dialogs::Answer::Ok)
+            return false;
+    }
+    // The open part is the copy's source: it is brought back as committed, which no edit of the copy reached. A
+    // source that cannot be brought back (reported) keeps the copy pending: committed under the source's number, the
+    // copy's document would overwrite it.
+    const ChangeFlagKeeper keptChangeFlag(state);
+    const int caret = editor.selStart();
+    if (!ws.services->loadpart(state.combo1listindex)) {
+        editor.setVisible(true);
+        editor.setFocus();
+        return false;
+    }
+    state.pending.dropEntry();
+    state.pending.dropLayerEdit();
+    editor.setSelStart(std::min(caret, editor.textLength()));
+    editor.setVisible(true);
+    editor.setFocus();
+    return true;
 }
 
 SwitchResult newprojectpart(Workspace& ws)

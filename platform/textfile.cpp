@@ -153,7 +153,9 @@ QString systemreason(const QString& qtReason)
 
 QString fittingfilename(const QString& stem, const QString& suffix)
 {
-    constexpr qsizetype longestName = 255;
+    // A file is replaced by way of a temporary file beside it, named after it with ".XXXXXX" behind, so the name
+    // itself must leave room for those seven bytes: a longer one is saved once and refused at the next save.
+    constexpr qsizetype longestName = 255 - 7;
     QString kept = stem;
     while (!kept.isEmpty() && QFile::encodeName(kept + suffix).size() > longestName)
         kept.chop(kept.size() >= 2 && kept.back().isLowSurrogate() ? 2 : 1);

@@ -40,8 +40,9 @@ std::optional<QByteArray> encode(const QString& text, QString* error = nullptr);
 QString systemreason(int errorNumber);
 QString systemreason(const QString& qtReason);
 
-// `stem` + `suffix` as a file name the file system takes: the stem cut, at a whole character, so that the name
-// holds at most 255 bytes as the file system stores it.
+// `stem` + `suffix` as a file name the file system takes, and takes again when the file is saved over: the stem
+// cut, at a whole character, so that the name holds at most 248 bytes as the file system stores it (255 less the
+// seven of the temporary name a replacement is written under first).
 QString fittingfilename(const QString& stem, const QString& suffix);
 
 // The file's bytes as they are. Nothing when the file cannot be read (`error` says why).

@@ -14,6 +14,7 @@
 #include "entry/newborehole.h"
 #include "record/documentlines.h"
 #include "entry/phrasepanel.h"
+#include "entry/registration.h"
 #include "entry/sectionscales.h"
 #include "core/editingservices.h"
 #include "core/editorsurface.h"
@@ -384,14 +385,13 @@ CommitResult commitcurrentblock(Workspace& ws)
             editor.setFocus();
             return CommitResult::Refused;
         }
-        // The copy given up, the document is its source again: under the number typed for the copy it would be
-        // committed as a renaming of the source.
-        const int caret = editor.selStart();
-        if (entry::selectnumberline(editor))
-            editor.setSelText(state.pending.copy()->sourceNumber);
-        editor.setSelStart(std::min(caret, editor.textLength()));
-        state.pending.dropCopy();
+        // The copy given up goes with what was typed for it (the user asked first when anything was): the source
+        // is back in the editor as it was committed, and there is nothing to commit. Going on with the copy after
+        // all stops the command, as OK does.
+        if (!entry::giveupcopy(ws))
+            return CommitResult::Refused;
         editor.setVisible(false);
+        return CommitResult::Committed;
     }
 
     if (state.pending.layersUndivided()) {

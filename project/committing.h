@@ -52,8 +52,8 @@ CommittedSections commitsections(Workspace& ws);
 // it and commits nothing, as before.
 CommitResult commitEditorPart(Workspace& ws);
 
-// The dispatcher: pending copy (asked whether to go on with it; given up, the document gets its source's number
-// back and is committed as the source), unfinished layer division, a pending layer insertion (completed first), the
+// The dispatcher: pending copy (asked whether to go on with it; given up, it goes with what was typed for it and
+// the source, back in the editor as committed, needs no commit), unfinished layer division, a pending layer insertion (completed first), the
 // new-borehole part, a borehole's number (missing, reserved or used by another borehole), its renaming in the part
 // list and its borehole-index entries, then the part's committer and the slot store.
 CommitResult commitcurrentblock(Workspace& ws);

@@ -279,8 +279,8 @@ SwitchResult EditingCore::switchpart(int k, bool commitOpenPart)
 
     // A pending borehole copy is settled first. When that succeeds the copy is a part of its own, open now, and
     // the switch to k commits it, also when the part the switch started from was not to be committed (it is about
-    // to go): the copy is not that part. When the user cancels it, the switch to k skips the commit of the discarded
-    // copy.
+    // to go): the copy is not that part. When the user gives it up, its source is back in the editor as committed,
+    // and the switch goes on as from the source.
     if (s.pending.isCopy()) {
         const RegistrationResult settled = services().commitnewborehole();
         if (settled == RegistrationResult::Correcting) {
@@ -746,7 +746,9 @@ bool EditingCore::loadpart(int index)
         return false;
     }
     parts.setOpenPart(index);
+    // What was pending belonged to the document replaced: a layer edit of it, or an entry the user gave up.
     m_ws.state->pending.dropLayerEdit();
+    m_ws.state->pending.dropDiscarded();
     return true;
 }
 

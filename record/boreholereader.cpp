@@ -25,6 +25,13 @@ QString layersUnfinishedIn(const QString& field, qsizetype depths, const QString
            + QStringLiteral("\n%1：分层孔深共%2个深度，应分%3层，").arg(field).arg(depths).arg(depths - 1) + missing;
 }
 
+// Whether a value holds a digit of any script, full-width "１" as well as "1": a value typed as a number, whether or
+// not it reads as one ("1,50" and "１．５０" hold digits and do not read as numbers; "未见" holds none).
+bool holdsDigit(QStringView value)
+{
+    return std::any_of(value.begin(), value.end(), [](QChar c) { return c.isDigit(); });
+}
+
 // The name a message gives a field: its label without the colon.
 QString fieldName(const QString& label)
 {
@@ -102,12 +109,13 @@ void BoreholeReader::readHeader()
         const QString value = m_document.text(line);
         checkLineFormat(line, fieldName(h.label));
         // The report computes with the coordinates, the elevation, the dates and the scale: a value there is a
-        // number or nothing, never text that would print as 0.
-        if (BoreholeBlock::isNumericHeader(h.field)) {
-            const QString refusal = BoreholeBlock::numberRefusal(fieldName(h.label), value);
-            if (!refusal.isEmpty())
-                refuse(refusal, line);
-        }
+        // number or nothing, never text that would print as 0. The water depth may be words, but a depth typed with
+        // a digit in it must read as a number: the report's water-level range takes numbers only.
+        const bool number = BoreholeBlock::isNumericHeader(h.field)
+                            || (h.field == BoreholeBlock::GroundwaterDepth && holdsDigit(value));
+        const QString refusal = number ? BoreholeBlock::numberRefusal(fieldName(h.label), value) : QString();
+        if (!refusal.isEmpty())
+            refuse(refusal, line);
         m_block.header[h.field] = value;
         if (h.field == BoreholeBlock::GroundwaterDepth)
             m_groundwaterDepth = runtime::isNumeric(value) ? float(runtime::val(value)) : 1000.0f;

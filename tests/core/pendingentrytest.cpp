@@ -105,6 +105,13 @@ TEST(PendingEntry, TheCopyKeepsItsSourceAndTheTypingMarkGoesOnlyWithAReset)
     p.startCopy(QStringLiteral("ZK7"));
     ASSERT_TRUE(p.copy());
     EXPECT_EQ(p.copy()->sourceNumber, QStringLiteral("ZK7"));
+    // Refused again, the copy keeps the text it started from: what differs from it was typed for the copy.
+    p = PendingEntry();
+    p.startCopy(QStringLiteral("ZK7"), QStringLiteral("as committed"));
+    p.startCopy(QStringLiteral("ZK7"), QStringLiteral("as typed since"));
+    EXPECT_EQ(p.copy()->sourceText, QStringLiteral("as committed"));
+    p.startCopy(QStringLiteral("ZK8"), QStringLiteral("another source"));
+    EXPECT_EQ(p.copy()->sourceText, QStringLiteral("another source"));
 
     p.setTyped(true);
     p.clear();

@@ -184,6 +184,15 @@ TEST_F(BoreholeCommit, RefusesABadValueWithItsMessageAndLeavesItSelected)
     const std::vector<Case> cases = {
         {"depth not a number", [](BoreholeBlock& b) { b.depths[1] = "abc"; },
          "分层孔深——必须输有效的数字值，请予更改！", "abc"},
+        // Typed as a number, the water depth must read as one: the report's water-level range takes numbers only.
+        {"groundwater depth with a decimal comma",
+         [](BoreholeBlock& b) { b.header[BoreholeBlock::GroundwaterDepth] = "1,50"; },
+         "水位埋深——必须输有效的数字值，请予更改！", "1,50"},
+        {"groundwater depth in full-width digits",
+         [](BoreholeBlock& b) { b.header[BoreholeBlock::GroundwaterDepth] = "１．５０"; },
+         "水位埋深——必须输有效的数字值，请予更改！", "１．５０"},
+        {"groundwater depth with its unit", [](BoreholeBlock& b) { b.header[BoreholeBlock::GroundwaterDepth] = "1.5m"; },
+         "水位埋深——必须输有效的数字值，请予更改！", "1.5m"},
         {"equal depths", [](BoreholeBlock& b) { b.depths[2] = "1.20"; },
          "分层孔深必须大于上一岩土层，请予更改！", "1.20"},
         {"first depth -1", [](BoreholeBlock& b) { b.depths[0] = "-1"; },
@@ -479,6 +488,8 @@ TEST_F(BoreholeCommit, CorrectsHeavyBlowCountsWithTheGroundwaterRule)
         {"test at the groundwater depth", "3.0", 1, "6.2,8.3"},
         {"test above the groundwater", "3.1", 1, "4.8,6.6"},
         {"groundwater depth in words counts as 1000 m", "未见", 1, "4.8,6.6"},
+        {"groundwater depth as the word 无", "无", 1, "4.8,6.6"},
+        {"groundwater depth left blank", "", 1, "4.8,6.6"},
         {"groundwater correction off", "2.0", 0, "4.8,6.6"},
     };
     for (const Case& c : cases) {

@@ -508,19 +508,22 @@ TEST(TextFile, EveryFailureReasonIsGivenInChinese)
     EXPECT_TRUE(textfile::systemreason(EPROTO).startsWith(QStringLiteral("系统错误")));
 }
 
-// A proposed file name fits the 255 bytes a name may hold, cut at a whole character, its suffix kept.
+// A proposed file name fits the 255 bytes a name may hold, cut at a whole character, its suffix kept, with room
+// for the temporary name a save writes beside it: a file saved under it can be saved over again.
 TEST(TextFile, AProposedFileNameFitsWhatTheFileSystemTakes)
 {
     const QString longName(100, u'岩');
-    const QString withPair = QString(84, u'岩') + QString::fromUcs4(U"\U00020000");
+    const QString withPair = QString(81, u'岩') + QString::fromUcs4(U"\U00020000");
     const struct {
         const char* name;
         QString stem;
         QString expected;
     } cases[] = {
         {"short", QStringLiteral("测试楼"), QStringLiteral("测试楼.txt")},
-        {"a hundred Chinese characters", longName, QString(83, u'岩') + QStringLiteral(".txt")},
-        {"a character outside the basic plane cut whole", withPair, QString(83, u'岩') + QStringLiteral(".txt")},
+        {"a hundred Chinese characters", longName, QString(81, u'岩') + QStringLiteral(".txt")},
+        {"a hundred and five Chinese characters", QString(105, u'岩'), QString(81, u'岩') + QStringLiteral(".txt")},
+        {"a character outside the basic plane cut whole", withPair, QString(81, u'岩') + QStringLiteral(".txt")},
+        {"letters", QString(300, u'a'), QString(244, u'a') + QStringLiteral(".txt")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -528,7 +531,13 @@ TEST(TextFile, AProposedFileNameFitsWhatTheFileSystemTakes)
         EXPECT_EQ(fitted, c.expected);
         EXPECT_LE(QFile::encodeName(fitted).size(), 255);
     }
+    // Saved, and saved over: the second write replaces the file by way of a temporary name beside it.
     QTemporaryDir dir;
-    EXPECT_TRUE(textfile::write(dir.filePath(textfile::fittingfilename(longName, QStringLiteral(".txt"))),
-                                QStringLiteral("x")));
+    for (const QString& stem : {longName, QString(300, u'a')}) {
+        const QString path = dir.filePath(textfile::fittingfilename(stem, QStringLiteral(".txt")));
+        QString error;
+        EXPECT_TRUE(textfile::write(path, QStringLiteral("x"), &error)) << error.toStdString();
+        EXPECT_TRUE(textfile::write(path, QStringLiteral("y"), &error)) << error.toStdString();
+        EXPECT_EQ(textfile::read(path).value_or(QString()), QStringLiteral("y"));
+    }
 }

@@ -3,6 +3,7 @@
 // index, slot).
 
 #include "project/committing.h"
+#include "entry/newborehole.h"
 #include "project/boreholeindex.h"
 #include "project/partmodel.h"
 #include "entry/sectionscales.h"
@@ -513,12 +514,45 @@ TEST_F(BoreholePartCommit, APendingCopyOrAnUnfinishedLayerDivisionKeepsThePart)
     EXPECT_TRUE(state.pending.isCopy());
     EXPECT_EQ(parts.itemData(4), 0);
 
+    // 取消 gives the copy up. Typed for it since it started: the user is asked first, and 取消 there goes on with
+    // the copy. Given up, the source is brought back as committed and nothing of the copy is committed.
+    QList<int> loaded;
+    services.load = [&](int index) {
+        loaded << index;
+        return true;
+    };
+    state.pending.clear();
+    state.pending.startCopy(QStringLiteral("ZK2"), entry::textbesidenumber(editor) + QStringLiteral("typed"));
+    dialogs.clear();
+    dialogs.answer(Answer::Cancel);
+    dialogs.answer(Answer::Cancel);
+    commit();
+    EXPECT_EQ(dialogs.messages().value(1), QStringLiteral(
+        "取消复制将放弃为复制输入的全部内容，原孔数据保持不变！\r\n按确定，取消复制\r\n按取消，继续复制"));
+    EXPECT_EQ(committed, CommitResult::Refused);
+    EXPECT_TRUE(state.pending.isCopy());
+    EXPECT_TRUE(loaded.isEmpty());
+
+    dialogs.clear();
+    dialogs.answer(Answer::Cancel);
+    dialogs.answer(Answer::Ok);
+    commit();
+    EXPECT_EQ(dialogs.messages().size(), 2);
+    EXPECT_FALSE(state.pending.isCopy());
+    EXPECT_EQ(committed, CommitResult::Committed);
+    EXPECT_EQ(loaded, QList<int>{4});
+    EXPECT_EQ(parts.itemData(4), 0);
+
+    // Nothing typed for the copy: given up without a further question.
+    state.pending.startCopy(QStringLiteral("ZK2"), entry::textbesidenumber(editor));
     dialogs.clear();
     dialogs.answer(Answer::Cancel);
     commit();
+    EXPECT_EQ(dialogs.messages().size(), 1);
     EXPECT_FALSE(state.pending.isCopy());
     EXPECT_EQ(committed, CommitResult::Committed);
-    EXPECT_NE(parts.itemData(4), 0);
+    EXPECT_EQ(loaded, (QList<int>{4, 4}));
+    EXPECT_EQ(parts.itemData(4), 0);
 
     dialogs.clear();
     state.pending.divideLayers();

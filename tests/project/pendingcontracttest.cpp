@@ -29,8 +29,7 @@ const char* name(Pending p)
     case Pending::Copy: return "a copy";
     case Pending::Insertion: return "an insertion";
     case Pending::CopyAndInsertion: return "a copy and an insertion";
-    case Pending::Discarded: return "a discarded copy";
-    case Pending::DiscardedAndInsertion: return "a discarded copy and an insertion";
+    case Pending::Discarded: return "a discarded new borehole";
     }
     return "?";
 }
@@ -61,7 +60,7 @@ Pending classify(const PendingEntry& p)
     if (p.isCopy())
         return insertion ? Pending::CopyAndInsertion : Pending::Copy;
     if (p.discarded())
-        return insertion ? Pending::DiscardedAndInsertion : Pending::Discarded;
+        return Pending::Discarded;
     if (p.numberPending())
         return Pending::RefusedNumber;
     if (p.layersUndivided())
@@ -75,11 +74,11 @@ bool hasCopy(Pending p)
 }
 bool hasInsertion(Pending p)
 {
-    return p == Pending::Insertion || p == Pending::CopyAndInsertion || p == Pending::DiscardedAndInsertion;
+    return p == Pending::Insertion || p == Pending::CopyAndInsertion;
 }
 bool inNewBoreholePart(Pending p)
 {
-    return p == Pending::RefusedNumber || p == Pending::UndividedLayers;
+    return p == Pending::RefusedNumber || p == Pending::UndividedLayers || p == Pending::Discarded;
 }
 
 // The command the window runs without the core's help, and so not run here: it only gives the project up after
@@ -102,11 +101,15 @@ void typeNewBorehole(PendingRun& run, const QString& number, const QStringList& 
 
 void bringAbout(PendingRun& run, Pending p)
 {
-    const bool copy = p == Pending::Copy || p == Pending::CopyAndInsertion || p == Pending::Discarded
-                      || p == Pending::DiscardedAndInsertion;
     if (inNewBoreholePart(p)) {
         ASSERT_EQ(run.core.switchpart(project::PartModel::newBoreholeIndex), SwitchResult::Switched);
-        if (p == Pending::RefusedNumber) {
+        if (p == Pending::Discarded) {
+            // Another borehole's number, and 取消 at its refusal: the entry is given up.
+            typeNewBorehole(run, QStringLiteral("ZK2"), {QStringLiteral("0.00"), QStringLiteral("2.50")});
+            run.dialogs.answer(Answer::Cancel);
+            ASSERT_EQ(run.core.commitnewborehole(), RegistrationResult::Discarded);
+            ASSERT_EQ(run.number(), QString());
+        } else if (p == Pending::RefusedNumber) {
             typeNewBorehole(run, QStringLiteral("ZK2"), {QStringLiteral("0.00"), QStringLiteral("2.50")});
             run.dialogs.answer(Answer::Ok);
             ASSERT_EQ(run.core.commitnewborehole(), RegistrationResult::Correcting);
@@ -117,19 +120,12 @@ void bringAbout(PendingRun& run, Pending p)
         }
     } else {
         ASSERT_EQ(run.show(QStringLiteral("ZK1")), SwitchResult::Switched);
-        if (copy) {
+        if (hasCopy(p)) {
             run.startCopy();
             run.typeNumber(copyNumber);
         }
         if (hasInsertion(p))
             run.insertLayerBelow(1, QStringLiteral("1.00"));
-        if (p == Pending::Discarded || p == Pending::DiscardedAndInsertion) {
-            // Another borehole's number, and 取消 at its refusal: the copy is given up.
-            run.typeNumber(QStringLiteral("ZK2"));
-            run.dialogs.answer(Answer::Cancel);
-            ASSERT_EQ(run.core.commitnewborehole(), RegistrationResult::Discarded);
-            ASSERT_EQ(run.number(), QStringLiteral("ZK1"));
-        }
     }
     run.typeUnder(QStringLiteral("水位埋深："), marker);
     ASSERT_EQ(classify(run.state.pending), p);
@@ -145,8 +141,12 @@ void runCommand(PendingRun& run, Command c, Pending p)
         break;
     case Command::Save:
     case Command::SaveAs:
-        if (hasCopy(p))
+        if (hasCopy(p)) {
             run.dialogs.answer(Answer::Cancel); // 取消复制: the save goes on
+            run.dialogs.answer(Answer::Ok);     // what was typed for the copy given up with it
+        }
+        if (p == Pending::Discarded)
+            run.dialogs.answer(Answer::Cancel); // the number asked for again: left given up
         if (c == Command::SaveAs) {
             run.dialogs.answerFile(run.file(QStringLiteral("saved-as.txt")));
             run.core.saveprojectas();
@@ -182,6 +182,8 @@ void runCommand(PendingRun& run, Command c, Pending p)
         deletesoillayer(run.ws);
         break;
     case Command::NewBorehole:
+        if (p == Pending::Discarded)
+            run.dialogs.answer(Answer::Cancel); // the number asked for again: left given up
         run.core.newboreholeentry();
         break;
     case Command::Copy:
@@ -246,6 +248,7 @@ TEST(PendingContract, EachCommandDoesWithThePendingEntryWhatItsRowSays)
             return;
         const QString open = run.state.savertfname;
         const QStringList before = committedSet(run);
+        const QString sourceBefore = run.committed(QStringLiteral("ZK1"));
 
         runCommand(run, rule.command, rule.pending);
         const std::string log = run.dialogs.messages().join(u'\n').toStdString();
@@ -269,15 +272,25 @@ TEST(PendingContract, EachCommandDoesWithThePendingEntryWhatItsRowSays)
             if (rule.command == Command::DeleteBorehole) {
                 EXPECT_LT(run.index(QStringLiteral("ZK1")), 0) << "the source is gone";
             } else if (rule.number != Number::Kept && !inNewBoreholePart(rule.pending)) {
-                // The copy's source under its own number; it keeps its text unless the copy was given up.
+                // The copy's source under its own number, with the text it had when the copy started.
                 const QStringList source = committedLines(run.committed(QStringLiteral("ZK1")));
                 EXPECT_EQ(source.value(3), QStringLiteral("ZK1"));
-                EXPECT_EQ(source.contains(marker), rule.number == Number::GivenBack);
+                EXPECT_FALSE(source.contains(marker));
             }
             break;
         }
         case Document::NotCommitted:
             EXPECT_FALSE(anyCommittedWith(run, marker)) << log;
+            if (rule.number == Number::GivenBack) {
+                // The copy given up with what was typed for it: the source as committed, in the project and in
+                // the editor.
+                EXPECT_EQ(run.committed(QStringLiteral("ZK1")), sourceBefore);
+                EXPECT_EQ(run.state.savertfname, QStringLiteral("ZK1"));
+                EXPECT_EQ(run.number(), QStringLiteral("ZK1"));
+                EXPECT_NE(run.textUnder(QStringLiteral("水位埋深：")), marker);
+                EXPECT_FALSE(run.RichTextBox1.text().contains(QStringLiteral("\r\n1.00\r\n"))) << "the insertion gone";
+                EXPECT_EQ(run.dialogs.messages().value(1).left(4), QStringLiteral("取消复制")) << log;
+            }
             break;
         case Document::Refused:
             EXPECT_FALSE(anyCommittedWith(run, marker)) << log;
@@ -286,7 +299,7 @@ TEST(PendingContract, EachCommandDoesWithThePendingEntryWhatItsRowSays)
             break;
         }
 
-        EXPECT_EQ(classify(run.state.pending), rule.after) << name(classify(run.state.pending));
+        EXPECT_EQ(classify(run.state.pending), rule.after) << name(classify(run.state.pending)) << '\n' << log;
         EXPECT_EQ(run.state.pending.layerDelete(), 0) << "a deletion never outlives its command";
     }
 }

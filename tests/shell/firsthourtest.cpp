@@ -405,7 +405,7 @@ TEST_F(FirstHour, NothingCanBeTypedAboveTheFirstLabel)
 }
 
 // A project name of a hundred Chinese characters: the save dialog proposes a name the file system takes, and the
-// file is saved under it. A name too long typed in the dialog is refused with the reason in Chinese.
+// file is saved under it, and saved over at the next save. A name too long typed in the dialog is refused with the reason in Chinese.
 TEST_F(FirstHour, AVeryLongProjectNameIsProposedAsANameThatFitsAndFailuresSpeakChinese)
 {
     const QString name(100, u'岩');
@@ -414,13 +414,17 @@ TEST_F(FirstHour, AVeryLongProjectNameIsProposedAsANameThatFitsAndFailuresSpeakC
     main->runCommand(QStringLiteral("mnufilesave"));
     ASSERT_FALSE(dialogs.asked().isEmpty());
     const QString proposed = dialogs.asked().first().initialName;
-    EXPECT_EQ(proposed, QString(83, u'岩') + QStringLiteral(".txt"));
+    EXPECT_EQ(proposed, QString(81, u'岩') + QStringLiteral(".txt"));
 
     dialogs.clear();
     dialogs.answerFile(root.file(proposed));
     main->runCommand(QStringLiteral("mnufilesave"));
     EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join(u'|').toStdString();
     EXPECT_TRUE(QFileInfo::exists(root.file(proposed)));
+
+    // Saved again under that name, over the file the first save wrote.
+    main->runCommand(QStringLiteral("mnufilesave"));
+    EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join(u'|').toStdString();
 
     dialogs.clear();
     dialogs.answerFile(root.file(name + QStringLiteral(".txt")));

@@ -704,3 +704,118 @@ TEST_F(BoreholeEntry, CancelTwiceOnTheUnchangedNumberOfACopyLeavesTheBoreholesNu
     EXPECT_EQ(inside(*main).parts.committedText(4), before);
     EXPECT_EQ(boreholes().size(), 10);
 }
+
+// 取消 of an unfinished copy gives up what was typed for it, after a question when anything was, and the source
+// stays as it was committed: in the editor, in the project and in the saved file. 取消 of that question goes on
+// with the copy. The keys and commands are the window's: 整孔复制, the number typed, 插入新岩土层 with a depth and
+// no Enter, 保存工程; and Enter on a used number.
+TEST_F(BoreholeEntry, GivingUpACopyGivesUpWhatWasTypedForItAndLeavesTheSourceAsCommitted)
+{
+    const QString copyPending = QStringLiteral("钻孔复制未完成，按确定继续复制，按取消则取消复制！");
+    const QString giveUpTyped =
+        QStringLiteral("取消复制将放弃为复制输入的全部内容，原孔数据保持不变！\r\n按确定，取消复制\r\n按取消，继续复制");
+    openExample();
+    const QString path = root.file(QStringLiteral("example-project.txt"));
+    const QStringList source = recordIn(path, QStringLiteral("ZK1"));
+    ASSERT_FALSE(source.isEmpty());
+    choose(QStringLiteral("ZK1"));
+    const QString sourceText = text();
+    const QStringList numbers = boreholes();
+
+    // 整孔复制, ZK17 typed over the number, a layer inserted below the first depth and 1.00 typed, no Enter.
+    main->runCommand(QStringLiteral("mnuoptioncopy"));
+    main->runCommand(QStringLiteral("mnuoptionzkgk"));
+    inside(*main).RichTextBox1.select(inside(*main).RichTextBox1.selStart(), 3);
+    type(QStringLiteral("ZK17"));
+    main->runCommand(QStringLiteral("mnuoptionks"));
+    inside(*main).RichTextBox1.setSelStart(lineStart(QStringLiteral("分层孔深："), 1));
+    main->runCommand(QStringLiteral("mnumodifyinsert"));
+    type(QStringLiteral("1.00"));
+    ASSERT_GT(stateOf(*main).pending.layerInsert(), 0);
+    const QString typedForTheCopy = text();
+
+    // 保存工程, 取消 the copy, and 取消 at the question: the copy goes on, nothing saved.
+    dialogs.clear();
+    dialogs.answer(Answer::Cancel);
+    dialogs.answer(Answer::Cancel);
+    main->runCommand(QStringLiteral("mnufilesave"));
+    EXPECT_EQ(dialogs.messages(), (QStringList{copyPending, giveUpTyped}));
+    EXPECT_TRUE(stateOf(*main).pending.isCopy());
+    EXPECT_GT(stateOf(*main).pending.layerInsert(), 0);
+    EXPECT_EQ(text(), typedForTheCopy);
+    EXPECT_EQ(recordIn(path, QStringLiteral("ZK1")), source);
+
+    // Again, 确定 at the question: the copy and its layer go, the save goes on with the source as committed.
+    dialogs.clear();
+    dialogs.answer(Answer::Cancel);
+    dialogs.answer(Answer::Ok);
+    main->runCommand(QStringLiteral("mnufilesave"));
+    EXPECT_EQ(dialogs.messages(), (QStringList{copyPending, giveUpTyped}));
+    EXPECT_TRUE(stateOf(*main).pending.isNone());
+    EXPECT_EQ(text(), sourceText);
+    EXPECT_EQ(inside(*main).state.savertfname, QStringLiteral("ZK1"));
+    EXPECT_EQ(recordIn(path, QStringLiteral("ZK1")), source) << "the source saved as it was committed";
+    EXPECT_EQ(boreholes(), numbers);
+
+    // A copy whose number is refused at Enter, a header value typed for it: 取消, 确定, and the source is back.
+    // What is typed after that is the source's own, committed by the next switch.
+    auto typeWaterDepth = [&](const QString& depth) {
+        const DocumentLines lines(inside(*main).RichTextBox1);
+        const int line = lines.findLabel(QStringLiteral("水位埋深：")) + 1;
+        inside(*main).RichTextBox1.select(lines.start(line), lines.length(line));
+        type(depth);
+    };
+    main->runCommand(QStringLiteral("mnuoptioncopy"));
+    typeWaterDepth(QStringLiteral("9.87"));
+    inside(*main).RichTextBox1.select(lineStart(QStringLiteral("钻孔编号："), 1), 3);
+    type(QStringLiteral("ZK2"));
+    dialogs.clear();
+    dialogs.answer(Answer::Cancel);
+    dialogs.answer(Answer::Ok);
+    enter();
+    EXPECT_EQ(dialogs.messages(),
+              (QStringList{QStringLiteral("输入新孔编号与已有钻孔编号重复！！\r\n按确定，重新输入\r\n按取消，则取消复制！"),
+                           giveUpTyped}));
+    EXPECT_TRUE(stateOf(*main).pending.isNone());
+    EXPECT_EQ(text(), sourceText);
+    typeWaterDepth(QStringLiteral("8.88"));
+    dialogs.clear();
+    choose(QStringLiteral("ZK3"));
+    EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join(u'\n').toStdString();
+    const QStringList committed = textfile::splitLines(inside(*main).parts.committedText(3).value_or(QString()));
+    EXPECT_TRUE(committed.contains(QStringLiteral("8.88")));
+    EXPECT_FALSE(committed.contains(QStringLiteral("9.87")));
+
+    // Nothing typed for the copy but its number: given up without the question.
+    choose(QStringLiteral("ZK1"));
+    const QString committedSource = text();
+    main->runCommand(QStringLiteral("mnuoptioncopy"));
+    inside(*main).RichTextBox1.select(lineStart(QStringLiteral("钻孔编号："), 1), 3);
+    type(QStringLiteral("ZK2"));
+    dialogs.clear();
+    dialogs.answer(Answer::Cancel);
+    enter();
+    EXPECT_EQ(dialogs.messages().size(), 1);
+    EXPECT_TRUE(stateOf(*main).pending.isNone());
+    EXPECT_EQ(text(), committedSource);
+}
+
+// Enter after the depth typed on the line 插入新岩土层 opened completes the insertion: its blocks laid out once, and
+// nothing left pending for a later Enter or commit to complete again.
+TEST_F(BoreholeEntry, EnterCompletesALayerInsertionAndLeavesNothingPending)
+{
+    openExample();
+    choose(QStringLiteral("ZK1"));
+    const DocumentLines before(inside(*main).RichTextBox1);
+    const int separatorsBefore = before.findLabel(QStringLiteral("分层号：")) - before.findLabel(QStringLiteral("岩性描述："));
+    main->runCommand(QStringLiteral("mnuoptionks"));
+    inside(*main).RichTextBox1.setSelStart(lineStart(QStringLiteral("分层孔深："), 1));
+    main->runCommand(QStringLiteral("mnumodifyinsert"));
+    type(QStringLiteral("1.00"));
+    ASSERT_GT(stateOf(*main).pending.layerInsert(), 0);
+    enter();
+    EXPECT_TRUE(stateOf(*main).pending.isNone());
+    const DocumentLines after(inside(*main).RichTextBox1);
+    EXPECT_EQ(after.findLabel(QStringLiteral("分层号：")) - after.findLabel(QStringLiteral("岩性描述：")),
+              separatorsBefore + 2);
+}
