@@ -40,6 +40,11 @@ std::optional<QByteArray> encode(const QString& text, QString* error = nullptr);
 QString systemreason(int errorNumber);
 QString systemreason(const QString& qtReason);
 
+// The message for a write that replaced the file at `path` and failed, the system's reason (systemreason) being
+// `systemReason`: the reason is what stands in the way where it can be seen there ("该位置是一个文件夹",
+// "文件夹不可写入", "文件是只读的", "文件名太长"), the system's reason otherwise.
+QString writefailure(const QString& path, const QString& systemReason);
+
 // `stem` + `suffix` as a file name the file system takes: the stem cut, at a whole character, so that the name
 // holds at most 255 bytes as the file system stores it.
 QString fittingfilename(const QString& stem, const QString& suffix);
@@ -98,7 +103,7 @@ bool writeLines(const QString& path, const QStringList& lines, QString* error = 
 
 // Writes bytes atomically (for files that are not text in code page 936, such as RTF): every byte is written and
 // forced to the disk before the file takes the old one's place, so a write that fails (a full disk) leaves the old
-// file byte for byte and `error` names the file and the reason.
+// file byte for byte and `error` names the file and the reason (writefailure).
 bool writeBytes(const QString& path, const QByteArray& bytes, QString* error = nullptr);
 
 // Writes bytes of a scratch file that lives only while the program runs: replaced whole like writeBytes (a reader

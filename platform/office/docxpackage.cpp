@@ -375,6 +375,15 @@ void PartDeflater::finish()
     d->finish();
 }
 
+namespace {
+// The system's reason when the system gave one, in the program's language as every file reason.
+QString zipreason(zip_error_t* failure)
+{
+    return zip_error_system_type(failure) == ZIP_ET_SYS ? textfile::systemreason(zip_error_code_system(failure))
+                                                        : QStringLiteral("压缩文件写入出错");
+}
+} // namespace
+
 bool writePackage(const QString& path, const std::vector<PackagePart>& parts, QString* error)
 {
     // libzip writes into a temporary file beside the target and renames it on zip_close, so a failed write never
@@ -382,7 +391,10 @@ bool writePackage(const QString& path, const std::vector<PackagePart>& parts, QS
     int code = 0;
     zip_t* zip = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
     if (!zip) {
-        *error = QStringLiteral("无法写入文件：%1").arg(path);
+        zip_error_t failure;
+        zip_error_init_with_code(&failure, code);
+        *error = textfile::writefailure(path, zipreason(&failure));
+        zip_error_fini(&failure);
         return false;
     }
     bool ok = true;
@@ -418,12 +430,7 @@ bool writePackage(const QString& path, const std::vector<PackagePart>& parts, QS
         return false;
     }
     if (zip_close(zip) != 0) {
-        // The system's reason when the system gave one, in the program's language as every file reason.
-        zip_error_t* failure = zip_get_error(zip);
-        const QString why = zip_error_system_type(failure) == ZIP_ET_SYS
-                                ? textfile::systemreason(zip_error_code_system(failure))
-                                : QStringLiteral("压缩文件写入出错");
-        *error = QStringLiteral("无法写入文件：%1（%2）").arg(path, why);
+        *error = textfile::writefailure(path, zipreason(zip_get_error(zip)));
         zip_discard(zip);
         return false;
     }

@@ -398,3 +398,15 @@ TEST(DocxPackage, APartDeflatedWhileItIsMadeIsOneStreamOfItsContent)
         EXPECT_TRUE(read[1].data == content);
     }
 }
+
+// A document that cannot be written where a folder stands under its name says so, and the folder stays.
+TEST(DocxPackage, AFolderInTheDocumentsPlaceIsNamedAsTheReason)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("勘察报告.docx"));
+    ASSERT_TRUE(QDir().mkpath(path + QStringLiteral("/里面")));
+    QString error;
+    EXPECT_FALSE(office::writePackage(path, {{"[Content_Types].xml", "<Types/>"}}, &error));
+    EXPECT_EQ(error, QStringLiteral("无法写入文件：%1（该位置是一个文件夹）").arg(path));
+    EXPECT_TRUE(QFileInfo(path + QStringLiteral("/里面")).isDir());
+}
