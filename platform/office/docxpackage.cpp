@@ -119,6 +119,10 @@ namespace {
 constexpr int kDeflateLevel = 6;
 constexpr int kDeflateMemLevel = 9;
 
+// The time every part carries: 1 January 1980, 00:00, the first a zip entry can hold (MS-DOS date and time).
+constexpr zip_uint16_t kPartTime = 0;
+constexpr zip_uint16_t kPartDate = (0 << 9) | (1 << 5) | 1;
+
 // A part deflated before: libzip takes its bytes as they are, with the length and CRC-32 of the content.
 struct Reading {
     const PackagePart* part;
@@ -423,6 +427,12 @@ bool writePackage(const QString& path, const std::vector<PackagePart>& parts, QS
         }
         if (!deflated)
             zip_set_file_compression(zip, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, kDeflateLevel);
+        // Every part carries the same time, not the second it was written, so that a document whose content did
+        // not change is the same file byte for byte.
+        if (zip_file_set_dostime(zip, static_cast<zip_uint64_t>(index), kPartTime, kPartDate, 0) != 0) {
+            ok = false;
+            break;
+        }
     }
     if (!ok) {
         zip_discard(zip);
