@@ -226,7 +226,7 @@ bool nametoolong(const QString& path)
 // written to reads as a bare "permission denied"; a user can act only on what stands in the way. So once a write
 // has failed, the place is looked at: what there stops a write is the reason, and the system's reason otherwise
 // (a full disk, say, where the place itself is fine).
-QString placereason(const QString& path)
+QString placereason(const QString& path, bool readOnlyFileStops)
 {
     const QByteArray file = QFile::encodeName(path);
     struct stat there;
@@ -239,27 +239,32 @@ QString placereason(const QString& path)
     // Checked as the program's own user, for whom root's rights hold too.
     if (::faccessat(AT_FDCWD, folder.constData(), W_OK | X_OK, AT_EACCESS) != 0 && errno == EACCES)
         return QStringLiteral("文件夹不可写入");
-    if (::stat(file.constData(), &there) == 0 && S_ISREG(there.st_mode)
+    if (readOnlyFileStops && ::stat(file.constData(), &there) == 0 && S_ISREG(there.st_mode)
         && ::faccessat(AT_FDCWD, file.constData(), W_OK, AT_EACCESS) != 0 && errno == EACCES)
         return QStringLiteral("文件是只读的");
     return {};
 }
 
+// Qt's safe file refuses to replace a file that is read-only; a file renamed into place replaces it all the same.
+QString failuremessage(const QString& path, const QString& systemReason, bool readOnlyFileStops)
+{
+    QString reason = nametoolong(path) ? systemreason(ENAMETOOLONG) : placereason(path, readOnlyFileStops);
+    if (reason.isEmpty())
+        reason = systemReason;
+    return QStringLiteral("无法写入文件：%1（%2）").arg(path, reason);
+}
 } // namespace
 
 QString writefailure(const QString& path, const QString& systemReason)
 {
-    QString reason = nametoolong(path) ? systemreason(ENAMETOOLONG) : placereason(path);
-    if (reason.isEmpty())
-        reason = systemReason;
-    return QStringLiteral("无法写入文件：%1（%2）").arg(path, reason);
+    return failuremessage(path, systemReason, false);
 }
 
 bool writeBytes(const QString& path, const QByteArray& bytes, QString* error)
 {
     QSaveFile file(path);
     auto fail = [&](const QString& qtReason) {
-        setError(error, writefailure(path, systemreason(qtReason)));
+        setError(error, failuremessage(path, systemreason(qtReason), true));
         return false;
     };
     if (!file.open(QIODevice::WriteOnly))

@@ -40,9 +40,10 @@ std::optional<QByteArray> encode(const QString& text, QString* error = nullptr);
 QString systemreason(int errorNumber);
 QString systemreason(const QString& qtReason);
 
-// The message for a write that replaced the file at `path` and failed, the system's reason (systemreason) being
-// `systemReason`: the reason is what stands in the way where it can be seen there ("该位置是一个文件夹",
-// "文件夹不可写入", "文件是只读的", "文件名太长"), the system's reason otherwise.
+// The message for a write that was to rename a new file into the place of `path` and failed, the system's reason
+// (systemreason) being `systemReason`: the reason is what stands in the way where it can be seen there
+// ("该位置是一个文件夹", "文件夹不可写入", "文件名太长"), the system's reason otherwise. writeBytes says the same,
+// and "文件是只读的" for a read-only file, which it does not replace.
 QString writefailure(const QString& path, const QString& systemReason);
 
 // `stem` + `suffix` as a file name the file system takes: the stem cut, at a whole character, so that the name

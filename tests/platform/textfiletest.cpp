@@ -575,25 +575,29 @@ TEST(TextFile, AFailedWriteNamesWhatStandsInTheWay)
     EXPECT_TRUE(QFile::setPermissions(lockedEmpty, readOnly));
     EXPECT_TRUE(QFile::setPermissions(lockedFull, readOnly));
 
-    enum class As { User, Owner, OwnerOnAFullDisk };
+    enum class As { User, UserOnAFullDisk, Owner, OwnerOnAFullDisk };
     const struct {
         const char* name;
         QString path;
         As as;
         const char16_t* reason;
-        bool scratchToo; // a scratch file is renamed into place, which a read-only file does not stop
+        // A scratch file is renamed into place, which a read-only file does not stop.
+        const char16_t* scratchReason;
     } cases[] = {
-        {"a folder in the file's place", inTheWay, As::Owner, u"该位置是一个文件夹", true},
+        {"a folder in the file's place", inTheWay, As::Owner, u"该位置是一个文件夹", u"该位置是一个文件夹"},
         {"a read-only folder, the file new", lockedEmpty + QStringLiteral("/工程.txt"), As::User, u"文件夹不可写入",
-         true},
+         u"文件夹不可写入"},
         {"a read-only folder, its file writable", lockedFull + QStringLiteral("/工程.txt"), As::User,
-         u"文件夹不可写入", true},
-        {"a read-only file", open + QStringLiteral("/工程.txt"), As::User, u"文件是只读的", false},
-        {"a full disk", dir.filePath(QStringLiteral("工程.txt")), As::OwnerOnAFullDisk, u"文件太大", true},
+         u"文件夹不可写入", u"文件夹不可写入"},
+        {"a read-only file", open + QStringLiteral("/工程.txt"), As::User, u"文件是只读的", nullptr},
+        {"a read-only file, the disk full", open + QStringLiteral("/工程.txt"), As::UserOnAFullDisk, u"文件是只读的",
+         u"文件太大"},
+        {"a full disk", dir.filePath(QStringLiteral("工程.txt")), As::OwnerOnAFullDisk, u"文件太大", u"文件太大"},
     };
     for (const auto& c : cases) {
         for (const int writer : {0, 1, 2}) {
-            if (writer == 2 && !c.scratchToo)
+            const char16_t* const reason = writer == 2 ? c.scratchReason : c.reason;
+            if (!reason)
                 continue;
             SCOPED_TRACE(std::string(c.name) + ", writer " + std::to_string(writer));
             const QByteArray before = fileBytes(c.path);
@@ -613,8 +617,11 @@ TEST(TextFile, AFailedWriteNamesWhatStandsInTheWay)
                     break;
                 }
             };
-            if (c.as == As::User) {
+            if (c.as == As::User || c.as == As::UserOnAFullDisk) {
                 const QByteArray told = inAUsersProcess([&] {
+                    FullDisk full;
+                    if (c.as == As::User)
+                        full.free();
                     attempt();
                     return QByteArray(written ? "1" : "0") + error.toUtf8();
                 });
@@ -629,7 +636,7 @@ TEST(TextFile, AFailedWriteNamesWhatStandsInTheWay)
                 attempt();
             }
             EXPECT_FALSE(written);
-            EXPECT_EQ(error, QStringLiteral("无法写入文件：%1（%2）").arg(c.path, QString::fromUtf16(c.reason)));
+            EXPECT_EQ(error, QStringLiteral("无法写入文件：%1（%2）").arg(c.path, QString::fromUtf16(reason)));
             EXPECT_EQ(fileBytes(c.path), before);
         }
     }
