@@ -224,17 +224,49 @@ bool nametoolong(const QString& path)
     return QFile::encodeName(QFileInfo(path).fileName()).size() > 255;
 }
 
-QString writereason(const QString& path, const QString& qtReason)
+// Qt refuses a folder in the file's place and a read-only file in words of its own, and a folder that cannot be
+// written to reads as a bare "permission denied"; a user can act only on what stands in the way. So once a write
+// has failed, the place is looked at: what there stops a write is the reason, and the system's reason otherwise
+// (a full disk, say, where the place itself is fine).
+QString placereason(const QString& path, bool readOnlyFileStops)
 {
-    return nametoolong(path) ? systemreason(ENAMETOOLONG) : systemreason(qtReason);
+    const QByteArray file = QFile::encodeName(path);
+    struct stat there;
+    if (::stat(file.constData(), &there) == 0 && S_ISDIR(there.st_mode))
+        return QStringLiteral("该位置是一个文件夹");
+    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+    struct stat above;
+    if (::stat(folder.constData(), &above) != 0 || !S_ISDIR(above.st_mode))
+        return {};
+    // Checked as the program's own user, for whom root's rights hold too.
+    if (::faccessat(AT_FDCWD, folder.constData(), W_OK | X_OK, AT_EACCESS) != 0 && errno == EACCES)
+        return QStringLiteral("文件夹不可写入");
+    if (readOnlyFileStops && ::stat(file.constData(), &there) == 0 && S_ISREG(there.st_mode)
+        && ::faccessat(AT_FDCWD, file.constData(), W_OK, AT_EACCESS) != 0 && errno == EACCES)
+        return QStringLiteral("文件是只读的");
+    return {};
+}
+
+// Qt's safe file refuses to replace a file that is read-only; a file renamed into place replaces it all the same.
+QString failuremessage(const QString& path, const QString& systemReason, bool readOnlyFileStops)
+{
+    QString reason = nametoolong(path) ? systemreason(ENAMETOOLONG) : placereason(path, readOnlyFileStops);
+    if (reason.isEmpty())
+        reason = systemReason;
+    return QStringLiteral("无法写入文件：%1（%2）").arg(path, reason);
 }
 } // namespace
+
+QString writefailure(const QString& path, const QString& systemReason)
+{
+    return failuremessage(path, systemReason, false);
+}
 
 bool writeBytes(const QString& path, const QByteArray& bytes, QString* error)
 {
     QSaveFile file(path);
     auto fail = [&](const QString& qtReason) {
-        setError(error, QStringLiteral("无法写入文件：%1（%2）").arg(path, writereason(path, qtReason)));
+        setError(error, failuremessage(path, systemreason(qtReason), true));
         return false;
     };
     if (!file.open(QIODevice::WriteOnly))
@@ -262,7 +294,7 @@ bool writeScratchBytes(const QString& path, const QByteArray& bytes, QString* er
     // Written beside the file and renamed over it, so that the replacement is whole or not at all.
     QTemporaryFile file(path + QStringLiteral(".XXXXXX"));
     auto fail = [&] {
-        setError(error, QStringLiteral("无法写入文件：%1（%2）").arg(path, writereason(path, file.errorString())));
+        setError(error, writefailure(path, systemreason(file.errorString())));
         return false;
     };
     if (!file.open())
@@ -282,8 +314,7 @@ bool writeScratchBytes(const QString& path, const QByteArray& bytes, QString* er
         return true;
     if (std::rename(written.constData(), target.constData()) != 0) {
         const int failure = errno;
-        setError(error, QStringLiteral("无法写入文件：%1（%2）")
-                            .arg(path, systemreason(nametoolong(path) ? ENAMETOOLONG : failure)));
+        setError(error, writefailure(path, systemreason(failure)));
         return false;
     }
     file.setAutoRemove(false);

@@ -40,6 +40,12 @@ std::optional<QByteArray> encode(const QString& text, QString* error = nullptr);
 QString systemreason(int errorNumber);
 QString systemreason(const QString& qtReason);
 
+// The message for a write that was to rename a new file into the place of `path` and failed, the system's reason
+// (systemreason) being `systemReason`: the reason is what stands in the way where it can be seen there
+// ("该位置是一个文件夹", "文件夹不可写入", "文件名太长"), the system's reason otherwise. writeBytes says the same,
+// and "文件是只读的" for a read-only file, which it does not replace.
+QString writefailure(const QString& path, const QString& systemReason);
+
 // `stem` + `suffix` as a file name the file system takes, and takes again when the file is saved over: the stem
 // cut, at a whole character, so that the name holds at most 248 bytes as the file system stores it (255 less the
 // seven of the temporary name a replacement is written under first).
@@ -99,7 +105,7 @@ bool writeLines(const QString& path, const QStringList& lines, QString* error = 
 
 // Writes bytes atomically (for files that are not text in code page 936, such as RTF): every byte is written and
 // forced to the disk before the file takes the old one's place, so a write that fails (a full disk) leaves the old
-// file byte for byte and `error` names the file and the reason.
+// file byte for byte and `error` names the file and the reason (writefailure).
 bool writeBytes(const QString& path, const QByteArray& bytes, QString* error = nullptr);
 
 // Writes bytes of a scratch file that lives only while the program runs: replaced whole like writeBytes (a reader

@@ -118,6 +118,10 @@ namespace {
 constexpr int kDeflateLevel = 6;
 constexpr int kDeflateMemLevel = 9;
 
+// The time every part carries: 1 January 1980, 00:00, the first a zip entry can hold (MS-DOS date and time).
+constexpr zip_uint16_t kPartTime = 0;
+constexpr zip_uint16_t kPartDate = (0 << 9) | (1 << 5) | 1;
+
 // A part deflated before: libzip takes its bytes as they are, with the length and CRC-32 of the content.
 struct Reading {
     const PackagePart* part;
@@ -392,6 +396,15 @@ void PartDeflater::finish()
     d->finish();
 }
 
+namespace {
+// The system's reason when the system gave one, in the program's language as every file reason.
+QString zipreason(zip_error_t* failure)
+{
+    return zip_error_system_type(failure) == ZIP_ET_SYS ? textfile::systemreason(zip_error_code_system(failure))
+                                                        : QStringLiteral("压缩文件写入出错");
+}
+} // namespace
+
 bool writePackage(const QString& path, const std::vector<PackagePart>& parts, QString* error)
 {
     // libzip writes into a temporary file beside the target and renames it on zip_close, so a failed write never
@@ -399,7 +412,10 @@ bool writePackage(const QString& path, const std::vector<PackagePart>& parts, QS
     int code = 0;
     zip_t* zip = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
     if (!zip) {
-        *error = QStringLiteral("无法写入文件：%1").arg(path);
+        zip_error_t failure;
+        zip_error_init_with_code(&failure, code);
+        *error = textfile::writefailure(path, zipreason(&failure));
+        zip_error_fini(&failure);
         return false;
     }
     bool ok = true;
@@ -428,6 +444,12 @@ bool writePackage(const QString& path, const std::vector<PackagePart>& parts, QS
         }
         if (!deflated)
             zip_set_file_compression(zip, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, kDeflateLevel);
+        // Every part carries the same time, not the second it was written, so that a document whose content did
+        // not change is the same file byte for byte.
+        if (zip_file_set_dostime(zip, static_cast<zip_uint64_t>(index), kPartTime, kPartDate, 0) != 0) {
+            ok = false;
+            break;
+        }
     }
     if (!ok) {
         zip_discard(zip);
@@ -435,12 +457,7 @@ bool writePackage(const QString& path, const std::vector<PackagePart>& parts, QS
         return false;
     }
     if (zip_close(zip) != 0) {
-        // The system's reason when the system gave one, in the program's language as every file reason.
-        zip_error_t* failure = zip_get_error(zip);
-        const QString why = zip_error_system_type(failure) == ZIP_ET_SYS
-                                ? textfile::systemreason(zip_error_code_system(failure))
-                                : QStringLiteral("压缩文件写入出错");
-        *error = QStringLiteral("无法写入文件：%1（%2）").arg(path, why);
+        *error = textfile::writefailure(path, zipreason(zip_get_error(zip)));
         zip_discard(zip);
         return false;
     }

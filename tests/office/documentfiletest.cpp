@@ -445,3 +445,89 @@ TEST(DocxPackage, APieceFailingOnAHelperThreadFailsThePart)
         office::setHelperTrial({});
     }
 }
+
+namespace {
+
+// The MS-DOS time and date of every entry of the zip at `path`, as its central directory and its local headers
+// give them, with the length of any extra field (where a zip may keep a time of its own). Empty when the file is
+// no zip this reader follows.
+struct EntryTime {
+    std::string name;
+    quint16 time = 0, date = 0;
+    quint16 localTime = 0, localDate = 0;
+    quint16 extra = 0, localExtra = 0;
+};
+std::vector<EntryTime> entryTimes(const QString& path)
+{
+    const QByteArray zip = fileBytes(path);
+    auto u16 = [&](qsizetype at) { return quint16(quint8(zip[at]) | quint8(zip[at + 1]) << 8); };
+    auto u32 = [&](qsizetype at) { return quint32(u16(at)) | quint32(u16(at + 2)) << 16; };
+    std::vector<EntryTime> entries;
+    const qsizetype end = zip.size() - 22;
+    if (end < 0 || u32(end) != 0x06054b50)
+        return entries;
+    qsizetype at = u32(end + 16);
+    for (int i = 0, count = u16(end + 10); i < count; ++i) {
+        if (at + 46 > zip.size() || u32(at) != 0x02014b50)
+            return {};
+        EntryTime e;
+        e.time = u16(at + 12);
+        e.date = u16(at + 14);
+        const quint16 nameLength = u16(at + 28);
+        e.extra = u16(at + 30);
+        e.name = zip.mid(at + 46, nameLength).toStdString();
+        const qsizetype local = u32(at + 42);
+        if (local + 30 > zip.size() || u32(local) != 0x04034b50)
+            return {};
+        e.localTime = u16(local + 10);
+        e.localDate = u16(local + 12);
+        e.localExtra = u16(local + 28);
+        at += 46 + nameLength + e.extra + u16(at + 32);
+        entries.push_back(e);
+    }
+    return entries;
+}
+
+} // namespace
+
+// Every part of a package, however its content was given (whole, in pieces, deflated already), carries one time,
+// 1 January 1980 00:00, in the central directory and in its local header, and no extra field holds another: the
+// second a document was written is nowhere in it, so the same parts make the same file byte for byte.
+TEST(DocxPackage, EveryPartCarriesOneTimeSoTheSamePartsAreTheSameFile)
+{
+    QTemporaryDir dir;
+    QString error;
+    const std::string content = rowsOfText(300 * 1024);
+    office::PackagePart inPieces{"word/header1.xml", std::string()};
+    inPieces.pieces = {"<w:hdr>", "页眉", "</w:hdr>"};
+    const std::vector<office::PackagePart> parts{
+        {"[Content_Types].xml", "<Types/>"}, inPieces, deflatedInPieces(content, {65536})};
+    const QString first = dir.filePath(QStringLiteral("第一.docx"));
+    const QString second = dir.filePath(QStringLiteral("第二.docx"));
+    ASSERT_TRUE(office::writePackage(first, parts, &error)) << error.toStdString();
+    const std::vector<EntryTime> entries = entryTimes(first);
+    ASSERT_EQ(entries.size(), parts.size());
+    for (const EntryTime& e : entries) {
+        SCOPED_TRACE(e.name);
+        EXPECT_EQ(e.time, 0);
+        EXPECT_EQ(e.date, (0 << 9) | (1 << 5) | 1);
+        EXPECT_EQ(e.localTime, e.time);
+        EXPECT_EQ(e.localDate, e.date);
+        EXPECT_EQ(e.extra, 0);
+        EXPECT_EQ(e.localExtra, 0);
+    }
+    ASSERT_TRUE(office::writePackage(second, parts, &error)) << error.toStdString();
+    EXPECT_EQ(fileBytes(first), fileBytes(second));
+}
+
+// A document that cannot be written where a folder stands under its name says so, and the folder stays.
+TEST(DocxPackage, AFolderInTheDocumentsPlaceIsNamedAsTheReason)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("勘察报告.docx"));
+    ASSERT_TRUE(QDir().mkpath(path + QStringLiteral("/里面")));
+    QString error;
+    EXPECT_FALSE(office::writePackage(path, {{"[Content_Types].xml", "<Types/>"}}, &error));
+    EXPECT_EQ(error, QStringLiteral("无法写入文件：%1（该位置是一个文件夹）").arg(path));
+    EXPECT_TRUE(QFileInfo(path + QStringLiteral("/里面")).isDir());
+}

@@ -508,6 +508,142 @@ TEST(TextFile, EveryFailureReasonIsGivenInChinese)
     EXPECT_TRUE(textfile::systemreason(EPROTO).startsWith(QStringLiteral("系统错误")));
 }
 
+// What `body` returns, run in a process of its own as a user without root's rights, real and effective alike (as
+// Qt asks the system whether a file may be written for the real user). Empty when the child could not say.
+QByteArray inAUsersProcess(const std::function<QByteArray()>& body)
+{
+    int channel[2];
+    if (::pipe(channel) != 0)
+        return {};
+    const pid_t child = fork();
+    if (child < 0)
+        return {};
+    if (child == 0) {
+        ::close(channel[0]);
+        if (geteuid() == 0 && (setresgid(65534, 65534, 65534) != 0 || setresuid(65534, 65534, 65534) != 0))
+            _exit(1);
+        const QByteArray said = body();
+        for (qsizetype at = 0; at < said.size();) {
+            const ssize_t n = ::write(channel[1], said.constData() + at, size_t(said.size() - at));
+            if (n <= 0)
+                _exit(1);
+            at += n;
+        }
+        _exit(0);
+    }
+    ::close(channel[1]);
+    QByteArray said;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(channel[0], buffer, sizeof buffer)) > 0;)
+        said.append(buffer, n);
+    ::close(channel[0]);
+    int status = 0;
+    if (waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return {};
+    return said;
+}
+
+// A write that fails names what stands in the way where the user can see it, for every writer that replaces a file:
+// a folder under the file's name, a folder the user may not write to (with or without the file in it), a file that
+// is read-only. Where the place is fine the system's reason stays (a full disk). The permissions hold for root
+// too: the writes are made in a process of another user.
+TEST(TextFile, AFailedWriteNamesWhatStandsInTheWay)
+{
+    QTemporaryDir dir;
+    const auto all = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::WriteGroup
+                     | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+    const auto readOnly = QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther
+                          | QFile::ExeOther;
+    ASSERT_TRUE(QFile::setPermissions(dir.path(), readOnly | QFile::WriteOwner));
+    auto folder = [&](const char* name) {
+        const QString path = dir.filePath(QString::fromUtf8(name));
+        EXPECT_TRUE(QDir().mkpath(path));
+        EXPECT_TRUE(QFile::setPermissions(path, all));
+        return path;
+    };
+    const QString inTheWay = folder("在此") + QStringLiteral("/工程.txt");
+    EXPECT_TRUE(QDir().mkpath(inTheWay + QStringLiteral("/里面")));
+    const QString lockedEmpty = folder("空的");
+    const QString lockedFull = folder("有文件");
+    const QString open = folder("开着");
+    EXPECT_TRUE(textfile::write(lockedFull + QStringLiteral("/工程.txt"), QStringLiteral("原来的\r\n")));
+    EXPECT_TRUE(textfile::write(open + QStringLiteral("/工程.txt"), QStringLiteral("原来的\r\n")));
+    EXPECT_TRUE(textfile::write(dir.filePath(QStringLiteral("工程.txt")), QStringLiteral("原来的\r\n")));
+    EXPECT_TRUE(QFile::setPermissions(lockedFull + QStringLiteral("/工程.txt"), all));
+    EXPECT_TRUE(QFile::setPermissions(open + QStringLiteral("/工程.txt"),
+                                      QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    EXPECT_TRUE(QFile::setPermissions(lockedEmpty, readOnly));
+    EXPECT_TRUE(QFile::setPermissions(lockedFull, readOnly));
+
+    enum class As { User, UserOnAFullDisk, Owner, OwnerOnAFullDisk };
+    const struct {
+        const char* name;
+        QString path;
+        As as;
+        const char16_t* reason;
+        // A scratch file is renamed into place, which a read-only file does not stop.
+        const char16_t* scratchReason;
+    } cases[] = {
+        {"a folder in the file's place", inTheWay, As::Owner, u"该位置是一个文件夹", u"该位置是一个文件夹"},
+        {"a read-only folder, the file new", lockedEmpty + QStringLiteral("/工程.txt"), As::User, u"文件夹不可写入",
+         u"文件夹不可写入"},
+        {"a read-only folder, its file writable", lockedFull + QStringLiteral("/工程.txt"), As::User,
+         u"文件夹不可写入", u"文件夹不可写入"},
+        {"a read-only file", open + QStringLiteral("/工程.txt"), As::User, u"文件是只读的", nullptr},
+        {"a read-only file, the disk full", open + QStringLiteral("/工程.txt"), As::UserOnAFullDisk, u"文件是只读的",
+         u"文件太大"},
+        {"a full disk", dir.filePath(QStringLiteral("工程.txt")), As::OwnerOnAFullDisk, u"文件太大", u"文件太大"},
+    };
+    for (const auto& c : cases) {
+        for (const int writer : {0, 1, 2}) {
+            const char16_t* const reason = writer == 2 ? c.scratchReason : c.reason;
+            if (!reason)
+                continue;
+            SCOPED_TRACE(std::string(c.name) + ", writer " + std::to_string(writer));
+            const QByteArray before = fileBytes(c.path);
+            const QString text = QString(6840, u'土');
+            bool written = true;
+            QString error;
+            auto attempt = [&] {
+                switch (writer) {
+                case 0:
+                    written = textfile::write(c.path, text, &error);
+                    break;
+                case 1:
+                    written = textfile::writeBytes(c.path, *textfile::encode(text), &error);
+                    break;
+                default:
+                    written = textfile::writeScratchBytes(c.path, *textfile::encode(text), &error);
+                    break;
+                }
+            };
+            if (c.as == As::User || c.as == As::UserOnAFullDisk) {
+                const QByteArray told = inAUsersProcess([&] {
+                    FullDisk full;
+                    if (c.as == As::User)
+                        full.free();
+                    attempt();
+                    return QByteArray(written ? "1" : "0") + error.toUtf8();
+                });
+                ASSERT_FALSE(told.isEmpty()) << "the child process gave no answer";
+                written = told.startsWith('1');
+                error = QString::fromUtf8(told.mid(1));
+            } else if (c.as == As::OwnerOnAFullDisk) {
+                FullDisk full;
+                ASSERT_TRUE(full.active());
+                attempt();
+            } else {
+                attempt();
+            }
+            EXPECT_FALSE(written);
+            EXPECT_EQ(error, QStringLiteral("无法写入文件：%1（%2）").arg(c.path, QString::fromUtf16(reason)));
+            EXPECT_EQ(fileBytes(c.path), before);
+        }
+    }
+    for (const QString& f : {lockedEmpty, lockedFull})
+        QFile::setPermissions(f, all);
+}
+
 // A proposed file name fits the 255 bytes a name may hold, cut at a whole character, its suffix kept, with room
 // for the temporary name a save writes beside it: a file saved under it can be saved over again.
 TEST(TextFile, AProposedFileNameFitsWhatTheFileSystemTakes)

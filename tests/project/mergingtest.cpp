@@ -288,6 +288,8 @@ TEST(ProjectMerge, FailedWriteLeavesProject1Unchanged)
         if (fullDisk) {
             const QString named = QStringLiteral("无法写入文件：") + QFileInfo(files.project1).canonicalFilePath();
             EXPECT_TRUE(result.detail.startsWith(named)) << result.detail.toStdString();
+        } else {
+            EXPECT_TRUE(result.detail.endsWith(QStringLiteral("（文件夹不可写入）"))) << result.detail.toStdString();
         }
         EXPECT_FALSE(mergeClosesWindow(result.outcome));
         EXPECT_EQ(fileBytes(files.project1), before);

@@ -324,6 +324,8 @@ TEST_F(SaveProject, WriteIntoReadOnlyFolderChangesNothing)
     ASSERT_EQ(w.dialogs.messages().size(), 1);
     EXPECT_TRUE(w.dialogs.messages().first().startsWith(QStringLiteral("工程保存失败！")))
         << w.dialogs.messages().first().toStdString();
+    EXPECT_TRUE(w.dialogs.messages().first().endsWith(QStringLiteral("（文件夹不可写入）")))
+        << w.dialogs.messages().first().toStdString();
     EXPECT_EQ(fileBytes(path), projectBefore);
     EXPECT_EQ(fileBytes(settings::settingsRecordPath()), settingsBefore);
     EXPECT_EQ(fileBytes(recentprojects::listFilePath()), recentBefore);

@@ -263,6 +263,8 @@ TEST(PhrasePanelWindow, SaveAsWritesThePanelAndReportsWhatFails)
     QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     ASSERT_EQ(p.dialogs.messages().size(), 1);
     EXPECT_TRUE(p.dialogs.messages().first().contains(target)) << p.dialogs.messages().first().toStdString();
+    EXPECT_TRUE(p.dialogs.messages().first().contains(QStringLiteral("（文件夹不可写入）")))
+        << p.dialogs.messages().first().toStdString();
     EXPECT_EQ(p.dialogs.asked().last().title, QStringLiteral("保存出错"));
     EXPECT_EQ(fileBytes(target), QByteArray("\xd4\xad\xc0\xb4\xb5\xc4\r\n"));
 }
