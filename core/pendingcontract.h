@@ -28,6 +28,8 @@
 // - Opening a project, starting a new one or ending the program gives the open project up after the window's
 //   question whether to save it; a "Yes" runs the save's row first.
 
+#include "core/pendingentry.h"
+
 #include <array>
 
 namespace pendingcontract {
@@ -242,6 +244,21 @@ constexpr const Rule* rule(Pending pending, Command command)
         if (r.pending == pending && r.command == command)
             return &r;
     return nullptr;
+}
+
+// What is pending in `p`, as the table names it.
+inline Pending pendingof(const PendingEntry& p)
+{
+    const bool insertion = p.layerInsert() > 0;
+    if (p.isCopy())
+        return insertion ? Pending::CopyAndInsertion : Pending::Copy;
+    if (p.discarded())
+        return Pending::Discarded;
+    if (p.numberPending())
+        return Pending::RefusedNumber;
+    if (p.layersUndivided())
+        return Pending::UndividedLayers;
+    return insertion ? Pending::Insertion : Pending::Nothing;
 }
 
 } // namespace pendingcontract

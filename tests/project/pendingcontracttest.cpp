@@ -53,21 +53,6 @@ const char* name(Command c)
     return "?";
 }
 
-// What is pending, as the table names it.
-Pending classify(const PendingEntry& p)
-{
-    const bool insertion = p.layerInsert() > 0;
-    if (p.isCopy())
-        return insertion ? Pending::CopyAndInsertion : Pending::Copy;
-    if (p.discarded())
-        return Pending::Discarded;
-    if (p.numberPending())
-        return Pending::RefusedNumber;
-    if (p.layersUndivided())
-        return Pending::UndividedLayers;
-    return insertion ? Pending::Insertion : Pending::Nothing;
-}
-
 bool hasCopy(Pending p)
 {
     return p == Pending::Copy || p == Pending::CopyAndInsertion;
@@ -128,7 +113,7 @@ void bringAbout(PendingRun& run, Pending p)
             run.insertLayerBelow(1, QStringLiteral("1.00"));
     }
     run.typeUnder(QStringLiteral("水位埋深："), marker);
-    ASSERT_EQ(classify(run.state.pending), p);
+    ASSERT_EQ(pendingof(run.state.pending), p);
     run.dialogs.clear();
 }
 
@@ -299,7 +284,7 @@ TEST(PendingContract, EachCommandDoesWithThePendingEntryWhatItsRowSays)
             break;
         }
 
-        EXPECT_EQ(classify(run.state.pending), rule.after) << name(classify(run.state.pending)) << '\n' << log;
+        EXPECT_EQ(pendingof(run.state.pending), rule.after) << name(pendingof(run.state.pending)) << '\n' << log;
         EXPECT_EQ(run.state.pending.layerDelete(), 0) << "a deletion never outlives its command";
     }
 }

@@ -45,19 +45,6 @@ bool inNewBoreholePart(Pending p)
     return p == Pending::RefusedNumber || p == Pending::UndividedLayers || p == Pending::Discarded;
 }
 
-Pending classify(const PendingEntry& p)
-{
-    const bool insertion = p.layerInsert() > 0;
-    if (p.isCopy())
-        return insertion ? Pending::CopyAndInsertion : Pending::Copy;
-    if (p.discarded())
-        return Pending::Discarded;
-    if (p.numberPending())
-        return Pending::RefusedNumber;
-    if (p.layersUndivided())
-        return Pending::UndividedLayers;
-    return insertion ? Pending::Insertion : Pending::Nothing;
-}
 
 bool runInTheWindow(Command c)
 {
@@ -160,7 +147,7 @@ public:
             }
         }
         typeUnder(QStringLiteral("水位埋深："), marker);
-        ASSERT_EQ(classify(pending()), p) << dialogs.messages().join(u'\n').toStdString();
+        ASSERT_EQ(pendingof(pending()), p) << dialogs.messages().join(u'\n').toStdString();
         dialogs.clear();
     }
 
@@ -301,7 +288,7 @@ TEST(PendingContractInTheWindow, EachCommandDoesWithThePendingEntryWhatItsRowSay
             EXPECT_FALSE(w.dialogs.messages().isEmpty());
             break;
         }
-        EXPECT_EQ(classify(w.pending()), rule.after) << int(classify(w.pending())) << '\n' << log;
+        EXPECT_EQ(pendingof(w.pending()), rule.after) << int(pendingof(w.pending())) << '\n' << log;
         EXPECT_EQ(w.pending().layerDelete(), 0);
     }
 }
