@@ -246,6 +246,21 @@ constexpr const Rule* rule(Pending pending, Command command)
     return nullptr;
 }
 
+// Whether `p` holds a copy waiting for its number, a layer insertion, or a new borehole's entry (the states whose
+// document is the new-borehole part).
+constexpr bool hasCopy(Pending p)
+{
+    return p == Pending::Copy || p == Pending::CopyAndInsertion;
+}
+constexpr bool hasInsertion(Pending p)
+{
+    return p == Pending::Insertion || p == Pending::CopyAndInsertion;
+}
+constexpr bool inNewBoreholePart(Pending p)
+{
+    return p == Pending::RefusedNumber || p == Pending::UndividedLayers || p == Pending::Discarded;
+}
+
 // What is pending in `p`, as the table names it.
 inline Pending pendingof(const PendingEntry& p)
 {

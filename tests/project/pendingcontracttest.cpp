@@ -53,19 +53,6 @@ const char* name(Command c)
     return "?";
 }
 
-bool hasCopy(Pending p)
-{
-    return p == Pending::Copy || p == Pending::CopyAndInsertion;
-}
-bool hasInsertion(Pending p)
-{
-    return p == Pending::Insertion || p == Pending::CopyAndInsertion;
-}
-bool inNewBoreholePart(Pending p)
-{
-    return p == Pending::RefusedNumber || p == Pending::UndividedLayers || p == Pending::Discarded;
-}
-
 // The command the window runs without the core's help, and so not run here: it only gives the project up after
 // its save question, whose "Yes" is the save's row, and ends the program.
 bool windowOnly(Command c)

@@ -32,20 +32,6 @@ const QString copyNumber = QStringLiteral("ZK11");
 const QString marker = QStringLiteral("9.87"); // typed as the groundwater depth before the command
 const QString newBoreholePart = QStringLiteral("输入新孔");
 
-bool hasCopy(Pending p)
-{
-    return p == Pending::Copy || p == Pending::CopyAndInsertion;
-}
-bool hasInsertion(Pending p)
-{
-    return p == Pending::Insertion || p == Pending::CopyAndInsertion;
-}
-bool inNewBoreholePart(Pending p)
-{
-    return p == Pending::RefusedNumber || p == Pending::UndividedLayers || p == Pending::Discarded;
-}
-
-
 bool runInTheWindow(Command c)
 {
     return c != Command::Open && c != Command::NewProject && c != Command::Exit && c != Command::Merge;
