@@ -27,13 +27,13 @@
 #include "platform/textfile.h"
 #include "report/reportchapters.h"
 #include "report/reportdriver.h"
+#include "testsupport/heldtoprocessors.h"
 #include "testsupport/testsupport.h"
 
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include <sched.h>
 #include <sys/resource.h>
 
 namespace {
@@ -46,36 +46,6 @@ double peakMiB()
     getrusage(RUSAGE_SELF, &usage);
     return static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
-
-// Holds the benchmark's thread, and so every thread and process it starts, to the first `count` processors it may
-// use (none when 0), and gives it back its processors after. False when it has fewer.
-class HeldToProcessors {
-public:
-    explicit HeldToProcessors(int count)
-    {
-        sched_getaffinity(0, sizeof m_all, &m_all);
-        if (count == 0 || CPU_COUNT(&m_all) < count)
-            return;
-        cpu_set_t held;
-        CPU_ZERO(&held);
-        for (int cpu = 0, taken = 0; cpu < CPU_SETSIZE && taken < count; ++cpu)
-            if (CPU_ISSET(cpu, &m_all)) {
-                CPU_SET(cpu, &held);
-                ++taken;
-            }
-        m_held = sched_setaffinity(0, sizeof held, &held) == 0;
-    }
-    ~HeldToProcessors()
-    {
-        if (m_held)
-            sched_setaffinity(0, sizeof m_all, &m_all);
-    }
-    bool held(int count) const { return count == 0 || m_held; }
-
-private:
-    cpu_set_t m_all;
-    bool m_held = false;
-};
 
 const QString kTemplate =
     QStringLiteral(MIRT_DATA_SOURCE_DIR "/Quorvane/wordtemplate/勘察报告A4《岩土工程勘察规范》.docx");

@@ -2,9 +2,9 @@
 // start one, for want of a thread or of memory, ends the program.
 #include "platform/office/helperthreads.h"
 #include "platform/office/rowblocks.h"
+#include "testsupport/heldtoprocessors.h"
 
 #include <gtest/gtest.h>
-#include <sched.h>
 
 #include <cstdlib>
 #include <new>
@@ -38,38 +38,6 @@ void operator delete(void* p, std::size_t) noexcept
 {
     std::free(p);
 }
-
-namespace {
-
-// Holds the calling thread to the first `count` processors it may use, and gives it back its processors after.
-class HeldToProcessors {
-public:
-    explicit HeldToProcessors(int count)
-    {
-        sched_getaffinity(0, sizeof m_all, &m_all);
-        cpu_set_t held;
-        CPU_ZERO(&held);
-        for (int cpu = 0, taken = 0; cpu < CPU_SETSIZE && taken < count; ++cpu)
-            if (CPU_ISSET(cpu, &m_all)) {
-                CPU_SET(cpu, &held);
-                ++taken;
-            }
-        sched_setaffinity(0, sizeof held, &held);
-    }
-    ~HeldToProcessors() { sched_setaffinity(0, sizeof m_all, &m_all); }
-
-private:
-    cpu_set_t m_all;
-};
-
-int processorsAllowed()
-{
-    cpu_set_t all;
-    sched_getaffinity(0, sizeof all, &all);
-    return CPU_COUNT(&all);
-}
-
-} // namespace
 
 TEST(HelperThreads, AsManyHelpAsTheProcessorsTheProcessMayUseAllow)
 {
