@@ -60,6 +60,7 @@ QString projectText(int boreholes)
 report::ReportState writeReport(const QString& alltext, const QString& out, const QString& projectPath = {})
 {
     office::WordDocument doc(kTemplate);
+    doc.finishRowsEarly(false); // kept before it is saved, as the report command keeps it
     report::ReportInput input;
     input.alltext = alltext;
     input.projectPath = projectPath;

@@ -55,6 +55,7 @@ int main(int argc, char** argv)
     }
     try {
         office::WordDocument doc(QStringLiteral(MIRT_DATA_SOURCE_DIR "/Quorvane/wordtemplate/勘察报告%1《岩土工程勘察规范》.docx").arg(size));
+        doc.finishRowsEarly(false); // kept before it is saved, as the report command keeps it
         report::ReportInput input;
         input.alltext = alltext;
         input.projectPath = project;

@@ -88,6 +88,9 @@ QString makereport(const project::ProjectSource& source, ReportPaper paper, cons
         if (const QStringList missing = missingreportbookmarks(document); !missing.isEmpty())
             throw project::DocumentFailure{QStringLiteral("报告模板“%1”缺少以下书签，无法编写勘察报告：\n%2")
                                       .arg(templateName, missing.join(u'\n'))};
+        // The report is kept together and its list commas allowed to break before it is shown, and nothing is
+        // read back from it: the appendices' rows are finished as they are typed.
+        document.finishRowsEarly(true);
         ReportInput input;
         input.alltext = projectText;
         input.projectPath = source.projectFile;

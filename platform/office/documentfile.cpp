@@ -6,6 +6,8 @@
 #include "platform/office/rowblocks.h"
 
 #include <algorithm>
+#include <string>
+#include <string_view>
 #include <exception>
 
 namespace office {
@@ -39,6 +41,84 @@ public:
 
 private:
     PartDeflater m_deflater;
+};
+
+// Hands the document's XML on, each placeholder of rows set aside (<?mirt-rows N?>) replaced by the rows' XML.
+// The placeholder may come cut over two writes, and is held back until it is whole. A processing instruction is
+// the only markup that begins with "<?" after the declaration; text and attribute values hold "<" escaped.
+class SplicingWriter : public pugi::xml_writer {
+public:
+    SplicingWriter(pugi::xml_writer& out, const std::vector<RowsSetAside>& rows)
+        : m_out(out), m_rows(rows)
+    {
+    }
+
+    void write(const void* data, size_t size) override
+    {
+        if (m_rows.empty()) {
+            m_out.write(data, size);
+            return;
+        }
+        if (m_held.empty()) {
+            m_held.assign(static_cast<const char*>(data), size);
+        } else {
+            m_held.append(static_cast<const char*>(data), size);
+        }
+        splice(false);
+    }
+
+    void finish() { splice(true); }
+
+private:
+    static constexpr std::string_view kOpening = "<?mirt-rows ";
+
+    void splice(bool last)
+    {
+        const std::string_view text = m_held;
+        size_t done = 0;
+        size_t keep = text.size(); // from here on held back for the next write
+        for (;;) {
+            const size_t at = text.find(kOpening, done);
+            if (at == std::string_view::npos)
+                break;
+            const size_t close = text.find("?>", at);
+            if (close == std::string_view::npos) {
+                keep = at;
+                break;
+            }
+            m_out.write(text.data() + done, at - done);
+            const std::string_view number = text.substr(at + kOpening.size(), close - at - kOpening.size());
+            size_t index = 0;
+            bool known = !number.empty();
+            for (const char c : number) {
+                known = known && c >= '0' && c <= '9';
+                index = index * 10 + size_t(c - '0');
+            }
+            if (known && index < m_rows.size())
+                for (const std::string& xml : m_rows[index].xml)
+                    m_out.write(xml.data(), xml.size());
+            else
+                m_out.write(text.data() + at, close + 2 - at);
+            done = close + 2;
+        }
+        if (keep == text.size()) {
+            // The end may be the beginning of a placeholder.
+            for (size_t from = std::max(done, text.size() >= kOpening.size() ? text.size() - kOpening.size() + 1 : 0);
+                 from < text.size(); ++from)
+                if (kOpening.substr(0, text.size() - from) == text.substr(from)) {
+                    keep = from;
+                    break;
+                }
+        }
+        if (last)
+            keep = text.size();
+        m_out.write(text.data() + done, keep - done);
+        m_held.erase(0, keep);
+    }
+
+    pugi::xml_writer& m_out;
+    const std::vector<RowsSetAside>& m_rows;
+    std::string m_held;
 };
 
 // How deep the elements of a main document part may nest. A word processor's deepest documents (tables in tables
@@ -163,6 +243,66 @@ try {
     rethrowAsDocumentError();
 }
 
+void WordDocument::finishRowsEarly(bool listCommas)
+{
+    d->finishEarly = true;
+    d->finishListCommas = listCommas;
+}
+
+void WordDocument::setAsideFinishedRows()
+try {
+    if (!d->finishEarly || d->wholeTables || d->kind != Impl::Kind::Text)
+        return;
+    // The caret stands in the table's last row, which stays, as the two blocks before it do.
+    const xml_node tr = ancestor(d->a.parent, "w:tr");
+    xml_node tbl = tr.parent();
+    if (!tr || tr.next_sibling("w:tr") || ancestor(d->b.parent, "w:tr") != tr
+        || (d->logical && d->logical.parent() != tr))
+        return;
+    auto aside = std::find_if(d->rowsSetAside.begin(), d->rowsSetAside.end(),
+                              [&tbl](const RowsSetAside& rows) { return rows.placeholder.parent() == tbl; });
+    xml_node from = aside != d->rowsSetAside.end() ? aside->placeholder.next_sibling() : xml_node();
+    // Rows that hold a bookmark stay where the bookmarks are found: the rows set aside are those after the last.
+    for (const xml_node mark : d->marks().all) {
+        xml_node row = mark;
+        while (row && row.parent() != tbl)
+            row = row.parent();
+        if (!row)
+            continue;
+        bool after = !from;
+        for (xml_node n = from; n && !after; n = n.next_sibling())
+            after = n == row;
+        if (after)
+            from = row.next_sibling();
+        if (!from)
+            return;
+    }
+    const std::vector<xml_node> rows = keepFinishedBlocks(
+        d->doc, tbl, from, d->textBoxes ? TablePlaces::TextBoxesToo : TablePlaces::BlocksOnly);
+    if (rows.empty())
+        return;
+    if (aside == d->rowsSetAside.end()) {
+        xml_node placeholder = tbl.insert_child_before(pugi::node_pi, rows.front());
+        placeholder.set_name("mirt-rows");
+        placeholder.set_value(std::to_string(d->rowsSetAside.size()).c_str());
+        d->rowsSetAside.push_back({placeholder, {}});
+        aside = d->rowsSetAside.end() - 1;
+    } else if (aside->placeholder.next_sibling() != rows.front()) {
+        return; // cannot be: the rows set aside before and these must stand together
+    }
+    StringWriter xml;
+    for (const xml_node row : rows) {
+        if (d->finishListCommas)
+            office::allowBreaksAfterListCommas(row);
+        row.print(xml, "", pugi::format_raw, pugi::encoding_utf8);
+    }
+    aside->xml.push_back(std::move(xml.out));
+    for (const xml_node row : rows)
+        tbl.remove_child(row);
+} catch (...) {
+    rethrowAsDocumentError();
+}
+
 void WordDocument::save(const QString& path) const
 try {
     d->rowsChanged(); // the model row is no part of the document
@@ -172,9 +312,12 @@ try {
         parts.push_back(original.name == kDocumentPart ? PackagePart{original.name, std::string()} : original);
     for (PackagePart& part : parts) {
         if (part.name == kDocumentPart) {
-            // Deflated as it is written out: the tree and its text are never held side by side.
+            // Deflated as it is written out: the tree and its text are never held side by side. The rows set
+            // aside go in where their placeholders stand.
             DeflatingWriter w(part);
-            d->doc.save(w, "", pugi::format_raw, pugi::encoding_utf8);
+            SplicingWriter splicing(w, d->rowsSetAside);
+            d->doc.save(splicing, "", pugi::format_raw, pugi::encoding_utf8);
+            splicing.finish();
             w.finish();
         } else if (part.name == "[Content_Types].xml") {
             // A template package announces a template; what is written is a document.

@@ -17,6 +17,13 @@
 
 namespace office {
 
+// Rows set aside (WordDocument::setAsideFinishedRows), per table: a placeholder in the table where they stood, the
+// processing instruction <?mirt-rows N?> of its place N in the document's list, which saving replaces with their XML.
+struct RowsSetAside {
+    xml_node placeholder;
+    std::vector<std::string> xml;
+};
+
 struct WordDocument::Impl {
     std::vector<PackagePart> parts;
     pugi::xml_document doc;
@@ -26,6 +33,11 @@ struct WordDocument::Impl {
     // Whether a text box may stand in the body (the template held one, or a pasted table did): typing adds none,
     // so without one every table stands among the blocks (platform/office/rowblocks.h).
     bool textBoxes = true;
+
+    // finishRowsEarly: whether rows may be set aside, and whether their list commas are then broken.
+    bool finishEarly = false;
+    bool finishListCommas = false;
+    std::vector<RowsSetAside> rowsSetAside;
 
     enum class Kind { Text, Cells };
     Kind kind = Kind::Text;

@@ -260,6 +260,32 @@ double pageTextHeight(xml_node root)
     return lowest;
 }
 
+// Whether every page of the document has the text height of the shortest: then no section taken away or added
+// as a copy of one changes the room a table's rows have.
+bool pagesAlike(xml_node root)
+{
+    const double lowest = pageTextHeight(root);
+    xml_node body = root.child("w:document").child("w:body");
+    if (!body)
+        body = is(root, "w:body") ? root : root.parent();
+    bool alike = true;
+    auto take = [&](xml_node sectPr) {
+        const int height = intAttribute(sectPr.child("w:pgSz"), "w:h", 0);
+        const xml_node margins = sectPr.child("w:pgMar");
+        const double text = height - std::abs(intAttribute(margins, "w:top", 1440))
+                            - std::abs(intAttribute(margins, "w:bottom", 1440));
+        if (!(height > 0 && text > 0) || text != lowest)
+            alike = false;
+    };
+    for (xml_node c = body.first_child(); c; c = c.next_sibling())
+        if (is(c, "w:sectPr"))
+            take(c);
+        else if (is(c, "w:p"))
+            if (xml_node sectPr = c.child("w:pPr").child("w:sectPr"))
+                take(sectPr);
+    return alike;
+}
+
 // What stands on a page above a table's rows besides its repeated header: the caption, a line or two.
 constexpr double kCaptionRoom = 2 * 24 * 10 * kLineFactor;
 
@@ -524,6 +550,80 @@ void keepWithNothing(xml_node tr)
             p.child("w:pPr").remove_child("w:keepNext");
 }
 
+// The room a table's body rows have on a page: the page's text less the header rows, which repeat at the top of
+// every page, and a caption; 0 (every row and block fits) without a page size.
+double bodyRoom(double pageHeight, double header)
+{
+    return pageHeight > 0 ? std::max(pageHeight - header - kCaptionRoom, pageHeight / 4) : 0;
+}
+
+bool fitsIn(double room, double height)
+{
+    return room == 0 || height <= room;
+}
+
+// A row taller than a page, cut into rows that fit where its make allows.
+void cutTallRows(std::vector<BodyRow>& rows, double room)
+{
+    if (room == 0)
+        return;
+    std::vector<BodyRow> cut;
+    cut.reserve(rows.size());
+    readHeights(rows);
+    for (BodyRow& row : rows) {
+        if (fitsIn(room, row.height)) {
+            cut.push_back(row);
+            continue;
+        }
+        const std::vector<xml_node> pieces = cutTallRow(row.tr, room / 3);
+        for (size_t k = 0; k < pieces.size(); ++k) {
+            RowReading reading = k == 0 ? row.reading : RowReading{pieces[k].child("w:trPr"), pieces[k].child("w:tblPrEx"), true};
+            cut.push_back({pieces[k], reading, rowHeight(pieces[k])});
+        }
+    }
+    rows = std::move(cut);
+}
+
+// The keeping of blocks: a row and the rows after it that continue its merges. What is done to a block depends on
+// that block alone, so the blocks of a table may be kept a few at a time (keepFinishedBlocks).
+void keepBlocks(std::vector<BodyRow>& rows, double room)
+{
+    const auto fits = [room](double height) { return fitsIn(room, height); };
+    size_t first = 0;
+    while (first < rows.size()) {
+        size_t end = first + 1;
+        while (end < rows.size() && rows[end].reading.continuesMerge)
+            ++end;
+        double height = 0;
+        for (size_t k = first; k < end; ++k)
+            height += rows[k].height;
+        if (fits(height)) {
+            // A block that fits on a page moves to the next page whole.
+            for (size_t k = first; k < end; ++k) {
+                setCantSplit(rows[k].tr, rows[k].reading, true);
+                if (k + 1 < end)
+                    keepWithNext(rows[k].tr);
+            }
+        } else {
+            // A block longer than a page goes on over pages in pieces of about a third of a page, each kept whole and
+            // opening with the layer's label: every page shows which layer its rows belong to, and no more than a
+            // third of a page is left empty before a piece.
+            double piece = 0;
+            for (size_t k = first; k < end; ++k) {
+                if (k > first && piece + rows[k].height > room / 3) {
+                    repeatLabels(rows[k].tr);
+                    piece = 0;
+                } else if (k > first) {
+                    keepWithNext(rows[k - 1].tr);
+                }
+                piece += rows[k].height;
+                setCantSplit(rows[k].tr, rows[k].reading, fits(rows[k].height));
+            }
+        }
+        first = end;
+    }
+}
+
 void keepTable(xml_node tbl, TablePlaces places, double pageHeight, TableBlocks blocks, std::vector<xml_node>* tables)
 {
     // The rows, each read once while it is at hand; the header rows, which repeat at the top of every page, take
@@ -545,28 +645,9 @@ void keepTable(xml_node tbl, TablePlaces places, double pageHeight, TableBlocks 
         }
         rows.push_back({tr, row, 0});
     }
-    // Without a page size every row and block counts as fitting.
-    const double room = pageHeight > 0 ? std::max(pageHeight - header - kCaptionRoom, pageHeight / 4) : 0;
-    const auto fits = [room](double height) { return room == 0 || height <= room; };
-
-    if (room > 0) {
-        // A row taller than a page, cut into rows that fit where its make allows.
-        std::vector<BodyRow> cut;
-        cut.reserve(rows.size());
-        readHeights(rows);
-        for (BodyRow& row : rows) {
-            if (fits(row.height)) {
-                cut.push_back(row);
-                continue;
-            }
-            const std::vector<xml_node> pieces = cutTallRow(row.tr, room / 3);
-            for (size_t k = 0; k < pieces.size(); ++k) {
-                RowReading reading = k == 0 ? row.reading : RowReading{pieces[k].child("w:trPr"), pieces[k].child("w:tblPrEx"), true};
-                cut.push_back({pieces[k], reading, rowHeight(pieces[k])});
-            }
-        }
-        rows = std::move(cut);
-    }
+    const double room = bodyRoom(pageHeight, header);
+    const auto fits = [room](double height) { return fitsIn(room, height); };
+    cutTallRows(rows, room);
 
     if (blocks == TableBlocks::WholeTables && room > 0) {
         // The whole table one block: kept with its caption where it fits; otherwise continued in tables that fit.
@@ -603,40 +684,7 @@ void keepTable(xml_node tbl, TablePlaces places, double pageHeight, TableBlocks 
         return;
     }
 
-    // Blocks: a row and the rows after it that continue its merges.
-    size_t first = 0;
-    while (first < rows.size()) {
-        size_t end = first + 1;
-        while (end < rows.size() && rows[end].reading.continuesMerge)
-            ++end;
-        double height = 0;
-        for (size_t k = first; k < end; ++k)
-            height += rows[k].height;
-        if (fits(height)) {
-            // A block that fits on a page moves to the next page whole.
-            for (size_t k = first; k < end; ++k) {
-                setCantSplit(rows[k].tr, rows[k].reading, true);
-                if (k + 1 < end)
-                    keepWithNext(rows[k].tr);
-            }
-        } else {
-            // A block longer than a page goes on over pages in pieces of about a third of a page, each kept whole and
-            // opening with the layer's label: every page shows which layer its rows belong to, and no more than a
-            // third of a page is left empty before a piece.
-            double piece = 0;
-            for (size_t k = first; k < end; ++k) {
-                if (k > first && piece + rows[k].height > room / 3) {
-                    repeatLabels(rows[k].tr);
-                    piece = 0;
-                } else if (k > first) {
-                    keepWithNext(rows[k - 1].tr);
-                }
-                piece += rows[k].height;
-                setCantSplit(rows[k].tr, rows[k].reading, fits(rows[k].height));
-            }
-        }
-        first = end;
-    }
+    keepBlocks(rows, room);
     // The table's last body row keeps its row before it, when the two fit on a page.
     if (rows.size() >= 2 && fits(rows[rows.size() - 2].height + rows.back().height))
         keepWithNext(rows[rows.size() - 2].tr);
@@ -669,6 +717,56 @@ void keepRowBlocksTogether(pugi::xml_node root, TablePlaces places, TableBlocks 
         tables.pop_back();
         keepTable(tbl, places, pageHeight, blocks, &tables);
     }
+}
+
+std::vector<pugi::xml_node> keepFinishedBlocks(pugi::xml_node root, pugi::xml_node tbl, pugi::xml_node from,
+                                               TablePlaces places)
+{
+    if (!pagesAlike(root))
+        return {};
+    const double pageHeight = pageTextHeight(root);
+    // The header rows before the first body row, as keepTable counts them; no header row may stand after it.
+    double header = 0;
+    xml_node firstBody;
+    for (xml_node tr = tbl.child("w:tr"); tr; tr = tr.next_sibling("w:tr")) {
+        const bool isHeader = bool(tr.child("w:trPr").child("w:tblHeader"));
+        if (isHeader && firstBody)
+            return {};
+        if (!isHeader && !firstBody)
+            firstBody = tr;
+        if (isHeader && pageHeight > 0)
+            header += rowHeight(tr);
+    }
+    // The rows from the first block that begins at `from` or after it (from the first body row without one) to the
+    // table's end, nothing but rows; a table in one of them is left to the keeping of the whole document.
+    std::vector<BodyRow> rows;
+    std::vector<xml_node> tables;
+    for (xml_node tr = from ? from : firstBody; tr; tr = tr.next_sibling()) {
+        if (!is(tr, "w:tr"))
+            return {};
+        const RowReading row = readRow(tr, places, &tables);
+        if (!tables.empty())
+            return {};
+        if (!rows.empty() || !row.continuesMerge || tr == firstBody)
+            rows.push_back({tr, row, 0});
+    }
+    // The blocks' first rows; the last two blocks stay, as what is added after them may still change them and the
+    // table's last rows keep together.
+    std::vector<size_t> firsts;
+    for (size_t k = 0; k < rows.size(); ++k)
+        if (k == 0 || !rows[k].reading.continuesMerge)
+            firsts.push_back(k);
+    if (firsts.size() <= 2)
+        return {};
+    rows.resize(firsts[firsts.size() - 2]);
+    const double room = bodyRoom(pageHeight, header);
+    cutTallRows(rows, room);
+    keepBlocks(rows, room);
+    std::vector<pugi::xml_node> kept;
+    kept.reserve(rows.size());
+    for (const BodyRow& row : rows)
+        kept.push_back(row.tr);
+    return kept;
 }
 
 std::string keepRowBlocksTogether(const std::string& documentXml)

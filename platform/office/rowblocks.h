@@ -13,6 +13,7 @@
 
 #include <pugixml.hpp>
 #include <string>
+#include <vector>
 
 namespace office {
 
@@ -30,6 +31,15 @@ enum class TableBlocks { MergedRows, WholeTables };
 // on the tree typed into, so the document is written once, already kept.
 void keepRowBlocksTogether(pugi::xml_node root, TablePlaces places = TablePlaces::TextBoxesToo,
                            TableBlocks blocks = TableBlocks::MergedRows);
+
+// The rows of table `tbl` (in `root`, a parsed document part) that no row added after them changes the keeping of,
+// kept now as keepRowBlocksTogether would keep them in the finished table: every block but the last two, from the
+// table's first body row on, or from the first block that begins at row `from` or after it. The rows are returned in
+// order, a row cut to fit a page as its pieces. None when anything but rows stands among them, a table stands in a
+// cell, a header row stands below a body row, or the document's pages differ in height (a section taken away later
+// could change the room a row has).
+std::vector<pugi::xml_node> keepFinishedBlocks(pugi::xml_node root, pugi::xml_node tbl, pugi::xml_node from,
+                                               TablePlaces places);
 
 // Whether serialised XML holds a text box, which may hold a table inside a paragraph.
 bool holdsTextBox(const char* xml, size_t size);

@@ -125,6 +125,18 @@ public:
     // (platform/office/linebreaks.h): like the keeping, a finished document's step before it is written.
     void allowBreaksAfterListCommas();
 
+    // A document typed once to be finished and written (a report) may have the rows of its long tables finished as
+    // they are typed, instead of holding each of thousands of rows as nodes until the document is written: the
+    // caller says so before typing, promising to call keepRowBlocksTogether (and, when `listCommas`,
+    // allowBreaksAfterListCommas) before it saves, and to read no table back. Rows set aside are then written as
+    // those steps would have left them, the same bytes.
+    void finishRowsEarly(bool listCommas);
+    // With finishRowsEarly, the rows of the table the caret stands in that nothing typed after them can change (all
+    // but the last two of its blocks, platform/office/rowblocks.h) are kept together, their list commas allowed to
+    // break, and held as the XML they are written as, out of the reach of every later operation. Without it, or
+    // where the keeping cannot be done early, nothing is done. For a writer that fills a long table block by block.
+    void setAsideFinishedRows();
+
     // Writes the document as a .docx at `path` (replacing what is there; choosing a free name is the caller's).
     void save(const QString& path) const;
 
