@@ -43,84 +43,6 @@ private:
     PartDeflater m_deflater;
 };
 
-// Hands the document's XML on, each placeholder of rows set aside (<?mirt-rows N?>) replaced by the rows' XML.
-// The placeholder may come cut over two writes, and is held back until it is whole. A processing instruction is
-// the only markup that begins with "<?" after the declaration; text and attribute values hold "<" escaped.
-class SplicingWriter : public pugi::xml_writer {
-public:
-    SplicingWriter(pugi::xml_writer& out, const std::vector<RowsSetAside>& rows)
-        : m_out(out), m_rows(rows)
-    {
-    }
-
-    void write(const void* data, size_t size) override
-    {
-        if (m_rows.empty()) {
-            m_out.write(data, size);
-            return;
-        }
-        if (m_held.empty()) {
-            m_held.assign(static_cast<const char*>(data), size);
-        } else {
-            m_held.append(static_cast<const char*>(data), size);
-        }
-        splice(false);
-    }
-
-    void finish() { splice(true); }
-
-private:
-    static constexpr std::string_view kOpening = "<?mirt-rows ";
-
-    void splice(bool last)
-    {
-        const std::string_view text = m_held;
-        size_t done = 0;
-        size_t keep = text.size(); // from here on held back for the next write
-        for (;;) {
-            const size_t at = text.find(kOpening, done);
-            if (at == std::string_view::npos)
-                break;
-            const size_t close = text.find("?>", at);
-            if (close == std::string_view::npos) {
-                keep = at;
-                break;
-            }
-            m_out.write(text.data() + done, at - done);
-            const std::string_view number = text.substr(at + kOpening.size(), close - at - kOpening.size());
-            size_t index = 0;
-            bool known = !number.empty();
-            for (const char c : number) {
-                known = known && c >= '0' && c <= '9';
-                index = index * 10 + size_t(c - '0');
-            }
-            if (known && index < m_rows.size())
-                for (const std::string& xml : m_rows[index].xml)
-                    m_out.write(xml.data(), xml.size());
-            else
-                m_out.write(text.data() + at, close + 2 - at);
-            done = close + 2;
-        }
-        if (keep == text.size()) {
-            // The end may be the beginning of a placeholder.
-            for (size_t from = std::max(done, text.size() >= kOpening.size() ? text.size() - kOpening.size() + 1 : 0);
-                 from < text.size(); ++from)
-                if (kOpening.substr(0, text.size() - from) == text.substr(from)) {
-                    keep = from;
-                    break;
-                }
-        }
-        if (last)
-            keep = text.size();
-        m_out.write(text.data() + done, keep - done);
-        m_held.erase(0, keep);
-    }
-
-    pugi::xml_writer& m_out;
-    const std::vector<RowsSetAside>& m_rows;
-    std::string m_held;
-};
-
 // How deep the elements of a main document part may nest. A word processor's deepest documents (tables in tables
 // in text boxes) stay far below; the walks of this layer recurse along the nesting, and a template nested
 // thousands deep would end the program instead of being refused.
@@ -220,6 +142,80 @@ void rethrowAsDocumentError()
     } catch (...) {
         throw DocumentError(QStringLiteral("内存不足或文档已损坏，文档操作未能完成。"));
     }
+}
+
+SplicingWriter::SplicingWriter(pugi::xml_writer& out, const std::vector<RowsSetAside>& rows)
+    : m_out(out)
+    , m_rows(rows)
+{
+}
+
+void SplicingWriter::write(const void* data, size_t size)
+{
+    if (m_rows.empty()) {
+        m_out.write(data, size);
+        return;
+    }
+    const std::string_view given(static_cast<const char*>(data), size);
+    if (m_held.empty()) {
+        // Most writes: passed on as they come, only a placeholder cut at their end held back.
+        m_held = given.substr(splice(given, false));
+    } else {
+        std::string text = std::move(m_held);
+        text.append(given);
+        m_held = std::string_view(text).substr(splice(text, false));
+    }
+}
+
+void SplicingWriter::finish()
+{
+    const std::string text = std::move(m_held);
+    m_held.clear();
+    splice(text, true);
+}
+
+size_t SplicingWriter::splice(std::string_view text, bool last)
+{
+    static constexpr std::string_view kOpening = "<?mirt-rows ";
+    size_t done = 0;
+    size_t keep = text.size(); // from here on held back for the next write
+    for (;;) {
+        const size_t at = text.find(kOpening, done);
+        if (at == std::string_view::npos)
+            break;
+        const size_t close = text.find("?>", at);
+        if (close == std::string_view::npos) {
+            keep = at;
+            break;
+        }
+        m_out.write(text.data() + done, at - done);
+        const std::string_view number = text.substr(at + kOpening.size(), close - at - kOpening.size());
+        size_t index = 0;
+        bool known = !number.empty() && number.size() < 10;
+        for (const char c : number) {
+            known = known && c >= '0' && c <= '9';
+            index = index * 10 + size_t(c - '0');
+        }
+        if (known && index < m_rows.size())
+            for (const std::string& xml : m_rows[index].xml)
+                m_out.write(xml.data(), xml.size());
+        else
+            m_out.write(text.data() + at, close + 2 - at);
+        done = close + 2;
+    }
+    if (keep == text.size()) {
+        // The end may be the beginning of a placeholder.
+        for (size_t from = std::max(done, text.size() >= kOpening.size() ? text.size() - kOpening.size() + 1 : 0);
+             from < text.size(); ++from)
+            if (kOpening.substr(0, text.size() - from) == text.substr(from)) {
+                keep = from;
+                break;
+            }
+    }
+    if (last)
+        keep = text.size();
+    m_out.write(text.data() + done, keep - done);
+    return keep;
 }
 
 void WordDocument::keepRowBlocksTogether()

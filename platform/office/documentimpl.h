@@ -12,6 +12,7 @@
 #include <memory>
 #include <pugixml.hpp>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -22,6 +23,25 @@ namespace office {
 struct RowsSetAside {
     xml_node placeholder;
     std::vector<std::string> xml;
+};
+
+// Hands a main document part's XML on to `out`, each placeholder of rows set aside (<?mirt-rows N?>) replaced by
+// the rows' XML. A placeholder cut over two writes is held back until it is whole. A processing instruction is the
+// only markup after the declaration that begins with "<?": text and attribute values hold "<" escaped.
+class SplicingWriter : public pugi::xml_writer {
+public:
+    SplicingWriter(pugi::xml_writer& out, const std::vector<RowsSetAside>& rows);
+    void write(const void* data, size_t size) override;
+    void finish(); // hands on what was held back
+
+private:
+    // Hands `text` on, placeholders replaced; returns where the part held back begins (all of it handed on when
+    // `last`).
+    size_t splice(std::string_view text, bool last);
+
+    pugi::xml_writer& m_out;
+    const std::vector<RowsSetAside>& m_rows;
+    std::string m_held;
 };
 
 struct WordDocument::Impl {

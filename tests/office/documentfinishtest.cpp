@@ -1,6 +1,7 @@
 // The passes over a written package: the table of contents takes the page numbers of the laid-out document, and the
 // rows of a layer block keep together across page breaks.
 #include "platform/office/contentspages.h"
+#include "platform/office/documentimpl.h"
 #include "platform/office/docxpackage.h"
 #include "platform/office/helperthreads.h"
 #include "platform/office/linebreaks.h"
@@ -303,6 +304,28 @@ TEST(RowBlocks, ATallRowOfLinesWithoutHeightIsLeftWhole)
     const TableRows rows = tableRows(keepRowBlocksTogether(onA4("<w:tbl>" + row + "</w:tbl>")));
     EXPECT_EQ(rows.cantSplit, std::vector<bool>{false});
     EXPECT_EQ(rows.firstCells, QStringList{""});
+}
+
+// Rows set aside go in where their placeholders stand, however the written XML comes cut into writes: a placeholder
+// cut anywhere, even in its opening, is held back until it is whole. A processing instruction that is no placeholder
+// of this document passes as it is.
+TEST(RowsSetAside, EachPlaceholderIsReplacedByItsRowsWhereverTheWritesAreCut)
+{
+    std::vector<RowsSetAside> rows(2);
+    rows[0].xml = {"<w:tr>a</w:tr>", "<w:tr>b</w:tr>"};
+    rows[1].xml = {"<w:tr>c</w:tr>"};
+    const std::string written = "<?xml?><w:tbl><?mirt-rows 0?><w:tr>d</w:tr></w:tbl><?mirt-rows 7?><?mirt-rowsX?>"
+                                "<w:tbl><?mirt-rows 1?></w:tbl><?mirt-rows ";
+    const std::string expected = "<?xml?><w:tbl><w:tr>a</w:tr><w:tr>b</w:tr><w:tr>d</w:tr></w:tbl><?mirt-rows 7?>"
+                                 "<?mirt-rowsX?><w:tbl><w:tr>c</w:tr></w:tbl><?mirt-rows ";
+    for (size_t piece = 1; piece <= written.size(); ++piece) {
+        StringWriter out;
+        SplicingWriter splicing(out, rows);
+        for (size_t at = 0; at < written.size(); at += piece)
+            splicing.write(written.data() + at, std::min(piece, written.size() - at));
+        splicing.finish();
+        EXPECT_EQ(out.out, expected) << "writes of " << piece;
+    }
 }
 
 TEST(LineBreaks, AListOfNumbersMayBreakAfterEachComma)

@@ -7,6 +7,7 @@
 
 #include "labstats/layerlabels.h"
 #include "platform/installroot.h"
+#include "platform/office/docxpackage.h"
 #include "platform/office/worddocument.h"
 #include "platform/runtimerules.h"
 #include "platform/textfile.h"
@@ -195,6 +196,79 @@ TEST(PenetrationAppendix, OneRowPerBoreholeHoweverMany)
             EXPECT_EQ(rows.last().mid(0, 3), (QStringList{"③", "粉土", "ZK1"}));
             EXPECT_EQ(document.verticalMerge(table, int(rows.size() - 1), 0), QString());
         }
+    }
+}
+
+// The main part of the package written at `path`.
+std::string writtenDocumentPart(const QString& path)
+{
+    std::vector<office::PackagePart> parts;
+    QString error;
+    EXPECT_TRUE(office::readPackage(path, &parts, &error)) << error.toStdString();
+    for (const office::PackagePart& part : parts)
+        if (part.name == "word/document.xml")
+            return part.data;
+    return {};
+}
+
+// A report finishes the rows of its appendix layer by layer as it types them: written, they are the same bytes as
+// the rows of the finished document kept and saved whole, in order, whatever the layers hold: blocks that fit on a
+// page, a block longer than a page (continued in pieces under its label), a row taller than a page (cut), a layer
+// of one row at the end (kept with the row before it), list commas that may break.
+TEST(PenetrationAppendix, RowsFinishedAsTypedAreWrittenAsTheFinishedDocumentHoldsThem)
+{
+    const struct {
+        const char* name;
+        QList<int> holes; // per layer
+        bool split;
+        bool listCommas;
+        int tallRow; // the layer of a borehole of sixty tests, or -1
+    } cases[] = {
+        {"short layers", {3, 1, 4, 2, 1, 5}, false, false, -1},
+        {"a layer longer than a page", {2, 1, 45, 3, 1}, false, true, -1},
+        {"a row taller than a page", {2, 3, 1, 2, 1}, false, false, 1},
+        {"split per borehole", {3, 1, 5, 2, 1, 2}, true, true, -1},
+        {"two layers only", {3, 2}, false, false, -1},
+    };
+    QTemporaryDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PenetrationSummary summary;
+        for (qsizetype k = 0; k < c.holes.size(); ++k) {
+            PenetrationLayerSummary layer = layerInBoreholes(c.holes[k]).layers[0];
+            layer.label = QString::number(k + 1);
+            layer.soilNames = QStringLiteral("粉土、Q4al");
+            if (k == c.tallRow)
+                for (int test = 0; test < 60; ++test) {
+                    PenetrationBoreholeRow& hole = layer.boreholes.first();
+                    hole.depths << QStringLiteral("%1.20-%1.50").arg(test + 5), hole.measured << "13",
+                        hole.rodLengths << "9.5", hole.used << "11.2", hole.capacities << "160";
+                }
+            summary.layers << layer;
+        }
+        QString written[2];
+        int rowsHeld[2] = {0, 0};
+        for (const bool early : {false, true}) {
+            office::WordDocument document(reporttest::reportTemplate());
+            if (early)
+                document.finishRowsEarly(c.listCommas);
+            document.goToBookmark(sptAppendixRows);
+            fillpenetrationappendixtable(document, summary, c.split);
+            rowsHeld[early] = int(document.tableTexts(reporttest::tableHolding(document, QStringLiteral("ZK1"))).size());
+            document.keepRowBlocksTogether();
+            if (c.listCommas)
+                document.allowBreaksAfterListCommas();
+            written[early] = dir.filePath(QStringLiteral("%1.docx").arg(early));
+            document.save(written[early]);
+        }
+        const std::string whole = writtenDocumentPart(written[0]);
+        ASSERT_FALSE(whole.empty());
+        EXPECT_TRUE(whole == writtenDocumentPart(written[1]));
+        // The rows finished early were no longer held as the document's own; the last two layers always are.
+        if (c.holes.size() > 2)
+            EXPECT_LT(rowsHeld[1], rowsHeld[0]);
+        else
+            EXPECT_EQ(rowsHeld[1], rowsHeld[0]);
     }
 }
 
