@@ -292,6 +292,7 @@ try {
             office::allowBreaksAfterListCommas(row);
         row.print(xml, "", pugi::format_raw, pugi::encoding_utf8);
     }
+    xml.out.shrink_to_fit(); // held until the document is saved: without the slack of its growth
     aside->xml.push_back(std::move(xml.out));
     for (const xml_node row : rows)
         tbl.remove_child(row);
