@@ -6,6 +6,7 @@
 #include "platform/office/rowblocks.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <exception>
@@ -179,15 +180,30 @@ size_t SplicingWriter::splice(std::string_view text, bool last)
     static constexpr std::string_view kOpening = "<?mirt-rows ";
     size_t done = 0;
     size_t keep = text.size(); // from here on held back for the next write
-    for (;;) {
-        const size_t at = text.find(kOpening, done);
-        if (at == std::string_view::npos)
+    for (size_t question = done;;) {
+        // Found by its '?', which the XML of a document holds hardly anywhere else (a full-width "？" is other bytes),
+        // where a search for its '<' would stop at every element.
+        const void* found = question < text.size() ? std::memchr(text.data() + question, '?', text.size() - question)
+                                                   : nullptr;
+        if (!found)
             break;
-        const size_t close = text.find("?>", at);
+        question = size_t(static_cast<const char*>(found) - text.data()) + 1;
+        if (question < 2 || text[question - 2] != '<')
+            continue;
+        const size_t at = question - 2;
+        const std::string_view opening = text.substr(at, kOpening.size());
+        if (opening != kOpening.substr(0, opening.size()))
+            continue;
+        if (opening.size() < kOpening.size()) {
+            keep = at; // the placeholder's opening, cut
+            break;
+        }
+        const size_t close = text.find("?>", at + kOpening.size());
         if (close == std::string_view::npos) {
             keep = at;
             break;
         }
+        question = close + 2;
         m_out.write(text.data() + done, at - done);
         const std::string_view number = text.substr(at + kOpening.size(), close - at - kOpening.size());
         size_t index = 0;

@@ -237,53 +237,47 @@ double rowHeight(xml_node tr)
 }
 
 // The height of the text of the shortest page of the document, in twips; 0 when the document gives no page size.
-double pageTextHeight(xml_node root)
+// The text heights of the document's pages: the shortest, and whether every page has it (then no section taken away
+// or added as a copy of one changes the room a table's rows have); 0 when the document gives no page size.
+struct PageHeights {
+    double lowest = 0;
+    bool alike = true;
+};
+
+PageHeights pageHeights(xml_node root)
 {
     xml_node body = root.child("w:document").child("w:body");
     if (!body)
         body = is(root, "w:body") ? root : root.parent();
-    double lowest = 0;
-    auto take = [&lowest](xml_node sectPr) {
+    std::vector<double> heights;
+    auto take = [&heights](xml_node sectPr) {
         const int height = intAttribute(sectPr.child("w:pgSz"), "w:h", 0);
         const xml_node margins = sectPr.child("w:pgMar");
         const double text = height - std::abs(intAttribute(margins, "w:top", 1440))
                             - std::abs(intAttribute(margins, "w:bottom", 1440));
-        if (height > 0 && text > 0 && (lowest == 0 || text < lowest))
-            lowest = text;
+        heights.push_back(height > 0 && text > 0 ? text : 0);
     };
+    // A long document's body is tens of thousands of paragraphs: their properties are looked into with the names
+    // compared inline.
     for (xml_node c = body.first_child(); c; c = c.next_sibling())
         if (is(c, "w:sectPr"))
             take(c);
         else if (is(c, "w:p"))
-            if (xml_node sectPr = c.child("w:pPr").child("w:sectPr"))
+            if (xml_node sectPr = childNamed(childNamed(c, "w:pPr"), "w:sectPr"))
                 take(sectPr);
-    return lowest;
+    PageHeights pages;
+    for (const double text : heights)
+        if (text > 0 && (pages.lowest == 0 || text < pages.lowest))
+            pages.lowest = text;
+    for (const double text : heights)
+        pages.alike = pages.alike && text == pages.lowest;
+    return pages;
 }
 
-// Whether every page of the document has the text height of the shortest: then no section taken away or added
-// as a copy of one changes the room a table's rows have.
-bool pagesAlike(xml_node root)
+// The height of the text of the shortest page of the document, in twips; 0 when the document gives no page size.
+double pageTextHeight(xml_node root)
 {
-    const double lowest = pageTextHeight(root);
-    xml_node body = root.child("w:document").child("w:body");
-    if (!body)
-        body = is(root, "w:body") ? root : root.parent();
-    bool alike = true;
-    auto take = [&](xml_node sectPr) {
-        const int height = intAttribute(sectPr.child("w:pgSz"), "w:h", 0);
-        const xml_node margins = sectPr.child("w:pgMar");
-        const double text = height - std::abs(intAttribute(margins, "w:top", 1440))
-                            - std::abs(intAttribute(margins, "w:bottom", 1440));
-        if (!(height > 0 && text > 0) || text != lowest)
-            alike = false;
-    };
-    for (xml_node c = body.first_child(); c; c = c.next_sibling())
-        if (is(c, "w:sectPr"))
-            take(c);
-        else if (is(c, "w:p"))
-            if (xml_node sectPr = c.child("w:pPr").child("w:sectPr"))
-                take(sectPr);
-    return alike;
+    return pageHeights(root).lowest;
 }
 
 // What stands on a page above a table's rows besides its repeated header: the caption, a line or two.
@@ -722,9 +716,10 @@ void keepRowBlocksTogether(pugi::xml_node root, TablePlaces places, TableBlocks 
 std::vector<pugi::xml_node> keepFinishedBlocks(pugi::xml_node root, pugi::xml_node tbl, pugi::xml_node from,
                                                TablePlaces places)
 {
-    if (!pagesAlike(root))
+    const PageHeights pages = pageHeights(root);
+    if (!pages.alike)
         return {};
-    const double pageHeight = pageTextHeight(root);
+    const double pageHeight = pages.lowest;
     // The header rows before the first body row, as keepTable counts them; no header row may stand after it.
     double header = 0;
     xml_node firstBody;
@@ -742,6 +737,8 @@ std::vector<pugi::xml_node> keepFinishedBlocks(pugi::xml_node root, pugi::xml_no
     std::vector<BodyRow> rows;
     std::vector<xml_node> tables;
     for (xml_node tr = from ? from : firstBody; tr; tr = tr.next_sibling()) {
+        if (const xml_node next = tr.next_sibling())
+            prefetchRow(next);
         if (!is(tr, "w:tr"))
             return {};
         const RowReading row = readRow(tr, places, &tables);
@@ -750,15 +747,16 @@ std::vector<pugi::xml_node> keepFinishedBlocks(pugi::xml_node root, pugi::xml_no
         if (!rows.empty() || !row.continuesMerge || tr == firstBody)
             rows.push_back({tr, row, 0});
     }
-    // The blocks' first rows; the last two blocks stay, as what is added after them may still change them and the
-    // table's last rows keep together.
+    // The blocks' first rows. The last block stays, as rows added after it may still join it; so does the block
+    // before it when the last is one row, which keeps with the row before it if the table ends there.
     std::vector<size_t> firsts;
     for (size_t k = 0; k < rows.size(); ++k)
         if (k == 0 || !rows[k].reading.continuesMerge)
             firsts.push_back(k);
-    if (firsts.size() <= 2)
+    const size_t staying = rows.size() - firsts.back() >= 2 ? 1 : 2;
+    if (firsts.size() <= staying)
         return {};
-    rows.resize(firsts[firsts.size() - 2]);
+    rows.resize(firsts[firsts.size() - staying]);
     const double room = bodyRoom(pageHeight, header);
     cutTallRows(rows, room);
     keepBlocks(rows, room);

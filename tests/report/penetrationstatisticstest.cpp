@@ -223,12 +223,16 @@ TEST(PenetrationAppendix, RowsFinishedAsTypedAreWrittenAsTheFinishedDocumentHold
         bool split;
         bool listCommas;
         int tallRow; // the layer of a borehole of sixty tests, or -1
+        bool finishedEarly; // whether any rows are finished before the document is
     } cases[] = {
-        {"short layers", {3, 1, 4, 2, 1, 5}, false, false, -1},
-        {"a layer longer than a page", {2, 1, 45, 3, 1}, false, true, -1},
-        {"a row taller than a page", {2, 3, 1, 2, 1}, false, false, 1},
-        {"split per borehole", {3, 1, 5, 2, 1, 2}, true, true, -1},
-        {"two layers only", {3, 2}, false, false, -1},
+        {"short layers", {3, 1, 4, 2, 1, 5}, false, false, -1, true},
+        {"a layer longer than a page", {2, 1, 45, 3, 1}, false, true, -1, true},
+        {"a row taller than a page", {2, 3, 1, 2, 1}, false, false, 1, true},
+        {"split per borehole", {3, 1, 5, 2, 1, 2}, true, true, -1, true},
+        {"two layers", {3, 2}, false, false, -1, true},
+        // The last row keeps with the row before it: the layer before a last layer of one row is never finished
+        // early.
+        {"two layers, the last of one row", {3, 1}, false, false, -1, false},
     };
     QTemporaryDir dir;
     for (const auto& c : cases) {
@@ -264,8 +268,8 @@ TEST(PenetrationAppendix, RowsFinishedAsTypedAreWrittenAsTheFinishedDocumentHold
         const std::string whole = writtenDocumentPart(written[0]);
         ASSERT_FALSE(whole.empty());
         EXPECT_TRUE(whole == writtenDocumentPart(written[1]));
-        // The rows finished early were no longer held as the document's own; the last two layers always are.
-        if (c.holes.size() > 2)
+        // The rows finished early are no longer held as the document's own.
+        if (c.finishedEarly)
             EXPECT_LT(rowsHeld[1], rowsHeld[0]);
         else
             EXPECT_EQ(rowsHeld[1], rowsHeld[0]);
