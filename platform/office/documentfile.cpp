@@ -44,6 +44,31 @@ private:
     PartDeflater m_deflater;
 };
 
+// Appends what is written to a list of pieces of up to a mebibyte each: rows set aside are some megabytes, held
+// without a large block copied at each doubling.
+class PieceWriter : public pugi::xml_writer {
+public:
+    explicit PieceWriter(std::vector<std::string>& pieces) : m_pieces(pieces) {}
+    void write(const void* data, size_t size) override
+    {
+        const char* bytes = static_cast<const char*>(data);
+        while (size > 0) {
+            if (m_pieces.empty() || m_pieces.back().size() == kPieceBytes) {
+                m_pieces.emplace_back();
+                m_pieces.back().reserve(kPieceBytes);
+            }
+            const size_t taken = std::min(size, kPieceBytes - m_pieces.back().size());
+            m_pieces.back().append(bytes, taken);
+            bytes += taken;
+            size -= taken;
+        }
+    }
+
+private:
+    static constexpr size_t kPieceBytes = 1024 * 1024;
+    std::vector<std::string>& m_pieces;
+};
+
 // How deep the elements of a main document part may nest. A word processor's deepest documents (tables in tables
 // in text boxes) stay far below; the walks of this layer recurse along the nesting, and a template nested
 // thousands deep would end the program instead of being refused.
@@ -289,8 +314,14 @@ try {
         if (!from)
             return;
     }
+    if (!d->pagesRead) {
+        d->pageHeight = uniformPageHeight(d->doc);
+        d->pagesRead = true;
+    }
+    if (!d->pageHeight)
+        return;
     const std::vector<xml_node> rows = keepFinishedBlocks(
-        d->doc, tbl, from, d->textBoxes ? TablePlaces::TextBoxesToo : TablePlaces::BlocksOnly);
+        tbl, from, *d->pageHeight, d->textBoxes ? TablePlaces::TextBoxesToo : TablePlaces::BlocksOnly);
     if (rows.empty())
         return;
     if (aside == d->rowsSetAside.end()) {
@@ -302,14 +333,13 @@ try {
     } else if (aside->placeholder.next_sibling() != rows.front()) {
         return; // cannot be: the rows set aside before and these must stand together
     }
-    StringWriter xml;
+    PieceWriter xml(aside->xml);
     for (const xml_node row : rows) {
         if (d->finishListCommas)
             office::allowBreaksAfterListCommas(row);
         row.print(xml, "", pugi::format_raw, pugi::encoding_utf8);
     }
-    xml.out.shrink_to_fit(); // held until the document is saved: without the slack of its growth
-    aside->xml.push_back(std::move(xml.out));
+    aside->xml.back().shrink_to_fit(); // held until the document is saved: without the slack of its growth
     for (const xml_node row : rows)
         tbl.remove_child(row);
 } catch (...) {

@@ -10,6 +10,7 @@
 
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <pugixml.hpp>
 #include <string>
 #include <string_view>
@@ -22,7 +23,7 @@ namespace office {
 // processing instruction <?mirt-rows N?> of its place N in the document's list, which saving replaces with their XML.
 struct RowsSetAside {
     xml_node placeholder;
-    std::vector<std::string> xml;
+    std::vector<std::string> xml; // in pieces of up to a mebibyte
 };
 
 // Hands a main document part's XML on to `out`, each placeholder of rows set aside (<?mirt-rows N?>) replaced by
@@ -58,6 +59,9 @@ struct WordDocument::Impl {
     bool finishEarly = false;
     bool finishListCommas = false;
     std::vector<RowsSetAside> rowsSetAside;
+    // The pages' text height for the rows set aside (uniformPageHeight), read at the first rows set aside.
+    bool pagesRead = false;
+    std::optional<double> pageHeight;
 
     enum class Kind { Text, Cells };
     Kind kind = Kind::Text;

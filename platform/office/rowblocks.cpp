@@ -10,6 +10,7 @@
 #include <cstring>
 #include <functional>
 #include <numeric>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -713,13 +714,15 @@ void keepRowBlocksTogether(pugi::xml_node root, TablePlaces places, TableBlocks 
     }
 }
 
-std::vector<pugi::xml_node> keepFinishedBlocks(pugi::xml_node root, pugi::xml_node tbl, pugi::xml_node from,
-                                               TablePlaces places)
+std::optional<double> uniformPageHeight(pugi::xml_node root)
 {
     const PageHeights pages = pageHeights(root);
-    if (!pages.alike)
-        return {};
-    const double pageHeight = pages.lowest;
+    return pages.alike ? std::optional<double>(pages.lowest) : std::nullopt;
+}
+
+std::vector<pugi::xml_node> keepFinishedBlocks(pugi::xml_node tbl, pugi::xml_node from, double pageHeight,
+                                               TablePlaces places)
+{
     // The header rows before the first body row, as keepTable counts them; no header row may stand after it.
     double header = 0;
     xml_node firstBody;

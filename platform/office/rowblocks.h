@@ -11,6 +11,7 @@
 // row keeps its row before it, so no table ends with one row alone on a page. Header rows, which repeat at the top of
 // every page, are left as they are. How tall a row is comes from an estimate of its text (rowblocks.cpp).
 
+#include <optional>
 #include <pugixml.hpp>
 #include <string>
 #include <vector>
@@ -32,13 +33,18 @@ enum class TableBlocks { MergedRows, WholeTables };
 void keepRowBlocksTogether(pugi::xml_node root, TablePlaces places = TablePlaces::TextBoxesToo,
                            TableBlocks blocks = TableBlocks::MergedRows);
 
-// The rows of table `tbl` (in `root`, a parsed document part) that no row added after them changes the keeping of,
-// kept now as keepRowBlocksTogether would keep them in the finished table: every block but the last two, from the
-// table's first body row on, or from the first block that begins at row `from` or after it. The rows are returned in
-// order, a row cut to fit a page as its pieces. None when anything but rows stands among them, a table stands in a
-// cell, a header row stands below a body row, or the document's pages differ in height (a section taken away later
-// could change the room a row has).
-std::vector<pugi::xml_node> keepFinishedBlocks(pugi::xml_node root, pugi::xml_node tbl, pugi::xml_node from,
+// The text height of the document's pages (the room keepRowBlocksTogether gives a table's rows) when every page
+// has the same, 0 when the document gives no page size; none when the pages differ. Typing adds no section unlike
+// the template's, and taking sections away leaves alike pages alike: what this gives holds for the finished document.
+std::optional<double> uniformPageHeight(pugi::xml_node root);
+
+// The rows of table `tbl` that no row added after them changes the keeping of, kept now as keepRowBlocksTogether
+// would keep them in the finished table on pages of `pageHeight` (uniformPageHeight): every block but the last (and
+// the one before it when the last is one row, which keeps with the row before it if the table ends there), from the
+// table's first body row on, or from the first block that begins at row `from` or after it. The rows are returned
+// in order, a row cut to fit a page as its pieces. None when anything but rows stands among them, a table stands in
+// a cell or a header row stands below a body row.
+std::vector<pugi::xml_node> keepFinishedBlocks(pugi::xml_node tbl, pugi::xml_node from, double pageHeight,
                                                TablePlaces places);
 
 // Whether serialised XML holds a text box, which may hold a table inside a paragraph.
