@@ -16,6 +16,10 @@
 // use, as `taskset -c 0,1` holds it, helper threads and the workbook reader included), where the threads cut no
 // work and the user waits for all of it: "x floor" there is the figure a two-core machine gives.
 //
+// As the report command does, the report finishes the appendices' rows layer by layer as it types them
+// (WordDocument::finishRowsEarly): at 1,000 boreholes they are most of its document, and held as nodes until the
+// document was saved they made most of the peak.
+//
 // The heap is set up as the program sets it (platform/heapreuse.h).
 #include "bench/floor.h"
 #include "bench/realisticsite.h"
