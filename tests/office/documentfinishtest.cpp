@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
+namespace documentfinishtest {
+
 using namespace office;
 
 namespace {
@@ -396,3 +398,5 @@ TEST(ContentsPages, EachEntryTakesTheNumberOfItsHeadingInOrder)
     const std::string xml = documentPart(parts);
     EXPECT_LT(xml.find("<w:t>4</w:t>"), xml.find("w:fldCharType=\"end\""));
 }
+
+} // namespace documentfinishtest

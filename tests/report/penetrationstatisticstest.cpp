@@ -23,6 +23,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+namespace penetrationstatisticstest {
+
 using namespace report;
 using record::BoreholeBlock;
 
@@ -384,3 +386,5 @@ TEST(PenetrationReport, ASoilLineWithoutValuesStopsTheRunOnce)
 }
 
 } // namespace
+
+} // namespace penetrationstatisticstest

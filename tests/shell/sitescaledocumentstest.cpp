@@ -15,6 +15,8 @@
 
 #include <memory>
 
+namespace sitescaledocumentstest {
+
 namespace {
 
 // The lines from the line `from` to the line `to` (headings standing alone, not the contents' entries), blanks taken
@@ -190,3 +192,5 @@ TEST_F(SiteScaleDocuments, EveryContentsEntryHasItsPageNumberOnBothSheets)
 }
 
 } // namespace
+
+} // namespace sitescaledocumentstest
