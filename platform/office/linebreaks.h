@@ -12,10 +12,12 @@
 //   a list longer than a line is cut wherever the line ends, inside a number or before a "、";
 // - for Tibetan, Dzongkha, Lao and Khmer it takes ICU's rules, today's Unicode line breaking, which hold only a
 //   closing bracket so: they break after "、", never inside "ZK12", never before a "、".
-// No hint, font or paragraph setting changes this, and a .docx cannot declare forbidden characters to LibreOffice
-// (it does not read w:noLineBreaksBefore/After). So the Latin text of a run holding such a list is marked Tibetan
-// (China): the text stays as typed, Word breaks it as before, and LibreOffice breaks it after the commas as Word
-// does. The marking's other effects are on spelling and hyphenation, which borehole numbers have no use for.
+// The choice follows the language alone: an East Asian hint, the paragraph's East Asian settings (kinsoku, word wrap,
+// hanging punctuation, auto spacing) and the document's compatibility settings leave it as it is, and a .docx cannot
+// declare forbidden characters to LibreOffice (it does not read w:noLineBreaksBefore/After). So the Latin text of a
+// run holding such a list is marked Tibetan (China): the text stays as typed, Word breaks it as before, and
+// LibreOffice breaks it after the commas as Word does. The marking's other effects are on spelling and hyphenation,
+// which borehole numbers have no use for.
 
 #include <pugixml.hpp>
 

@@ -330,9 +330,11 @@ TEST(LineBreaks, AListOfNumbersIsMarkedToBreakAfterItsCommasWithItsTextAsTyped)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
         QString body = QString::fromUtf8(c.paragraphs);
-        body.replace("<p>", "<w:p>").replace("</p>", "</w:p>").replace("<r>", "<w:r><w:t>").replace("</r>", "</w:t></w:r>");
-        const std::string xml =
-            QStringLiteral("<w:document %1><w:body>%2</w:body></w:document>").arg(QLatin1String(wordNamespace), body).toStdString();
+        body.replace("<p>", "<w:p>").replace("</p>", "</w:p>");
+        body.replace("<r>", "<w:r><w:t>").replace("</r>", "</w:t></w:r>");
+        const std::string xml = QStringLiteral("<w:document %1><w:body>%2</w:body></w:document>")
+                                    .arg(QLatin1String(wordNamespace), body)
+                                    .toStdString();
         pugi::xml_document doc;
         ASSERT_TRUE(doc.load_buffer(xml.data(), xml.size()));
         const auto texts = [&doc] {
@@ -359,16 +361,18 @@ TEST(LineBreaks, AListOfNumbersIsMarkedToBreakAfterItsCommasWithItsTextAsTyped)
 // place among them (before w:eastAsianLayout), as Word reads them.
 TEST(LineBreaks, TheMarkingKeepsARunsOwnProperties)
 {
-    const std::string xml = std::string("<w:document ") + wordNamespace
-                            + "><w:body><w:p>"
-                              "<w:r><w:rPr><w:b/><w:lang w:val=\"en-US\" w:eastAsia=\"zh-CN\"/></w:rPr><w:t>ZK2、ZK3</w:t></w:r>"
-                              "<w:r><w:rPr><w:sz w:val=\"21\"/><w:eastAsianLayout w:id=\"1\"/></w:rPr><w:t>ZK4、ZK5</w:t></w:r>"
-                              "</w:p></w:body></w:document>";
+    const std::string xml =
+        std::string("<w:document ") + wordNamespace
+        + "><w:body><w:p>"
+          "<w:r><w:rPr><w:b/><w:lang w:val=\"en-US\" w:eastAsia=\"zh-CN\"/></w:rPr><w:t>ZK2、ZK3</w:t></w:r>"
+          "<w:r><w:rPr><w:sz w:val=\"21\"/><w:eastAsianLayout w:id=\"1\"/></w:rPr><w:t>ZK4、ZK5</w:t></w:r>"
+          "</w:p></w:body></w:document>";
     pugi::xml_document doc;
     ASSERT_TRUE(doc.load_buffer(xml.data(), xml.size()));
     allowBreaksAfterListCommas(doc);
     const std::string out = serialise(doc);
-    EXPECT_NE(out.find("<w:rPr><w:b/><w:lang w:val=\"bo-CN\" w:eastAsia=\"zh-CN\"/></w:rPr>"), std::string::npos) << out;
+    EXPECT_NE(out.find("<w:rPr><w:b/><w:lang w:val=\"bo-CN\" w:eastAsia=\"zh-CN\"/></w:rPr>"), std::string::npos)
+        << out;
     EXPECT_NE(out.find("<w:rPr><w:sz w:val=\"21\"/><w:lang w:val=\"bo-CN\"/><w:eastAsianLayout w:id=\"1\"/></w:rPr>"),
               std::string::npos)
         << out;
