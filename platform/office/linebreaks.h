@@ -2,26 +2,30 @@
 // Where a line may break in a list of numbers.
 //
 // The report lists boreholes as "ZK2、ZK3、ZK5…": numbers of Latin letters and digits joined by the ideographic
-// comma. Word breaks a line after any "、", but LibreOffice's line breaking finds no break between "、" and a letter
-// or digit, so it takes a list of a hundred boreholes for one word: the line before it is spread over the whole
-// measure, and the list, longer than a line, is cut wherever the line ends, inside a number ("ZK7" / "3") or before
-// a "、". A zero-width space after each such "、" is a break opportunity every word processor honours and nobody
-// sees: the list then breaks after a comma, never inside a number, and no line starts with "、".
-//
-// The cause lies in LibreOffice's own line-breaking rules, not in how the runs are marked: the runs carry no East
-// Asian font hint, and their Latin text is marked en-US (the templates' default). ICU's line breaking, by itself,
-// does break between "、" and a letter; LibreOffice 7.4 breaks a list the same way whether its Latin text is marked
-// en-US, de-DE or no language, with or without a hint, whatever the East Asian language; marked Chinese, Japanese or
-// Korean, its Latin letters and digits are set like ideographs and break between any two ("Z" / "K12"); the
-// forbidden characters a .docx may declare (w:noLineBreaksBefore/After) are not read. So no marking of the runs gives
-// the break: it has to be a character.
+// comma. Word breaks a line after any "、". LibreOffice (7.4) looks for a break with the rules of the language of the
+// text where the line overflows, which in such a list is a number's letters and digits:
+// - for Chinese, Japanese and Korean it breaks between any two characters but forbidden ones, so a number marked
+//   Chinese is cut ("Z" / "K12");
+// - for most languages, English among them, it uses rules of its own, written to Unicode's line breaking of 2006:
+//   they hold a closing punctuation mark (class CL, to which "、" belongs) together with a letter or digit that
+//   follows it. The list "ZK1、ZK2、…" is one word to them: the line before it is spread over the whole measure, and
+//   a list longer than a line is cut wherever the line ends, inside a number or before a "、";
+// - for Tibetan, Dzongkha, Lao and Khmer it takes ICU's rules, today's Unicode line breaking, which hold only a
+//   closing bracket so: they break after "、", never inside "ZK12", never before a "、".
+// The choice follows the language alone: an East Asian hint, the paragraph's East Asian settings (kinsoku, word wrap,
+// hanging punctuation, auto spacing) and the document's compatibility settings leave it as it is, and a .docx cannot
+// declare forbidden characters to LibreOffice (it does not read w:noLineBreaksBefore/After). So the Latin text of a
+// run holding such a list is marked Tibetan (China): the text stays as typed, Word breaks it as before, and
+// LibreOffice breaks it after the commas as Word does. The marking's other effects are on spelling and hyphenation,
+// which borehole numbers have no use for.
 
 #include <pugixml.hpp>
 
 namespace office {
 
-// Puts a zero-width space after every "、" directly followed by a Latin letter or a digit in the text under
-// `root`; a comma that has one already is left as it is.
+// Marks as Tibetan (w:lang w:val="bo-CN") the Latin text of every run under `root` that holds a letter or digit of a
+// word standing beside a "、" directly followed by a Latin letter or digit — within a paragraph, across runs too.
+// The text is not changed; a run marked already is left as it is.
 void allowBreaksAfterListCommas(pugi::xml_node root);
 
 } // namespace office

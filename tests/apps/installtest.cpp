@@ -14,6 +14,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+namespace installtest {
+
 namespace {
 
 // The files below `folder`, relative to it, sorted; the repository's bookkeeping files are left out.
@@ -108,3 +110,5 @@ TEST(Install, InstalledProgramSeedsAnEmptyDataRootFromItsOwnTree)
         EXPECT_TRUE(QFileInfo(QDir(root).filePath(folder)).isDir()) << folder.toStdString();
     }
 }
+
+} // namespace installtest

@@ -12,6 +12,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+namespace runningcopytest {
+
 using namespace project;
 
 namespace {
@@ -86,3 +88,5 @@ TEST(RunningCopy, RunningProgramHoldsTheLockUntilItEnds)
     SectionCacheLock next;
     EXPECT_TRUE(next.tryLock());
 }
+
+} // namespace runningcopytest

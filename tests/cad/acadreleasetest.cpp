@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace acadreleasetest {
+
 using namespace cad;
 
 TEST(AcadRelease, ClassLibraryRootAndR14FollowThePathsTail)
@@ -95,3 +97,5 @@ TEST(AcadRelease, SupportFileLiesInTheFolderThatHoldsTheProgram)
         EXPECT_EQ(acadsupportfile(path), QString::fromUtf16(c.support));
     }
 }
+
+} // namespace acadreleasetest

@@ -17,6 +17,8 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
+namespace cadcommandstest {
+
 using namespace cad;
 using namespace settings;
 
@@ -331,3 +333,5 @@ TEST(CadCommands, TwoStartsBeforeTheTimerFiresAddressTheLatestProgram)
               QStringList({"start /usr/bin/librecad [VS ]", "start /usr/bin/librecad [E ]", "complete 101 [VS ] 36",
                            "complete 101 [E ] 42"}));
 }
+
+} // namespace cadcommandstest

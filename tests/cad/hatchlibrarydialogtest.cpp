@@ -25,6 +25,8 @@
 #include <functional>
 #include <map>
 
+namespace hatchlibrarydialogtest {
+
 using namespace cad;
 using namespace settings;
 using Answer = dialogs::Answer;
@@ -317,3 +319,5 @@ TEST(HatchLibraryStore, AFullDiskLeavesEveryLibraryAndTheWorkingOneAsTheyWere)
                   QStringList());
     }
 }
+
+} // namespace hatchlibrarydialogtest

@@ -20,6 +20,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+namespace sheetstyledialogtest {
+
 using namespace cad;
 using namespace settings;
 using Kind = SheetStyleDialog::Kind;
@@ -185,3 +187,5 @@ TEST(SheetStyleDialog, LogDialogWidensItsProgressBarWithThePicture)
         EXPECT_EQ(dialog.ProgressBar1->y(), dialog.Image1->y() + dialog.Image1->height());
     }
 }
+
+} // namespace sheetstyledialogtest

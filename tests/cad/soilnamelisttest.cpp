@@ -5,6 +5,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+namespace soilnamelisttest {
+
 using namespace cad;
 
 TEST(SoilNameList, ReadsNamesAsListedAndWritesTheCountOfTheNames)
@@ -65,3 +67,5 @@ TEST(SoilNameList, DeletesOnlyTheNamedDrawingInItsFolder)
     EXPECT_EQ(QDir(folder).entryList(QDir::Files, QDir::Name), (QStringList{"x.dwg", "粉土.dwg", "细砂.dwg"}));
     EXPECT_TRUE(QFile::exists(dir.filePath("outside.dwg")));
 }
+
+} // namespace soilnamelisttest

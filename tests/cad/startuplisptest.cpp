@@ -15,6 +15,8 @@
 
 #include <map>
 
+namespace startuplisptest {
+
 using namespace cad;
 using namespace settings;
 
@@ -194,3 +196,5 @@ TEST(StartupLisp, ReplacesTheWholeOldContentAndRepeatsIdentically)
     EXPECT_TRUE(CadStartupLispInstaller({}, cad.acaddir, styles(2, 4), {}, pieces.folder()));
     EXPECT_EQ(fileBytes(target), first);
 }
+
+} // namespace startuplisptest

@@ -21,6 +21,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+namespace systemconfigtest {
+
 using namespace cad;
 using namespace settings;
 using Answer = dialogs::Answer;
@@ -271,3 +273,5 @@ TEST(SystemConfig, TheLabelsAreShownWholeBesideTheirPaths)
         EXPECT_LE(dialog.Command1->geometry().right(), dialog.width());
     }
 }
+
+} // namespace systemconfigtest

@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+namespace cataloguetest {
+
 using namespace consult;
 
 namespace {
@@ -197,3 +199,5 @@ TEST(CatalogueFile, ADeepCatalogueIsReadToItsDeepestLevelAndWalkedWithoutRecursi
         node = again.place(node, Placement::Child, QString("t%1").arg(i));
     // `again` goes out of scope whole.
 }
+
+} // namespace cataloguetest

@@ -13,6 +13,8 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+namespace pellidesktest {
+
 using namespace consult;
 using dialogs::Answer;
 
@@ -793,3 +795,5 @@ TEST_F(KnowledgeBase, AWriteOntoAFullDiskIsReportedAndEveryFileKeepsItsBytes)
             EXPECT_EQ(fileBytes(folder + it.key()), it.value()) << it.key().toStdString();
     }
 }
+
+} // namespace pellidesktest

@@ -31,6 +31,8 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
+namespace pellideskwindowtest {
+
 using namespace consult;
 
 namespace {
@@ -324,3 +326,5 @@ TEST(ShippedKnowledgeBase, IsWhatTheGeneratorMakes)
         << patience::ranOut(QStringLiteral("tools/make_knowledge_base.py --check"), deadline).toStdString();
     EXPECT_EQ(generator.exitCode(), 0) << generator.readAll().toStdString();
 }
+
+} // namespace pellideskwindowtest

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace keyedtextstest {
+
 TEST(KeyedTexts, KeysIgnoreLetterCaseAndKeepTheirFirstSpelling)
 {
     KeyedTexts c;
@@ -87,3 +89,5 @@ TEST(KeyedTexts, ReplacingOneKeyOverAndOverKeepsTheOthersInOrder)
     EXPECT_TRUE(c.remove(QString()));
     EXPECT_EQ(c.keys(), (QStringList{QStringLiteral("ZK4"), QStringLiteral("ZK1"), QStringLiteral("Zk3")}));
 }
+
+} // namespace keyedtextstest

@@ -8,6 +8,8 @@
 #include <functional>
 #include <vector>
 
+namespace pendingentrytest {
+
 namespace {
 
 struct Seen {
@@ -124,3 +126,5 @@ TEST(PendingEntry, TheCopyKeepsItsSourceAndTheTypingMarkGoesOnlyWithAReset)
 }
 
 } // namespace
+
+} // namespace pendingentrytest

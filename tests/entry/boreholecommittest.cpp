@@ -16,6 +16,8 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+namespace boreholecommittest {
+
 using namespace entry;
 using namespace record;
 
@@ -531,3 +533,5 @@ TEST_F(BoreholeCommit, RefusesADocumentWithoutItsLabels)
     EXPECT_FALSE(committed);
     EXPECT_TRUE(editor.isVisible());
 }
+
+} // namespace boreholecommittest

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+namespace fieldcontexttest {
+
 using namespace entry;
 using namespace record;
 
@@ -174,3 +176,5 @@ TEST_F(FieldContext, LabelsFarIntoALongDocumentStillGovern)
     EXPECT_EQ(fieldAt(water), QStringLiteral("含水量"));
     EXPECT_EQ(fieldAt(at(QStringLiteral("连续动力触探类型："), 1, 3)), QStringLiteral("连续动力触探"));
 }
+
+} // namespace fieldcontexttest

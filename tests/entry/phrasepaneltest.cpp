@@ -23,6 +23,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+namespace phrasepaneltest {
+
 using namespace entry;
 
 namespace {
@@ -630,3 +632,5 @@ TEST(PhraseFile, CommittedFileMatchesItsDescription)
     ASSERT_TRUE(generator.waitForFinished(60000));
     EXPECT_EQ(generator.exitCode(), 0) << generator.readAllStandardError().toStdString();
 }
+
+} // namespace phrasepaneltest

@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+namespace registrationtest {
+
 using namespace entry;
 using namespace record;
 
@@ -180,3 +182,5 @@ TEST(Registration, NewBoreholeCommandCommitsCachesAndReloadsThroughTheServices)
         EXPECT_TRUE(t.editor.isVisible());
     }
 }
+
+} // namespace registrationtest

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+namespace sectionscalestest {
+
 using namespace entry;
 
 namespace {
@@ -129,3 +131,5 @@ TEST(SectionScaleFitting, FitsEverySectionOfTheDocumentInOrder)
     EXPECT_FALSE(editor.isVisible());
     EXPECT_EQ(editor.text(), before);
 }
+
+} // namespace sectionscalestest

@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+namespace structurecommandstest {
+
 using namespace entry;
 using namespace record;
 
@@ -685,3 +687,5 @@ TEST_F(Structure, InsertedSectionGoesBeforeTheSectionAfterTheCaret)
     insertsection(ws);
     EXPECT_EQ(editor.text(), two);
 }
+
+} // namespace structurecommandstest

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <vector>
 
+namespace labresultstest {
+
 using namespace labstats;
 using layerdata::LayerSample;
 
@@ -181,3 +183,5 @@ TEST(WorkbookCells, ReadAsTheirTextsRead)
     EXPECT_EQ(cells.cellValue(2, 1), std::optional<double>(0.3));
     EXPECT_EQ(cells.cellValue(int(numbers.size()) + 1, 1), std::nullopt);
 }
+
+} // namespace labresultstest

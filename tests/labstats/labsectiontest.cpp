@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+namespace labsectiontest {
+
 using namespace labstats;
 using namespace record;
 
@@ -293,3 +295,5 @@ TEST(LabSection, ASectionWithoutLabDataIsDeleted)
         }
     }
 }
+
+} // namespace labsectiontest

@@ -15,6 +15,8 @@
 #include <cmath>
 #include <map>
 
+namespace labtablewritertest {
+
 using namespace labstats;
 
 namespace {
@@ -334,3 +336,5 @@ TEST(LabTableWriter, GeneratedProjectAtScale)
 }
 
 } // namespace
+
+} // namespace labtablewritertest

@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+namespace layerblockpagestest {
+
 using namespace labstats;
 
 namespace {
@@ -84,3 +86,5 @@ TEST(LayerBlockPages, AWholeLayerBlockMovesToTheNextPageWithItsLabel)
     }
     EXPECT_EQ(blocks, 3);
 }
+
+} // namespace layerblockpagestest

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace layerlabelstest {
+
 using namespace labstats;
 
 namespace {
@@ -53,3 +55,5 @@ TEST(LayerLabels, CharactersAreTheOnesCodePage936Holds)
 }
 
 } // namespace
+
+} // namespace layerlabelstest

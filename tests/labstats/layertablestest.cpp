@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+namespace layertablestest {
+
 using namespace labstats;
 using namespace record;
 
@@ -195,3 +197,5 @@ TEST(LayerTables, WrittenTablesReadBackInTheWordProcessor)
 }
 
 } // namespace
+
+} // namespace layertablestest

@@ -19,6 +19,8 @@
 
 #include <functional>
 
+namespace progresswindowtest {
+
 using namespace labstats;
 using namespace project;
 
@@ -219,3 +221,5 @@ TEST(ProgressWindow, ShowsAStepOfUnknownLengthRunning)
 }
 
 } // namespace
+
+} // namespace progresswindowtest

@@ -6,6 +6,8 @@
 
 #include <vector>
 
+namespace statisticstest {
+
 using namespace labstats;
 
 namespace {
@@ -133,3 +135,5 @@ TEST(LabTableRows, RowNamesAndProgressTexts)
 }
 
 } // namespace
+
+} // namespace statisticstest

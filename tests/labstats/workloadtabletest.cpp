@@ -6,6 +6,8 @@
 
 #include <functional>
 
+namespace workloadtabletest {
+
 using namespace labstats;
 using namespace record;
 
@@ -120,3 +122,5 @@ TEST(WorkloadSummary, HandEditedListsCountByTheirLines)
         EXPECT_EQ(items.mid(9), c.counts);
     }
 }
+
+} // namespace workloadtabletest

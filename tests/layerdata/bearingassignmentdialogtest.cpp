@@ -14,6 +14,8 @@
 #include <QListWidget>
 #include <gtest/gtest.h>
 
+namespace bearingassignmentdialogtest {
+
 using namespace layerdata;
 using namespace record;
 
@@ -305,3 +307,5 @@ TEST(BearingAssignment, AMissingParameterFileIsNamed)
     EXPECT_FALSE(form.loaded());
     EXPECT_TRUE(form.loadError().contains(QStringLiteral("zeczl.csv"))) << form.loadError().toStdString();
 }
+
+} // namespace bearingassignmentdialogtest

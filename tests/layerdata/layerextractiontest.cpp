@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace layerextractiontest {
+
 using namespace layerdata;
 using namespace record;
 
@@ -92,3 +94,5 @@ TEST(LayerCharacteristics, RowsPerBoreholeWithElevationsNotesAndRemarks)
     EXPECT_EQ(sand.rows[3].topElevation, "-1.00");
     EXPECT_TRUE(collectlayercharacteristics(LayerWalk(testProjectText({})), "1").rows.isEmpty());
 }
+
+} // namespace layerextractiontest

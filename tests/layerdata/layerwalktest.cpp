@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace layerwalktest {
+
 using namespace layerdata;
 using namespace record;
 
@@ -203,3 +205,5 @@ TEST(LayerWalk, OneLayerGivesOneListOfOccurrences)
 }
 
 } // namespace
+
+} // namespace layerwalktest

@@ -10,6 +10,8 @@
 #include <functional>
 #include <vector>
 
+namespace bookmarkstest {
+
 using office::DocumentError;
 using office::WordDocument;
 
@@ -306,3 +308,5 @@ TEST(WordDocument, TheBookmarkIndexFollowsTheDocumentAfterACutAcrossParagraphs)
         EXPECT_EQ(doc.bookmarkText("丙"), doc.bookmarkText("乙"));
     }
 }
+
+} // namespace bookmarkstest

@@ -22,6 +22,8 @@
 #include <signal.h>
 #include <unistd.h>
 
+namespace contentsconversiontest {
+
 namespace {
 
 using Ending = officeconverter::Watch::Ending;
@@ -260,3 +262,5 @@ TEST(OfficeConverter, OneKeptConverterTakesEveryJob)
 }
 
 } // namespace
+
+} // namespace contentsconversiontest

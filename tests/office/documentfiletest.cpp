@@ -25,6 +25,8 @@
 #include <thread>
 #include <vector>
 
+namespace documentfiletest {
+
 using office::DocumentError;
 using office::WordDocument;
 
@@ -531,3 +533,5 @@ TEST(DocxPackage, AFolderInTheDocumentsPlaceIsNamedAsTheReason)
     EXPECT_EQ(error, QStringLiteral("无法写入文件：%1（该位置是一个文件夹）").arg(path));
     EXPECT_TRUE(QFileInfo(path + QStringLiteral("/里面")).isDir());
 }
+
+} // namespace documentfiletest

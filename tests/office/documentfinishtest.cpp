@@ -7,12 +7,15 @@
 #include "platform/office/linebreaks.h"
 #include "platform/office/rowblocks.h"
 #include "platform/office/worddocument.h"
+#include "platform/office/xmlnodes.h"
 #include "tests/office/docxbuilder.h"
 
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
+
+namespace documentfinishtest {
 
 using namespace office;
 
@@ -328,32 +331,76 @@ TEST(RowsSetAside, EachPlaceholderIsReplacedByItsRowsWhereverTheWritesAreCut)
     }
 }
 
-TEST(LineBreaks, AListOfNumbersMayBreakAfterEachComma)
+// The Latin text of a list's runs is marked with the language LibreOffice breaks after "、" in; the text itself stays
+// as typed, without a hidden character.
+TEST(LineBreaks, AListOfNumbersIsMarkedToBreakAfterItsCommasWithItsTextAsTyped)
 {
-    const QString zw = QStringLiteral("\u200B");
+    const QString bo = QStringLiteral("bo-CN");
     const struct {
-        const char* text;
-        QString expected;
+        const char* why;
+        const char* paragraphs; // the body's paragraphs, runs written "<r>text</r>"
+        QStringList languages;  // each run's w:lang/@w:val, in order
     } cases[] = {
-        {"揭示于ZK2、ZK3、ZK5孔", QStringLiteral("揭示于ZK2、") + zw + "ZK3、" + zw + "ZK5孔"},
-        {"3、粉土、粉砂", QStringLiteral("3、粉土、粉砂")},          // before Chinese a word processor breaks anyway
-        {"Q4al、Q3al", QStringLiteral("Q4al、") + zw + "Q3al"},
-        {"ZK1、", QStringLiteral("ZK1、")},
-        {"1、2", QStringLiteral("1、") + zw + "2"},
+        {"a list in one run", "<p><r>揭示于ZK2、ZK3、ZK5孔</r></p>", {bo}},
+        {"before Chinese a word processor breaks anyway", "<p><r>3、粉土、粉砂</r></p>", {""}},
+        {"letters and digits", "<p><r>Q4al、Q3al</r></p>", {bo}},
+        {"a comma at the end", "<p><r>ZK1、</r></p>", {""}},
+        {"digits alone", "<p><r>1、2</r></p>", {bo}},
+        {"split after a comma", "<p><r>揭示于ZK2、</r><r>ZK3孔</r></p>", {bo, bo}},
+        {"split inside a number", "<p><r>Z</r><r>K2、ZK3</r></p>", {bo, bo}},
+        {"split before a comma", "<p><r>ZK2</r><r>、ZK3</r></p>", {bo, bo}},
+        {"runs beside a list keep their language", "<p><r>钻孔</r><r>ZK2、ZK3</r><r>孔，Q4al</r></p>", {"", bo, ""}},
+        {"a paragraph's end is no list comma's neighbour", "<p><r>见ZK2、</r></p><p><r>ZK3孔</r></p>", {"", ""}},
     };
     for (const auto& c : cases) {
-        const std::string xml = (QStringLiteral("<w:document %1><w:body><w:p><w:r><w:t>%2</w:t></w:r></w:p></w:body></w:document>")
-                                     .arg(QLatin1String(wordNamespace), QString::fromUtf8(c.text)))
+        SCOPED_TRACE(c.why);
+        QString body = QString::fromUtf8(c.paragraphs);
+        body.replace("<p>", "<w:p>").replace("</p>", "</w:p>");
+        body.replace("<r>", "<w:r><w:t>").replace("</r>", "</w:t></w:r>");
+        const std::string xml = QStringLiteral("<w:document %1><w:body>%2</w:body></w:document>")
+                                    .arg(QLatin1String(wordNamespace), body)
                                     .toStdString();
         pugi::xml_document doc;
         ASSERT_TRUE(doc.load_buffer(xml.data(), xml.size()));
+        const auto texts = [&doc] {
+            QStringList out;
+            for (const pugi::xpath_node& t : doc.select_nodes("//w:t"))
+                out << QString::fromUtf8(t.node().child_value());
+            return out;
+        };
+        const QStringList typed = texts();
         allowBreaksAfterListCommas(doc);
-        const QString once = QString::fromUtf8(doc.select_node("//w:t").node().child_value());
-        EXPECT_EQ(once, c.expected) << c.text;
-        // A second pass adds nothing.
+        EXPECT_EQ(texts(), typed);
+        QStringList languages;
+        for (const pugi::xpath_node& r : doc.select_nodes("//w:r"))
+            languages << QString::fromUtf8(r.node().child("w:rPr").child("w:lang").attribute("w:val").value());
+        EXPECT_EQ(languages, c.languages);
+        // A second pass changes nothing.
+        const std::string once = serialise(doc);
         allowBreaksAfterListCommas(doc);
-        EXPECT_EQ(QString::fromUtf8(doc.select_node("//w:t").node().child_value()), c.expected) << c.text;
+        EXPECT_EQ(serialise(doc), once);
     }
+}
+
+// The marking joins a run's own properties: its East Asian language and other settings stay, and w:lang takes its
+// place among them (before w:eastAsianLayout), as Word reads them.
+TEST(LineBreaks, TheMarkingKeepsARunsOwnProperties)
+{
+    const std::string xml =
+        std::string("<w:document ") + wordNamespace
+        + "><w:body><w:p>"
+          "<w:r><w:rPr><w:b/><w:lang w:val=\"en-US\" w:eastAsia=\"zh-CN\"/></w:rPr><w:t>ZK2、ZK3</w:t></w:r>"
+          "<w:r><w:rPr><w:sz w:val=\"21\"/><w:eastAsianLayout w:id=\"1\"/></w:rPr><w:t>ZK4、ZK5</w:t></w:r>"
+          "</w:p></w:body></w:document>";
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_buffer(xml.data(), xml.size()));
+    allowBreaksAfterListCommas(doc);
+    const std::string out = serialise(doc);
+    EXPECT_NE(out.find("<w:rPr><w:b/><w:lang w:val=\"bo-CN\" w:eastAsia=\"zh-CN\"/></w:rPr>"), std::string::npos)
+        << out;
+    EXPECT_NE(out.find("<w:rPr><w:sz w:val=\"21\"/><w:lang w:val=\"bo-CN\"/><w:eastAsianLayout w:id=\"1\"/></w:rPr>"),
+              std::string::npos)
+        << out;
 }
 
 TEST(ContentsPages, TheFooterNumberOfAPage)
@@ -419,3 +466,5 @@ TEST(ContentsPages, EachEntryTakesTheNumberOfItsHeadingInOrder)
     const std::string xml = documentPart(parts);
     EXPECT_LT(xml.find("<w:t>4</w:t>"), xml.find("w:fldCharType=\"end\""));
 }
+
+} // namespace documentfinishtest

@@ -39,6 +39,8 @@ void operator delete(void* p, std::size_t) noexcept
     std::free(p);
 }
 
+namespace helperthreadstest {
+
 TEST(HelperThreads, AsManyHelpAsTheProcessorsTheProcessMayUseAllow)
 {
     const int allowed = processorsAllowed();
@@ -83,3 +85,5 @@ TEST(HelperThreads, NoAllocationFailingWhileHelpersStartEndsTheProgram)
     }
     EXPECT_GT(failed, 0);
 }
+
+} // namespace helperthreadstest

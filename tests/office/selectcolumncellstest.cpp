@@ -5,6 +5,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+namespace selectcolumncellstest {
+
 using office::WordDocument;
 
 namespace {
@@ -51,3 +53,5 @@ TEST(SelectColumnCells, AMissingTableOrCellIsAnError)
 }
 
 } // namespace
+
+} // namespace selectcolumncellstest

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace selectiontest {
+
 using office::DocumentError;
 using office::WordDocument;
 
@@ -117,3 +119,5 @@ TEST(WordDocument, MovesByLinesCharactersAndToTheDocumentEnds)
         EXPECT_EQ(doc.paragraphTexts(), c.paragraphs);
     }
 }
+
+} // namespace selectiontest

@@ -14,6 +14,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+namespace showdocumenttest {
+
 using namespace office;
 
 TEST(ShowDocument, WritesANewFileBesideTheProjectAndNeverOverAnExistingOne)
@@ -154,3 +156,5 @@ TEST(WordTemplates, ACommandsTemplateNameFindsTheShippedDocument)
     }
     EXPECT_THROW(WordDocument{wordTemplatePath("没有这个模板.dot")}, DocumentError);
 }
+
+} // namespace showdocumenttest

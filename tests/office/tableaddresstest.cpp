@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+namespace tableaddresstest {
+
 using office::DocumentError;
 using office::WordDocument;
 
@@ -446,3 +448,5 @@ TEST(WordDocument, TypingCellsInOneCallLeavesTheDocumentTheKeystrokesLeave)
         expectWellFormed(t.out("once.docx"));
     }
 }
+
+} // namespace tableaddresstest

@@ -8,6 +8,8 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
+namespace tableofcontentstest {
+
 using office::DocumentError;
 using office::WordDocument;
 
@@ -56,3 +58,5 @@ TEST(WordDocument, TableOfContentsTakesNoNonsenseFromTheTemplate)
     doc.save(dir.filePath("out.docx"));
     EXPECT_NE(partOf(dir.filePath("out.docx"), "word/document.xml").find("w:pos=\"8306\""), std::string::npos);
 }
+
+} // namespace tableofcontentstest

@@ -14,6 +14,8 @@
 
 #include <cstdio>
 
+namespace reportconvertertest {
+
 namespace {
 
 QStringList documentsIn(const QString& folder)
@@ -72,3 +74,5 @@ TEST(ReportConverter, TheSecondReportOfARunIsNumberedByTheConverterTheFirstStart
 }
 
 } // namespace
+
+} // namespace reportconvertertest

@@ -38,6 +38,8 @@
 #include <set>
 #include <vector>
 
+namespace screenpainttest {
+
 namespace {
 
 bool onXServer()
@@ -310,3 +312,5 @@ TEST(ScreenPaint, AWindowShownAndRepaintedInALongStepReachesTheScreen)
 }
 
 } // namespace
+
+} // namespace screenpainttest

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace dialogstest {
+
 using namespace dialogs;
 
 namespace {
@@ -90,3 +92,5 @@ TEST(WaitCursor, IsRestoredOnEveryWayOut)
     }
     EXPECT_FALSE(script.waitCursorOn());
 }
+
+} // namespace dialogstest

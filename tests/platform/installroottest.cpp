@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+namespace installroottest {
+
 namespace {
 
 void makeSeed(const QString& seed)
@@ -114,3 +116,5 @@ TEST(InstallRoot, ShippedDataTreeSeedsARoot)
     EXPECT_FALSE(QFileInfo::exists(root.file(QStringLiteral(".gitattributes"))));
     EXPECT_FALSE(QFileInfo::exists(root.file(QStringLiteral("README.md"))));
 }
+
+} // namespace installroottest

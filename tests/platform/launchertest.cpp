@@ -8,6 +8,8 @@
 
 #include <optional>
 
+namespace launchertest {
+
 using namespace launcher;
 
 TEST(Launcher, OpensInTheConfiguredProgramAndInTheDesktopsHandlerOnlyWithoutOne)
@@ -69,3 +71,5 @@ TEST(Launcher, TheProcessLauncherRefusesAMissingProgram)
     EXPECT_FALSE(service().startProgram("/nonexistent/program", {}, {}, &error));
     EXPECT_TRUE(error.contains("/nonexistent/program"));
 }
+
+} // namespace launchertest

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace paintpacetest {
+
 namespace {
 
 TEST(PaintPace, PaintsAnUpdateWhenTheLastPaintIsAnIntervalOld)
@@ -57,3 +59,5 @@ TEST(PaintPace, APaintMadeAtOnceStartsTheIntervalAndTakesTheHeldUpdate)
 }
 
 } // namespace
+
+} // namespace paintpacetest

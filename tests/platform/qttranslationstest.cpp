@@ -16,6 +16,8 @@
 
 #include <memory>
 
+namespace qttranslationstest {
+
 namespace {
 
 QStringList buttonTexts(QWidget* w)
@@ -95,3 +97,5 @@ TEST(QtTranslations, UnderLangCTheFileDialogAndTheDatesAreChinese)
             EXPECT_FALSE(text.contains(QString::fromLatin1(english))) << text.toStdString();
     EXPECT_TRUE(read.values(QStringLiteral("button")).contains(QStringLiteral("打开(&O)"))) << all.toStdString();
 }
+
+} // namespace qttranslationstest

@@ -13,6 +13,8 @@
 #include <functional>
 #include <random>
 
+namespace richtextboxtest {
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -808,3 +810,5 @@ TEST(RichTextBoxRtf, TextRtfRoundTrips)
     b.select(2, 5);
     EXPECT_EQ(b.selColor(), red);
 }
+
+} // namespace richtextboxtest

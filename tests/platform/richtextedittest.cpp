@@ -14,6 +14,8 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+namespace richtextedittest {
+
 namespace {
 
 const QColor red(255, 0, 0);
@@ -429,3 +431,5 @@ TEST_F(RichTextEditWindow, APageLoadedWhileHiddenIsLaidOutWhenShownAndOnlyAsFarA
     const int lineLength = int(other.text().indexOf(QStringLiteral("\r\n"))) + 2;
     EXPECT_EQ(other.selStart(), lineLength + 2);
 }
+
+} // namespace richtextedittest

@@ -15,6 +15,8 @@
 #include <gtest/gtest.h>
 #include <optional>
 
+namespace rtftest {
+
 namespace {
 
 const QColor red(255, 0, 0);
@@ -662,3 +664,5 @@ TEST(Rtf, RandomBytesNeverBreakTheReader)
         }
     }
 }
+
+} // namespace rtftest

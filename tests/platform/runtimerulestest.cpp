@@ -10,6 +10,8 @@
 #include <random>
 #include <string>
 
+namespace runtimerulestest {
+
 using namespace runtime;
 
 TEST(Val, ReadsTheLeadingNumber)
@@ -225,3 +227,5 @@ TEST(Instr, CountsFromOneAndReturnsZeroWhenMissing)
     EXPECT_EQ(instr(5, u"abc", u"a"), 0);
     EXPECT_EQ(instr(0, u"abc", u"a"), 0);
 }
+
+} // namespace runtimerulestest

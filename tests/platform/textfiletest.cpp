@@ -20,6 +20,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+namespace textfiletest {
+
 
 TEST(TextFile, WritesCodePage936WithCrLf)
 {
@@ -677,3 +679,5 @@ TEST(TextFile, AProposedFileNameFitsWhatTheFileSystemTakes)
         EXPECT_EQ(textfile::read(path).value_or(QString()), QStringLiteral("y"));
     }
 }
+
+} // namespace textfiletest

@@ -17,6 +17,8 @@
 #include <cstring>
 #include <limits>
 
+namespace workbooktest {
+
 using workbook::Sheet;
 using workbook::readSheet;
 
@@ -779,3 +781,5 @@ TEST(Workbook, AReaderBegunAheadEndsBeforeItsAnswerOfSomeHundredKilobytesIsTaken
     EXPECT_EQ(sheet->text(2000, 1), QStringLiteral("ZK1999"));
     EXPECT_EQ(sheet->text(2000, 12), QStringLiteral("2000.375"));
 }
+
+} // namespace workbooktest

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace boreholeindextest {
+
 using namespace project;
 using namespace record;
 
@@ -121,3 +123,5 @@ TEST(BoreholeIndexUpdate, ReplacesOneBoreholesEntriesAndLeavesOthers)
     EXPECT_TRUE(state.scollection.isEmpty());
     EXPECT_FALSE(index.contains(QStringLiteral("ZK1")));
 }
+
+} // namespace boreholeindextest

@@ -20,6 +20,8 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+namespace committingtest {
+
 using namespace entry;
 using namespace project;
 using namespace record;
@@ -622,3 +624,5 @@ TEST_F(Committing, ANewBoreholeWithoutLayersIsAskedAbout)
 }
 
 } // namespace
+
+} // namespace committingtest

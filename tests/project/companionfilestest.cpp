@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace companionfilestest {
+
 using namespace project;
 
 namespace {
@@ -33,3 +35,5 @@ TEST(CompanionPath, BesideTheProjectUnderItsName)
 }
 
 } // namespace
+
+} // namespace companionfilestest

@@ -9,6 +9,8 @@
 
 #include <QFile>
 
+namespace coreentrytest {
+
 using namespace entry;
 using namespace project;
 using namespace record;
@@ -180,3 +182,5 @@ TEST(CoreProjectSource, TheSaveIsTheCoresAndTheSourceReadsTheProjectAsItLeftIt)
     EXPECT_EQ(modified, QList<bool>{false});
     EXPECT_EQ(captions, QStringList{QStringLiteral("MIRT Ramblet——") + run.path});
 }
+
+} // namespace coreentrytest

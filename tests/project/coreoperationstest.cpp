@@ -9,6 +9,8 @@
 
 #include <functional>
 
+namespace coreoperationstest {
+
 using namespace project;
 using namespace record;
 
@@ -610,3 +612,5 @@ TEST(CoreAnnounce, ANewBoreholeEnteredIsAnnouncedOnceAsTheOpenBorehole)
 }
 
 } // namespace
+
+} // namespace coreoperationstest

@@ -9,6 +9,8 @@
 #include "record/dptdepths.h"
 #include "tests/project/pendingrun.h"
 
+namespace currentfieldtest {
+
 using namespace record;
 
 namespace {
@@ -188,3 +190,5 @@ TEST(CurrentField, WhileASwitchIsDecidedTheSelectorsShowThePartAskedFor)
         expectSelectorsOnOpenPart(run, QStringLiteral("ZK2"));
     }
 }
+
+} // namespace currentfieldtest

@@ -12,6 +12,8 @@
 #include <QDir>
 #include <QFile>
 
+namespace editingcoretest {
+
 using namespace project;
 
 namespace {
@@ -110,3 +112,5 @@ TEST(EditingCore, AFileChangedWhileOpenReachesNoPart)
 }
 
 } // namespace
+
+} // namespace editingcoretest

@@ -17,6 +17,8 @@
 
 #include <vector>
 
+namespace editortemplatestest {
+
 namespace {
 
 const QRgb red = qRgb(255, 0, 0);
@@ -708,3 +710,5 @@ TEST(EditorTemplates, CommittedFilesMatchTheirDescription)
     ASSERT_TRUE(generator.waitForFinished(60000));
     EXPECT_EQ(generator.exitCode(), 0) << generator.readAllStandardError().toStdString();
 }
+
+} // namespace editortemplatestest

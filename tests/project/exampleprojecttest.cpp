@@ -15,6 +15,8 @@
 #include <cmath>
 #include <gtest/gtest.h>
 
+namespace exampleprojecttest {
+
 using namespace project;
 using namespace record;
 
@@ -222,3 +224,5 @@ TEST(ExampleProjects, TheComposedTextCutsIntoItsBlocks)
         EXPECT_EQ(pieces.last(), QStringLiteral("**end\r\n"));
     }
 }
+
+} // namespace exampleprojecttest

@@ -25,6 +25,8 @@
 #include <array>
 #include <optional>
 
+namespace loadingtest {
+
 using namespace entry;
 using namespace project;
 using namespace record;
@@ -482,3 +484,4 @@ TEST_F(LoaderFixture, WorksWithHiddenBoxesNothingWasLoadedInto)
               section("1-1'", "200", "100", {"ZK1", "0"}) + crlf);
 }
 
+} // namespace loadingtest

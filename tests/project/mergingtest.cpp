@@ -11,6 +11,8 @@
 #include <functional>
 #include <unistd.h>
 
+namespace mergingtest {
+
 using namespace project;
 
 namespace {
@@ -317,3 +319,5 @@ TEST(ProjectMerge, MessagesOfTheRefusals)
         EXPECT_EQ(mergeClosesWindow(c.outcome), c.closes) << c.message;
     }
 }
+
+} // namespace mergingtest

@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+namespace openingtest {
+
 using namespace project;
 
 namespace {
@@ -226,3 +228,5 @@ TEST(OverviewDocument, ValuesFillTheTemplateAreasAndNoMore)
     for (int k = 1; k < lines.size(); k += 2)
         EXPECT_NE(lines[k], QString()) << "label line " << k;
 }
+
+} // namespace openingtest

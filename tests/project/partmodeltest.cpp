@@ -7,6 +7,8 @@
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
+namespace partmodeltest {
+
 using namespace project;
 using namespace record;
 
@@ -273,3 +275,5 @@ TEST(PartModel, TemplateNamesFollowTheProjectKind)
         EXPECT_EQ(model.templateFileName(which), dpt);
     }
 }
+
+} // namespace partmodeltest

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+namespace pendingcontracttest {
+
 using namespace entry;
 
 namespace {
@@ -277,3 +279,5 @@ TEST(PendingContract, EachCommandDoesWithThePendingEntryWhatItsRowSays)
 }
 
 } // namespace
+
+} // namespace pendingcontracttest

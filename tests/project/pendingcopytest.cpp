@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace pendingcopytest {
+
 namespace {
 
 using dialogs::Answer;
@@ -114,3 +116,5 @@ TEST(PendingCopy, CancelOnTheUnchangedNumberEndsTheCopyAndLeavesTheNumberAlone)
 }
 
 } // namespace
+
+} // namespace pendingcopytest

@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+namespace projectdocumenttest {
+
 using namespace project;
 using namespace record;
 
@@ -305,3 +307,5 @@ TEST(ProjectFileChecks, ReportWhatWouldOtherwiseBeLostOrMisread)
     for (const Case& c : cases)
         EXPECT_EQ(ProjectDocument::fromText(crlfJoin(c.lines)).problems(), c.problems) << c.what;
 }
+
+} // namespace projectdocumenttest

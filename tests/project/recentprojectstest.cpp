@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+namespace recentprojectstest {
+
 using namespace project;
 
 namespace {
@@ -127,3 +129,5 @@ TEST(RecentProjects, MissingListFileGivesOneEmptyItem)
     QTemporaryDir dir;
     EXPECT_EQ(recentprojects::loadrecentfiles(dir.filePath(QStringLiteral("none.text"))), QStringList{QString()});
 }
+
+} // namespace recentprojectstest

@@ -13,6 +13,8 @@
 #include <QFileInfo>
 #include <unistd.h>
 
+namespace savingtest {
+
 using namespace project;
 
 namespace {
@@ -717,3 +719,5 @@ TEST(LargeProject, ThousandBoreholesOpenAndSaveUnchanged)
     EXPECT_EQ(saved.records().size(), 1000);
     EXPECT_EQ(saved.sectionList().size(), 100);
 }
+
+} // namespace savingtest

@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+namespace sectioncachetest {
+
 using namespace project;
 
 namespace {
@@ -114,3 +116,5 @@ TEST(SectionCacheClearing, AMissingFolderIsAlreadyEmpty)
     TemporaryRoot root;
     EXPECT_TRUE(SectionCache::clear());
 }
+
+} // namespace sectioncachetest

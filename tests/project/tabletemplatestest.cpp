@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
+namespace tabletemplatestest {
+
 using namespace project;
 
 namespace {
@@ -46,3 +48,5 @@ TEST(TableTemplates, EachOpenerStartsANewDocumentFromItsOwnShippedTemplate)
 }
 
 } // namespace
+
+} // namespace tabletemplatestest

@@ -8,6 +8,8 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
+namespace windowfreeheaderstest {
+
 namespace {
 
 const QString sourceRoot = QStringLiteral(MIRT_DATA_SOURCE_DIR "/..");
@@ -58,3 +60,5 @@ TEST(WindowFreeHeaders, NoExitFlagAnywhere)
             EXPECT_FALSE(textOf(file).contains(flag)) << file.toStdString();
     }
 }
+
+} // namespace windowfreeheaderstest

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace boreholeblocktest {
+
 using namespace record;
 
 namespace {
@@ -390,3 +392,5 @@ TEST(BoreholeNumber, ValueLinesThatWouldBreakTheFileAreRecognised)
         }
     }
 }
+
+} // namespace boreholeblocktest

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace boreholedocumenttest {
+
 using namespace record;
 
 namespace {
@@ -132,3 +134,5 @@ TEST(BoreholeDocumentLayout, ABoreholeWithoutSeriesShowsItsCurveScaleInTheEmptyS
     EXPECT_EQ(lines[lines.indexOf(BoreholeDocument::curveScaleLabel()) + 1], QStringLiteral("8"));
     EXPECT_EQ(lines.count(BoreholeDocument::seriesLabel()), 1);
 }
+
+} // namespace boreholedocumenttest

@@ -7,6 +7,8 @@
 
 #include <vector>
 
+namespace documentlinestest {
+
 using namespace record;
 
 namespace {
@@ -59,3 +61,5 @@ TEST(DocumentLines, FindsLabelsByTheirRedStartOnly)
     for (int i = 0; i < d.count(); ++i)
         EXPECT_EQ(d.isSeparator(i), separators[i]) << i;
 }
+
+} // namespace documentlinestest

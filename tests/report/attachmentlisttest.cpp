@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace attachmentlisttest {
+
 using namespace project;
 using namespace report;
 
@@ -94,3 +96,4 @@ TEST(AttachmentList, TypedIntoTheReportTemplate)
                                   {"4", "土工试验成果汇总表", "", "1"}}));
 }
 
+} // namespace attachmentlisttest

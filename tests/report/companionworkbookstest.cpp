@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+namespace companionworkbookstest {
+
 using namespace report;
 
 namespace {
@@ -117,3 +119,5 @@ TEST(CompanionWorkbooks, TheTemplateIsCopiedOnceAndTheUsersWorkbookKept)
     EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("p3—水质分析成果.xls"))));
     EXPECT_TRUE(ensurecompanionworkbook(QString(), CompanionWorkbook::LabResults, &created, &error).isEmpty());
 }
+
+} // namespace companionworkbookstest

@@ -20,6 +20,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+namespace completereporttest {
+
 namespace {
 
 const QString conclusion =
@@ -305,3 +307,5 @@ TEST(CompleteReport, UnreadableWorkbooksAreNamedAndAStoppedRunLeavesNoReader)
     }
     EXPECT_EQ(dialogs.messages(), QStringList());
 }
+
+} // namespace completereporttest

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace layernarrativetest {
+
 using namespace report;
 
 namespace {
@@ -245,3 +247,5 @@ TEST(LayerNarrative, LayerPresentWhateverItsElevation)
     EXPECT_TRUE(empty.text.isEmpty());
     EXPECT_TRUE(empty.layers.isEmpty());
 }
+
+} // namespace layernarrativetest

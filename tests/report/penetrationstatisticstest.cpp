@@ -24,6 +24,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+namespace penetrationstatisticstest {
+
 using namespace report;
 using record::BoreholeBlock;
 
@@ -462,3 +464,5 @@ TEST(PenetrationReport, ASoilLineWithoutValuesStopsTheRunOnce)
 }
 
 } // namespace
+
+} // namespace penetrationstatisticstest

@@ -14,6 +14,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+namespace penetrationtabletest {
+
 using namespace report;
 
 namespace {
@@ -134,3 +136,5 @@ TEST(PenetrationTable, TheDateIsTheChineseShortDateWhateverTheDesktopLanguage)
 }
 
 } // namespace
+
+} // namespace penetrationtabletest

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace penetrationteststest {
+
 using namespace record;
 using namespace report;
 
@@ -177,3 +179,5 @@ TEST(PenetrationBearing, ALineWithoutValuesStopsTheCollection)
 }
 
 } // namespace
+
+} // namespace penetrationteststest

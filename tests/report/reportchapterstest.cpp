@@ -15,6 +15,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+namespace reportchapterstest {
+
 namespace {
 
 const QString terrainBookmark = QStringLiteral("三、场地工程地质条件（一）地形地貌及地质简况1地形地貌");
@@ -111,3 +113,5 @@ TEST(ReportChapters, TerrainStrataAndLayersInTheReport)
             EXPECT_TRUE(text.contains(line)) << i << " " << line.toStdString();
     }
 }
+
+} // namespace reportchapterstest

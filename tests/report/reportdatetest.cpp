@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace reportdatetest {
+
 TEST(ReportDate, WritesEveryYearDigitAndTheMonthAndDayRules)
 {
     const struct {
@@ -20,3 +22,5 @@ TEST(ReportDate, WritesEveryYearDigitAndTheMonthAndDayRules)
     for (const auto& c : cases)
         EXPECT_EQ(report::reportDateText(c.date).toStdString(), c.text) << c.date.toString(Qt::ISODate).toStdString();
 }
+
+} // namespace reportdatetest

@@ -19,6 +19,8 @@
 
 #include <initializer_list>
 
+namespace reportdrivertest {
+
 using namespace project;
 using namespace record;
 
@@ -585,3 +587,5 @@ TEST(ReportDriver, TheWordProcessorReadsEveryReport)
 }
 
 } // namespace
+
+} // namespace reportdrivertest

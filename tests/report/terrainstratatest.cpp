@@ -7,6 +7,8 @@
 
 #include <QDir>
 
+namespace terrainstratatest {
+
 using namespace project;
 using namespace report;
 
@@ -135,3 +137,5 @@ TEST(ExampleProject, TerrainStrataAndOneParagraphPerLayer)
     EXPECT_EQ(narrative.layers[3].depthRange, "6.50m～7.60m");
     EXPECT_TRUE(lines[4 + 10 + 10 + 9].contains("揭示于ZK2、ZK3、ZK8孔，")) << lines[33].toStdString();
 }
+
+} // namespace terrainstratatest

@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+namespace topslopetest {
+
 using namespace project;
 using namespace report;
 
@@ -91,3 +93,5 @@ TEST(LayerTopSlope, PairsNeighboursOfASectionThatBothHoldTheLayer)
     const QList<ProjectDocument::Section> unreadable = {section({{"ZK1", "0", "20"}, {"ZK2", "", "20"}})};
     EXPECT_TRUE(sectionslopes(unreadable, topOf(all)).isEmpty());
 }
+
+} // namespace topslopetest

@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+namespace watercorrosivitytest {
+
 using namespace report;
 using reporttest::tableHolding;
 
@@ -259,3 +261,5 @@ TEST(WaterCorrosivity, WithoutGradableWorkbookTheTableGoesAndNothingIsTyped)
     EXPECT_FALSE(evaluatewatercorrosivity(document, QString(), 3).tableKept);
     EXPECT_EQ(tableHolding(document, QStringLiteral("腐蚀介质")), -1);
 }
+
+} // namespace watercorrosivitytest

@@ -11,6 +11,8 @@
 
 #include <set>
 
+namespace settingsrecordtest {
+
 using namespace settings;
 
 namespace {
@@ -606,3 +608,5 @@ TEST(ProgramPaths, OnlyAnExistingExecutableFileCounts)
     for (const auto& [path, expected] : cases)
         EXPECT_EQ(isExecutableProgram(path), expected) << path.toStdString();
 }
+
+} // namespace settingsrecordtest

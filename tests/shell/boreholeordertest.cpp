@@ -19,6 +19,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+namespace boreholeordertest {
+
 using namespace project;
 using namespace record;
 
@@ -239,3 +241,5 @@ TEST_F(BoreholeOrder, PendingLayerInsertionEndsWithItsDocument)
     EXPECT_EQ(inside(*main).state.savertfname, QStringLiteral("工程概况"));
     EXPECT_EQ(stateOf(*main).pending.layerInsert(), 0);
 }
+
+} // namespace boreholeordertest

@@ -12,6 +12,8 @@
 #include <QSet>
 #include <gtest/gtest.h>
 
+namespace commandregistrytest {
+
 using namespace project;
 
 TEST(CommandRegistry, ReportsWhatEachKindOfCommandLeaves)
@@ -261,3 +263,5 @@ TEST(CommandRegistry, ACommandRunWhereItDoesNotApplyChangesNothing)
         }
     }
 }
+
+} // namespace commandregistrytest

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace commitwiringtest {
+
 TEST(CommitWiring, TheWorkspaceCommitsTheOpenPartIntoItsSlot)
 {
     TemporaryRoot root;
@@ -26,3 +28,5 @@ TEST(CommitWiring, TheWorkspaceCommitsTheOpenPartIntoItsSlot)
     EXPECT_TRUE(text->startsWith(QStringLiteral("**gcgk\r\n  某工程\r\n")));
     EXPECT_TRUE(dialogs.messages().isEmpty());
 }
+
+} // namespace commitwiringtest

@@ -14,6 +14,8 @@
 
 #include <memory>
 
+namespace companioncommandstest {
+
 namespace {
 
 const QString unnamed = QStringLiteral("工程未取名保存！——请先命名保存工程！");
@@ -130,3 +132,5 @@ TEST(CompanionCommands, OpenOrCreateCopiesTheTemplateOnceAndOpensTheWorkbook)
     ASSERT_EQ(program.dialogs.messages().size(), 1);
     EXPECT_TRUE(program.dialogs.messages()[0].contains(QStringLiteral("工程2—水质分析成果.xls")));
 }
+
+} // namespace companioncommandstest

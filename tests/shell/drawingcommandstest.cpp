@@ -14,6 +14,8 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
+namespace drawingcommandstest {
+
 using namespace project;
 
 namespace {
@@ -148,3 +150,5 @@ TEST(DrawingCommands, AutomationStartModeIsReportedAsUnavailable)
     EXPECT_FALSE(inside(p.main()).Timer10.isActive());
     EXPECT_FALSE(p.cad.ranWithin(300));
 }
+
+} // namespace drawingcommandstest

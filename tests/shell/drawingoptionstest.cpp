@@ -17,6 +17,8 @@
 #include <QRadioButton>
 #include <gtest/gtest.h>
 
+namespace drawingoptionstest {
+
 namespace {
 
 struct Program {
@@ -206,3 +208,5 @@ TEST(StyleDialogs, OptionsShowAndSetTheTitleAndLayerNumberStyles)
     EXPECT_EQ(cad::StyleOptionsDialog::captions(cad::StyleOptionsDialog::Kind::LayerNumber)[5],
               QStringLiteral("输入1或1.1     剖面图显示为A或A-①"));
 }
+
+} // namespace drawingoptionstest

@@ -21,6 +21,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+namespace drawingsettingstest {
+
 namespace {
 
 struct Program {
@@ -125,3 +127,5 @@ TEST(HatchLibraryMenus, CurrentNameAndOneLibraryWindowForBothCommands)
     window->Command2->click();
     EXPECT_TRUE(QTest::qWaitFor([&] { return !inside(p.main()).Form11; }, 5000));
 }
+
+} // namespace drawingsettingstest

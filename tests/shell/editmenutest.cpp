@@ -13,6 +13,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+namespace editmenutest {
+
 namespace {
 
 // The program started with the editor holding the focus, as when the user works in it.
@@ -113,3 +115,5 @@ TEST(EditMenu, CtrlVPastesNothingAndCtrlYPastesTheOwnClipboard)
     QTest::keyClick(inside(main).editorView, Qt::Key_Y, Qt::ControlModifier);
     EXPECT_EQ(inside(main).RichTextBox1.text().mid(11, 2), QStringLiteral("自有"));
 }
+
+} // namespace editmenutest

@@ -20,6 +20,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+namespace editorkeyrulestest {
+
 namespace {
 // The overview template: "工程名称：" at 2, the first value area at 11 (behind two layout blanks at 9 and 10),
 // "委托单位：" at 13 with its value line at 20, "勘察单位：" at 22.
@@ -325,3 +327,5 @@ TEST(EditorKeys, ShiftArrowSelectionOffersCopyAndCut)
     p.press(Qt::Key_Space);
     EXPECT_EQ(editor.selLength(), 0);
 }
+
+} // namespace editorkeyrulestest

@@ -14,6 +14,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+namespace editorkeystest {
+
 using namespace project;
 
 namespace {
@@ -119,3 +121,5 @@ TEST_F(EnterKey, InTheSectionsEveryEnterIsTheSectionsOwn)
     EXPECT_EQ(sectionLines, 1);
     EXPECT_EQ(inside(*main).Combo3->currentText(), QStringLiteral("工程地质剖面"));
 }
+
+} // namespace editorkeystest

@@ -20,6 +20,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+namespace editormousetest {
+
 using namespace project;
 
 namespace {
@@ -297,3 +299,5 @@ TEST_F(EditorMouse, AReleaseOverTheFieldPromptGivesTheEditorTheFocus)
     QTest::mouseClick(inside(*main).Text1->viewport(), Qt::LeftButton);
     EXPECT_TRUE(QTest::qWaitFor([&] { return inside(*main).editorView->hasFocus(); }, 1000));
 }
+
+} // namespace editormousetest

@@ -24,6 +24,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+namespace endtoendtest {
+
 namespace {
 
 class EndToEnd : public ::testing::Test, protected StartedProgram {
@@ -138,3 +140,5 @@ TEST_F(EndToEnd, NewProjectTypedSavedAndReopenedMatchesTheGoldenFile)
     EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join(u'\n').toStdString();
     EXPECT_EQ(fileBytes(path), saved);
 }
+
+} // namespace endtoendtest

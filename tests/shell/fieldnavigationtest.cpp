@@ -18,6 +18,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+namespace fieldnavigationtest {
+
 using namespace project;
 using namespace record;
 
@@ -200,3 +202,5 @@ TEST_F(FieldNavigation, TheFieldKeysReachTheMenuFromTheEditor)
     EXPECT_EQ(inside(*main).Combo3->currentText(), QStringLiteral("含水量"));
     EXPECT_EQ(inside(*main).RichTextBox1.selStart(), lineStart(QStringLiteral("含水量："), 2));
 }
+
+} // namespace fieldnavigationtest

@@ -23,6 +23,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+namespace fieldselectortest {
+
 
 namespace {
 
@@ -210,3 +212,5 @@ TEST(FieldSelector, MenuShortcutPressedOnTheSelectorIsNoPick)
     EXPECT_EQ(inside(main).Combo3->currentText(), QStringLiteral("连续动力触探"));
     EXPECT_EQ(inside(main).Text1->toPlainText(), prompt + QStringLiteral("连续动力触探"));
 }
+
+} // namespace fieldselectortest

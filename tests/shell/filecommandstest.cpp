@@ -21,6 +21,8 @@
 
 #include <functional>
 
+namespace filecommandstest {
+
 using namespace project;
 
 namespace {
@@ -365,3 +367,5 @@ TEST(WindowTitle, FollowsTheCaptionTheEditingCoreAnnounces)
     ASSERT_EQ(p.dialogs.messages().size(), 1);
     EXPECT_EQ(p.dialogs.messages().first(), opened + path + QStringLiteral("文件已改变，是否保存？"));
 }
+
+} // namespace filecommandstest

@@ -15,6 +15,8 @@
 
 #include <memory>
 
+namespace finisheddocumentstest {
+
 namespace {
 
 const QString a4Name = QStringLiteral("勘察报告A4《岩土工程勘察规范》");
@@ -192,3 +194,5 @@ TEST(FinishedDocumentsWithoutConverter, TheReportIsWrittenWithContentsEntriesWit
 }
 
 } // namespace
+
+} // namespace finisheddocumentstest

@@ -23,6 +23,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+namespace firsthourtest {
+
 using namespace project;
 
 namespace {
@@ -433,3 +435,5 @@ TEST_F(FirstHour, AVeryLongProjectNameIsProposedAsANameThatFitsAndFailuresSpeakC
     EXPECT_TRUE(dialogs.messages().first().contains(QStringLiteral("文件名太长"))) << dialogs.messages().first().toStdString();
     EXPECT_FALSE(dialogs.messages().first().contains(QStringLiteral("too long")));
 }
+
+} // namespace firsthourtest

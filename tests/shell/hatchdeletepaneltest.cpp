@@ -7,6 +7,8 @@
 #include <QListWidget>
 #include <QPushButton>
 
+namespace hatchdeletepaneltest {
+
 using dialogs::Answer;
 
 TEST(HatchDeletePanel, DeletesPatternsAndWritesTheListWhenClosed)
@@ -61,3 +63,5 @@ TEST(HatchDeletePanel, AListThatCouldNotBeReadIsNotWrittenBack)
     inside(w).Command8->click();
     EXPECT_FALSE(QFile::exists(cad::workingSoilNameList()));
 }
+
+} // namespace hatchdeletepaneltest

@@ -31,6 +31,8 @@
 #include <functional>
 #include <set>
 
+namespace helptest {
+
 using namespace entry;
 
 namespace {
@@ -497,3 +499,5 @@ TEST(GuideWindow, AndTheStyleDialogsCloseWithAButtonOfTheirOwn)
         EXPECT_FALSE(dialog.isVisible());
     }
 }
+
+} // namespace helptest

@@ -5,6 +5,8 @@
 
 #include <QTabWidget>
 
+namespace knowledgebasemenutest {
+
 using namespace consult;
 
 TEST(KnowledgeBaseMenu, ShowsTheWindowOnTheTabAskedForAndClosingMirtSavesItsCatalogue)
@@ -63,3 +65,5 @@ TEST(KnowledgeBaseMenu, ClosingMirtAsksForAnEditedDocumentAndCancelKeepsBothWind
     EXPECT_EQ(Form3::instance(), nullptr);
     EXPECT_EQ(fileBytes(file), before);
 }
+
+} // namespace knowledgebasemenutest

@@ -18,6 +18,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+namespace labeltypingtest {
+
 using namespace project;
 
 namespace {
@@ -197,3 +199,5 @@ TEST_F(LabelTyping, EveryBoreholeLabelClickedAndTypedIsKeptAndTheHeaderSaved)
     for (int k = 0; k < int(std::size(header)); ++k)
         EXPECT_EQ(saved.value(record + 4 + k), QString::fromUtf8(header[k].value)) << header[k].label;
 }
+
+} // namespace labeltypingtest

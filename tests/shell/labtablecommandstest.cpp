@@ -18,6 +18,8 @@
 
 #include <memory>
 
+namespace labtablecommandstest {
+
 namespace {
 
 const QString unnamed = QStringLiteral("工程未取名保存！请先保存工程！");
@@ -241,3 +243,5 @@ TEST(ProjectTableCommands, TheWorkloadTableCountsTheWaterSampleAsTheReportDoes)
 }
 
 } // namespace
+
+} // namespace labtablecommandstest

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace layoutruletest {
+
 namespace {
 
 QHash<QString, QRect> laidOut(int w, int h)
@@ -65,3 +67,5 @@ TEST(LayoutRule, ATinyWindowGivesEmptyControlsNotNegativeOnes)
     EXPECT_EQ(p[QStringLiteral("List4")].height(), 0);
     EXPECT_GE(p[QStringLiteral("RichTextBox1")].width(), 0);
 }
+
+} // namespace layoutruletest

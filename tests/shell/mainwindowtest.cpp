@@ -21,6 +21,8 @@
 
 #include <map>
 
+namespace mainwindowtest {
+
 namespace {
 
 // Every file below the root with its size and modification time, to tell whether anything was written.
@@ -254,3 +256,5 @@ TEST(MainWindow, StartUpEndsWithTheNormalPointer)
     }
     EXPECT_FALSE(dialogs.waitCursorOn());
 }
+
+} // namespace mainwindowtest

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace malformedtemplatestest {
+
 namespace {
 
 TEST(MalformedTemplates, TheA4ReportNamesTheTemplateAndWritesNothing)
@@ -38,3 +40,5 @@ TEST(MalformedTemplates, TheA4ReportNamesTheTemplateAndWritesNothing)
 }
 
 } // namespace
+
+} // namespace malformedtemplatestest

@@ -21,6 +21,8 @@
 
 #include <sys/stat.h>
 
+namespace menusmoketest {
+
 namespace {
 
 // The items whose command writes a Word document beside the project. The lab tables find a lab workbook also
@@ -219,3 +221,5 @@ TEST(MenuSmoke, EveryEnabledSchemeReportAndSystemDataItemRunsWithoutHarm)
 }
 
 } // namespace
+
+} // namespace menusmoketest

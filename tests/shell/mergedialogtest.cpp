@@ -16,6 +16,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+namespace mergedialogtest {
+
 // The merge's project files and golden file, kept with the merge's own test.
 #define PROJECT_FIXTURE(name) fixturePath(QStringLiteral(name), MIRT_PROJECT_FIXTURES_DIR)
 
@@ -208,3 +210,5 @@ TEST(MergeWindow, CancelClosesAndDeletesTheWindow)
     EXPECT_EQ(fileBytes(w.project1), before);
     EXPECT_TRUE(w.dialogs.messages().isEmpty());
 }
+
+} // namespace mergedialogtest

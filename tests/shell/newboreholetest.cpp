@@ -27,6 +27,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+namespace newboreholetest {
+
 using namespace entry;
 using namespace project;
 using namespace record;
@@ -819,3 +821,5 @@ TEST_F(BoreholeEntry, EnterCompletesALayerInsertionAndLeavesNothingPending)
     EXPECT_EQ(after.findLabel(QStringLiteral("分层号：")) - after.findLabel(QStringLiteral("岩性描述：")),
               separatorsBefore + 2);
 }
+
+} // namespace newboreholetest

@@ -22,6 +22,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+namespace newprojectendtoendtest {
+
 namespace {
 
 class NewProjectFromScratch : public ::testing::Test {
@@ -138,3 +140,5 @@ TEST_F(NewProjectFromScratch, TypedFromScratchSavedAndReopenedMatchesTheGoldenFi
     main->runCommand(QStringLiteral("mnufilesave"));
     EXPECT_EQ(fileBytes(path), saved);
 }
+
+} // namespace newprojectendtoendtest

@@ -21,6 +21,8 @@
 
 #include <functional>
 
+namespace newprojecttest {
+
 using namespace project;
 
 namespace {
@@ -303,3 +305,5 @@ TEST(FileMenu, ProjectDrawingAndConfigurationCommandsAreOffered)
     for (const auto& c : cases)
         EXPECT_EQ(p.main().menuItem(QString::fromLatin1(c.item))->isEnabled(), c.enabled) << c.item;
 }
+
+} // namespace newprojecttest

@@ -19,6 +19,8 @@
 
 #include <memory>
 
+namespace parameterworkbookcommandstest {
+
 namespace {
 
 struct Program : CommandProgram {
@@ -183,3 +185,5 @@ TEST(ParameterWorkbookCommands, AnOpenedCorrectionWorkbookCountsOnceItIsSaved)
     EXPECT_NE(fileBytes(textCopy), copyBefore);
     EXPECT_TRUE(program.dialogs.messages().isEmpty()) << program.dialogs.messages().join(u'\n').toStdString();
 }
+
+} // namespace parameterworkbookcommandstest

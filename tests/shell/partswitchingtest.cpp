@@ -28,6 +28,8 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+namespace partswitchingtest {
+
 using namespace project;
 
 namespace {
@@ -515,3 +517,5 @@ TEST_F(PartSwitching, ShownWindowPaintsTheBarOfALongStepAsItMovesAndItsLastState
     QCoreApplication::processEvents();
     EXPECT_EQ(paints.shown.last(), std::make_pair(160, 160));
 }
+
+} // namespace partswitchingtest

@@ -22,6 +22,8 @@
 
 #include <gtest/gtest.h>
 
+namespace pendingcontractwindowtest {
+
 namespace {
 
 using namespace pendingcontract;
@@ -280,3 +282,5 @@ TEST(PendingContractInTheWindow, EachCommandDoesWithThePendingEntryWhatItsRowSay
 }
 
 } // namespace
+
+} // namespace pendingcontractwindowtest

@@ -21,6 +21,8 @@
 
 #include <memory>
 
+namespace penetrationtablecommandstest {
+
 using namespace project;
 
 namespace {
@@ -144,3 +146,5 @@ TEST(PenetrationTableCommands, BothTablesAreWrittenOpenedAndReadBack)
 }
 
 } // namespace
+
+} // namespace penetrationtablecommandstest

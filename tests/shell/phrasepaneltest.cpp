@@ -16,6 +16,8 @@
 
 #include <unistd.h>
 
+namespace phrasepaneltest {
+
 using namespace entry;
 
 namespace {
@@ -369,3 +371,5 @@ TEST(PhrasePanelWindow, SaveThatFailsIsReportedAndKeepsTheFileAndTheEdits)
     EXPECT_TRUE(inside(main).editorpanel.RICHTEXTBOX5protect);
     EXPECT_EQ(*readphrasetext(file), inside(main).RichTextBox5.text());
 }
+
+} // namespace phrasepaneltest

@@ -25,6 +25,8 @@
 #include <functional>
 #include <memory>
 
+namespace reportcommandstest {
+
 namespace {
 
 const QString unnamed = QStringLiteral("工程未取名保存！请先保存工程！");
@@ -199,3 +201,5 @@ TEST(ReportCommands, CancelDuringThePageNumberStepWritesTheReportWithoutNumbers)
 }
 
 } // namespace
+
+} // namespace reportcommandstest

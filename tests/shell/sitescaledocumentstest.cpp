@@ -3,6 +3,7 @@
 // contents numbered on both sheets. One conversion of each document serves every check; the pages are kept as
 // pictures under tests/output for review.
 
+#include "platform/office/worddocument.h"
 #include "platform/textfile.h"
 #include "testsupport/commandprogram.h"
 #include "testsupport/officecheck.h"
@@ -14,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+
+namespace sitescaledocumentstest {
 
 namespace {
 
@@ -42,7 +45,8 @@ protected:
     enum Document { A4, A3, Spt, LayerTable };
     struct Shared {
         CommandProgram program;
-        QStringList pdfs; // by Document
+        QStringList documents; // the .docx files, by Document
+        QStringList pdfs;      // by Document
     };
     static inline std::unique_ptr<Shared> shared;
 
@@ -60,6 +64,7 @@ protected:
         QStringList documents;
         for (const char* command : {"A4REPORT", "A3REPORT", "mnubgcgtj", "ytctjb"})
             documents << program.main().runCommand(QString::fromLatin1(command)).document;
+        shared->documents = documents;
         const OfficeConversion pdf = convertWithOffice(documents, QStringLiteral("pdf"));
         ASSERT_TRUE(pdf.ok) << pdf.error.toStdString();
         shared->pdfs = pdf.outputs;
@@ -77,25 +82,48 @@ protected:
 
 TEST_F(SiteScaleDocuments, BoreholeListsBreakAfterACommaNeverInsideANumber)
 {
-    const QStringList lines = linesBetween(pages(A4), QStringLiteral("（二）岩土体的工程地质特征"),
-                                           QStringLiteral("四、场地工程地质条件评价"));
-    ASSERT_GT(lines.size(), 100);
-    int listLines = 0;
-    for (qsizetype k = 0; k < lines.size(); ++k) {
-        const QString& line = lines[k];
-        EXPECT_FALSE(line.startsWith(u'、')) << "a line starts with 、: " << line.toStdString();
-        if (line.count(QStringLiteral("、ZK")) >= 3)
-            ++listLines;
-        if (k == 0)
-            continue;
-        // A word of letters and digits that goes on from the end of one line to the start of the next was cut.
-        const QString& before = lines[k - 1];
-        const auto latin = [](QChar c) { return c.isDigit() || (c.unicode() < 0x80 && c.isLetter()); };
-        EXPECT_FALSE(latin(before.back()) && latin(line.front()))
-            << "cut between lines:\n" << before.toStdString() << "\n" << line.toStdString();
+    for (Document document : {A4, A3}) {
+        SCOPED_TRACE(document == A4 ? "A4" : "A3");
+        const QStringList lines = linesBetween(pages(document), QStringLiteral("（二）岩土体的工程地质特征"),
+                                               QStringLiteral("四、场地工程地质条件评价"));
+        ASSERT_GT(lines.size(), document == A4 ? 100 : 50);
+        int listLines = 0;
+        for (qsizetype k = 0; k < lines.size(); ++k) {
+            const QString& line = lines[k];
+            EXPECT_FALSE(line.startsWith(u'、')) << "a line starts with 、: " << line.toStdString();
+            if (line.count(QStringLiteral("、ZK")) >= 3)
+                ++listLines;
+            if (k == 0)
+                continue;
+            // A word of letters and digits that goes on from the end of one line to the start of the next was cut.
+            const QString& before = lines[k - 1];
+            const auto latin = [](QChar c) { return c.isDigit() || (c.unicode() < 0x80 && c.isLetter()); };
+            EXPECT_FALSE(latin(before.back()) && latin(line.front()))
+                << "cut between lines:\n" << before.toStdString() << "\n" << line.toStdString();
+        }
+        // The lists do run over many lines.
+        EXPECT_GT(listLines, 20);
     }
-    // The lists do run over many lines.
-    EXPECT_GT(listLines, 20);
+}
+
+// The reports hold the lists as typed: no character a reader cannot see stands in them, which Find would stumble
+// over ("ZK2、ZK4" is found as the page shows it) and every copied list would carry along.
+TEST_F(SiteScaleDocuments, TheReportsHoldTheirListsAsTyped)
+{
+    const QString hidden = QStringLiteral("\u200B\u200C\u200D\u2060\uFEFF\u00AD");
+    for (Document document : {A4, A3}) {
+        SCOPED_TRACE(document == A4 ? "A4" : "A3");
+        const QStringList paragraphs = office::WordDocument(shared->documents.value(document)).paragraphTexts();
+        int lists = 0;
+        for (const QString& paragraph : paragraphs) {
+            for (QChar c : hidden)
+                EXPECT_FALSE(paragraph.contains(c)) << "U+" << QString::number(c.unicode(), 16).toStdString() << " in "
+                                                    << paragraph.left(80).toStdString();
+            if (paragraph.contains(QStringLiteral("ZK2、ZK4、ZK6")))
+                ++lists;
+        }
+        EXPECT_GT(lists, 0);
+    }
 }
 
 TEST_F(SiteScaleDocuments, TheStandaloneSptTableStartsItsRowsOnItsFirstPage)
@@ -190,3 +218,5 @@ TEST_F(SiteScaleDocuments, EveryContentsEntryHasItsPageNumberOnBothSheets)
 }
 
 } // namespace
+
+} // namespace sitescaledocumentstest

@@ -21,6 +21,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+namespace structureendtoendtest {
+
 namespace {
 
 class ListEntry : public ::testing::Test, protected StartedProgram {
@@ -184,3 +186,5 @@ TEST_F(ListEntry, SectionsPickedFromTheBoreholeList)
     EXPECT_EQ(dialogs.messages(), QStringList{QStringLiteral("确实删除全部剖面数据？删除后将无法恢复！")});
     expectGolden(path, "sections-picked-golden.txt");
 }
+
+} // namespace structureendtoendtest

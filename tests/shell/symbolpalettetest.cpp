@@ -11,6 +11,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+namespace symbolpalettetest {
+
 namespace {
 
 // The program started with the palette setting of line 35 (the default when empty).
@@ -83,3 +85,5 @@ TEST(SymbolPalette, ClickReplacesTheEditorsSelection)
     EXPECT_EQ(inside(main).RichTextBox1.selStart(), 13);
     EXPECT_TRUE(inside(main).state.richtextbox1change);
 }
+
+} // namespace symbolpalettetest

@@ -33,6 +33,8 @@
 
 #include <set>
 
+namespace toolbartest {
+
 using namespace project;
 
 namespace {
@@ -531,3 +533,5 @@ TEST_F(Toolbars, OrdinaryButtonsRunTheirMenuCommands)
     clickToolbarButton(*main, Toolbar::Main, 15);
     EXPECT_EQ(inside(*main).Combo3->currentText(), QStringLiteral("工程地质剖面"));
 }
+
+} // namespace toolbartest

@@ -10,6 +10,8 @@
 
 #include <memory>
 
+namespace windowplacementtest {
+
 using windowplacement::Placement;
 
 TEST(WindowPlacement, RestoredOnlyOnAScreenItFits)
@@ -126,3 +128,5 @@ TEST(WindowPlacement, APlaceThatCannotBeWrittenKeepsTheOneBefore)
     EXPECT_EQ(fileBytes(windowplacement::filePath()), bytes);
     EXPECT_EQ(windowplacement::read(), before);
 }
+
+} // namespace windowplacementtest

@@ -13,6 +13,8 @@
 
 #include <memory>
 
+namespace wordprogramitemstest {
+
 namespace {
 
 const char* const wordItems[] = {"kcfaedit", "kcfapreview", "kcfaprint", "mnureportedit", "mnureportprint"};
@@ -107,3 +109,5 @@ TEST(SchemeMenu, ItemsInTheirGroupsAndTheAgreementItemNotOffered)
 }
 
 } // namespace
+
+} // namespace wordprogramitemstest

@@ -9,6 +9,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace attributeresettest {
+
 using tables::clearattributesrecursive;
 
 namespace {
@@ -180,3 +182,5 @@ TEST(AttributeReset, AMissingEmptyOrFileRootChangesNothing)
         EXPECT_EQ(clearattributesrecursive(root), 0) << root.toStdString();
     EXPECT_EQ(modeOf(file), mode_t(0444));
 }
+
+} // namespace attributeresettest

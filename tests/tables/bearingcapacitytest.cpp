@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace bearingcapacitytest {
+
 using namespace tables;
 using Status = CapacityLookup::Status;
 
@@ -170,3 +172,5 @@ TEST(CapacityLookup, ShippedAssignmentFilesGiveTheTabulatedValues)
 }
 
 } // namespace
+
+} // namespace bearingcapacitytest

@@ -13,6 +13,8 @@
 #include <QProcess>
 #include <gtest/gtest.h>
 
+namespace bearingparameterstest {
+
 using namespace tables;
 
 namespace {
@@ -309,3 +311,5 @@ TEST(ShippedParameterFiles, AreAsGeneratedAndConsistent)
 }
 
 } // namespace
+
+} // namespace bearingparameterstest

@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+namespace delimitedtexttest {
+
 using namespace tables;
 
 namespace {
@@ -192,3 +194,5 @@ TEST(ReadWholeTextFile, MissingFileGivesNothing)
     EXPECT_FALSE(readwholetextfile(dir.filePath(QStringLiteral("zbtgczl.csv"))).has_value());
     EXPECT_FALSE(readwholetextfile(dir.path()).has_value()); // a folder is no text file
 }
+
+} // namespace delimitedtexttest

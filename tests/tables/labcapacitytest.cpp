@@ -7,6 +7,8 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
+namespace labcapacitytest {
+
 using namespace tables;
 
 namespace {
@@ -73,3 +75,5 @@ TEST(LabCapacity, WholeNumbersAndTheFirstAssignmentWins)
     EXPECT_EQ(t.capacity(QStringLiteral("乙"), inputs("15", "0.5", nullptr)), "");      // 0
     EXPECT_EQ(t.capacity(QStringLiteral("丁"), inputs("15", "0.5", "0.5")), "");        // a fourth table
 }
+
+} // namespace labcapacitytest

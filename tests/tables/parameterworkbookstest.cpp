@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+namespace parameterworkbookstest {
+
 using namespace tables;
 
 namespace {
@@ -231,3 +233,5 @@ TEST(ParameterWorkbookCommands, OpenAndStartThroughTheLauncher)
     EXPECT_FALSE(startspreadsheetprogram(program, &error));
     EXPECT_TRUE(error.startsWith(QStringLiteral("无法启动电子表格程序："))) << error.toStdString();
 }
+
+} // namespace parameterworkbookstest

@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 
+namespace rodcorrectiontest {
+
 using namespace tables;
 
 // The workbook fixtures are written by tools/make_correction_tables.py --fixtures; bgjzxs-libreoffice.xls was
@@ -648,3 +650,5 @@ TEST(RodCorrection, CorrectionsFollowTheTableInForce)
     QString plain = QStringLiteral("10,5");
     EXPECT_EQ(tables.correctheavydptblows(3, plain, 1, 1), QStringLiteral("12.0,6.5"));
 }
+
+} // namespace rodcorrectiontest

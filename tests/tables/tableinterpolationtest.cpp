@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace tableinterpolationtest {
+
 using namespace tables;
 
 namespace {
@@ -182,3 +184,5 @@ TEST(TableLookup1d, ReadsTheWaterContentTableAsTheReportPassesIt)
         EXPECT_TRUE(dialogs.messages().isEmpty());
     }
 }
+
+} // namespace tableinterpolationtest

@@ -8,6 +8,8 @@
 
 #include <QStringList>
 
+namespace templatetypingtest {
+
 namespace {
 
 const QString templateDir = QStringLiteral(MIRT_DATA_SOURCE_DIR "/Quorvane/wordtemplate/");
@@ -301,3 +303,5 @@ TEST(TableTemplateTyping, LayerTitlesGoRightAboveTheirTables)
 }
 
 } // namespace
+
+} // namespace templatetypingtest

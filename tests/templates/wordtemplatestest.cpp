@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+namespace wordtemplatestest {
+
 namespace {
 
 const QString templateDir = QStringLiteral(MIRT_DATA_SOURCE_DIR "/Quorvane/wordtemplate/");
@@ -705,3 +707,5 @@ TEST(WordTemplates, LibreOfficePrintsEveryTemplateOnItsPaper)
 }
 
 }  // namespace
+
+} // namespace wordtemplatestest
