@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -95,13 +97,25 @@ QList<PdfText> pdfTextPieces(const QString& path)
     return pieces;
 }
 
-bool renderPdfPages(const QString& path, const QString& folder, const QString& prefix)
+QStringList renderPdfPages(const QStringList& paths, const QString& folder, const QStringList& prefixes)
 {
     if (!QDir().mkpath(folder))
-        return false;
-    return QProcess::execute(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("60"), QStringLiteral("-png"),
-                                                          path, QDir(folder).filePath(prefix)})
-           == 0;
+        return prefixes;
+    // A report of a hundred pages takes pdftoppm seconds, and the pictures are only for a person to look at: the
+    // files are rendered at once rather than one after another.
+    std::vector<std::unique_ptr<QProcess>> renderers;
+    for (qsizetype i = 0; i < paths.size(); ++i) {
+        auto& renderer = renderers.emplace_back(std::make_unique<QProcess>());
+        renderer->start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("60"), QStringLiteral("-png"),
+                                                     paths[i], QDir(folder).filePath(prefixes.value(i))});
+    }
+    QStringList failed;
+    for (qsizetype i = 0; i < paths.size(); ++i) {
+        QProcess& renderer = *renderers[static_cast<size_t>(i)];
+        if (!renderer.waitForFinished(-1) || renderer.exitStatus() != QProcess::NormalExit || renderer.exitCode() != 0)
+            failed << prefixes.value(i);
+    }
+    return failed;
 }
 
 QString withoutSpaces(QString text)

@@ -33,5 +33,6 @@ QString contentsLines(const QStringList& pages);
 QList<PdfHeading> pdfHeadings(const QString& path);
 // Every piece of text with its position and face; records a test failure when pdftohtml cannot read the file.
 QList<PdfText> pdfTextPieces(const QString& path);
-// Renders every page as a PNG "<prefix>-<n>.png" into `folder` (pdftoppm); false when it could not.
-bool renderPdfPages(const QString& path, const QString& folder, const QString& prefix);
+// Renders every page of each file `paths[i]` as a PNG "<prefixes[i]>-<n>.png" into `folder` (pdftoppm), the files
+// side by side; the prefixes of the files it could not render.
+QStringList renderPdfPages(const QStringList& paths, const QString& folder, const QStringList& prefixes);

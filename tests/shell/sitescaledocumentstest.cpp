@@ -72,8 +72,7 @@ protected:
         const QString folder = QStringLiteral(MIRT_TEST_OUTPUT_DIR "/site-documents");
         QDir(folder).removeRecursively();
         const QStringList prefixes = {"report-A4", "report-A3", "spt", "layers"};
-        for (int i = 0; i < prefixes.size(); ++i)
-            EXPECT_TRUE(renderPdfPages(shared->pdfs.value(i), folder, prefixes[i])) << prefixes[i].toStdString();
+        EXPECT_EQ(renderPdfPages(shared->pdfs, folder, prefixes), QStringList());
     }
     static void TearDownTestSuite() { shared.reset(); }
 
