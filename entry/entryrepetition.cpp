@@ -9,6 +9,7 @@
 #include "record/documentlines.h"
 #include "entry/dptseries.h"
 #include "entry/newborehole.h"
+#include "entry/sectionstructure.h"
 #include "platform/commandlog.h"
 #include "platform/crlf.h"
 #include "platform/richtextbox.h"
@@ -20,9 +21,7 @@
 namespace entry {
 
 namespace {
-const QString sectionLabel = QStringLiteral("工程地质剖面编号：");
-const QString holeLabel = fieldlabels::label(fieldlabels::Number);
-const QString spacingLabel = QStringLiteral("钻孔间距：");
+const QString boreholeLabel = fieldlabels::label(fieldlabels::Number);
 
 // A procedure ends on any failure with the editor shown again and the failure logged.
 void quietly(Workspace& ws, const std::function<void()>& procedure)
@@ -261,7 +260,7 @@ void repeatsectionholeline(Workspace& ws)
             // The section's holes end here: on to the next section's number, made first at the document's end.
             if (atEnd) {
                 const int head = model.findLabel(sectionLabel);
-                const int hole = model.findLabel(holeLabel, head + 1);
+                const int hole = model.findLabel(boreholeLabel, head + 1);
                 if (head < 0 || hole < 0 || !model.endsWithLineBreak(hole + 3))
                     return;
                 breakAtEnd();
@@ -274,7 +273,7 @@ void repeatsectionholeline(Workspace& ws)
             }
         } else {
             if (atEnd || sectionFollows) {
-                const int hole = model.findLabel(holeLabel);
+                const int hole = model.findLabel(boreholeLabel);
                 if (hole < 0 || !model.endsWithLineBreak(hole + 3))
                     return;
                 breakAtEnd();

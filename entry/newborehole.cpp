@@ -175,11 +175,11 @@ void reselectopenpart(Workspace& ws)
 namespace {
 
 const QString newBoreholePart = partnames::newBorehole();
-const QString numberMissing =
+const QString newNumberMissing =
     QStringLiteral("钻孔编号未输入，请重新输入新的编号！按确定，重新输入，按取消，取消该孔！");
-const QString numberUsed =
+const QString newNumberUsed =
     QStringLiteral("输入新孔编号与已有钻孔编号重复，请重新输入新的编号！按确定，重新输入，按取消，取消该孔！");
-const QString layersMissing = QStringLiteral("岩土层未划分！");
+const QString newLayersMissing = QStringLiteral("岩土层未划分！");
 
 // Enter in the depth field of a registered borehole: on to the next depth line, past the last one to the first
 // lithology description.
@@ -244,10 +244,10 @@ RegistrationResult completenewborehole(Workspace& ws)
     switch (checknumber(ws, *number)) {
     case NumberCheck::Missing:
         editor.setVisible(true);
-        return answernumberrefusal(ws, dialogs::message(numberMissing, dialogs::Buttons::OkCancel));
+        return answernumberrefusal(ws, dialogs::message(newNumberMissing, dialogs::Buttons::OkCancel));
     case NumberCheck::Used: {
         editor.setVisible(true);
-        const dialogs::Answer answer = dialogs::message(numberUsed, dialogs::Buttons::OkCancel);
+        const dialogs::Answer answer = dialogs::message(newNumberUsed, dialogs::Buttons::OkCancel);
         editor.setFocus();
         return answernumberrefusal(ws, answer);
     }
@@ -263,7 +263,7 @@ RegistrationResult completenewborehole(Workspace& ws)
     editor.setSelStart(document.start(list->lithologyLine - 1));
     if (list->count() < 2) {
         editor.setVisible(true);
-        dialogs::message(layersMissing, dialogs::Buttons::Ok);
+        dialogs::message(newLayersMissing, dialogs::Buttons::Ok);
         editor.setFocus();
         showfield(ws, fieldlabels::category(fieldlabels::Depth));
         state.pending.divideLayers();

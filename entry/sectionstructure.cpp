@@ -13,11 +13,12 @@
 
 namespace entry {
 
+const QString sectionLabel = QStringLiteral("工程地质剖面编号：");
+const QString spacingLabel = QStringLiteral("钻孔间距：");
+
 namespace {
 
-const QString sectionLabel = QStringLiteral("工程地质剖面编号：");
 const QString holeLabel = fieldlabels::label(fieldlabels::Number);
-const QString spacingLabel = QStringLiteral("钻孔间距：");
 
 bool islabel(const record::DocumentLines& document, int line, const QString& label)
 {

@@ -10,6 +10,10 @@ struct Workspace;
 
 namespace entry {
 
+// The labels of a section's own line and of the spacing line of each of its boreholes.
+extern const QString sectionLabel;
+extern const QString spacingLabel;
+
 // The distance between two collars, to two decimals with halves going up, as the section shows it ("12.34",
 // "7.50", "100"). Coordinates are read as the number at the start of their text.
 QString sectionspacing(const QString& x1, const QString& y1, const QString& x2, const QString& y2);

@@ -2,6 +2,7 @@
 
 #include "labstats/layerlabels.h"
 #include "labstats/statistics.h"
+#include "platform/crlf.h"
 #include "platform/office/worddocument.h"
 #include "platform/runtimerules.h"
 #include "tables/bearingparameters.h"
@@ -12,8 +13,7 @@ namespace report {
 
 namespace {
 
-const QString dash = QStringLiteral("—");
-const QString crlf = QStringLiteral("\r\n");
+const QString noStatistic = QStringLiteral("—");
 
 } // namespace
 
@@ -56,15 +56,15 @@ PenetrationValueStatistics penetrationvaluestatistics(const QStringList& used)
         labstats::computeStatistics(kept, {labstats::CorrectionSign::Minus, all.n >= 6 ? 2 : 6});
     result.count = QString::number(kept.n);
     if (kept.n == 0)
-        result.range = dash;
+        result.range = noStatistic;
     else if (kept.minimum == kept.maximum)
         result.range = maxText;
     else
         result.range = minText + u'-' + maxText;
-    result.mean = s.mean && kept.sum > 0 ? runtime::format(*s.mean, u"###0.0") : dash;
-    result.deviation = s.deviation ? runtime::format(static_cast<float>(*s.deviation), u"##0.0") : dash;
-    result.variation = s.variation ? runtime::format(static_cast<float>(*s.variation), u"###0.000") : dash;
-    result.correction = s.correction ? runtime::format(static_cast<float>(*s.correction), u"0.000") : dash;
+    result.mean = s.mean && kept.sum > 0 ? runtime::format(*s.mean, u"###0.0") : noStatistic;
+    result.deviation = s.deviation ? runtime::format(static_cast<float>(*s.deviation), u"##0.0") : noStatistic;
+    result.variation = s.variation ? runtime::format(static_cast<float>(*s.variation), u"###0.000") : noStatistic;
+    result.correction = s.correction ? runtime::format(static_cast<float>(*s.correction), u"0.000") : noStatistic;
     result.standard = s.correction && s.standardValue ? runtime::format(*s.standardValue, u"###0.0") : result.mean;
     return result;
 }

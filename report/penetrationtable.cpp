@@ -2,6 +2,7 @@
 
 #include "labstats/layerlabels.h"
 #include "project/tabletemplates.h"
+#include "platform/crlf.h"
 #include "platform/office/worddocument.h"
 #include "platform/runtimerules.h"
 #include "report/penetrationstatistics.h"
@@ -13,7 +14,6 @@ namespace report {
 
 namespace {
 
-const QString crlf = QStringLiteral("\r\n");
 
 QString notanumber(const QString& text)
 {

@@ -12,7 +12,7 @@ namespace report {
 
 namespace {
 
-const QString dash = QStringLiteral("—");
+const QString noResult = QStringLiteral("—");
 const QString bookmarkPrefix = QStringLiteral("四、场地工程地质条件评价（三）场地水文地质条件及评价");
 
 QString bookmark(const char16_t* name)
@@ -158,12 +158,12 @@ QString gradePhrase(const QString& subject, CorrosionGrade g)
 
 QString valueText(const std::optional<float>& value)
 {
-    return value ? runtime::generalText(*value) : dash;
+    return value ? runtime::generalText(*value) : noResult;
 }
 
 QString gradeText(const std::optional<CorrosionGrade>& grade)
 {
-    return grade ? gradeWord(*grade) : dash;
+    return grade ? gradeWord(*grade) : noResult;
 }
 
 // Goes to a row's bookmark and types its cells from there to the right.

@@ -29,7 +29,6 @@
 namespace {
 
 const QString overviewName = partnames::overview();
-const QString sectionsName = partnames::sections();
 const QString seriesField = fieldlabels::category(fieldlabels::Blows);
 const QString seriesHeadField = fieldlabels::category(fieldlabels::Series);
 

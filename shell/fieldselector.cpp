@@ -26,7 +26,6 @@
 namespace {
 
 const QString promptPrefix = QStringLiteral("        请输入");
-const QString sectionsName = partnames::sections();
 
 } // namespace
 
@@ -71,7 +70,7 @@ void MainWindow::fieldshown(const QString& field)
     Text1->setPlainText(promptPrefix + field);
 
     const QString part = parts.itemText(state.selectedpart);
-    list5->setVisible(partnames::isSections(part) && field == sectionsName);
+    list5->setVisible(partnames::isSections(part) && field == partnames::sections());
 
     // The phrase panel is filled at the first field change after the window's load; until it has been filled it
     // keeps the welcome text and has no sections to show.

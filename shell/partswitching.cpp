@@ -29,7 +29,6 @@
 namespace {
 
 const QString overviewName = partnames::overview();
-const QString sectionsName = partnames::sections();
 
 // Keys typed into the selectors never reach them: the part selector would otherwise jump to the part whose name
 // starts with the letter (and switch to it), and the field selector would take free text. A wheel turned over the
@@ -175,7 +174,7 @@ void MainWindow::Timer4_Timer()
 {
     Timer4.stop();
     if (partnames::isSections(state.savertfname))
-        editingCore.showfield(sectionsName);
+        editingCore.showfield(partnames::sections());
     RichTextBox1.setFocus();
 }
 
@@ -189,7 +188,7 @@ void MainWindow::Timer7_Timer()
 {
     Timer7.stop();
     const QString part = parts.itemText(state.selectedpart);
-    editingCore.showfield(partnames::isSections(part) ? sectionsName : overviewName);
+    editingCore.showfield(partnames::isSections(part) ? partnames::sections() : overviewName);
 }
 
 void MainWindow::Timer12_Timer()

@@ -1,5 +1,8 @@
 #include "platform/office/contentspages.h"
 
+#include "platform/office/docxpackage.h"
+#include "platform/office/xmlnodes.h"
+
 #include "platform/officeconverter.h"
 
 #include <QDir>
@@ -21,7 +24,6 @@
 namespace office {
 namespace {
 
-const char* const kDocumentPart = "word/document.xml";
 
 // Headings and entries are compared without their spaces: the outline keeps a heading's spaces as typed, an entry
 // holds them as typed too, but a converter may fold runs of blanks.
@@ -44,11 +46,6 @@ void collectOutline(const QPdfBookmarkModel& model, const QModelIndex& parent, s
         headings->push_back({model.data(index, int(QPdfBookmarkModel::Role::Title)).toString(), QString()});
         collectOutline(model, index, headings, pages);
     }
-}
-
-bool is(pugi::xml_node node, const char* name)
-{
-    return std::strcmp(node.name(), name) == 0;
 }
 
 // The text of a paragraph's runs (field instructions are no text).
@@ -98,11 +95,6 @@ std::vector<pugi::xml_node> contentsEntries(pugi::xml_node body)
     }
     return entries;
 }
-
-struct StringWriter : pugi::xml_writer {
-    std::string out;
-    void write(const void* data, size_t size) override { out.append(static_cast<const char*>(data), size); }
-};
 
 } // namespace
 

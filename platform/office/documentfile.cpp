@@ -30,7 +30,6 @@ bool TableCopy::isEmpty() const
 
 namespace {
 
-const char* const kDocumentPart = "word/document.xml";
 const char* const kSettingsPart = "word/settings.xml";
 
 // Deflates the output as it comes (see PartDeflater).

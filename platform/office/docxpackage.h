@@ -10,6 +10,9 @@
 
 namespace office {
 
+// The part that holds a document's body.
+inline constexpr char kDocumentPart[] = "word/document.xml";
+
 struct PackagePart {
     std::string name;
     std::string data;
