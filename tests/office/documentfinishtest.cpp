@@ -268,6 +268,37 @@ TEST(RowBlocks, ABlockLongerThanAPageGoesOnInPiecesThatSayTheirLayer)
     }
 }
 
+TEST(RowBlocks, ARowOpeningAPieceKeepsWithTheNextOnlyWhenItsPieceGoesOn)
+{
+    // A layer of boreholes with two or twenty tests each, its label merged down the rows, longer than a page: a
+    // borehole of twenty tests is more than a third of a page, a piece of its own opening with the label copied from
+    // the piece before. A word processor reads from a row's first cell whether the row keeps with the next, so the
+    // copied label must keep exactly as the rest of its row does, or the pieces chain into a run longer than a page
+    // that breaks where it falls.
+    const QList<int> tests = {2, 2, 20, 20, 20, 2, 2};
+    QString rows;
+    for (qsizetype k = 0; k < tests.size(); ++k)
+        rows += unbreakableRow(linesCell({k == 0 ? "③" : ""}, k == 0 ? "restart" : "")
+                               + linesCell({QStringLiteral("ZK%1").arg(k + 1)}) + linesCell(numbered("", tests[k])));
+    rows += unbreakableRow(linesCell({"④"}) + linesCell({"ZK1"}) + linesCell({"1"}));
+    const std::string kept = keepRowBlocksTogether(onA4("<w:tbl>" + rows + "</w:tbl>"));
+    const TableRows table = tableRows(kept);
+    EXPECT_EQ(table.firstCells, QStringList({"③", "^", "③", "③", "③", "③", "^", "④"}));
+    const auto keeping = rowKeeping(kept);
+    ASSERT_EQ(keeping.size(), size_t(8));
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_buffer(kept.data(), kept.size()));
+    qsizetype k = 0;
+    for (const pugi::xpath_node& tr : doc.select_nodes("//w:tr")) {
+        const bool firstCellKeeps = bool(tr.node().child("w:tc").child("w:p").child("w:pPr").child("w:keepNext"));
+        // The pieces: ZK1-ZK2, ZK3, ZK4, ZK5, ZK6-ZK7; ZK7 keeps with ④, the table's last row.
+        const bool goesOn = k == 0 || k == 5 || k == 6;
+        EXPECT_EQ(keeping[size_t(k)].second, goesOn) << k;
+        EXPECT_EQ(firstCellKeeps, goesOn) << k;
+        ++k;
+    }
+}
+
 // The rows of a long table are read on as many helper threads as start, down to none: the caller reads what no
 // thread took, and the document comes out the same.
 TEST(RowBlocks, ALongTableIsKeptTheSameWhateverThreadsStart)
