@@ -7,6 +7,8 @@
 #include "platform/office/rowblocks.h"
 #include "platform/office/worddocument.h"
 #include "tests/office/docxbuilder.h"
+#include "testsupport/officecheck.h"
+#include "testsupport/pdfcheck.h"
 
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -296,6 +298,44 @@ TEST(RowBlocks, ARowOpeningAPieceKeepsWithTheNextOnlyWhenItsPieceGoesOn)
         EXPECT_EQ(keeping[size_t(k)].second, goesOn) << k;
         EXPECT_EQ(firstCellKeeps, goesOn) << k;
         ++k;
+    }
+}
+
+// The same as the word processor lays it out: a layer of sixty boreholes with one to thirty tests each, as the 重Ⅱ
+// appendix of a site with continuous tests, runs over pages in pieces, and every page opens with a row that shows
+// its layer.
+TEST(RowBlocks, EveryPageOfALongLayerOpensWithItsLabel)
+{
+    QString rows;
+    const int boreholes = 60;
+    for (int k = 1; k <= boreholes; ++k) {
+        const int tests = k % 5 == 0 ? 30 : k % 3 == 0 ? 14 : 1 + k % 4;
+        rows += unbreakableRow(linesCell({k == 1 ? "③" : ""}, k == 1 ? "restart" : "")
+                               + linesCell({QStringLiteral("ZK%1").arg(k)}) + linesCell(numbered("", tests)));
+    }
+    QTemporaryDir dir;
+    const QString in = dir.filePath("in.docx"), out = dir.filePath("kept.docx");
+    docx::write(in, "<w:tbl>" + rows + "</w:tbl>");
+    WordDocument document(in);
+    document.keepRowBlocksTogether();
+    document.save(out);
+    std::vector<PackagePart> parts;
+    QString error;
+    ASSERT_TRUE(readPackage(out, &parts, &error));
+    const QStringList firstCells = tableRows(documentPart(parts)).firstCells;
+    ASSERT_EQ(firstCells.size(), boreholes);
+    const OfficeConversion pdf = convertWithOffice({out}, QStringLiteral("pdf"));
+    ASSERT_TRUE(pdf.ok) << pdf.error.toStdString();
+    const QStringList pages = pdfPageTexts(pdf.outputs.value(0));
+    ASSERT_GT(pages.size(), 3);
+    const QRegularExpression borehole(QStringLiteral("ZK(\\d+)"));
+    for (qsizetype p = 0; p < pages.size(); ++p) {
+        // The rows run in the order of their boreholes: the lowest number on a page is its first row.
+        int first = boreholes + 1;
+        for (const QRegularExpressionMatch& m : borehole.globalMatch(pages[p]))
+            first = std::min(first, m.captured(1).toInt());
+        ASSERT_LE(first, boreholes) << "page " << p + 1 << " holds no row";
+        EXPECT_EQ(firstCells[first - 1], "③") << "page " << p + 1 << " opens with ZK" << first << ", no label";
     }
 }
 
