@@ -5,6 +5,10 @@
 // standard penetration tests in one layer at 200 boreholes). Its layer paragraphs carry borehole lists of dozens of
 // numbers and its tables blocks longer than a page, which is where the report's layout is put to the test. Written
 // as a save writes it, like generatedProject().
+//
+// With continuous 重Ⅱ tests, ⑤, ⑦ and ⑨ are tested every 0.1 m in every borehole in five, and a dozen times or a few
+// times in the others: the 重Ⅱ appendix then holds rows of one to some fifty lines, some longer than a third of a
+// page, as a site probed continuously in its gravels and rock does.
 
 #include "record/boreholeblock.h"
 #include "platform/crlf.h"
@@ -17,7 +21,7 @@
 #include <QStringList>
 #include <cmath>
 
-inline QString siteScaleProject(int boreholes)
+inline QString siteScaleProject(int boreholes, bool continuousHeavyTests = false)
 {
     const QString name = QStringLiteral("滨河新城综合楼");
 
@@ -101,13 +105,22 @@ inline QString siteScaleProject(int boreholes)
                 b.sptTests.append({QString::number(blows), fmt(depth), fmt(depth + 0.3), QString(),
                                    runtime::format(blows * 0.9, u"##0.0")});
             }
-            if (number == u"7")
+            if (continuousHeavyTests && (number == u"5" || number == u"7" || number == u"9")) {
+                const int tests = i % 5 == 0 ? int(thickness / 0.1) - 1 : i % 3 == 0 ? 12 + i % 9 : 1 + i % 4;
+                for (int t = 0; t < tests; ++t) {
+                    const double depth = top + 0.1 * t;
+                    const int blows = 9 + (i * 5 + t * 3) % 13;
+                    b.heavyTests.append({QString::number(blows), fmt(depth), fmt(depth + 0.1), QString(),
+                                         runtime::format(blows * 0.85, u"##0.0")});
+                }
+            } else if (number == u"7") {
                 for (int t = 0; t < 1 + i % 2; ++t) {
                     const double depth = at(0.25 + 0.4 * t);
                     const int blows = 9 + (i * 5 + t * 3) % 13;
                     b.heavyTests.append({QString::number(blows), fmt(depth), fmt(depth + 0.1), QString(),
                                          runtime::format(blows * 0.85, u"##0.0")});
                 }
+            }
             top = bottom;
         }
         b.curveScale = QString();

@@ -329,6 +329,10 @@ void setMerge(xml_node tc, const char* value)
         v.append_attribute("w:val") = value;
 }
 
+// The cell takes the paragraphs of `from`, without their keeping with the next row: that was the row of `from`'s, and
+// a word processor reads whether a row keeps with the next from its first cell, so a label copied with it would keep
+// a piece with the piece after it, and pieces so chained run longer than a page and break anywhere. The row's own
+// keeping is set on all its cells afterwards.
 void replaceParagraphs(xml_node tc, xml_node from)
 {
     for (xml_node p = tc.child("w:p"); p;) {
@@ -337,7 +341,7 @@ void replaceParagraphs(xml_node tc, xml_node from)
         p = next;
     }
     for (xml_node p = from.child("w:p"); p; p = p.next_sibling("w:p"))
-        tc.append_copy(p);
+        tc.append_copy(p).child("w:pPr").remove_child("w:keepNext");
 }
 
 // The leading cells of `tr` that continue a merge (the layer's number and name, which stand at the left) begin a

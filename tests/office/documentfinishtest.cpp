@@ -9,6 +9,8 @@
 #include "platform/office/worddocument.h"
 #include "platform/office/xmlnodes.h"
 #include "tests/office/docxbuilder.h"
+#include "testsupport/officecheck.h"
+#include "testsupport/pdfcheck.h"
 
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -269,6 +271,75 @@ TEST(RowBlocks, ABlockLongerThanAPageGoesOnInPiecesThatSayTheirLayer)
         const auto keeping = rowKeeping(kept);
         for (qsizetype k = 0; k + 1 < rows.firstCells.size(); ++k)
             EXPECT_EQ(keeping[k].second, rows.firstCells[k + 1] == "^" || k + 2 == rows.firstCells.size()) << k;
+    }
+}
+
+TEST(RowBlocks, ARowOpeningAPieceKeepsWithTheNextOnlyWhenItsPieceGoesOn)
+{
+    // A layer of boreholes with two or twenty tests each, its label merged down the rows, longer than a page: a
+    // borehole of twenty tests is more than a third of a page, a piece of its own opening with the label copied from
+    // the piece before. A word processor reads from a row's first cell whether the row keeps with the next, so the
+    // copied label must keep exactly as the rest of its row does, or the pieces chain into a run longer than a page
+    // that breaks where it falls.
+    const QList<int> tests = {2, 2, 20, 20, 20, 2, 2};
+    QString rows;
+    for (qsizetype k = 0; k < tests.size(); ++k)
+        rows += unbreakableRow(linesCell({k == 0 ? "③" : ""}, k == 0 ? "restart" : "")
+                               + linesCell({QStringLiteral("ZK%1").arg(k + 1)}) + linesCell(numbered("", tests[k])));
+    rows += unbreakableRow(linesCell({"④"}) + linesCell({"ZK1"}) + linesCell({"1"}));
+    const std::string kept = keepRowBlocksTogether(onA4("<w:tbl>" + rows + "</w:tbl>"));
+    const TableRows table = tableRows(kept);
+    EXPECT_EQ(table.firstCells, QStringList({"③", "^", "③", "③", "③", "③", "^", "④"}));
+    const auto keeping = rowKeeping(kept);
+    ASSERT_EQ(keeping.size(), size_t(8));
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_buffer(kept.data(), kept.size()));
+    qsizetype k = 0;
+    for (const pugi::xpath_node& tr : doc.select_nodes("//w:tr")) {
+        const bool firstCellKeeps = bool(tr.node().child("w:tc").child("w:p").child("w:pPr").child("w:keepNext"));
+        // The pieces: ZK1-ZK2, ZK3, ZK4, ZK5, ZK6-ZK7; ZK7 keeps with ④, the table's last row.
+        const bool goesOn = k == 0 || k == 5 || k == 6;
+        EXPECT_EQ(keeping[size_t(k)].second, goesOn) << k;
+        EXPECT_EQ(firstCellKeeps, goesOn) << k;
+        ++k;
+    }
+}
+
+// The same as the word processor lays it out: a layer of sixty boreholes with one to thirty tests each, as the 重Ⅱ
+// appendix of a site with continuous tests, runs over pages in pieces, and every page opens with a row that shows
+// its layer.
+TEST(RowBlocks, EveryPageOfALongLayerOpensWithItsLabel)
+{
+    QString rows;
+    const int boreholes = 60;
+    for (int k = 1; k <= boreholes; ++k) {
+        const int tests = k % 5 == 0 ? 30 : k % 3 == 0 ? 14 : 1 + k % 4;
+        rows += unbreakableRow(linesCell({k == 1 ? "③" : ""}, k == 1 ? "restart" : "")
+                               + linesCell({QStringLiteral("ZK%1").arg(k)}) + linesCell(numbered("", tests)));
+    }
+    QTemporaryDir dir;
+    const QString in = dir.filePath("in.docx"), out = dir.filePath("kept.docx");
+    docx::write(in, "<w:tbl>" + rows + "</w:tbl>");
+    WordDocument document(in);
+    document.keepRowBlocksTogether();
+    document.save(out);
+    std::vector<PackagePart> parts;
+    QString error;
+    ASSERT_TRUE(readPackage(out, &parts, &error));
+    const QStringList firstCells = tableRows(documentPart(parts)).firstCells;
+    ASSERT_EQ(firstCells.size(), boreholes);
+    const OfficeConversion pdf = convertWithOffice({out}, QStringLiteral("pdf"));
+    ASSERT_TRUE(pdf.ok) << pdf.error.toStdString();
+    const QStringList pages = pdfPageTexts(pdf.outputs.value(0));
+    ASSERT_GT(pages.size(), 3);
+    const QRegularExpression borehole(QStringLiteral("ZK(\\d+)"));
+    for (qsizetype p = 0; p < pages.size(); ++p) {
+        // The rows run in the order of their boreholes: the lowest number on a page is its first row.
+        int first = boreholes + 1;
+        for (const QRegularExpressionMatch& m : borehole.globalMatch(pages[p]))
+            first = std::min(first, m.captured(1).toInt());
+        ASSERT_LE(first, boreholes) << "page " << p + 1 << " holds no row";
+        EXPECT_EQ(firstCells[first - 1], "③") << "page " << p + 1 << " opens with ZK" << first << ", no label";
     }
 }
 

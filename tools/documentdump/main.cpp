@@ -5,10 +5,11 @@
 // that it does.
 //
 //     mirt-documentdump <output folder>
-//     mirt-documentdump <output folder> site-<n> | generated-<n> …
+//     mirt-documentdump <output folder> site-<n> | site-dpt-<n> | generated-<n> …
 //
 // The second form writes only the generated projects named, of n boreholes each (site-1000: the largest site the
-// documents are looked at for, too slow for every comparison).
+// documents are looked at for, too slow for every comparison; site-dpt-<n>: the site with continuous 重Ⅱ tests, whose
+// appendix rows run from one line to longer than a third of a page).
 //
 // Each project gets a folder of its own holding the project, its companion workbooks, the documents the commands
 // wrote beside it, and messages.txt: the message boxes the commands showed, in order.
@@ -93,6 +94,7 @@ int main(int argc, char** argv)
         QStringList companions; // files of examples/ copied beside it
         int generated;          // boreholes of a generated project; 0 for an example
         bool siteScale = false; // generated shaped like a real site (siteScaleProject) rather than generatedProject
+        bool continuousHeavyTests = false; // that site with continuous 重Ⅱ tests
     };
     QList<Project> projects{
         {QStringLiteral("example"), QStringLiteral("example-project.txt"),
@@ -106,15 +108,16 @@ int main(int argc, char** argv)
         projects.clear();
         for (int a = 2; a < argc; ++a) {
             const QString name = QString::fromLocal8Bit(argv[a]);
+            const bool continuous = name.startsWith(QStringLiteral("site-dpt-"));
             const bool site = name.startsWith(QStringLiteral("site-"));
             const bool generated = name.startsWith(QStringLiteral("generated-"));
             bool number = false;
-            const int boreholes = site || generated ? name.section(u'-', 1).toInt(&number) : 0;
+            const int boreholes = site || generated ? name.section(u'-', -1).toInt(&number) : 0;
             if (!number || boreholes <= 0) {
                 std::fprintf(stderr, "not a generated project: %s\n", argv[a]);
                 return 2;
             }
-            projects.append({name, name + QStringLiteral(".txt"), {}, boreholes, site});
+            projects.append({name, name + QStringLiteral(".txt"), {}, boreholes, site, continuous});
         }
     }
     for (const Project& p : projects) {
@@ -122,7 +125,7 @@ int main(int argc, char** argv)
         if (!QDir().mkpath(folder))
             return 1;
         const QString path = folder + u'/' + p.file;
-        const QString generated = p.siteScale ? siteScaleProject(p.generated) : generatedProject(p.generated);
+        const QString generated = p.siteScale ? siteScaleProject(p.generated, p.continuousHeavyTests) : generatedProject(p.generated);
         const bool placed = p.generated ? textfile::write(path, generated) : copyExample(p.file, folder);
         if (!placed) {
             std::fprintf(stderr, "%s could not be placed\n", qPrintable(path));
