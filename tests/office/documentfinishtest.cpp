@@ -31,6 +31,20 @@ std::string documentPart(const std::vector<PackagePart>& parts)
     return {};
 }
 
+// `body` in a document whose row blocks are kept together, saved as `out`: the main part as it was saved.
+std::string savedKeptTogether(const QString& body, const QString& out)
+{
+    const QString in = out + QStringLiteral(".in.docx");
+    docx::write(in, body);
+    WordDocument document(in);
+    document.keepRowBlocksTogether();
+    document.save(out);
+    std::vector<PackagePart> parts;
+    QString error;
+    EXPECT_TRUE(readPackage(out, &parts, &error)) << error.toStdString();
+    return documentPart(parts);
+}
+
 // For each body row of the table: whether it may not break, and whether all its paragraphs keep with the next.
 std::vector<std::pair<bool, bool>> rowKeeping(const std::string& xml, bool* headerTouched = nullptr)
 {
@@ -124,15 +138,7 @@ TEST(RowBlocks, TablesInCellsAndTextBoxesAreKeptToo)
             EXPECT_TRUE(cantSplit);
 
         QTemporaryDir dir;
-        const QString in = dir.filePath("in.docx"), out = dir.filePath("out.docx");
-        docx::write(in, c.body);
-        WordDocument document(in);
-        document.keepRowBlocksTogether();
-        document.save(out);
-        std::vector<PackagePart> parts;
-        QString error;
-        ASSERT_TRUE(readPackage(out, &parts, &error));
-        EXPECT_EQ(rowKeeping(documentPart(parts)), rows);
+        EXPECT_EQ(rowKeeping(savedKeptTogether(c.body, dir.filePath("out.docx"))), rows);
     }
 }
 
@@ -318,15 +324,8 @@ TEST(RowBlocks, EveryPageOfALongLayerOpensWithItsLabel)
                                + linesCell({QStringLiteral("ZK%1").arg(k)}) + linesCell(numbered("", tests)));
     }
     QTemporaryDir dir;
-    const QString in = dir.filePath("in.docx"), out = dir.filePath("kept.docx");
-    docx::write(in, "<w:tbl>" + rows + "</w:tbl>");
-    WordDocument document(in);
-    document.keepRowBlocksTogether();
-    document.save(out);
-    std::vector<PackagePart> parts;
-    QString error;
-    ASSERT_TRUE(readPackage(out, &parts, &error));
-    const QStringList firstCells = tableRows(documentPart(parts)).firstCells;
+    const QString out = dir.filePath("kept.docx");
+    const QStringList firstCells = tableRows(savedKeptTogether("<w:tbl>" + rows + "</w:tbl>", out)).firstCells;
     ASSERT_EQ(firstCells.size(), boreholes);
     const OfficeConversion pdf = convertWithOffice({out}, QStringLiteral("pdf"));
     ASSERT_TRUE(pdf.ok) << pdf.error.toStdString();
