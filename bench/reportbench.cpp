@@ -108,14 +108,33 @@ void compareWithFloor(benchmark::State& state, const QString& alltext, const QSt
     compared.report(state);
 }
 
+// The reports' sizes: the example, 200 and 1,000 boreholes on all processors, and 1,000 on two.
+void reportSizes(benchmark::internal::Benchmark* b)
+{
+    b->ArgNames({"boreholes", "processors"})
+        ->Args({0, 0})
+        ->Args({200, 0})
+        ->Args({1000, 0})
+        ->Args({1000, 2})
+        ->Unit(benchmark::kMillisecond);
+}
+
+// Holds the benchmark to the processors range(1) asks for (0: all); false, the benchmark skipped, when there are
+// fewer.
+bool heldAsAsked(benchmark::State& state, const HeldToProcessors& processors)
+{
+    if (processors.held(int(state.range(1))))
+        return true;
+    state.SkipWithError("fewer processors than asked for");
+    return false;
+}
+
 // range(0): 0 for the example project, else the number of generated boreholes; range(1): the processors, 0 for all.
 void BM_ReportA4(benchmark::State& state)
 {
     const HeldToProcessors processors(int(state.range(1)));
-    if (!processors.held(int(state.range(1)))) {
-        state.SkipWithError("fewer processors than asked for");
+    if (!heldAsAsked(state, processors))
         return;
-    }
     TemporaryRoot root; // the parameter files of the in-situ capacities
     installroot::ensure(QStringLiteral(MIRT_DATA_SOURCE_DIR));
     const QString alltext = projectText(int(state.range(0)));
@@ -123,13 +142,7 @@ void BM_ReportA4(benchmark::State& state)
     compareWithFloor(state, alltext, QString(), dir);
     state.counters["peak_MiB"] = peakMiB();
 }
-BENCHMARK(BM_ReportA4)
-    ->ArgNames({"boreholes", "processors"})
-    ->Args({0, 0})
-    ->Args({200, 0})
-    ->Args({1000, 0})
-    ->Args({1000, 2})
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReportA4)->Apply(reportSizes);
 
 const QString kExamples = QStringLiteral(MIRT_DATA_SOURCE_DIR "/../examples/");
 
@@ -173,10 +186,8 @@ bool writeGeneratedLabWorkbook(const RealisticSite& site, const QString& folder,
 void BM_ReportA4WithWorkbooks(benchmark::State& state)
 {
     const HeldToProcessors processors(int(state.range(1)));
-    if (!processors.held(int(state.range(1)))) {
-        state.SkipWithError("fewer processors than asked for");
+    if (!heldAsAsked(state, processors))
         return;
-    }
     TemporaryRoot root; // the parameter files of the lab capacities
     installroot::ensure(QStringLiteral(MIRT_DATA_SOURCE_DIR));
     QTemporaryDir dir;
@@ -200,13 +211,7 @@ void BM_ReportA4WithWorkbooks(benchmark::State& state)
     state.counters["corrosivity"] = !written.corrosiontext.isEmpty();
     state.counters["peak_MiB"] = peakMiB();
 }
-BENCHMARK(BM_ReportA4WithWorkbooks)
-    ->ArgNames({"boreholes", "processors"})
-    ->Args({0, 0})
-    ->Args({200, 0})
-    ->Args({1000, 0})
-    ->Args({1000, 2})
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReportA4WithWorkbooks)->Apply(reportSizes);
 
 // The floor of any report: the template opened and saved untouched.
 void BM_TemplateOpenAndSave(benchmark::State& state)
