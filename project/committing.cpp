@@ -48,16 +48,6 @@ const QString sectionBoreholeMissing = QStringLiteral(
     "如编号输错，请按确定，重新更正！");
 const QString commitFailure = QStringLiteral("提交数据时出错，该部分未能保存，请检查后重试！");
 
-QString lineFormatMessage(const QString& field)
-{
-    return QStringLiteral("%1——不能以“**”开头，也不能与“---1”等记录标记相同，请予更改！").arg(field);
-}
-
-QString reservedNumberMessage(const QString& number)
-{
-    return QStringLiteral("钻孔编号——“%1”为工程保留的名称，不能用作钻孔编号，请重新输入！").arg(number);
-}
-
 QString labelName(const QString& labelLine)
 {
     QString name = record::trimBlanks(labelLine);
@@ -102,17 +92,13 @@ bool settleBoreholePart(Workspace& ws, record::CommitProgress& progress, record:
         refuseNumber(ws, numberMissing, false);
         return false;
     }
-    if (record::BoreholeBlock::isReservedNumber(number)) {
-        refuseNumber(ws, reservedNumberMessage(number), true);
-        return false;
-    }
-    if (record::BoreholeBlock::breaksLineFormat(number)) {
-        refuseNumber(ws, lineFormatMessage(QStringLiteral("钻孔编号")), true);
+    if (const QString reserved = record::BoreholeBlock::numberReservation(number); !reserved.isEmpty()) {
+        refuseNumber(ws, reserved, true);
         return false;
     }
     // Another borehole with this number, letter case aside. The search runs from the last item down and stops at
     // the first match, so the part's own item is a match too when only the letter case was changed.
-    const int hit = ws.parts->findLastInLowerCase(number, PartModel::newBoreholeIndex);
+    const int hit = ws.parts->findLastAsRead(number, PartModel::newBoreholeIndex);
     if (hit > PartModel::newBoreholeIndex && number != state.savertfname) {
         refuseNumber(ws, numberUsed, true);
         return false;
@@ -129,7 +115,7 @@ bool settleBoreholePart(Workspace& ws, record::CommitProgress& progress, record:
         // What the index keeps, the sections block and the save write out: it must not break the file.
         if (xLine > 0 && record::BoreholeBlock::breaksLineFormat(document.text(line))) {
             selectLine(editor, document, line);
-            refuseNumber(ws, lineFormatMessage(fields[k]), true);
+            refuseNumber(ws, record::BoreholeBlock::lineFormatMessage(fields[k]), true);
             return false;
         }
         // A value that is no number would be taken for 0 (an elevation even overwritten with "0.00"): refused as
@@ -220,7 +206,7 @@ std::optional<QString> commitoverview(Workspace& ws)
     if (!document.isLine(line))
         line = label;
     if (name.startsWith(QStringLiteral("**")))
-        return refuse(lineFormatMessage(entry::overviewfieldnames().first()), line);
+        return refuse(record::BoreholeBlock::lineFormatMessage(entry::overviewfieldnames().first()), line);
 
     state.gcmc = record::trimBlanks(name);
     const bool dpt = ws.parts && ws.parts->projectkind() == ProjectDocument::dptProjectKind();
@@ -238,7 +224,7 @@ std::optional<QString> commitoverview(Workspace& ws)
         const QStringList& names = entry::overviewfieldnames();
         const QString fieldName = field < names.size() ? names[field] : labelName(document.text(line - 1));
         if (value.startsWith(QStringLiteral("**")))
-            return refuse(lineFormatMessage(fieldName), line);
+            return refuse(record::BoreholeBlock::lineFormatMessage(fieldName), line);
         // The base point's coordinates follow a borehole's coordinate rule.
         if (field + 1 == int(fieldlabels::Overview::BaseX) || field + 1 == int(fieldlabels::Overview::BaseY)) {
             const QString refusal = record::BoreholeBlock::numberRefusal(fieldName, value);
@@ -314,7 +300,7 @@ CommittedSections commitsections(Workspace& ws)
             continue;
         }
         if (record::BoreholeBlock::breaksLineFormat(number)) {
-            return refuse(lineFormatMessage(QStringLiteral("工程地质剖面编号")), section.numberLine());
+            return refuse(record::BoreholeBlock::lineFormatMessage(QStringLiteral("工程地质剖面编号")), section.numberLine());
         }
 
         block += QStringLiteral("---pmt") + crlf + number + crlf;
@@ -334,10 +320,10 @@ CommittedSections commitsections(Workspace& ws)
                 break;
             const QString spacing = record::trimBlanks(layout.text(section, section.spacingLine(k)));
             if (record::BoreholeBlock::breaksLineFormat(borehole)) {
-                return refuse(lineFormatMessage(QStringLiteral("钻孔编号")), numberLine);
+                return refuse(record::BoreholeBlock::lineFormatMessage(QStringLiteral("钻孔编号")), numberLine);
             }
             if (record::BoreholeBlock::breaksLineFormat(spacing)) {
-                return refuse(lineFormatMessage(QStringLiteral("钻孔间距")), section.spacingLine(k));
+                return refuse(record::BoreholeBlock::lineFormatMessage(QStringLiteral("钻孔间距")), section.spacingLine(k));
             }
 
             // The save keeps a section's borehole only under its part-list spelling: write it so, and count a

@@ -1,5 +1,7 @@
 #include "project/companionfiles.h"
 
+#include "platform/textfile.h"
+
 #include <QFileInfo>
 
 #include <algorithm>
@@ -16,21 +18,42 @@ QString waterAnalysisSuffix()
     return QStringLiteral("—水质分析成果.xls");
 }
 
+namespace {
+// The project path without its extension; the position of its last folder separator in `slash`.
+QString projectstem(const QString& projectPath, qsizetype* slash)
+{
+    *slash = std::max(projectPath.lastIndexOf(u'/'), projectPath.lastIndexOf(u'\\'));
+    // Only the project extension is cut, and only from a file name that has more than it (".txt" alone is a name).
+    const bool extension = projectPath.endsWith(QStringLiteral(".txt"), Qt::CaseInsensitive)
+                           && projectPath.size() - 4 > *slash + 1;
+    return extension ? projectPath.chopped(4) : projectPath;
+}
+} // namespace
+
 QString companionpath(const QString& projectPath, const QString& suffix)
 {
     if (projectPath.trimmed().isEmpty())
         return {};
-    const qsizetype slash = std::max(projectPath.lastIndexOf(u'/'), projectPath.lastIndexOf(u'\\'));
-    // Only the project extension is cut, and only from a file name that has more than it (".txt" alone is a name).
-    const bool extension = projectPath.endsWith(QStringLiteral(".txt"), Qt::CaseInsensitive)
-                           && projectPath.size() - 4 > slash + 1;
-    return (extension ? projectPath.chopped(4) : projectPath) + suffix;
+    qsizetype slash = -1;
+    const QString stem = projectstem(projectPath, &slash);
+    // A workbook is copied in under ".<name>.XXXXXX" first, and the spreadsheet program keeps a lock file named
+    // ".~lock.<name>#" beside it: a project name the file system just takes leaves no room for those, and the
+    // project's part of the name gives way.
+    constexpr qsizetype longestName = 255 - 8;
+    return stem.left(slash + 1) + textfile::fittingfilename(stem.mid(slash + 1), suffix, longestName);
 }
 
 QString existingcompanionpath(const QString& projectPath, const QString& suffix)
 {
     const QString path = companionpath(projectPath, suffix);
-    return path.isEmpty() || !QFileInfo(path).isFile() ? QString() : path;
+    if (path.isEmpty())
+        return {};
+    if (QFileInfo(path).isFile())
+        return path;
+    // One put there by hand under the project's whole name, where the file system takes that.
+    qsizetype slash = -1;
+    const QString whole = projectstem(projectPath, &slash) + suffix;
+    return whole != path && QFileInfo(whole).isFile() ? whole : QString();
 }
 
 } // namespace project

@@ -2,6 +2,7 @@
 #include "platform/textfile.h"
 #include "testsupport/codepage936oneatatime.h"
 #include "testsupport/fulldisk.h"
+#include "testsupport/mountedfolder.h"
 #include "testsupport/testsupport.h"
 
 #include <QDir>
@@ -644,6 +645,29 @@ TEST(TextFile, AFailedWriteNamesWhatStandsInTheWay)
     }
     for (const QString& f : {lockedEmpty, lockedFull})
         QFile::setPermissions(f, all);
+}
+
+// A folder on a file system mounted read-only stops a save as a folder without write rights does, and is named so
+// with its cause: the user can do something about a mount, nothing about "the system could not do it".
+TEST(TextFile, ASaveOntoAReadOnlyFileSystemNamesIt)
+{
+    QTemporaryDir dir;
+    const QString project = dir.filePath(QStringLiteral("工程.txt"));
+    ASSERT_TRUE(textfile::write(project, QStringLiteral("原来的工程\r\n")));
+    const QByteArray before = fileBytes(project);
+    MountedFolder readOnly(dir.path(), MountedFolder::Kind::ReadOnly);
+    if (!readOnly.active())
+        GTEST_SKIP() << "no read-only mount can be made here";
+    for (const QString& path : {project, dir.filePath(QStringLiteral("新工程.txt"))}) {
+        for (const bool scratch : {false, true}) {
+            SCOPED_TRACE((path + (scratch ? " scratch" : "")).toStdString());
+            QString error;
+            EXPECT_FALSE(scratch ? textfile::writeScratchBytes(path, "x", &error)
+                                 : textfile::write(path, QStringLiteral("新的"), &error));
+            EXPECT_EQ(error, QStringLiteral("无法写入文件：%1（文件夹不可写入：文件系统是只读的）").arg(path));
+        }
+    }
+    EXPECT_EQ(fileBytes(project), before);
 }
 
 // A proposed file name fits the 255 bytes a name may hold, cut at a whole character, its suffix kept, with room

@@ -406,8 +406,9 @@ TEST_F(FirstHour, NothingCanBeTypedAboveTheFirstLabel)
     EXPECT_TRUE(lines().lines[lines().find(QStringLiteral("委托单位：")) + 1].contains(QStringLiteral("某公司")));
 }
 
-// A project name of a hundred Chinese characters: the save dialog proposes a name the file system takes, and the
-// file is saved under it, and saved over at the next save. A name too long typed in the dialog is refused with the reason in Chinese.
+// A project name of a hundred Chinese characters: the save dialog proposes a name the file system takes, with room
+// beside it for the longest document written under the project's name ("—勘察报告A4《岩土工程勘察规范》(2).docx"),
+// and the file is saved under it, and saved over at the next save. A name too long typed in the dialog is refused with the reason in Chinese.
 TEST_F(FirstHour, AVeryLongProjectNameIsProposedAsANameThatFitsAndFailuresSpeakChinese)
 {
     const QString name(100, u'岩');
@@ -416,7 +417,7 @@ TEST_F(FirstHour, AVeryLongProjectNameIsProposedAsANameThatFitsAndFailuresSpeakC
     main->runCommand(QStringLiteral("mnufilesave"));
     ASSERT_FALSE(dialogs.asked().isEmpty());
     const QString proposed = dialogs.asked().first().initialName;
-    EXPECT_EQ(proposed, QString(81, u'岩') + QStringLiteral(".txt"));
+    EXPECT_EQ(proposed, QString(64, u'岩') + QStringLiteral(".txt"));
 
     dialogs.clear();
     dialogs.answerFile(root.file(proposed));

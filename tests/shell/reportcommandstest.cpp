@@ -3,6 +3,7 @@
 #include "platform/launcher.h"
 #include "platform/office/worddocument.h"
 #include "testsupport/mainwindowaccess.h"
+#include "testsupport/mountedfolder.h"
 #include "testsupport/recordinglauncher.h"
 #include "testsupport/patience.h"
 #include "testsupport/scripteddialogs.h"
@@ -140,6 +141,81 @@ TEST(ReportCommands, BothReportsAreWrittenBesideTheProjectAndOpened)
 
     const office::WordDocument written(a4);
     EXPECT_EQ(written.bookmarkText(QStringLiteral("封面工程名称")), QStringLiteral("江城市滨江新区第二实验小学教学楼及风雨操场"));
+}
+
+// A project named with 70 characters, and one with the longest name its file can be saved under (248 bytes with
+// ".txt"), each with its lab results imported: every report and every table is written beside it and opened, with
+// no message. Where the whole name does not fit, the project's part gives way; the document's own part and its
+// numbering stay.
+TEST(ReportCommands, ALongProjectNameGetsEveryReportAndTable)
+{
+    const struct {
+        const char* item;
+        QString name;
+    } documents[] = {
+        {"A4REPORT", a4Name},
+        {"A3REPORT", QStringLiteral("勘察报告A3《岩土工程勘察规范》")},
+        {"mnubgcgtj", QStringLiteral("标贯成果统计表")},
+        {"mnucgtj", QStringLiteral("重Ⅱ成果统计表")},
+        {"wllxh", QStringLiteral("主要物理力学指标统计成果表")},
+        {"wllxv", QStringLiteral("主要物理力学指标统计成果表-纵")},
+        {"ytctjb", QStringLiteral("各岩土层特征一览表")},
+        {"mnureportjs", QStringLiteral("完成工作量一览表")},
+        {"wllxv", QStringLiteral("主要物理力学指标统计成果表-纵(2)")},
+        {"A4REPORT", a4Name + QStringLiteral("(2)")},
+    };
+    for (const QString& stem : {QString(70, u'岩'), QString(81, u'土') + u'a'}) {
+        SCOPED_TRACE(QFile::encodeName(stem).size());
+        Program program;
+        const QString project = program.projects.filePath(stem + QStringLiteral(".txt"));
+        ASSERT_TRUE(QFile::copy(program.copyExample(QStringLiteral("example-project.txt")), project));
+        program.dialogs.answerFile(project);
+        program.main().menuItem(QStringLiteral("mnufileopen"))->trigger();
+        ASSERT_EQ(program.main().projectFile(), project);
+        program.dialogs.clear();
+        program.dialogs.answerFile(QStringLiteral(MIRT_DATA_SOURCE_DIR "/../examples/example-project—土工试验成果汇总表.xls"));
+        program.main().runCommand(QStringLiteral("cgdr"));
+        ASSERT_EQ(program.dialogs.messages(), QStringList());
+
+        for (const auto& document : documents) {
+            SCOPED_TRACE(document.item);
+            const QString written = program.main().runCommand(QString::fromLatin1(document.item)).document;
+            EXPECT_EQ(program.dialogs.messages(), QStringList());
+            ASSERT_TRUE(QFileInfo(written).isFile()) << written.toStdString();
+            const QString file = QFileInfo(written).fileName();
+            const QString ending = u'—' + document.name + QStringLiteral(".docx");
+            EXPECT_TRUE(file.endsWith(ending)) << file.toStdString();
+            EXPECT_TRUE(stem.startsWith(file.chopped(ending.size()))) << file.toStdString();
+            EXPECT_LE(QFile::encodeName(file).size(), 247);
+            EXPECT_EQ(program.programs.requests.back().arguments.last(), written);
+        }
+        EXPECT_EQ(program.documents().size(), 10);
+    }
+}
+
+// Beside a project on a file system mounted read-only the save before a document fails: the user is told why, as
+// for a folder without write rights, and that the report or table asked for was not made.
+TEST(ReportCommands, BesideAReadOnlyProjectTheDocumentIsSaidNotToBeMade)
+{
+    Program program;
+    program.openExample();
+    const QString project = program.projects.filePath(QStringLiteral("example-project.txt"));
+    MountedFolder readOnly(program.projects.path(), MountedFolder::Kind::ReadOnly);
+    if (!readOnly.active())
+        GTEST_SKIP() << "no read-only mount can be made here";
+    const QString cause = QStringLiteral("无法写入文件：%1（文件夹不可写入：文件系统是只读的）").arg(project);
+    for (const auto& [item, name] : {std::pair{"A4REPORT", a4Name}, std::pair{"mnureportjs", QStringLiteral("完成工作量一览表")},
+                                     std::pair{"mnubgcgtj", QStringLiteral("标贯成果统计表")}}) {
+        SCOPED_TRACE(item);
+        program.dialogs.clear();
+        stateOf(program.main()).richtextbox1change = true;
+        EXPECT_TRUE(program.main().runCommand(QString::fromLatin1(item)).document.isEmpty());
+        ASSERT_EQ(program.dialogs.messages().size(), 2) << program.dialogs.messages().join(u'|').toStdString();
+        EXPECT_TRUE(program.dialogs.messages()[0].endsWith(cause)) << program.dialogs.messages()[0].toStdString();
+        EXPECT_EQ(program.dialogs.messages()[1], name + QStringLiteral("未生成：工程未能保存。"));
+    }
+    EXPECT_TRUE(program.programs.requests.empty());
+    EXPECT_EQ(program.documents(), QStringList());
 }
 
 // While the word processor lays the report out for its page numbers, the program keeps taking events: the
