@@ -38,22 +38,17 @@ QString companionpath(const QString& projectPath, const QString& suffix)
     const QString stem = projectstem(projectPath, &slash);
     // A workbook is copied in under ".<name>.XXXXXX" first, and the spreadsheet program keeps a lock file named
     // ".~lock.<name>#" beside it: a project name the file system just takes leaves no room for those, and the
-    // project's part of the name gives way.
+    // project's part of the name gives way. One put there by hand under the whole name is still the project's.
     constexpr qsizetype longestName = 255 - 8;
-    return stem.left(slash + 1) + textfile::fittingfilename(stem.mid(slash + 1), suffix, longestName);
+    const QString fitted = stem.left(slash + 1) + textfile::fittingfilename(stem.mid(slash + 1), suffix, longestName);
+    const QString whole = stem + suffix;
+    return fitted != whole && QFileInfo(whole).isFile() ? whole : fitted;
 }
 
 QString existingcompanionpath(const QString& projectPath, const QString& suffix)
 {
     const QString path = companionpath(projectPath, suffix);
-    if (path.isEmpty())
-        return {};
-    if (QFileInfo(path).isFile())
-        return path;
-    // One put there by hand under the project's whole name, where the file system takes that.
-    qsizetype slash = -1;
-    const QString whole = projectstem(projectPath, &slash) + suffix;
-    return whole != path && QFileInfo(whole).isFile() ? whole : QString();
+    return path.isEmpty() || !QFileInfo(path).isFile() ? QString() : path;
 }
 
 } // namespace project

@@ -76,6 +76,15 @@ TEST(CompanionPath, ALongProjectNameGivesWayToTheWorkbooksOwnPart)
     // A name that fits keeps all its characters.
     EXPECT_EQ(companionpath(dir.filePath(QString(60, u'岩') + ".txt"), labResultsSuffix()),
               dir.filePath(QString(60, u'岩') + labResultsSuffix()));
+    // A workbook put there by hand under a whole name the file system takes (250 bytes) is the project's.
+    const QString project = dir.filePath(QString(72, u'石') + ".txt");
+    const QString whole = dir.filePath(QString(72, u'石') + labResultsSuffix());
+    EXPECT_EQ(companionpath(project, labResultsSuffix()), dir.filePath(QString(71, u'石') + labResultsSuffix()));
+    QFile byHand(whole);
+    ASSERT_TRUE(byHand.open(QIODevice::WriteOnly)) << byHand.errorString().toStdString();
+    byHand.close();
+    EXPECT_EQ(companionpath(project, labResultsSuffix()), whole);
+    EXPECT_EQ(existingcompanionpath(project, labResultsSuffix()), whole);
 }
 
 // Every document beside a project whose file could be saved is written: beside a name of 70 characters and beside
