@@ -48,6 +48,11 @@ const QString sectionBoreholeMissing = QStringLiteral(
     "如编号输错，请按确定，重新更正！");
 const QString commitFailure = QStringLiteral("提交数据时出错，该部分未能保存，请检查后重试！");
 
+QString lineFormatMessage(const QString& field)
+{
+    return record::BoreholeBlock::lineFormatMessage(field);
+}
+
 QString labelName(const QString& labelLine)
 {
     QString name = record::trimBlanks(labelLine);
@@ -115,7 +120,7 @@ bool settleBoreholePart(Workspace& ws, record::CommitProgress& progress, record:
         // What the index keeps, the sections block and the save write out: it must not break the file.
         if (xLine > 0 && record::BoreholeBlock::breaksLineFormat(document.text(line))) {
             selectLine(editor, document, line);
-            refuseNumber(ws, record::BoreholeBlock::lineFormatMessage(fields[k]), true);
+            refuseNumber(ws, lineFormatMessage(fields[k]), true);
             return false;
         }
         // A value that is no number would be taken for 0 (an elevation even overwritten with "0.00"): refused as
@@ -206,7 +211,7 @@ std::optional<QString> commitoverview(Workspace& ws)
     if (!document.isLine(line))
         line = label;
     if (name.startsWith(QStringLiteral("**")))
-        return refuse(record::BoreholeBlock::lineFormatMessage(entry::overviewfieldnames().first()), line);
+        return refuse(lineFormatMessage(entry::overviewfieldnames().first()), line);
 
     state.gcmc = record::trimBlanks(name);
     const bool dpt = ws.parts && ws.parts->projectkind() == ProjectDocument::dptProjectKind();
@@ -224,7 +229,7 @@ std::optional<QString> commitoverview(Workspace& ws)
         const QStringList& names = entry::overviewfieldnames();
         const QString fieldName = field < names.size() ? names[field] : labelName(document.text(line - 1));
         if (value.startsWith(QStringLiteral("**")))
-            return refuse(record::BoreholeBlock::lineFormatMessage(fieldName), line);
+            return refuse(lineFormatMessage(fieldName), line);
         // The base point's coordinates follow a borehole's coordinate rule.
         if (field + 1 == int(fieldlabels::Overview::BaseX) || field + 1 == int(fieldlabels::Overview::BaseY)) {
             const QString refusal = record::BoreholeBlock::numberRefusal(fieldName, value);
@@ -300,7 +305,7 @@ CommittedSections commitsections(Workspace& ws)
             continue;
         }
         if (record::BoreholeBlock::breaksLineFormat(number)) {
-            return refuse(record::BoreholeBlock::lineFormatMessage(QStringLiteral("工程地质剖面编号")), section.numberLine());
+            return refuse(lineFormatMessage(QStringLiteral("工程地质剖面编号")), section.numberLine());
         }
 
         block += QStringLiteral("---pmt") + crlf + number + crlf;
@@ -320,10 +325,10 @@ CommittedSections commitsections(Workspace& ws)
                 break;
             const QString spacing = record::trimBlanks(layout.text(section, section.spacingLine(k)));
             if (record::BoreholeBlock::breaksLineFormat(borehole)) {
-                return refuse(record::BoreholeBlock::lineFormatMessage(QStringLiteral("钻孔编号")), numberLine);
+                return refuse(lineFormatMessage(QStringLiteral("钻孔编号")), numberLine);
             }
             if (record::BoreholeBlock::breaksLineFormat(spacing)) {
-                return refuse(record::BoreholeBlock::lineFormatMessage(QStringLiteral("钻孔间距")), section.spacingLine(k));
+                return refuse(lineFormatMessage(QStringLiteral("钻孔间距")), section.spacingLine(k));
             }
 
             // The save keeps a section's borehole only under its part-list spelling: write it so, and count a

@@ -24,11 +24,6 @@ QString freeDocumentPath(const QString& folder, const DocumentName& name)
     }
 }
 
-QString freeDocumentPath(const QString& folder, const QString& baseName)
-{
-    return freeDocumentPath(folder, DocumentName{QString(), baseName});
-}
-
 ShownDocument showToUser(WordDocument& document, const QString& folder, const QString& baseName,
                          const QString& wordProgram, const std::function<void(const QString&)>& finish)
 {

@@ -26,7 +26,6 @@ constexpr qsizetype longestDocumentName = 255 - 8;
 // than longestDocumentName loses characters at the end of its shortenable part, whole ones, as many as its own
 // part, numbering and ".docx" need.
 QString freeDocumentPath(const QString& folder, const DocumentName& name);
-QString freeDocumentPath(const QString& folder, const QString& baseName);
 
 struct ShownDocument {
     QString path;      // the file written
