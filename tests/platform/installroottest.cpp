@@ -3,6 +3,7 @@
 #include "testsupport/fulldisk.h"
 #include "testsupport/mountedfolder.h"
 #include "testsupport/testsupport.h"
+#include "testsupport/usersprocess.h"
 
 #include <QDir>
 #include <QFile>
@@ -146,9 +147,25 @@ TEST(InstallRoot, ARootThatCannotBeMadeIsNamedWithItsCause)
                       QStringLiteral("无法建立程序数据文件夹：%1（文件夹不可写入：文件系统是只读的）").arg(root));
         }
     }
+    {
+        // A folder the user may not write to: made in a user's process, for whom its rights hold.
+        const auto readable = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+                              | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
+        const QString locked = base.filePath(QStringLiteral("锁住"));
+        ASSERT_TRUE(QDir().mkpath(locked));
+        ASSERT_TRUE(QFile::setPermissions(locked, readable & ~QFile::WriteOwner));
+        ASSERT_TRUE(QFile::setPermissions(base.path(), readable) && QFile::setPermissions(seedDir.path(), readable));
+        const QString root = locked + QStringLiteral("/MIRT");
+        qputenv("MIRT_ROOT", QFile::encodeName(root));
+        const QByteArray told = inAUsersProcess([&] {
+            QString error;
+            return installroot::ensure(seedDir.path(), &error) ? QByteArray("made") : error.toUtf8();
+        });
+        EXPECT_EQ(QString::fromUtf8(told), QStringLiteral("无法建立程序数据文件夹：%1（文件夹不可写入）").arg(root));
+    }
     // Nothing is left beside the roots that were not made.
     EXPECT_EQ(QDir(base.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
-              QStringList({QStringLiteral("只读"), QStringLiteral("文件"), QStringLiteral("满")}));
+              QStringList({QStringLiteral("只读"), QStringLiteral("文件"), QStringLiteral("满"), QStringLiteral("锁住")}));
     if (hadRoot)
         qputenv("MIRT_ROOT", oldRoot);
     else

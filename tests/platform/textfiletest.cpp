@@ -4,6 +4,7 @@
 #include "testsupport/fulldisk.h"
 #include "testsupport/mountedfolder.h"
 #include "testsupport/testsupport.h"
+#include "testsupport/usersprocess.h"
 
 #include <QDir>
 #include <QFile>
@@ -509,41 +510,6 @@ TEST(TextFile, EveryFailureReasonIsGivenInChinese)
     EXPECT_EQ(textfile::systemreason(qt_error_string(ENOSPC)), QStringLiteral("磁盘空间不足"));
     EXPECT_EQ(textfile::systemreason(QStringLiteral("Some words")), QStringLiteral("系统未能完成文件操作"));
     EXPECT_TRUE(textfile::systemreason(EPROTO).startsWith(QStringLiteral("系统错误")));
-}
-
-// What `body` returns, run in a process of its own as a user without root's rights, real and effective alike (as
-// Qt asks the system whether a file may be written for the real user). Empty when the child could not say.
-QByteArray inAUsersProcess(const std::function<QByteArray()>& body)
-{
-    int channel[2];
-    if (::pipe(channel) != 0)
-        return {};
-    const pid_t child = fork();
-    if (child < 0)
-        return {};
-    if (child == 0) {
-        ::close(channel[0]);
-        if (geteuid() == 0 && (setresgid(65534, 65534, 65534) != 0 || setresuid(65534, 65534, 65534) != 0))
-            _exit(1);
-        const QByteArray said = body();
-        for (qsizetype at = 0; at < said.size();) {
-            const ssize_t n = ::write(channel[1], said.constData() + at, size_t(said.size() - at));
-            if (n <= 0)
-                _exit(1);
-            at += n;
-        }
-        _exit(0);
-    }
-    ::close(channel[1]);
-    QByteArray said;
-    char buffer[4096];
-    for (ssize_t n; (n = ::read(channel[0], buffer, sizeof buffer)) > 0;)
-        said.append(buffer, n);
-    ::close(channel[0]);
-    int status = 0;
-    if (waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return {};
-    return said;
 }
 
 // A write that fails names what stands in the way where the user can see it, for every writer that replaces a file:
