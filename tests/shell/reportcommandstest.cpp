@@ -1,4 +1,8 @@
 #include "testsupport/commandprogram.h"
+#include "project/companiondocument.h"
+#include "project/tabletemplates.h"
+#include "report/companionworkbooks.h"
+#include "report/reportcommand.h"
 #include "labstats/progresswindow.h"
 #include "platform/launcher.h"
 #include "platform/office/worddocument.h"
@@ -141,6 +145,27 @@ TEST(ReportCommands, BothReportsAreWrittenBesideTheProjectAndOpened)
 
     const office::WordDocument written(a4);
     EXPECT_EQ(written.bookmarkText(QStringLiteral("封面工程名称")), QStringLiteral("江城市滨江新区第二实验小学教学楼及风雨操场"));
+}
+
+// The save dialog proposes a project name that leaves room for every document written under it: each report's and
+// table's own part, with a numbering of one digit, and each workbook's suffix fit in what it leaves.
+TEST(ReportCommands, EveryDocumentBesideTheProjectFitsTheRoomTheProposedNameLeaves)
+{
+    using report::CompanionWorkbook;
+    using project::TableTemplate;
+    QStringList endings;
+    for (const report::ReportPaper paper : {report::ReportPaper::A4, report::ReportPaper::A3})
+        endings << report::reporttemplatename(paper);
+    for (const TableTemplate table : {TableTemplate::SptStatistics, TableTemplate::HeavyDptStatistics,
+                                      TableTemplate::LabIndexLandscape, TableTemplate::LabIndexPortrait,
+                                      TableTemplate::LayerFeature, TableTemplate::Workload})
+        endings << project::tableTemplateName(table);
+    for (QString& ending : endings)
+        ending = u'—' + ending + QStringLiteral("(2).docx");
+    endings << report::companionSuffix(CompanionWorkbook::LabResults)
+            << report::companionSuffix(CompanionWorkbook::WaterAnalysis);
+    for (const QString& ending : endings)
+        EXPECT_LE(QFile::encodeName(ending).size(), project::companiondocumentending) << ending.toStdString();
 }
 
 // A project named with 70 characters, and one with the longest name its file can be saved under (248 bytes with
