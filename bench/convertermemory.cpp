@@ -74,6 +74,10 @@ int main(int argc, char** argv)
     // The large job's peak, looked at while it runs, and what its converter held when it answered.
     officeconverter::Watch watch;
     const qint64 converter = officeconverter::keptConverterProcess();
+    if (converter <= 0) {
+        std::fprintf(stderr, "no converter kept after the small job\n");
+        return 1;
+    }
     qint64 peakPss = 0;
     qint64 peakRss = 0;
     QObject::connect(&watch, &officeconverter::Watch::running, [&](qint64) {

@@ -456,6 +456,7 @@ public:
             }
             m_ready = true;
             m_readyMemory = memory();
+            m_afterSmallJob = 0;
         }
         if (::send(m_socket, request.constData(), size_t(request.size()), MSG_NOSIGNAL) != request.size()) {
             stop();
@@ -481,9 +482,18 @@ public:
     // watchdog, the suite's launcher and the suite. 0 when nothing runs.
     qint64 memory() const { return m_pid > 0 ? groupMemory(m_pid) : 0; }
 
-    // Whether its memory grew so far past what it held when it had just started that a fresh one should take its
-    // place: a large document leaves the suite holding hundreds of megabytes for the rest of the run.
-    bool outgrown() const { return m_ready && m_readyMemory > 0 && memory() > m_readyMemory + kOutgrown; }
+    // After a job: whether it now holds so much more memory than a small job leaves it holding that a fresh one
+    // should take its place (a large document leaves the suite holding hundreds of megabytes for the rest of the
+    // run). What a small job leaves is what its first job left, unless that job was itself a large one.
+    bool outgrown()
+    {
+        if (!m_ready || m_readyMemory <= 0)
+            return false;
+        const qint64 now = memory();
+        if (m_afterSmallJob == 0)
+            m_afterSmallJob = std::min(now, m_readyMemory + kSmallJob);
+        return now > m_afterSmallJob + kOutgrown;
+    }
 
     qint64 processId() const { return m_pid; }
     // The suite it was started with.
@@ -568,10 +578,13 @@ private:
         return Answer::Done;
     }
 
+    // A small job (the example's report) leaves the suite about 70 MiB above what it held when it became ready.
+    static constexpr qint64 kSmallJob = 128ll << 20;
     static constexpr qint64 kOutgrown = 64ll << 20;
 
     pid_t m_pid = -1;
     qint64 m_readyMemory = 0;
+    qint64 m_afterSmallJob = 0;
     QString m_program;
     int m_socket = -1;
     bool m_ready = false;

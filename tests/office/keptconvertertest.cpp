@@ -339,6 +339,41 @@ TEST(KeptConverter, AJobWhoseSuiteEndsIsRunOnceMoreOnAFreshOne)
     }
 }
 
+// A large job leaves the suite holding far more memory than a small one: a fresh converter takes its place, so that
+// after the next small job the converter holds about what it held after the first.
+TEST(KeptConverter, ALargeJobsMemoryIsGivenBack)
+{
+    if (!haveConverter())
+        GTEST_SKIP() << "no LibreOffice (tools/setup.sh installs it)";
+    const QString large = largeDocument();
+    ASSERT_FALSE(large.isEmpty());
+    officeconverter::stopConverters();
+    QTemporaryDir dir;
+    QString error;
+    const QString small = writeFile(dir.filePath(QStringLiteral("甲.txt")), "甲");
+    const int deadline = patience::scaled(600000);
+    const auto smallJob = [&](const char* folder) {
+        return officeconverter::convert(small, QStringLiteral("pdf"), dir.filePath(QString::fromLatin1(folder)),
+                                        &error, deadline)
+            .has_value();
+    };
+    ASSERT_TRUE(smallJob("1")) << error.toStdString();
+    const qint64 first = officeconverter::keptConverterProcess();
+    const qint64 afterSmall = officeconverter::keptConverterMemory();
+    ASSERT_GT(afterSmall, 0);
+
+    ASSERT_TRUE(officeconverter::convert(large, QStringLiteral("pdf"), dir.filePath(QStringLiteral("2")), &error,
+                                         deadline))
+        << error.toStdString();
+    ASSERT_TRUE(smallJob("3")) << error.toStdString();
+    const qint64 afterNext = officeconverter::keptConverterMemory();
+    EXPECT_NE(officeconverter::keptConverterProcess(), first) << "the converter of the large job was kept";
+    EXPECT_LT(afterNext, afterSmall + (100ll << 20))
+        << afterSmall / (1 << 20) << " MiB after the first small job, " << afterNext / (1 << 20)
+        << " MiB after the small job after the large one";
+    EXPECT_TRUE(groupMembers(first).isEmpty());
+}
+
 // A spreadsheet whose cell calls a Basic function of the document: were its macros run, the function would write a
 // file and the cell would show its result. The converter opens it with macros never run: no file, no result.
 TEST(KeptConverter, ADocumentsMacrosNeverRun)
