@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include <signal.h>
 #include <unistd.h>
 
 namespace {
@@ -83,4 +84,15 @@ QList<qint64> suitesHolding(const std::function<bool(const QString&)>& wanted)
                 suites << process.pid;
         }
     return suites;
+}
+
+void killSuitesHolding(const std::function<bool(const QString&)>& wanted, QSet<qint64>& killed, int most)
+{
+    if (killed.size() >= most)
+        return;
+    for (const qint64 suite : suitesHolding(wanted))
+        if (!killed.contains(suite) && killed.size() < most) {
+            ::kill(pid_t(suite), SIGKILL);
+            killed.insert(suite);
+        }
 }

@@ -4,8 +4,10 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QSet>
 #include <QStringList>
 
+#include <climits>
 #include <functional>
 #include <vector>
 
@@ -32,3 +34,7 @@ QStringList openFiles(qint64 pid);
 // The office suites (soffice.bin) that hold open a file `wanted` accepts: they are reading or laying out that
 // document.
 QList<qint64> suitesHolding(const std::function<bool(const QString&)>& wanted);
+
+// Kills (SIGKILL) the suites that hold open a file `wanted` accepts and are not in `killed` yet, adding them to it,
+// until `killed` holds `most`: called again and again while a job runs, it ends each suite that takes the job up.
+void killSuitesHolding(const std::function<bool(const QString&)>& wanted, QSet<qint64>& killed, int most = INT_MAX);

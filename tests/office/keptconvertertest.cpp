@@ -308,14 +308,9 @@ TEST(KeptConverter, AJobWhoseSuiteEndsIsRunOnceMoreOnAFreshOne)
         QSet<qint64> killed;
         QTimer killer;
         killer.setInterval(20);
+        const QString target = QFileInfo(large).absoluteFilePath();
         QObject::connect(&killer, &QTimer::timeout, [&] {
-            if (killed.size() >= kills)
-                return;
-            for (const qint64 suite : suitesWorkingOn(large))
-                if (!killed.contains(suite)) {
-                    ::kill(pid_t(suite), SIGKILL);
-                    killed.insert(suite);
-                }
+            killSuitesHolding([&](const QString& file) { return file == target; }, killed, kills);
         });
         killer.start();
         const auto made = officeconverter::convert(large, QStringLiteral("pdf"), dir.filePath(QStringLiteral("big")),

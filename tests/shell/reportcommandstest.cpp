@@ -237,11 +237,7 @@ TEST(ReportCommands, AConverterThatEndsDuringThePageNumberStepIsToldPlainly)
     QTimer killer;
     killer.setInterval(20);
     QObject::connect(&killer, &QTimer::timeout, [&] {
-        for (const qint64 suite : suitesHolding([&](const QString& file) { return file.contains(copies); }))
-            if (!killed.contains(suite)) {
-                ::kill(pid_t(suite), SIGKILL);
-                killed.insert(suite);
-            }
+        killSuitesHolding([&](const QString& file) { return file.contains(copies); }, killed);
     });
     killer.start();
     report::numbercontentspages(report);
