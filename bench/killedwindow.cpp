@@ -3,7 +3,7 @@
 // program's main() sets it up to end (runfiles::endOnSignals); the child is sent a signal at a stage of the report,
 // and the office processes and temporary folders of the child left five seconds later are counted, then again after
 // the cleanup the next start runs. A last run kills the suite (soffice.bin) each time it lays the report out and
-// prints what the window says.
+// prints what the window says; another kills it only the first time.
 //   bench_killedwindow
 #include "platform/office/wordtemplates.h"
 #include "platform/officeconverter.h"
@@ -59,9 +59,11 @@ int child(const QString& stage)
     QTimer killer;
     killer.setInterval(20);
     QObject::connect(&killer, &QTimer::timeout, [&] {
-        killSuitesHolding([&](const QString& file) { return file.contains(copies); }, killed);
+        killSuitesHolding([&](const QString& file) { return file.contains(copies); }, killed,
+                          stage == QLatin1String("suitekilledonce") ? 1 : 2);
     });
-    if (stage == QLatin1String("suitekilled"))
+    const bool killing = stage.startsWith(QLatin1String("suitekilled"));
+    if (killing)
         killer.start();
     say(QStringLiteral("reporting"));
     program.item("A4REPORT")->trigger();
@@ -70,8 +72,8 @@ int child(const QString& stage)
     say(QStringLiteral("reported"));
     for (const QString& message : program.dialogs.messages())
         say(QStringLiteral("message: ") + message);
-    if (stage == QLatin1String("suitekilled")) {
-        say(QStringLiteral("suites killed: %1").arg(killed.size()));
+    if (killing) {
+        say(QStringLiteral("suites killed: %1, messages: %2").arg(killed.size()).arg(program.dialogs.messages().size()));
         return 0;
     }
     QEventLoop().exec();
@@ -173,14 +175,18 @@ int main(int argc, char** argv)
     endAt(QStringLiteral("idle"), SIGHUP);
     endAt(QStringLiteral("idle"), SIGINT);
 
-    QProcess suiteKilled;
-    suiteKilled.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    suiteKilled.start(QFile::symLinkTarget(QStringLiteral("/proc/self/exe")),
-                      {QStringLiteral("child"), QStringLiteral("suitekilled")});
-    suiteKilled.waitForFinished(600000);
-    say(QStringLiteral("the suite killed each time it lays the report out:"));
-    for (const QByteArray& line : suiteKilled.readAllStandardOutput().split('\n'))
-        if (line.startsWith("message: ") || line.startsWith("suites killed"))
-            say(QStringLiteral("  ") + QString::fromUtf8(line));
+    for (const char* stage : {"suitekilledonce", "suitekilled"}) {
+        QProcess suiteKilled;
+        suiteKilled.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        suiteKilled.start(QFile::symLinkTarget(QStringLiteral("/proc/self/exe")),
+                          {QStringLiteral("child"), QString::fromLatin1(stage)});
+        suiteKilled.waitForFinished(600000);
+        say(QLatin1String(stage) == QLatin1String("suitekilled")
+                ? QStringLiteral("the suite killed each time it lays the report out:")
+                : QStringLiteral("the suite killed the first time it lays the report out:"));
+        for (const QByteArray& line : suiteKilled.readAllStandardOutput().split('\n'))
+            if (line.startsWith("message: ") || line.startsWith("suites killed"))
+                say(QStringLiteral("  ") + QString::fromUtf8(line));
+    }
     return 0;
 }
