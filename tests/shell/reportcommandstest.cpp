@@ -6,16 +6,21 @@
 #include "labstats/progresswindow.h"
 #include "platform/launcher.h"
 #include "platform/office/worddocument.h"
+#include "platform/officeconverter.h"
+#include "report/reportcommand.h"
 #include "testsupport/mainwindowaccess.h"
 #include "testsupport/mountedfolder.h"
 #include "testsupport/recordinglauncher.h"
 #include "testsupport/patience.h"
+#include "testsupport/processtable.h"
 #include "testsupport/scripteddialogs.h"
 #include "testsupport/standinconverter.h"
 #include "testsupport/testsupport.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QCoreApplication>
+#include <QSet>
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -29,6 +34,8 @@
 
 #include <functional>
 #include <memory>
+
+#include <signal.h>
 
 namespace reportcommandstest {
 
@@ -299,6 +306,48 @@ TEST(ReportCommands, CancelDuringThePageNumberStepWritesTheReportWithoutNumbers)
     for (const qint64 id : converter.processIds())
         EXPECT_TRUE(QTest::qWaitFor([id] { return processEnded(id); }, deadline))
             << patience::ranOut(QStringLiteral("the converter's process %1").arg(id), deadline).toStdString();
+}
+
+// The suite ends while it lays the report out (killed here each time it has the report's copy open): the step is
+// run once more on a fresh converter, and when that one ends too the message names the report and says what
+// happened, in the program's words: no temporary copy, no name of the suite's internals.
+TEST(ReportCommands, AConverterThatEndsDuringThePageNumberStepIsToldPlainly)
+{
+    if (officeconverter::program().isEmpty())
+        GTEST_SKIP() << "no LibreOffice (tools/setup.sh installs it)";
+    dialogs::ScriptedDialogs answers;
+    QTemporaryDir dir;
+    QByteArray text;
+    for (int line = 0; line < 3000; ++line)
+        text += QStringLiteral("第%1行 粉质黏土 灰黄色 可塑\n").arg(line).toUtf8();
+    {
+        QFile file(dir.filePath(QStringLiteral("report.txt")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    }
+    QString error;
+    const auto docx = officeconverter::convert(dir.filePath(QStringLiteral("report.txt")),
+                                               QStringLiteral("docx:MS Word 2007 XML"), dir.path(), &error,
+                                               patience::scaled(600000));
+    ASSERT_TRUE(docx) << error.toStdString();
+    const QString report = dir.filePath(QStringLiteral("甲工程勘察报告.docx"));
+    ASSERT_TRUE(QFile::rename(*docx, report));
+
+    const QString copies = QStringLiteral("/mirt-contents-%1-").arg(QCoreApplication::applicationPid());
+    QSet<qint64> killed;
+    QTimer killer;
+    killer.setInterval(20);
+    QObject::connect(&killer, &QTimer::timeout, [&] {
+        killSuitesHolding([&](const QString& file) { return file.contains(copies); }, killed);
+    });
+    killer.start();
+    report::numbercontentspages(report);
+    killer.stop();
+
+    EXPECT_EQ(killed.size(), 2);
+    EXPECT_EQ(answers.messages(),
+              QStringList{QStringLiteral("目录页码未能编排，勘察报告“甲工程勘察报告.docx”的目录未标页码：排版时文档转换程序"
+                                         "（LibreOffice）意外退出，重新启动后再试一次仍未完成。")});
 }
 
 } // namespace
