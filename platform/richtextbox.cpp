@@ -874,6 +874,22 @@ void RichTextBox::resumeLayout()
         m_view->ensureCursorVisible();
 }
 
+void RichTextBox::viewShown()
+{
+    // A selection is held only while the layout runs (holdsSelection).
+    if (!m_holding || m_layoutPaused) {
+        resumeLayout();
+        return;
+    }
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (m_view && m_view->isVisible())
+                handOverSelection();
+        },
+        Qt::QueuedConnection);
+}
+
 bool RichTextBox::setTextRtf(const QByteArray& data, QString* error)
 {
     EditScope scope(*this);

@@ -292,6 +292,10 @@ private:
     // it, the layout starts from the top and goes as far as the view shows and the caret stands. The selection held
     // meanwhile goes to the view then too.
     void resumeLayout();
+    // The view was shown: the layout resumes, and the selection held goes to the view once the events waiting have
+    // been handled (before its first paint), unless it has been hidden again by then: the program shows the view
+    // for a moment in the middle of a command (a commit), and its caret is then seen by nobody.
+    void viewShown();
     // Keeps the kept lines through an edit of the document (Qt positions): only the lines of the blocks the edit
     // touched are read again, the later ones move.
     void onContentsChange(int qtPosition, int charsRemoved, int charsAdded);

@@ -464,6 +464,7 @@ TEST_F(RichTextEditWindow, ASelectionPlacedWhileHiddenWaitsForTheViewAndLaysNoth
     EXPECT_EQ(laidOutBlocks(*box.document()), laidOut) << "reading the selection laid the page out";
 
     box.setVisible(true);
+    QCoreApplication::processEvents();
     EXPECT_EQ(view->textCursor().selectedText(), farText);
     EXPECT_GT(view->verticalScrollBar()->value(), scrolled);
     EXPECT_GT(view->cursorRect().bottom(), 0);
@@ -477,7 +478,21 @@ TEST_F(RichTextEditWindow, ASelectionPlacedWhileHiddenWaitsForTheViewAndLaysNoth
     EXPECT_EQ(box.selStart(), 3);
     EXPECT_EQ(box.text().left(4), QStringLiteral("粉质X褐"));
     box.setVisible(true);
+    QCoreApplication::processEvents();
     EXPECT_EQ(view->textCursor().position(), 3);
+
+    // Shown for a moment in the middle of a command, hidden again before any event is handled: nobody saw a caret,
+    // and the view keeps its own.
+    box.setVisible(false);
+    box.select(box.find(QStringLiteral("第300层")), 4);
+    box.setVisible(true);
+    box.setVisible(false);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view->textCursor().position(), 3);
+    EXPECT_EQ(box.selText(), QStringLiteral("第300层").left(4));
+    box.setVisible(true);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view->textCursor().selectedText(), QStringLiteral("第300层").left(4));
 }
 
 } // namespace richtextedittest
