@@ -77,6 +77,15 @@ protected:
         dialogs.clear();
     }
 
+    // The example open in the window on the screen, the borehole `number` switched to.
+    void openShownOn(const QString& number)
+    {
+        open(QStringLiteral("example-project.txt"));
+        main->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(main.get()));
+        ASSERT_EQ(choose(index(number)), SwitchResult::Switched);
+    }
+
     // The user picks item k of the part selector: what became of the switch.
     SwitchResult choose(int k)
     {
@@ -467,12 +476,9 @@ TEST_F(PartSwitching, OneShotTimersSetTheFieldSelectorAndSwitchThemselvesOff)
 TEST_F(PartSwitching, ShownWindowPaintsTheProgressBarAtThePaceOfAScreenNotAtEveryStep)
 {
     useRealCommit();
-    open(QStringLiteral("example-project.txt"));
-    main->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(main.get()));
+    ASSERT_NO_FATAL_FAILURE(openShownOn(QStringLiteral("ZK2")));
     const int zk2 = index(QStringLiteral("ZK2"));
     const int zk3 = index(QStringLiteral("ZK3"));
-    ASSERT_EQ(choose(zk2), SwitchResult::Switched);
     QCoreApplication::processEvents();
 
     const BarPaints paints(inside(*main).ProgressBar1);
@@ -497,12 +503,8 @@ TEST_F(PartSwitching, ShownWindowPaintsTheProgressBarAtThePaceOfAScreenNotAtEver
 // the page is laid out to place a caret nobody sees.
 TEST_F(PartSwitching, TheCommitOfTheOutgoingPartLeavesTheViewsCaretScrollAndLayoutAlone)
 {
-    open(QStringLiteral("example-project.txt"));
-    main->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(main.get()));
-    const int zk2 = index(QStringLiteral("ZK2"));
+    ASSERT_NO_FATAL_FAILURE(openShownOn(QStringLiteral("ZK2")));
     const int zk3 = index(QStringLiteral("ZK3"));
-    ASSERT_EQ(choose(zk2), SwitchResult::Switched);
 
     RichTextBox& editor = inside(*main).RichTextBox1;
     QTextEdit* view = editor.view();
