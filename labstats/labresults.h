@@ -100,7 +100,7 @@ public:
     // The rows with an identification that none of `samples` is matched to: how many, and the first of them.
     struct UnmatchedRows {
         int count = 0;
-        int row = 0;        // the first, 0 when none
+        int row = 0;            // the first, 0 when none
         QString identification; // the first one's
     };
     UnmatchedRows unmatchedRows(const QList<layerdata::LayerSample>& samples) const;
