@@ -84,6 +84,8 @@ void exercise(office::WordDocument& doc, const QString& out)
         step([&] { doc.addBookmark(QStringLiteral("列%1").arg(t)); });
         step([&] { doc.typeText(QStringLiteral("列")); });
     }
+    // Lists marked for the word processor's line breaks, as every document shown to the user is before it is written.
+    step([&] { doc.allowBreaksAfterListCommas(); });
     step([&] { doc.save(out); });
 }
 

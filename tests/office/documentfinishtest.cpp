@@ -401,26 +401,35 @@ TEST(RowsSetAside, EachPlaceholderIsReplacedByItsRowsWhereverTheWritesAreCut)
     }
 }
 
-// The Latin text of a list's runs is marked with the language LibreOffice breaks after "、" in; the text itself stays
-// as typed, without a hidden character.
+// The Latin text of a list is marked with the language LibreOffice breaks after "、" in, in runs of its own: the
+// rest of a paragraph keeps its language, and the text itself stays as typed, without a hidden character.
 TEST(LineBreaks, AListOfNumbersIsMarkedToBreakAfterItsCommasWithItsTextAsTyped)
 {
     const QString bo = QStringLiteral("bo-CN");
     const struct {
         const char* why;
         const char* paragraphs; // the body's paragraphs, runs written "<r>text</r>"
-        QStringList languages;  // each run's w:lang/@w:val, in order
+        QStringList runs;       // each run's text and w:lang/@w:val, "text|language", in order
     } cases[] = {
-        {"a list in one run", "<p><r>揭示于ZK2、ZK3、ZK5孔</r></p>", {bo}},
-        {"before Chinese a word processor breaks anyway", "<p><r>3、粉土、粉砂</r></p>", {""}},
-        {"letters and digits", "<p><r>Q4al、Q3al</r></p>", {bo}},
-        {"a comma at the end", "<p><r>ZK1、</r></p>", {""}},
-        {"digits alone", "<p><r>1、2</r></p>", {bo}},
-        {"split after a comma", "<p><r>揭示于ZK2、</r><r>ZK3孔</r></p>", {bo, bo}},
-        {"split inside a number", "<p><r>Z</r><r>K2、ZK3</r></p>", {bo, bo}},
-        {"split before a comma", "<p><r>ZK2</r><r>、ZK3</r></p>", {bo, bo}},
-        {"runs beside a list keep their language", "<p><r>钻孔</r><r>ZK2、ZK3</r><r>孔，Q4al</r></p>", {"", bo, ""}},
-        {"a paragraph's end is no list comma's neighbour", "<p><r>见ZK2、</r></p><p><r>ZK3孔</r></p>", {"", ""}},
+        {"a list in one run", "<p><r>揭示于ZK2、ZK3、ZK5孔</r></p>", {"揭示于|", "ZK2、ZK3、ZK5|" + bo, "孔|"}},
+        {"before Chinese a word processor breaks anyway", "<p><r>3、粉土、粉砂</r></p>", {"3、粉土、粉砂|"}},
+        {"letters and digits", "<p><r>Q4al、Q3al</r></p>", {"Q4al、Q3al|" + bo}},
+        {"a comma at the end", "<p><r>ZK1、</r></p>", {"ZK1、|"}},
+        {"digits alone", "<p><r>1、2</r></p>", {"1、2|" + bo}},
+        {"split after a comma", "<p><r>揭示于ZK2、</r><r>ZK3孔</r></p>", {"揭示于|", "ZK2、|" + bo, "ZK3|" + bo, "孔|"}},
+        {"split inside a number", "<p><r>Z</r><r>K2、ZK3</r></p>", {"Z|" + bo, "K2、ZK3|" + bo}},
+        {"split before a comma", "<p><r>ZK2</r><r>、ZK3</r></p>", {"ZK2|" + bo, "、ZK3|" + bo}},
+        {"runs beside a list keep their language", "<p><r>钻孔</r><r>ZK2、ZK3</r><r>孔，Q4al</r></p>",
+         {"钻孔|", "ZK2、ZK3|" + bo, "孔，Q4al|"}},
+        {"a paragraph's end is no list comma's neighbour", "<p><r>见ZK2、</r></p><p><r>ZK3孔</r></p>", {"见ZK2、|", "ZK3孔|"}},
+        // What the engineer typed in the list's run is not the list's.
+        {"Latin text after a list in its run", "<p><r>揭示于ZK2、ZK3孔，Q4al层厚2.5m</r></p>",
+         {"揭示于|", "ZK2、ZK3|" + bo, "孔，Q4al层厚2.5m|"}},
+        {"two lists in one run", "<p><r>ZK1、ZK2孔及ZK5、ZK6孔</r></p>",
+         {"ZK1、ZK2|" + bo, "孔及|", "ZK5、ZK6|" + bo, "孔|"}},
+        {"a comma before Chinese ends the list", "<p><r>ZK1、ZK2、粉土</r></p>", {"ZK1、ZK2|" + bo, "、粉土|"}},
+        {"a tab and a break around a list", "<p><w:r><w:t>见</w:t><w:tab/><w:t>ZK1、ZK2</w:t><w:br/><w:t>孔</w:t></w:r></p>",
+         {"见\t|", "ZK1、ZK2|" + bo, "\n孔|"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
@@ -432,19 +441,23 @@ TEST(LineBreaks, AListOfNumbersIsMarkedToBreakAfterItsCommasWithItsTextAsTyped)
                                     .toStdString();
         pugi::xml_document doc;
         ASSERT_TRUE(doc.load_buffer(xml.data(), xml.size()));
-        const auto texts = [&doc] {
+        const auto paragraphs = [&doc] {
             QStringList out;
-            for (const pugi::xpath_node& t : doc.select_nodes("//w:t"))
-                out << QString::fromUtf8(t.node().child_value());
+            for (const pugi::xpath_node& p : doc.select_nodes("//w:p"))
+                out << paragraphText(p.node());
             return out;
         };
-        const QStringList typed = texts();
+        const QStringList typed = paragraphs();
         allowBreaksAfterListCommas(doc);
-        EXPECT_EQ(texts(), typed);
-        QStringList languages;
-        for (const pugi::xpath_node& r : doc.select_nodes("//w:r"))
-            languages << QString::fromUtf8(r.node().child("w:rPr").child("w:lang").attribute("w:val").value());
-        EXPECT_EQ(languages, c.languages);
+        EXPECT_EQ(paragraphs(), typed);
+        QStringList runs;
+        for (const pugi::xpath_node& r : doc.select_nodes("//w:r")) {
+            QString text;
+            appendText(r.node(), &text);
+            runs << text + u'|'
+                        + QString::fromUtf8(r.node().child("w:rPr").child("w:lang").attribute("w:val").value());
+        }
+        EXPECT_EQ(runs, c.runs);
         // A second pass changes nothing.
         const std::string once = serialise(doc);
         allowBreaksAfterListCommas(doc);

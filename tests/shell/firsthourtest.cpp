@@ -151,6 +151,42 @@ TEST_F(FirstHour, ThePhrasePanelShowsTheCaretsFieldAndNumbersWorkFromTheStart)
     EXPECT_EQ(panel().text(), soils);
 }
 
+// A phrase put in by its number takes the number's place whole and leaves the caret after itself, so the next number
+// typed goes in after it: in the last overview field (基础型式), where Enter has no next field to go on to, as in
+// the others.
+TEST_F(FirstHour, APhraseInsertedByNumberLandsWholeInTheLastOverviewFieldToo)
+{
+    openExample(QStringLiteral("工程概况"));
+    const int label = lines().find(QStringLiteral("基础型式："));
+    ASSERT_GE(label, 0);
+    // Enter in the field before it selects the value, which the number typed then replaces.
+    clickAt(lines().start(label - 1));
+    enter();
+    ASSERT_EQ(lineAt(editor().selStart()), label + 1);
+    const QString first = QStringLiteral("建议采用天然地基上的独立基础。");
+    const QString second = QStringLiteral("建议采用钻孔灌注桩基础。");
+    const struct {
+        const char* number;
+        QStringList values; // the field's lines after the step
+    } steps[] = {
+        {"2", {second, ""}},
+        {"1", {second, first}}, // on the line Enter went on to
+        {"1", {second, first + first}},
+        {"2", {second, first + first + second}},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.number);
+        type(QString::fromLatin1(step.number));
+        enter();
+        const testdoc::TextLines after = lines();
+        EXPECT_EQ(after.lines.mid(label + 1), step.values);
+        // The caret after the phrase, where the next number goes.
+        const int last = label + int(step.values.size());
+        EXPECT_EQ(editor().selStart(), after.start(last) + after.length(last));
+        EXPECT_EQ(editor().selLength(), 0);
+    }
+}
+
 // The operation guide's worked borehole, typed as the guide says it, commits; a depth put in front of the first one
 // with Enter splits the line.
 TEST_F(FirstHour, TheGuidesWorkedBoreholeTypedAsTheGuideSaysCommits)
