@@ -35,6 +35,7 @@ xml_node placeholderOfRowsSetAside(xml_node tbl);
 // The place in the document's list of the rows set aside that `placeholder` stands for.
 size_t rowsSetAsideAt(xml_node placeholder);
 
+// Whether `n` is the placeholder of rows set aside.
 bool isRowsSetAside(xml_node n);
 
 // Rows set aside are out of the reach of every operation: an operation that would read them or step over them
