@@ -124,21 +124,18 @@ QString structureFault(xml_node root, size_t* marks)
 // (kRowsSetAside). In an element that holds elements, where WordprocessingML has no text, a section is dropped.
 void cdataAsText(xml_node root)
 {
-    std::vector<xml_node> sections;
-    for (xml_node n = root;;) {
-        if (n.type() == pugi::node_cdata)
-            sections.push_back(n);
-        if (xml_node child = n.first_child()) {
-            n = child;
-            continue;
+    // pugixml's walk follows the nodes' links without recursion: a template nested however deep is walked.
+    struct Sections : pugi::xml_tree_walker {
+        std::vector<xml_node> found;
+        bool for_each(xml_node& n) override
+        {
+            if (n.type() == pugi::node_cdata)
+                found.push_back(n);
+            return true;
         }
-        while (n != root && !n.next_sibling())
-            n = n.parent();
-        if (n == root)
-            break;
-        n = n.next_sibling();
-    }
-    for (const xml_node section : sections) {
+    } sections;
+    root.traverse(sections);
+    for (const xml_node section : sections.found) {
         xml_node parent = section.parent();
         if (parent.find_child([](xml_node c) { return c.type() == pugi::node_element; })) {
             parent.remove_child(section);
