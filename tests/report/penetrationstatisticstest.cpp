@@ -387,6 +387,46 @@ TEST(PenetrationAppendix, ATemplatesCdataNeverStandsForRows)
     EXPECT_TRUE(written[0] == written[1]);
 }
 
+// A report on a template whose appendix keeps a bookmark in its body row, which becomes the first row of the first
+// layer's merged block: the report is written, its rows finished as typed, the same as when they are finished at the
+// end.
+TEST(PenetrationReport, ABookmarkInTheAppendixsBodyRowEndsNoReport)
+{
+    TemporaryRoot root;
+    ASSERT_TRUE(installroot::ensure(QStringLiteral(MIRT_DATA_SOURCE_DIR)));
+    QTemporaryDir dir;
+    const QString templatePath = changedTemplate(dir, QStringLiteral("marked"), [](std::string& xml) {
+        const size_t mark = xml.find("附表2各土层标贯测试成果汇总表分层号");
+        ASSERT_NE(mark, std::string::npos);
+        const size_t row = xml.find("<w:tr>", mark);
+        const size_t paragraphEnd = xml.find("</w:pPr></w:p>", row);
+        ASSERT_NE(paragraphEnd, std::string::npos);
+        xml.insert(paragraphEnd + 8, "<w:bookmarkStart w:id=\"900\" w:name=\"首行\"/><w:bookmarkEnd w:id=\"900\"/>");
+    });
+    dialogs::ScriptedDialogs dialogs;
+    ReportInput input;
+    input.alltext = textfile::read(reporttest::examplesDir() + "/example-project.txt").value_or(QString());
+    ASSERT_FALSE(input.alltext.isEmpty());
+    input.date = QDate(2024, 3, 20);
+    std::string written[2];
+    for (const bool early : {false, true}) {
+        office::WordDocument document(templatePath);
+        if (early)
+            document.finishRowsEarly(true);
+        ReportState state;
+        ReportRun run(document, input, state);
+        ASSERT_TRUE(writereport(run, reportchapters()));
+        ASSERT_GT(state.sptsummary.layers.value(0).boreholes.size(), 1);
+        document.keepRowBlocksTogether();
+        document.allowBreaksAfterListCommas();
+        const QString path = dir.filePath(QStringLiteral("%1.docx").arg(early));
+        document.save(path);
+        written[early] = writtenDocumentPart(path);
+    }
+    ASSERT_FALSE(written[0].empty());
+    EXPECT_TRUE(written[0] == written[1]);
+}
+
 // The used counts of a layer's appendix rows, read back from the document's cells.
 QStringList usedCounts(const QList<QStringList>& rows, qsizetype first, qsizetype count)
 {
