@@ -22,13 +22,35 @@ namespace office {
 // Rows set aside (WordDocument::setAsideFinishedRows), per table: a placeholder in the table where they stood, the
 // processing instruction <?mirt-rows N?> of its place N in the document's list, which saving replaces with their XML.
 struct RowsSetAside {
-    xml_node placeholder;
     std::vector<std::string> xml; // in pieces of up to a mebibyte
 };
 
+// The name of the placeholder's processing instruction. The document holds no other: a template's processing
+// instructions are dropped when it is read, and its CDATA sections become text.
+inline constexpr const char* kRowsSetAside = "mirt-rows";
+
+// The placeholder of the rows set aside from table `tbl`; none when none are. Looked up in the tree, not kept: a
+// table deleted after its rows were set aside takes its placeholder with it.
+xml_node placeholderOfRowsSetAside(xml_node tbl);
+// The place in the document's list of the rows set aside that `placeholder` stands for.
+size_t rowsSetAsideAt(xml_node placeholder);
+
+// Whether `n` is the placeholder of rows set aside.
+bool isRowsSetAside(xml_node n);
+
+// Rows set aside are out of the reach of every operation: an operation that would read them or step over them
+// throws instead of seeing only the rows still held. `what` says what could not be done.
+[[noreturn]] void refuseRowsSetAside(const char* what);
+// Throws when `n` holds rows set aside (a table's, or those of a table in its cells).
+void requireRowsHeld(xml_node n, const char* what);
+// The row after (dir > 0) or before (dir < 0) row `tr` in its table, none at its end; throws when rows set aside
+// stand between.
+xml_node rowBeside(xml_node tr, int dir, const char* what);
+
 // Hands a main document part's XML on to `out`, each placeholder of rows set aside (<?mirt-rows N?>) replaced by
 // the rows' XML. A placeholder cut over two writes is held back until it is whole. A processing instruction is the
-// only markup after the declaration that begins with "<?": text and attribute values hold "<" escaped.
+// only markup after the declaration that begins with "<?": text and attribute values hold "<" escaped, and the
+// document holds no CDATA section (kRowsSetAside).
 class SplicingWriter : public pugi::xml_writer {
 public:
     SplicingWriter(pugi::xml_writer& out, const std::vector<RowsSetAside>& rows);

@@ -754,6 +754,10 @@ std::vector<pugi::xml_node> keepFinishedBlocks(pugi::xml_node tbl, pugi::xml_nod
         if (!rows.empty() || !row.continuesMerge || tr == firstBody)
             rows.push_back({tr, row, 0});
     }
+    // Rows from `from` that all continue the block begun before it (a bookmark in the block's first row) are no
+    // block of their own: none to keep.
+    if (rows.empty())
+        return {};
     // The blocks' first rows. The last block stays, as rows added after it may still join it; so does the block
     // before it when the last is one row, which keeps with the row before it if the table ends there.
     std::vector<size_t> firsts;

@@ -131,10 +131,14 @@ public:
     // allowBreaksAfterListCommas) before it saves, and to read no table back. Rows set aside are then written as
     // those steps would have left them, the same bytes.
     void finishRowsEarly(bool listCommas);
-    // With finishRowsEarly, the rows of the table the caret stands in that nothing typed after them can change (all
-    // but the last two of its blocks, platform/office/rowblocks.h) are kept together, their list commas allowed to
-    // break, and held as the XML they are written as, out of the reach of every later operation. Without it, or
-    // where the keeping cannot be done early, nothing is done. For a writer that fills a long table block by block.
+    // With finishRowsEarly, the rows of the table the caret stands in that nothing typed after them can change are
+    // kept together, their list commas allowed to break, and held as the XML they are written as, out of the reach
+    // of every later operation: the blocks after the last row holding a bookmark, all but the last block (and the
+    // block before it when the last is one row, platform/office/rowblocks.h). The caret stands in the table's last
+    // row. Without finishRowsEarly, or where the keeping cannot be done early, nothing is done. For a writer that
+    // fills a long table block by block. Once rows are set aside, reading their table back (tableTexts,
+    // verticalMerge, copyTable, paragraphTexts, a bookmark's text over them) or moving or selecting across them
+    // throws DocumentError, never showing part of the table as the whole.
     void setAsideFinishedRows();
 
     // Writes the document as a .docx at `path` (replacing what is there; choosing a free name is the caller's).

@@ -13,6 +13,7 @@
 #include "testsupport/pdfcheck.h"
 
 #include <QRegularExpression>
+#include <functional>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
@@ -399,6 +400,208 @@ TEST(RowsSetAside, EachPlaceholderIsReplacedByItsRowsWhereverTheWritesAreCut)
         splicing.finish();
         EXPECT_EQ(out.out, expected) << "writes of " << piece;
     }
+}
+
+namespace {
+
+// A cell holding `text` between the marks of bookmark `mark`.
+QString markedCell(const QString& text, const QString& mark, int id, const char* merge = nullptr)
+{
+    return cell(QStringLiteral("</w:t></w:r><w:bookmarkStart w:id=\"%1\" w:name=\"%2\"/><w:r><w:t>%3</w:t></w:r>"
+                               "<w:bookmarkEnd w:id=\"%1\"/><w:r><w:t>")
+                    .arg(id)
+                    .arg(mark, text),
+                merge);
+}
+
+QString tableRow(const QString& cells, bool header = false)
+{
+    return (header ? QStringLiteral("<w:tr><w:trPr><w:tblHeader/></w:trPr>") : QStringLiteral("<w:tr>")) + cells
+           + "</w:tr>";
+}
+
+// A table of a header row whose second cell holds bookmark "表头", then rows "r1" … "r<n>" of two cells.
+QString headedTable(int n, const QString& between = QString())
+{
+    QString rows = tableRow(cell("层号") + markedCell("项目", "表头", 90), true);
+    for (int k = 1; k <= n; ++k)
+        rows += tableRow(cell(QStringLiteral("r%1").arg(k)) + cell("值")) + (k == 2 ? between : QString());
+    return "<w:tbl>" + rows + "</w:tbl>";
+}
+
+// The main part of the document of `body`, with `steps` done in it, its rows kept together and saved into `dir`:
+// with its rows finished early when `early`.
+std::string keptAndSaved(const QTemporaryDir& dir, const QString& body, bool early,
+                         const std::function<void(WordDocument&)>& steps)
+{
+    const QString in = dir.filePath(QStringLiteral("in.docx"));
+    docx::write(in, body);
+    WordDocument document(in);
+    if (early)
+        document.finishRowsEarly(false);
+    steps(document);
+    document.keepRowBlocksTogether();
+    const QString out = dir.filePath(QStringLiteral("%1.docx").arg(early));
+    document.save(out);
+    std::vector<PackagePart> parts;
+    QString error;
+    EXPECT_TRUE(readPackage(out, &parts, &error)) << error.toStdString();
+    return documentPart(parts);
+}
+
+} // namespace
+
+// A block whose first row holds a bookmark stays in the document with the rows that continue it: with the caret in
+// its last row, nothing after the bookmark begins a block that could be set aside.
+TEST(RowsSetAside, ABlockOpenedInABookmarkedRowStaysWithItsRows)
+{
+    const QString body = "<w:tbl>" + tableRow(cell("层号") + cell("项目"), true)
+                         + tableRow(markedCell("①", "起", 91, "restart") + cell("个数"))
+                         + tableRow(cell("", "continue") + cell("平均")) + tableRow(cell("", "continue") + cell("标准值"))
+                         + "</w:tbl><w:p/>";
+    QTemporaryDir dir;
+    std::string saved[2];
+    for (const bool early : {false, true})
+        saved[early] = keptAndSaved(dir, body, early, [](WordDocument& document) {
+            document.goToBookmark(QStringLiteral("起"));
+            document.nextCell();
+            document.moveDown(2);
+            EXPECT_EQ(document.caretCellText(), QStringLiteral("标准值"));
+            document.setAsideFinishedRows();
+            EXPECT_EQ(document.tableTexts(0).size(), 4);
+        });
+    EXPECT_FALSE(saved[0].empty());
+    EXPECT_TRUE(saved[0] == saved[1]);
+}
+
+// Rows are set aside only where keeping them now gives what keeping the whole table at the end would: not when the
+// pages differ in height (which of them the table falls on is not known yet), when a table stands in a cell of the
+// rows, or when a header row stands below a body row. Each keeps the whole table in the document.
+TEST(RowsSetAside, TablesThatCannotBeKeptInPartsStayWhole)
+{
+    const QString otherPage = QStringLiteral("<w:p><w:pPr><w:sectPr><w:pgSz w:w=\"11906\" w:h=\"8000\"/>"
+                                             "<w:pgMar w:top=\"1440\" w:bottom=\"1440\"/></w:sectPr></w:pPr></w:p>");
+    const QString nested = "<w:tbl>" + tableRow(cell("内") + cell("表")) + "</w:tbl>";
+    const struct {
+        const char* what;
+        QString body;
+        int rows; // the table's rows, header included
+    } cases[] = {
+        {"the same pages: rows set aside", headedTable(6) + "<w:p/>", -1},
+        {"pages of different heights", headedTable(6) + otherPage + "<w:p/>", 7},
+        {"a table in a cell", headedTable(6, tableRow(cell("r2.5") + "<w:tc>" + nested + "<w:p/></w:tc>")) + "<w:p/>", 8},
+        {"a header row below a body row", headedTable(6, tableRow(cell("层号") + cell("项目"), true)) + "<w:p/>", 8},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        std::string saved[2];
+        for (const bool early : {false, true})
+            saved[early] = keptAndSaved(dir, c.body, early, [&c, early](WordDocument& document) {
+                document.goToBookmark(QStringLiteral("表头"));
+                document.moveDown(c.rows < 0 ? 6 : c.rows - 1);
+                EXPECT_EQ(document.caretCellText(), QStringLiteral("值"));
+                document.setAsideFinishedRows();
+                if (c.rows > 0) {
+                    EXPECT_EQ(document.tableTexts(0).size(), c.rows);
+                } else if (early) {
+                    EXPECT_THROW(document.tableTexts(0), DocumentError);
+                }
+            });
+        EXPECT_FALSE(saved[0].empty());
+        EXPECT_TRUE(saved[0] == saved[1]);
+    }
+}
+
+// Once rows are set aside, what would read them or step over them fails instead of seeing only the rows still held;
+// what stays among the rows held works as before, and the document is written whole.
+TEST(RowsSetAside, NothingReadsOrStepsOverRowsSetAside)
+{
+    const QString body = docx::para(docx::start(80, "全") + docx::run("前")) + headedTable(6)
+                         + docx::para(docx::run("后") + docx::end(80));
+    // Into the last row from the paragraph below the table.
+    const auto toLastRow = [](WordDocument& document) {
+        document.goToEnd();
+        document.moveUp(1);
+    };
+    const struct {
+        const char* what;
+        std::function<void(WordDocument&)> step;
+    } refused[] = {
+        {"the table's texts", [](WordDocument& d) { d.tableTexts(0); }},
+        {"a cell's merge", [](WordDocument& d) { d.verticalMerge(0, 1, 0); }},
+        {"cells by their address", [](WordDocument& d) { d.selectColumnCells(0, 0, 0, 2); }},
+        {"the body's paragraphs", [](WordDocument& d) { d.paragraphTexts(); }},
+        {"a bookmark's text over the table", [](WordDocument& d) { d.bookmarkText(QStringLiteral("全")); }},
+        {"a copy of the table", [toLastRow](WordDocument& d) { toLastRow(d); d.copyTable(); }},
+        {"the next cell from the header", [](WordDocument& d) { d.goToBookmark(QStringLiteral("表头")); d.nextCell(); }},
+        {"a line down from the header", [](WordDocument& d) { d.goToBookmark(QStringLiteral("表头")); d.moveDown(1); }},
+        {"cells down from the header",
+         [](WordDocument& d) { d.goToBookmark(QStringLiteral("表头")); d.moveDown(1, true); }},
+        {"a character right from the header",
+         [](WordDocument& d) { d.goToBookmark(QStringLiteral("表头")); d.moveRightChar(); d.moveRightChar(); }},
+        {"lines up from the last row", [toLastRow](WordDocument& d) { toLastRow(d); d.moveUp(2); }},
+        {"cells up from the last row", [toLastRow](WordDocument& d) { toLastRow(d); d.moveUp(2, true); }},
+    };
+    QTemporaryDir dir;
+    std::string saved[2];
+    for (const bool early : {false, true})
+        saved[early] = keptAndSaved(dir, body, early, [&](WordDocument& document) {
+            toLastRow(document);
+            document.setAsideFinishedRows();
+            for (const auto& r : refused) {
+                SCOPED_TRACE(r.what);
+                if (early)
+                    EXPECT_THROW(r.step(document), DocumentError);
+                else
+                    EXPECT_NO_THROW(r.step(document));
+            }
+            // The rows held: the last, and the one before it, which the last keeps with.
+            toLastRow(document);
+            EXPECT_EQ(document.caretCellText(), QStringLiteral("r6"));
+            document.moveUp(1);
+            EXPECT_EQ(document.caretCellText(), QStringLiteral("r5"));
+            document.moveDown(1, true);
+            document.mergeSelectedCells();
+            toLastRow(document);
+            document.typeText(QStringLiteral("末"));
+        });
+    EXPECT_FALSE(saved[0].empty());
+    EXPECT_TRUE(saved[0] == saved[1]);
+}
+
+// A template's CDATA sections are its text, never markup: one that spells the placeholder of rows set aside, in a
+// paragraph or in the rows themselves, stays the text it was, and the written part is well-formed.
+TEST(RowsSetAside, ATemplatesCdataStandsForNothing)
+{
+    const QString forged = QStringLiteral("<![CDATA[<?mirt-rows 0?>]]>");
+    QString rows = tableRow(cell("层号") + markedCell("项目", "表头", 90), true);
+    for (int k = 1; k <= 6; ++k)
+        rows += tableRow(cell(QStringLiteral("r%1").arg(k)) + cell(forged) + "<w:tc><w:p>" + forged + "</w:p></w:tc>");
+    const QString body = docx::para(QStringLiteral("<w:r><w:t>前") + forged + "后</w:t></w:r>") + "<w:tbl>" + rows
+                         + "</w:tbl><w:p/>";
+    QTemporaryDir dir;
+    std::string saved[2];
+    for (const bool early : {false, true})
+        saved[early] = keptAndSaved(dir, body, early, [](WordDocument& document) {
+            EXPECT_EQ(document.paragraphTexts().value(0), QStringLiteral("前<?mirt-rows 0?>后"));
+            document.goToBookmark(QStringLiteral("表头"));
+            document.moveDown(6);
+            document.setAsideFinishedRows();
+        });
+    for (const bool early : {false, true}) {
+        SCOPED_TRACE(early);
+        pugi::xml_document doc;
+        ASSERT_TRUE(doc.load_buffer(saved[early].data(), saved[early].size()));
+        EXPECT_EQ(doc.select_nodes("//w:tr").size(), size_t(7));
+        QStringList texts;
+        for (const pugi::xpath_node& t : doc.select_nodes("//w:t"))
+            texts << QString::fromUtf8(t.node().child_value());
+        EXPECT_EQ(texts.first(), QStringLiteral("前<?mirt-rows 0?>后"));
+        EXPECT_EQ(texts.filter(QStringLiteral("<?mirt-rows 0?>")).size(), 7);
+        EXPECT_TRUE(texts.filter(QStringLiteral("<w:")).isEmpty());
+    }
+    EXPECT_TRUE(saved[0] == saved[1]);
 }
 
 // The Latin text of a list is marked with the language LibreOffice breaks after "、" in, in runs of its own: the

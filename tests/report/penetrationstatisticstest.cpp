@@ -22,7 +22,9 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
+#include <pugixml.hpp>
 
 namespace penetrationstatisticstest {
 
@@ -213,10 +215,33 @@ std::string writtenDocumentPart(const QString& path)
     return {};
 }
 
+// The report template with its main part changed by `edit`, written into `dir` as `name`.
+QString changedTemplate(const QTemporaryDir& dir, const QString& name, const std::function<void(std::string&)>& edit)
+{
+    std::vector<office::PackagePart> parts;
+    QString error;
+    EXPECT_TRUE(office::readPackage(reporttest::reportTemplate(), &parts, &error)) << error.toStdString();
+    for (office::PackagePart& part : parts)
+        if (part.name == "word/document.xml")
+            edit(part.data);
+    const QString path = dir.filePath(name + QStringLiteral(".docx"));
+    EXPECT_TRUE(office::writePackage(path, parts, &error)) << error.toStdString();
+    return path;
+}
+
+// Every `from` in `text` replaced by `to`.
+void replaceAll(std::string& text, const std::string& from, const std::string& to)
+{
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+}
+
 // A report finishes the rows of its appendix layer by layer as it types them: written, they are the same bytes as
 // the rows of the finished document kept and saved whole, in order, whatever the layers hold: blocks that fit on a
 // page, a block longer than a page (continued in pieces under its label), a row taller than a page (cut), a layer
-// of one row at the end (kept with the row before it), list commas that may break.
+// of one row at the end (kept with the row before it), list commas that may break. And whatever the template holds:
+// a bookmark left in a body row (the rows up to it stay in the document, the first of a block whose other rows
+// follow it among them), pages so small that the pieces of a cut row do not fit on them.
 TEST(PenetrationAppendix, RowsFinishedAsTypedAreWrittenAsTheFinishedDocumentHoldsThem)
 {
     const struct {
@@ -226,6 +251,8 @@ TEST(PenetrationAppendix, RowsFinishedAsTypedAreWrittenAsTheFinishedDocumentHold
         bool listCommas;
         int tallRow; // the layer of a borehole of sixty tests, or -1
         bool finishedEarly; // whether any rows are finished before the document is
+        int markedLayer = -1; // the layer whose last row holds a bookmark, 0 for the first row of the first layer
+        int pageHeight = 0;   // the height of the template's pages in twips, 0 for its own
     } cases[] = {
         {"short layers", {3, 1, 4, 2, 1, 5}, false, false, -1, true},
         {"a layer longer than a page", {2, 1, 45, 3, 1}, false, true, -1, true},
@@ -235,6 +262,12 @@ TEST(PenetrationAppendix, RowsFinishedAsTypedAreWrittenAsTheFinishedDocumentHold
         // The last row keeps with the row before it: the layer before a last layer of one row is never finished
         // early.
         {"two layers, the last of one row", {3, 1}, false, false, -1, false},
+        {"a bookmark in the first row of a block", {3, 2}, false, false, -1, false, 0},
+        {"a bookmark in the first row, more layers", {3, 2, 1, 4, 2}, false, true, 3, true, 0},
+        {"a bookmark in a later layer", {2, 3, 1, 2, 1, 3, 2}, true, true, 4, true, 2},
+        {"a very small page", {2, 3, 1, 2, 1}, false, true, 1, true, -1, 3000},
+        {"a very small page, a bookmark in a body row", {2, 3, 1, 2, 1, 3, 2}, true, true, 4, true, 2, 3000},
+        {"a small page", {2, 3, 1, 2, 1, 3, 2}, false, true, 1, true, -1, 7000},
     };
     QTemporaryDir dir;
     for (const auto& c : cases) {
@@ -252,15 +285,43 @@ TEST(PenetrationAppendix, RowsFinishedAsTypedAreWrittenAsTheFinishedDocumentHold
                 }
             summary.layers << layer;
         }
+        const QString templatePath =
+            c.pageHeight == 0 ? reporttest::reportTemplate()
+                              : changedTemplate(dir, QStringLiteral("pages"), [&c](std::string& xml) {
+                                    replaceAll(xml, "w:h=\"16838\"", "w:h=\"" + std::to_string(c.pageHeight) + "\"");
+                                });
         QString written[2];
-        int rowsHeld[2] = {0, 0};
+        int appendix = -1;
         for (const bool early : {false, true}) {
-            office::WordDocument document(reporttest::reportTemplate());
+            office::WordDocument document(templatePath);
             if (early)
                 document.finishRowsEarly(c.listCommas);
             document.goToBookmark(sptAppendixRows);
-            fillpenetrationappendixtable(document, summary, c.split);
-            rowsHeld[early] = int(document.tableTexts(reporttest::tableHolding(document, QStringLiteral("ZK1"))).size());
+            if (c.markedLayer == 0) {
+                // The first row of the first layer, whose label cell begins the layer's merge.
+                document.nextCell();
+                document.addBookmark(QStringLiteral("首行"));
+                document.goToBookmark(sptAppendixRows);
+            }
+            if (c.markedLayer > 0) {
+                PenetrationSummary before = summary;
+                before.layers = summary.layers.mid(0, c.markedLayer);
+                fillpenetrationappendixtable(document, before, c.split);
+                document.addBookmark(QStringLiteral("留"));
+                PenetrationSummary after = summary;
+                after.layers = summary.layers.mid(c.markedLayer);
+                fillpenetrationappendixtable(document, after, c.split);
+            } else {
+                fillpenetrationappendixtable(document, summary, c.split);
+            }
+            // Rows set aside are no longer held as the document's own: the table is no longer read back.
+            if (!early)
+                appendix = reporttest::tableHolding(document, QStringLiteral("ZK1"));
+            ASSERT_GE(appendix, 0);
+            if (early && c.finishedEarly)
+                EXPECT_THROW(document.tableTexts(appendix), office::DocumentError);
+            else
+                EXPECT_FALSE(document.tableTexts(appendix).isEmpty());
             document.keepRowBlocksTogether();
             if (c.listCommas)
                 document.allowBreaksAfterListCommas();
@@ -270,12 +331,100 @@ TEST(PenetrationAppendix, RowsFinishedAsTypedAreWrittenAsTheFinishedDocumentHold
         const std::string whole = writtenDocumentPart(written[0]);
         ASSERT_FALSE(whole.empty());
         EXPECT_TRUE(whole == writtenDocumentPart(written[1]));
-        // The rows finished early are no longer held as the document's own.
-        if (c.finishedEarly)
-            EXPECT_LT(rowsHeld[1], rowsHeld[0]);
-        else
-            EXPECT_EQ(rowsHeld[1], rowsHeld[0]);
     }
+}
+
+// A template's CDATA section is text, whatever it spells: one that reads as the placeholder of rows set aside, in a
+// paragraph before the appendix and in the appendix's body row, stands for nothing. The report's main part is
+// well-formed, its rows are rows, and it is the same whether its rows were finished early or not.
+TEST(PenetrationAppendix, ATemplatesCdataNeverStandsForRows)
+{
+    QTemporaryDir dir;
+    const std::string forged = "<![CDATA[<?mirt-rows 0?>]]>";
+    const QString templatePath = changedTemplate(dir, QStringLiteral("cdata"), [&forged](std::string& xml) {
+        // In the text of the document's first run, and in each paragraph of the appendix's body row.
+        const size_t text = xml.find("</w:t>");
+        ASSERT_NE(text, std::string::npos);
+        xml.insert(text, forged);
+        const size_t mark = xml.find("附表2各土层标贯测试成果汇总表分层号");
+        ASSERT_NE(mark, std::string::npos);
+        const size_t row = xml.find("<w:tr>", mark);
+        const size_t rowEnd = xml.find("</w:tr>", row);
+        ASSERT_NE(rowEnd, std::string::npos);
+        std::string body = xml.substr(row, rowEnd - row);
+        replaceAll(body, "</w:pPr></w:p>", "</w:pPr>" + forged + "<w:r><w:t>" + forged + "</w:t></w:r></w:p>");
+        xml.replace(row, rowEnd - row, body);
+    });
+    PenetrationSummary summary;
+    for (const int holes : {3, 1, 4, 2, 2}) {
+        summary.layers << layerInBoreholes(holes).layers[0];
+        summary.layers.last().label = QString::number(summary.layers.size());
+    }
+    std::string written[2];
+    for (const bool early : {false, true}) {
+        office::WordDocument document(templatePath);
+        if (early)
+            document.finishRowsEarly(true);
+        document.goToBookmark(sptAppendixRows);
+        fillpenetrationappendixtable(document, summary, false);
+        document.keepRowBlocksTogether();
+        document.allowBreaksAfterListCommas();
+        const QString path = dir.filePath(QStringLiteral("%1.docx").arg(early));
+        document.save(path);
+        written[early] = writtenDocumentPart(path);
+    }
+    for (const std::string& xml : written) {
+        pugi::xml_document doc;
+        ASSERT_TRUE(doc.load_buffer(xml.data(), xml.size()));
+        std::string texts;
+        for (const pugi::xpath_node& t : doc.select_nodes("//w:t"))
+            texts += t.node().child_value();
+        EXPECT_EQ(texts.find("<w:"), std::string::npos);
+        EXPECT_NE(texts.find("<?mirt-rows 0?>"), std::string::npos);
+        // One row per borehole: 3 + 1 + 4 + 2 + 2.
+        EXPECT_EQ(doc.select_nodes("//w:tr[w:tc[3]//w:t[starts-with(., 'ZK')]]").size(), size_t(12));
+    }
+    EXPECT_TRUE(written[0] == written[1]);
+}
+
+// A report on a template whose appendix keeps a bookmark in its body row, which becomes the first row of the first
+// layer's merged block: the report is written, its rows finished as typed, the same as when they are finished at the
+// end.
+TEST(PenetrationReport, ABookmarkInTheAppendixsBodyRowEndsNoReport)
+{
+    TemporaryRoot root;
+    ASSERT_TRUE(installroot::ensure(QStringLiteral(MIRT_DATA_SOURCE_DIR)));
+    QTemporaryDir dir;
+    const QString templatePath = changedTemplate(dir, QStringLiteral("marked"), [](std::string& xml) {
+        const size_t mark = xml.find("附表2各土层标贯测试成果汇总表分层号");
+        ASSERT_NE(mark, std::string::npos);
+        const size_t row = xml.find("<w:tr>", mark);
+        const size_t paragraphEnd = xml.find("</w:pPr></w:p>", row);
+        ASSERT_NE(paragraphEnd, std::string::npos);
+        xml.insert(paragraphEnd + 8, "<w:bookmarkStart w:id=\"900\" w:name=\"首行\"/><w:bookmarkEnd w:id=\"900\"/>");
+    });
+    dialogs::ScriptedDialogs dialogs;
+    ReportInput input;
+    input.alltext = textfile::read(reporttest::examplesDir() + "/example-project.txt").value_or(QString());
+    ASSERT_FALSE(input.alltext.isEmpty());
+    input.date = QDate(2024, 3, 20);
+    std::string written[2];
+    for (const bool early : {false, true}) {
+        office::WordDocument document(templatePath);
+        if (early)
+            document.finishRowsEarly(true);
+        ReportState state;
+        ReportRun run(document, input, state);
+        ASSERT_TRUE(writereport(run, reportchapters()));
+        ASSERT_GT(state.sptsummary.layers.value(0).boreholes.size(), 1);
+        document.keepRowBlocksTogether();
+        document.allowBreaksAfterListCommas();
+        const QString path = dir.filePath(QStringLiteral("%1.docx").arg(early));
+        document.save(path);
+        written[early] = writtenDocumentPart(path);
+    }
+    ASSERT_FALSE(written[0].empty());
+    EXPECT_TRUE(written[0] == written[1]);
 }
 
 // The used counts of a layer's appendix rows, read back from the document's cells.
