@@ -2,6 +2,7 @@
 #include "platform/dialogs.h"
 #include "platform/installroot.h"
 #include "platform/qttranslations.h"
+#include "platform/runfiles.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -15,6 +16,10 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Pellimor"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/pellimor.svg")));
     dialogs::setApplicationTitle(QStringLiteral("Pellimor"));
+    // Its previews keep the same converter MIRT keeps: ended by a signal it stops it and removes its folders, and
+    // what a run killed outright left behind goes now.
+    runfiles::endOnSignals();
+    runfiles::removeLeftoversOfEndedRuns();
 
     QString error;
     if (!installroot::ensure(installroot::seedFolder(), &error))

@@ -23,13 +23,13 @@ using namespace project;
 namespace {
 
 // The program of the build tree, started offscreen on the current data root.
-void startProgram(QProcess& program)
+void startProgram(QProcess& program, const QString& path = QStringLiteral(MIRT_PROGRAM))
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     program.setProcessEnvironment(environment);
     program.setProcessChannelMode(QProcess::MergedChannels);
-    program.start(QStringLiteral(MIRT_PROGRAM), {});
+    program.start(path, {});
     ASSERT_TRUE(program.waitForStarted());
 }
 
@@ -129,6 +129,31 @@ TEST(RunningCopy, ASignalEndsTheProgramAfterItRemovedItsTemporaryFolders)
         QDir(temporary.filePath(leftover)).removeRecursively();
         QDir(temporary.filePath(own)).removeRecursively();
     }
+}
+
+// Pellimor keeps the same converter for its previews, and ends at a signal as MIRT does.
+TEST(RunningCopy, PellimorEndedBySignalRemovesItsTemporaryFoldersToo)
+{
+    TemporaryRoot root;
+    QProcess ended;
+    ended.start(QStringLiteral("/bin/true"));
+    ASSERT_TRUE(ended.waitForFinished());
+    const QDir temporary(QDir::tempPath());
+    const QString leftover = QStringLiteral("mirt-office-profile-%1-Lft0v3").arg(ended.processId());
+    ASSERT_TRUE(temporary.mkpath(leftover));
+
+    QProcess running;
+    startProgram(running, QStringLiteral(PELLIMOR_PROGRAM));
+    // Its start removes what the ended run left: then its signal handling is in place.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !temporary.exists(leftover); }, 60000)) << running.readAll().toStdString();
+    const QString own = QStringLiteral("mirt-office-profile-%1-0wnJ0b").arg(running.processId());
+    ASSERT_TRUE(temporary.mkpath(own));
+    ::kill(pid_t(running.processId()), SIGTERM);
+    ASSERT_TRUE(running.waitForFinished(30000)) << "Pellimor did not end at the signal";
+    EXPECT_EQ(running.exitStatus(), QProcess::CrashExit) << "it did not end by the signal";
+    EXPECT_FALSE(temporary.exists(own)) << "Pellimor left its temporary folder";
+    QDir(temporary.filePath(own)).removeRecursively();
+    QDir(temporary.filePath(leftover)).removeRecursively();
 }
 
 } // namespace runningcopytest
