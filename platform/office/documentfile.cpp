@@ -258,6 +258,28 @@ size_t SplicingWriter::splice(std::string_view text, bool last)
     return keep;
 }
 
+void WordDocument::Impl::setRowsAside(xml_node tbl, const std::vector<xml_node>& rows)
+{
+    auto aside = std::find_if(rowsSetAside.begin(), rowsSetAside.end(),
+                              [&tbl](const RowsSetAside& set) { return set.placeholder.parent() == tbl; });
+    if (aside == rowsSetAside.end()) {
+        xml_node placeholder = tbl.insert_child_before(pugi::node_pi, rows.front());
+        placeholder.set_name("mirt-rows");
+        placeholder.set_value(std::to_string(rowsSetAside.size()).c_str());
+        rowsSetAside.push_back({placeholder, {}});
+        aside = rowsSetAside.end() - 1;
+    }
+    PieceWriter xml(aside->xml);
+    for (const xml_node row : rows) {
+        if (finishListCommas)
+            office::allowBreaksAfterListCommas(row);
+        row.print(xml, "", pugi::format_raw, pugi::encoding_utf8);
+    }
+    aside->xml.back().shrink_to_fit(); // held until the document is saved: without the slack of its growth
+    for (const xml_node row : rows)
+        tbl.remove_child(row);
+}
+
 void WordDocument::keepRowBlocksTogether()
 try {
     d->rowsChanged();
@@ -323,24 +345,56 @@ try {
         tbl, from, *d->pageHeight, d->textBoxes ? TablePlaces::TextBoxesToo : TablePlaces::BlocksOnly);
     if (rows.empty())
         return;
-    if (aside == d->rowsSetAside.end()) {
-        xml_node placeholder = tbl.insert_child_before(pugi::node_pi, rows.front());
-        placeholder.set_name("mirt-rows");
-        placeholder.set_value(std::to_string(d->rowsSetAside.size()).c_str());
-        d->rowsSetAside.push_back({placeholder, {}});
-        aside = d->rowsSetAside.end() - 1;
-    } else if (aside->placeholder.next_sibling() != rows.front()) {
+    if (aside != d->rowsSetAside.end() && aside->placeholder.next_sibling() != rows.front())
         return; // cannot be: the rows set aside before and these must stand together
+    d->setRowsAside(tbl, rows);
+} catch (...) {
+    rethrowAsDocumentError();
+}
+
+void WordDocument::setAsideTableRows()
+try {
+    if (!d->finishEarly || d->wholeTables || d->kind != Impl::Kind::Text)
+        return;
+    const xml_node tbl = ancestor(d->a.parent, "w:tbl");
+    if (!tbl || ancestor(tbl.parent(), "w:tbl") || ancestor(d->b.parent, "w:tbl") != tbl)
+        return;
+    // The caret goes to the paragraph after the table, which must be there: none is made for it.
+    xml_node after = tbl.next_sibling();
+    while (isMarker(after))
+        after = after.next_sibling();
+    if (!is(after, "w:p"))
+        return;
+    // Every body row goes, so none may hold a bookmark (a header row may: it stays), and they stand together right
+    // after the rows set aside before, where they are written.
+    const auto isBody = [](xml_node n) { return is(n, "w:tr") && !n.child("w:trPr").child("w:tblHeader"); };
+    xml_node firstBody = tbl.child("w:tr");
+    while (firstBody && !isBody(firstBody))
+        firstBody = firstBody.next_sibling("w:tr");
+    const auto setAside = std::find_if(d->rowsSetAside.begin(), d->rowsSetAside.end(),
+                                       [&tbl](const RowsSetAside& rows) { return rows.placeholder.parent() == tbl; });
+    if (!firstBody || (setAside != d->rowsSetAside.end() && setAside->placeholder.next_sibling() != firstBody))
+        return;
+    for (const xml_node mark : d->marks().all) {
+        xml_node row = mark;
+        while (row && row.parent() != tbl)
+            row = row.parent();
+        if (isBody(row))
+            return;
     }
-    PieceWriter xml(aside->xml);
-    for (const xml_node row : rows) {
-        if (d->finishListCommas)
-            office::allowBreaksAfterListCommas(row);
-        row.print(xml, "", pugi::format_raw, pugi::encoding_utf8);
+    if (!d->pagesRead) {
+        d->pageHeight = uniformPageHeight(d->doc);
+        d->pagesRead = true;
     }
-    aside->xml.back().shrink_to_fit(); // held until the document is saved: without the slack of its growth
-    for (const xml_node row : rows)
-        tbl.remove_child(row);
+    if (!d->pageHeight)
+        return;
+    d->rowsChanged();
+    const std::vector<xml_node> rows =
+        keepWholeTable(tbl, *d->pageHeight, d->textBoxes ? TablePlaces::TextBoxesToo : TablePlaces::BlocksOnly);
+    if (rows.empty())
+        return;
+    d->setCaret(gapAt(after, 0));
+    d->setRowsAside(tbl, rows);
 } catch (...) {
     rethrowAsDocumentError();
 }

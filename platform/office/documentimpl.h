@@ -62,6 +62,9 @@ struct WordDocument::Impl {
     // The pages' text height for the rows set aside (uniformPageHeight), read at the first rows set aside.
     bool pagesRead = false;
     std::optional<double> pageHeight;
+    // Writes `rows` of `tbl` (standing together, after the rows set aside from it before) into the table's rows set
+    // aside, their list commas allowed to break when the document asks for it, and takes them out of the table.
+    void setRowsAside(xml_node tbl, const std::vector<xml_node>& rows);
 
     enum class Kind { Text, Cells };
     Kind kind = Kind::Text;

@@ -623,7 +623,9 @@ void keepBlocks(std::vector<BodyRow>& rows, double room)
     }
 }
 
-void keepTable(xml_node tbl, TablePlaces places, double pageHeight, TableBlocks blocks, std::vector<xml_node>* tables)
+// The body rows as kept, cut rows as their pieces, go to `kept` when it is given (keeping in layer blocks only).
+void keepTable(xml_node tbl, TablePlaces places, double pageHeight, TableBlocks blocks, std::vector<xml_node>* tables,
+               std::vector<xml_node>* kept = nullptr)
 {
     // The rows, each read once while it is at hand; the header rows, which repeat at the top of every page, take
     // their room from every page.
@@ -689,6 +691,9 @@ void keepTable(xml_node tbl, TablePlaces places, double pageHeight, TableBlocks 
         keepWithNext(rows[rows.size() - 2].tr);
     if (!rows.empty())
         keepWithNothing(rows.back().tr);
+    if (kept)
+        for (const BodyRow& row : rows)
+            kept->push_back(row.tr);
 }
 
 } // namespace
@@ -771,6 +776,29 @@ std::vector<pugi::xml_node> keepFinishedBlocks(pugi::xml_node tbl, pugi::xml_nod
     kept.reserve(rows.size());
     for (const BodyRow& row : rows)
         kept.push_back(row.tr);
+    return kept;
+}
+
+std::vector<pugi::xml_node> keepWholeTable(pugi::xml_node tbl, double pageHeight, TablePlaces places)
+{
+    // Read first, changing nothing: a table in a cell, or a header row below a body row, leaves the table as it is.
+    std::vector<xml_node> nested;
+    bool body = false;
+    for (xml_node c = tbl.first_child(); c; c = c.next_sibling()) {
+        if (!is(c, "w:tr")) {
+            findTables(c, places, &nested);
+            continue;
+        }
+        const RowReading row = readRow(c, places, &nested);
+        const bool header = bool(row.properties.child("w:tblHeader"));
+        if (header && body)
+            return {};
+        body = body || !header;
+    }
+    if (!nested.empty())
+        return {};
+    std::vector<xml_node> kept;
+    keepTable(tbl, places, pageHeight, TableBlocks::MergedRows, &nested, &kept);
     return kept;
 }
 

@@ -47,6 +47,11 @@ std::optional<double> uniformPageHeight(pugi::xml_node root);
 std::vector<pugi::xml_node> keepFinishedBlocks(pugi::xml_node tbl, pugi::xml_node from, double pageHeight,
                                                TablePlaces places);
 
+// The body rows of table `tbl`, a table nothing is added to any more, kept now as keepRowBlocksTogether would keep
+// them on pages of `pageHeight` (uniformPageHeight), in layer blocks: returned in order, a row cut to fit a page as
+// its pieces. None, and nothing done, when a table stands in a cell or a header row stands below a body row.
+std::vector<pugi::xml_node> keepWholeTable(pugi::xml_node tbl, double pageHeight, TablePlaces places);
+
 // Whether serialised XML holds a text box, which may hold a table inside a paragraph.
 bool holdsTextBox(const char* xml, size_t size);
 

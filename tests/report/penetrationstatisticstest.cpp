@@ -15,6 +15,7 @@
 #include "tests/report/expectedpenetration.h"
 #include "tests/report/reportfixtures.h"
 #include "tests/layerdata/projecttext.h"
+#include "testsupport/generatedproject.h"
 #include "testsupport/officecheck.h"
 #include "testsupport/scripteddialogs.h"
 #include "testsupport/testsupport.h"
@@ -275,6 +276,55 @@ TEST(PenetrationAppendix, RowsFinishedAsTypedAreWrittenAsTheFinishedDocumentHold
             EXPECT_LT(rowsHeld[1], rowsHeld[0]);
         else
             EXPECT_EQ(rowsHeld[1], rowsHeld[0]);
+    }
+}
+
+// A report's appendix is finished as it is typed, its last layer too: once the table's last row is typed, none of
+// its body rows is held as the document's own through the rest of the report and its keeping. The report is written
+// as the same report typed and kept whole, its layers merged (a project of many boreholes) or split per borehole.
+TEST(PenetrationAppendix, AReportHoldsNoAppendixRowOnceTheTableIsTyped)
+{
+    TemporaryRoot root; // the parameter files of the in-situ capacities
+    ASSERT_TRUE(installroot::ensure(QStringLiteral(MIRT_DATA_SOURCE_DIR)));
+    QTemporaryDir dir;
+    for (const int boreholes : {40, 6}) {
+        SCOPED_TRACE(boreholes);
+        const QString alltext = generatedProject(boreholes);
+        QString written[2];
+        for (const bool early : {false, true}) {
+            office::WordDocument document(reporttest::reportTemplate());
+            if (early)
+                document.finishRowsEarly(true);
+            ReportState state;
+            ReportInput input;
+            input.alltext = alltext;
+            input.date = QDate(2024, 2, 29);
+            {
+                ReportRun run(document, input, state);
+                ASSERT_TRUE(writereport(run, reportchapters()));
+            }
+            ASSERT_FALSE(state.sptsummary.isEmpty());
+            int appendices = 0;
+            for (int t = 0; t < document.tableCount(); ++t) {
+                const QList<QStringList> rows = document.tableTexts(t);
+                if (!rows.value(0).join(u'|').contains(QStringLiteral("修正后击数")))
+                    continue;
+                ++appendices;
+                // The header row alone, which repeats on every page; typed whole, every borehole's row is there.
+                if (early)
+                    EXPECT_EQ(rows.size(), 1);
+                else
+                    EXPECT_GT(rows.size(), 1);
+            }
+            EXPECT_EQ(appendices, 1);
+            document.keepRowBlocksTogether();
+            document.allowBreaksAfterListCommas();
+            written[early] = dir.filePath(QStringLiteral("%1-%2.docx").arg(boreholes).arg(early));
+            document.save(written[early]);
+        }
+        const std::string whole = writtenDocumentPart(written[0]);
+        ASSERT_FALSE(whole.empty());
+        EXPECT_TRUE(whole == writtenDocumentPart(written[1]));
     }
 }
 
