@@ -282,6 +282,7 @@ void WordDocument::Impl::setRowsAside(xml_node tbl, const std::vector<xml_node>&
 
 void WordDocument::keepRowBlocksTogether()
 try {
+    d->finishHeldTables();
     d->rowsChanged();
     office::keepRowBlocksTogether(d->doc, d->textBoxes ? TablePlaces::TextBoxesToo : TablePlaces::BlocksOnly,
                                   d->wholeTables ? TableBlocks::WholeTables : TableBlocks::MergedRows);
@@ -352,55 +353,153 @@ try {
     rethrowAsDocumentError();
 }
 
-void WordDocument::setAsideTableRows()
-try {
-    if (!d->finishEarly || d->wholeTables || d->kind != Impl::Kind::Text)
-        return;
-    const xml_node tbl = ancestor(d->a.parent, "w:tbl");
-    if (!tbl || ancestor(tbl.parent(), "w:tbl") || ancestor(d->b.parent, "w:tbl") != tbl)
-        return;
-    // The caret goes to the paragraph after the table, which must be there: none is made for it.
+namespace {
+
+bool isBodyRow(xml_node n)
+{
+    return is(n, "w:tr") && !n.child("w:trPr").child("w:tblHeader");
+}
+
+// The paragraph right after table `tbl` (past bookmark marks), where the caret goes once its rows are set aside.
+xml_node paragraphAfter(xml_node tbl)
+{
     xml_node after = tbl.next_sibling();
     while (isMarker(after))
         after = after.next_sibling();
-    if (!is(after, "w:p"))
-        return;
-    // Every body row goes, so none may hold a bookmark (a header row may: it stays), and they stand together right
-    // after the rows set aside before, where they are written.
-    const auto isBody = [](xml_node n) { return is(n, "w:tr") && !n.child("w:trPr").child("w:tblHeader"); };
+    return is(after, "w:p") ? after : xml_node();
+}
+
+} // namespace
+
+xml_node WordDocument::Impl::finishableTable(bool lastRow)
+{
+    if (!finishEarly || wholeTables || kind != Kind::Text)
+        return {};
+    const xml_node tr = ancestor(a.parent, "w:tr");
+    const xml_node tbl = tr.parent();
+    if (!tr || ancestor(b.parent, "w:tr") != tr || (logical && logical.parent() != tr) || ancestor(tbl.parent(), "w:tbl")
+        || (lastRow && tr.next_sibling("w:tr")) || !paragraphAfter(tbl))
+        return {};
+    // The body rows, from the first, are those set aside before (where the placeholder stands), those held, and
+    // those typed after them; none of them may hold a bookmark (a header row may: it stays).
     xml_node firstBody = tbl.child("w:tr");
-    while (firstBody && !isBody(firstBody))
+    while (firstBody && !isBodyRow(firstBody))
         firstBody = firstBody.next_sibling("w:tr");
-    const auto setAside = std::find_if(d->rowsSetAside.begin(), d->rowsSetAside.end(),
-                                       [&tbl](const RowsSetAside& rows) { return rows.placeholder.parent() == tbl; });
-    if (!firstBody || (setAside != d->rowsSetAside.end() && setAside->placeholder.next_sibling() != firstBody))
-        return;
-    for (const xml_node mark : d->marks().all) {
+    const auto aside = std::find_if(rowsSetAside.begin(), rowsSetAside.end(),
+                                    [&tbl](const RowsSetAside& rows) { return rows.placeholder.parent() == tbl; });
+    if (!firstBody || (aside != rowsSetAside.end() && aside->placeholder.next_sibling() != firstBody))
+        return {};
+    for (const xml_node mark : marks().all) {
         xml_node row = mark;
         while (row && row.parent() != tbl)
             row = row.parent();
-        if (isBody(row))
-            return;
+        if (isBodyRow(row))
+            return {};
     }
-    if (!d->pagesRead) {
-        d->pageHeight = uniformPageHeight(d->doc);
-        d->pagesRead = true;
+    if (!pagesRead) {
+        pageHeight = uniformPageHeight(doc);
+        pagesRead = true;
     }
-    if (!d->pageHeight)
-        return;
-    d->rowsChanged();
-    const std::vector<xml_node> rows =
-        keepWholeTable(tbl, *d->pageHeight, d->textBoxes ? TablePlaces::TextBoxesToo : TablePlaces::BlocksOnly);
+    return pageHeight ? tbl : xml_node();
+}
+
+bool WordDocument::Impl::finishTable(xml_node tbl)
+{
+    const auto held = std::find_if(heldRows.begin(), heldRows.end(),
+                                   [&tbl](const HeldRows& rows) { return rows.table == tbl; });
+    const TablePlaces places = textBoxes ? TablePlaces::TextBoxesToo : TablePlaces::BlocksOnly;
+    rowsChanged();
+    std::vector<xml_node> rows;
+    if (held == heldRows.end()) {
+        rows = keepWholeTable(tbl, *pageHeight, places);
+    } else {
+        // The rows typed after those held are whole blocks of their own; the table's end is that of the last two.
+        std::vector<KeptRow> all = std::move(held->rows);
+        double room = held->room;
+        heldRows.erase(held);
+        if (const xml_node from = all.back().tr.next_sibling()) {
+            const std::vector<KeptRow> typed = keepWholeBlocks(tbl, from, *pageHeight, places, &room);
+            if (typed.empty())
+                return false; // what is held stays in the table, to be kept with it
+            all.insert(all.end(), typed.begin(), typed.end());
+        }
+        keepTableEnd({all.end() - std::min<size_t>(all.size(), 2), all.end()}, room);
+        for (const KeptRow& row : all)
+            rows.push_back(row.tr);
+    }
     if (rows.empty())
+        return false;
+    const xml_node caretRow = ancestor(a.parent, "w:tr");
+    if (const xml_node after = paragraphAfter(tbl); after && caretRow.parent() == tbl)
+        setCaret(gapAt(after, 0));
+    setRowsAside(tbl, rows);
+    return true;
+}
+
+void WordDocument::Impl::finishHeldTables()
+{
+    // Each is taken off the list as it is finished, or found unfinishable.
+    while (!heldRows.empty())
+        finishTable(heldRows.back().table);
+}
+
+void WordDocument::setAsideTypedBlocks()
+try {
+    xml_node tbl = d->finishableTable(true);
+    if (!tbl)
         return;
-    d->setCaret(gapAt(after, 0));
-    d->setRowsAside(tbl, rows);
+    const xml_node last = ancestor(d->a.parent, "w:tr");
+    auto held = std::find_if(d->heldRows.begin(), d->heldRows.end(),
+                             [&tbl](const Impl::HeldRows& rows) { return rows.table == tbl; });
+    if (held != d->heldRows.end() && held->rows.back().tr == last)
+        return; // nothing typed since
+    const xml_node from = held != d->heldRows.end() ? held->rows.back().tr.next_sibling() : xml_node();
+    // The next row is made like the last as it stands now, before its keeping: made here and kept as the model
+    // appendRowLike copies.
+    d->rowsChanged();
+    const xml_node fresh = Impl::makeRowLike(tbl, last);
+    const xml_node model = d->doc.append_copy(fresh);
+    tbl.remove_child(fresh);
+    double room = 0;
+    const std::vector<KeptRow> typed = keepWholeBlocks(
+        tbl, from, *d->pageHeight, d->textBoxes ? TablePlaces::TextBoxesToo : TablePlaces::BlocksOnly, &room);
+    if (typed.empty()) {
+        d->doc.remove_child(model);
+        return;
+    }
+    std::vector<KeptRow> all;
+    if (held != d->heldRows.end())
+        all = std::move(held->rows);
+    else
+        held = d->heldRows.insert(d->heldRows.end(), {tbl, {}, 0});
+    all.insert(all.end(), typed.begin(), typed.end());
+    // All but the table's last two rows are finished: only its end may still change those.
+    const size_t staying = std::min<size_t>(all.size(), 2);
+    std::vector<xml_node> finished;
+    for (size_t k = 0; k + staying < all.size(); ++k)
+        finished.push_back(all[k].tr);
+    held->rows.assign(all.end() - staying, all.end());
+    held->room = room;
+    if (!finished.empty())
+        d->setRowsAside(tbl, finished);
+    d->rowModel.row = model;
+    d->rowModel.table = tbl;
+    d->rowModel.made = last;
+} catch (...) {
+    rethrowAsDocumentError();
+}
+
+void WordDocument::setAsideTableRows()
+try {
+    if (const xml_node tbl = d->finishableTable(false))
+        d->finishTable(tbl);
 } catch (...) {
     rethrowAsDocumentError();
 }
 
 void WordDocument::save(const QString& path) const
 try {
+    d->finishHeldTables();
     d->rowsChanged(); // the model row is no part of the document
     std::vector<PackagePart> parts;
     parts.reserve(d->parts.size());

@@ -5,6 +5,7 @@
 // documentfile (opening, checking and saving the package).
 
 #include "platform/office/docxpackage.h"
+#include "platform/office/rowblocks.h"
 #include "platform/office/worddocument.h"
 #include "platform/office/xmlnodes.h"
 
@@ -65,6 +66,25 @@ struct WordDocument::Impl {
     // Writes `rows` of `tbl` (standing together, after the rows set aside from it before) into the table's rows set
     // aside, their list commas allowed to break when the document asks for it, and takes them out of the table.
     void setRowsAside(xml_node tbl, const std::vector<xml_node>& rows);
+    // Rows kept as whole blocks as they were typed (setAsideTypedBlocks) but for what their table's end adds: the
+    // table's last two body rows, still in it until the table is finished (setAsideTableRows, or the keeping or
+    // saving of the document), with the room its rows have on a page.
+    struct HeldRows {
+        xml_node table;
+        std::vector<KeptRow> rows;
+        double room = 0;
+    };
+    std::vector<HeldRows> heldRows;
+    // The table the caret stands in (in its last row when `lastRow`) when its rows may be finished early: typed to
+    // be finished, pages alike, a paragraph after it, its body rows standing together after those set aside from it
+    // before, none holding a bookmark; none otherwise.
+    xml_node finishableTable(bool lastRow);
+    // Keeps the body rows of `tbl` as the finished document keeps them, those held among them with what the table's
+    // end adds, and sets them aside; the caret, when it stood in one of them, goes to the paragraph after the table.
+    // False when they cannot be kept early, and nothing was done.
+    bool finishTable(xml_node tbl);
+    // Finishes every table holding rows held; those that cannot be are left to the keeping of the whole document.
+    void finishHeldTables();
 
     enum class Kind { Text, Cells };
     Kind kind = Kind::Text;

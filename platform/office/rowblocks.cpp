@@ -686,17 +686,25 @@ void keepTable(xml_node tbl, TablePlaces places, double pageHeight, TableBlocks 
     }
 
     keepBlocks(rows, room);
-    // The table's last body row keeps its row before it, when the two fit on a page.
-    if (rows.size() >= 2 && fits(rows[rows.size() - 2].height + rows.back().height))
-        keepWithNext(rows[rows.size() - 2].tr);
-    if (!rows.empty())
-        keepWithNothing(rows.back().tr);
+    std::vector<KeptRow> last;
+    for (size_t k = rows.size() >= 2 ? rows.size() - 2 : 0; k < rows.size(); ++k)
+        last.push_back({rows[k].tr, rows[k].height});
+    keepTableEnd(last, room);
     if (kept)
         for (const BodyRow& row : rows)
             kept->push_back(row.tr);
 }
 
 } // namespace
+
+void keepTableEnd(const std::vector<KeptRow>& last, double room)
+{
+    // The table's last body row keeps its row before it, when the two fit on a page.
+    if (last.size() >= 2 && fitsIn(room, last[last.size() - 2].height + last.back().height))
+        keepWithNext(last[last.size() - 2].tr);
+    if (!last.empty())
+        keepWithNothing(last.back().tr);
+}
 
 bool holdsTextBox(const char* xml, size_t size)
 {
@@ -799,6 +807,48 @@ std::vector<pugi::xml_node> keepWholeTable(pugi::xml_node tbl, double pageHeight
         return {};
     std::vector<xml_node> kept;
     keepTable(tbl, places, pageHeight, TableBlocks::MergedRows, &nested, &kept);
+    return kept;
+}
+
+std::vector<KeptRow> keepWholeBlocks(pugi::xml_node tbl, pugi::xml_node from, double pageHeight, TablePlaces places,
+                                     double* room)
+{
+    // The header rows, as keepTable counts them, all before the first body row.
+    double header = 0;
+    xml_node firstBody;
+    for (xml_node tr = tbl.child("w:tr"); tr; tr = tr.next_sibling("w:tr")) {
+        const bool isHeader = bool(tr.child("w:trPr").child("w:tblHeader"));
+        if (isHeader && firstBody)
+            return {};
+        if (!isHeader && !firstBody)
+            firstBody = tr;
+        if (isHeader && pageHeight > 0)
+            header += rowHeight(tr);
+    }
+    std::vector<BodyRow> rows;
+    std::vector<xml_node> tables;
+    for (xml_node tr = from ? from : firstBody; tr; tr = tr.next_sibling()) {
+        if (const xml_node next = tr.next_sibling())
+            prefetchRow(next);
+        if (!is(tr, "w:tr"))
+            return {};
+        const RowReading row = readRow(tr, places, &tables);
+        if (!tables.empty() || (rows.empty() && row.continuesMerge))
+            return {};
+        rows.push_back({tr, row, 0});
+    }
+    if (rows.empty())
+        return {};
+    *room = bodyRoom(pageHeight, header);
+    // The last row stays the table's last, as rows may be made like it: it is never cut.
+    if (!fitsIn(*room, rowHeight(rows.back().tr)))
+        return {};
+    cutTallRows(rows, *room);
+    keepBlocks(rows, *room);
+    std::vector<KeptRow> kept;
+    kept.reserve(rows.size());
+    for (const BodyRow& row : rows)
+        kept.push_back({row.tr, row.height});
     return kept;
 }
 

@@ -136,6 +136,14 @@ public:
     // break, and held as the XML they are written as, out of the reach of every later operation. Without it, or
     // where the keeping cannot be done early, nothing is done. For a writer that fills a long table block by block.
     void setAsideFinishedRows();
+    // With finishRowsEarly, the body rows of the table the caret stands in, typed in whole layer blocks that no row
+    // typed after them continues (the caret in the last row, where a writer goes on with the next layer), are kept
+    // together as the finished document keeps them, their list commas allowed to break, and set aside, all but the
+    // table's last two rows: those, kept too but for what the table's end adds, stay until the table is finished
+    // (setAsideTableRows, or keepRowBlocksTogether). Rows typed after them are made as they would have been. For a
+    // writer that fills a long table layer by layer: a layer's rows are set aside before the next layer is typed.
+    // Without finishRowsEarly, or where the keeping cannot be done early, nothing is done.
+    void setAsideTypedBlocks();
     // With finishRowsEarly, every body row of the table the caret stands in, a table nothing is typed into any more,
     // kept together as the finished document keeps it, its list commas allowed to break, and held as the XML it is
     // written as; the caret then stands at the start of the paragraph after the table. Without it, or where the

@@ -233,9 +233,9 @@ TEST(PenetrationAppendix, RowsFinishedAsTypedAreWrittenAsTheFinishedDocumentHold
         {"a row taller than a page", {2, 3, 1, 2, 1}, false, false, 1, true},
         {"split per borehole", {3, 1, 5, 2, 1, 2}, true, true, -1, true},
         {"two layers", {3, 2}, false, false, -1, true},
-        // The last row keeps with the row before it: the layer before a last layer of one row is never finished
-        // early.
-        {"two layers, the last of one row", {3, 1}, false, false, -1, false},
+        // The last row keeps with the row before it: of the layer before a last layer of one row, the last row is
+        // held for the table's end, the others are finished early.
+        {"two layers, the last of one row", {3, 1}, false, false, -1, true},
     };
     QTemporaryDir dir;
     for (const auto& c : cases) {
@@ -277,6 +277,40 @@ TEST(PenetrationAppendix, RowsFinishedAsTypedAreWrittenAsTheFinishedDocumentHold
         else
             EXPECT_EQ(rowsHeld[1], rowsHeld[0]);
     }
+}
+
+// A layer's rows are finished before the next layer is typed: typed layer after layer, the table never holds more
+// than the two rows its end may still change, however long the layers (a report of a thousand boreholes holds a
+// thousand rows in a layer). Written, the table is the one typed and kept whole.
+TEST(PenetrationAppendix, ALayersRowsAreFinishedBeforeTheNextLayerIsTyped)
+{
+    const QList<int> holes = {6, 2, 9, 1, 5};
+    QTemporaryDir dir;
+    QString written[2];
+    for (const bool early : {false, true}) {
+        SCOPED_TRACE(early ? "finished early" : "kept whole");
+        office::WordDocument document(reporttest::reportTemplate());
+        if (early)
+            document.finishRowsEarly(false);
+        document.goToBookmark(sptAppendixRows);
+        int typed = 0;
+        for (qsizetype k = 0; k < holes.size(); ++k) {
+            PenetrationSummary layer = layerInBoreholes(holes[k]);
+            layer.layers[0].label = QString::number(k + 1);
+            fillpenetrationappendixtable(document, layer, false);
+            typed += holes[k];
+            const int table = reporttest::tableHolding(document, QStringLiteral("修正后击数"));
+            ASSERT_GE(table, 0);
+            // The header row and the body rows held.
+            EXPECT_EQ(document.tableTexts(table).size(), early ? std::min(typed, 2) + 1 : typed + 1);
+        }
+        document.keepRowBlocksTogether();
+        written[early] = dir.filePath(QStringLiteral("%1.docx").arg(early));
+        document.save(written[early]);
+    }
+    const std::string whole = writtenDocumentPart(written[0]);
+    ASSERT_FALSE(whole.empty());
+    EXPECT_TRUE(whole == writtenDocumentPart(written[1]));
 }
 
 // A report's appendix is finished as it is typed, its last layer too: once the table's last row is typed, none of
