@@ -377,8 +377,8 @@ xml_node WordDocument::Impl::finishableTable(bool lastRow)
         return {};
     const xml_node tr = ancestor(a.parent, "w:tr");
     const xml_node tbl = tr.parent();
-    if (!tr || ancestor(b.parent, "w:tr") != tr || (logical && logical.parent() != tr) || ancestor(tbl.parent(), "w:tbl")
-        || (lastRow && tr.next_sibling("w:tr")) || !paragraphAfter(tbl))
+    if (!tr || ancestor(b.parent, "w:tr") != tr || (logical && logical.parent() != tr)
+        || ancestor(tbl.parent(), "w:tbl") || (lastRow && tr.next_sibling("w:tr")) || !paragraphAfter(tbl))
         return {};
     // The body rows, from the first, are those set aside before (where the placeholder stands), those held, and
     // those typed after them; none of them may hold a bookmark (a header row may: it stays).
@@ -418,9 +418,14 @@ bool WordDocument::Impl::finishTable(xml_node tbl)
         double room = held->room;
         heldRows.erase(held);
         if (const xml_node from = all.back().tr.next_sibling()) {
-            const std::vector<KeptRow> typed = keepWholeBlocks(tbl, from, *pageHeight, places, &room);
-            if (typed.empty())
-                return false; // what is held stays in the table, to be kept with it
+            const std::vector<KeptRow> typed = keepWholeBlocks(tbl, from, *pageHeight, places, false, &room);
+            if (typed.empty()) {
+                // The rows after them are left to the keeping of the whole document; those held are finished.
+                for (const KeptRow& row : all)
+                    rows.push_back(row.tr);
+                setTableRowsAside(tbl, rows);
+                return false;
+            }
             all.insert(all.end(), typed.begin(), typed.end());
         }
         keepTableEnd({all.end() - std::min<size_t>(all.size(), 2), all.end()}, room);
@@ -429,11 +434,17 @@ bool WordDocument::Impl::finishTable(xml_node tbl)
     }
     if (rows.empty())
         return false;
-    const xml_node caretRow = ancestor(a.parent, "w:tr");
-    if (const xml_node after = paragraphAfter(tbl); after && caretRow.parent() == tbl)
-        setCaret(gapAt(after, 0));
-    setRowsAside(tbl, rows);
+    setTableRowsAside(tbl, rows);
     return true;
+}
+
+void WordDocument::Impl::setTableRowsAside(xml_node tbl, const std::vector<xml_node>& rows)
+{
+    const xml_node caretRow = ancestor(a.parent, "w:tr");
+    if (std::find(rows.begin(), rows.end(), caretRow) != rows.end())
+        if (const xml_node after = paragraphAfter(tbl))
+            setCaret(gapAt(after, 0));
+    setRowsAside(tbl, rows);
 }
 
 void WordDocument::Impl::finishHeldTables()
@@ -462,7 +473,7 @@ try {
     tbl.remove_child(fresh);
     double room = 0;
     const std::vector<KeptRow> typed = keepWholeBlocks(
-        tbl, from, *d->pageHeight, d->textBoxes ? TablePlaces::TextBoxesToo : TablePlaces::BlocksOnly, &room);
+        tbl, from, *d->pageHeight, d->textBoxes ? TablePlaces::TextBoxesToo : TablePlaces::BlocksOnly, true, &room);
     if (typed.empty()) {
         d->doc.remove_child(model);
         return;

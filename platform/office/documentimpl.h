@@ -83,6 +83,8 @@ struct WordDocument::Impl {
     // end adds, and sets them aside; the caret, when it stood in one of them, goes to the paragraph after the table.
     // False when they cannot be kept early, and nothing was done.
     bool finishTable(xml_node tbl);
+    // setRowsAside, the caret first going to the paragraph after the table when it stood in one of the rows.
+    void setTableRowsAside(xml_node tbl, const std::vector<xml_node>& rows);
     // Finishes every table holding rows held; those that cannot be are left to the keeping of the whole document.
     void finishHeldTables();
 

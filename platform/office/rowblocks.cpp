@@ -811,7 +811,7 @@ std::vector<pugi::xml_node> keepWholeTable(pugi::xml_node tbl, double pageHeight
 }
 
 std::vector<KeptRow> keepWholeBlocks(pugi::xml_node tbl, pugi::xml_node from, double pageHeight, TablePlaces places,
-                                     double* room)
+                                     bool lastUncut, double* room)
 {
     // The header rows, as keepTable counts them, all before the first body row.
     double header = 0;
@@ -840,8 +840,7 @@ std::vector<KeptRow> keepWholeBlocks(pugi::xml_node tbl, pugi::xml_node from, do
     if (rows.empty())
         return {};
     *room = bodyRoom(pageHeight, header);
-    // The last row stays the table's last, as rows may be made like it: it is never cut.
-    if (!fitsIn(*room, rowHeight(rows.back().tr)))
+    if (lastUncut && !fitsIn(*room, rowHeight(rows.back().tr)))
         return {};
     cutTallRows(rows, *room);
     keepBlocks(rows, *room);

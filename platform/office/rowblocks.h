@@ -63,9 +63,10 @@ struct KeptRow {
 // blocks on pages of `pageHeight` (uniformPageHeight), but for what the table's end adds to its last two rows
 // (keepTableEnd): returned in order, a row cut to fit a page as its pieces, and `room` set to the room the rows have
 // on a page. None, and nothing done, when anything but rows stands among them, a table stands in a cell, a header
-// row below a body row, `from` continues a block, or the last row (which rows may still be made like) would be cut.
+// row below a body row, `from` continues a block, or, when `lastUncut` (rows are still to be made like the last),
+// the last row would be cut.
 std::vector<KeptRow> keepWholeBlocks(pugi::xml_node tbl, pugi::xml_node from, double pageHeight, TablePlaces places,
-                                     double* room);
+                                     bool lastUncut, double* room);
 
 // What a table's end adds to its last body rows `last` (the last two, or its only one), in layer blocks whose rows
 // have `room` on a page: the last keeps with nothing after the table, and the one before it keeps with the last when

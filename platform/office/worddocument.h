@@ -146,9 +146,9 @@ public:
     void setAsideTypedBlocks();
     // With finishRowsEarly, every body row of the table the caret stands in, a table nothing is typed into any more,
     // kept together as the finished document keeps it, its list commas allowed to break, and held as the XML it is
-    // written as; the caret then stands at the start of the paragraph after the table. Without it, or where the
-    // rows cannot all be set aside (a body row holds a bookmark, no paragraph follows the table), nothing is done.
-    // For a writer that has typed a long table's last row.
+    // written as; a caret that stood in them then stands at the start of the paragraph after the table. Without
+    // finishRowsEarly, or where the rows cannot all be set aside (a body row holds a bookmark, no paragraph follows
+    // the table), nothing is done. For a writer that has typed a long table's last row.
     void setAsideTableRows();
 
     // Writes the document as a .docx at `path` (replacing what is there; choosing a free name is the caller's).

@@ -231,6 +231,9 @@ TEST(PenetrationAppendix, RowsFinishedAsTypedAreWrittenAsTheFinishedDocumentHold
         {"short layers", {3, 1, 4, 2, 1, 5}, false, false, -1, true},
         {"a layer longer than a page", {2, 1, 45, 3, 1}, false, true, -1, true},
         {"a row taller than a page", {2, 3, 1, 2, 1}, false, false, 1, true},
+        // A layer's last row is cut only once rows are no longer made like it.
+        {"a layer's last row taller than a page", {2, 1, 3, 1}, false, false, 1, true},
+        {"the table's last row taller than a page", {2, 1}, false, false, 1, false},
         {"split per borehole", {3, 1, 5, 2, 1, 2}, true, true, -1, true},
         {"two layers", {3, 2}, false, false, -1, true},
         // The last row keeps with the row before it: of the layer before a last layer of one row, the last row is
