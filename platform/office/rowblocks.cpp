@@ -695,6 +695,22 @@ void keepTable(xml_node tbl, TablePlaces places, double pageHeight, TableBlocks 
             kept->push_back(row.tr);
 }
 
+// The height of the header rows of `tbl` (0 without a page size) and its first body row; false when a header row
+// stands below a body row.
+bool readHeader(xml_node tbl, double pageHeight, double* header, xml_node* firstBody)
+{
+    for (xml_node tr = tbl.child("w:tr"); tr; tr = tr.next_sibling("w:tr")) {
+        const bool isHeader = bool(tr.child("w:trPr").child("w:tblHeader"));
+        if (isHeader && *firstBody)
+            return false;
+        if (!isHeader && !*firstBody)
+            *firstBody = tr;
+        if (isHeader && pageHeight > 0)
+            *header += rowHeight(tr);
+    }
+    return true;
+}
+
 } // namespace
 
 void keepTableEnd(const std::vector<KeptRow>& last, double room)
@@ -743,15 +759,8 @@ std::vector<pugi::xml_node> keepFinishedBlocks(pugi::xml_node tbl, pugi::xml_nod
     // The header rows before the first body row, as keepTable counts them; no header row may stand after it.
     double header = 0;
     xml_node firstBody;
-    for (xml_node tr = tbl.child("w:tr"); tr; tr = tr.next_sibling("w:tr")) {
-        const bool isHeader = bool(tr.child("w:trPr").child("w:tblHeader"));
-        if (isHeader && firstBody)
-            return {};
-        if (!isHeader && !firstBody)
-            firstBody = tr;
-        if (isHeader && pageHeight > 0)
-            header += rowHeight(tr);
-    }
+    if (!readHeader(tbl, pageHeight, &header, &firstBody))
+        return {};
     // The rows from the first block that begins at `from` or after it (from the first body row without one) to the
     // table's end, nothing but rows; a table in one of them is left to the keeping of the whole document.
     std::vector<BodyRow> rows;
@@ -816,15 +825,8 @@ std::vector<KeptRow> keepWholeBlocks(pugi::xml_node tbl, pugi::xml_node from, do
     // The header rows, as keepTable counts them, all before the first body row.
     double header = 0;
     xml_node firstBody;
-    for (xml_node tr = tbl.child("w:tr"); tr; tr = tr.next_sibling("w:tr")) {
-        const bool isHeader = bool(tr.child("w:trPr").child("w:tblHeader"));
-        if (isHeader && firstBody)
-            return {};
-        if (!isHeader && !firstBody)
-            firstBody = tr;
-        if (isHeader && pageHeight > 0)
-            header += rowHeight(tr);
-    }
+    if (!readHeader(tbl, pageHeight, &header, &firstBody))
+        return {};
     std::vector<BodyRow> rows;
     std::vector<xml_node> tables;
     for (xml_node tr = from ? from : firstBody; tr; tr = tr.next_sibling()) {

@@ -401,6 +401,59 @@ TEST(RowsSetAside, EachPlaceholderIsReplacedByItsRowsWhereverTheWritesAreCut)
     }
 }
 
+// A table nothing is typed into any more has all its body rows set aside at once, written as the document kept
+// whole writes them; where some cannot go (a bookmark in a body row, which must still be found; no paragraph after
+// the table for the caret to go to) or the document is not typed to be finished, the table is left as it is.
+TEST(RowsSetAside, ATableIsSetAsideWholeOrLeftAsItIs)
+{
+    const QString before = QStringLiteral("<w:p><w:r><w:t>前</w:t></w:r></w:p>");
+    const QString after = QStringLiteral("<w:p><w:r><w:t>后</w:t></w:r></w:p>");
+    const QString row = QStringLiteral("<w:tr>%1%2</w:tr>");
+    const QString rows = row.arg(cell("1", "restart"), cell("a")) + row.arg(cell("", ""), cell("b"))
+                         + row.arg(cell("2"), cell("c"));
+    const QString marked = row.arg(cell("1", "restart"), cell("a"))
+                           + row.arg(cell("", ""), QStringLiteral("<w:tc><w:p><w:bookmarkStart w:id=\"9\" "
+                                                                  "w:name=\"m\"/><w:r><w:t>b</w:t></w:r>"
+                                                                  "<w:bookmarkEnd w:id=\"9\"/></w:p></w:tc>"))
+                           + row.arg(cell("2"), cell("c"));
+    const QString page = QStringLiteral("<w:sectPr><w:pgSz w:w=\"11906\" w:h=\"16838\"/></w:sectPr>");
+    const struct {
+        const char* name;
+        QString body;
+        bool early;
+        int rowsLeft;
+    } cases[] = {
+        {"set aside", before + "<w:tbl>" + rows + "</w:tbl>" + after + page, true, 0},
+        {"not typed to be finished", before + "<w:tbl>" + rows + "</w:tbl>" + after + page, false, 3},
+        {"a bookmark in a body row", before + "<w:tbl>" + marked + "</w:tbl>" + after + page, true, 3},
+        {"no paragraph after the table", before + "<w:tbl>" + rows + "</w:tbl>" + page, true, 3},
+    };
+    QTemporaryDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString in = dir.filePath(QStringLiteral("in.docx"));
+        docx::write(in, c.body);
+        const std::string whole = savedKeptTogether(c.body, dir.filePath(QStringLiteral("whole.docx")));
+        WordDocument document(in);
+        if (c.early)
+            document.finishRowsEarly(false);
+        document.goToStart();
+        document.moveDown(3); // the last row's first cell
+        ASSERT_EQ(document.caretCellText(), QStringLiteral("2"));
+        document.setAsideTableRows();
+        EXPECT_EQ(document.tableTexts(0).size(), c.rowsLeft);
+        // The caret stays in its row, or leaves the table with it.
+        EXPECT_EQ(document.caretCellText(), c.rowsLeft == 0 ? QString() : QStringLiteral("2"));
+        document.keepRowBlocksTogether();
+        const QString out = dir.filePath(QStringLiteral("out.docx"));
+        document.save(out);
+        std::vector<PackagePart> parts;
+        QString error;
+        ASSERT_TRUE(readPackage(out, &parts, &error)) << error.toStdString();
+        EXPECT_TRUE(documentPart(parts) == whole);
+    }
+}
+
 // The Latin text of a list's runs is marked with the language LibreOffice breaks after "、" in; the text itself stays
 // as typed, without a hidden character.
 TEST(LineBreaks, AListOfNumbersIsMarkedToBreakAfterItsCommasWithItsTextAsTyped)
