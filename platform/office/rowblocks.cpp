@@ -695,9 +695,11 @@ void keepTable(xml_node tbl, TablePlaces places, double pageHeight, TableBlocks 
             kept->push_back(row.tr);
 }
 
-// The height of the header rows of `tbl` (0 without a page size) and its first body row; false when a header row
-// stands below a body row.
-bool readHeader(xml_node tbl, double pageHeight, double* header, xml_node* firstBody)
+// The height of the header rows of `tbl` (0 without a page size), its first body row, and its rows from `from` (the
+// first body row when null) to its end, each read; false when a header row stands below a body row, or anything but
+// rows or a table in a cell stands among those rows.
+bool readBodyRows(xml_node tbl, xml_node from, double pageHeight, TablePlaces places, double* header,
+                  xml_node* firstBody, std::vector<BodyRow>* rows)
 {
     for (xml_node tr = tbl.child("w:tr"); tr; tr = tr.next_sibling("w:tr")) {
         const bool isHeader = bool(tr.child("w:trPr").child("w:tblHeader"));
@@ -707,6 +709,16 @@ bool readHeader(xml_node tbl, double pageHeight, double* header, xml_node* first
             *firstBody = tr;
         if (isHeader && pageHeight > 0)
             *header += rowHeight(tr);
+    }
+    std::vector<xml_node> tables;
+    for (xml_node tr = from ? from : *firstBody; tr; tr = tr.next_sibling()) {
+        if (const xml_node next = tr.next_sibling())
+            prefetchRow(next);
+        if (!is(tr, "w:tr"))
+            return false;
+        rows->push_back({tr, readRow(tr, places, &tables), 0});
+        if (!tables.empty())
+            return false;
     }
     return true;
 }
@@ -756,26 +768,18 @@ std::optional<double> uniformPageHeight(pugi::xml_node root)
 std::vector<pugi::xml_node> keepFinishedBlocks(pugi::xml_node tbl, pugi::xml_node from, double pageHeight,
                                                TablePlaces places)
 {
-    // The header rows before the first body row, as keepTable counts them; no header row may stand after it.
+    // The header rows before the first body row, as keepTable counts them; no header row may stand after it. The
+    // rows from the first block that begins at `from` or after it (from the first body row without one) to the
+    // table's end, nothing but rows; a table in one of them is left to the keeping of the whole document.
     double header = 0;
     xml_node firstBody;
-    if (!readHeader(tbl, pageHeight, &header, &firstBody))
-        return {};
-    // The rows from the first block that begins at `from` or after it (from the first body row without one) to the
-    // table's end, nothing but rows; a table in one of them is left to the keeping of the whole document.
     std::vector<BodyRow> rows;
-    std::vector<xml_node> tables;
-    for (xml_node tr = from ? from : firstBody; tr; tr = tr.next_sibling()) {
-        if (const xml_node next = tr.next_sibling())
-            prefetchRow(next);
-        if (!is(tr, "w:tr"))
-            return {};
-        const RowReading row = readRow(tr, places, &tables);
-        if (!tables.empty())
-            return {};
-        if (!rows.empty() || !row.continuesMerge || tr == firstBody)
-            rows.push_back({tr, row, 0});
-    }
+    if (!readBodyRows(tbl, from, pageHeight, places, &header, &firstBody, &rows))
+        return {};
+    size_t begin = 0;
+    while (begin < rows.size() && rows[begin].reading.continuesMerge && rows[begin].tr != firstBody)
+        ++begin;
+    rows.erase(rows.begin(), rows.begin() + std::ptrdiff_t(begin));
     // The blocks' first rows. The last block stays, as rows added after it may still join it; so does the block
     // before it when the last is one row, which keeps with the row before it if the table ends there.
     std::vector<size_t> firsts;
@@ -825,21 +829,9 @@ std::vector<KeptRow> keepWholeBlocks(pugi::xml_node tbl, pugi::xml_node from, do
     // The header rows, as keepTable counts them, all before the first body row.
     double header = 0;
     xml_node firstBody;
-    if (!readHeader(tbl, pageHeight, &header, &firstBody))
-        return {};
     std::vector<BodyRow> rows;
-    std::vector<xml_node> tables;
-    for (xml_node tr = from ? from : firstBody; tr; tr = tr.next_sibling()) {
-        if (const xml_node next = tr.next_sibling())
-            prefetchRow(next);
-        if (!is(tr, "w:tr"))
-            return {};
-        const RowReading row = readRow(tr, places, &tables);
-        if (!tables.empty() || (rows.empty() && row.continuesMerge))
-            return {};
-        rows.push_back({tr, row, 0});
-    }
-    if (rows.empty())
+    if (!readBodyRows(tbl, from, pageHeight, places, &header, &firstBody, &rows) || rows.empty()
+        || rows.front().reading.continuesMerge)
         return {};
     *room = bodyRoom(pageHeight, header);
     if (lastUncut && !fitsIn(*room, rowHeight(rows.back().tr)))
