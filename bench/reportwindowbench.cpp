@@ -61,13 +61,18 @@ bool freshConversion(const QString& soffice, const QString& profile, const QStri
     return process.waitForFinished(600000) && process.exitCode() == 0;
 }
 
-// The program started, the desktop LibreOffice taken as installed, its main window shown.
+// The program started, the desktop LibreOffice taken as installed (unless `office` is false), its main window shown.
 struct ShownProgram {
+    explicit ShownProgram(bool office = true)
+        : officeInstalled(office && (programs.installed << QStringLiteral("soffice") << QStringLiteral("libreoffice"),
+                                     true))
+    {
+        program.main().show();
+    }
     launcher::RecordingLauncher programs;
-    bool officeInstalled = (programs.installed << QStringLiteral("soffice") << QStringLiteral("libreoffice"), true);
+    bool officeInstalled;
     launcher::ScopedLauncher scoped{&programs};
     StartedProgram program;
-    ShownProgram() { program.main().show(); }
 };
 
 void BM_SecondReportThroughTheWindow(benchmark::State& state)
@@ -142,11 +147,12 @@ double statusMiB(const char* field)
 // the report ("idle_before_MiB"), its peak over the run ("peak_MiB", VmHWM, the contents' numbering included), and
 // resident idle a few seconds after the report ("idle_after_MiB"). The heap is set up as the program's main() sets
 // it. range(0): the boreholes of a site at the density of a real investigation (bench/realisticsite.h), 0 for the
-// example project. The kept converter numbers the contents, which takes minutes at a thousand boreholes.
+// example project; range(1): 1 when the kept converter numbers the contents (which takes LibreOffice some minutes
+// at a thousand boreholes), 0 for a machine without LibreOffice, where the report is the document as typed.
 void BM_ReportMemoryThroughTheWindow(benchmark::State& state)
 {
     heapreuse::keepFreedMemory();
-    ShownProgram shown;
+    ShownProgram shown(state.range(1) != 0);
     StartedProgram& program = shown.program;
 
     QTemporaryDir projects;
@@ -177,7 +183,14 @@ void BM_ReportMemoryThroughTheWindow(benchmark::State& state)
     state.counters["peak_MiB"] = statusMiB("VmHWM");
     state.counters["messages"] = double(program.dialogs.messages().size());
 }
-BENCHMARK(BM_ReportMemoryThroughTheWindow)->Arg(0)->Arg(200)->Arg(1000)->Iterations(1)->Unit(benchmark::kMillisecond)
+BENCHMARK(BM_ReportMemoryThroughTheWindow)
+    ->ArgNames({"boreholes", "numbered"})
+    ->Args({0, 1})
+    ->Args({200, 1})
+    ->Args({1000, 1})
+    ->Args({1000, 0})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
 } // namespace
