@@ -17,6 +17,8 @@
 // and paints what it paints while it runs (the progress bar, at the pace of a screen); what it leaves to the event
 // loop is not timed, and the floor then also lays out its document at the editor's width as far as the editor's
 // view reaches. The third runs the event loop between the switches, untimed, as it runs between a user's clicks.
+// The fourth is the second set beside the first one's floor, the document built and nothing laid out: switches
+// pressed one after the other, as a user goes through the boreholes, against the least work any switch does.
 #include "core/workspace.h"
 #include "record/boreholeblock.h"
 #include "platform/installroot.h"
@@ -193,7 +195,7 @@ bool readPage(const PageRuns& page, QSize view)
     return !bytes.isEmpty();
 }
 
-enum class Window { Hidden, Shown, ShownAndIdle };
+enum class Window { Hidden, Shown, ShownAndIdle, ShownBesideLayoutFreeFloor };
 
 void switchBetweenTwo(benchmark::State& state, Window window)
 {
@@ -205,7 +207,9 @@ void switchBetweenTwo(benchmark::State& state, Window window)
     }
     if (!shown && p.main->isVisible())
         p.main->hide();
-    const QSize view = shown ? inside(*p.main).editorView->viewport()->size() : QSize();
+    const QSize view = shown && window != Window::ShownBesideLayoutFreeFloor
+                           ? inside(*p.main).editorView->viewport()->size()
+                           : QSize();
     FloorComparison compared;
     for (auto _ : state) {
         // To the borehole that is not open: the benchmark runs this function more than once, each run going on
@@ -278,6 +282,18 @@ void SwitchBetweenTwo60LayerBoreholesShownAfterIdle(benchmark::State& state)
     switchBetweenTwo(state, Window::ShownAndIdle);
 }
 BENCHMARK(SwitchBetweenTwo60LayerBoreholesShownAfterIdle)->Arg(2)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// Shown, one switch after the other, beside the floor that lays nothing out: what a user going through the
+// boreholes waits for, against the least work of a switch.
+void SwitchBetweenTwo60LayerBoreholesBackToBackShown(benchmark::State& state)
+{
+    switchBetweenTwo(state, Window::ShownBesideLayoutFreeFloor);
+}
+BENCHMARK(SwitchBetweenTwo60LayerBoreholesBackToBackShown)
+    ->Arg(2)
+    ->Arg(200)
+    ->Arg(1000)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

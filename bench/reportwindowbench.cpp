@@ -86,17 +86,10 @@ void BM_SecondReportThroughTheWindow(benchmark::State& state)
     StartedProgram& program = shown.program;
 
     QTemporaryDir projects;
-    const QString examples = QStringLiteral(MIRT_DATA_SOURCE_DIR "/../examples/");
-    for (const QString& name : {QStringLiteral("example-project.txt"),
-                               QStringLiteral("example-project—土工试验成果汇总表.xls"),
-                               QStringLiteral("example-project—水质分析成果.xls")}) {
-        QFile::copy(examples + name, projects.filePath(name));
-        QFile::setPermissions(projects.filePath(name), QFile::ReadOwner | QFile::WriteOwner);
+    if (!program.openExample(projects.path())) {
+        state.SkipWithError("the example project could not be copied");
+        return;
     }
-    program.dialogs.answerFile(projects.filePath(QStringLiteral("example-project.txt")));
-    program.item("mnufileopen")->trigger();
-    program.settle();
-    program.dialogs.clear();
 
     // Untimed: the run's first report, and the floor's profile made.
     QString document = reportThroughMenu(program, projects.path());

@@ -1,5 +1,12 @@
 #include "core/keyedtexts.h"
 
+#include "platform/runtimerules.h"
+
+QString KeyedTexts::foldAsRead(const QString& key)
+{
+    return fold(runtime::halfWidth(key));
+}
+
 QString KeyedTexts::fold(const QString& key)
 {
     // Borehole numbers are nearly always ASCII: lowered here without the general case tables, to the same result.

@@ -42,6 +42,10 @@ public:
 
     // The key as compared: lower case.
     static QString fold(const QString& key);
+    // The key as a reader tells keys apart, what a new number is checked against: full-width letters and digits as
+    // the half-width ones they read as (runtime::halfWidth), then folded. The collections keep fold(): a project
+    // that holds "ZK3" and "ＺＫ３" already opens and keeps both.
+    static QString foldAsRead(const QString& key);
 
 private:
     struct Item {

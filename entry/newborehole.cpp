@@ -1,6 +1,7 @@
 #include "entry/newborehole.h"
 
 #include "core/fieldlabels.h"
+#include "core/keyedtexts.h"
 #include "core/partnames.h"
 #include "core/editingservices.h"
 #include "core/editorsurface.h"
@@ -84,11 +85,12 @@ NumberCheck checknumber(const Workspace& ws, const QString& number)
     // A fixed part's name would share that part's cache page, a block name would end the project file for its
     // readers, a path character would leave the cache folder, and a marker line would lose the readers' step.
     if (record::BoreholeBlock::isReservedNumber(number) || record::BoreholeBlock::breaksLineFormat(number))
-        return NumberCheck::Used;
-    const QString lower = number.toLower();
+        return NumberCheck::Reserved;
+    // Numbers are told apart as they read: "ＺＫ３" typed with a Chinese input method is ZK3.
+    const QString read = KeyedTexts::foldAsRead(number);
     constexpr int newBoreholeItem = 2;
     for (int i = ws.services->partcount() - 1; i >= newBoreholeItem; --i)
-        if (ws.services->partname(i).toLower() == lower)
+        if (KeyedTexts::foldAsRead(ws.services->partname(i)) == read)
             return i > newBoreholeItem ? NumberCheck::Used : NumberCheck::Free;
     return NumberCheck::Free;
 }
@@ -245,7 +247,8 @@ RegistrationResult completenewborehole(Workspace& ws)
     case NumberCheck::Missing:
         editor.setVisible(true);
         return answernumberrefusal(ws, dialogs::message(newNumberMissing, dialogs::Buttons::OkCancel));
-    case NumberCheck::Used: {
+    case NumberCheck::Used:
+    case NumberCheck::Reserved: {
         editor.setVisible(true);
         const dialogs::Answer answer = dialogs::message(newNumberUsed, dialogs::Buttons::OkCancel);
         editor.setFocus();

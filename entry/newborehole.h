@@ -52,9 +52,12 @@ std::optional<QString> selectnumberline(RichTextBox& editor);
 // source by, whatever number it carries.
 QString textbesidenumber(const RichTextBox& editor);
 
-enum class NumberCheck { Free, Missing, Used };
-// The number rule. Missing: empty. Used: equal, letter case ignored, to a borehole of the part selector (items from
-// 3 on; the items are searched from the last one down to item 2 and the first equal one decides), or reserved.
+enum class NumberCheck { Free, Missing, Used, Reserved };
+// The number rule. Missing: empty. Used: reading as a borehole of the part selector does (KeyedTexts::foldAsRead:
+// letter case and full-width letters and digits aside; items from 3 on; the items are searched from the last one
+// down to item 2 and the first equal one decides). Reserved: refused whatever the project holds
+// (record::BoreholeBlock::numberReservation says why); a new borehole's entry says it as a number used, a copy
+// with its own reason.
 NumberCheck checknumber(const Workspace& ws, const QString& number);
 
 // The depth list of a borehole document: the lines from the one after the "分层孔深：" label line up to the line

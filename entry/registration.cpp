@@ -6,6 +6,7 @@
 #include "core/editorsurface.h"
 #include "core/workspace.h"
 #include "entry/fieldcontext.h"
+#include "record/boreholeblock.h"
 #include "record/documentlines.h"
 #include "entry/newborehole.h"
 #include "platform/commandlog.h"
@@ -25,6 +26,7 @@ namespace {
 const QString numberMissing = QStringLiteral("钻孔编号未输入！！\r\n按确定，重新输入\r\n按取消，则取消该孔数据！");
 const QString sameNumber = QStringLiteral("请输入新孔号！\r\n按确定，重新输入\r\n按取消，则取消该孔数据！");
 const QString numberUsed = QStringLiteral("输入新孔编号与已有钻孔编号重复！！\r\n按确定，重新输入\r\n");
+const QString retype = QStringLiteral("\r\n按确定，重新输入\r\n");
 const QString cancelCopy = QStringLiteral("按取消，则取消复制！");
 const QString cancelBorehole = QStringLiteral("按取消，则取消该孔数据！");
 const QString layersMissing = QStringLiteral("岩土层未划分！");
@@ -94,10 +96,16 @@ RegistrationResult commitnewborehole(Workspace& ws)
             return RegistrationResult::Discarded;
         };
 
-        switch (checknumber(ws, number)) {
+        const NumberCheck checked = checknumber(ws, number);
+        // A copy's number that no borehole may carry is refused for what it is, not as a number used.
+        if (checked == NumberCheck::Reserved && state.pending.isCopy())
+            return refused(ask(record::BoreholeBlock::numberReservation(number) + retype + cancelCopy),
+                           discarded);
+        switch (checked) {
         case NumberCheck::Missing:
             return refused(ask(numberMissing), discarded);
-        case NumberCheck::Used: {
+        case NumberCheck::Used:
+        case NumberCheck::Reserved: {
             const QString shown = ws.services->partname(ws.state->selectedpart);
             if (number == shown) {
                 // The document carries the number of the borehole the selector shows: a copy still carrying its
@@ -174,6 +182,9 @@ CopyResult copyborehole(Workspace& ws)
             return CopyResult::Pending;
         case NumberCheck::Used:
             refuse(number == source ? copyNumberUnchanged : copyNumberUsed);
+            return CopyResult::Pending;
+        case NumberCheck::Reserved:
+            refuse(record::BoreholeBlock::numberReservation(number));
             return CopyResult::Pending;
         case NumberCheck::Free:
             break;

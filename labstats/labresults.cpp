@@ -105,6 +105,25 @@ std::optional<int> LabResultsSheet::sampleRow(const QString& borehole, const QSt
     return *it;
 }
 
+LabResultsSheet::UnmatchedRows LabResultsSheet::unmatchedRows(const QList<layerdata::LayerSample>& samples) const
+{
+    QSet<int> matched;
+    for (const layerdata::LayerSample& s : samples)
+        if (const std::optional<int> row = sampleRow(s.borehole, s.sample))
+            matched.insert(*row);
+    UnmatchedRows unmatched;
+    for (int row = labFirstDataRow; row <= m_cells.lastRow(); ++row) {
+        const QString id = m_cells.cellText(row, labIdentificationColumn);
+        if (id.isEmpty() || matched.contains(row))
+            continue;
+        if (unmatched.count++ == 0) {
+            unmatched.row = row;
+            unmatched.identification = id;
+        }
+    }
+    return unmatched;
+}
+
 LabIndexSums LabResultsSheet::accumulate(const QList<layerdata::LayerSample>& samples,
                                          LabReadingProgress* progress) const
 {
@@ -123,6 +142,30 @@ LabIndexSums LabResultsSheet::accumulate(const QList<layerdata::LayerSample>& sa
         }
     }
     return sums;
+}
+
+QString unmatchedsamplesnote(const LabResultsSheet& sheet, const layerdata::LayerWalk& walk)
+{
+    QList<layerdata::LayerSample> samples;
+    for (const QString& layer : walk.collectlayernumbers())
+        samples << walk.collectlayersamples(layer).samples;
+    for (const layerdata::LayerSample& s : samples)
+        if (sheet.sampleRow(s.borehole, s.sample))
+            return {};
+    const LabResultsSheet::UnmatchedRows unmatched = sheet.unmatchedRows(samples);
+    if (unmatched.count == 0)
+        return {};
+    QString note = QStringLiteral("土工试验成果汇总表中有%1行的土样编号与本工程钻孔的原状样都对不上，第一个是第%2行的“%3”。")
+                       .arg(unmatched.count)
+                       .arg(unmatched.row)
+                       .arg(unmatched.identification);
+    if (samples.isEmpty())
+        note += QStringLiteral("本工程钻孔中没有原状样。");
+    else
+        note += QStringLiteral("汇总表中的土样编号应写作“钻孔编号-土样编号”，如 ZK1-1，对应钻孔 ZK1 中编号为“ZK1-1”或“1”的"
+                               "原状样；本工程第一个原状样是钻孔 %1 中的“%2”。")
+                    .arg(samples.first().borehole, samples.first().sample);
+    return note;
 }
 
 } // namespace labstats

@@ -97,6 +97,14 @@ public:
     // Whether any row identifies a sample of one of the project's boreholes.
     bool holdsSamples() const { return !m_rows.isEmpty(); }
 
+    // The rows with an identification that none of `samples` is matched to: how many, and the first of them.
+    struct UnmatchedRows {
+        int count = 0;
+        int row = 0;            // the first, 0 when none
+        QString identification; // the first one's
+    };
+    UnmatchedRows unmatchedRows(const QList<layerdata::LayerSample>& samples) const;
+
     // The sums of the fifteen indices over the samples, each sample in list order (a sample listed twice counts
     // twice).
     LabIndexSums accumulate(const QList<layerdata::LayerSample>& samples, LabReadingProgress* progress = nullptr) const;
@@ -108,5 +116,10 @@ private:
     QSet<QString> m_boreholes;
     QHash<QString, int> m_rows; // borehole + U+001F + sample -> first row
 };
+
+// What the user is told when no row of the sheet is matched to an undisturbed sample of the project's layers, so that
+// a table or report of empty statistics does not pass for a result: how many rows matched none, the first one's
+// identification and the form an identification takes. Empty when a row is matched or the sheet holds none.
+QString unmatchedsamplesnote(const LabResultsSheet& sheet, const layerdata::LayerWalk& walk);
 
 } // namespace labstats

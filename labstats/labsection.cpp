@@ -163,8 +163,11 @@ LabSectionResult writelabsection(office::WordDocument& document, const QString& 
     const LabTableResult table = writelabstatisticstable(document, layers, walk, sheet, labels, capacity);
     if (table.blocks == 0) {
         // Nothing typed: the bookmark still spans the untouched section.
-        result.message = QStringLiteral("土工试验成果汇总表中没有本工程原状样的试验数据：%1\n报告中未写入土工试验成果统计。")
+        result.message = QStringLiteral("土工试验成果汇总表中没有本工程原状样的试验数据：%1\n")
                              .arg(QFileInfo(path).fileName());
+        if (const QString unmatched = unmatchedsamplesnote(sheet, walk); !unmatched.isEmpty())
+            result.message += unmatched + u'\n';
+        result.message += QStringLiteral("报告中未写入土工试验成果统计。");
         return withoutSection();
     }
     result.kept = true;

@@ -117,6 +117,9 @@ QString makelabindextable(const project::ProjectSource& source, LabTableLayout l
         cells.emplace(*sheet);
         lab.emplace(*cells, boreholes);
         // A table of zeros and dashes would pass for statistics of samples that were never tested.
+        if (const QString unmatched = unmatchedsamplesnote(*lab, *walk); !unmatched.isEmpty())
+            throw project::DocumentFailure{QStringLiteral("%1\n未生成%2。\n%3")
+                                               .arg(unmatched, name, QDir::toNativeSeparators(workbookPath))};
         if (!lab->holdsSamples())
             throw project::DocumentFailure{QStringLiteral("土工试验成果汇总表中没有本工程钻孔的土样，未生成%1。\n%2")
                                       .arg(name, QDir::toNativeSeparators(workbookPath))};

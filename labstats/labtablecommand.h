@@ -6,7 +6,9 @@
 // is refused ends the command with no document. The project's lab results workbook (beside the project file) is
 // read, the table typed into a new document from the layout's template while the progress window shows how far it
 // has got, and the finished document is written beside the project under a new name and opened in the word
-// processor. A table that cannot be finished says at which layer it stopped and is not shown as finished.
+// processor. A table that cannot be finished says at which layer it stopped and is not shown as finished. A
+// workbook none of whose rows is a sample of the project makes no table of empty statistics: the user is told how
+// many rows matched none, the first of them and the form a sample number takes.
 
 #include "labstats/labtable.h"
 

@@ -1,4 +1,5 @@
 #include "platform/installroot.h"
+#include "platform/textfile.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -7,17 +8,59 @@
 #include <QFileInfo>
 #include <QUuid>
 
+#include <cerrno>
+
 #include <pwd.h>
 #include <unistd.h>
 
 namespace installroot {
 namespace {
 
-bool copyTree(const QString& from, const QString& to, QString* error)
+// Copies one file, saying why it could not be written (a full disk, say) in `reason`.
+bool copyFile(const QString& from, const QString& to, QString* reason)
+{
+    QFile in(from);
+    if (!in.open(QIODevice::ReadOnly)) {
+        *reason = QStringLiteral("无法读取文件：%1").arg(from);
+        return false;
+    }
+    QFile out(to);
+    auto failed = [&] {
+        *reason = textfile::makingreason(QFileInfo(to).absolutePath(), textfile::systemreason(out.errorString()));
+        return false;
+    };
+    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return failed();
+    while (!in.atEnd()) {
+        const QByteArray chunk = in.read(1 << 16);
+        if (in.error() != QFileDevice::NoError) {
+            *reason = QStringLiteral("无法读取文件：%1").arg(from);
+            return false;
+        }
+        // A write the disk took only part of says nothing; the write of the rest says why.
+        for (qsizetype done = 0; done < chunk.size();) {
+            const qint64 written = out.write(chunk.constData() + done, chunk.size() - done);
+            if (written <= 0)
+                return failed();
+            done += written;
+        }
+    }
+    if (!out.flush())
+        return failed();
+    out.close();
+    if (out.error() != QFileDevice::NoError)
+        return failed();
+    // Shipped files may be read-only in the source tree; the user's copies are the user's own.
+    out.setPermissions(in.permissions() | QFileDevice::WriteOwner);
+    return true;
+}
+
+// Copies the tree `from` into the folder `to`, made first. False with the reason (what stands in the way, or the
+// system's reason) in `reason`.
+bool copyTree(const QString& from, const QString& to, QString* reason)
 {
     if (!QDir().mkpath(to)) {
-        if (error)
-            *error = QStringLiteral("无法建立文件夹：%1").arg(to);
+        *reason = textfile::makingreason(to, textfile::systemreason(errno));
         return false;
     }
     const QDir source(from);
@@ -30,17 +73,9 @@ bool copyTree(const QString& from, const QString& to, QString* error)
         if (bookkeeping.contains(entry.fileName()))
             continue;
         const QString target = to + QLatin1Char('/') + entry.fileName();
-        if (entry.isDir()) {
-            if (!copyTree(entry.filePath(), target, error))
-                return false;
-        } else if (!QFile::copy(entry.filePath(), target)) {
-            if (error)
-                *error = QStringLiteral("无法复制文件：%1").arg(entry.filePath());
+        if (entry.isDir() ? !copyTree(entry.filePath(), target, reason)
+                          : !copyFile(entry.filePath(), target, reason))
             return false;
-        } else {
-            // Shipped files may be read-only in the source tree; the user's copies are the user's own.
-            QFile::setPermissions(target, QFile::permissions(target) | QFileDevice::WriteOwner);
-        }
     }
     return true;
 }
@@ -171,19 +206,21 @@ bool ensure(const QString& seed, QString* error)
                 *error = QStringLiteral("找不到程序数据文件夹：%1").arg(seed);
             return false;
         }
-        // Copy beside the root and rename, so an interrupted copy never passes for a complete root.
+        // Copy beside the root and rename, so an interrupted copy never passes for a complete root. The user
+        // knows the root (MIRT_ROOT, or ~/MIRT) and the cause, never the name the copy is made under.
         const QString staging = r + QStringLiteral(".new-") + QUuid::createUuid().toString(QUuid::Id128);
-        if (!copyTree(seed, staging, error)) {
-            QDir(staging).removeRecursively();
-            return false;
-        }
-        QFile::remove(staging + QStringLiteral("/README.md")); // the seed's own description, not program data
-        if (!QDir().rename(staging, r)) {
+        const auto failed = [&](const QString& reason) {
             QDir(staging).removeRecursively();
             if (error)
-                *error = QStringLiteral("无法建立程序数据文件夹：%1").arg(r);
+                *error = QStringLiteral("无法建立程序数据文件夹：%1（%2）").arg(r, reason);
             return false;
-        }
+        };
+        QString reason;
+        if (!copyTree(seed, staging, &reason))
+            return failed(reason);
+        QFile::remove(staging + QStringLiteral("/README.md")); // the seed's own description, not program data
+        if (!QDir().rename(staging, r))
+            return failed(textfile::makingreason(r, textfile::systemreason(errno)));
     } else if (QFileInfo(seed).isDir()) {
         // A root made by an earlier version gains what is shipped since: templates, tables, phrases, documents.
         addMissing(seed, r, true);
@@ -192,7 +229,8 @@ bool ensure(const QString& seed, QString* error)
     const QString cache = path(u"c:\\MIRT\\Quorvane\\gcrtf");
     if (!QDir().mkpath(cache)) {
         if (error)
-            *error = QStringLiteral("无法建立文件夹：%1").arg(cache);
+            *error = QStringLiteral("无法建立文件夹：%1（%2）")
+                         .arg(cache, textfile::makingreason(cache, textfile::systemreason(errno)));
         return false;
     }
     return true;

@@ -1,6 +1,7 @@
 #include "platform/officeconverter.h"
 
 #include "platform/launcher.h"
+#include "platform/runfiles.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -91,11 +92,16 @@ QString cacheFolder()
 
 // The helper that keeps one office process for the whole run. It starts the office suite listening on a private
 // pipe, connects to it and answers one line per request read from its standard input: "ready" once the suite
-// listens ("fail …" when it cannot), then "done" or "error …" for each "<input URL>\t<output URL>\t<filter>\t<options>".
-// Documents are opened hidden, read-only and with macros never run, and closed after each job. At the end of its
-// input (this program ended or let it go) or on SIGTERM/SIGHUP it kills its process group, the suite with it.
+// listens ("fail …" when it cannot), then "done", "error …" or, when the suite itself ended during the job, "gone …"
+// for each "<input URL>\t<output URL>\t<filter>\t<options>". Documents are opened hidden, read-only and with macros
+// never run, and closed after each job. The suite's temporary files go to a folder of the run's own.
+//
+// However the helper ends (the end of its input, a signal, an error of its own, its suite gone, or killed outright)
+// its whole process group ends with it, the suite too: every way out of the script kills the group, and a watchdog
+// process of the group kills it when the helper is gone or the socket's other end (this program) closed, also
+// while the helper waits on a long call to the suite.
 const char* const kServerScript = R"PY(
-import os, signal, subprocess, sys, time
+import os, select, signal, subprocess, sys, time
 
 def quit_all(*_):
     try:
@@ -103,88 +109,141 @@ def quit_all(*_):
     finally:
         os._exit(1)
 
-signal.signal(signal.SIGTERM, quit_all)
-signal.signal(signal.SIGHUP, quit_all)
+for ending in (signal.SIGTERM, signal.SIGHUP, signal.SIGINT):
+    signal.signal(ending, quit_all)
+
+lifeline, held = os.pipe()
+if os.fork() == 0:
+    try:
+        os.close(held)
+        watched = select.poll()
+        watched.register(lifeline, select.POLLIN)
+        watched.register(0, select.POLLRDHUP)
+        hangup = select.POLLRDHUP | select.POLLHUP | select.POLLERR | select.POLLNVAL
+        while not any(fd == lifeline or events & hangup for fd, events in watched.poll()):
+            pass
+    finally:
+        quit_all()
+os.close(lifeline)
 
 def answer(text):
     sys.stdout.write(" ".join(text.split()) + "\n")
     sys.stdout.flush()
 
-try:
-    import uno
-    from com.sun.star.beans import PropertyValue
-    from com.sun.star.connection import NoConnectException
-except Exception as e:
-    answer("fail no-uno " + str(e))
-    sys.exit(3)
-
-soffice, profile, pipe = sys.argv[1:4]
-office = subprocess.Popen(
-    [soffice, "-env:UserInstallation=" + profile, "--headless", "--invisible", "--norestore", "--nologo",
-     "--nodefault", "--nolockcheck", "--accept=pipe,name=" + pipe + ";urp;StarOffice.ComponentContext"],
-    stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-
-local = uno.getComponentContext()
-resolver = local.ServiceManager.createInstanceWithContext("com.sun.star.bridge.UnoUrlResolver", local)
-context = None
-while context is None:
+def serve():
     try:
-        context = resolver.resolve("uno:pipe,name=" + pipe + ";urp;StarOffice.ComponentContext")
-    except NoConnectException:
-        if office.poll() is not None:
-            answer("fail office ended %d" % office.returncode)
-            quit_all()
-        time.sleep(0.05)
-desktop = context.ServiceManager.createInstanceWithContext("com.sun.star.frame.Desktop", context)
-
-def prop(name, value):
-    p = PropertyValue()
-    p.Name = name
-    p.Value = value
-    return p
-
-PDF = [("com.sun.star.text.WebDocument", "writer_web_pdf_Export"),
-       ("com.sun.star.text.GlobalDocument", "writer_globaldocument_pdf_Export"),
-       ("com.sun.star.text.GenericTextDocument", "writer_pdf_Export"),
-       ("com.sun.star.sheet.SpreadsheetDocument", "calc_pdf_Export"),
-       ("com.sun.star.presentation.PresentationDocument", "impress_pdf_Export"),
-       ("com.sun.star.drawing.DrawingDocument", "draw_pdf_Export")]
-
-answer("ready")
-for line in sys.stdin:
-    fields = line.rstrip("\n").split("\t")
-    if len(fields) != 4:
-        answer("error bad request")
-        continue
-    source, target, filter_name, options = fields
-    document = None
-    try:
-        document = desktop.loadComponentFromURL(source, "_blank", 0, (
-            prop("Hidden", True), prop("ReadOnly", True), prop("MacroExecutionMode", 0),
-            prop("UpdateDocMode", 0)))
-        if document is None:
-            raise RuntimeError("the document cannot be read")
-        if not filter_name:
-            filter_name = next((f for s, f in PDF if document.supportsService(s)), "")
-        store = [prop("FilterName", filter_name), prop("Overwrite", True)]
-        if options:
-            store.append(prop("FilterOptions", options))
-        document.storeToURL(target, tuple(store))
-        answer("done")
+        import uno
+        from com.sun.star.beans import PropertyValue
+        from com.sun.star.connection import NoConnectException
+        from com.sun.star.lang import DisposedException
     except Exception as e:
-        answer("error " + type(e).__name__ + ": " + str(getattr(e, "Message", e)))
-        if office.poll() is not None:
-            quit_all()
-    finally:
-        if document is not None:
-            try:
-                document.close(True)
-            except Exception:
+        answer("fail no-uno " + str(e))
+        return
+
+    soffice, profile, pipe, temporary = sys.argv[1:5]
+    os.makedirs(temporary, exist_ok=True)
+    office = subprocess.Popen(
+        [soffice, "-env:UserInstallation=" + profile, "--headless", "--invisible", "--norestore", "--nologo",
+         "--nodefault", "--nolockcheck", "--accept=pipe,name=" + pipe + ";urp;StarOffice.ComponentContext"],
+        stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+        env=dict(os.environ, TMPDIR=temporary))
+
+    local = uno.getComponentContext()
+    resolver = local.ServiceManager.createInstanceWithContext("com.sun.star.bridge.UnoUrlResolver", local)
+    context = None
+    while context is None:
+        try:
+            context = resolver.resolve("uno:pipe,name=" + pipe + ";urp;StarOffice.ComponentContext")
+        except NoConnectException:
+            if office.poll() is not None:
+                answer("fail office ended %d" % office.returncode)
+                return
+            time.sleep(0.05)
+    desktop = context.ServiceManager.createInstanceWithContext("com.sun.star.frame.Desktop", context)
+
+    def prop(name, value):
+        p = PropertyValue()
+        p.Name = name
+        p.Value = value
+        return p
+
+    def suite_gone(failure):
+        if isinstance(failure, DisposedException) or office.poll() is not None:
+            return True
+        try:
+            desktop.getFrames()
+            return False
+        except Exception:
+            return True
+
+    # One request line at a time; nothing (the helper ends) at the end of the input or once the suite ended
+    # between jobs, which is looked at every second.
+    pending = b""
+    def request():
+        nonlocal pending
+        while b"\n" not in pending:
+            readable = select.select([0], [], [], 1)[0]
+            if office.poll() is not None:
+                return None
+            if readable:
+                chunk = os.read(0, 65536)
+                if not chunk:
+                    return None
+                pending += chunk
+        line, _, pending = pending.partition(b"\n")
+        return line.decode("utf-8", "replace")
+
+    PDF = [("com.sun.star.text.WebDocument", "writer_web_pdf_Export"),
+           ("com.sun.star.text.GlobalDocument", "writer_globaldocument_pdf_Export"),
+           ("com.sun.star.text.GenericTextDocument", "writer_pdf_Export"),
+           ("com.sun.star.sheet.SpreadsheetDocument", "calc_pdf_Export"),
+           ("com.sun.star.presentation.PresentationDocument", "impress_pdf_Export"),
+           ("com.sun.star.drawing.DrawingDocument", "draw_pdf_Export")]
+
+    answer("ready")
+    while True:
+        line = request()
+        if line is None:
+            return
+        fields = line.split("\t")
+        if len(fields) != 4:
+            answer("error bad request")
+            continue
+        source, target, filter_name, options = fields
+        document = None
+        try:
+            document = desktop.loadComponentFromURL(source, "_blank", 0, (
+                prop("Hidden", True), prop("ReadOnly", True), prop("MacroExecutionMode", 0),
+                prop("UpdateDocMode", 0)))
+            if document is None:
+                raise RuntimeError("the document cannot be read")
+            if not filter_name:
+                filter_name = next((f for s, f in PDF if document.supportsService(s)), "")
+            store = [prop("FilterName", filter_name), prop("Overwrite", True)]
+            if options:
+                store.append(prop("FilterOptions", options))
+            document.storeToURL(target, tuple(store))
+            answer("done")
+        except Exception as e:
+            said = type(e).__name__ + ": " + str(getattr(e, "Message", e))
+            if suite_gone(e):
+                answer("gone " + said)
+                return
+            answer("error " + said)
+        finally:
+            if document is not None:
                 try:
-                    document.dispose()
+                    document.close(True)
                 except Exception:
-                    pass
-quit_all()
+                    try:
+                        document.dispose()
+                    except Exception:
+                        pass
+
+try:
+    serve()
+finally:
+    quit_all()
 )PY";
 
 // A new profile is given the settings a conversion wants before the suite's first start in it: the suite's own
@@ -226,7 +285,7 @@ public:
     QString folderFor(const QString& soffice)
     {
         if (!m_folder || m_program != soffice) {
-            m_folder = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/mirt-office-profile-XXXXXX"));
+            m_folder = std::make_unique<QTemporaryDir>(runfiles::temporaryFolderTemplate(QStringLiteral("office-profile")));
             m_program = soffice;
             if (!m_folder->isValid())
                 return {};
@@ -252,11 +311,32 @@ QString bridgePython(const QString& soffice)
     return launcher::service().findProgram(QStringLiteral("python3"));
 }
 
+// The proportional set size of the processes of process group `group`, in bytes.
+qint64 groupMemory(pid_t group)
+{
+    qint64 total = 0;
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool number = false;
+        const pid_t pid = pid_t(entry.toLongLong(&number));
+        if (!number || ::getpgid(pid) != group)
+            continue;
+        QFile rollup(QStringLiteral("/proc/%1/smaps_rollup").arg(pid));
+        if (!rollup.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray& line : rollup.readAll().split('\n'))
+            if (line.startsWith("Pss:"))
+                total += line.mid(4).trimmed().split(' ').value(0).toLongLong() * 1024;
+    }
+    return total;
+}
+
 // The one kept converter of this process, and its private profile. The converter is stopped before its profile
 // is removed.
 class KeptConverter {
 public:
-    enum class Answer { Done, Failed, Died, Cancelled, TimedOut };
+    // Died: it ended before it was ready. Lost: it, or the suite it keeps, ended during a job or between jobs; it
+    // is stopped and never used again.
+    enum class Answer { Done, Failed, Died, Lost, Cancelled, TimedOut };
 
     ~KeptConverter() { stop(); }
 
@@ -297,7 +377,8 @@ public:
                                         .toUtf8();
         std::vector<QByteArray> args = {QFile::encodeName(python), "-I", "-c", kServerScript,
                                         QFile::encodeName(soffice),
-                                        QUrl::fromLocalFile(folder).toEncoded(), pipeName};
+                                        QUrl::fromLocalFile(folder).toEncoded(), pipeName,
+                                        QFile::encodeName(folder + QStringLiteral("/temporary"))};
         std::vector<char*> argv;
         for (QByteArray& a : args)
             argv.push_back(a.data());
@@ -374,18 +455,44 @@ public:
                 return Answer::Died;
             }
             m_ready = true;
+            m_readyMemory = memory();
+            m_afterSmallJob = 0;
         }
         if (::send(m_socket, request.constData(), size_t(request.size()), MSG_NOSIGNAL) != request.size()) {
             stop();
-            return Answer::Died;
+            return Answer::Lost;
         }
         const Answer answered = readLine(&line, clock, timeoutMs, watch);
+        if (answered == Answer::Died)
+            return Answer::Lost;
         if (answered != Answer::Done)
             return answered;
         if (line == "done")
             return Answer::Done;
+        if (line.startsWith("gone")) {
+            *said = QString::fromUtf8(line.mid(5));
+            stop();
+            return Answer::Lost;
+        }
         *said = QString::fromUtf8(line.startsWith("error ") ? line.mid(6) : line);
         return Answer::Failed;
+    }
+
+    // The memory its processes hold (proportional set sizes, in bytes), the suite's above all: the helper, its
+    // watchdog, the suite's launcher and the suite. 0 when nothing runs.
+    qint64 memory() const { return m_pid > 0 ? groupMemory(m_pid) : 0; }
+
+    // After a job: whether it now holds so much more memory than a small job leaves it holding that a fresh one
+    // should take its place (a large document leaves the suite holding hundreds of megabytes for the rest of the
+    // run). What a small job leaves is what its first job left, unless that job was itself a large one.
+    bool outgrown()
+    {
+        if (!m_ready || m_readyMemory <= 0)
+            return false;
+        const qint64 now = memory();
+        if (m_afterSmallJob == 0)
+            m_afterSmallJob = std::min(now, m_readyMemory + kSmallJob);
+        return now > m_afterSmallJob + kOutgrown;
     }
 
     qint64 processId() const { return m_pid; }
@@ -471,7 +578,13 @@ private:
         return Answer::Done;
     }
 
+    // A small job (the example's report) leaves the suite about 70 MiB above what it held when it became ready.
+    static constexpr qint64 kSmallJob = 128ll << 20;
+    static constexpr qint64 kOutgrown = 64ll << 20;
+
     pid_t m_pid = -1;
+    qint64 m_readyMemory = 0;
+    qint64 m_afterSmallJob = 0;
     QString m_program;
     int m_socket = -1;
     bool m_ready = false;
@@ -483,6 +596,9 @@ KeptConverter& kept()
     static KeptConverter converter;
     return converter;
 }
+
+// The process group of a suite started for one job, while it runs.
+std::atomic<qint64> ownSuite{0};
 
 // One job at a time goes to the kept converter; a job that finds it busy (another thread, or a conversion asked
 // for while another one's progress window runs its event loop) starts the suite of its own.
@@ -552,12 +668,16 @@ std::optional<QString> convert(const QString& input, const QString& filter, cons
             QString said;
             const auto answer = office.run(request, int(std::max<qint64>(1, timeoutMs - clock.elapsed())), watch,
                                            &said);
-            if (watch && answer != KeptConverter::Answer::Died)
+            if (watch && answer != KeptConverter::Answer::Died && answer != KeptConverter::Answer::Lost)
                 watch->m_ending = answer == KeptConverter::Answer::Cancelled  ? Watch::Ending::Cancelled
                                   : answer == KeptConverter::Answer::TimedOut ? Watch::Ending::TimedOut
                                                                               : Watch::Ending::Finished;
             switch (answer) {
             case KeptConverter::Answer::Done:
+                // A suite that a large document left holding far more memory than it started with is replaced
+                // now, while the user reads the result: the next job finds a fresh one started.
+                if (office.outgrown())
+                    office.start(converter);
                 if (QFileInfo(made).isFile())
                     return made;
                 return fail(QStringLiteral("文档转换失败：%1").arg(input));
@@ -572,6 +692,15 @@ std::optional<QString> convert(const QString& input, const QString& filter, cons
                 // that ended while starting leaves the job to a suite of its own, which says why it fails.
                 if (!reused)
                     attempt = 2;
+                break;
+            case KeptConverter::Answer::Lost:
+                // The suite ended under the job (killed, or it crashed on the document): the job is run once more
+                // on a fresh one; a second loss ends it.
+                if (attempt == 1) {
+                    if (watch)
+                        watch->m_ending = Watch::Ending::ConverterEnded;
+                    return fail(QStringLiteral("文档转换程序在转换中途退出：%1\n%2").arg(input, said.left(300)));
+                }
                 break;
             }
         }
@@ -597,6 +726,10 @@ std::optional<QString> convert(const QString& input, const QString& filter, cons
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.setChildProcessModifier([] { ::setpgid(0, 0); });
     process.start();
+    struct Known {
+        explicit Known(qint64 pid) { ownSuite = pid; }
+        ~Known() { ownSuite = 0; }
+    } known(process.processId());
     if (!process.waitForStarted(10000)) {
         if (watch)
             watch->m_ending = Watch::Ending::Finished;
@@ -623,6 +756,14 @@ std::optional<QString> convert(const QString& input, const QString& filter, cons
     return made;
 }
 
+void stopConverters()
+{
+    const qint64 suite = ownSuite;
+    if (suite > 0)
+        ::kill(-pid_t(suite), SIGKILL);
+    kept().stop();
+}
+
 void startKeptConverter()
 {
     const QString converter = program();
@@ -643,6 +784,12 @@ qint64 keptConverterProcess()
     return office.running() && office.ready() ? office.processId() : 0;
 }
 
+qint64 keptConverterMemory()
+{
+    KeptConverter& office = kept();
+    return office.running() ? office.memory() : 0;
+}
+
 std::optional<QString> pdfPreview(const QString& input, QString* error)
 {
     const QFileInfo source(input);
@@ -656,7 +803,7 @@ std::optional<QString> pdfPreview(const QString& input, QString* error)
         return cached;
 
     // Converted under a neutral name in a folder of its own, then put in place whole.
-    QTemporaryDir work(cacheFolder() + QStringLiteral("/work-XXXXXX"));
+    QTemporaryDir work(runfiles::temporaryFolderTemplate(QStringLiteral("preview")));
     if (!work.isValid()) {
         if (error)
             *error = QStringLiteral("无法建立临时文件夹。");
@@ -683,7 +830,7 @@ std::optional<QString> pdfPreview(const QString& input, QString* error)
 
 std::optional<QString> plainText(const QString& input, QString* error)
 {
-    QTemporaryDir work(QDir::tempPath() + QStringLiteral("/mirt-text-XXXXXX"));
+    QTemporaryDir work(runfiles::temporaryFolderTemplate(QStringLiteral("text")));
     if (!work.isValid()) {
         if (error)
             *error = QStringLiteral("无法建立临时文件夹。");

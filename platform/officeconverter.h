@@ -17,7 +17,9 @@ class Watch;
 // Conversions go to one converter kept for the whole run (started by the first of them, or earlier by
 // startKeptConverter): the suite's start-up is paid once, not per document. It runs with a private profile, ends
 // when this program ends (however it ends), is started again when it ended, and is stopped when a job is cancelled
-// or runs out of time. Where it cannot be kept (no Python bridge of the suite) each job starts the suite itself.
+// or runs out of time. A job during which the suite ended is run once more on a fresh one. A suite that a job left
+// holding far more memory than it started with is replaced by a fresh one, started in the background. Where it
+// cannot be kept (no Python bridge of the suite) each job starts the suite itself.
 //
 // Converts `input` into `outputFolder` to `filter` ("pdf", "txt:Text (encoded):UTF8", …) and returns the path of
 // the file made. Nothing, with `error` saying why, when there is no converter, the conversion fails or it runs
@@ -31,7 +33,8 @@ std::optional<QString> convert(const QString& input, const QString& filter, cons
 class Watch : public QObject {
     Q_OBJECT
 public:
-    enum class Ending { Running, Finished, Cancelled, TimedOut };
+    // ConverterEnded: the suite ended during the job, and again when the job was run once more.
+    enum class Ending { Running, Finished, Cancelled, TimedOut, ConverterEnded };
 
     // Stops the converter (with every process it started) and makes convert() return without a file.
     void cancel();
@@ -50,9 +53,15 @@ private:
 // Starts the kept converter in the background, when none runs, so that a conversion soon to come finds it started.
 void startKeptConverter();
 
+// Stops every converter this process started, with all their processes, at once: for a program about to end.
+void stopConverters();
+
 // The process of the kept converter once it has answered, else 0: a run that keeps it shows the same process for
 // every job.
 qint64 keptConverterProcess();
+
+// The memory the kept converter's processes hold (their proportional set sizes, in bytes), 0 when none runs.
+qint64 keptConverterMemory();
 
 // A PDF preview of `input`, kept in the user's cache and made again when the file changed.
 std::optional<QString> pdfPreview(const QString& input, QString* error = nullptr);

@@ -240,17 +240,76 @@ void RichTextBox::onContentsChanged()
 
 QTextCursor RichTextBox::cursor() const
 {
-    return m_view ? m_view->textCursor() : m_cursor;
+    if (!m_view)
+        return m_cursor;
+    if (!m_holding)
+        return m_view->textCursor();
+    if (m_heldPositions) {
+        const HeldPositions held = *m_heldPositions;
+        m_heldPositions.reset();
+        if (held.generation != m_generation) {
+            // The document was replaced under the positions (a page loaded, whose caret is placed next): the view's
+            // own cursor followed the change.
+            m_holding = false;
+            return m_view->textCursor();
+        }
+        QTextCursor c(m_document);
+        c.setPosition(toQtPosition(held.start));
+        c.setPosition(toQtPosition(held.start + held.length), QTextCursor::KeepAnchor);
+        m_cursor = c;
+        rememberSelection(c, held.start, held.length);
+    }
+    return m_cursor;
 }
 
 void RichTextBox::setCursor(const QTextCursor& cursor)
 {
-    if (m_view) {
+    m_heldPositions.reset();
+    if (!m_view) {
+        m_cursor = cursor;
+    } else if (holdsSelection()) {
+        m_cursor = cursor;
+        m_holding = true;
+    } else {
+        m_holding = false;
         const QScopedValueRollback<bool> placing(m_placingCursor, true);
         m_view->setTextCursor(cursor);
-    } else {
-        m_cursor = cursor;
     }
+}
+
+bool RichTextBox::holdsSelection() const
+{
+    // While the layout waits for a page loaded into the hidden view, the view's caret goes through no layout: it
+    // is placed at once, and the view's old caret, which could stand anywhere in the new page, is gone.
+    return m_view && !m_view->isVisible() && !m_layoutPaused;
+}
+
+void RichTextBox::placeSelection(int start, int length)
+{
+    m_pending.reset();
+    if (holdsSelection()) {
+        m_holding = true;
+        m_heldPositions = HeldPositions{start, length, m_generation};
+        return;
+    }
+    QTextCursor c = cursor();
+    c.setPosition(toQtPosition(start));
+    if (length > 0)
+        c.setPosition(toQtPosition(start + length), QTextCursor::KeepAnchor);
+    setCursor(c);
+    rememberSelection(c, start, length);
+}
+
+void RichTextBox::handOverSelection()
+{
+    if (!m_view || !m_holding)
+        return;
+    const QTextCursor c = cursor();
+    if (!m_holding)
+        return;
+    m_holding = false;
+    const QScopedValueRollback<bool> placing(m_placingCursor, true);
+    m_view->setTextCursor(c);
 }
 
 void RichTextBox::onViewCursorMoved()
@@ -288,7 +347,9 @@ void RichTextBox::detachView(RichTextEdit* view)
         m_layoutPaused = false;
         m_document->setLayoutEnabled(true);
     }
-    m_cursor = view->textCursor();
+    m_cursor = m_holding ? cursor() : view->textCursor();
+    m_holding = false;
+    m_heldPositions.reset();
     disconnect(view, nullptr, this, nullptr);
     m_view = nullptr;
 }
@@ -466,13 +527,15 @@ bool RichTextBox::setSelectionValid(const QTextCursor& c) const
     return m_set.generation == m_generation && c.anchor() == m_set.qtAnchor && c.position() == m_set.qtPosition;
 }
 
-void RichTextBox::rememberSelection(const QTextCursor& c, int start, int length)
+void RichTextBox::rememberSelection(const QTextCursor& c, int start, int length) const
 {
     m_set = {c.anchor(), c.position(), start, length, m_generation};
 }
 
 int RichTextBox::selStart() const
 {
+    if (heldPositionsValid())
+        return m_heldPositions->start;
     const QTextCursor c = cursor();
     if (setSelectionValid(c))
         return m_set.start;
@@ -483,16 +546,13 @@ void RichTextBox::setSelStart(int position)
 {
     if (position < 0)
         throw PositionError("setSelStart: negative position");
-    position = std::min(position, textLength());
-    QTextCursor c = cursor();
-    c.setPosition(toQtPosition(position));
-    setCursor(c);
-    rememberSelection(c, position, 0);
-    m_pending.reset();
+    placeSelection(std::min(position, textLength()), 0);
 }
 
 int RichTextBox::selLength() const
 {
+    if (heldPositionsValid())
+        return m_heldPositions->length;
     const QTextCursor c = cursor();
     if (setSelectionValid(c))
         return m_set.length;
@@ -505,12 +565,7 @@ void RichTextBox::setSelLength(int length)
         throw PositionError("setSelLength: negative length");
     const int start = selStart();
     const int end = int(std::min<qint64>(qint64(start) + length, textLength()));
-    QTextCursor c = cursor();
-    c.setPosition(toQtPosition(start));
-    c.setPosition(toQtPosition(end), QTextCursor::KeepAnchor);
-    setCursor(c);
-    rememberSelection(c, start, end - start);
-    m_pending.reset();
+    placeSelection(start, end - start);
 }
 
 void RichTextBox::select(int start, int length)
@@ -521,9 +576,17 @@ void RichTextBox::select(int start, int length)
 
 QString RichTextBox::selText() const
 {
-    const QTextCursor c = cursor();
-    const int qtStart = c.selectionStart();
-    const int qtEnd = c.selectionEnd();
+    int qtStart = 0;
+    int qtEnd = 0;
+    if (heldPositionsValid()) {
+        // Read from the document as it stands, without making a caret of the positions.
+        qtStart = toQtPosition(m_heldPositions->start);
+        qtEnd = toQtPosition(m_heldPositions->start + m_heldPositions->length);
+    } else {
+        const QTextCursor c = cursor();
+        qtStart = c.selectionStart();
+        qtEnd = c.selectionEnd();
+    }
     QString selected;
     for (QTextBlock block = m_document->findBlock(qtStart); block.isValid() && block.position() < qtEnd;
          block = block.next()) {
@@ -800,12 +863,31 @@ QByteArray RichTextBox::textRtf() const
 
 void RichTextBox::resumeLayout()
 {
-    if (!m_layoutPaused)
-        return;
-    m_layoutPaused = false;
-    m_document->setLayoutEnabled(true);
-    if (m_view)
+    const bool paused = m_layoutPaused;
+    if (paused) {
+        m_layoutPaused = false;
+        m_document->setLayoutEnabled(true);
+    }
+    if (m_holding)
+        handOverSelection();
+    else if (paused && m_view)
         m_view->ensureCursorVisible();
+}
+
+void RichTextBox::viewShown()
+{
+    // A selection is held only while the layout runs (holdsSelection).
+    if (!m_holding || m_layoutPaused) {
+        resumeLayout();
+        return;
+    }
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (m_view && m_view->isVisible())
+                handOverSelection();
+        },
+        Qt::QueuedConnection);
 }
 
 bool RichTextBox::setTextRtf(const QByteArray& data, QString* error)

@@ -272,8 +272,15 @@ private:
     friend class RichTextEdit;
     class EditScope;
 
+    // The selection: the view's, the box's own without a view, or the one the box holds for a view not shown.
     QTextCursor cursor() const;
     void setCursor(const QTextCursor& cursor);
+    // Whether a selection placed now is held for the view instead of given to it.
+    bool holdsSelection() const;
+    // Places the selection [start, start + length) of text(); held while the view is not shown.
+    void placeSelection(int start, int length);
+    // Gives the view the selection the box held while it was not shown; the view scrolls to it.
+    void handOverSelection();
     void attachView(RichTextEdit* view);
     void detachView(RichTextEdit* view);
     void onContentsChanged();
@@ -282,8 +289,13 @@ private:
     // A document replaced while its view is not shown is not laid out until the view is shown or handed input:
     // the layout of the old document is worthless, and laying out the new one at once would measure every line of
     // a page nobody sees yet (a hidden view lays all of it out as soon as the caret is placed). When the view needs
-    // it, the layout starts from the top and goes as far as the view shows and the caret stands.
+    // it, the layout starts from the top and goes as far as the view shows and the caret stands. The selection held
+    // meanwhile goes to the view then too.
     void resumeLayout();
+    // The view was shown: the layout resumes, and the selection held goes to the view once the events waiting have
+    // been handled (before its first paint), unless it has been hidden again by then: the program shows the view
+    // for a moment in the middle of a command (a commit), and its caret is then seen by nobody.
+    void viewShown();
     // Keeps the kept lines through an edit of the document (Qt positions): only the lines of the blocks the edit
     // touched are read again, the later ones move.
     void onContentsChange(int qtPosition, int charsRemoved, int charsAdded);
@@ -307,7 +319,19 @@ private:
 
     QTextDocument* m_document = nullptr;
     RichTextEdit* m_view = nullptr; // detaches itself when destroyed
-    QTextCursor m_cursor; // the selection of a box without a view
+    // The selection of a box without a view, and the one held for a view that is not shown. A view moves its caret
+    // through the page's layout, which lays the page out as far as the caret: a selection the program places while
+    // nobody sees the view (a commit reading the page it is about to leave) is kept here instead, as positions
+    // until something needs it as a cursor, and the view gets it when it is shown or handed input.
+    mutable QTextCursor m_cursor;
+    mutable bool m_holding = false;
+    struct HeldPositions {
+        int start = 0;
+        int length = 0;
+        quint64 generation = 0;
+    };
+    mutable std::optional<HeldPositions> m_heldPositions;
+    bool heldPositionsValid() const { return m_heldPositions && m_heldPositions->generation == m_generation; }
 
     // The selection as the program set it, valid while the document and the cursor are unchanged; it keeps
     // positions between CR and LF that the document cannot hold.
@@ -318,9 +342,9 @@ private:
         int length = 0;
         quint64 generation = 0;
     };
-    SetSelection m_set;
+    mutable SetSelection m_set;
     bool setSelectionValid(const QTextCursor& cursor) const;
-    void rememberSelection(const QTextCursor& cursor, int start, int length);
+    void rememberSelection(const QTextCursor& cursor, int start, int length) const;
 
     // Format changes made at an empty selection, for the next insertion at that caret.
     struct PendingFormat {

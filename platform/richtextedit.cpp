@@ -161,7 +161,7 @@ QChar RichTextEdit::keyCharacter(const QKeyEvent& event)
 void RichTextEdit::showEvent(QShowEvent* e)
 {
     if (m_box)
-        m_box->resumeLayout();
+        m_box->viewShown();
     QTextEdit::showEvent(e);
 }
 

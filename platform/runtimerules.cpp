@@ -600,4 +600,20 @@ int instr(int start, QStringView text, QStringView find)
     return at < 0 ? 0 : int(at) + 1;
 }
 
+QString halfWidth(const QString& text)
+{
+    constexpr char16_t firstFullWidth = 0xFF01; // "！", the full-width form of "!"
+    constexpr char16_t lastFullWidth = 0xFF5E;  // "～"
+    constexpr char16_t ideographicSpace = 0x3000;
+    QString read = text;
+    for (QChar& c : read) {
+        const char16_t u = c.unicode();
+        if (u >= firstFullWidth && u <= lastFullWidth)
+            c = QChar(char16_t(u - firstFullWidth + u'!'));
+        else if (u == ideographicSpace)
+            c = QChar(u' ');
+    }
+    return read;
+}
+
 } // namespace runtime

@@ -43,4 +43,8 @@ std::optional<int> toInteger(double value, int minimum = -32768, int maximum = 3
 int instr(int start, QStringView text, QStringView find);
 inline int instr(QStringView text, QStringView find) { return instr(1, text, find); }
 
+// The text as it reads: the full-width forms of the ASCII characters ("ＺＫ３", "－", typed with a Chinese input
+// method) as the characters themselves, the ideographic space as a space; everything else as it is.
+QString halfWidth(const QString& text);
+
 } // namespace runtime

@@ -155,9 +155,13 @@ QString fittingfilename(const QString& stem, const QString& suffix)
 {
     // A file is replaced by way of a temporary file beside it, named after it with ".XXXXXX" behind, so the name
     // itself must leave room for those seven bytes: a longer one is saved once and refused at the next save.
-    constexpr qsizetype longestName = 255 - 7;
+    return fittingfilename(stem, suffix, 255 - 7);
+}
+
+QString fittingfilename(const QString& stem, const QString& suffix, qsizetype longest)
+{
     QString kept = stem;
-    while (!kept.isEmpty() && QFile::encodeName(kept + suffix).size() > longestName)
+    while (!kept.isEmpty() && QFile::encodeName(kept + suffix).size() > longest)
         kept.chop(kept.size() >= 2 && kept.back().isLowSurrogate() ? 2 : 1);
     return kept + suffix;
 }
@@ -224,6 +228,20 @@ bool nametoolong(const QString& path)
     return QFile::encodeName(QFileInfo(path).fileName()).size() > 255;
 }
 
+// Whether new entries can be made in an existing folder: empty when they can, else why not. Checked as the
+// program's own user, for whom root's rights hold too. A folder on a file system mounted read-only stops a write as
+// surely, whatever its rights, and only the mount can be changed for it.
+QString folderreason(const QByteArray& folder)
+{
+    if (::faccessat(AT_FDCWD, folder.constData(), W_OK | X_OK, AT_EACCESS) == 0)
+        return {};
+    if (errno == EACCES)
+        return QStringLiteral("文件夹不可写入");
+    if (errno == EROFS)
+        return QStringLiteral("文件夹不可写入：") + systemreason(EROFS);
+    return {};
+}
+
 // Qt refuses a folder in the file's place and a read-only file in words of its own, and a folder that cannot be
 // written to reads as a bare "permission denied"; a user can act only on what stands in the way. So once a write
 // has failed, the place is looked at: what there stops a write is the reason, and the system's reason otherwise
@@ -238,9 +256,8 @@ QString placereason(const QString& path, bool readOnlyFileStops)
     struct stat above;
     if (::stat(folder.constData(), &above) != 0 || !S_ISDIR(above.st_mode))
         return {};
-    // Checked as the program's own user, for whom root's rights hold too.
-    if (::faccessat(AT_FDCWD, folder.constData(), W_OK | X_OK, AT_EACCESS) != 0 && errno == EACCES)
-        return QStringLiteral("文件夹不可写入");
+    if (QString reason = folderreason(folder); !reason.isEmpty())
+        return reason;
     if (readOnlyFileStops && ::stat(file.constData(), &there) == 0 && S_ISREG(there.st_mode)
         && ::faccessat(AT_FDCWD, file.constData(), W_OK, AT_EACCESS) != 0 && errno == EACCES)
         return QStringLiteral("文件是只读的");
@@ -260,6 +277,23 @@ QString failuremessage(const QString& path, const QString& systemReason, bool re
 QString writefailure(const QString& path, const QString& systemReason)
 {
     return failuremessage(path, systemReason, false);
+}
+
+QString makingreason(const QString& path, const QString& systemReason)
+{
+    // Up from the path to the nearest entry there is: the folders above it that are missing are what was to be made.
+    QString at = QFileInfo(path).absoluteFilePath();
+    struct stat there;
+    while (::stat(QFile::encodeName(at).constData(), &there) != 0) {
+        const QString above = QFileInfo(at).absolutePath();
+        if ((errno != ENOENT && errno != ENOTDIR) || above == at)
+            return systemReason;
+        at = above;
+    }
+    if (!S_ISDIR(there.st_mode))
+        return QStringLiteral("“%1”是一个文件，不是文件夹").arg(at);
+    const QString reason = folderreason(QFile::encodeName(at));
+    return reason.isEmpty() ? systemReason : reason;
 }
 
 bool writeBytes(const QString& path, const QByteArray& bytes, QString* error)

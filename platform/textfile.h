@@ -42,14 +42,24 @@ QString systemreason(const QString& qtReason);
 
 // The message for a write that was to rename a new file into the place of `path` and failed, the system's reason
 // (systemreason) being `systemReason`: the reason is what stands in the way where it can be seen there
-// ("该位置是一个文件夹", "文件夹不可写入", "文件名太长"), the system's reason otherwise. writeBytes says the same,
+// ("该位置是一个文件夹", "文件夹不可写入", "文件夹不可写入：文件系统是只读的", "文件名太长"), the system's reason
+// otherwise. writeBytes says the same,
 // and "文件是只读的" for a read-only file, which it does not replace.
 QString writefailure(const QString& path, const QString& systemReason);
+
+// Why a folder could not be made at `path`, or a file copied to it, the system's reason (systemreason) being
+// `systemReason`: what stands in the way where it can be seen (a file where one of the folders should be, "“/a/b”是
+// 一个文件，不是文件夹"; a folder above that cannot be written to, as writefailure says it), the system's reason
+// otherwise (a full disk, say).
+QString makingreason(const QString& path, const QString& systemReason);
 
 // `stem` + `suffix` as a file name the file system takes, and takes again when the file is saved over: the stem
 // cut, at a whole character, so that the name holds at most 248 bytes as the file system stores it (255 less the
 // seven of the temporary name a replacement is written under first).
 QString fittingfilename(const QString& stem, const QString& suffix);
+// The same for a name that must leave more room beside it: at most `longest` bytes as the file system stores them.
+// The suffix is kept whole even when it alone is longer.
+QString fittingfilename(const QString& stem, const QString& suffix, qsizetype longest);
 
 // The file's bytes as they are. Nothing when the file cannot be read (`error` says why).
 std::optional<QByteArray> readBytes(const QString& path, QString* error = nullptr);

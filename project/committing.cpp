@@ -50,12 +50,7 @@ const QString commitFailure = QStringLiteral("提交数据时出错，该部分�
 
 QString lineFormatMessage(const QString& field)
 {
-    return QStringLiteral("%1——不能以“**”开头，也不能与“---1”等记录标记相同，请予更改！").arg(field);
-}
-
-QString reservedNumberMessage(const QString& number)
-{
-    return QStringLiteral("钻孔编号——“%1”为工程保留的名称，不能用作钻孔编号，请重新输入！").arg(number);
+    return record::BoreholeBlock::lineFormatMessage(field);
 }
 
 QString labelName(const QString& labelLine)
@@ -102,17 +97,13 @@ bool settleBoreholePart(Workspace& ws, record::CommitProgress& progress, record:
         refuseNumber(ws, numberMissing, false);
         return false;
     }
-    if (record::BoreholeBlock::isReservedNumber(number)) {
-        refuseNumber(ws, reservedNumberMessage(number), true);
-        return false;
-    }
-    if (record::BoreholeBlock::breaksLineFormat(number)) {
-        refuseNumber(ws, lineFormatMessage(QStringLiteral("钻孔编号")), true);
+    if (const QString reserved = record::BoreholeBlock::numberReservation(number); !reserved.isEmpty()) {
+        refuseNumber(ws, reserved, true);
         return false;
     }
     // Another borehole with this number, letter case aside. The search runs from the last item down and stops at
     // the first match, so the part's own item is a match too when only the letter case was changed.
-    const int hit = ws.parts->findLastInLowerCase(number, PartModel::newBoreholeIndex);
+    const int hit = ws.parts->findLastAsRead(number, PartModel::newBoreholeIndex);
     if (hit > PartModel::newBoreholeIndex && number != state.savertfname) {
         refuseNumber(ws, numberUsed, true);
         return false;

@@ -12,10 +12,13 @@ namespace project {
 QString showbesideproject(office::WordDocument& document, const QString& projectPath, const QString& name,
                           const QString& wordProgram, const std::function<void(const QString&)>& finish)
 {
-    const QFileInfo target(companionpath(projectPath, QStringLiteral("—") + name));
+    // The project's part of the name gives way when the whole is too long for the file system; the document's
+    // own part is what tells the documents apart.
+    const QFileInfo stem(companionpath(projectPath, QString()));
     try {
         const office::ShownDocument shown =
-            office::showToUser(document, target.absolutePath(), target.fileName(), wordProgram, finish);
+            office::showToUser(document, stem.absolutePath(), {stem.fileName(), QStringLiteral("—") + name},
+                               wordProgram, finish);
         if (!shown.opened)
             dialogs::message(shown.message);
         return shown.path;

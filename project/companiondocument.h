@@ -3,6 +3,7 @@
 // D:/jobs/p1.txt gets D:/jobs/p1—勘察报告A4….docx, or a numbered name when that one is taken.
 
 #include <QString>
+#include <QtGlobal>
 
 #include <functional>
 
@@ -12,10 +13,16 @@ class WordDocument;
 
 namespace project {
 
+// The most bytes a document's name takes after the project's: its own part, a numbering of one digit and ".docx"
+// ("—勘察报告A4《岩土工程勘察规范》(2).docx" is the longest). A project whose name leaves this much room
+// (office::longestDocumentName) gets its documents under its whole name.
+constexpr qsizetype companiondocumentending = 55;
+
 // Writes `document` beside the project as "<project>—<name>.docx" (never over a file) and opens it in `wordProgram`,
 // else in the desktop's handler. A program that cannot be started is told to the user and the file stays; a file that
 // cannot be written is told too. The path written, or empty when nothing was written. `finish`, when given, works on
-// the written file before it is named and opened.
+// the written file before it is named and opened. A name too long for the file system is shortened in its project
+// part (office::freeDocumentPath).
 QString showbesideproject(office::WordDocument& document, const QString& projectPath, const QString& name,
                           const QString& wordProgram, const std::function<void(const QString&)>& finish = {});
 

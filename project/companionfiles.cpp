@@ -1,5 +1,7 @@
 #include "project/companionfiles.h"
 
+#include "platform/textfile.h"
+
 #include <QFileInfo>
 
 #include <algorithm>
@@ -16,15 +18,31 @@ QString waterAnalysisSuffix()
     return QStringLiteral("—水质分析成果.xls");
 }
 
+namespace {
+// The project path without its extension; the position of its last folder separator in `slash`.
+QString projectstem(const QString& projectPath, qsizetype* slash)
+{
+    *slash = std::max(projectPath.lastIndexOf(u'/'), projectPath.lastIndexOf(u'\\'));
+    // Only the project extension is cut, and only from a file name that has more than it (".txt" alone is a name).
+    const bool extension = projectPath.endsWith(QStringLiteral(".txt"), Qt::CaseInsensitive)
+                           && projectPath.size() - 4 > *slash + 1;
+    return extension ? projectPath.chopped(4) : projectPath;
+}
+} // namespace
+
 QString companionpath(const QString& projectPath, const QString& suffix)
 {
     if (projectPath.trimmed().isEmpty())
         return {};
-    const qsizetype slash = std::max(projectPath.lastIndexOf(u'/'), projectPath.lastIndexOf(u'\\'));
-    // Only the project extension is cut, and only from a file name that has more than it (".txt" alone is a name).
-    const bool extension = projectPath.endsWith(QStringLiteral(".txt"), Qt::CaseInsensitive)
-                           && projectPath.size() - 4 > slash + 1;
-    return (extension ? projectPath.chopped(4) : projectPath) + suffix;
+    qsizetype slash = -1;
+    const QString stem = projectstem(projectPath, &slash);
+    // A workbook is copied in under ".<name>.XXXXXX" first, and the spreadsheet program keeps a lock file named
+    // ".~lock.<name>#" beside it: a project name the file system just takes leaves no room for those, and the
+    // project's part of the name gives way. One put there by hand under the whole name is still the project's.
+    constexpr qsizetype longestName = 255 - 8;
+    const QString fitted = stem.left(slash + 1) + textfile::fittingfilename(stem.mid(slash + 1), suffix, longestName);
+    const QString whole = stem + suffix;
+    return fitted != whole && QFileInfo(whole).isFile() ? whole : fitted;
 }
 
 QString existingcompanionpath(const QString& projectPath, const QString& suffix)

@@ -12,7 +12,10 @@ QString waterAnalysisSuffix(); // "—水质分析成果.xls"
 
 // The path of a companion workbook; empty for a project without a path. Only the project extension ".txt" (in any
 // letter case) is cut from the file name: a name without it keeps all its characters, so the workbook never lands
-// outside the project's folder or under a cut name, and "p1.bak" never shares the workbooks of "p1.txt".
+// outside the project's folder or under a cut name, and "p1.bak" never shares the workbooks of "p1.txt". A name
+// longer than the file system leaves room for beside it (247 bytes) loses whole characters at the end of the
+// project's part; the suffix stays whole. A file under the whole name (put there by hand, where the file system
+// takes that name) is the project's all the same.
 QString companionpath(const QString& projectPath, const QString& suffix);
 // The companion workbook's path when that file is there; empty otherwise (no path, or no such file).
 QString existingcompanionpath(const QString& projectPath, const QString& suffix);

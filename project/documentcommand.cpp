@@ -31,10 +31,14 @@ QString rundocumentcommand(const ProjectSource& source, const DocumentCommand& c
             return {};
         }
     }
-    // The document must show what was saved: a save that failed or was refused has already said why.
+    // The document must show what was saved: a save that failed or was refused has already said why. A save that
+    // could not be written said only that: the user is told what became of the document asked for.
     const SaveOutcome saved = source.save();
-    if (!saved.saved())
+    if (!saved.saved()) {
+        if (saved.result == SaveResult::WriteFailed)
+            dialogs::message(QStringLiteral("%1未生成：工程未能保存。").arg(command.name));
         return {};
+    }
     try {
         if (command.prepare)
             command.prepare();

@@ -89,15 +89,15 @@ int PartModel::findBoreholeIgnoringCase(const QString& number) const
     return -1;
 }
 
-int PartModel::findLastInLowerCase(const QString& number, int from) const
+int PartModel::findLastAsRead(const QString& number, int from) const
 {
-    if (!m_lastByLowerCase) {
+    if (!m_lastAsRead) {
         QHash<QString, int> last;
         for (int i = 0; i < m_items.size(); ++i)
-            last.insert(KeyedTexts::fold(m_items[i].text), i);
-        m_lastByLowerCase = std::move(last);
+            last.insert(KeyedTexts::foldAsRead(m_items[i].text), i);
+        m_lastAsRead = std::move(last);
     }
-    const int last = m_lastByLowerCase->value(KeyedTexts::fold(number), -1);
+    const int last = m_lastAsRead->value(KeyedTexts::foldAsRead(number), -1);
     return last >= from ? last : -1;
 }
 

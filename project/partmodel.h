@@ -106,9 +106,10 @@ public:
     // The first borehole item whose text equals `number` once both are trimmed and letter case is ignored; -1 when
     // there is none. Borehole numbers are unique in this sense.
     int findBoreholeIgnoringCase(const QString& number) const;
-    // The last item from `from` on whose text in lower case equals `number` in lower case; -1 when there is none.
+    // The last item from `from` on whose text reads as `number` does (KeyedTexts::foldAsRead: letter case and
+    // full-width letters and digits aside); -1 when there is none.
     // Looked up, not searched: the commit asks it of every borehole, in projects of a thousand.
-    int findLastInLowerCase(const QString& number, int from) const;
+    int findLastAsRead(const QString& number, int from) const;
     // Adds a borehole at the end with item data 0; its index.
     int appendBorehole(const QString& number);
     // Removes a borehole item; its slot is simply no longer referenced.
@@ -182,12 +183,12 @@ private:
     bool isItem(int index) const { return index >= 0 && index < m_items.size(); }
     bool isBorehole(int index) const { return index >= firstBoreholeIndex && index < m_items.size(); }
 
-    void itemsChanged() { m_lastByLowerCase.reset(); }
+    void itemsChanged() { m_lastAsRead.reset(); }
 
     AppState& m_state;
     QList<Item> m_items;
     // The last item of each item text in lower case, made when first asked for after the texts changed.
-    mutable std::optional<QHash<QString, int>> m_lastByLowerCase;
+    mutable std::optional<QHash<QString, int>> m_lastAsRead;
     QStringList m_blocktexts{QString()}; // slot 0 always exists
     int m_blockslotcount = 0;
     QString m_projectkind;

@@ -6,11 +6,13 @@
 #include "core/workspace.h"
 #include "record/documentlines.h"
 #include "platform/crlf.h"
+#include "platform/office/showdocument.h"
 #include "platform/dialogs.h"
 #include "platform/richtextbox.h"
 #include "platform/runtimerules.h"
 #include "platform/textfile.h"
 #include "project/committing.h"
+#include "project/companiondocument.h"
 #include "project/partmodel.h"
 #include "project/recentprojects.h"
 
@@ -239,7 +241,11 @@ QString proposedfilename(const Workspace& ws)
     for (const QChar c : {u'/', u'\\', u':', u'*', u'?', u'"', u'<', u'>', u'|'})
         name.remove(c);
     name = name.trimmed();
-    return name.isEmpty() ? QString() : textfile::fittingfilename(name, QStringLiteral(".txt"));
+    // Room is left for the longest document written beside the project, so that every one carries the whole name.
+    return name.isEmpty() ? QString()
+                          : textfile::fittingfilename(
+                                name, QString(), office::longestDocumentName - companiondocumentending)
+                                + QStringLiteral(".txt");
 }
 
 ChosenFile chooseprojectfile(Workspace& ws, const QString& title, const QString& proposed)

@@ -405,6 +405,20 @@ bool BoreholeBlock::isReservedNumber(const QString& number)
     return false;
 }
 
+QString BoreholeBlock::lineFormatMessage(const QString& field)
+{
+    return QStringLiteral("%1——不能以“**”开头，也不能与“---1”等记录标记相同，请予更改！").arg(field);
+}
+
+QString BoreholeBlock::numberReservation(const QString& number)
+{
+    if (isReservedNumber(number))
+        return QStringLiteral("钻孔编号——“%1”为工程保留的名称，不能用作钻孔编号，请重新输入！").arg(number);
+    if (breaksLineFormat(number))
+        return lineFormatMessage(QStringLiteral("钻孔编号"));
+    return {};
+}
+
 QString BoreholeBlock::numberRefusal(const QString& field, QStringView value)
 {
     if (trimBlanks(value).isEmpty() || runtime::isNumeric(value))

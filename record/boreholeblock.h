@@ -167,6 +167,10 @@ public:
     // A value line the project file cannot hold: it begins with "**" (a block head), equals a record or block
     // marker ("---0" ... "---16", "---pmt", "---zzt") once blanks around it are removed, or holds a line break.
     static bool breaksLineFormat(QStringView line);
+    // The refusal of a value `field` that breaks the line format.
+    static QString lineFormatMessage(const QString& field);
+    // The refusal of a number that is reserved or breaks the line format, saying which; empty for any other number.
+    static QString numberReservation(const QString& number);
     // Header values the report computes with (coordinates, elevation, dates, log scale): a number or empty. The
     // water depth may be words ("未见": no water met, taken as 1000 m); the borehole type and the thirteenth
     // value are text.

@@ -2,6 +2,7 @@
 
 #include "project/projectsource.h"
 #include "labstats/progresswindow.h"
+#include "platform/commandlog.h"
 #include "platform/dialogs.h"
 #include "platform/office/contentspages.h"
 #include "platform/office/worddocument.h"
@@ -11,21 +12,32 @@
 #include "report/reportchapters.h"
 #include "settings/settingsrecord.h"
 
+#include <QFileInfo>
+
 namespace report {
 
 namespace {
 
-// What the user is told when the contents stay without page numbers.
-QString unnumberedcontentsmessage(officeconverter::Watch::Ending ending, const QString& error, int timeoutMs)
+// What the user is told when the contents of the report `written` stay without page numbers. The converter's own
+// words name a temporary copy of the report and the suite's internals: they go to the command log, not to the user.
+QString unnumberedcontentsmessage(const QString& written, officeconverter::Watch::Ending ending, const QString& error,
+                                  int timeoutMs)
 {
+    const QString unnumbered = QStringLiteral("勘察报告“%1”的目录未标页码").arg(QFileInfo(written).fileName());
     switch (ending) {
     case officeconverter::Watch::Ending::Cancelled:
         return QStringLiteral("已取消目录页码的编排，勘察报告的目录未标页码。");
     case officeconverter::Watch::Ending::TimedOut:
         return QStringLiteral("排版勘察报告超过%1分钟仍未完成，已停止；勘察报告的目录未标页码。")
             .arg(timeoutMs / 60000);
+    case officeconverter::Watch::Ending::ConverterEnded:
+        qCWarning(lcCommand).noquote() << "the converter ended while numbering the contents:" << error;
+        return QStringLiteral("目录页码未能编排，%1：排版时文档转换程序（LibreOffice）意外退出，"
+                              "重新启动后再试一次仍未完成。")
+            .arg(unnumbered);
     default:
-        return QStringLiteral("目录页码未能编排，勘察报告的目录未标页码：\n") + error;
+        qCWarning(lcCommand).noquote() << "the contents could not be numbered:" << error;
+        return QStringLiteral("目录页码未能编排，%1：文档转换程序（LibreOffice）未能排版这份报告。").arg(unnumbered);
     }
 }
 
@@ -54,7 +66,7 @@ void numbercontentspages(const QString& written)
         drawpercentbar(window.picStatus, 1, true);
     window.close();
     if (!numbered)
-        dialogs::message(unnumberedcontentsmessage(watch.ending(), error, timeoutMs));
+        dialogs::message(unnumberedcontentsmessage(written, watch.ending(), error, timeoutMs));
 }
 
 QString reporttemplatename(ReportPaper paper)

@@ -52,7 +52,8 @@ void MainWindow::RichTextBox1_EnterKey(RichTextBox::KeyPressEvent& event)
     // A refused number answered by this key's entry steers this key's caret steps.
     bool refusalAnswered = false;
 
-    const int m = box.selStart();
+    // Where Enter was pressed; a phrase put in for the number typed moves it to after the phrase.
+    int m = box.selStart();
     const QString c = editingCore.currentField();
     // Never above the place Enter was pressed: back there, at the end of its line, in its field.
     auto backToWhereEnterWasPressed = [&] {
@@ -68,6 +69,9 @@ void MainWindow::RichTextBox1_EnterKey(RichTextBox::KeyPressEvent& event)
         if (entryprocedures.quickinsertauxitem) {
             entryprocedures.quickinsertauxitem();
             backToWhereEnterWasPressed();
+            // The last field has no line after it to end at: coming back, the caret must stand after the phrase, not
+            // inside it where the number was.
+            m = box.selStart();
         }
         phrasepanel.RICHTEXTBOX5numstr.clear();
 

@@ -11,6 +11,8 @@
 #include "shell/splashwindow.h"
 #include "testsupport/testsupport.h"
 
+#include <QAction>
+#include <QFile>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -65,6 +67,25 @@ struct StartedProgram {
         EXPECT_TRUE(QTest::qWaitFor([&] { return !busy(); }, 5000));
     }
     QAction* item(const char* name) { return main().menuItem(QString::fromLatin1(name)); }
+
+    // Copies the example project and its two workbooks into `folder` and opens it through the file menu, as a user
+    // does. False when a file could not be copied.
+    bool openExample(const QString& folder)
+    {
+        const QString examples = QStringLiteral(MIRT_DATA_SOURCE_DIR "/../examples/");
+        for (const QString& name : {QStringLiteral("example-project.txt"),
+                                   QStringLiteral("example-project—土工试验成果汇总表.xls"),
+                                   QStringLiteral("example-project—水质分析成果.xls")}) {
+            if (!QFile::copy(examples + name, folder + u'/' + name))
+                return false;
+            QFile::setPermissions(folder + u'/' + name, QFile::ReadOwner | QFile::WriteOwner);
+        }
+        dialogs.answerFile(folder + QStringLiteral("/example-project.txt"));
+        item("mnufileopen")->trigger();
+        settle();
+        dialogs.clear();
+        return true;
+    }
 
     // A settings file of 38 lines of "1" with the given lines (1-based) replaced.
     static QString settingsWith(std::initializer_list<std::pair<int, const char*>> lines)

@@ -2,6 +2,7 @@
 #include "platform/heapreuse.h"
 #include "platform/installroot.h"
 #include "platform/qttranslations.h"
+#include "platform/runfiles.h"
 #include "project/sectioncachelock.h"
 #include "shell/mainwindow.h"
 #include "shell/splashwindow.h"
@@ -29,6 +30,10 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("MIRT"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/mirt.svg")));
     dialogs::setApplicationTitle(QStringLiteral("MIRT"));
+    // Ended by a signal (a logout, kill, Ctrl+C), the program stops its converter and removes its temporary
+    // folders first; what a run that could not (killed outright, crashed) left there goes now.
+    runfiles::endOnSignals();
+    runfiles::removeLeftoversOfEndedRuns();
 
     QString error;
     if (!installroot::ensure(installroot::seedFolder(), &error)) {

@@ -4,6 +4,7 @@
 #include "platform/office/xmlnodes.h"
 
 #include "platform/officeconverter.h"
+#include "platform/runfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -218,7 +219,7 @@ bool numberContentsPages(const QString& path, QString* error, officeconverter::W
 {
     if (timeoutMs <= 0)
         timeoutMs = contentsConversionTimeoutMs(path);
-    QTemporaryDir work(QDir::tempPath() + QStringLiteral("/mirt-contents-XXXXXX"));
+    QTemporaryDir work(runfiles::temporaryFolderTemplate(QStringLiteral("contents")));
     if (!work.isValid()) {
         *error = QStringLiteral("无法建立临时文件夹。");
         return false;

@@ -6,6 +6,7 @@
 #include "platform/office/rowblocks.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -118,6 +119,46 @@ QString structureFault(xml_node root, size_t* marks)
     }
 }
 
+// A template's CDATA sections read as the text they hold, the way every other reader of the document reads them,
+// and are written as text: the document's XML never holds one, so its only markup beginning with "<?" is its own
+// (kRowsSetAside). In an element that holds elements, where WordprocessingML has no text, a section is dropped.
+void cdataAsText(xml_node root)
+{
+    // pugixml's walk follows the nodes' links without recursion: a template nested however deep is walked.
+    struct Sections : pugi::xml_tree_walker {
+        std::vector<xml_node> found;
+        bool for_each(xml_node& n) override
+        {
+            if (n.type() == pugi::node_cdata)
+                found.push_back(n);
+            return true;
+        }
+    } sections;
+    root.traverse(sections);
+    for (const xml_node section : sections.found) {
+        xml_node parent = section.parent();
+        if (parent.find_child([](xml_node c) { return c.type() == pugi::node_element; })) {
+            parent.remove_child(section);
+            continue;
+        }
+        // One text node, joined with the text beside it, as the readers of a w:t take its first.
+        std::string text;
+        xml_node before = section.previous_sibling();
+        if (before.type() == pugi::node_pcdata)
+            text = before.value();
+        else
+            before = parent.insert_child_before(pugi::node_pcdata, section);
+        text += section.value();
+        const xml_node after = section.next_sibling();
+        if (after.type() == pugi::node_pcdata) {
+            text += after.value();
+            parent.remove_child(after);
+        }
+        before.set_value(text.c_str());
+        parent.remove_child(section);
+    }
+}
+
 } // namespace
 
 WordDocument::WordDocument(const QString& templatePath)
@@ -138,6 +179,8 @@ WordDocument::WordDocument(const QString& templatePath)
         d->body = d->doc.child("w:document").child("w:body");
         if (!parsed || !d->body)
             throw DocumentError(QStringLiteral("Word 文档已损坏，无法读取：%1").arg(templatePath));
+        if (std::string_view(it->data).find("<![CDATA[") != std::string_view::npos)
+            cdataAsText(d->doc);
         size_t marks = 0;
         QString fault = structureFault(d->doc, &marks);
         // A mark the bookmark index does not reach (in a property block or a run) could neither be found by its
@@ -167,6 +210,47 @@ void rethrowAsDocumentError()
     } catch (...) {
         throw DocumentError(QStringLiteral("内存不足或文档已损坏，文档操作未能完成。"));
     }
+}
+
+bool isRowsSetAside(xml_node n)
+{
+    return n.type() == pugi::node_pi && std::strcmp(n.name(), kRowsSetAside) == 0;
+}
+
+void refuseRowsSetAside(const char* what)
+{
+    throw DocumentError(QStringLiteral("表格的部分行已完成并移出文档，无法%1。").arg(QString::fromUtf8(what)));
+}
+
+xml_node placeholderOfRowsSetAside(xml_node tbl)
+{
+    for (xml_node n = tbl.first_child(); n; n = n.next_sibling())
+        if (isRowsSetAside(n))
+            return n;
+    return {};
+}
+
+size_t rowsSetAsideAt(xml_node placeholder)
+{
+    return size_t(std::strtoull(placeholder.value(), nullptr, 10));
+}
+
+void requireRowsHeld(xml_node n, const char* what)
+{
+    if (n.find_node(isRowsSetAside))
+        refuseRowsSetAside(what);
+}
+
+xml_node rowBeside(xml_node tr, int dir, const char* what)
+{
+    for (xml_node n = dir > 0 ? tr.next_sibling() : tr.previous_sibling(); n;
+         n = dir > 0 ? n.next_sibling() : n.previous_sibling()) {
+        if (is(n, "w:tr"))
+            return n;
+        if (isRowsSetAside(n))
+            refuseRowsSetAside(what);
+    }
+    return {};
 }
 
 SplicingWriter::SplicingWriter(pugi::xml_writer& out, const std::vector<RowsSetAside>& rows)
@@ -201,7 +285,7 @@ void SplicingWriter::finish()
 
 size_t SplicingWriter::splice(std::string_view text, bool last)
 {
-    static constexpr std::string_view kOpening = "<?mirt-rows ";
+    static constexpr std::string_view kOpening = "<?mirt-rows "; // kRowsSetAside
     size_t done = 0;
     size_t keep = text.size(); // from here on held back for the next write
     for (size_t question = done;;) {
@@ -260,22 +344,25 @@ size_t SplicingWriter::splice(std::string_view text, bool last)
 
 void WordDocument::Impl::setRowsAside(xml_node tbl, const std::vector<xml_node>& rows)
 {
-    auto aside = std::find_if(rowsSetAside.begin(), rowsSetAside.end(),
-                              [&tbl](const RowsSetAside& set) { return set.placeholder.parent() == tbl; });
-    if (aside == rowsSetAside.end()) {
-        xml_node placeholder = tbl.insert_child_before(pugi::node_pi, rows.front());
-        placeholder.set_name("mirt-rows");
-        placeholder.set_value(std::to_string(rowsSetAside.size()).c_str());
-        rowsSetAside.push_back({placeholder, {}});
-        aside = rowsSetAside.end() - 1;
+    const xml_node placeholder = placeholderOfRowsSetAside(tbl);
+    size_t index = 0;
+    if (placeholder) {
+        index = rowsSetAsideAt(placeholder);
+    } else {
+        index = rowsSetAside.size();
+        xml_node made = tbl.insert_child_before(pugi::node_pi, rows.front());
+        made.set_name(kRowsSetAside);
+        made.set_value(std::to_string(index).c_str());
+        rowsSetAside.emplace_back();
     }
-    PieceWriter xml(aside->xml);
+    RowsSetAside& aside = rowsSetAside[index];
+    PieceWriter xml(aside.xml);
     for (const xml_node row : rows) {
         if (finishListCommas)
             office::allowBreaksAfterListCommas(row);
         row.print(xml, "", pugi::format_raw, pugi::encoding_utf8);
     }
-    aside->xml.back().shrink_to_fit(); // held until the document is saved: without the slack of its growth
+    aside.xml.back().shrink_to_fit(); // held until the document is saved: without the slack of its growth
     for (const xml_node row : rows)
         tbl.remove_child(row);
 }
@@ -312,15 +399,17 @@ void WordDocument::setAsideFinishedRows()
 try {
     if (!d->finishEarly || d->wholeTables || d->kind != Impl::Kind::Text)
         return;
-    // The caret stands in the table's last row, which stays, as the two blocks before it do.
+    // The caret stands in the table's last row, which stays with its block (platform/office/rowblocks.h).
     const xml_node tr = ancestor(d->a.parent, "w:tr");
     xml_node tbl = tr.parent();
     if (!tr || tr.next_sibling("w:tr") || ancestor(d->b.parent, "w:tr") != tr
         || (d->logical && d->logical.parent() != tr))
         return;
-    auto aside = std::find_if(d->rowsSetAside.begin(), d->rowsSetAside.end(),
-                              [&tbl](const RowsSetAside& rows) { return rows.placeholder.parent() == tbl; });
-    xml_node from = aside != d->rowsSetAside.end() ? aside->placeholder.next_sibling() : xml_node();
+    // A table whose rows are set aside as they are typed (setAsideTypedBlocks) is finished by that keeping alone.
+    if (d->heldRowsOf(tbl) != d->heldRows.end())
+        return;
+    const xml_node placeholder = placeholderOfRowsSetAside(tbl);
+    xml_node from = placeholder ? placeholder.next_sibling() : xml_node();
     // Rows that hold a bookmark stay where the bookmarks are found: the rows set aside are those after the last.
     for (const xml_node mark : d->marks().all) {
         xml_node row = mark;
@@ -336,6 +425,10 @@ try {
         if (!from)
             return;
     }
+    // The rows set aside of a table stand together: once a row that stays stands after them, none joins them, and
+    // the rows after it are kept with the rest of the document.
+    if (placeholder && from != placeholder.next_sibling())
+        return;
     if (!d->pagesRead) {
         d->pageHeight = uniformPageHeight(d->doc);
         d->pagesRead = true;
@@ -346,7 +439,7 @@ try {
         tbl, from, *d->pageHeight, d->textBoxes ? TablePlaces::TextBoxesToo : TablePlaces::BlocksOnly);
     if (rows.empty())
         return;
-    if (aside != d->rowsSetAside.end() && aside->placeholder.next_sibling() != rows.front())
+    if (placeholder && placeholder.next_sibling() != rows.front())
         return; // cannot be: the rows set aside before and these must stand together
     d->setRowsAside(tbl, rows);
 } catch (...) {
@@ -371,6 +464,18 @@ xml_node paragraphAfter(xml_node tbl)
 
 } // namespace
 
+bool WordDocument::Impl::bodyRowHoldsMark(xml_node tbl) const
+{
+    for (const xml_node mark : marks().all) {
+        xml_node row = mark;
+        while (row && row.parent() != tbl)
+            row = row.parent();
+        if (isBodyRow(row))
+            return true;
+    }
+    return false;
+}
+
 xml_node WordDocument::Impl::finishableTable(bool lastRow)
 {
     if (!finishEarly || wholeTables || kind != Kind::Text)
@@ -385,17 +490,11 @@ xml_node WordDocument::Impl::finishableTable(bool lastRow)
     xml_node firstBody = tbl.child("w:tr");
     while (firstBody && !isBodyRow(firstBody))
         firstBody = firstBody.next_sibling("w:tr");
-    const auto aside = std::find_if(rowsSetAside.begin(), rowsSetAside.end(),
-                                    [&tbl](const RowsSetAside& rows) { return rows.placeholder.parent() == tbl; });
-    if (!firstBody || (aside != rowsSetAside.end() && aside->placeholder.next_sibling() != firstBody))
+    const xml_node placeholder = placeholderOfRowsSetAside(tbl);
+    if (!firstBody || (placeholder && placeholder.next_sibling() != firstBody))
         return {};
-    for (const xml_node mark : marks().all) {
-        xml_node row = mark;
-        while (row && row.parent() != tbl)
-            row = row.parent();
-        if (isBodyRow(row))
-            return {};
-    }
+    if (bodyRowHoldsMark(tbl))
+        return {};
     if (!pagesRead) {
         pageHeight = uniformPageHeight(doc);
         pagesRead = true;
@@ -405,8 +504,13 @@ xml_node WordDocument::Impl::finishableTable(bool lastRow)
 
 bool WordDocument::Impl::finishTable(xml_node tbl)
 {
-    const auto held = std::find_if(heldRows.begin(), heldRows.end(),
-                                   [&tbl](const HeldRows& rows) { return rows.table == tbl; });
+    const auto held = heldRowsOf(tbl);
+    if (held != heldRows.end() && bodyRowHoldsMark(tbl)) {
+        // A bookmark made in a row held or typed since must still be found: the rows after those set aside are left
+        // to the keeping of the whole document.
+        heldRows.erase(held);
+        return false;
+    }
     const TablePlaces places = textBoxes ? TablePlaces::TextBoxesToo : TablePlaces::BlocksOnly;
     rowsChanged();
     std::vector<xml_node> rows;
@@ -447,6 +551,11 @@ void WordDocument::Impl::setTableRowsAside(xml_node tbl, const std::vector<xml_n
     setRowsAside(tbl, rows);
 }
 
+std::vector<WordDocument::Impl::HeldRows>::iterator WordDocument::Impl::heldRowsOf(xml_node tbl)
+{
+    return std::find_if(heldRows.begin(), heldRows.end(), [&tbl](const HeldRows& rows) { return rows.table == tbl; });
+}
+
 void WordDocument::Impl::finishHeldTables()
 {
     // Each is taken off the list as it is finished, or found unfinishable.
@@ -457,11 +566,14 @@ void WordDocument::Impl::finishHeldTables()
 void WordDocument::setAsideTypedBlocks()
 try {
     xml_node tbl = d->finishableTable(true);
-    if (!tbl)
+    if (!tbl) {
+        // Where the table cannot be finished layer by layer (a bookmark in a body row, no paragraph after it), the
+        // blocks nothing typed after them can change are set aside; a table holding rows held is left to its end.
+        setAsideFinishedRows();
         return;
+    }
     const xml_node last = ancestor(d->a.parent, "w:tr");
-    auto held = std::find_if(d->heldRows.begin(), d->heldRows.end(),
-                             [&tbl](const Impl::HeldRows& rows) { return rows.table == tbl; });
+    auto held = d->heldRowsOf(tbl);
     if (held != d->heldRows.end() && held->rows.back().tr == last)
         return; // nothing typed since
     const xml_node from = held != d->heldRows.end() ? held->rows.back().tr.next_sibling() : xml_node();
@@ -476,6 +588,7 @@ try {
         tbl, from, *d->pageHeight, d->textBoxes ? TablePlaces::TextBoxesToo : TablePlaces::BlocksOnly, true, &room);
     if (typed.empty()) {
         d->doc.remove_child(model);
+        setAsideFinishedRows();
         return;
     }
     std::vector<KeptRow> all;

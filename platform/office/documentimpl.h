@@ -20,16 +20,39 @@
 
 namespace office {
 
-// Rows set aside (WordDocument::setAsideFinishedRows), per table: a placeholder in the table where they stood, the
-// processing instruction <?mirt-rows N?> of its place N in the document's list, which saving replaces with their XML.
+// Rows set aside (WordDocument::setAsideFinishedRows, setAsideTypedBlocks, setAsideTableRows), per table: a
+// placeholder in the table where they stood, the processing instruction <?mirt-rows N?> of its place N in the
+// document's list, which saving replaces with their XML.
 struct RowsSetAside {
-    xml_node placeholder;
     std::vector<std::string> xml; // in pieces of up to a mebibyte
 };
 
+// The name of the placeholder's processing instruction. The document holds no other: a template's processing
+// instructions are dropped when it is read, and its CDATA sections become text.
+inline constexpr const char* kRowsSetAside = "mirt-rows";
+
+// The placeholder of the rows set aside from table `tbl`; none when none are. Looked up in the tree, not kept: a
+// table deleted after its rows were set aside takes its placeholder with it.
+xml_node placeholderOfRowsSetAside(xml_node tbl);
+// The place in the document's list of the rows set aside that `placeholder` stands for.
+size_t rowsSetAsideAt(xml_node placeholder);
+
+// Whether `n` is the placeholder of rows set aside.
+bool isRowsSetAside(xml_node n);
+
+// Rows set aside are out of the reach of every operation: an operation that would read them or step over them
+// throws instead of seeing only the rows still held. `what` says what could not be done.
+[[noreturn]] void refuseRowsSetAside(const char* what);
+// Throws when `n` holds rows set aside (a table's, or those of a table in its cells).
+void requireRowsHeld(xml_node n, const char* what);
+// The row after (dir > 0) or before (dir < 0) row `tr` in its table, none at its end; throws when rows set aside
+// stand between.
+xml_node rowBeside(xml_node tr, int dir, const char* what);
+
 // Hands a main document part's XML on to `out`, each placeholder of rows set aside (<?mirt-rows N?>) replaced by
 // the rows' XML. A placeholder cut over two writes is held back until it is whole. A processing instruction is the
-// only markup after the declaration that begins with "<?": text and attribute values hold "<" escaped.
+// only markup after the declaration that begins with "<?": text and attribute values hold "<" escaped, and the
+// document holds no CDATA section (kRowsSetAside).
 class SplicingWriter : public pugi::xml_writer {
 public:
     SplicingWriter(pugi::xml_writer& out, const std::vector<RowsSetAside>& rows);
@@ -75,13 +98,17 @@ struct WordDocument::Impl {
         double room = 0;
     };
     std::vector<HeldRows> heldRows;
+    // The rows held of table `tbl`, heldRows.end() when none are.
+    std::vector<HeldRows>::iterator heldRowsOf(xml_node tbl);
     // The table the caret stands in (in its last row when `lastRow`) when its rows may be finished early: typed to
     // be finished, pages alike, a paragraph after it, its body rows standing together after those set aside from it
     // before, none holding a bookmark; none otherwise.
     xml_node finishableTable(bool lastRow);
+    // Whether a body row of `tbl` holds a bookmark's mark (a header row may: it stays in the document).
+    bool bodyRowHoldsMark(xml_node tbl) const;
     // Keeps the body rows of `tbl` as the finished document keeps them, those held among them with what the table's
     // end adds, and sets them aside; the caret, when it stood in one of them, goes to the paragraph after the table.
-    // False when they cannot be kept early, and nothing was done.
+    // False when they cannot be kept early (a body row holds a bookmark), and nothing more was done.
     bool finishTable(xml_node tbl);
     // setRowsAside, the caret first going to the paragraph after the table when it stood in one of the rows.
     void setTableRowsAside(xml_node tbl, const std::vector<xml_node>& rows);

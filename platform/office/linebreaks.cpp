@@ -2,8 +2,12 @@
 
 #include "platform/office/xmlnodes.h"
 
+#include <QString>
+
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace office {
@@ -63,7 +67,7 @@ struct ParagraphText {
         text += t.child_value();
     }
 
-    // Marks the runs holding a letter or digit of a word beside a list comma; then starts afresh for `next`.
+    // Marks the text of the lists, split off into runs of their own; then starts afresh for `next`.
     void finish(xml_node next)
     {
         if (text.find(kComma) != std::string::npos)
@@ -75,32 +79,68 @@ struct ParagraphText {
     }
 
 private:
-    void markLists()
+    // The byte ranges of the lists: each word of letters and digits standing beside a list comma, and the commas
+    // between two such words, so that a list comes whole into one run where its text allows.
+    std::vector<std::pair<size_t, size_t>> listRanges() const
     {
         std::vector<char> inList(text.size(), 0);
-        bool any = false;
         for (size_t at = text.find(kComma); at != std::string::npos; at = text.find(kComma, at + kCommaBytes)) {
             const size_t after = at + kCommaBytes;
             if (after >= text.size() || !isLatinLetterOrDigit(text[after]))
                 continue;
-            any = true;
             for (size_t k = after; k < text.size() && isLatinLetterOrDigit(text[k]); ++k)
                 inList[k] = 1;
+            const bool wordBefore = at > 0 && isLatinLetterOrDigit(text[at - 1]);
             for (size_t k = at; k > 0 && isLatinLetterOrDigit(text[k - 1]); --k)
                 inList[k - 1] = 1;
+            if (wordBefore)
+                std::fill(inList.begin() + at, inList.begin() + after, 1);
         }
-        if (!any)
+        std::vector<std::pair<size_t, size_t>> ranges;
+        for (size_t k = 0; k < text.size(); ++k) {
+            if (!inList[k])
+                continue;
+            if (!ranges.empty() && ranges.back().second == k)
+                ranges.back().second = k + 1;
+            else
+                ranges.emplace_back(k, k + 1);
+        }
+        return ranges;
+    }
+
+    // The text of a list is split off into runs of its own, which alone are marked: what else the paragraph's runs
+    // hold, the engineer's own words among them, keeps its language. A list across runs is marked in each.
+    void markLists()
+    {
+        const std::vector<std::pair<size_t, size_t>> ranges = listRanges();
+        if (ranges.empty())
             return;
         for (size_t i = 0; i < pieces.size(); ++i) {
+            const size_t start = pieceStarts[i];
             const size_t end = i + 1 < pieces.size() ? pieceStarts[i + 1] : text.size();
-            xml_node r = pieces[i].parent();
-            if (!is(r, "w:r"))
+            xml_node t = pieces[i];
+            if (!is(t.parent(), "w:r") || start == end)
                 continue;
-            for (size_t k = pieceStarts[i]; k < end; ++k) {
-                if (inList[k]) {
-                    markListLanguage(r);
-                    break;
-                }
+            // Where the piece begins in its run, in the run's characters.
+            int base = 0;
+            for (xml_node c = t.previous_sibling(); c; c = c.previous_sibling())
+                base += textLength(c);
+            const auto characterAt = [&](size_t byte) {
+                return base + int(QString::fromUtf8(text.data() + start, qsizetype(byte - start)).size());
+            };
+            // From the last list in the piece back to the first: each split leaves the piece's text before the cut
+            // in its run, where the earlier lists are still to be cut from.
+            for (auto range = ranges.rbegin(); range != ranges.rend(); ++range) {
+                const size_t from = std::max(range->first, start);
+                const size_t to = std::min(range->second, end);
+                if (from >= to)
+                    continue;
+                xml_node r = t.parent();
+                if (const int cut = characterAt(to); cut < textLength(r))
+                    splitRun(r, cut);
+                if (const int cut = characterAt(from); cut > 0)
+                    r = splitRun(r, cut);
+                markListLanguage(r);
             }
         }
     }

@@ -14,18 +14,20 @@
 //   closing bracket so: they break after "、", never inside "ZK12", never before a "、".
 // The choice follows the language alone: an East Asian hint, the paragraph's East Asian settings (kinsoku, word wrap,
 // hanging punctuation, auto spacing) and the document's compatibility settings leave it as it is, and a .docx cannot
-// declare forbidden characters to LibreOffice (it does not read w:noLineBreaksBefore/After). So the Latin text of a
-// run holding such a list is marked Tibetan (China): the text stays as typed, Word breaks it as before, and
-// LibreOffice breaks it after the commas as Word does. The marking's other effects are on spelling and hyphenation,
-// which borehole numbers have no use for.
+// declare forbidden characters to LibreOffice (it does not read w:noLineBreaksBefore/After). So the Latin text of
+// such a list is marked Tibetan (China): the text stays as typed, Word breaks it as before, and LibreOffice breaks
+// it after the commas as Word does. The marking's other effects are on spelling and hyphenation, which borehole
+// numbers have no use for, and only the list is marked: it is split off into runs of its own, so that Latin text
+// beside it in the same run (a genesis symbol, a unit the engineer typed) keeps its language.
 
 #include <pugixml.hpp>
 
 namespace office {
 
-// Marks as Tibetan (w:lang w:val="bo-CN") the Latin text of every run under `root` that holds a letter or digit of a
-// word standing beside a "、" directly followed by a Latin letter or digit — within a paragraph, across runs too.
-// The text is not changed; a run marked already is left as it is.
+// Marks as Tibetan (w:lang w:val="bo-CN") the lists under `root`: each word of letters and digits standing beside a
+// "、" directly followed by a Latin letter or digit, with the commas between two such words — within a paragraph,
+// across runs too. A run holding more than a list is split at the list's ends, into runs of the same properties,
+// and only the list's runs are marked. The text is not changed; a list's run marked already is left as it is.
 void allowBreaksAfterListCommas(pugi::xml_node root);
 
 } // namespace office

@@ -780,6 +780,10 @@ std::vector<pugi::xml_node> keepFinishedBlocks(pugi::xml_node tbl, pugi::xml_nod
     while (begin < rows.size() && rows[begin].reading.continuesMerge && rows[begin].tr != firstBody)
         ++begin;
     rows.erase(rows.begin(), rows.begin() + std::ptrdiff_t(begin));
+    // Rows from `from` that all continue the block begun before it (a bookmark in the block's first row) are no
+    // block of their own: none to keep.
+    if (rows.empty())
+        return {};
     // The blocks' first rows. The last block stays, as rows added after it may still join it; so does the block
     // before it when the last is one row, which keeps with the row before it if the table ends there.
     std::vector<size_t> firsts;

@@ -43,7 +43,7 @@ std::optional<double> uniformPageHeight(pugi::xml_node root);
 // the one before it when the last is one row, which keeps with the row before it if the table ends there), from the
 // table's first body row on, or from the first block that begins at row `from` or after it. The rows are returned
 // in order, a row cut to fit a page as its pieces. None when anything but rows stands among them, a table stands in
-// a cell or a header row stands below a body row.
+// a cell, a header row stands below a body row, or the rows from `from` all continue a block begun before it.
 std::vector<pugi::xml_node> keepFinishedBlocks(pugi::xml_node tbl, pugi::xml_node from, double pageHeight,
                                                TablePlaces places);
 

@@ -98,6 +98,8 @@ QString WordDocument::Impl::textBetween(Gap from, Gap to) const
             }
             if (!c)
                 return;
+            if (inside && isRowsSetAside(c))
+                refuseRowsSetAside("读取文字");
             if (inside && (is(c, "w:t") || is(c, "w:tab") || is(c, "w:br") || is(c, "w:cr")))
                 appendText(c, &out);
             else if (!is(c, "w:t") && !isFixedChild(c))
@@ -233,13 +235,14 @@ xml_node WordDocument::Impl::lineFrom(xml_node p, int dir)
             return ps[static_cast<size_t>(i + dir)];
         xml_node tr = tc.parent();
         xml_node t = tr.parent();
-        const int r = indexIn(tr, "w:tr") + dir;
-        if (r >= 0 && r < rowCount(t)) {
-            xml_node row = rowAt(t, r);
-            const int c = std::min(indexIn(tc, "w:tc"), cellCount(row) - 1);
-            std::vector<xml_node> target = childrenNamed(cellAt(t, r, c), "w:p");
-            if (!target.empty())
-                return dir > 0 ? target.front() : target.back();
+        if (const xml_node row = rowBeside(tr, dir, "移动光标")) {
+            const std::vector<xml_node> cells = childrenNamed(row, "w:tc");
+            if (!cells.empty()) {
+                const size_t c = std::min(size_t(indexIn(tc, "w:tc")), cells.size() - 1);
+                std::vector<xml_node> target = childrenNamed(cells[c], "w:p");
+                if (!target.empty())
+                    return dir > 0 ? target.front() : target.back();
+            }
         }
         return besideTable(t, dir);
     }
@@ -293,10 +296,14 @@ void WordDocument::Impl::moveLines(int lines, int dir, bool extend)
                 r1 += lines;
             if (!last && lines > 0)
                 last = rowAt(tbl, r1);
-            for (xml_node tr = last.next_sibling("w:tr"); tr && lines > 0; tr = tr.next_sibling("w:tr"), --lines)
+            // A selection never reaches over rows set aside.
+            for (xml_node tr = last; lines > 0 && (tr = rowBeside(tr, 1, "选定单元格")); --lines)
                 ++r1;
+        } else if (lines < 0) {
+            r0 -= lines;
         } else {
-            r0 = std::max(r0 - lines, 0);
+            for (xml_node tr = rowAt(tbl, r0); lines > 0 && (tr = rowBeside(tr, -1, "选定单元格")); --lines)
+                --r0;
         }
         return;
     }
@@ -360,7 +367,7 @@ try {
         const xml_node tc = d->caretCell();
         xml_node next = tc.next_sibling("w:tc");
         if (!next)
-            if (xml_node row = tc.parent().next_sibling("w:tr"))
+            if (xml_node row = rowBeside(tc.parent(), 1, "移动光标"))
                 next = row.child("w:tc");
         if (next)
             d->caretInCell(next);
@@ -411,6 +418,7 @@ try {
 
 QStringList WordDocument::paragraphTexts() const
 try {
+    requireRowsHeld(d->body, "读取段落");
     QStringList out;
     for (xml_node p : d->paragraphs())
         out << paragraphText(p);

@@ -2,6 +2,7 @@
 
 #include "platform/launcher.h"
 #include "platform/office/worddocument.h"
+#include "platform/textfile.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,13 +11,14 @@
 
 namespace office {
 
-QString freeDocumentPath(const QString& folder, const QString& baseName)
+QString freeDocumentPath(const QString& folder, const DocumentName& name)
 {
     const QDir dir(folder);
     for (int n = 1;; ++n) {
-        const QString name = n == 1 ? baseName + QStringLiteral(".docx")
-                                    : QStringLiteral("%1(%2).docx").arg(baseName).arg(n);
-        const QString path = dir.filePath(name);
+        const QString ending =
+            (n == 1 ? QString() : QStringLiteral("(%1)").arg(n)) + QStringLiteral(".docx");
+        const QString path =
+            dir.filePath(textfile::fittingfilename(name.shortenable, name.own + ending, longestDocumentName));
         if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink())
             return path;
     }
@@ -25,24 +27,36 @@ QString freeDocumentPath(const QString& folder, const QString& baseName)
 ShownDocument showToUser(WordDocument& document, const QString& folder, const QString& baseName,
                          const QString& wordProgram, const std::function<void(const QString&)>& finish)
 {
+    return showToUser(document, folder, DocumentName{QString(), baseName}, wordProgram, finish);
+}
+
+ShownDocument showToUser(WordDocument& document, const QString& folder, const DocumentName& name,
+                         const QString& wordProgram, const std::function<void(const QString&)>& finish)
+{
     // The document is written under a private name first and then renamed to its final name; the rename refuses
-    // an existing name, so a file that appeared meanwhile (another run, the user) is never replaced.
-    const QString temporary = QDir(folder).filePath(
-        QStringLiteral(".%1.%2.docx").arg(baseName, QUuid::createUuid().toString(QUuid::Id128)));
+    // an existing name, so a file that appeared meanwhile (another run, the user) is never replaced. The private
+    // name is short whatever the document's own: a name that fits must not fail for the one it is written under.
+    const QString temporary =
+        QDir(folder).filePath(QStringLiteral(".%1.docx").arg(QUuid::createUuid().toString(QUuid::Id128)));
     // Every table's layer blocks stay on one page, however the document was typed.
     document.keepRowBlocksTogether();
     document.allowBreaksAfterListCommas();
-    document.save(temporary);
+    try {
+        document.save(temporary);
+    } catch (const DocumentError& e) {
+        // The user knows the document by its own name, and the private one is gone.
+        throw DocumentError(QString(e.message()).replace(temporary, freeDocumentPath(folder, name)));
+    }
     ShownDocument shown;
     for (int attempt = 0; attempt < 1000; ++attempt) {
-        shown.path = freeDocumentPath(folder, baseName);
+        shown.path = freeDocumentPath(folder, name);
         if (QFile::rename(temporary, shown.path))
             break;
         shown.path.clear();
     }
     QFile::remove(temporary);
     if (shown.path.isEmpty())
-        throw DocumentError(QStringLiteral("无法写入文件：%1").arg(QDir(folder).filePath(baseName)));
+        throw DocumentError(QStringLiteral("无法写入文件：%1").arg(freeDocumentPath(folder, name)));
     // The finishing step (which may take long, and may be cancelled or end this program) works on the document
     // under its own name, rewriting it whole: stopped at any point, it leaves the user the document as written.
     if (finish)

@@ -10,8 +10,22 @@ namespace office {
 
 class WordDocument;
 
-// The first of "<base>.docx", "<base>(2).docx", "<base>(3).docx", … in `folder` that names no file.
-QString freeDocumentPath(const QString& folder, const QString& baseName);
+// A document's name before its numbering and ".docx": a part that may be shortened (the project's name) followed
+// by the document's own part, which is kept whole ("—勘察报告A4《岩土工程勘察规范》").
+struct DocumentName {
+    QString shortenable;
+    QString own;
+};
+
+// The most bytes a document's file name holds. The file system takes 255; room is left beside the name for the
+// lock file the word processor makes while the document is open (".~lock.<name>#") and for the temporary name a
+// rewrite of the document goes through ("<name>.XXXXXX").
+constexpr qsizetype longestDocumentName = 255 - 8;
+
+// The first of "<base>.docx", "<base>(2).docx", "<base>(3).docx", … in `folder` that names no file. A name longer
+// than longestDocumentName loses characters at the end of its shortenable part, whole ones, as many as its own
+// part, numbering and ".docx" need.
+QString freeDocumentPath(const QString& folder, const DocumentName& name);
 
 struct ShownDocument {
     QString path;      // the file written
@@ -25,6 +39,9 @@ struct ShownDocument {
 // started is reported in the result, the file stays. `finish`, when given, works on the written package under its
 // final name before it opens; it rewrites the file whole or not at all, so that however it ends (cancelled, failed,
 // thrown, this program stopped) the user finds the document under its own name.
+// A message of a failed write names the document, never the name it is written under before it is given its own.
+ShownDocument showToUser(WordDocument& document, const QString& folder, const DocumentName& name,
+                         const QString& wordProgram, const std::function<void(const QString&)>& finish = {});
 ShownDocument showToUser(WordDocument& document, const QString& folder, const QString& baseName,
                          const QString& wordProgram, const std::function<void(const QString&)>& finish = {});
 

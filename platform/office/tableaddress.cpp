@@ -277,7 +277,7 @@ try {
     xml_node t = tr.parent();
     xml_node next = tc.next_sibling("w:tc");
     if (!next) {
-        xml_node row = tr.next_sibling("w:tr");
+        xml_node row = rowBeside(tr, 1, "移到下一单元格");
         if (!row)
             row = d->appendRowLike(t);
         next = row.child("w:tc");
@@ -413,7 +413,7 @@ try {
                                                      : d->currentCell("删除行");
     xml_node tr = tc.parent();
     xml_node t = tr.parent();
-    xml_node below = tr.next_sibling("w:tr");
+    xml_node below = rowBeside(tr, 1, "删除行");
     if (below) {
         // A merge that started in this row goes on from the row below.
         int c = 0;
@@ -521,6 +521,7 @@ try {
     if (table < 0 || table >= static_cast<int>(tables.size()))
         throw DocumentError(QStringLiteral("文档中没有第%1个表格。").arg(table + 1));
     const xml_node t = tables[static_cast<size_t>(table)];
+    requireRowsHeld(t, "选定单元格");
     if (firstRow < 0 || lastRow < firstRow)
         throw DocumentError(QStringLiteral("表格的行号无效。"));
     for (int r = firstRow; r <= lastRow; ++r)
@@ -536,6 +537,7 @@ try {
     xml_node t = d->kind == Impl::Kind::Cells ? d->tbl : ancestor(d->a.parent, "w:tbl");
     if (!t)
         throw DocumentError(QStringLiteral("光标不在表格中，无法复制表格。"));
+    requireRowsHeld(t, "复制表格");
     pugi::xml_document copy;
     removeMarkers(copy.append_copy(t));
     TableCopy out;
@@ -581,6 +583,7 @@ try {
     QList<QStringList> rows;
     if (table < 0 || table >= static_cast<int>(tables.size()))
         return rows;
+    requireRowsHeld(tables[static_cast<size_t>(table)], "读取表格");
     for (xml_node tr : tables[static_cast<size_t>(table)].children("w:tr")) {
         QStringList cells;
         for (xml_node tc : tr.children("w:tc"))
@@ -598,6 +601,7 @@ try {
     collectTables(d->body, &tables);
     if (table < 0 || table >= static_cast<int>(tables.size()))
         return QString();
+    requireRowsHeld(tables[static_cast<size_t>(table)], "读取表格");
     return vMergeOf(Impl::cellAt(tables[static_cast<size_t>(table)], row, cell));
 } catch (...) {
     rethrowAsDocumentError();

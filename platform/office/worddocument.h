@@ -131,10 +131,14 @@ public:
     // allowBreaksAfterListCommas) before it saves, and to read no table back. Rows set aside are then written as
     // those steps would have left them, the same bytes.
     void finishRowsEarly(bool listCommas);
-    // With finishRowsEarly, the rows of the table the caret stands in that nothing typed after them can change (all
-    // but the last two of its blocks, platform/office/rowblocks.h) are kept together, their list commas allowed to
-    // break, and held as the XML they are written as, out of the reach of every later operation. Without it, or
-    // where the keeping cannot be done early, nothing is done. For a writer that fills a long table block by block.
+    // With finishRowsEarly, the rows of the table the caret stands in that nothing typed after them can change are
+    // kept together, their list commas allowed to break, and held as the XML they are written as, out of the reach
+    // of every later operation: the blocks after the last row holding a bookmark, all but the last block (and the
+    // block before it when the last is one row, platform/office/rowblocks.h). The caret stands in the table's last
+    // row. Without finishRowsEarly, or where the keeping cannot be done early, nothing is done. For a writer that
+    // fills a long table block by block. Once rows are set aside, reading their table back (tableTexts,
+    // verticalMerge, copyTable, paragraphTexts, a bookmark's text over them) or moving or selecting across them
+    // throws DocumentError, never showing part of the table as the whole.
     void setAsideFinishedRows();
     // With finishRowsEarly, the body rows of the table the caret stands in, typed in whole layer blocks that no row
     // typed after them continues (the caret in the last row, where a writer goes on with the next layer), are kept
@@ -142,6 +146,8 @@ public:
     // table's last two rows: those, kept too but for what the table's end adds, stay until the table is finished
     // (setAsideTableRows, or keepRowBlocksTogether). Rows typed after them are made as they would have been. For a
     // writer that fills a long table layer by layer: a layer's rows are set aside before the next layer is typed.
+    // Where the table cannot be finished layer by layer (a body row holds a bookmark, no paragraph follows the table,
+    // a layer's last row is too tall for a page) and holds no rows held, setAsideFinishedRows is done instead.
     // Without finishRowsEarly, or where the keeping cannot be done early, nothing is done.
     void setAsideTypedBlocks();
     // With finishRowsEarly, every body row of the table the caret stands in, a table nothing is typed into any more,

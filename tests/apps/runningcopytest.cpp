@@ -6,11 +6,15 @@
 #include "project/sectioncachelock.h"
 #include "testsupport/testsupport.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <signal.h>
 
 namespace runningcopytest {
 
@@ -87,6 +91,44 @@ TEST(RunningCopy, RunningProgramHoldsTheLockUntilItEnds)
     running.waitForFinished();
     SectionCacheLock next;
     EXPECT_TRUE(next.tryLock());
+}
+
+// The program ended by SIGTERM, SIGHUP or SIGINT removes its temporary folders before it ends by the signal, even
+// with no one to answer a question; its start removes what runs whose process is gone left there, never what a
+// running process keeps.
+TEST(RunningCopy, ASignalEndsTheProgramAfterItRemovedItsTemporaryFolders)
+{
+    TemporaryRoot root;
+    QProcess ended;
+    ended.start(QStringLiteral("/bin/true"));
+    ASSERT_TRUE(ended.waitForFinished());
+    const QDir temporary(QDir::tempPath());
+    for (const int ending : {SIGTERM, SIGHUP, SIGINT}) {
+        SCOPED_TRACE(ending);
+        const QString leftover = QStringLiteral("mirt-contents-%1-Lft0v3").arg(ended.processId());
+        const QString othersRunning = QStringLiteral("mirt-contents-%1-Run1ng").arg(QCoreApplication::applicationPid());
+        ASSERT_TRUE(temporary.mkpath(leftover + QStringLiteral("/out")));
+        ASSERT_TRUE(temporary.mkpath(othersRunning));
+        QFile::remove(SectionCacheLock::openProjectFilePath());
+
+        QProcess running;
+        startProgram(running);
+        ASSERT_TRUE(QTest::qWaitFor([] { return QFileInfo::exists(SectionCacheLock::openProjectFilePath()); }, 60000))
+            << running.readAll().toStdString();
+        EXPECT_FALSE(temporary.exists(leftover)) << "the start left a folder of a run that ended";
+        EXPECT_TRUE(temporary.exists(othersRunning)) << "the start removed a folder of a running process";
+        // A folder of its own, as a page-number step in progress has.
+        const QString own = QStringLiteral("mirt-contents-%1-0wnJ0b").arg(running.processId());
+        ASSERT_TRUE(temporary.mkpath(own + QStringLiteral("/out")));
+
+        ::kill(pid_t(running.processId()), ending);
+        ASSERT_TRUE(running.waitForFinished(30000)) << "the program did not end at the signal";
+        EXPECT_EQ(running.exitStatus(), QProcess::CrashExit) << "it did not end by the signal";
+        EXPECT_FALSE(temporary.exists(own)) << "the program left its temporary folder";
+        QDir(temporary.filePath(othersRunning)).removeRecursively();
+        QDir(temporary.filePath(leftover)).removeRecursively();
+        QDir(temporary.filePath(own)).removeRecursively();
+    }
 }
 
 } // namespace runningcopytest

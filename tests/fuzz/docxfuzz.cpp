@@ -1,7 +1,8 @@
 // The .docx layer under arbitrary templates. An input that starts like a zip ("PK") is the template file itself;
 // any other input is the main document part, wrapped in a package with styles (two heading levels) and settings,
 // so that the fuzzer mutates WordprocessingML directly. Each template is opened and put through the operations
-// the table and report writers use. The only exception allowed out of the layer is DocumentError.
+// the table and report writers use, half of them with rows set aside as a report sets them aside. The only exception
+// allowed out of the layer is DocumentError.
 
 #include "platform/office/docxpackage.h"
 #include "platform/office/worddocument.h"
@@ -40,8 +41,9 @@ std::vector<office::PackagePart> wrapped(std::string document)
     };
 }
 
-// The writers' keystrokes, in an order that reaches tables, bookmarks and the table of contents.
-void exercise(office::WordDocument& doc, const QString& out)
+// The writers' keystrokes, in an order that reaches tables, bookmarks and the table of contents; with `setAside`,
+// rows are finished early and set aside where a row was typed.
+void exercise(office::WordDocument& doc, const QString& out, bool setAside)
 {
     const auto step = [](auto&& operation) {
         try {
@@ -50,6 +52,8 @@ void exercise(office::WordDocument& doc, const QString& out)
             // A refused operation leaves the document as it was; the next one goes on from there.
         }
     };
+    if (setAside)
+        doc.finishRowsEarly(true);
     const QStringList names = doc.bookmarks();
     for (int i = 0; i < names.size() && i < 4; ++i) {
         step([&] { doc.goToBookmark(names[i]); });
@@ -62,6 +66,7 @@ void exercise(office::WordDocument& doc, const QString& out)
         step([&] { doc.mergeSelectedCells(); });
         step([&] { doc.moveUp(1); });
         step([&] { doc.moveRightChar(); });
+        step([&] { doc.setAsideFinishedRows(); });
     }
     if (!names.isEmpty()) {
         step([&] { doc.goToBookmark(names.last()); });
@@ -72,6 +77,7 @@ void exercise(office::WordDocument& doc, const QString& out)
     step([&] { doc.goToStart(); });
     step([&] { doc.moveDown(3); });
     step([&] { doc.nextCell(); });
+    step([&] { doc.setAsideFinishedRows(); });
     step([&] { doc.deleteCurrentRow(); });
     step([&] { doc.insertTableOfContents(); });
     step([&] { doc.goToEnd(); });
@@ -84,6 +90,10 @@ void exercise(office::WordDocument& doc, const QString& out)
         step([&] { doc.addBookmark(QStringLiteral("列%1").arg(t)); });
         step([&] { doc.typeText(QStringLiteral("列")); });
     }
+    if (setAside)
+        step([&] { doc.keepRowBlocksTogether(); });
+    // Lists marked for the word processor's line breaks, as every document shown to the user is before it is written.
+    step([&] { doc.allowBreaksAfterListCommas(); });
     step([&] { doc.save(out); });
 }
 
@@ -110,7 +120,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     try {
         office::WordDocument doc(templatePath);
         QFile::remove(outPath);
-        exercise(doc, outPath);
+        exercise(doc, outPath, size % 2 == 1);
         live = doc.bookmarks();
     } catch (const office::DocumentError&) {
         // A template refused with a message is the right answer to a bad one.

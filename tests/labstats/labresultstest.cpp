@@ -75,6 +75,37 @@ TEST(LabResultsSheet, BoreholeNumbersHoldingADash)
     EXPECT_FALSE(lab.sampleRow("J", "1-1").has_value());
 }
 
+// The rows none of the project's samples is matched to: counted, the first named, blank identifications passed over.
+TEST(LabResultsSheet, RowsThatMatchNoSampleAreCountedAndTheFirstNamed)
+{
+    const struct {
+        const char* name;
+        QList<std::pair<QString, QString>> rows;
+        QList<LayerSample> samples;
+        int count;
+        int row;
+        QString identification;
+    } cases[] = {
+        // Samples numbered "1-1" in borehole ZK1 and in the sheet: the sheet's "1-1" is sample 1 of a borehole "1".
+        {"numbered without the borehole", {{"1-1", "20"}, {"1-2", "21"}}, {{"ZK1", "1-1"}, {"ZK1", "1-2"}}, 2, 7, "1-1"},
+        {"every row matched", {{"ZK1-1", "20"}, {"-2", "21"}}, {{"ZK1", "1"}, {"ZK1", "2"}}, 0, 0, ""},
+        {"a sample numbered in full", {{"ZK1-1", "20"}}, {{"ZK1", "ZK1-1"}}, 0, 0, ""},
+        {"another job's row after a matched one", {{"ZK1-1", "20"}, {"", ""}, {"TK3-1", "21"}}, {{"ZK1", "1"}}, 1, 9,
+         "TK3-1"},
+        {"a project without samples", {{"ZK1-1", "20"}, {"ZK1-2", "21"}}, {}, 2, 7, "ZK1-1"},
+        {"an empty sheet", {}, {{"ZK1", "1"}}, 0, 0, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const MemoryCells cells = sheet(c.rows);
+        const LabResultsSheet lab(cells, {"ZK1", "ZK2"});
+        const LabResultsSheet::UnmatchedRows unmatched = lab.unmatchedRows(c.samples);
+        EXPECT_EQ(unmatched.count, c.count);
+        EXPECT_EQ(unmatched.row, c.row);
+        EXPECT_EQ(unmatched.identification, c.identification);
+    }
+}
+
 class RecordingProgress : public LabReadingProgress {
 public:
     void readingSample(const QString& borehole, const QString& sample) override

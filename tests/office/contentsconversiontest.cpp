@@ -5,6 +5,7 @@
 #include "platform/officeconverter.h"
 #include "tests/office/docxbuilder.h"
 #include "testsupport/patience.h"
+#include "testsupport/processtable.h"
 #include "testsupport/recordinglauncher.h"
 #include "testsupport/standinconverter.h"
 #include "testsupport/testsupport.h"
@@ -113,27 +114,6 @@ TEST(ContentsConversion, TheTimeLimitGrowsWithTheReportsText)
         }
         EXPECT_EQ(office::contentsConversionTimeoutMs(path), c.minutes * 60000);
     }
-}
-
-// The processes of process group `group` (the kept converter's helper and the suite it started).
-QList<qint64> groupMembers(qint64 group)
-{
-    QList<qint64> members;
-    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-        bool number = false;
-        const qint64 pid = entry.toLongLong(&number);
-        if (!number)
-            continue;
-        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-        if (!stat.open(QIODevice::ReadOnly))
-            continue;
-        // "pid (name) state ppid pgrp …"
-        const QByteArray line = stat.readAll();
-        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-        if (fields.size() > 2 && fields[2].toLongLong() == group && fields[0] != "Z")
-            members << pid;
-    }
-    return members;
 }
 
 QString writeText(const QTemporaryDir& dir, const QString& name, const QByteArray& text)

@@ -13,6 +13,7 @@
 #include "testsupport/pdfcheck.h"
 
 #include <QRegularExpression>
+#include <functional>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
@@ -401,6 +402,55 @@ TEST(RowsSetAside, EachPlaceholderIsReplacedByItsRowsWhereverTheWritesAreCut)
     }
 }
 
+namespace {
+
+// A cell holding `text` between the marks of bookmark `mark`.
+QString markedCell(const QString& text, const QString& mark, int id, const char* merge = nullptr)
+{
+    return cell(QStringLiteral("</w:t></w:r><w:bookmarkStart w:id=\"%1\" w:name=\"%2\"/><w:r><w:t>%3</w:t></w:r>"
+                               "<w:bookmarkEnd w:id=\"%1\"/><w:r><w:t>")
+                    .arg(id)
+                    .arg(mark, text),
+                merge);
+}
+
+QString tableRow(const QString& cells, bool header = false)
+{
+    return (header ? QStringLiteral("<w:tr><w:trPr><w:tblHeader/></w:trPr>") : QStringLiteral("<w:tr>")) + cells
+           + "</w:tr>";
+}
+
+// A table of a header row whose second cell holds bookmark "表头", then rows "r1" … "r<n>" of two cells.
+QString headedTable(int n, const QString& between = QString())
+{
+    QString rows = tableRow(cell("层号") + markedCell("项目", "表头", 90), true);
+    for (int k = 1; k <= n; ++k)
+        rows += tableRow(cell(QStringLiteral("r%1").arg(k)) + cell("值")) + (k == 2 ? between : QString());
+    return "<w:tbl>" + rows + "</w:tbl>";
+}
+
+// The main part of the document of `body`, with `steps` done in it, its rows kept together and saved into `dir`:
+// with its rows finished early when `early`.
+std::string keptAndSaved(const QTemporaryDir& dir, const QString& body, bool early,
+                         const std::function<void(WordDocument&)>& steps)
+{
+    const QString in = dir.filePath(QStringLiteral("in.docx"));
+    docx::write(in, body);
+    WordDocument document(in);
+    if (early)
+        document.finishRowsEarly(false);
+    steps(document);
+    document.keepRowBlocksTogether();
+    const QString out = dir.filePath(QStringLiteral("%1.docx").arg(early));
+    document.save(out);
+    std::vector<PackagePart> parts;
+    QString error;
+    EXPECT_TRUE(readPackage(out, &parts, &error)) << error.toStdString();
+    return documentPart(parts);
+}
+
+} // namespace
+
 // A table nothing is typed into any more has all its body rows set aside at once, written as the document kept
 // whole writes them; where some cannot go (a bookmark in a body row, which must still be found; no paragraph after
 // the table for the caret to go to) or the document is not typed to be finished, the table is left as it is.
@@ -408,14 +458,10 @@ TEST(RowsSetAside, ATableIsSetAsideWholeOrLeftAsItIs)
 {
     const QString before = QStringLiteral("<w:p><w:r><w:t>前</w:t></w:r></w:p>");
     const QString after = QStringLiteral("<w:p><w:r><w:t>后</w:t></w:r></w:p>");
-    const QString row = QStringLiteral("<w:tr>%1%2</w:tr>");
-    const QString rows = row.arg(cell("1", "restart"), cell("a")) + row.arg(cell("", ""), cell("b"))
-                         + row.arg(cell("2"), cell("c"));
-    const QString marked = row.arg(cell("1", "restart"), cell("a"))
-                           + row.arg(cell("", ""), QStringLiteral("<w:tc><w:p><w:bookmarkStart w:id=\"9\" "
-                                                                  "w:name=\"m\"/><w:r><w:t>b</w:t></w:r>"
-                                                                  "<w:bookmarkEnd w:id=\"9\"/></w:p></w:tc>"))
-                           + row.arg(cell("2"), cell("c"));
+    const QString rows = tableRow(cell("1", "restart") + cell("a")) + tableRow(cell("", "") + cell("b"))
+                         + tableRow(cell("2") + cell("c"));
+    const QString marked = tableRow(cell("1", "restart") + cell("a")) + tableRow(cell("", "") + markedCell("b", "m", 9))
+                           + tableRow(cell("2") + cell("c"));
     const QString page = QStringLiteral("<w:sectPr><w:pgSz w:w=\"11906\" w:h=\"16838\"/></w:sectPr>");
     const struct {
         const char* name;
@@ -441,7 +487,10 @@ TEST(RowsSetAside, ATableIsSetAsideWholeOrLeftAsItIs)
         document.moveDown(3); // the last row's first cell
         ASSERT_EQ(document.caretCellText(), QStringLiteral("2"));
         document.setAsideTableRows();
-        EXPECT_EQ(document.tableTexts(0).size(), c.rowsLeft);
+        if (c.rowsLeft == 0)
+            EXPECT_THROW(document.tableTexts(0), DocumentError); // rows set aside are read back by nothing
+        else
+            EXPECT_EQ(document.tableTexts(0).size(), c.rowsLeft);
         // The caret stays in its row, or leaves the table with it.
         EXPECT_EQ(document.caretCellText(), c.rowsLeft == 0 ? QString() : QStringLiteral("2"));
         document.keepRowBlocksTogether();
@@ -454,26 +503,199 @@ TEST(RowsSetAside, ATableIsSetAsideWholeOrLeftAsItIs)
     }
 }
 
-// The Latin text of a list's runs is marked with the language LibreOffice breaks after "、" in; the text itself stays
-// as typed, without a hidden character.
+// A block whose first row holds a bookmark stays in the document with the rows that continue it: with the caret in
+// its last row, nothing after the bookmark begins a block that could be set aside, however the rows are finished.
+TEST(RowsSetAside, ABlockOpenedInABookmarkedRowStaysWithItsRows)
+{
+    const QString body = "<w:tbl>" + tableRow(cell("层号") + cell("项目"), true)
+                         + tableRow(markedCell("①", "起", 91, "restart") + cell("个数"))
+                         + tableRow(cell("", "continue") + cell("平均")) + tableRow(cell("", "continue") + cell("标准值"))
+                         + "</w:tbl><w:p/>";
+    const struct {
+        const char* what;
+        void (WordDocument::*finish)();
+    } ways[] = {
+        {"the finished blocks", &WordDocument::setAsideFinishedRows},
+        {"the blocks typed", &WordDocument::setAsideTypedBlocks},
+        {"the whole table", &WordDocument::setAsideTableRows},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.what);
+        QTemporaryDir dir;
+        std::string saved[2];
+        for (const bool early : {false, true})
+            saved[early] = keptAndSaved(dir, body, early, [&way](WordDocument& document) {
+                document.goToBookmark(QStringLiteral("起"));
+                document.nextCell();
+                document.moveDown(2);
+                EXPECT_EQ(document.caretCellText(), QStringLiteral("标准值"));
+                (document.*way.finish)();
+                EXPECT_EQ(document.tableTexts(0).size(), 4);
+            });
+        EXPECT_FALSE(saved[0].empty());
+        EXPECT_TRUE(saved[0] == saved[1]);
+    }
+}
+
+// Rows are set aside only where keeping them now gives what keeping the whole table at the end would: not when the
+// pages differ in height (which of them the table falls on is not known yet), when a table stands in a cell of the
+// rows, or when a header row stands below a body row. Each keeps the whole table in the document.
+TEST(RowsSetAside, TablesThatCannotBeKeptInPartsStayWhole)
+{
+    const QString otherPage = QStringLiteral("<w:p><w:pPr><w:sectPr><w:pgSz w:w=\"11906\" w:h=\"8000\"/>"
+                                             "<w:pgMar w:top=\"1440\" w:bottom=\"1440\"/></w:sectPr></w:pPr></w:p>");
+    const QString nested = "<w:tbl>" + tableRow(cell("内") + cell("表")) + "</w:tbl>";
+    const struct {
+        const char* what;
+        QString body;
+        int rows; // the table's rows, header included
+    } cases[] = {
+        {"the same pages: rows set aside", headedTable(6) + "<w:p/>", -1},
+        {"pages of different heights", headedTable(6) + otherPage + "<w:p/>", 7},
+        {"a table in a cell", headedTable(6, tableRow(cell("r2.5") + "<w:tc>" + nested + "<w:p/></w:tc>")) + "<w:p/>", 8},
+        {"a header row below a body row", headedTable(6, tableRow(cell("层号") + cell("项目"), true)) + "<w:p/>", 8},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        std::string saved[2];
+        for (const bool early : {false, true})
+            saved[early] = keptAndSaved(dir, c.body, early, [&c, early](WordDocument& document) {
+                document.goToBookmark(QStringLiteral("表头"));
+                document.moveDown(c.rows < 0 ? 6 : c.rows - 1);
+                EXPECT_EQ(document.caretCellText(), QStringLiteral("值"));
+                document.setAsideFinishedRows();
+                if (c.rows > 0) {
+                    EXPECT_EQ(document.tableTexts(0).size(), c.rows);
+                } else if (early) {
+                    EXPECT_THROW(document.tableTexts(0), DocumentError);
+                }
+            });
+        EXPECT_FALSE(saved[0].empty());
+        EXPECT_TRUE(saved[0] == saved[1]);
+    }
+}
+
+// Once rows are set aside, what would read them or step over them fails instead of seeing only the rows still held;
+// what stays among the rows held works as before, and the document is written whole.
+TEST(RowsSetAside, NothingReadsOrStepsOverRowsSetAside)
+{
+    const QString body = docx::para(docx::start(80, "全") + docx::run("前")) + headedTable(6)
+                         + docx::para(docx::run("后") + docx::end(80));
+    // Into the last row from the paragraph below the table.
+    const auto toLastRow = [](WordDocument& document) {
+        document.goToEnd();
+        document.moveUp(1);
+    };
+    const struct {
+        const char* what;
+        std::function<void(WordDocument&)> step;
+    } refused[] = {
+        {"the table's texts", [](WordDocument& d) { d.tableTexts(0); }},
+        {"a cell's merge", [](WordDocument& d) { d.verticalMerge(0, 1, 0); }},
+        {"cells by their address", [](WordDocument& d) { d.selectColumnCells(0, 0, 0, 2); }},
+        {"the body's paragraphs", [](WordDocument& d) { d.paragraphTexts(); }},
+        {"a bookmark's text over the table", [](WordDocument& d) { d.bookmarkText(QStringLiteral("全")); }},
+        {"a copy of the table", [toLastRow](WordDocument& d) { toLastRow(d); d.copyTable(); }},
+        {"the next cell from the header", [](WordDocument& d) { d.goToBookmark(QStringLiteral("表头")); d.nextCell(); }},
+        {"a line down from the header", [](WordDocument& d) { d.goToBookmark(QStringLiteral("表头")); d.moveDown(1); }},
+        {"cells down from the header",
+         [](WordDocument& d) { d.goToBookmark(QStringLiteral("表头")); d.moveDown(1, true); }},
+        {"a character right from the header",
+         [](WordDocument& d) { d.goToBookmark(QStringLiteral("表头")); d.moveRightChar(); d.moveRightChar(); }},
+        {"lines up from the last row", [toLastRow](WordDocument& d) { toLastRow(d); d.moveUp(2); }},
+        {"cells up from the last row", [toLastRow](WordDocument& d) { toLastRow(d); d.moveUp(2, true); }},
+    };
+    QTemporaryDir dir;
+    std::string saved[2];
+    for (const bool early : {false, true})
+        saved[early] = keptAndSaved(dir, body, early, [&](WordDocument& document) {
+            toLastRow(document);
+            document.setAsideFinishedRows();
+            for (const auto& r : refused) {
+                SCOPED_TRACE(r.what);
+                if (early)
+                    EXPECT_THROW(r.step(document), DocumentError);
+                else
+                    EXPECT_NO_THROW(r.step(document));
+            }
+            // The rows held: the last, and the one before it, which the last keeps with.
+            toLastRow(document);
+            EXPECT_EQ(document.caretCellText(), QStringLiteral("r6"));
+            document.moveUp(1);
+            EXPECT_EQ(document.caretCellText(), QStringLiteral("r5"));
+            document.moveDown(1, true);
+            document.mergeSelectedCells();
+            toLastRow(document);
+            document.typeText(QStringLiteral("末"));
+        });
+    EXPECT_FALSE(saved[0].empty());
+    EXPECT_TRUE(saved[0] == saved[1]);
+}
+
+// A template's CDATA sections are its text, never markup: one that spells the placeholder of rows set aside, in a
+// paragraph or in the rows themselves, stays the text it was, and the written part is well-formed.
+TEST(RowsSetAside, ATemplatesCdataStandsForNothing)
+{
+    const QString forged = QStringLiteral("<![CDATA[<?mirt-rows 0?>]]>");
+    QString rows = tableRow(cell("层号") + markedCell("项目", "表头", 90), true);
+    for (int k = 1; k <= 6; ++k)
+        rows += tableRow(cell(QStringLiteral("r%1").arg(k)) + cell(forged) + "<w:tc><w:p>" + forged + "</w:p></w:tc>");
+    const QString body = docx::para(QStringLiteral("<w:r><w:t>前") + forged + "后</w:t></w:r>") + "<w:tbl>" + rows
+                         + "</w:tbl><w:p/>";
+    QTemporaryDir dir;
+    std::string saved[2];
+    for (const bool early : {false, true})
+        saved[early] = keptAndSaved(dir, body, early, [](WordDocument& document) {
+            EXPECT_EQ(document.paragraphTexts().value(0), QStringLiteral("前<?mirt-rows 0?>后"));
+            document.goToBookmark(QStringLiteral("表头"));
+            document.moveDown(6);
+            document.setAsideFinishedRows();
+        });
+    for (const bool early : {false, true}) {
+        SCOPED_TRACE(early);
+        pugi::xml_document doc;
+        ASSERT_TRUE(doc.load_buffer(saved[early].data(), saved[early].size()));
+        EXPECT_EQ(doc.select_nodes("//w:tr").size(), size_t(7));
+        QStringList texts;
+        for (const pugi::xpath_node& t : doc.select_nodes("//w:t"))
+            texts << QString::fromUtf8(t.node().child_value());
+        EXPECT_EQ(texts.first(), QStringLiteral("前<?mirt-rows 0?>后"));
+        EXPECT_EQ(texts.filter(QStringLiteral("<?mirt-rows 0?>")).size(), 7);
+        EXPECT_TRUE(texts.filter(QStringLiteral("<w:")).isEmpty());
+    }
+    EXPECT_TRUE(saved[0] == saved[1]);
+}
+
+// The Latin text of a list is marked with the language LibreOffice breaks after "、" in, in runs of its own: the
+// rest of a paragraph keeps its language, and the text itself stays as typed, without a hidden character.
 TEST(LineBreaks, AListOfNumbersIsMarkedToBreakAfterItsCommasWithItsTextAsTyped)
 {
     const QString bo = QStringLiteral("bo-CN");
     const struct {
         const char* why;
         const char* paragraphs; // the body's paragraphs, runs written "<r>text</r>"
-        QStringList languages;  // each run's w:lang/@w:val, in order
+        QStringList runs;       // each run's text and w:lang/@w:val, "text|language", in order
     } cases[] = {
-        {"a list in one run", "<p><r>揭示于ZK2、ZK3、ZK5孔</r></p>", {bo}},
-        {"before Chinese a word processor breaks anyway", "<p><r>3、粉土、粉砂</r></p>", {""}},
-        {"letters and digits", "<p><r>Q4al、Q3al</r></p>", {bo}},
-        {"a comma at the end", "<p><r>ZK1、</r></p>", {""}},
-        {"digits alone", "<p><r>1、2</r></p>", {bo}},
-        {"split after a comma", "<p><r>揭示于ZK2、</r><r>ZK3孔</r></p>", {bo, bo}},
-        {"split inside a number", "<p><r>Z</r><r>K2、ZK3</r></p>", {bo, bo}},
-        {"split before a comma", "<p><r>ZK2</r><r>、ZK3</r></p>", {bo, bo}},
-        {"runs beside a list keep their language", "<p><r>钻孔</r><r>ZK2、ZK3</r><r>孔，Q4al</r></p>", {"", bo, ""}},
-        {"a paragraph's end is no list comma's neighbour", "<p><r>见ZK2、</r></p><p><r>ZK3孔</r></p>", {"", ""}},
+        {"a list in one run", "<p><r>揭示于ZK2、ZK3、ZK5孔</r></p>", {"揭示于|", "ZK2、ZK3、ZK5|" + bo, "孔|"}},
+        {"before Chinese a word processor breaks anyway", "<p><r>3、粉土、粉砂</r></p>", {"3、粉土、粉砂|"}},
+        {"letters and digits", "<p><r>Q4al、Q3al</r></p>", {"Q4al、Q3al|" + bo}},
+        {"a comma at the end", "<p><r>ZK1、</r></p>", {"ZK1、|"}},
+        {"digits alone", "<p><r>1、2</r></p>", {"1、2|" + bo}},
+        {"split after a comma", "<p><r>揭示于ZK2、</r><r>ZK3孔</r></p>", {"揭示于|", "ZK2、|" + bo, "ZK3|" + bo, "孔|"}},
+        {"split inside a number", "<p><r>Z</r><r>K2、ZK3</r></p>", {"Z|" + bo, "K2、ZK3|" + bo}},
+        {"split before a comma", "<p><r>ZK2</r><r>、ZK3</r></p>", {"ZK2|" + bo, "、ZK3|" + bo}},
+        {"runs beside a list keep their language", "<p><r>钻孔</r><r>ZK2、ZK3</r><r>孔，Q4al</r></p>",
+         {"钻孔|", "ZK2、ZK3|" + bo, "孔，Q4al|"}},
+        {"a paragraph's end is no list comma's neighbour", "<p><r>见ZK2、</r></p><p><r>ZK3孔</r></p>", {"见ZK2、|", "ZK3孔|"}},
+        // What the engineer typed in the list's run is not the list's.
+        {"Latin text after a list in its run", "<p><r>揭示于ZK2、ZK3孔，Q4al层厚2.5m</r></p>",
+         {"揭示于|", "ZK2、ZK3|" + bo, "孔，Q4al层厚2.5m|"}},
+        {"two lists in one run", "<p><r>ZK1、ZK2孔及ZK5、ZK6孔</r></p>",
+         {"ZK1、ZK2|" + bo, "孔及|", "ZK5、ZK6|" + bo, "孔|"}},
+        {"a comma before Chinese ends the list", "<p><r>ZK1、ZK2、粉土</r></p>", {"ZK1、ZK2|" + bo, "、粉土|"}},
+        {"a tab and a break around a list", "<p><w:r><w:t>见</w:t><w:tab/><w:t>ZK1、ZK2</w:t><w:br/><w:t>孔</w:t></w:r></p>",
+         {"见\t|", "ZK1、ZK2|" + bo, "\n孔|"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
@@ -485,19 +707,23 @@ TEST(LineBreaks, AListOfNumbersIsMarkedToBreakAfterItsCommasWithItsTextAsTyped)
                                     .toStdString();
         pugi::xml_document doc;
         ASSERT_TRUE(doc.load_buffer(xml.data(), xml.size()));
-        const auto texts = [&doc] {
+        const auto paragraphs = [&doc] {
             QStringList out;
-            for (const pugi::xpath_node& t : doc.select_nodes("//w:t"))
-                out << QString::fromUtf8(t.node().child_value());
+            for (const pugi::xpath_node& p : doc.select_nodes("//w:p"))
+                out << paragraphText(p.node());
             return out;
         };
-        const QStringList typed = texts();
+        const QStringList typed = paragraphs();
         allowBreaksAfterListCommas(doc);
-        EXPECT_EQ(texts(), typed);
-        QStringList languages;
-        for (const pugi::xpath_node& r : doc.select_nodes("//w:r"))
-            languages << QString::fromUtf8(r.node().child("w:rPr").child("w:lang").attribute("w:val").value());
-        EXPECT_EQ(languages, c.languages);
+        EXPECT_EQ(paragraphs(), typed);
+        QStringList runs;
+        for (const pugi::xpath_node& r : doc.select_nodes("//w:r")) {
+            QString text;
+            appendText(r.node(), &text);
+            runs << text + u'|'
+                        + QString::fromUtf8(r.node().child("w:rPr").child("w:lang").attribute("w:val").value());
+        }
+        EXPECT_EQ(runs, c.runs);
         // A second pass changes nothing.
         const std::string once = serialise(doc);
         allowBreaksAfterListCommas(doc);

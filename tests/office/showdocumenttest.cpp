@@ -7,6 +7,7 @@
 #include "platform/office/wordtemplates.h"
 #include "tests/office/docxbuilder.h"
 #include "testsupport/fulldisk.h"
+#include "testsupport/mountedfolder.h"
 #include "testsupport/testsupport.h"
 
 #include <QDir>
@@ -139,6 +140,35 @@ TEST(ShowDocument, AFailedStartNamesTheFileThatWasWritten)
     EXPECT_TRUE(recorder.requests.empty());
     // A folder that cannot be written is an error, not a document reported as shown.
     EXPECT_THROW(showToUser(doc, dir.filePath("no/such"), "表", QString()), DocumentError);
+}
+
+// A document that cannot be written is named as the user will look for it, with the cause: never by the name it is
+// written under before it gets its own. Beside a project on a read-only file system the cause is the mount.
+TEST(ShowDocument, AFailedWriteNamesTheDocumentAndItsCause)
+{
+    QTemporaryDir dir;
+    docx::write(dir.filePath("t.docx"), docx::para(docx::run("正文")));
+    WordDocument doc(dir.filePath("t.docx"));
+    launcher::RecordingLauncher recorder;
+    launcher::ScopedLauncher guard(&recorder);
+    auto message = [&](const QString& folder) {
+        try {
+            showToUser(doc, folder, "勘察报告", QString());
+        } catch (const DocumentError& e) {
+            return e.message();
+        }
+        return QString();
+    };
+    const QString missing = dir.filePath("没有");
+    EXPECT_EQ(message(missing), QStringLiteral("无法写入文件：%1/勘察报告.docx（文件或文件夹不存在）").arg(missing));
+    const QString project = dir.filePath("工程");
+    ASSERT_TRUE(QDir().mkpath(project));
+    MountedFolder readOnly(project, MountedFolder::Kind::ReadOnly);
+    if (!readOnly.active())
+        GTEST_SKIP() << "no read-only mount can be made here";
+    EXPECT_EQ(message(project),
+              QStringLiteral("无法写入文件：%1/勘察报告.docx（文件夹不可写入：文件系统是只读的）").arg(project));
+    EXPECT_TRUE(recorder.requests.empty());
 }
 
 TEST(WordTemplates, ACommandsTemplateNameFindsTheShippedDocument)

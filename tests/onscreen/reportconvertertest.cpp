@@ -36,17 +36,7 @@ TEST(ReportConverter, TheSecondReportOfARunIsNumberedByTheConverterTheFirstStart
     program.main().show();
 
     QTemporaryDir projects;
-    const QString examples = QStringLiteral(MIRT_DATA_SOURCE_DIR "/../examples/");
-    for (const QString& name : {QStringLiteral("example-project.txt"),
-                               QStringLiteral("example-project—土工试验成果汇总表.xls"),
-                               QStringLiteral("example-project—水质分析成果.xls")}) {
-        ASSERT_TRUE(QFile::copy(examples + name, projects.filePath(name))) << name.toStdString();
-        QFile::setPermissions(projects.filePath(name), QFile::ReadOwner | QFile::WriteOwner);
-    }
-    program.dialogs.answerFile(projects.filePath(QStringLiteral("example-project.txt")));
-    program.item("mnufileopen")->trigger();
-    program.settle();
-    program.dialogs.clear();
+    ASSERT_TRUE(program.openExample(projects.path()));
 
     QList<qint64> converters;
     for (int report = 1; report <= 2; ++report) {

@@ -1,6 +1,9 @@
 #include "platform/installroot.h"
 #include "platform/textfile.h"
+#include "testsupport/fulldisk.h"
+#include "testsupport/mountedfolder.h"
 #include "testsupport/testsupport.h"
+#include "testsupport/usersprocess.h"
 
 #include <QDir>
 #include <QFile>
@@ -92,6 +95,81 @@ TEST(InstallRoot, MissingSeedIsReported)
     EXPECT_FALSE(installroot::ensure(root.file(QStringLiteral("../no-such-seed")), &error));
     EXPECT_FALSE(error.isEmpty());
     EXPECT_FALSE(QFileInfo::exists(root.path()));
+}
+
+// A data root that cannot be made is named (MIRT_ROOT, as the user set it) with what stands in the way: never a
+// file of the shipped tree or the name the root is copied under before it takes its own.
+TEST(InstallRoot, ARootThatCannotBeMadeIsNamedWithItsCause)
+{
+    QTemporaryDir seedDir;
+    makeSeed(seedDir.path());
+    textfile::writeBytes(seedDir.filePath(QStringLiteral("Quorvane/大文件.dat")), QByteArray(200 * 1024, 'x'));
+    const QByteArray oldRoot = qgetenv("MIRT_ROOT");
+    const bool hadRoot = qEnvironmentVariableIsSet("MIRT_ROOT");
+    QTemporaryDir base;
+    const QString blocker = base.filePath(QStringLiteral("文件"));
+    ASSERT_TRUE(textfile::write(blocker, QStringLiteral("x")));
+    const QString full = base.filePath(QStringLiteral("满"));
+    const QString readOnly = base.filePath(QStringLiteral("只读"));
+    ASSERT_TRUE(QDir().mkpath(full) && QDir().mkpath(readOnly));
+
+    // The cause of each, with the condition it needs; a case whose condition cannot be made here is left out.
+    auto failure = [&](const QString& root) {
+        qputenv("MIRT_ROOT", QFile::encodeName(root));
+        QString error;
+        EXPECT_FALSE(installroot::ensure(seedDir.path(), &error));
+        return error;
+    };
+    const QString fileRoot = blocker + QStringLiteral("/MIRT");
+    EXPECT_EQ(failure(fileRoot),
+              QStringLiteral("无法建立程序数据文件夹：%1（“%2”是一个文件，不是文件夹）").arg(fileRoot, blocker));
+    {
+        const QString root = base.filePath(QStringLiteral("MIRT"));
+        FullDisk disk(64 * 1024);
+        ASSERT_TRUE(disk.active());
+        const QString error = failure(root);
+        disk.free();
+        EXPECT_EQ(error, QStringLiteral("无法建立程序数据文件夹：%1（文件太大）").arg(root));
+    }
+    {
+        MountedFolder small(full, MountedFolder::Kind::Small);
+        if (small.active()) {
+            const QString root = full + QStringLiteral("/MIRT");
+            EXPECT_EQ(failure(root), QStringLiteral("无法建立程序数据文件夹：%1（磁盘空间不足）").arg(root));
+            EXPECT_EQ(QDir(full).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+        }
+    }
+    {
+        MountedFolder mounted(readOnly, MountedFolder::Kind::ReadOnly);
+        if (mounted.active()) {
+            const QString root = readOnly + QStringLiteral("/MIRT");
+            EXPECT_EQ(failure(root),
+                      QStringLiteral("无法建立程序数据文件夹：%1（文件夹不可写入：文件系统是只读的）").arg(root));
+        }
+    }
+    {
+        // A folder the user may not write to: made in a user's process, for whom its rights hold.
+        const auto readable = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+                              | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
+        const QString locked = base.filePath(QStringLiteral("锁住"));
+        ASSERT_TRUE(QDir().mkpath(locked));
+        ASSERT_TRUE(QFile::setPermissions(locked, readable & ~QFile::WriteOwner));
+        ASSERT_TRUE(QFile::setPermissions(base.path(), readable) && QFile::setPermissions(seedDir.path(), readable));
+        const QString root = locked + QStringLiteral("/MIRT");
+        qputenv("MIRT_ROOT", QFile::encodeName(root));
+        const QByteArray told = inAUsersProcess([&] {
+            QString error;
+            return installroot::ensure(seedDir.path(), &error) ? QByteArray("made") : error.toUtf8();
+        });
+        EXPECT_EQ(QString::fromUtf8(told), QStringLiteral("无法建立程序数据文件夹：%1（文件夹不可写入）").arg(root));
+    }
+    // Nothing is left beside the roots that were not made.
+    EXPECT_EQ(QDir(base.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList({QStringLiteral("只读"), QStringLiteral("文件"), QStringLiteral("满"), QStringLiteral("锁住")}));
+    if (hadRoot)
+        qputenv("MIRT_ROOT", oldRoot);
+    else
+        qunsetenv("MIRT_ROOT");
 }
 
 TEST(InstallRoot, ResolvesNamesWithoutRegardToLetterCase)

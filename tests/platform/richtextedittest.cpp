@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -430,6 +431,68 @@ TEST_F(RichTextEditWindow, APageLoadedWhileHiddenIsLaidOutWhenShownAndOnlyAsFarA
     QTest::keyClick(otherView, Qt::Key_Down);
     const int lineLength = int(other.text().indexOf(QStringLiteral("\r\n"))) + 2;
     EXPECT_EQ(other.selStart(), lineLength + 2);
+}
+
+// A selection the program places while the editor is hidden (a commit reading the page a part switch is about to
+// leave) moves neither the view's caret nor its scroll bar and lays out no line of the page: the caret would stand
+// where nobody sees it. Read back through the box it is the selection placed, and the view shows it once shown.
+TEST_F(RichTextEditWindow, ASelectionPlacedWhileHiddenWaitsForTheViewAndLaysNothingOut)
+{
+    QTemporaryDir dir;
+    const QString page = writeLongPage(dir);
+    box.setVisible(false);
+    ASSERT_TRUE(box.loadFile(page));
+    box.setVisible(true);
+    box.setSelStart(6);
+    const int caret = view->textCursor().position();
+    const int scrolled = view->verticalScrollBar()->value();
+    const int laidOut = laidOutBlocks(*box.document());
+    ASSERT_LT(laidOut, box.document()->blockCount() / 2);
+
+    box.setVisible(false);
+    const int farLine = box.find(QStringLiteral("第590层"));
+    const QString farText = QStringLiteral("粉质黏土：褐黄色，可塑，含铁锰质结核，第590层");
+    box.select(box.find(QStringLiteral("第10层")), 4);
+    box.select(farLine - 19, int(farText.size()));
+    EXPECT_EQ(view->textCursor().position(), caret);
+    EXPECT_FALSE(view->textCursor().hasSelection());
+    EXPECT_EQ(view->verticalScrollBar()->value(), scrolled);
+    EXPECT_EQ(laidOutBlocks(*box.document()), laidOut) << "placing a caret nobody sees laid the page out";
+    EXPECT_EQ(box.selStart(), farLine - 19);
+    EXPECT_EQ(box.selLength(), farText.size());
+    EXPECT_EQ(box.selText(), farText);
+    EXPECT_EQ(laidOutBlocks(*box.document()), laidOut) << "reading the selection laid the page out";
+
+    box.setVisible(true);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view->textCursor().selectedText(), farText);
+    EXPECT_GT(view->verticalScrollBar()->value(), scrolled);
+    EXPECT_GT(view->cursorRect().bottom(), 0);
+    EXPECT_LT(view->cursorRect().top(), view->viewport()->height());
+    EXPECT_EQ(box.selStart(), farLine - 19);
+
+    // Edits made while hidden start from the selection placed, and the view shows where they left the caret.
+    box.setVisible(false);
+    box.select(2, 3);
+    box.setSelText(QStringLiteral("X"));
+    EXPECT_EQ(box.selStart(), 3);
+    EXPECT_EQ(box.text().left(4), QStringLiteral("粉质X褐"));
+    box.setVisible(true);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view->textCursor().position(), 3);
+
+    // Shown for a moment in the middle of a command, hidden again before any event is handled: nobody saw a caret,
+    // and the view keeps its own.
+    box.setVisible(false);
+    box.select(box.find(QStringLiteral("第300层")), 4);
+    box.setVisible(true);
+    box.setVisible(false);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view->textCursor().position(), 3);
+    EXPECT_EQ(box.selText(), QStringLiteral("第300层").left(4));
+    box.setVisible(true);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view->textCursor().selectedText(), QStringLiteral("第300层").left(4));
 }
 
 } // namespace richtextedittest

@@ -2,7 +2,9 @@
 #include "platform/textfile.h"
 #include "testsupport/codepage936oneatatime.h"
 #include "testsupport/fulldisk.h"
+#include "testsupport/mountedfolder.h"
 #include "testsupport/testsupport.h"
+#include "testsupport/usersprocess.h"
 
 #include <QDir>
 #include <QFile>
@@ -510,41 +512,6 @@ TEST(TextFile, EveryFailureReasonIsGivenInChinese)
     EXPECT_TRUE(textfile::systemreason(EPROTO).startsWith(QStringLiteral("系统错误")));
 }
 
-// What `body` returns, run in a process of its own as a user without root's rights, real and effective alike (as
-// Qt asks the system whether a file may be written for the real user). Empty when the child could not say.
-QByteArray inAUsersProcess(const std::function<QByteArray()>& body)
-{
-    int channel[2];
-    if (::pipe(channel) != 0)
-        return {};
-    const pid_t child = fork();
-    if (child < 0)
-        return {};
-    if (child == 0) {
-        ::close(channel[0]);
-        if (geteuid() == 0 && (setresgid(65534, 65534, 65534) != 0 || setresuid(65534, 65534, 65534) != 0))
-            _exit(1);
-        const QByteArray said = body();
-        for (qsizetype at = 0; at < said.size();) {
-            const ssize_t n = ::write(channel[1], said.constData() + at, size_t(said.size() - at));
-            if (n <= 0)
-                _exit(1);
-            at += n;
-        }
-        _exit(0);
-    }
-    ::close(channel[1]);
-    QByteArray said;
-    char buffer[4096];
-    for (ssize_t n; (n = ::read(channel[0], buffer, sizeof buffer)) > 0;)
-        said.append(buffer, n);
-    ::close(channel[0]);
-    int status = 0;
-    if (waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return {};
-    return said;
-}
-
 // A write that fails names what stands in the way where the user can see it, for every writer that replaces a file:
 // a folder under the file's name, a folder the user may not write to (with or without the file in it), a file that
 // is read-only. Where the place is fine the system's reason stays (a full disk). The permissions hold for root
@@ -644,6 +611,29 @@ TEST(TextFile, AFailedWriteNamesWhatStandsInTheWay)
     }
     for (const QString& f : {lockedEmpty, lockedFull})
         QFile::setPermissions(f, all);
+}
+
+// A folder on a file system mounted read-only stops a save as a folder without write rights does, and is named so
+// with its cause: the user can do something about a mount, nothing about "the system could not do it".
+TEST(TextFile, ASaveOntoAReadOnlyFileSystemNamesIt)
+{
+    QTemporaryDir dir;
+    const QString project = dir.filePath(QStringLiteral("工程.txt"));
+    ASSERT_TRUE(textfile::write(project, QStringLiteral("原来的工程\r\n")));
+    const QByteArray before = fileBytes(project);
+    MountedFolder readOnly(dir.path(), MountedFolder::Kind::ReadOnly);
+    if (!readOnly.active())
+        GTEST_SKIP() << "no read-only mount can be made here";
+    for (const QString& path : {project, dir.filePath(QStringLiteral("新工程.txt"))}) {
+        for (const bool scratch : {false, true}) {
+            SCOPED_TRACE((path + (scratch ? " scratch" : "")).toStdString());
+            QString error;
+            EXPECT_FALSE(scratch ? textfile::writeScratchBytes(path, "x", &error)
+                                 : textfile::write(path, QStringLiteral("新的"), &error));
+            EXPECT_EQ(error, QStringLiteral("无法写入文件：%1（文件夹不可写入：文件系统是只读的）").arg(path));
+        }
+    }
+    EXPECT_EQ(fileBytes(project), before);
 }
 
 // A proposed file name fits the 255 bytes a name may hold, cut at a whole character, its suffix kept, with room

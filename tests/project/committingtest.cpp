@@ -407,6 +407,11 @@ TEST_F(BoreholePartCommit, RefusesANumberAnotherBoreholeHasInAnyLetterCase)
     const std::vector<Case> cases = {
         {"another borehole's number in lower case", "zk1", "输入新孔编号与已有钻孔编号重复，请重新输入新的编号！", true},
         {"the own number in another letter case", "zk2", "输入新孔编号与已有钻孔编号重复，请重新输入新的编号！", true},
+        // Full-width letters and digits read as the half-width ones.
+        {"another borehole's number in full-width letters and digits", "ＺＫ１",
+         "输入新孔编号与已有钻孔编号重复，请重新输入新的编号！", true},
+        {"another borehole's number in full-width small letters", "ｚｋ1",
+         "输入新孔编号与已有钻孔编号重复，请重新输入新的编号！", true},
         {"a fixed part's name", "工程概况", "钻孔编号——“工程概况”为工程保留的名称，不能用作钻孔编号，请重新输入！", true},
         {"a block name", "END", "钻孔编号——“END”为工程保留的名称，不能用作钻孔编号，请重新输入！", true},
         {"no number", " ", "钻孔编号未输入！！\r\n请重新输入", false},

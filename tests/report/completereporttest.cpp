@@ -75,6 +75,19 @@ int pdfPages(const QString& path)
     return pages;
 }
 
+// The paragraphs that say again what the paragraph before them says: the one holds the other, a sentence or more.
+QStringList repeatedParagraphs(const QStringList& paragraphs)
+{
+    QStringList repeated;
+    for (qsizetype k = 1; k < paragraphs.size(); ++k) {
+        const QString before = paragraphs[k - 1].trimmed();
+        const QString current = paragraphs[k].trimmed();
+        if (before.contains(u'。') && current.contains(u'。') && (before.contains(current) || current.contains(before)))
+            repeated << QStringLiteral("%1: %2").arg(k).arg(current);
+    }
+    return repeated;
+}
+
 } // namespace
 
 TEST(CompleteReport, ExampleProjectWithBothWorkbooks)
@@ -112,9 +125,13 @@ TEST(CompleteReport, ExampleProjectWithBothWorkbooks)
         QStringLiteral("地下水腐蚀性评价见下表%1，根据该表综合评价：%2").arg(corrosivityNumber, conclusion)));
     EXPECT_TRUE(bare.state.corrosiontext.isEmpty());
 
+    // The example says each thing once: the corrosivity the water analysis gives is the program's to add.
+    EXPECT_EQ(repeatedParagraphs(paragraphs), QStringList{});
+
     // The A3 template holds the same tables.
     Report a3(with.filePath(QStringLiteral("example-project.txt")), true);
     ASSERT_TRUE(a3.finished);
+    EXPECT_EQ(repeatedParagraphs(a3.document.paragraphTexts()), QStringList{});
     EXPECT_TRUE(a3.state.labresultsmark);
     EXPECT_EQ(a3.state.labcapacitylines, full.state.labcapacitylines);
     EXPECT_EQ(a3.state.corrosiontext, conclusion);

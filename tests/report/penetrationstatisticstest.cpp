@@ -23,7 +23,9 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
+#include <pugixml.hpp>
 
 namespace penetrationstatisticstest {
 
@@ -214,10 +216,33 @@ std::string writtenDocumentPart(const QString& path)
     return {};
 }
 
+// The report template with its main part changed by `edit`, written into `dir` as `name`.
+QString changedTemplate(const QTemporaryDir& dir, const QString& name, const std::function<void(std::string&)>& edit)
+{
+    std::vector<office::PackagePart> parts;
+    QString error;
+    EXPECT_TRUE(office::readPackage(reporttest::reportTemplate(), &parts, &error)) << error.toStdString();
+    for (office::PackagePart& part : parts)
+        if (part.name == "word/document.xml")
+            edit(part.data);
+    const QString path = dir.filePath(name + QStringLiteral(".docx"));
+    EXPECT_TRUE(office::writePackage(path, parts, &error)) << error.toStdString();
+    return path;
+}
+
+// Every `from` in `text` replaced by `to`.
+void replaceAll(std::string& text, const std::string& from, const std::string& to)
+{
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+}
+
 // A report finishes the rows of its appendix layer by layer as it types them: written, they are the same bytes as
 // the rows of the finished document kept and saved whole, in order, whatever the layers hold: blocks that fit on a
 // page, a block longer than a page (continued in pieces under its label), a row taller than a page (cut), a layer
-// of one row at the end (kept with the row before it), list commas that may break.
+// of one row at the end (kept with the row before it), list commas that may break. And whatever the template holds:
+// a bookmark left in a body row (the rows up to it stay in the document, the first of a block whose other rows
+// follow it among them), pages so small that the pieces of a cut row do not fit on them.
 TEST(PenetrationAppendix, RowsFinishedAsTypedAreWrittenAsTheFinishedDocumentHoldsThem)
 {
     const struct {
@@ -227,6 +252,8 @@ TEST(PenetrationAppendix, RowsFinishedAsTypedAreWrittenAsTheFinishedDocumentHold
         bool listCommas;
         int tallRow; // the layer of a borehole of sixty tests, or -1
         bool finishedEarly; // whether any rows are finished before the document is
+        int markedLayer = -1; // the layer whose last row holds a bookmark, 0 for the first row of the first layer
+        int pageHeight = 0;   // the height of the template's pages in twips, 0 for its own
     } cases[] = {
         {"short layers", {3, 1, 4, 2, 1, 5}, false, false, -1, true},
         {"a layer longer than a page", {2, 1, 45, 3, 1}, false, true, -1, true},
@@ -239,6 +266,12 @@ TEST(PenetrationAppendix, RowsFinishedAsTypedAreWrittenAsTheFinishedDocumentHold
         // The last row keeps with the row before it: of the layer before a last layer of one row, the last row is
         // held for the table's end, the others are finished early.
         {"two layers, the last of one row", {3, 1}, false, false, -1, true},
+        {"a bookmark in the first row of a block", {3, 2}, false, false, -1, false, 0},
+        {"a bookmark in the first row, more layers", {3, 2, 1, 4, 2}, false, true, 3, true, 0},
+        {"a bookmark in a later layer", {2, 3, 1, 2, 1, 3, 2}, true, true, 4, true, 2},
+        {"a very small page", {2, 3, 1, 2, 1}, false, true, 1, true, -1, 3000},
+        {"a very small page, a bookmark in a body row", {2, 3, 1, 2, 1, 3, 2}, true, true, 4, true, 2, 3000},
+        {"a small page", {2, 3, 1, 2, 1, 3, 2}, false, true, 1, true, -1, 7000},
     };
     QTemporaryDir dir;
     for (const auto& c : cases) {
@@ -256,16 +289,50 @@ TEST(PenetrationAppendix, RowsFinishedAsTypedAreWrittenAsTheFinishedDocumentHold
                 }
             summary.layers << layer;
         }
+        const QString templatePath =
+            c.pageHeight == 0 ? reporttest::reportTemplate()
+                              : changedTemplate(dir, QStringLiteral("pages"), [&c](std::string& xml) {
+                                    replaceAll(xml, "w:h=\"16838\"", "w:h=\"" + std::to_string(c.pageHeight) + "\"");
+                                });
         QString written[2];
-        int rowsHeld[2] = {0, 0};
+        int appendix = -1;
         for (const bool early : {false, true}) {
-            office::WordDocument document(reporttest::reportTemplate());
+            office::WordDocument document(templatePath);
             if (early)
                 document.finishRowsEarly(c.listCommas);
             document.goToBookmark(sptAppendixRows);
-            fillpenetrationappendixtable(document, summary, c.split);
-            rowsHeld[early] = int(document.tableTexts(reporttest::tableHolding(document, QStringLiteral("ZK1"))).size());
+            if (c.markedLayer == 0) {
+                // The first row of the first layer, whose label cell begins the layer's merge.
+                document.nextCell();
+                document.addBookmark(QStringLiteral("首行"));
+                document.goToBookmark(sptAppendixRows);
+            }
+            if (c.markedLayer > 0) {
+                PenetrationSummary before = summary;
+                before.layers = summary.layers.mid(0, c.markedLayer);
+                fillpenetrationappendixtable(document, before, c.split);
+                document.addBookmark(QStringLiteral("留"));
+                PenetrationSummary after = summary;
+                after.layers = summary.layers.mid(c.markedLayer);
+                fillpenetrationappendixtable(document, after, c.split);
+            } else {
+                fillpenetrationappendixtable(document, summary, c.split);
+            }
+            // Rows set aside are no longer held as the document's own: the table is no longer read back.
+            if (!early)
+                appendix = reporttest::tableHolding(document, QStringLiteral("ZK1"));
+            ASSERT_GE(appendix, 0);
+            if (early && c.finishedEarly)
+                EXPECT_THROW(document.tableTexts(appendix), office::DocumentError);
+            else
+                EXPECT_FALSE(document.tableTexts(appendix).isEmpty());
             document.keepRowBlocksTogether();
+            // A bookmark made among the rows is found, and typed at, after the table is finished: its row stays in
+            // the document.
+            if (c.markedLayer > 0) {
+                document.goToBookmark(QStringLiteral("留"));
+                document.typeText(QStringLiteral("续"));
+            }
             if (c.listCommas)
                 document.allowBreaksAfterListCommas();
             written[early] = dir.filePath(QStringLiteral("%1.docx").arg(early));
@@ -274,11 +341,6 @@ TEST(PenetrationAppendix, RowsFinishedAsTypedAreWrittenAsTheFinishedDocumentHold
         const std::string whole = writtenDocumentPart(written[0]);
         ASSERT_FALSE(whole.empty());
         EXPECT_TRUE(whole == writtenDocumentPart(written[1]));
-        // The rows finished early are no longer held as the document's own.
-        if (c.finishedEarly)
-            EXPECT_LT(rowsHeld[1], rowsHeld[0]);
-        else
-            EXPECT_EQ(rowsHeld[1], rowsHeld[0]);
     }
 }
 
@@ -295,6 +357,9 @@ TEST(PenetrationAppendix, ALayersRowsAreFinishedBeforeTheNextLayerIsTyped)
         office::WordDocument document(reporttest::reportTemplate());
         if (early)
             document.finishRowsEarly(false);
+        // Found before any of its rows is set aside.
+        const int table = reporttest::tableHolding(document, QStringLiteral("修正后击数"));
+        ASSERT_GE(table, 0);
         document.goToBookmark(sptAppendixRows);
         int typed = 0;
         for (qsizetype k = 0; k < holes.size(); ++k) {
@@ -302,10 +367,20 @@ TEST(PenetrationAppendix, ALayersRowsAreFinishedBeforeTheNextLayerIsTyped)
             layer.layers[0].label = QString::number(k + 1);
             fillpenetrationappendixtable(document, layer, false);
             typed += holes[k];
-            const int table = reporttest::tableHolding(document, QStringLiteral("修正后击数"));
-            ASSERT_GE(table, 0);
-            // The header row and the body rows held.
-            EXPECT_EQ(document.tableTexts(table).size(), early ? std::min(typed, 2) + 1 : typed + 1);
+            if (!early || typed <= 2) {
+                // The header row and the body rows.
+                EXPECT_EQ(document.tableTexts(table).size(), typed + 1);
+                continue;
+            }
+            // Rows set aside are read back by nothing; the two rows held are there, found by selecting up from the
+            // last: a selection over rows set aside fails.
+            EXPECT_THROW(document.tableTexts(table), office::DocumentError);
+            document.addBookmark(QStringLiteral("末行"));
+            EXPECT_NO_THROW(document.moveUp(1, true));
+            document.goToBookmark(QStringLiteral("末行"));
+            EXPECT_THROW(document.moveUp(2, true), office::DocumentError);
+            document.goToBookmark(QStringLiteral("末行"));
+            document.deleteBookmark(QStringLiteral("末行"));
         }
         document.keepRowBlocksTogether();
         written[early] = dir.filePath(QStringLiteral("%1.docx").arg(early));
@@ -341,19 +416,25 @@ TEST(PenetrationAppendix, AReportHoldsNoAppendixRowOnceTheTableIsTyped)
                 ASSERT_TRUE(writereport(run, reportchapters()));
             }
             ASSERT_FALSE(state.sptsummary.isEmpty());
+            // Typed whole, every borehole's row is there; finished as typed, the appendix's rows are read back by
+            // nothing (its body rows set aside), every other table is.
             int appendices = 0;
+            int setAside = 0;
             for (int t = 0; t < document.tableCount(); ++t) {
-                const QList<QStringList> rows = document.tableTexts(t);
+                QList<QStringList> rows;
+                try {
+                    rows = document.tableTexts(t);
+                } catch (const office::DocumentError&) {
+                    ++setAside;
+                    continue;
+                }
                 if (!rows.value(0).join(u'|').contains(QStringLiteral("修正后击数")))
                     continue;
                 ++appendices;
-                // The header row alone, which repeats on every page; typed whole, every borehole's row is there.
-                if (early)
-                    EXPECT_EQ(rows.size(), 1);
-                else
-                    EXPECT_GT(rows.size(), 1);
+                EXPECT_GT(rows.size(), 1);
             }
-            EXPECT_EQ(appendices, 1);
+            EXPECT_EQ(appendices, early ? 0 : 1);
+            EXPECT_EQ(setAside, early ? 1 : 0);
             document.keepRowBlocksTogether();
             document.allowBreaksAfterListCommas();
             written[early] = dir.filePath(QStringLiteral("%1-%2.docx").arg(boreholes).arg(early));
@@ -363,6 +444,99 @@ TEST(PenetrationAppendix, AReportHoldsNoAppendixRowOnceTheTableIsTyped)
         ASSERT_FALSE(whole.empty());
         EXPECT_TRUE(whole == writtenDocumentPart(written[1]));
     }
+}
+
+// A template's CDATA section is text, whatever it spells: one that reads as the placeholder of rows set aside, in a
+// paragraph before the appendix and in the appendix's body row, stands for nothing. The report's main part is
+// well-formed, its rows are rows, and it is the same whether its rows were finished early or not.
+TEST(PenetrationAppendix, ATemplatesCdataNeverStandsForRows)
+{
+    QTemporaryDir dir;
+    const std::string forged = "<![CDATA[<?mirt-rows 0?>]]>";
+    const QString templatePath = changedTemplate(dir, QStringLiteral("cdata"), [&forged](std::string& xml) {
+        // In the text of the document's first run, and in each paragraph of the appendix's body row.
+        const size_t text = xml.find("</w:t>");
+        ASSERT_NE(text, std::string::npos);
+        xml.insert(text, forged);
+        const size_t mark = xml.find("附表2各土层标贯测试成果汇总表分层号");
+        ASSERT_NE(mark, std::string::npos);
+        const size_t row = xml.find("<w:tr>", mark);
+        const size_t rowEnd = xml.find("</w:tr>", row);
+        ASSERT_NE(rowEnd, std::string::npos);
+        std::string body = xml.substr(row, rowEnd - row);
+        replaceAll(body, "</w:pPr></w:p>", "</w:pPr>" + forged + "<w:r><w:t>" + forged + "</w:t></w:r></w:p>");
+        xml.replace(row, rowEnd - row, body);
+    });
+    PenetrationSummary summary;
+    for (const int holes : {3, 1, 4, 2, 2}) {
+        summary.layers << layerInBoreholes(holes).layers[0];
+        summary.layers.last().label = QString::number(summary.layers.size());
+    }
+    std::string written[2];
+    for (const bool early : {false, true}) {
+        office::WordDocument document(templatePath);
+        if (early)
+            document.finishRowsEarly(true);
+        document.goToBookmark(sptAppendixRows);
+        fillpenetrationappendixtable(document, summary, false);
+        document.keepRowBlocksTogether();
+        document.allowBreaksAfterListCommas();
+        const QString path = dir.filePath(QStringLiteral("%1.docx").arg(early));
+        document.save(path);
+        written[early] = writtenDocumentPart(path);
+    }
+    for (const std::string& xml : written) {
+        pugi::xml_document doc;
+        ASSERT_TRUE(doc.load_buffer(xml.data(), xml.size()));
+        std::string texts;
+        for (const pugi::xpath_node& t : doc.select_nodes("//w:t"))
+            texts += t.node().child_value();
+        EXPECT_EQ(texts.find("<w:"), std::string::npos);
+        EXPECT_NE(texts.find("<?mirt-rows 0?>"), std::string::npos);
+        // One row per borehole: 3 + 1 + 4 + 2 + 2.
+        EXPECT_EQ(doc.select_nodes("//w:tr[w:tc[3]//w:t[starts-with(., 'ZK')]]").size(), size_t(12));
+    }
+    EXPECT_TRUE(written[0] == written[1]);
+}
+
+// A report on a template whose appendix keeps a bookmark in its body row, which becomes the first row of the first
+// layer's merged block: the report is written, its rows finished as typed, the same as when they are finished at the
+// end.
+TEST(PenetrationReport, ABookmarkInTheAppendixsBodyRowEndsNoReport)
+{
+    TemporaryRoot root;
+    ASSERT_TRUE(installroot::ensure(QStringLiteral(MIRT_DATA_SOURCE_DIR)));
+    QTemporaryDir dir;
+    const QString templatePath = changedTemplate(dir, QStringLiteral("marked"), [](std::string& xml) {
+        const size_t mark = xml.find("附表2各土层标贯测试成果汇总表分层号");
+        ASSERT_NE(mark, std::string::npos);
+        const size_t row = xml.find("<w:tr>", mark);
+        const size_t paragraphEnd = xml.find("</w:pPr></w:p>", row);
+        ASSERT_NE(paragraphEnd, std::string::npos);
+        xml.insert(paragraphEnd + 8, "<w:bookmarkStart w:id=\"900\" w:name=\"首行\"/><w:bookmarkEnd w:id=\"900\"/>");
+    });
+    dialogs::ScriptedDialogs dialogs;
+    ReportInput input;
+    input.alltext = textfile::read(reporttest::examplesDir() + "/example-project.txt").value_or(QString());
+    ASSERT_FALSE(input.alltext.isEmpty());
+    input.date = QDate(2024, 3, 20);
+    std::string written[2];
+    for (const bool early : {false, true}) {
+        office::WordDocument document(templatePath);
+        if (early)
+            document.finishRowsEarly(true);
+        ReportState state;
+        ReportRun run(document, input, state);
+        ASSERT_TRUE(writereport(run, reportchapters()));
+        ASSERT_GT(state.sptsummary.layers.value(0).boreholes.size(), 1);
+        document.keepRowBlocksTogether();
+        document.allowBreaksAfterListCommas();
+        const QString path = dir.filePath(QStringLiteral("%1.docx").arg(early));
+        document.save(path);
+        written[early] = writtenDocumentPart(path);
+    }
+    ASSERT_FALSE(written[0].empty());
+    EXPECT_TRUE(written[0] == written[1]);
 }
 
 // The used counts of a layer's appendix rows, read back from the document's cells.

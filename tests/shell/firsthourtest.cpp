@@ -151,6 +151,42 @@ TEST_F(FirstHour, ThePhrasePanelShowsTheCaretsFieldAndNumbersWorkFromTheStart)
     EXPECT_EQ(panel().text(), soils);
 }
 
+// A phrase put in by its number takes the number's place whole and leaves the caret after itself, so the next number
+// typed goes in after it: in the last overview field (基础型式), where Enter has no next field to go on to, as in
+// the others.
+TEST_F(FirstHour, APhraseInsertedByNumberLandsWholeInTheLastOverviewFieldToo)
+{
+    openExample(QStringLiteral("工程概况"));
+    const int label = lines().find(QStringLiteral("基础型式："));
+    ASSERT_GE(label, 0);
+    // Enter in the field before it selects the value, which the number typed then replaces.
+    clickAt(lines().start(label - 1));
+    enter();
+    ASSERT_EQ(lineAt(editor().selStart()), label + 1);
+    const QString first = QStringLiteral("建议采用天然地基上的独立基础。");
+    const QString second = QStringLiteral("建议采用钻孔灌注桩基础。");
+    const struct {
+        const char* number;
+        QStringList values; // the field's lines after the step
+    } steps[] = {
+        {"2", {second, ""}},
+        {"1", {second, first}}, // on the line Enter went on to
+        {"1", {second, first + first}},
+        {"2", {second, first + first + second}},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.number);
+        type(QString::fromLatin1(step.number));
+        enter();
+        const testdoc::TextLines after = lines();
+        EXPECT_EQ(after.lines.mid(label + 1), step.values);
+        // The caret after the phrase, where the next number goes.
+        const int last = label + int(step.values.size());
+        EXPECT_EQ(editor().selStart(), after.start(last) + after.length(last));
+        EXPECT_EQ(editor().selLength(), 0);
+    }
+}
+
 // The operation guide's worked borehole, typed as the guide says it, commits; a depth put in front of the first one
 // with Enter splits the line.
 TEST_F(FirstHour, TheGuidesWorkedBoreholeTypedAsTheGuideSaysCommits)
@@ -406,8 +442,9 @@ TEST_F(FirstHour, NothingCanBeTypedAboveTheFirstLabel)
     EXPECT_TRUE(lines().lines[lines().find(QStringLiteral("委托单位：")) + 1].contains(QStringLiteral("某公司")));
 }
 
-// A project name of a hundred Chinese characters: the save dialog proposes a name the file system takes, and the
-// file is saved under it, and saved over at the next save. A name too long typed in the dialog is refused with the reason in Chinese.
+// A project name of a hundred Chinese characters: the save dialog proposes a name the file system takes, with room
+// beside it for the longest document written under the project's name ("—勘察报告A4《岩土工程勘察规范》(2).docx"),
+// and the file is saved under it, and saved over at the next save. A name too long typed in the dialog is refused with the reason in Chinese.
 TEST_F(FirstHour, AVeryLongProjectNameIsProposedAsANameThatFitsAndFailuresSpeakChinese)
 {
     const QString name(100, u'岩');
@@ -416,7 +453,7 @@ TEST_F(FirstHour, AVeryLongProjectNameIsProposedAsANameThatFitsAndFailuresSpeakC
     main->runCommand(QStringLiteral("mnufilesave"));
     ASSERT_FALSE(dialogs.asked().isEmpty());
     const QString proposed = dialogs.asked().first().initialName;
-    EXPECT_EQ(proposed, QString(81, u'岩') + QStringLiteral(".txt"));
+    EXPECT_EQ(proposed, QString(64, u'岩') + QStringLiteral(".txt"));
 
     dialogs.clear();
     dialogs.answerFile(root.file(proposed));

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -100,6 +101,50 @@ TEST(LabTableCommands, ATableThatCannotBeFinishedIsNotShown)
     EXPECT_TRUE(program.dialogs.messages().first().contains(QStringLiteral("主要物理力学指标统计成果表.docx")));
     EXPECT_TRUE(program.programs.requests.empty());
     EXPECT_EQ(QDir(program.projects.path()).entryList({QStringLiteral("*.docx")}), QStringList{});
+}
+
+// The samples numbered "1-1", "1-2" in the boreholes while the lab wrote "ZK1-1": no row of the workbook is a
+// sample of the project. The user is told how many rows matched none, the first of them and the form the numbers
+// take, which the guide states where it describes the workbook, and no table of empty statistics is made.
+TEST(LabTableCommands, WorkbookRowsThatMatchNoSampleAreNamedAndMakeNoTable)
+{
+    Program program;
+    const QString workbook = program.copyExample(workbookName);
+    const QString path = program.copyExample(QStringLiteral("example-project.txt"));
+    QString text = textfile::read(path).value_or(QString());
+    const qsizetype samples = text.count(QRegularExpression(QStringLiteral("(?m)^ZK\\d+-\\d+\r$")));
+    ASSERT_GT(samples, 10);
+    text.replace(QRegularExpression(QStringLiteral("(?m)^ZK(\\d+-\\d+)\r$")), QStringLiteral("\\1\r"));
+    ASSERT_TRUE(textfile::write(path, text));
+    program.dialogs.answerFile(path);
+    program.main().menuItem(QStringLiteral("mnufileopen"))->trigger();
+    ASSERT_EQ(program.main().projectFile(), path);
+    program.dialogs.clear();
+
+    const QString form = QStringLiteral("“钻孔编号-土样编号”，如 ZK1-1");
+    for (const char* command : {"wllxh", "wllxv"}) {
+        SCOPED_TRACE(command);
+        program.dialogs.clear();
+        EXPECT_TRUE(program.main().runCommand(QString::fromLatin1(command)).document.isEmpty());
+        const QString table = QString::fromLatin1(command) == QStringLiteral("wllxh")
+                                  ? QStringLiteral("主要物理力学指标统计成果表")
+                                  : QStringLiteral("主要物理力学指标统计成果表-纵");
+        EXPECT_EQ(program.dialogs.messages(),
+                  QStringList{QStringLiteral("土工试验成果汇总表中有35行的土样编号与本工程钻孔的原状样都对不上，第一个是"
+                                             "第7行的“ZK1-1”。汇总表中的土样编号应写作") + form
+                              + QStringLiteral("，对应钻孔 ZK1 中编号为“ZK1-1”或“1”的原状样；本工程第一个原状样是钻孔 "
+                                               "ZK1 中的“1-1”。\n未生成%1。\n%2")
+                                    .arg(table, QDir::toNativeSeparators(workbook))});
+    }
+    EXPECT_TRUE(program.programs.requests.empty());
+    EXPECT_EQ(program.documents(), QStringList{});
+
+    const QString guide =
+        textfile::read(QStringLiteral(MIRT_DATA_SOURCE_DIR "/Quorvane/helptxt.txt")).value_or(QString());
+    const qsizetype workbookSection = guide.indexOf(QStringLiteral("1、土工试验成果"));
+    ASSERT_GE(workbookSection, 0);
+    EXPECT_GT(guide.indexOf(QStringLiteral("土样编号写作") + form), workbookSection);
+    EXPECT_LT(guide.indexOf(QStringLiteral("土样编号写作") + form), guide.indexOf(QStringLiteral("2、水质分析成果")));
 }
 
 TEST(LabTableCommands, BothTablesAreWrittenBesideTheProjectAndOpened)

@@ -237,6 +237,9 @@ TEST_F(BoreholeEntry, RefusalsShowTheirMessagesAndLeaveTheFlagsTheAnswerGives)
         {"empty number, discard", u"", 2, Answer::Cancel, missing},
         {"another letter case of ZK1", u"zk1", 2, Answer::Ok, used},
         {"ZK1 with blanks around it, discard", u" ZK1 ", 2, Answer::Cancel, used},
+        // Numbers compare as they read: full-width letters and digits, typed with a Chinese input method, are ZK1.
+        {"ZK1 in full-width letters and digits", u"ＺＫ１", 2, Answer::Ok, used},
+        {"ZK1 in full-width small letters, discard", u"ｚｋ1", 2, Answer::Cancel, used},
         {"a block name", u"end", 2, Answer::Ok, used},
         {"a path", u"..\\x", 2, Answer::Ok, used},
         {"the new-borehole part's name", u"输入新孔", 2, Answer::Ok, used},
@@ -462,6 +465,57 @@ TEST_F(BoreholeEntry, CopyCommandAgainRegistersTheTypedNumberAndCancelOnADuplica
     EXPECT_EQ(inside(*main).Combo1->currentText(), QStringLiteral("ZK12"));
     EXPECT_TRUE(inside(*main).parts.committedText(13));
     EXPECT_TRUE(stateOf(*main).pending.isCopy());
+}
+
+// A copy's number is checked as it reads: another borehole's number in full-width letters or digits is that number.
+// A number no borehole may carry is refused with its own reason, by the copy command and by Enter alike.
+TEST_F(BoreholeEntry, ACopysNumberIsCheckedAsItReadsAndAReservedOneSaysWhy)
+{
+    const QString used = QStringLiteral("输入复制后的新孔编号与已有钻孔编号重复，请重新输入新的编号！");
+    const QString usedOnEnter =
+        QStringLiteral("输入新孔编号与已有钻孔编号重复！！\r\n按确定，重新输入\r\n按取消，则取消复制！");
+    auto reserved = [](const QString& number) {
+        return QStringLiteral("钻孔编号——“%1”为工程保留的名称，不能用作钻孔编号，请重新输入！").arg(number);
+    };
+    const struct {
+        const char16_t* number;
+        QString byCommand; // the copy command's message
+        QString byEnter;   // Enter's
+    } cases[] = {
+        {u"ＺＫ５", used, usedOnEnter},
+        {u"ｚｋ５", used, usedOnEnter},
+        {u"ZK５", used, usedOnEnter},
+        {u"gcgk", reserved("gcgk"), reserved("gcgk") + QStringLiteral("\r\n按确定，重新输入\r\n按取消，则取消复制！")},
+        {u"END", reserved("END"), reserved("END") + QStringLiteral("\r\n按确定，重新输入\r\n按取消，则取消复制！")},
+        {u"输入新孔", reserved("输入新孔"),
+         reserved("输入新孔") + QStringLiteral("\r\n按确定，重新输入\r\n按取消，则取消复制！")},
+        {u"---5", QStringLiteral("钻孔编号——不能以“**”开头，也不能与“---1”等记录标记相同，请予更改！"),
+         QStringLiteral("钻孔编号——不能以“**”开头，也不能与“---1”等记录标记相同，请予更改！\r\n按确定，重新输入\r\n"
+                        "按取消，则取消复制！")},
+    };
+    openExample();
+    choose(QStringLiteral("ZK2"));
+    main->runCommand(QStringLiteral("mnuoptioncopy"));
+    const int numberStart = lineStart(QStringLiteral("钻孔编号："), 1);
+    for (const auto& c : cases) {
+        const QString number = QString::fromUtf16(c.number);
+        SCOPED_TRACE(number.toStdString());
+        for (const bool byEnter : {false, true}) {
+            inside(*main).RichTextBox1.select(numberStart, numberLine().size());
+            type(number);
+            ASSERT_EQ(numberLine(), number);
+            dialogs.clear();
+            dialogs.answer(Answer::Ok);
+            if (byEnter)
+                enter();
+            else
+                main->runCommand(QStringLiteral("mnuoptioncopy"));
+            ASSERT_FALSE(dialogs.messages().isEmpty());
+            EXPECT_EQ(dialogs.messages().first(), byEnter ? c.byEnter : c.byCommand);
+            EXPECT_TRUE(stateOf(*main).pending.isCopy()) << "the copy waits for a number it may take";
+            EXPECT_EQ(boreholes().size(), 10);
+        }
+    }
 }
 
 TEST_F(BoreholeEntry, NewBoreholeCommandReopensTheEntryAndRegistersATypedBorehole)

@@ -24,6 +24,10 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProgressBar>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextEdit>
+#include <QTextLayout>
 #include <QTest>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -71,6 +75,15 @@ protected:
     {
         ASSERT_EQ(inside(*main).editingCore.openproject(example(name)), OpenResult::Opened);
         dialogs.clear();
+    }
+
+    // The example open in the window on the screen, the borehole `number` switched to.
+    void openShownOn(const QString& number)
+    {
+        open(QStringLiteral("example-project.txt"));
+        main->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(main.get()));
+        ASSERT_EQ(choose(index(number)), SwitchResult::Switched);
     }
 
     // The user picks item k of the part selector: what became of the switch.
@@ -463,12 +476,9 @@ TEST_F(PartSwitching, OneShotTimersSetTheFieldSelectorAndSwitchThemselvesOff)
 TEST_F(PartSwitching, ShownWindowPaintsTheProgressBarAtThePaceOfAScreenNotAtEveryStep)
 {
     useRealCommit();
-    open(QStringLiteral("example-project.txt"));
-    main->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(main.get()));
+    ASSERT_NO_FATAL_FAILURE(openShownOn(QStringLiteral("ZK2")));
     const int zk2 = index(QStringLiteral("ZK2"));
     const int zk3 = index(QStringLiteral("ZK3"));
-    ASSERT_EQ(choose(zk2), SwitchResult::Switched);
     QCoreApplication::processEvents();
 
     const BarPaints paints(inside(*main).ProgressBar1);
@@ -486,6 +496,53 @@ TEST_F(PartSwitching, ShownWindowPaintsTheProgressBarAtThePaceOfAScreenNotAtEver
     ASSERT_FALSE(paints.shown.isEmpty());
     EXPECT_EQ(paints.shown.last().first, 0); // the bar back at its start, as the last commit left it
     expectOpen(QStringLiteral("ZK2"), zk2);
+}
+
+// The commit of a part the user is leaving selects the lines it reads, as its refusals and its callers expect of
+// it, but the editor is hidden then: the view's caret and scroll bar stay where the user left them, and no line of
+// the page is laid out to place a caret nobody sees.
+TEST_F(PartSwitching, TheCommitOfTheOutgoingPartLeavesTheViewsCaretScrollAndLayoutAlone)
+{
+    ASSERT_NO_FATAL_FAILURE(openShownOn(QStringLiteral("ZK2")));
+    const int zk3 = index(QStringLiteral("ZK3"));
+
+    RichTextBox& editor = inside(*main).RichTextBox1;
+    QTextEdit* view = editor.view();
+    ASSERT_NE(view, nullptr);
+    auto laidOutBlocks = [&] {
+        int n = 0;
+        for (QTextBlock b = editor.document()->begin(); b.isValid(); b = b.next())
+            n += b.layout() && b.layout()->lineCount() > 0;
+        return n;
+    };
+    struct Seen {
+        int caret = -1;
+        int scrolled = -1;
+        int laidOut = -1;
+        bool operator==(const Seen&) const = default;
+    };
+    Seen before;
+    Seen after;
+    int userCaret = -1;
+    int committedSelection = -1;
+    services->commit = [&] {
+        ++commits;
+        userCaret = editor.selStart();
+        before = {view->textCursor().position(), view->verticalScrollBar()->value(), laidOutBlocks()};
+        const CommitResult result = services->behind->commitcurrentblock();
+        after = {view->textCursor().position(), view->verticalScrollBar()->value(), laidOutBlocks()};
+        committedSelection = editor.selStart();
+        return result;
+    };
+    ASSERT_EQ(choose(zk3), SwitchResult::Switched);
+    ASSERT_GE(before.caret, 0) << "the commit did not run";
+    EXPECT_NE(committedSelection, userCaret) << "the commit no longer selects what it read";
+    EXPECT_EQ(after.caret, before.caret);
+    EXPECT_EQ(after.scrolled, before.scrolled);
+    EXPECT_EQ(after.laidOut, before.laidOut);
+    expectOpen(QStringLiteral("ZK3"), zk3);
+    EXPECT_EQ(editor.selStart(), 11); // the borehole number's line
+    EXPECT_EQ(view->textCursor().position(), editor.toQtPosition(11));
 }
 
 // A long step still shows its progress: a step that falls due paints the bar at once, the quick ones after it are

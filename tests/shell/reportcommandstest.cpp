@@ -1,16 +1,26 @@
 #include "testsupport/commandprogram.h"
+#include "project/companiondocument.h"
+#include "project/tabletemplates.h"
+#include "report/companionworkbooks.h"
+#include "report/reportcommand.h"
 #include "labstats/progresswindow.h"
 #include "platform/launcher.h"
 #include "platform/office/worddocument.h"
+#include "platform/officeconverter.h"
+#include "report/reportcommand.h"
 #include "testsupport/mainwindowaccess.h"
+#include "testsupport/mountedfolder.h"
 #include "testsupport/recordinglauncher.h"
 #include "testsupport/patience.h"
+#include "testsupport/processtable.h"
 #include "testsupport/scripteddialogs.h"
 #include "testsupport/standinconverter.h"
 #include "testsupport/testsupport.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QCoreApplication>
+#include <QSet>
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -24,6 +34,8 @@
 
 #include <functional>
 #include <memory>
+
+#include <signal.h>
 
 namespace reportcommandstest {
 
@@ -142,6 +154,102 @@ TEST(ReportCommands, BothReportsAreWrittenBesideTheProjectAndOpened)
     EXPECT_EQ(written.bookmarkText(QStringLiteral("封面工程名称")), QStringLiteral("江城市滨江新区第二实验小学教学楼及风雨操场"));
 }
 
+// The save dialog proposes a project name that leaves room for every document written under it: each report's and
+// table's own part, with a numbering of one digit, and each workbook's suffix fit in what it leaves.
+TEST(ReportCommands, EveryDocumentBesideTheProjectFitsTheRoomTheProposedNameLeaves)
+{
+    using report::CompanionWorkbook;
+    using project::TableTemplate;
+    QStringList endings;
+    for (const report::ReportPaper paper : {report::ReportPaper::A4, report::ReportPaper::A3})
+        endings << report::reporttemplatename(paper);
+    for (const TableTemplate table : {TableTemplate::SptStatistics, TableTemplate::HeavyDptStatistics,
+                                      TableTemplate::LabIndexLandscape, TableTemplate::LabIndexPortrait,
+                                      TableTemplate::LayerFeature, TableTemplate::Workload})
+        endings << project::tableTemplateName(table);
+    for (QString& ending : endings)
+        ending = u'—' + ending + QStringLiteral("(2).docx");
+    endings << report::companionSuffix(CompanionWorkbook::LabResults)
+            << report::companionSuffix(CompanionWorkbook::WaterAnalysis);
+    for (const QString& ending : endings)
+        EXPECT_LE(QFile::encodeName(ending).size(), project::companiondocumentending) << ending.toStdString();
+}
+
+// A project named with 70 characters, and one with the longest name its file can be saved under (248 bytes with
+// ".txt"), each with its lab results imported: every report and every table is written beside it and opened, with
+// no message. Where the whole name does not fit, the project's part gives way; the document's own part and its
+// numbering stay.
+TEST(ReportCommands, ALongProjectNameGetsEveryReportAndTable)
+{
+    const struct {
+        const char* item;
+        QString name;
+    } documents[] = {
+        {"A4REPORT", a4Name},
+        {"A3REPORT", QStringLiteral("勘察报告A3《岩土工程勘察规范》")},
+        {"mnubgcgtj", QStringLiteral("标贯成果统计表")},
+        {"mnucgtj", QStringLiteral("重Ⅱ成果统计表")},
+        {"wllxh", QStringLiteral("主要物理力学指标统计成果表")},
+        {"wllxv", QStringLiteral("主要物理力学指标统计成果表-纵")},
+        {"ytctjb", QStringLiteral("各岩土层特征一览表")},
+        {"mnureportjs", QStringLiteral("完成工作量一览表")},
+        {"wllxv", QStringLiteral("主要物理力学指标统计成果表-纵(2)")},
+        {"A4REPORT", a4Name + QStringLiteral("(2)")},
+    };
+    for (const QString& stem : {QString(70, u'岩'), QString(81, u'土') + u'a'}) {
+        SCOPED_TRACE(QFile::encodeName(stem).size());
+        Program program;
+        const QString project = program.projects.filePath(stem + QStringLiteral(".txt"));
+        ASSERT_TRUE(QFile::copy(program.copyExample(QStringLiteral("example-project.txt")), project));
+        program.dialogs.answerFile(project);
+        program.main().menuItem(QStringLiteral("mnufileopen"))->trigger();
+        ASSERT_EQ(program.main().projectFile(), project);
+        program.dialogs.clear();
+        program.dialogs.answerFile(QStringLiteral(MIRT_DATA_SOURCE_DIR "/../examples/example-project—土工试验成果汇总表.xls"));
+        program.main().runCommand(QStringLiteral("cgdr"));
+        ASSERT_EQ(program.dialogs.messages(), QStringList());
+
+        for (const auto& document : documents) {
+            SCOPED_TRACE(document.item);
+            const QString written = program.main().runCommand(QString::fromLatin1(document.item)).document;
+            EXPECT_EQ(program.dialogs.messages(), QStringList());
+            ASSERT_TRUE(QFileInfo(written).isFile()) << written.toStdString();
+            const QString file = QFileInfo(written).fileName();
+            const QString ending = u'—' + document.name + QStringLiteral(".docx");
+            EXPECT_TRUE(file.endsWith(ending)) << file.toStdString();
+            EXPECT_TRUE(stem.startsWith(file.chopped(ending.size()))) << file.toStdString();
+            EXPECT_LE(QFile::encodeName(file).size(), 247);
+            EXPECT_EQ(program.programs.requests.back().arguments.last(), written);
+        }
+        EXPECT_EQ(program.documents().size(), 10);
+    }
+}
+
+// Beside a project on a file system mounted read-only the save before a document fails: the user is told why, as
+// for a folder without write rights, and that the report or table asked for was not made.
+TEST(ReportCommands, BesideAReadOnlyProjectTheDocumentIsSaidNotToBeMade)
+{
+    Program program;
+    program.openExample();
+    const QString project = program.projects.filePath(QStringLiteral("example-project.txt"));
+    MountedFolder readOnly(program.projects.path(), MountedFolder::Kind::ReadOnly);
+    if (!readOnly.active())
+        GTEST_SKIP() << "no read-only mount can be made here";
+    const QString cause = QStringLiteral("无法写入文件：%1（文件夹不可写入：文件系统是只读的）").arg(project);
+    for (const auto& [item, name] : {std::pair{"A4REPORT", a4Name}, std::pair{"mnureportjs", QStringLiteral("完成工作量一览表")},
+                                     std::pair{"mnubgcgtj", QStringLiteral("标贯成果统计表")}}) {
+        SCOPED_TRACE(item);
+        program.dialogs.clear();
+        stateOf(program.main()).richtextbox1change = true;
+        EXPECT_TRUE(program.main().runCommand(QString::fromLatin1(item)).document.isEmpty());
+        ASSERT_EQ(program.dialogs.messages().size(), 2) << program.dialogs.messages().join(u'|').toStdString();
+        EXPECT_TRUE(program.dialogs.messages()[0].endsWith(cause)) << program.dialogs.messages()[0].toStdString();
+        EXPECT_EQ(program.dialogs.messages()[1], name + QStringLiteral("未生成：工程未能保存。"));
+    }
+    EXPECT_TRUE(program.programs.requests.empty());
+    EXPECT_EQ(program.documents(), QStringList());
+}
+
 // While the word processor lays the report out for its page numbers, the program keeps taking events: the
 // progress window, modal so the main window takes no input, shows the step running, and its 取消 stops the layout
 // with every process it started. The report is written and opened without page numbers, and the user is told.
@@ -198,6 +306,48 @@ TEST(ReportCommands, CancelDuringThePageNumberStepWritesTheReportWithoutNumbers)
     for (const qint64 id : converter.processIds())
         EXPECT_TRUE(QTest::qWaitFor([id] { return processEnded(id); }, deadline))
             << patience::ranOut(QStringLiteral("the converter's process %1").arg(id), deadline).toStdString();
+}
+
+// The suite ends while it lays the report out (killed here each time it has the report's copy open): the step is
+// run once more on a fresh converter, and when that one ends too the message names the report and says what
+// happened, in the program's words: no temporary copy, no name of the suite's internals.
+TEST(ReportCommands, AConverterThatEndsDuringThePageNumberStepIsToldPlainly)
+{
+    if (officeconverter::program().isEmpty())
+        GTEST_SKIP() << "no LibreOffice (tools/setup.sh installs it)";
+    dialogs::ScriptedDialogs answers;
+    QTemporaryDir dir;
+    QByteArray text;
+    for (int line = 0; line < 3000; ++line)
+        text += QStringLiteral("第%1行 粉质黏土 灰黄色 可塑\n").arg(line).toUtf8();
+    {
+        QFile file(dir.filePath(QStringLiteral("report.txt")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    }
+    QString error;
+    const auto docx = officeconverter::convert(dir.filePath(QStringLiteral("report.txt")),
+                                               QStringLiteral("docx:MS Word 2007 XML"), dir.path(), &error,
+                                               patience::scaled(600000));
+    ASSERT_TRUE(docx) << error.toStdString();
+    const QString report = dir.filePath(QStringLiteral("甲工程勘察报告.docx"));
+    ASSERT_TRUE(QFile::rename(*docx, report));
+
+    const QString copies = QStringLiteral("/mirt-contents-%1-").arg(QCoreApplication::applicationPid());
+    QSet<qint64> killed;
+    QTimer killer;
+    killer.setInterval(20);
+    QObject::connect(&killer, &QTimer::timeout, [&] {
+        killSuitesHolding([&](const QString& file) { return file.contains(copies); }, killed);
+    });
+    killer.start();
+    report::numbercontentspages(report);
+    killer.stop();
+
+    EXPECT_EQ(killed.size(), 2);
+    EXPECT_EQ(answers.messages(),
+              QStringList{QStringLiteral("目录页码未能编排，勘察报告“甲工程勘察报告.docx”的目录未标页码：排版时文档转换程序"
+                                         "（LibreOffice）意外退出，重新启动后再试一次仍未完成。")});
 }
 
 } // namespace

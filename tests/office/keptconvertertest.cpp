@@ -1,0 +1,456 @@
+// The converter kept for the whole run never outlives the program that keeps it, however and whenever that program
+// ends, and leaves nothing in the temporary folder after the next start; a job whose suite ends under it is run
+// once more on a fresh one; documents are converted with their macros never run; a watched job ends at its deadline.
+#include "platform/officeconverter.h"
+#include "platform/runfiles.h"
+#include "testsupport/patience.h"
+#include "testsupport/processtable.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+
+#include <signal.h>
+#include <unistd.h>
+
+namespace keptconvertertest {
+
+namespace {
+
+using Ending = officeconverter::Watch::Ending;
+
+const char* const kStage = "MIRT_TEST_HOLDING_STAGE";
+const char* const kLarge = "MIRT_TEST_LARGE_DOCUMENT";
+const char* const kSignals = "MIRT_TEST_END_ON_SIGNALS";
+
+QString writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(bytes);
+    return path;
+}
+
+bool haveConverter()
+{
+    return !officeconverter::program().isEmpty();
+}
+
+// A word-processor document the suite takes some seconds to lay out (and holds open while it reads and lays it
+// out), made once per run of the tests by the suite itself from a long text.
+QString largeDocument()
+{
+    static QTemporaryDir folder;
+    static QString made;
+    if (made.isEmpty()) {
+        QByteArray text;
+        for (int line = 0; line < 9000; ++line)
+            text += QStringLiteral("第%1行 粉质黏土 灰黄色 可塑 含少量铁锰质结核 层厚%2.%3米\n")
+                        .arg(line)
+                        .arg(line % 7)
+                        .arg(line % 10)
+                        .toUtf8();
+        const QString source = writeFile(folder.filePath(QStringLiteral("large.txt")), text);
+        QString error;
+        const auto docx = officeconverter::convert(source, QStringLiteral("docx:MS Word 2007 XML"),
+                                                   folder.filePath(QStringLiteral("made")), &error,
+                                                   patience::scaled(600000));
+        made = docx.value_or(QString());
+        EXPECT_FALSE(made.isEmpty()) << error.toStdString();
+    }
+    return made;
+}
+
+// The suites that hold `path` open: they are reading or laying out that document.
+QList<qint64> suitesWorkingOn(const QString& path)
+{
+    const QString target = QFileInfo(path).absoluteFilePath();
+    return suitesHolding([&](const QString& file) { return file == target; });
+}
+
+// This run's temporary folders of process `pid`.
+QStringList temporaryFoldersOf(qint64 pid)
+{
+    return QDir(QDir::tempPath()).entryList({QStringLiteral("mirt-*-%1-*").arg(pid)}, QDir::Dirs | QDir::Hidden);
+}
+
+// Run only as the child of the tests below: keeps the converter at the stage it is told and waits to be ended.
+TEST(KeptConverterChild, HoldsTheConverter)
+{
+    const QString stage = qEnvironmentVariable(kStage);
+    if (stage.isEmpty())
+        GTEST_SKIP() << "run by the tests of the kept converter";
+    if (!qEnvironmentVariableIsEmpty(kSignals))
+        runfiles::endOnSignals();
+    const auto say = [](const char* what) {
+        std::printf("%s\n", what);
+        std::fflush(stdout);
+    };
+    QTemporaryDir work(runfiles::temporaryFolderTemplate(QStringLiteral("contents")));
+    const QString small = writeFile(work.filePath(QStringLiteral("甲.txt")), "甲");
+    const int deadline = patience::scaled(600000);
+    if (stage == QLatin1String("starting")) {
+        officeconverter::startKeptConverter();
+    } else {
+        QString error;
+        if (!officeconverter::convert(small, QStringLiteral("pdf"), work.filePath(QStringLiteral("out")), &error,
+                                      deadline))
+            say(qPrintable(QStringLiteral("failed ") + error));
+        if (stage == QLatin1String("failed")) {
+            const QString broken = writeFile(work.filePath(QStringLiteral("坏.docx")),
+                                             QByteArray("PK\3\4") + QByteArray(64, '\x7f'));
+            officeconverter::convert(broken, QStringLiteral("pdf"), work.filePath(QStringLiteral("out")), &error,
+                                     deadline);
+        }
+    }
+    say("holding");
+    if (stage == QLatin1String("converting"))
+        officeconverter::convert(qEnvironmentVariable(kLarge), QStringLiteral("pdf"),
+                                 work.filePath(QStringLiteral("out")), nullptr, deadline);
+    QEventLoop().exec();
+}
+
+// A child program holding the converter at `stage`, started with `environment` added.
+class HoldingProgram {
+public:
+    HoldingProgram(const QString& stage, bool endOnSignals)
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QString::fromLatin1(kStage), stage);
+        if (stage == QLatin1String("converting"))
+            environment.insert(QString::fromLatin1(kLarge), largeDocument());
+        if (endOnSignals)
+            environment.insert(QString::fromLatin1(kSignals), QStringLiteral("1"));
+        m_process.setProcessEnvironment(environment);
+        m_process.start(QFile::symLinkTarget(QStringLiteral("/proc/self/exe")),
+                        {QStringLiteral("--gtest_filter=KeptConverterChild.HoldsTheConverter")});
+    }
+    ~HoldingProgram()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished();
+        }
+    }
+
+    // Waits for the child to say it holds the converter at its stage. False, with what it said, when it does not.
+    bool holding(QString* said)
+    {
+        const int deadline = patience::scaled(300000);
+        const bool held = QTest::qWaitFor(
+            [&] {
+                m_said += m_process.readAllStandardOutput();
+                return m_said.contains("holding\n") || m_process.state() == QProcess::NotRunning;
+            },
+            deadline);
+        *said = QString::fromUtf8(m_said);
+        return held && m_said.contains("holding\n") && !m_said.contains("failed ");
+    }
+
+    qint64 pid() const { return m_process.processId(); }
+    QProcess& process() { return m_process; }
+    // What names this child's converter: its private profile.
+    QByteArray profileName() const { return QStringLiteral("mirt-office-profile-%1-").arg(pid()).toUtf8(); }
+    // The helper that keeps this child's converter, the leader of the converter's process group.
+    qint64 helper() const
+    {
+        for (const ProcessEntry& process : livingProcesses())
+            if (process.parent == pid() && process.commandLine.contains(profileName()))
+                return process.pid;
+        return 0;
+    }
+
+private:
+    QProcess m_process;
+    QByteArray m_said;
+};
+
+// A program killed outright (SIGKILL, as by the system or a crash) takes its converter with it within a few seconds
+// at every stage, and the next start removes its temporary folders.
+TEST(KeptConverter, NoneOfItsProcessesOutlivesAProgramKilledAtAnyStage)
+{
+    if (!haveConverter())
+        GTEST_SKIP() << "no LibreOffice (tools/setup.sh installs it)";
+    for (const char* stage : {"starting", "idle", "converting", "failed"}) {
+        SCOPED_TRACE(stage);
+        HoldingProgram child(QString::fromLatin1(stage), false);
+        QString said;
+        ASSERT_TRUE(child.holding(&said)) << said.toStdString();
+        const QByteArray profile = child.profileName();
+        const int deadline = patience::scaled(240000);
+        if (QLatin1String(stage) == QLatin1String("starting")) {
+            // The suite's launcher started: the helper waits for the suite to listen.
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] {
+                    for (const ProcessEntry& process : livingProcesses())
+                        if (process.name.startsWith("oosplash") && process.commandLine.contains(profile))
+                            return true;
+                    return false;
+                },
+                deadline));
+        } else if (QLatin1String(stage) == QLatin1String("converting")) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !suitesWorkingOn(largeDocument()).isEmpty(); }, deadline))
+                << "the suite never took up the large document";
+        }
+        const qint64 group = child.helper();
+        ASSERT_GT(group, 0);
+        ASSERT_FALSE(processesNaming(profile).isEmpty());
+
+        ::kill(pid_t(child.pid()), SIGKILL);
+        const qint64 killed = child.pid();
+        child.process().waitForFinished();
+        const int ending = patience::scaled(5000);
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return groupMembers(group).isEmpty() && processesNaming(profile).isEmpty(); }, ending))
+            << patience::ranOut(QStringLiteral("the end of the converter of a program killed while %1")
+                                    .arg(QLatin1String(stage)),
+                                ending)
+                   .toStdString();
+
+        EXPECT_FALSE(temporaryFoldersOf(killed).isEmpty()) << "the killed program left nothing to remove";
+        runfiles::removeLeftoversOfEndedRuns();
+        EXPECT_EQ(temporaryFoldersOf(killed), QStringList{});
+    }
+}
+
+// A program ended by SIGTERM, SIGHUP or SIGINT stops its converter and removes its temporary folders itself,
+// before it ends by that signal.
+TEST(KeptConverter, AProgramEndedBySignalStopsItAndRemovesItsFolders)
+{
+    if (!haveConverter())
+        GTEST_SKIP() << "no LibreOffice (tools/setup.sh installs it)";
+    for (const int ending : {SIGTERM, SIGHUP, SIGINT}) {
+        SCOPED_TRACE(ending);
+        HoldingProgram child(QStringLiteral("idle"), true);
+        QString said;
+        ASSERT_TRUE(child.holding(&said)) << said.toStdString();
+        const QByteArray profile = child.profileName();
+        const qint64 group = child.helper();
+        ASSERT_GT(group, 0);
+        const qint64 pid = child.pid();
+        ASSERT_FALSE(temporaryFoldersOf(pid).isEmpty());
+
+        ::kill(pid_t(pid), ending);
+        ASSERT_TRUE(child.process().waitForFinished(patience::scaled(10000)));
+        EXPECT_EQ(child.process().exitStatus(), QProcess::CrashExit) << "it did not end by the signal";
+        // Nothing left, and no later run needed to remove anything.
+        EXPECT_TRUE(groupMembers(group).isEmpty());
+        EXPECT_TRUE(processesNaming(profile).isEmpty());
+        EXPECT_EQ(temporaryFoldersOf(pid), QStringList{});
+    }
+}
+
+// The next start removes the folders of runs that ended, never those of a run still working.
+TEST(KeptConverter, TheNextStartRemovesOnlyTheFoldersOfEndedRuns)
+{
+    QProcess ended;
+    ended.start(QStringLiteral("/bin/true"));
+    ASSERT_TRUE(ended.waitForFinished());
+    const qint64 gone = ended.processId();
+    QProcess running;
+    running.start(QStringLiteral("/bin/sleep"), {QStringLiteral("60")});
+    ASSERT_TRUE(running.waitForStarted());
+    const qint64 alive = running.processId();
+
+    const QString temporary = QDir::tempPath();
+    const QStringList made = {QStringLiteral("mirt-office-profile-%1-aB3dE6").arg(gone),
+                              QStringLiteral("mirt-contents-%1-Zz09xY").arg(gone),
+                              QStringLiteral("mirt-office-profile-%1-aB3dE6").arg(alive),
+                              QStringLiteral("mirt-contents-%1-Zz09xY").arg(::getpid())};
+    for (const QString& name : made) {
+        ASSERT_TRUE(QDir(temporary).mkpath(name + QStringLiteral("/user")));
+        writeFile(temporary + u'/' + name + QStringLiteral("/user/registrymodifications.xcu"), "<items/>");
+    }
+    runfiles::removeLeftoversOfEndedRuns();
+    EXPECT_FALSE(QFileInfo::exists(temporary + u'/' + made[0]));
+    EXPECT_FALSE(QFileInfo::exists(temporary + u'/' + made[1]));
+    EXPECT_TRUE(QFileInfo::exists(temporary + u'/' + made[2]));
+    EXPECT_TRUE(QFileInfo::exists(temporary + u'/' + made[3]));
+    running.kill();
+    running.waitForFinished();
+    for (const QString& name : made)
+        QDir(temporary + u'/' + name).removeRecursively();
+}
+
+// A job whose suite ends under it (killed here while it lays the document out) is run once more on a fresh
+// converter; when that one ends too the job fails saying so, and the next job finds a fresh converter again.
+TEST(KeptConverter, AJobWhoseSuiteEndsIsRunOnceMoreOnAFreshOne)
+{
+    if (!haveConverter())
+        GTEST_SKIP() << "no LibreOffice (tools/setup.sh installs it)";
+    const QString large = largeDocument();
+    ASSERT_FALSE(large.isEmpty());
+    const int deadline = patience::scaled(600000);
+    QTemporaryDir dir;
+    const QString small = writeFile(dir.filePath(QStringLiteral("甲.txt")), "甲");
+    for (const int kills : {1, 2}) {
+        SCOPED_TRACE(kills);
+        QString error;
+        ASSERT_TRUE(officeconverter::convert(small, QStringLiteral("pdf"), dir.filePath(QStringLiteral("out")),
+                                             &error, deadline))
+            << error.toStdString();
+        const qint64 before = officeconverter::keptConverterProcess();
+        ASSERT_GT(before, 0);
+
+        officeconverter::Watch watch;
+        QSet<qint64> killed;
+        QTimer killer;
+        killer.setInterval(20);
+        const QString target = QFileInfo(large).absoluteFilePath();
+        QObject::connect(&killer, &QTimer::timeout, [&] {
+            killSuitesHolding([&](const QString& file) { return file == target; }, killed, kills);
+        });
+        killer.start();
+        const auto made = officeconverter::convert(large, QStringLiteral("pdf"), dir.filePath(QStringLiteral("big")),
+                                                   &error, deadline, &watch);
+        killer.stop();
+        EXPECT_EQ(killed.size(), kills);
+        if (kills == 1) {
+            ASSERT_TRUE(made) << error.toStdString();
+            EXPECT_TRUE(QFileInfo(*made).size() > 0);
+            EXPECT_EQ(int(watch.ending()), int(Ending::Finished));
+        } else {
+            EXPECT_FALSE(made);
+            EXPECT_EQ(int(watch.ending()), int(Ending::ConverterEnded)) << error.toStdString();
+        }
+        // The converter that lost its suite is never used again.
+        EXPECT_TRUE(groupMembers(before).isEmpty());
+        ASSERT_TRUE(officeconverter::convert(small, QStringLiteral("pdf"), dir.filePath(QStringLiteral("after")),
+                                             &error, deadline))
+            << error.toStdString();
+        EXPECT_NE(officeconverter::keptConverterProcess(), before);
+    }
+}
+
+// A large job leaves the suite holding far more memory than a small one: a fresh converter takes its place, so that
+// after the next small job the converter holds about what it held after the first.
+TEST(KeptConverter, ALargeJobsMemoryIsGivenBack)
+{
+    if (!haveConverter())
+        GTEST_SKIP() << "no LibreOffice (tools/setup.sh installs it)";
+    const QString large = largeDocument();
+    ASSERT_FALSE(large.isEmpty());
+    officeconverter::stopConverters();
+    QTemporaryDir dir;
+    QString error;
+    const QString small = writeFile(dir.filePath(QStringLiteral("甲.txt")), "甲");
+    const int deadline = patience::scaled(600000);
+    const auto smallJob = [&](const char* folder) {
+        return officeconverter::convert(small, QStringLiteral("pdf"), dir.filePath(QString::fromLatin1(folder)),
+                                        &error, deadline)
+            .has_value();
+    };
+    ASSERT_TRUE(smallJob("1")) << error.toStdString();
+    const qint64 first = officeconverter::keptConverterProcess();
+    const qint64 afterSmall = officeconverter::keptConverterMemory();
+    ASSERT_GT(afterSmall, 0);
+
+    ASSERT_TRUE(officeconverter::convert(large, QStringLiteral("pdf"), dir.filePath(QStringLiteral("2")), &error,
+                                         deadline))
+        << error.toStdString();
+    ASSERT_TRUE(smallJob("3")) << error.toStdString();
+    const qint64 afterNext = officeconverter::keptConverterMemory();
+    EXPECT_NE(officeconverter::keptConverterProcess(), first) << "the converter of the large job was kept";
+    EXPECT_LT(afterNext, afterSmall + (100ll << 20))
+        << afterSmall / (1 << 20) << " MiB after the first small job, " << afterNext / (1 << 20)
+        << " MiB after the small job after the large one";
+    EXPECT_TRUE(groupMembers(first).isEmpty());
+}
+
+// A spreadsheet whose cell calls a Basic function of the document: were its macros run, the function would write a
+// file and the cell would show its result. The converter opens it with macros never run: no file, no result.
+TEST(KeptConverter, ADocumentsMacrosNeverRun)
+{
+    if (!haveConverter())
+        GTEST_SKIP() << "no LibreOffice (tools/setup.sh installs it)";
+    QTemporaryDir dir;
+    const QString marker = dir.filePath(QStringLiteral("ran"));
+    const QString sheet = writeFile(
+        dir.filePath(QStringLiteral("宏.fods")),
+        QStringLiteral(
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+            "<office:document xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+            "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
+            "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
+            "xmlns:ooo=\"http://openoffice.org/2004/office\" "
+            "xmlns:of=\"urn:oasis:names:tc:opendocument:xmlns:of:1.2\" "
+            "xmlns:script=\"urn:oasis:names:tc:opendocument:xmlns:script:1.0\" office:version=\"1.3\" "
+            "office:mimetype=\"application/vnd.oasis.opendocument.spreadsheet\">\n"
+            "<office:scripts><office:script script:language=\"ooo:Basic\"><ooo:libraries>"
+            "<ooo:library-embedded ooo:name=\"Standard\"><ooo:module ooo:name=\"Module1\"><ooo:source-code>"
+            "Function MacroRan() As String\n"
+            "  Open &quot;%1&quot; For Output As #1\n"
+            "  Print #1, &quot;ran&quot;\n"
+            "  Close #1\n"
+            "  MacroRan = &quot;宏已运行&quot;\n"
+            "End Function\n"
+            "</ooo:source-code></ooo:module></ooo:library-embedded></ooo:libraries></office:script>"
+            "</office:scripts>\n"
+            "<office:body><office:spreadsheet><table:table table:name=\"表1\"><table:table-row>"
+            "<table:table-cell table:formula=\"of:=MACRORAN()\"><text:p/></table:table-cell>"
+            "<table:table-cell office:value-type=\"string\"><text:p>原样</text:p></table:table-cell>"
+            "</table:table-row></table:table></office:spreadsheet></office:body></office:document>\n")
+            .arg(marker.toHtmlEscaped())
+            .toUtf8());
+    QString error;
+    const auto made = officeconverter::convert(sheet, QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76"),
+                                               dir.filePath(QStringLiteral("out")), &error,
+                                               patience::scaled(600000));
+    ASSERT_TRUE(made) << error.toStdString();
+    QFile csv(*made);
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(csv.readAll());
+    EXPECT_TRUE(text.contains(QStringLiteral("原样"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("宏已运行"))) << text.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(marker)) << "the document's macro ran";
+}
+
+// A watched job given a short deadline ends at it, as TimedOut, with every process of the converter.
+TEST(KeptConverter, AWatchedJobEndsAtItsDeadline)
+{
+    if (!haveConverter())
+        GTEST_SKIP() << "no LibreOffice (tools/setup.sh installs it)";
+    const QString large = largeDocument();
+    ASSERT_FALSE(large.isEmpty());
+    QTemporaryDir dir;
+    QString error;
+    const QString small = writeFile(dir.filePath(QStringLiteral("甲.txt")), "甲");
+    ASSERT_TRUE(officeconverter::convert(small, QStringLiteral("pdf"), dir.filePath(QStringLiteral("out")), &error,
+                                         patience::scaled(600000)))
+        << error.toStdString();
+    const qint64 converter = officeconverter::keptConverterProcess();
+    ASSERT_GT(converter, 0);
+
+    // Far shorter than the suite takes for the large document: the deadline, not the document, ends the job.
+    const int deadlineMs = 1500;
+    officeconverter::Watch watch;
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_FALSE(officeconverter::convert(large, QStringLiteral("pdf"), dir.filePath(QStringLiteral("big")), &error,
+                                          deadlineMs, &watch));
+    const qint64 took = clock.elapsed();
+    EXPECT_EQ(int(watch.ending()), int(Ending::TimedOut)) << error.toStdString();
+    EXPECT_TRUE(error.startsWith(QStringLiteral("文档转换超时"))) << error.toStdString();
+    // Timers may fire a little early (by up to a twentieth).
+    EXPECT_GE(took, deadlineMs * 9 / 10);
+    // A wide margin for a loaded machine: ending late by a whole deadline or more is what is caught.
+    EXPECT_LT(took, deadlineMs + patience::scaled(deadlineMs)) << took << " ms";
+    EXPECT_TRUE(groupMembers(converter).isEmpty());
+    EXPECT_TRUE(suitesWorkingOn(large).isEmpty());
+}
+
+} // namespace
+
+} // namespace keptconvertertest
