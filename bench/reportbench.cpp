@@ -20,7 +20,8 @@
 // (WordDocument::finishRowsEarly): at 1,000 boreholes they are most of its document, and held as nodes until the
 // document was saved they made most of the peak.
 //
-// The heap is set up as the program sets it (platform/heapreuse.h).
+// The heap is set up as the program sets it (platform/heapreuse.h), and given back as the program's commands give
+// it back when they end: the resident memory idle before and after the reports is counted beside the peak.
 #include "bench/floor.h"
 #include "bench/realisticsite.h"
 #include "bench/zipparts.h"
@@ -39,6 +40,7 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -49,6 +51,16 @@ double peakMiB()
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+// The resident memory of the process now, in MiB.
+double residentMiB()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toDouble() * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0) : 0;
 }
 
 const QString kTemplate =
@@ -84,10 +96,16 @@ report::ReportState writeReport(const QString& alltext, const QString& out, cons
 // Times the report beside its floor: the parts of the report written before, zipped again. The parts are read
 // afresh (untimed, in pieces: readPartsInPieces) for each floor and let go before the report is written, so that the peak memory is the
 // program's own and not the program's beside a finished copy of its document.
+//
+// The program's resident memory idle before the reports ("idle_before_MiB"), after them as the heap keeps it for a
+// next document ("kept_MiB"), and once the heap has given back what it holds free, as the program's commands do when
+// they end ("idle_after_MiB").
 void compareWithFloor(benchmark::State& state, const QString& alltext, const QString& projectPath,
                       const QTemporaryDir& dir)
 {
     const QString out = dir.filePath("report.docx");
+    heapreuse::giveBackFreedMemory(); // as the command before the report left it
+    state.counters["idle_before_MiB"] = residentMiB();
     writeReport(alltext, out, projectPath);
     const QString zipped = dir.filePath("zipped.docx");
     QString error;
@@ -106,6 +124,9 @@ void compareWithFloor(benchmark::State& state, const QString& alltext, const QSt
         compared.program([&] { writeReport(alltext, out, projectPath); });
     }
     compared.report(state);
+    state.counters["kept_MiB"] = residentMiB();
+    heapreuse::giveBackFreedMemory();
+    state.counters["idle_after_MiB"] = residentMiB();
 }
 
 // The reports' sizes: the example, 200 and 1,000 boreholes on all processors, and 1,000 on two.

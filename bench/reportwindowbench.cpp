@@ -5,8 +5,11 @@
 // converts it afresh; the run's first report (which starts the kept converter and makes its profile) and the
 // floor's first start (which makes the floor's profile) are not timed. The kept converter's process is the same for
 // every report of the run ("converters" counts the processes seen). Run on an X server (tests/onxserver.sh) for the
-// windows to reach a screen, else offscreen.
+// windows to reach a screen, else offscreen. Beside it, the program's own memory around one report of the example or
+// of a large site (BM_ReportMemoryThroughTheWindow; one size per run, --benchmark_filter, for the peak of that one).
+#include "platform/heapreuse.h"
 #include "platform/officeconverter.h"
+#include "platform/textfile.h"
 #include "testsupport/recordinglauncher.h"
 #include "testsupport/startedprogram.h"
 
@@ -21,6 +24,11 @@
 #include <benchmark/benchmark.h>
 
 #include "floor.h"
+#include "realisticsite.h"
+
+#include <QFile>
+#include <QTest>
+#include <cstring>
 
 namespace {
 
@@ -53,6 +61,20 @@ bool freshConversion(const QString& soffice, const QString& profile, const QStri
     return process.waitForFinished(600000) && process.exitCode() == 0;
 }
 
+// The program started, the desktop LibreOffice taken as installed (unless `office` is false), its main window shown.
+struct ShownProgram {
+    explicit ShownProgram(bool office = true)
+        : officeInstalled(office && (programs.installed << QStringLiteral("soffice") << QStringLiteral("libreoffice"),
+                                     true))
+    {
+        program.main().show();
+    }
+    launcher::RecordingLauncher programs;
+    bool officeInstalled;
+    launcher::ScopedLauncher scoped{&programs};
+    StartedProgram program;
+};
+
 void BM_SecondReportThroughTheWindow(benchmark::State& state)
 {
     const QString soffice = officeconverter::program();
@@ -60,11 +82,8 @@ void BM_SecondReportThroughTheWindow(benchmark::State& state)
         state.SkipWithError("no LibreOffice (tools/setup.sh installs it)");
         return;
     }
-    launcher::RecordingLauncher programs;
-    programs.installed << QStringLiteral("soffice") << QStringLiteral("libreoffice");
-    launcher::ScopedLauncher scoped{&programs};
-    StartedProgram program;
-    program.main().show();
+    ShownProgram shown;
+    StartedProgram& program = shown.program;
 
     QTemporaryDir projects;
     if (!program.openExample(projects.path())) {
@@ -104,6 +123,68 @@ void BM_SecondReportThroughTheWindow(benchmark::State& state)
     state.counters["messages"] = double(program.dialogs.messages().size());
 }
 BENCHMARK(BM_SecondReportThroughTheWindow)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A field of /proc/self/status ("VmRSS", "VmHWM"), in MiB.
+double statusMiB(const char* field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(field) && line.size() > int(std::strlen(field)) && line[int(std::strlen(field))] == ':')
+            return line.mid(int(std::strlen(field)) + 1).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return 0;
+}
+
+// The program's own memory around one report made through the window: resident idle with the project open before
+// the report ("idle_before_MiB"), its peak over the run ("peak_MiB", VmHWM, the contents' numbering included), and
+// resident idle a few seconds after the report ("idle_after_MiB"). The heap is set up as the program's main() sets
+// it. range(0): the boreholes of a site at the density of a real investigation (bench/realisticsite.h), 0 for the
+// example project; range(1): 1 when the kept converter numbers the contents (which takes LibreOffice some minutes
+// at a thousand boreholes), 0 for a machine without LibreOffice, where the report is the document as typed.
+void BM_ReportMemoryThroughTheWindow(benchmark::State& state)
+{
+    heapreuse::keepFreedMemory();
+    ShownProgram shown(state.range(1) != 0);
+    StartedProgram& program = shown.program;
+
+    QTemporaryDir projects;
+    const QString project = projects.filePath(QStringLiteral("site.txt"));
+    const int boreholes = int(state.range(0));
+    const QString examples = QStringLiteral(MIRT_DATA_SOURCE_DIR "/../examples/");
+    if (boreholes == 0)
+        QFile::copy(examples + QStringLiteral("example-project.txt"), project);
+    else
+        textfile::write(project, realisticSite(boreholes).text);
+    QFile::setPermissions(project, QFile::ReadOwner | QFile::WriteOwner);
+    program.dialogs.answerFile(project);
+    program.item("mnufileopen")->trigger();
+    program.settle();
+    program.dialogs.clear();
+    const auto idle = [&program] {
+        QTest::qWait(3000);
+        program.settle();
+    };
+    idle();
+    state.counters["idle_before_MiB"] = statusMiB("VmRSS");
+    for (auto _ : state) {
+        if (reportThroughMenu(program, projects.path()).isEmpty())
+            state.SkipWithError("no report was written");
+    }
+    idle();
+    state.counters["idle_after_MiB"] = statusMiB("VmRSS");
+    state.counters["peak_MiB"] = statusMiB("VmHWM");
+    state.counters["messages"] = double(program.dialogs.messages().size());
+}
+BENCHMARK(BM_ReportMemoryThroughTheWindow)
+    ->ArgNames({"boreholes", "numbered"})
+    ->Args({0, 1})
+    ->Args({200, 1})
+    ->Args({1000, 1})
+    ->Args({1000, 0})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 } // namespace
 

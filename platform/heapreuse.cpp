@@ -21,4 +21,12 @@ void keepFreedMemory()
 #endif
 }
 
+void giveBackFreedMemory()
+{
+#if defined(__GLIBC__)
+    // Both the top of the heap and the whole pages of free blocks within it.
+    malloc_trim(0);
+#endif
+}
+
 } // namespace heapreuse

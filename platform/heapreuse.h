@@ -8,10 +8,18 @@
 // a thousand boreholes builds a tree of about a hundred megabytes; up to 256 MiB freed at the top stay, so that one
 // too is kept whole (a threshold below it gave each later report its tree as new pages again, three times the work).
 // The threads share the one heap, so that memory one of them frees is there for the others.
+//
+// What is kept serves the steps of one command (a report types its tree, keeps it and deflates it, each step reusing
+// what the one before freed). Once the command has ended, a program left idle after a large report would hold some
+// hundreds of megabytes for a next report that may never come: the heap gives back to the system what it holds
+// free, and a later command takes fresh pages once more.
 
 namespace heapreuse {
 
 // Sets the thresholds; called once at the start of the program (and of the benchmarks that measure its documents).
 void keepFreedMemory();
+
+// Gives the memory the heap holds free back to the system; called when a command has ended.
+void giveBackFreedMemory();
 
 } // namespace heapreuse

@@ -197,9 +197,9 @@ void fillpenetrationappendixtable(office::WordDocument& document, const Penetrat
             document.deleteBookmark(labelMark);
             document.deleteBookmark(endMark);
         }
-        // The layers before this one are finished: a report of a thousand boreholes holds thousands of these rows,
-        // most of the memory its document would take as nodes.
-        document.setAsideFinishedRows();
+        // The layer's rows are finished before the next layer is typed: a report of a thousand boreholes holds
+        // thousands of these rows, most of the memory its document would take as nodes.
+        document.setAsideTypedBlocks();
     }
 }
 

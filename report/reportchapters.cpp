@@ -78,6 +78,9 @@ void fillappendix(ReportRun& run, Penetration kind)
         return;
     }
     fillpenetrationappendixtable(run.document, summary, run.state.boreholecount < 12);
+    // Nothing is typed into the table after its last layer: its last rows are finished now, not held as the
+    // document's own through the rest of the report and its keeping.
+    run.document.setAsideTableRows();
 }
 
 // The lab statistics section with the capacities of the lab tables. Parameter files that cannot be read leave the

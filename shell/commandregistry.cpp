@@ -1,5 +1,7 @@
 #include "shell/commandregistry.h"
 
+#include "platform/heapreuse.h"
+
 #include <QtGlobal>
 
 void CommandRegistry::insert(const char* id, Command command)
@@ -18,5 +20,9 @@ CommandOutcome CommandRegistry::run(const QString& id) const
     const auto it = m_commands.constFind(id);
     if (it == m_commands.constEnd())
         return {false, {}};
+    // What the command kept for its own steps goes back to the system however the command ended.
+    struct GiveBack {
+        ~GiveBack() { heapreuse::giveBackFreedMemory(); }
+    } giveBack;
     return (*it)();
 }

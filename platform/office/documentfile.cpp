@@ -342,8 +342,34 @@ size_t SplicingWriter::splice(std::string_view text, bool last)
     return keep;
 }
 
+void WordDocument::Impl::setRowsAside(xml_node tbl, const std::vector<xml_node>& rows)
+{
+    const xml_node placeholder = placeholderOfRowsSetAside(tbl);
+    size_t index = 0;
+    if (placeholder) {
+        index = rowsSetAsideAt(placeholder);
+    } else {
+        index = rowsSetAside.size();
+        xml_node made = tbl.insert_child_before(pugi::node_pi, rows.front());
+        made.set_name(kRowsSetAside);
+        made.set_value(std::to_string(index).c_str());
+        rowsSetAside.emplace_back();
+    }
+    RowsSetAside& aside = rowsSetAside[index];
+    PieceWriter xml(aside.xml);
+    for (const xml_node row : rows) {
+        if (finishListCommas)
+            office::allowBreaksAfterListCommas(row);
+        row.print(xml, "", pugi::format_raw, pugi::encoding_utf8);
+    }
+    aside.xml.back().shrink_to_fit(); // held until the document is saved: without the slack of its growth
+    for (const xml_node row : rows)
+        tbl.remove_child(row);
+}
+
 void WordDocument::keepRowBlocksTogether()
 try {
+    d->finishHeldTables();
     d->rowsChanged();
     office::keepRowBlocksTogether(d->doc, d->textBoxes ? TablePlaces::TextBoxesToo : TablePlaces::BlocksOnly,
                                   d->wholeTables ? TableBlocks::WholeTables : TableBlocks::MergedRows);
@@ -379,6 +405,9 @@ try {
     if (!tr || tr.next_sibling("w:tr") || ancestor(d->b.parent, "w:tr") != tr
         || (d->logical && d->logical.parent() != tr))
         return;
+    // A table whose rows are set aside as they are typed (setAsideTypedBlocks) is finished by that keeping alone.
+    if (d->heldRowsOf(tbl) != d->heldRows.end())
+        return;
     const xml_node placeholder = placeholderOfRowsSetAside(tbl);
     xml_node from = placeholder ? placeholder.next_sibling() : xml_node();
     // Rows that hold a bookmark stay where the bookmarks are found: the rows set aside are those after the last.
@@ -410,32 +439,191 @@ try {
         tbl, from, *d->pageHeight, d->textBoxes ? TablePlaces::TextBoxesToo : TablePlaces::BlocksOnly);
     if (rows.empty())
         return;
-    size_t index = 0;
-    if (placeholder) {
-        index = rowsSetAsideAt(placeholder);
+    if (placeholder && placeholder.next_sibling() != rows.front())
+        return; // cannot be: the rows set aside before and these must stand together
+    d->setRowsAside(tbl, rows);
+} catch (...) {
+    rethrowAsDocumentError();
+}
+
+namespace {
+
+bool isBodyRow(xml_node n)
+{
+    return is(n, "w:tr") && !n.child("w:trPr").child("w:tblHeader");
+}
+
+// The paragraph right after table `tbl` (past bookmark marks), where the caret goes once its rows are set aside.
+xml_node paragraphAfter(xml_node tbl)
+{
+    xml_node after = tbl.next_sibling();
+    while (isMarker(after))
+        after = after.next_sibling();
+    return is(after, "w:p") ? after : xml_node();
+}
+
+} // namespace
+
+bool WordDocument::Impl::bodyRowHoldsMark(xml_node tbl) const
+{
+    for (const xml_node mark : marks().all) {
+        xml_node row = mark;
+        while (row && row.parent() != tbl)
+            row = row.parent();
+        if (isBodyRow(row))
+            return true;
+    }
+    return false;
+}
+
+xml_node WordDocument::Impl::finishableTable(bool lastRow)
+{
+    if (!finishEarly || wholeTables || kind != Kind::Text)
+        return {};
+    const xml_node tr = ancestor(a.parent, "w:tr");
+    const xml_node tbl = tr.parent();
+    if (!tr || ancestor(b.parent, "w:tr") != tr || (logical && logical.parent() != tr)
+        || ancestor(tbl.parent(), "w:tbl") || (lastRow && tr.next_sibling("w:tr")) || !paragraphAfter(tbl))
+        return {};
+    // The body rows, from the first, are those set aside before (where the placeholder stands), those held, and
+    // those typed after them; none of them may hold a bookmark (a header row may: it stays).
+    xml_node firstBody = tbl.child("w:tr");
+    while (firstBody && !isBodyRow(firstBody))
+        firstBody = firstBody.next_sibling("w:tr");
+    const xml_node placeholder = placeholderOfRowsSetAside(tbl);
+    if (!firstBody || (placeholder && placeholder.next_sibling() != firstBody))
+        return {};
+    if (bodyRowHoldsMark(tbl))
+        return {};
+    if (!pagesRead) {
+        pageHeight = uniformPageHeight(doc);
+        pagesRead = true;
+    }
+    return pageHeight ? tbl : xml_node();
+}
+
+bool WordDocument::Impl::finishTable(xml_node tbl)
+{
+    const auto held = heldRowsOf(tbl);
+    if (held != heldRows.end() && bodyRowHoldsMark(tbl)) {
+        // A bookmark made in a row held or typed since must still be found: the rows after those set aside are left
+        // to the keeping of the whole document.
+        heldRows.erase(held);
+        return false;
+    }
+    const TablePlaces places = textBoxes ? TablePlaces::TextBoxesToo : TablePlaces::BlocksOnly;
+    rowsChanged();
+    std::vector<xml_node> rows;
+    if (held == heldRows.end()) {
+        rows = keepWholeTable(tbl, *pageHeight, places);
     } else {
-        index = d->rowsSetAside.size();
-        xml_node made = tbl.insert_child_before(pugi::node_pi, rows.front());
-        made.set_name(kRowsSetAside);
-        made.set_value(std::to_string(index).c_str());
-        d->rowsSetAside.emplace_back();
+        // The rows typed after those held are whole blocks of their own; the table's end is that of the last two.
+        std::vector<KeptRow> all = std::move(held->rows);
+        double room = held->room;
+        heldRows.erase(held);
+        if (const xml_node from = all.back().tr.next_sibling()) {
+            const std::vector<KeptRow> typed = keepWholeBlocks(tbl, from, *pageHeight, places, false, &room);
+            if (typed.empty()) {
+                // The rows after them are left to the keeping of the whole document; those held are finished.
+                for (const KeptRow& row : all)
+                    rows.push_back(row.tr);
+                setTableRowsAside(tbl, rows);
+                return false;
+            }
+            all.insert(all.end(), typed.begin(), typed.end());
+        }
+        keepTableEnd({all.end() - std::min<size_t>(all.size(), 2), all.end()}, room);
+        for (const KeptRow& row : all)
+            rows.push_back(row.tr);
     }
-    RowsSetAside& aside = d->rowsSetAside[index];
-    PieceWriter xml(aside.xml);
-    for (const xml_node row : rows) {
-        if (d->finishListCommas)
-            office::allowBreaksAfterListCommas(row);
-        row.print(xml, "", pugi::format_raw, pugi::encoding_utf8);
+    if (rows.empty())
+        return false;
+    setTableRowsAside(tbl, rows);
+    return true;
+}
+
+void WordDocument::Impl::setTableRowsAside(xml_node tbl, const std::vector<xml_node>& rows)
+{
+    const xml_node caretRow = ancestor(a.parent, "w:tr");
+    if (std::find(rows.begin(), rows.end(), caretRow) != rows.end())
+        if (const xml_node after = paragraphAfter(tbl))
+            setCaret(gapAt(after, 0));
+    setRowsAside(tbl, rows);
+}
+
+std::vector<WordDocument::Impl::HeldRows>::iterator WordDocument::Impl::heldRowsOf(xml_node tbl)
+{
+    return std::find_if(heldRows.begin(), heldRows.end(), [&tbl](const HeldRows& rows) { return rows.table == tbl; });
+}
+
+void WordDocument::Impl::finishHeldTables()
+{
+    // Each is taken off the list as it is finished, or found unfinishable.
+    while (!heldRows.empty())
+        finishTable(heldRows.back().table);
+}
+
+void WordDocument::setAsideTypedBlocks()
+try {
+    xml_node tbl = d->finishableTable(true);
+    if (!tbl) {
+        // Where the table cannot be finished layer by layer (a bookmark in a body row, no paragraph after it), the
+        // blocks nothing typed after them can change are set aside; a table holding rows held is left to its end.
+        setAsideFinishedRows();
+        return;
     }
-    aside.xml.back().shrink_to_fit(); // held until the document is saved: without the slack of its growth
-    for (const xml_node row : rows)
-        tbl.remove_child(row);
+    const xml_node last = ancestor(d->a.parent, "w:tr");
+    auto held = d->heldRowsOf(tbl);
+    if (held != d->heldRows.end() && held->rows.back().tr == last)
+        return; // nothing typed since
+    const xml_node from = held != d->heldRows.end() ? held->rows.back().tr.next_sibling() : xml_node();
+    // The next row is made like the last as it stands now, before its keeping: made here and kept as the model
+    // appendRowLike copies.
+    d->rowsChanged();
+    const xml_node fresh = Impl::makeRowLike(tbl, last);
+    const xml_node model = d->doc.append_copy(fresh);
+    tbl.remove_child(fresh);
+    double room = 0;
+    const std::vector<KeptRow> typed = keepWholeBlocks(
+        tbl, from, *d->pageHeight, d->textBoxes ? TablePlaces::TextBoxesToo : TablePlaces::BlocksOnly, true, &room);
+    if (typed.empty()) {
+        d->doc.remove_child(model);
+        setAsideFinishedRows();
+        return;
+    }
+    std::vector<KeptRow> all;
+    if (held != d->heldRows.end())
+        all = std::move(held->rows);
+    else
+        held = d->heldRows.insert(d->heldRows.end(), {tbl, {}, 0});
+    all.insert(all.end(), typed.begin(), typed.end());
+    // All but the table's last two rows are finished: only its end may still change those.
+    const size_t staying = std::min<size_t>(all.size(), 2);
+    std::vector<xml_node> finished;
+    for (size_t k = 0; k + staying < all.size(); ++k)
+        finished.push_back(all[k].tr);
+    held->rows.assign(all.end() - staying, all.end());
+    held->room = room;
+    if (!finished.empty())
+        d->setRowsAside(tbl, finished);
+    d->rowModel.row = model;
+    d->rowModel.table = tbl;
+    d->rowModel.made = last;
+} catch (...) {
+    rethrowAsDocumentError();
+}
+
+void WordDocument::setAsideTableRows()
+try {
+    if (const xml_node tbl = d->finishableTable(false))
+        d->finishTable(tbl);
 } catch (...) {
     rethrowAsDocumentError();
 }
 
 void WordDocument::save(const QString& path) const
 try {
+    d->finishHeldTables();
     d->rowsChanged(); // the model row is no part of the document
     std::vector<PackagePart> parts;
     parts.reserve(d->parts.size());

@@ -5,6 +5,7 @@
 // documentfile (opening, checking and saving the package).
 
 #include "platform/office/docxpackage.h"
+#include "platform/office/rowblocks.h"
 #include "platform/office/worddocument.h"
 #include "platform/office/xmlnodes.h"
 
@@ -19,8 +20,9 @@
 
 namespace office {
 
-// Rows set aside (WordDocument::setAsideFinishedRows), per table: a placeholder in the table where they stood, the
-// processing instruction <?mirt-rows N?> of its place N in the document's list, which saving replaces with their XML.
+// Rows set aside (WordDocument::setAsideFinishedRows, setAsideTypedBlocks, setAsideTableRows), per table: a
+// placeholder in the table where they stood, the processing instruction <?mirt-rows N?> of its place N in the
+// document's list, which saving replaces with their XML.
 struct RowsSetAside {
     std::vector<std::string> xml; // in pieces of up to a mebibyte
 };
@@ -84,6 +86,34 @@ struct WordDocument::Impl {
     // The pages' text height for the rows set aside (uniformPageHeight), read at the first rows set aside.
     bool pagesRead = false;
     std::optional<double> pageHeight;
+    // Writes `rows` of `tbl` (standing together, after the rows set aside from it before) into the table's rows set
+    // aside, their list commas allowed to break when the document asks for it, and takes them out of the table.
+    void setRowsAside(xml_node tbl, const std::vector<xml_node>& rows);
+    // Rows kept as whole blocks as they were typed (setAsideTypedBlocks) but for what their table's end adds: the
+    // table's last two body rows, still in it until the table is finished (setAsideTableRows, or the keeping or
+    // saving of the document), with the room its rows have on a page.
+    struct HeldRows {
+        xml_node table;
+        std::vector<KeptRow> rows;
+        double room = 0;
+    };
+    std::vector<HeldRows> heldRows;
+    // The rows held of table `tbl`, heldRows.end() when none are.
+    std::vector<HeldRows>::iterator heldRowsOf(xml_node tbl);
+    // The table the caret stands in (in its last row when `lastRow`) when its rows may be finished early: typed to
+    // be finished, pages alike, a paragraph after it, its body rows standing together after those set aside from it
+    // before, none holding a bookmark; none otherwise.
+    xml_node finishableTable(bool lastRow);
+    // Whether a body row of `tbl` holds a bookmark's mark (a header row may: it stays in the document).
+    bool bodyRowHoldsMark(xml_node tbl) const;
+    // Keeps the body rows of `tbl` as the finished document keeps them, those held among them with what the table's
+    // end adds, and sets them aside; the caret, when it stood in one of them, goes to the paragraph after the table.
+    // False when they cannot be kept early (a body row holds a bookmark), and nothing more was done.
+    bool finishTable(xml_node tbl);
+    // setRowsAside, the caret first going to the paragraph after the table when it stood in one of the rows.
+    void setTableRowsAside(xml_node tbl, const std::vector<xml_node>& rows);
+    // Finishes every table holding rows held; those that cannot be are left to the keeping of the whole document.
+    void finishHeldTables();
 
     enum class Kind { Text, Cells };
     Kind kind = Kind::Text;

@@ -623,7 +623,9 @@ void keepBlocks(std::vector<BodyRow>& rows, double room)
     }
 }
 
-void keepTable(xml_node tbl, TablePlaces places, double pageHeight, TableBlocks blocks, std::vector<xml_node>* tables)
+// The body rows as kept, cut rows as their pieces, go to `kept` when it is given (keeping in layer blocks only).
+void keepTable(xml_node tbl, TablePlaces places, double pageHeight, TableBlocks blocks, std::vector<xml_node>* tables,
+               std::vector<xml_node>* kept = nullptr)
 {
     // The rows, each read once while it is at hand; the header rows, which repeat at the top of every page, take
     // their room from every page.
@@ -684,14 +686,53 @@ void keepTable(xml_node tbl, TablePlaces places, double pageHeight, TableBlocks 
     }
 
     keepBlocks(rows, room);
-    // The table's last body row keeps its row before it, when the two fit on a page.
-    if (rows.size() >= 2 && fits(rows[rows.size() - 2].height + rows.back().height))
-        keepWithNext(rows[rows.size() - 2].tr);
-    if (!rows.empty())
-        keepWithNothing(rows.back().tr);
+    std::vector<KeptRow> last;
+    for (size_t k = rows.size() >= 2 ? rows.size() - 2 : 0; k < rows.size(); ++k)
+        last.push_back({rows[k].tr, rows[k].height});
+    keepTableEnd(last, room);
+    if (kept)
+        for (const BodyRow& row : rows)
+            kept->push_back(row.tr);
+}
+
+// The height of the header rows of `tbl` (0 without a page size), its first body row, and its rows from `from` (the
+// first body row when null) to its end, each read; false when a header row stands below a body row, or anything but
+// rows or a table in a cell stands among those rows.
+bool readBodyRows(xml_node tbl, xml_node from, double pageHeight, TablePlaces places, double* header,
+                  xml_node* firstBody, std::vector<BodyRow>* rows)
+{
+    for (xml_node tr = tbl.child("w:tr"); tr; tr = tr.next_sibling("w:tr")) {
+        const bool isHeader = bool(tr.child("w:trPr").child("w:tblHeader"));
+        if (isHeader && *firstBody)
+            return false;
+        if (!isHeader && !*firstBody)
+            *firstBody = tr;
+        if (isHeader && pageHeight > 0)
+            *header += rowHeight(tr);
+    }
+    std::vector<xml_node> tables;
+    for (xml_node tr = from ? from : *firstBody; tr; tr = tr.next_sibling()) {
+        if (const xml_node next = tr.next_sibling())
+            prefetchRow(next);
+        if (!is(tr, "w:tr"))
+            return false;
+        rows->push_back({tr, readRow(tr, places, &tables), 0});
+        if (!tables.empty())
+            return false;
+    }
+    return true;
 }
 
 } // namespace
+
+void keepTableEnd(const std::vector<KeptRow>& last, double room)
+{
+    // The table's last body row keeps its row before it, when the two fit on a page.
+    if (last.size() >= 2 && fitsIn(room, last[last.size() - 2].height + last.back().height))
+        keepWithNext(last[last.size() - 2].tr);
+    if (!last.empty())
+        keepWithNothing(last.back().tr);
+}
 
 bool holdsTextBox(const char* xml, size_t size)
 {
@@ -727,33 +768,18 @@ std::optional<double> uniformPageHeight(pugi::xml_node root)
 std::vector<pugi::xml_node> keepFinishedBlocks(pugi::xml_node tbl, pugi::xml_node from, double pageHeight,
                                                TablePlaces places)
 {
-    // The header rows before the first body row, as keepTable counts them; no header row may stand after it.
+    // The header rows before the first body row, as keepTable counts them; no header row may stand after it. The
+    // rows from the first block that begins at `from` or after it (from the first body row without one) to the
+    // table's end, nothing but rows; a table in one of them is left to the keeping of the whole document.
     double header = 0;
     xml_node firstBody;
-    for (xml_node tr = tbl.child("w:tr"); tr; tr = tr.next_sibling("w:tr")) {
-        const bool isHeader = bool(tr.child("w:trPr").child("w:tblHeader"));
-        if (isHeader && firstBody)
-            return {};
-        if (!isHeader && !firstBody)
-            firstBody = tr;
-        if (isHeader && pageHeight > 0)
-            header += rowHeight(tr);
-    }
-    // The rows from the first block that begins at `from` or after it (from the first body row without one) to the
-    // table's end, nothing but rows; a table in one of them is left to the keeping of the whole document.
     std::vector<BodyRow> rows;
-    std::vector<xml_node> tables;
-    for (xml_node tr = from ? from : firstBody; tr; tr = tr.next_sibling()) {
-        if (const xml_node next = tr.next_sibling())
-            prefetchRow(next);
-        if (!is(tr, "w:tr"))
-            return {};
-        const RowReading row = readRow(tr, places, &tables);
-        if (!tables.empty())
-            return {};
-        if (!rows.empty() || !row.continuesMerge || tr == firstBody)
-            rows.push_back({tr, row, 0});
-    }
+    if (!readBodyRows(tbl, from, pageHeight, places, &header, &firstBody, &rows))
+        return {};
+    size_t begin = 0;
+    while (begin < rows.size() && rows[begin].reading.continuesMerge && rows[begin].tr != firstBody)
+        ++begin;
+    rows.erase(rows.begin(), rows.begin() + std::ptrdiff_t(begin));
     // Rows from `from` that all continue the block begun before it (a bookmark in the block's first row) are no
     // block of their own: none to keep.
     if (rows.empty())
@@ -775,6 +801,51 @@ std::vector<pugi::xml_node> keepFinishedBlocks(pugi::xml_node tbl, pugi::xml_nod
     kept.reserve(rows.size());
     for (const BodyRow& row : rows)
         kept.push_back(row.tr);
+    return kept;
+}
+
+std::vector<pugi::xml_node> keepWholeTable(pugi::xml_node tbl, double pageHeight, TablePlaces places)
+{
+    // Read first, changing nothing: a table in a cell, or a header row below a body row, leaves the table as it is.
+    std::vector<xml_node> nested;
+    bool body = false;
+    for (xml_node c = tbl.first_child(); c; c = c.next_sibling()) {
+        if (!is(c, "w:tr")) {
+            findTables(c, places, &nested);
+            continue;
+        }
+        const RowReading row = readRow(c, places, &nested);
+        const bool header = bool(row.properties.child("w:tblHeader"));
+        if (header && body)
+            return {};
+        body = body || !header;
+    }
+    if (!nested.empty())
+        return {};
+    std::vector<xml_node> kept;
+    keepTable(tbl, places, pageHeight, TableBlocks::MergedRows, &nested, &kept);
+    return kept;
+}
+
+std::vector<KeptRow> keepWholeBlocks(pugi::xml_node tbl, pugi::xml_node from, double pageHeight, TablePlaces places,
+                                     bool lastUncut, double* room)
+{
+    // The header rows, as keepTable counts them, all before the first body row.
+    double header = 0;
+    xml_node firstBody;
+    std::vector<BodyRow> rows;
+    if (!readBodyRows(tbl, from, pageHeight, places, &header, &firstBody, &rows) || rows.empty()
+        || rows.front().reading.continuesMerge)
+        return {};
+    *room = bodyRoom(pageHeight, header);
+    if (lastUncut && !fitsIn(*room, rowHeight(rows.back().tr)))
+        return {};
+    cutTallRows(rows, *room);
+    keepBlocks(rows, *room);
+    std::vector<KeptRow> kept;
+    kept.reserve(rows.size());
+    for (const BodyRow& row : rows)
+        kept.push_back({row.tr, row.height});
     return kept;
 }
 

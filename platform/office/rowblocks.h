@@ -47,6 +47,32 @@ std::optional<double> uniformPageHeight(pugi::xml_node root);
 std::vector<pugi::xml_node> keepFinishedBlocks(pugi::xml_node tbl, pugi::xml_node from, double pageHeight,
                                                TablePlaces places);
 
+// The body rows of table `tbl`, a table nothing is added to any more, kept now as keepRowBlocksTogether would keep
+// them on pages of `pageHeight` (uniformPageHeight), in layer blocks: returned in order, a row cut to fit a page as
+// its pieces. None, and nothing done, when a table stands in a cell or a header row stands below a body row.
+std::vector<pugi::xml_node> keepWholeTable(pugi::xml_node tbl, double pageHeight, TablePlaces places);
+
+// A body row as kept, with the height of its text the keeping took (before a label was repeated into it).
+struct KeptRow {
+    pugi::xml_node tr;
+    double height = 0;
+};
+
+// The rows of table `tbl` from `from` (its first body row when null) to its end, whole blocks that no row added after
+// them continues (a writer's layers, each typed whole), kept now as keepRowBlocksTogether would keep them in layer
+// blocks on pages of `pageHeight` (uniformPageHeight), but for what the table's end adds to its last two rows
+// (keepTableEnd): returned in order, a row cut to fit a page as its pieces, and `room` set to the room the rows have
+// on a page. None, and nothing done, when anything but rows stands among them, a table stands in a cell, a header
+// row below a body row, `from` continues a block, or, when `lastUncut` (rows are still to be made like the last),
+// the last row would be cut.
+std::vector<KeptRow> keepWholeBlocks(pugi::xml_node tbl, pugi::xml_node from, double pageHeight, TablePlaces places,
+                                     bool lastUncut, double* room);
+
+// What a table's end adds to its last body rows `last` (the last two, or its only one), in layer blocks whose rows
+// have `room` on a page: the last keeps with nothing after the table, and the one before it keeps with the last when
+// the two fit on a page.
+void keepTableEnd(const std::vector<KeptRow>& last, double room);
+
 // Whether serialised XML holds a text box, which may hold a table inside a paragraph.
 bool holdsTextBox(const char* xml, size_t size);
 

@@ -140,6 +140,22 @@ public:
     // verticalMerge, copyTable, paragraphTexts, a bookmark's text over them) or moving or selecting across them
     // throws DocumentError, never showing part of the table as the whole.
     void setAsideFinishedRows();
+    // With finishRowsEarly, the body rows of the table the caret stands in, typed in whole layer blocks that no row
+    // typed after them continues (the caret in the last row, where a writer goes on with the next layer), are kept
+    // together as the finished document keeps them, their list commas allowed to break, and set aside, all but the
+    // table's last two rows: those, kept too but for what the table's end adds, stay until the table is finished
+    // (setAsideTableRows, or keepRowBlocksTogether). Rows typed after them are made as they would have been. For a
+    // writer that fills a long table layer by layer: a layer's rows are set aside before the next layer is typed.
+    // Where the table cannot be finished layer by layer (a body row holds a bookmark, no paragraph follows the table,
+    // a layer's last row is too tall for a page) and holds no rows held, setAsideFinishedRows is done instead.
+    // Without finishRowsEarly, or where the keeping cannot be done early, nothing is done.
+    void setAsideTypedBlocks();
+    // With finishRowsEarly, every body row of the table the caret stands in, a table nothing is typed into any more,
+    // kept together as the finished document keeps it, its list commas allowed to break, and held as the XML it is
+    // written as; a caret that stood in them then stands at the start of the paragraph after the table. Without
+    // finishRowsEarly, or where the rows cannot all be set aside (a body row holds a bookmark, no paragraph follows
+    // the table), nothing is done. For a writer that has typed a long table's last row.
+    void setAsideTableRows();
 
     // Writes the document as a .docx at `path` (replacing what is there; choosing a free name is the caller's).
     void save(const QString& path) const;

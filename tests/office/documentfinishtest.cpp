@@ -451,27 +451,90 @@ std::string keptAndSaved(const QTemporaryDir& dir, const QString& body, bool ear
 
 } // namespace
 
+// A table nothing is typed into any more has all its body rows set aside at once, written as the document kept
+// whole writes them; where some cannot go (a bookmark in a body row, which must still be found; no paragraph after
+// the table for the caret to go to) or the document is not typed to be finished, the table is left as it is.
+TEST(RowsSetAside, ATableIsSetAsideWholeOrLeftAsItIs)
+{
+    const QString before = QStringLiteral("<w:p><w:r><w:t>前</w:t></w:r></w:p>");
+    const QString after = QStringLiteral("<w:p><w:r><w:t>后</w:t></w:r></w:p>");
+    const QString rows = tableRow(cell("1", "restart") + cell("a")) + tableRow(cell("", "") + cell("b"))
+                         + tableRow(cell("2") + cell("c"));
+    const QString marked = tableRow(cell("1", "restart") + cell("a")) + tableRow(cell("", "") + markedCell("b", "m", 9))
+                           + tableRow(cell("2") + cell("c"));
+    const QString page = QStringLiteral("<w:sectPr><w:pgSz w:w=\"11906\" w:h=\"16838\"/></w:sectPr>");
+    const struct {
+        const char* name;
+        QString body;
+        bool early;
+        int rowsLeft;
+    } cases[] = {
+        {"set aside", before + "<w:tbl>" + rows + "</w:tbl>" + after + page, true, 0},
+        {"not typed to be finished", before + "<w:tbl>" + rows + "</w:tbl>" + after + page, false, 3},
+        {"a bookmark in a body row", before + "<w:tbl>" + marked + "</w:tbl>" + after + page, true, 3},
+        {"no paragraph after the table", before + "<w:tbl>" + rows + "</w:tbl>" + page, true, 3},
+    };
+    QTemporaryDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString in = dir.filePath(QStringLiteral("in.docx"));
+        docx::write(in, c.body);
+        const std::string whole = savedKeptTogether(c.body, dir.filePath(QStringLiteral("whole.docx")));
+        WordDocument document(in);
+        if (c.early)
+            document.finishRowsEarly(false);
+        document.goToStart();
+        document.moveDown(3); // the last row's first cell
+        ASSERT_EQ(document.caretCellText(), QStringLiteral("2"));
+        document.setAsideTableRows();
+        if (c.rowsLeft == 0)
+            EXPECT_THROW(document.tableTexts(0), DocumentError); // rows set aside are read back by nothing
+        else
+            EXPECT_EQ(document.tableTexts(0).size(), c.rowsLeft);
+        // The caret stays in its row, or leaves the table with it.
+        EXPECT_EQ(document.caretCellText(), c.rowsLeft == 0 ? QString() : QStringLiteral("2"));
+        document.keepRowBlocksTogether();
+        const QString out = dir.filePath(QStringLiteral("out.docx"));
+        document.save(out);
+        std::vector<PackagePart> parts;
+        QString error;
+        ASSERT_TRUE(readPackage(out, &parts, &error)) << error.toStdString();
+        EXPECT_TRUE(documentPart(parts) == whole);
+    }
+}
+
 // A block whose first row holds a bookmark stays in the document with the rows that continue it: with the caret in
-// its last row, nothing after the bookmark begins a block that could be set aside.
+// its last row, nothing after the bookmark begins a block that could be set aside, however the rows are finished.
 TEST(RowsSetAside, ABlockOpenedInABookmarkedRowStaysWithItsRows)
 {
     const QString body = "<w:tbl>" + tableRow(cell("层号") + cell("项目"), true)
                          + tableRow(markedCell("①", "起", 91, "restart") + cell("个数"))
                          + tableRow(cell("", "continue") + cell("平均")) + tableRow(cell("", "continue") + cell("标准值"))
                          + "</w:tbl><w:p/>";
-    QTemporaryDir dir;
-    std::string saved[2];
-    for (const bool early : {false, true})
-        saved[early] = keptAndSaved(dir, body, early, [](WordDocument& document) {
-            document.goToBookmark(QStringLiteral("起"));
-            document.nextCell();
-            document.moveDown(2);
-            EXPECT_EQ(document.caretCellText(), QStringLiteral("标准值"));
-            document.setAsideFinishedRows();
-            EXPECT_EQ(document.tableTexts(0).size(), 4);
-        });
-    EXPECT_FALSE(saved[0].empty());
-    EXPECT_TRUE(saved[0] == saved[1]);
+    const struct {
+        const char* what;
+        void (WordDocument::*finish)();
+    } ways[] = {
+        {"the finished blocks", &WordDocument::setAsideFinishedRows},
+        {"the blocks typed", &WordDocument::setAsideTypedBlocks},
+        {"the whole table", &WordDocument::setAsideTableRows},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.what);
+        QTemporaryDir dir;
+        std::string saved[2];
+        for (const bool early : {false, true})
+            saved[early] = keptAndSaved(dir, body, early, [&way](WordDocument& document) {
+                document.goToBookmark(QStringLiteral("起"));
+                document.nextCell();
+                document.moveDown(2);
+                EXPECT_EQ(document.caretCellText(), QStringLiteral("标准值"));
+                (document.*way.finish)();
+                EXPECT_EQ(document.tableTexts(0).size(), 4);
+            });
+        EXPECT_FALSE(saved[0].empty());
+        EXPECT_TRUE(saved[0] == saved[1]);
+    }
 }
 
 // Rows are set aside only where keeping them now gives what keeping the whole table at the end would: not when the

@@ -15,6 +15,7 @@
 #include "tests/report/expectedpenetration.h"
 #include "tests/report/reportfixtures.h"
 #include "tests/layerdata/projecttext.h"
+#include "testsupport/generatedproject.h"
 #include "testsupport/officecheck.h"
 #include "testsupport/scripteddialogs.h"
 #include "testsupport/testsupport.h"
@@ -257,11 +258,14 @@ TEST(PenetrationAppendix, RowsFinishedAsTypedAreWrittenAsTheFinishedDocumentHold
         {"short layers", {3, 1, 4, 2, 1, 5}, false, false, -1, true},
         {"a layer longer than a page", {2, 1, 45, 3, 1}, false, true, -1, true},
         {"a row taller than a page", {2, 3, 1, 2, 1}, false, false, 1, true},
+        // A layer's last row is cut only once rows are no longer made like it.
+        {"a layer's last row taller than a page", {2, 1, 3, 1}, false, false, 1, true},
+        {"the table's last row taller than a page", {2, 1}, false, false, 1, false},
         {"split per borehole", {3, 1, 5, 2, 1, 2}, true, true, -1, true},
         {"two layers", {3, 2}, false, false, -1, true},
-        // The last row keeps with the row before it: the layer before a last layer of one row is never finished
-        // early.
-        {"two layers, the last of one row", {3, 1}, false, false, -1, false},
+        // The last row keeps with the row before it: of the layer before a last layer of one row, the last row is
+        // held for the table's end, the others are finished early.
+        {"two layers, the last of one row", {3, 1}, false, false, -1, true},
         {"a bookmark in the first row of a block", {3, 2}, false, false, -1, false, 0},
         {"a bookmark in the first row, more layers", {3, 2, 1, 4, 2}, false, true, 3, true, 0},
         {"a bookmark in a later layer", {2, 3, 1, 2, 1, 3, 2}, true, true, 4, true, 2},
@@ -323,9 +327,117 @@ TEST(PenetrationAppendix, RowsFinishedAsTypedAreWrittenAsTheFinishedDocumentHold
             else
                 EXPECT_FALSE(document.tableTexts(appendix).isEmpty());
             document.keepRowBlocksTogether();
+            // A bookmark made among the rows is found, and typed at, after the table is finished: its row stays in
+            // the document.
+            if (c.markedLayer > 0) {
+                document.goToBookmark(QStringLiteral("留"));
+                document.typeText(QStringLiteral("续"));
+            }
             if (c.listCommas)
                 document.allowBreaksAfterListCommas();
             written[early] = dir.filePath(QStringLiteral("%1.docx").arg(early));
+            document.save(written[early]);
+        }
+        const std::string whole = writtenDocumentPart(written[0]);
+        ASSERT_FALSE(whole.empty());
+        EXPECT_TRUE(whole == writtenDocumentPart(written[1]));
+    }
+}
+
+// A layer's rows are finished before the next layer is typed: typed layer after layer, the table never holds more
+// than the two rows its end may still change, however long the layers (a report of a thousand boreholes holds a
+// thousand rows in a layer). Written, the table is the one typed and kept whole.
+TEST(PenetrationAppendix, ALayersRowsAreFinishedBeforeTheNextLayerIsTyped)
+{
+    const QList<int> holes = {6, 2, 9, 1, 5};
+    QTemporaryDir dir;
+    QString written[2];
+    for (const bool early : {false, true}) {
+        SCOPED_TRACE(early ? "finished early" : "kept whole");
+        office::WordDocument document(reporttest::reportTemplate());
+        if (early)
+            document.finishRowsEarly(false);
+        // Found before any of its rows is set aside.
+        const int table = reporttest::tableHolding(document, QStringLiteral("修正后击数"));
+        ASSERT_GE(table, 0);
+        document.goToBookmark(sptAppendixRows);
+        int typed = 0;
+        for (qsizetype k = 0; k < holes.size(); ++k) {
+            PenetrationSummary layer = layerInBoreholes(holes[k]);
+            layer.layers[0].label = QString::number(k + 1);
+            fillpenetrationappendixtable(document, layer, false);
+            typed += holes[k];
+            if (!early || typed <= 2) {
+                // The header row and the body rows.
+                EXPECT_EQ(document.tableTexts(table).size(), typed + 1);
+                continue;
+            }
+            // Rows set aside are read back by nothing; the two rows held are there, found by selecting up from the
+            // last: a selection over rows set aside fails.
+            EXPECT_THROW(document.tableTexts(table), office::DocumentError);
+            document.addBookmark(QStringLiteral("末行"));
+            EXPECT_NO_THROW(document.moveUp(1, true));
+            document.goToBookmark(QStringLiteral("末行"));
+            EXPECT_THROW(document.moveUp(2, true), office::DocumentError);
+            document.goToBookmark(QStringLiteral("末行"));
+            document.deleteBookmark(QStringLiteral("末行"));
+        }
+        document.keepRowBlocksTogether();
+        written[early] = dir.filePath(QStringLiteral("%1.docx").arg(early));
+        document.save(written[early]);
+    }
+    const std::string whole = writtenDocumentPart(written[0]);
+    ASSERT_FALSE(whole.empty());
+    EXPECT_TRUE(whole == writtenDocumentPart(written[1]));
+}
+
+// A report's appendix is finished as it is typed, its last layer too: once the table's last row is typed, none of
+// its body rows is held as the document's own through the rest of the report and its keeping. The report is written
+// as the same report typed and kept whole, its layers merged (a project of many boreholes) or split per borehole.
+TEST(PenetrationAppendix, AReportHoldsNoAppendixRowOnceTheTableIsTyped)
+{
+    TemporaryRoot root; // the parameter files of the in-situ capacities
+    ASSERT_TRUE(installroot::ensure(QStringLiteral(MIRT_DATA_SOURCE_DIR)));
+    QTemporaryDir dir;
+    for (const int boreholes : {40, 6}) {
+        SCOPED_TRACE(boreholes);
+        const QString alltext = generatedProject(boreholes);
+        QString written[2];
+        for (const bool early : {false, true}) {
+            office::WordDocument document(reporttest::reportTemplate());
+            if (early)
+                document.finishRowsEarly(true);
+            ReportState state;
+            ReportInput input;
+            input.alltext = alltext;
+            input.date = QDate(2024, 2, 29);
+            {
+                ReportRun run(document, input, state);
+                ASSERT_TRUE(writereport(run, reportchapters()));
+            }
+            ASSERT_FALSE(state.sptsummary.isEmpty());
+            // Typed whole, every borehole's row is there; finished as typed, the appendix's rows are read back by
+            // nothing (its body rows set aside), every other table is.
+            int appendices = 0;
+            int setAside = 0;
+            for (int t = 0; t < document.tableCount(); ++t) {
+                QList<QStringList> rows;
+                try {
+                    rows = document.tableTexts(t);
+                } catch (const office::DocumentError&) {
+                    ++setAside;
+                    continue;
+                }
+                if (!rows.value(0).join(u'|').contains(QStringLiteral("修正后击数")))
+                    continue;
+                ++appendices;
+                EXPECT_GT(rows.size(), 1);
+            }
+            EXPECT_EQ(appendices, early ? 0 : 1);
+            EXPECT_EQ(setAside, early ? 1 : 0);
+            document.keepRowBlocksTogether();
+            document.allowBreaksAfterListCommas();
+            written[early] = dir.filePath(QStringLiteral("%1-%2.docx").arg(boreholes).arg(early));
             document.save(written[early]);
         }
         const std::string whole = writtenDocumentPart(written[0]);

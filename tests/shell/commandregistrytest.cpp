@@ -1,6 +1,7 @@
 // The menus' commands by their items' names: what a command reports back, and that the names the menu bar and the
 // toolbars use are the ones the command objects register.
 
+#include "platform/heapreuse.h"
 #include "shell/commandregistry.h"
 #include "shell/menutable.h"
 #include "shell/toolbartable.h"
@@ -11,6 +12,11 @@
 #include <QComboBox>
 #include <QSet>
 #include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <unistd.h>
+#include <vector>
 
 namespace commandregistrytest {
 
@@ -41,6 +47,46 @@ TEST(CommandRegistry, ReportsWhatEachKindOfCommandLeaves)
     }
     EXPECT_EQ(runs, 1);
     EXPECT_EQ(commands.ids(), QStringList({"plain", "written", "notwritten", "shown", "refused"}));
+}
+
+// The resident memory of the test program, in MiB.
+double residentMiB()
+{
+    std::ifstream statm("/proc/self/statm");
+    long size = 0;
+    long resident = 0;
+    statm >> size >> resident;
+    return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+// The heap is set up as the program's is: what a command frees stays for its later steps. A command that built and
+// let go of a large document (here 128 MiB in the small blocks a document's tree is made of) must not leave the
+// program holding it once it has ended, whichever way it ended.
+TEST(CommandRegistry, GivesTheMemoryACommandFreedBackOnceItHasEnded)
+{
+    heapreuse::keepFreedMemory();
+    const auto buildAndFree = [] {
+        std::vector<std::unique_ptr<char[]>> blocks(128 * 1024 / 4);
+        for (auto& block : blocks) {
+            block.reset(new char[4000]);
+            std::fill_n(block.get(), 4000, 'x'); // resident, as a typed tree is
+        }
+    };
+    CommandRegistry commands;
+    commands.add("built", buildAndFree);
+    commands.add("failed", [&] {
+        buildAndFree();
+        throw std::runtime_error("stopped");
+    });
+    for (const char* id : {"built", "failed"}) {
+        SCOPED_TRACE(id);
+        const double before = residentMiB();
+        try {
+            commands.run(QString::fromLatin1(id));
+        } catch (const std::runtime_error&) {
+        }
+        EXPECT_LT(residentMiB() - before, 32.0);
+    }
 }
 
 TEST(CommandRegistry, EveryMenuAndToolbarNameIsOneTheMenusRegister)
