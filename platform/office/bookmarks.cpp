@@ -27,6 +27,8 @@ void WordDocument::Impl::removeSiblings(xml_node parent, xml_node from, xml_node
         xml_node next = n.next_sibling();
         if (!isFixedChild(n)) {
             takeMarks(n);
+            if (!heldRows.empty())
+                forgetHeldRowsIn(n);
             parent.remove_child(n);
         }
         n = next;

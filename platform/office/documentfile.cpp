@@ -556,6 +556,16 @@ std::vector<WordDocument::Impl::HeldRows>::iterator WordDocument::Impl::heldRows
     return std::find_if(heldRows.begin(), heldRows.end(), [&tbl](const HeldRows& rows) { return rows.table == tbl; });
 }
 
+void WordDocument::Impl::forgetHeldRowsIn(xml_node removed)
+{
+    std::erase_if(heldRows, [&removed](const HeldRows& held) {
+        for (xml_node n = held.table; n; n = n.parent())
+            if (n == removed)
+                return true;
+        return std::any_of(held.rows.begin(), held.rows.end(), [&removed](const KeptRow& row) { return row.tr == removed; });
+    });
+}
+
 void WordDocument::Impl::finishHeldTables()
 {
     // Each is taken off the list as it is finished, or found unfinishable.

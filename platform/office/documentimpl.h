@@ -100,6 +100,10 @@ struct WordDocument::Impl {
     std::vector<HeldRows> heldRows;
     // The rows held of table `tbl`, heldRows.end() when none are.
     std::vector<HeldRows>::iterator heldRowsOf(xml_node tbl);
+    // Held rows name nodes of the document: before `removed` (a row, a table, or anything holding one) is taken out
+    // of it, the rows held of the tables it takes or of the row itself are forgotten, left to the keeping of the whole
+    // document as unheld rows are, instead of named once freed.
+    void forgetHeldRowsIn(xml_node removed);
     // The table the caret stands in (in its last row when `lastRow`) when its rows may be finished early: typed to
     // be finished, pages alike, a paragraph after it, its body rows standing together after those set aside from it
     // before, none holding a bookmark; none otherwise.

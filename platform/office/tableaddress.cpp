@@ -423,12 +423,14 @@ try {
                 setVMerge(under, "restart");
         }
     }
+    d->forgetHeldRowsIn(tr);
     t.remove_child(tr);
     if (below) {
         d->setCaret(gapAt(below.child("w:tc").child("w:p"), 0));
     } else if (Impl::rowCount(t) == 0) {
         xml_node parent = t.parent();
         xml_node after = t.next_sibling();
+        d->forgetHeldRowsIn(t);
         parent.remove_child(t);
         d->setCaret(d->inParagraph({parent, after}));
     } else {

@@ -503,6 +503,68 @@ TEST(RowsSetAside, ATableIsSetAsideWholeOrLeftAsItIs)
     }
 }
 
+// Rows held back from a table's end name its rows: taking those rows out of the document before the table is
+// finished forgets them, and the document is written whole with the rows that stay, as one typed without
+// finishing early holds them. (Rows finished before such a deleting cannot take the keeping a new end of the table
+// would give them: only the rows and their order are the same, not the keeping.)
+TEST(RowsSetAside, RowsTakenOutWhileHeldAreForgotten)
+{
+    const QString body = QStringLiteral("<w:p><w:r><w:t>前</w:t></w:r></w:p><w:tbl>")
+                         + tableRow(cell("层号") + cell("值"), true) + tableRow(cell("1") + cell("a"))
+                         + QStringLiteral("</w:tbl><w:p><w:r><w:t>后</w:t></w:r></w:p>"
+                                          "<w:sectPr><w:pgSz w:w=\"11906\" w:h=\"16838\"/></w:sectPr>");
+    const struct {
+        const char* what;
+        int rowsDeleted;  // from the last row up, once the layers are typed
+        bool typedAfter;  // a further layer typed and finished after the last row's deleting
+    } cases[] = {
+        {"the last row", 1, false},
+        {"both rows held", 2, false},
+        {"the last row, then a layer more", 1, true},
+    };
+    QTemporaryDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString in = dir.filePath(QStringLiteral("in.docx"));
+        docx::write(in, body);
+        QStringList rows[2];
+        for (const bool early : {false, true}) {
+            WordDocument document(in);
+            if (early)
+                document.finishRowsEarly(false);
+            document.goToStart();
+            document.moveDown(2); // the body row's first cell
+            document.nextCell();
+            for (int layer = 2; layer <= 8; ++layer) {
+                document.typeCells({QString::number(layer), QStringLiteral("v%1").arg(layer)});
+                document.setAsideTypedBlocks();
+            }
+            for (int k = 0; k < c.rowsDeleted; ++k) {
+                if (k > 0)
+                    document.moveUp(1); // the caret left the table with its last row
+                document.deleteCurrentRow();
+            }
+            if (c.typedAfter) {
+                document.moveUp(1);
+                document.nextCell();
+                document.typeCells({QStringLiteral("9"), QStringLiteral("v9")});
+                document.setAsideTypedBlocks();
+                document.setAsideTableRows();
+            }
+            document.keepRowBlocksTogether();
+            const QString out = dir.filePath(QStringLiteral("out.docx"));
+            document.save(out);
+            std::vector<PackagePart> parts;
+            QString error;
+            ASSERT_TRUE(readPackage(out, &parts, &error)) << error.toStdString();
+            rows[early] = tableRows(documentPart(parts)).firstCells;
+        }
+        EXPECT_EQ(rows[1], rows[0]);
+        // The header row and the rows 1 to 8 typed, less those deleted, and the layer typed after.
+        EXPECT_EQ(rows[0].size(), 9 - c.rowsDeleted + (c.typedAfter ? 1 : 0)) << rows[0].join(u' ').toStdString();
+    }
+}
+
 // A block whose first row holds a bookmark stays in the document with the rows that continue it: with the caret in
 // its last row, nothing after the bookmark begins a block that could be set aside, however the rows are finished.
 TEST(RowsSetAside, ABlockOpenedInABookmarkedRowStaysWithItsRows)
