@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
@@ -220,8 +221,23 @@ TEST(KeptConverter, NoneOfItsProcessesOutlivesAProgramKilledAtAnyStage)
                    .toStdString();
 
         EXPECT_FALSE(temporaryFoldersOf(killed).isEmpty()) << "the killed program left nothing to remove";
-        runfiles::removeLeftoversOfEndedRuns();
-        EXPECT_EQ(temporaryFoldersOf(killed), QStringList{});
+        // A suite killed while it converts may still be closing its files when the group is gone: the next start
+        // comes later than that, so the removal is asked again for a moment before what stays is named.
+        QStringList left;
+        const bool removed = QTest::qWaitFor(
+            [&] {
+                runfiles::removeLeftoversOfEndedRuns();
+                left = temporaryFoldersOf(killed);
+                return left.isEmpty();
+            },
+            patience::scaled(5000));
+        // What keeps a folder from going: the files left in it.
+        for (const QString& folder : QStringList(left))
+            for (QDirIterator file(QDir::temp().filePath(folder), QDir::AllEntries | QDir::Hidden | QDir::System,
+                                   QDirIterator::Subdirectories);
+                 file.hasNext();)
+                left << file.next();
+        EXPECT_TRUE(removed) << left.join(u' ').toStdString();
     }
 }
 
