@@ -98,6 +98,25 @@ std::vector<pugi::xml_node> contentsEntries(pugi::xml_node body)
     return entries;
 }
 
+// Each entry names the first heading of its text after the one the entry before it named (a heading's text may
+// come back under another chapter); `named(entry, k)` is called for each entry that names heading k of `titles`
+// (the headings' texts as compared()).
+template <class Named>
+void matchEntries(const std::vector<pugi::xml_node>& entries, const std::vector<QString>& titles, Named named)
+{
+    size_t next = 0;
+    for (const pugi::xml_node entry : entries) {
+        const QString text = compared(entryText(entry));
+        size_t found = next;
+        while (found < titles.size() && titles[found] != text)
+            ++found;
+        if (found == titles.size())
+            continue;
+        next = found + 1;
+        named(entry, found);
+    }
+}
+
 constexpr unsigned kPartParsing = pugi::parse_default | pugi::parse_declaration | pugi::parse_ws_pcdata_single;
 
 // A part's content as one block (a part written in pieces is joined first).
@@ -193,29 +212,26 @@ int fillContentsPageNumbers(std::vector<PackagePart>& parts, const std::vector<H
         const std::string& xml = joined(part);
         if (!doc.load_buffer(xml.data(), xml.size(), kPartParsing))
             return 0;
+        std::vector<QString> titles;
+        titles.reserve(headings.size());
+        for (const HeadingPage& heading : headings)
+            titles.push_back(compared(heading.title));
         int numbered = 0;
-        size_t next = 0;
-        for (pugi::xml_node entry : contentsEntries(doc.child("w:document").child("w:body"))) {
-            const QString text = compared(entryText(entry));
-            size_t found = next;
-            while (found < headings.size() && compared(headings[found].title) != text)
-                ++found;
-            if (found == headings.size())
-                continue;
-            next = found + 1;
+        matchEntries(contentsEntries(doc.child("w:document").child("w:body")), titles, [&](pugi::xml_node entry,
+                                                                                            size_t found) {
             if (headings[found].pageNumber.isEmpty())
-                continue;
+                return;
             // The number stands after the entry's tab, the dot leader's end.
             pugi::xml_node tabRun;
             for (pugi::xml_node run : entry.children("w:r"))
                 if (run.child("w:tab"))
                     tabRun = run;
             if (!tabRun)
-                continue;
+                return;
             pugi::xml_node number = entry.insert_child_after("w:r", tabRun);
             number.append_child("w:t").text().set(headings[found].pageNumber.toUtf8().constData());
             ++numbered;
-        }
+        });
         StringWriter writer;
         doc.save(writer, "", pugi::format_raw, pugi::encoding_utf8);
         part.data = std::move(writer.out);
@@ -259,17 +275,7 @@ std::optional<std::string> contentsLayoutPart(std::vector<PackagePart>& parts)
         }
     }
     pugi::xml_node lastHeading;
-    size_t next = 0;
-    for (const pugi::xml_node entry : entries) {
-        const QString text = compared(entryText(entry));
-        size_t found = next;
-        while (found < titles.size() && titles[found] != text)
-            ++found;
-        if (found == titles.size())
-            continue;
-        next = found + 1;
-        lastHeading = headings[found];
-    }
+    matchEntries(entries, titles, [&](pugi::xml_node, size_t k) { lastHeading = headings[k]; });
     if (!lastHeading)
         return std::nullopt;
 
