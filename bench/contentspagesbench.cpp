@@ -124,7 +124,8 @@ bool freshConversionInto(const QString& path, const QString& out, QString* error
                        + QUrl::fromLocalFile(work.filePath(QStringLiteral("profile"))).toString(),
                    QStringLiteral("--headless"), QStringLiteral("--norestore"), QStringLiteral("--convert-to"),
                    QStringLiteral("pdf"), QStringLiteral("--outdir"), out, path});
-    if (process.waitForFinished(600000) && process.exitCode() == 0)
+    // A lone conversion of a 1,000-borehole report takes many minutes on a busy machine: waited for as long as it takes.
+    if (process.waitForFinished(-1) && process.exitCode() == 0)
         return true;
     *error = QString::fromLocal8Bit(process.readAll());
     return false;
@@ -188,14 +189,14 @@ void BM_SiteContentsPageNumbers(benchmark::State& state)
         QFile::remove(work);
         QFile::copy(typed, work);
         state.ResumeTiming();
-        comparison.floor(state, [&] {
-            if (!freshConversionInto(whole, floorOut, &error))
-                state.SkipWithError(error.toUtf8().constData());
-        });
-        comparison.program([&] {
-            if (!office::numberContentsPages(work, &error))
-                state.SkipWithError(error.toUtf8().constData());
-        });
+        bool done = false;
+        comparison.floor(state, [&] { done = freshConversionInto(whole, floorOut, &error); });
+        if (done)
+            comparison.program([&] { done = office::numberContentsPages(work, &error); });
+        if (!done) {
+            state.SkipWithError(error.toUtf8().constData());
+            break;
+        }
     }
     comparison.report(state);
     // The whole document numbered from the floor's PDF, as the step numbered it before it laid out a copy.

@@ -55,7 +55,8 @@ bool freshConversion(const QString& soffice, const QString& profile, const QStri
                             QStringLiteral("--headless"), QStringLiteral("--norestore"),
                             QStringLiteral("--convert-to"), QStringLiteral("pdf"), QStringLiteral("--outdir"), out,
                             document});
-    return process.waitForFinished(600000) && process.exitCode() == 0;
+    // A lone conversion of a 1,000-borehole report takes many minutes on a busy machine: waited for as long as it takes.
+    return process.waitForFinished(-1) && process.exitCode() == 0;
 }
 
 void BM_SecondReportThroughTheWindow(benchmark::State& state)
@@ -115,11 +116,15 @@ void BM_SecondReportThroughTheWindow(benchmark::State& state)
     FloorComparison comparison;
     int round = 0;
     for (auto _ : state) {
+        bool converted = false;
         comparison.floor(state, [&] {
             const QString out = floorWork.filePath(QStringLiteral("out%1").arg(++round));
-            if (!freshConversion(soffice, floorProfile, document, out))
-                state.SkipWithError("the fresh conversion failed");
+            converted = freshConversion(soffice, floorProfile, document, out);
         });
+        if (!converted) {
+            state.SkipWithError("the fresh conversion failed");
+            break;
+        }
         comparison.program([&] { document = reportThroughMenu(program, projects.path()); });
         if (document.isEmpty()) {
             state.SkipWithError("no report was written");
