@@ -4,7 +4,14 @@
 // report of the example project and of a generated 200-borehole project. The page count goes to the converter kept
 // for the run; beside it stands what each report paid before: the same typed report converted to PDF by a LibreOffice
 // process started for it (its profile made by an untimed first start).
+//
+// For a site with a real site's layer narrative (bench/realisticsite.h, 200 and 1,000 boreholes, A4 and A3), the
+// page-number step beside its floor, a lone conversion of the whole typed report by a LibreOffice process started
+// for it, one round after the other; the numbers the step wrote are compared once with those the floor's PDF of the
+// whole document gives ("same numbers" 1 when every contents entry is alike, "entries" the entries numbered).
+#include "bench/realisticsite.h"
 #include "platform/installroot.h"
+#include "platform/office/docxpackage.h"
 #include "platform/office/contentspages.h"
 #include "platform/office/worddocument.h"
 #include "platform/officeconverter.h"
@@ -17,9 +24,12 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <benchmark/benchmark.h>
+
+#include "floor.h"
 
 #include <optional>
 
@@ -32,10 +42,10 @@ QString projectText(int boreholes)
     return boreholes == 0 ? textfile::read(example).value_or(QString()) : generatedProject(boreholes);
 }
 
-office::WordDocument typedReport(const QString& alltext)
+office::WordDocument typedReport(const QString& alltext, const QString& paper = QStringLiteral("A4"))
 {
     office::WordDocument doc(
-        QStringLiteral(MIRT_DATA_SOURCE_DIR "/Quorvane/wordtemplate/勘察报告A4《岩土工程勘察规范》.docx"));
+        QStringLiteral(MIRT_DATA_SOURCE_DIR "/Quorvane/wordtemplate/勘察报告%1《岩土工程勘察规范》.docx").arg(paper));
     report::ReportInput input;
     input.alltext = alltext;
     input.date = QDate(2024, 2, 29);
@@ -103,8 +113,8 @@ void BM_ContentsPageNumbers(benchmark::State& state)
 }
 BENCHMARK(BM_ContentsPageNumbers)->Arg(0)->Arg(200)->Iterations(3)->Unit(benchmark::kMillisecond);
 
-// The conversion alone, by a LibreOffice process of its own for each document.
-bool freshConversion(const QString& path, QString* error)
+// The conversion alone, by a LibreOffice process of its own for each document; the PDF goes to `out`.
+bool freshConversionInto(const QString& path, const QString& out, QString* error)
 {
     static QTemporaryDir work;
     QProcess process;
@@ -113,11 +123,18 @@ bool freshConversion(const QString& path, QString* error)
                   {QStringLiteral("-env:UserInstallation=")
                        + QUrl::fromLocalFile(work.filePath(QStringLiteral("profile"))).toString(),
                    QStringLiteral("--headless"), QStringLiteral("--norestore"), QStringLiteral("--convert-to"),
-                   QStringLiteral("pdf"), QStringLiteral("--outdir"), work.filePath(QStringLiteral("out")), path});
-    if (process.waitForFinished(600000) && process.exitCode() == 0)
+                   QStringLiteral("pdf"), QStringLiteral("--outdir"), out, path});
+    // A lone conversion of a 1,000-borehole report takes many minutes on a busy machine: waited for as long as it takes.
+    if (process.waitForFinished(-1) && process.exitCode() == 0)
         return true;
     *error = QString::fromLocal8Bit(process.readAll());
     return false;
+}
+
+bool freshConversion(const QString& path, QString* error)
+{
+    static QTemporaryDir out;
+    return freshConversionInto(path, out.path(), error);
 }
 
 void BM_FreshOfficeConversion(benchmark::State& state)
@@ -129,6 +146,86 @@ void BM_FreshOfficeConversion(benchmark::State& state)
     measureOnTypedReport(state, freshConversion, true);
 }
 BENCHMARK(BM_FreshOfficeConversion)->Arg(0)->Arg(200)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+
+// The contents' entries of the report at `path` ("heading\tpage").
+QStringList contentsEntries(const QString& path)
+{
+    return office::WordDocument(path).paragraphTexts().filter(QStringLiteral("\t"));
+}
+
+// range(0): the site's boreholes; range(1): the paper, 4 for A4 and 3 for A3.
+void BM_SiteContentsPageNumbers(benchmark::State& state)
+{
+    if (officeconverter::program().isEmpty()) {
+        state.SkipWithError("no LibreOffice (tools/setup.sh installs it)");
+        return;
+    }
+    TemporaryRoot root;
+    installroot::ensure(QStringLiteral(MIRT_DATA_SOURCE_DIR));
+    QTemporaryDir dir;
+    const QString typed = dir.filePath(QStringLiteral("typed.docx"));
+    {
+        office::WordDocument doc = typedReport(realisticSite(int(state.range(0))).text,
+                                               state.range(1) == 3 ? QStringLiteral("A3") : QStringLiteral("A4"));
+        doc.keepRowBlocksTogether(); // as the report command writes it
+        doc.save(typed);
+    }
+    const QString work = dir.filePath(QStringLiteral("work.docx"));
+    const QString whole = dir.filePath(QStringLiteral("whole.docx"));
+    const QString floorOut = dir.filePath(QStringLiteral("floor"));
+    QString error;
+    // Untimed: the kept converter started and the floor's profile made, each on the template.
+    QFile::copy(typed, work);
+    freshConversionInto(QStringLiteral(MIRT_DATA_SOURCE_DIR "/Quorvane/wordtemplate/勘察报告A4《岩土工程勘察规范》.docx"),
+                        floorOut, &error);
+    officeconverter::convert(QStringLiteral(MIRT_DATA_SOURCE_DIR "/Quorvane/wordtemplate/勘察报告A4《岩土工程勘察规范》.docx"),
+                             QStringLiteral("pdf"), floorOut, &error);
+    FloorComparison comparison;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QFile::remove(whole);
+        QFile::copy(typed, whole);
+        QFile::remove(work);
+        QFile::copy(typed, work);
+        state.ResumeTiming();
+        bool done = false;
+        comparison.floor(state, [&] { done = freshConversionInto(whole, floorOut, &error); });
+        if (done)
+            comparison.program([&] { done = office::numberContentsPages(work, &error); });
+        if (!done) {
+            state.SkipWithError(error.toUtf8().constData());
+            break;
+        }
+    }
+    comparison.report(state);
+    // The whole document numbered from the floor's PDF, as the step numbered it before it laid out a copy.
+    std::vector<office::HeadingPage> headings;
+    std::vector<office::PackagePart> parts;
+    if (!office::readHeadingPages(floorOut + QStringLiteral("/whole.pdf"), &headings, &error)
+        || !office::readPackage(whole, &parts, &error)) {
+        state.SkipWithError(error.toUtf8().constData());
+        return;
+    }
+    office::fillContentsPageNumbers(parts, headings);
+    office::writePackage(whole, parts, &error);
+    const QStringList numbered = contentsEntries(work);
+    state.counters["same numbers"] = numbered == contentsEntries(whole) ? 1 : 0;
+    state.counters["entries"] = double(numbered.filter(QRegularExpression(QStringLiteral("\\d$"))).size());
+}
+BENCHMARK(BM_SiteContentsPageNumbers)
+    ->Args({200, 4})
+    ->Args({200, 3})
+    ->Iterations(2)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+// A lone conversion of the 1,000-borehole report takes minutes: one round.
+BENCHMARK(BM_SiteContentsPageNumbers)
+    ->Args({1000, 4})
+    ->Args({1000, 3})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 } // namespace
 

@@ -1,12 +1,15 @@
-// The A4 report of the example project made through the main window as a user makes it: the menu item chosen, the
-// report typed, its contents numbered by the kept converter, the document on disk under its name. Beside it, its
+// The A4 report made through the main window as a user makes it: the menu item chosen, the report typed, its
+// contents numbered by the kept converter, the document on disk under its name; for the example project (range(0)
+// 0) and for a site of range(0) boreholes with a real site's layer narrative (bench/realisticsite.h). Beside it, its
 // floor: that same finished document converted to PDF by a LibreOffice process started for it (its profile already
-// made), the start-up every report paid before the converter was kept. Each round makes one report and then
-// converts it afresh; the run's first report (which starts the kept converter and makes its profile) and the
-// floor's first start (which makes the floor's profile) are not timed. The kept converter's process is the same for
-// every report of the run ("converters" counts the processes seen). Run on an X server (tests/onxserver.sh) for the
-// windows to reach a screen, else offscreen. Beside it, the program's own memory around one report of the example or
-// of a large site (BM_ReportMemoryThroughTheWindow; one size per run, --benchmark_filter, for the peak of that one).
+// made), a lone conversion of the whole report, which is what each report paid before the converter was kept and
+// before only what the contents' numbers depend on was laid out. Each round makes one report and then converts it
+// afresh; the run's first report (which starts the kept converter and makes its profile) is not timed in the
+// rounds but given on its own ("first ms", menu key to numbered report), and the floor's profile is made untimed on
+// the template. The kept converter's process is the same for every report of the run ("converters" counts the
+// processes seen). Run on an X server (tests/onxserver.sh) for the windows to reach a screen, else offscreen. Beside
+// it, the program's own memory around one report of the example or of a large site
+// (BM_ReportMemoryThroughTheWindow; one size per run, --benchmark_filter, for the peak of that one).
 #include "platform/heapreuse.h"
 #include "platform/officeconverter.h"
 #include "platform/textfile.h"
@@ -16,6 +19,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QSet>
@@ -58,7 +62,8 @@ bool freshConversion(const QString& soffice, const QString& profile, const QStri
                             QStringLiteral("--headless"), QStringLiteral("--norestore"),
                             QStringLiteral("--convert-to"), QStringLiteral("pdf"), QStringLiteral("--outdir"), out,
                             document});
-    return process.waitForFinished(600000) && process.exitCode() == 0;
+    // A lone conversion of a 1,000-borehole report takes many minutes on a busy machine: waited for as long as it takes.
+    return process.waitForFinished(-1) && process.exitCode() == 0;
 }
 
 // The program started, the desktop LibreOffice taken as installed (unless `office` is false), its main window shown.
@@ -86,31 +91,53 @@ void BM_SecondReportThroughTheWindow(benchmark::State& state)
     StartedProgram& program = shown.program;
 
     QTemporaryDir projects;
-    if (!program.openExample(projects.path())) {
-        state.SkipWithError("the example project could not be copied");
-        return;
+    const int boreholes = int(state.range(0));
+    if (boreholes == 0) {
+        if (!program.openExample(projects.path())) {
+            state.SkipWithError("the example project could not be copied");
+            return;
+        }
+    } else {
+        const QString project = projects.filePath(QStringLiteral("site.txt"));
+        if (!textfile::write(project, realisticSite(boreholes).text)) {
+            state.SkipWithError("cannot write the site's project");
+            return;
+        }
+        program.dialogs.answerFile(project);
+        program.item("mnufileopen")->trigger();
+        program.settle();
+        program.dialogs.clear();
     }
 
-    // Untimed: the run's first report, and the floor's profile made.
+    // Untimed in the rounds: the run's first report, and the floor's profile made.
+    QElapsedTimer first;
+    first.start();
     QString document = reportThroughMenu(program, projects.path());
+    const double firstMs = double(first.elapsed());
     if (document.isEmpty()) {
         state.SkipWithError("no report was written");
         return;
     }
     QTemporaryDir floorWork;
     const QString floorProfile = floorWork.filePath(QStringLiteral("profile"));
-    freshConversion(soffice, floorProfile, document, floorWork.filePath(QStringLiteral("made")));
+    freshConversion(soffice, floorProfile,
+                    QStringLiteral(MIRT_DATA_SOURCE_DIR "/Quorvane/wordtemplate/勘察报告A4《岩土工程勘察规范》.docx"),
+                    floorWork.filePath(QStringLiteral("made")));
 
     QSet<qint64> converters;
     converters.insert(officeconverter::keptConverterProcess());
     FloorComparison comparison;
     int round = 0;
     for (auto _ : state) {
+        bool converted = false;
         comparison.floor(state, [&] {
             const QString out = floorWork.filePath(QStringLiteral("out%1").arg(++round));
-            if (!freshConversion(soffice, floorProfile, document, out))
-                state.SkipWithError("the fresh conversion failed");
+            converted = freshConversion(soffice, floorProfile, document, out);
         });
+        if (!converted) {
+            state.SkipWithError("the fresh conversion failed");
+            break;
+        }
         comparison.program([&] { document = reportThroughMenu(program, projects.path()); });
         if (document.isEmpty()) {
             state.SkipWithError("no report was written");
@@ -119,10 +146,13 @@ void BM_SecondReportThroughTheWindow(benchmark::State& state)
         converters.insert(officeconverter::keptConverterProcess());
     }
     comparison.report(state);
+    state.counters["first ms"] = firstMs;
     state.counters["converters"] = double(converters.size());
     state.counters["messages"] = double(program.dialogs.messages().size());
 }
-BENCHMARK(BM_SecondReportThroughTheWindow)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SecondReportThroughTheWindow)->Arg(0)->Arg(200)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+// A lone conversion of the 1,000-borehole report takes minutes: one round.
+BENCHMARK(BM_SecondReportThroughTheWindow)->Arg(1000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A field of /proc/self/status ("VmRSS", "VmHWM"), in MiB.
 double statusMiB(const char* field)

@@ -1,6 +1,7 @@
 #include "platform/office/contentspages.h"
 
 #include "platform/office/docxpackage.h"
+#include "platform/office/paragraphstyles.h"
 #include "platform/office/xmlnodes.h"
 
 #include "platform/officeconverter.h"
@@ -20,6 +21,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <sstream>
 
 namespace office {
@@ -97,6 +99,54 @@ std::vector<pugi::xml_node> contentsEntries(pugi::xml_node body)
     return entries;
 }
 
+// Each entry names the first heading of its text after the one the entry before it named (a heading's text may
+// come back under another chapter); `named(entry, k)` is called for each entry that names heading k of `titles`
+// (the headings' texts as compared()).
+template <class Named>
+void matchEntries(const std::vector<pugi::xml_node>& entries, const std::vector<QString>& titles, Named named)
+{
+    size_t next = 0;
+    for (const pugi::xml_node entry : entries) {
+        const QString text = compared(entryText(entry));
+        size_t found = next;
+        while (found < titles.size() && titles[found] != text)
+            ++found;
+        if (found == titles.size())
+            continue;
+        next = found + 1;
+        named(entry, found);
+    }
+}
+
+constexpr unsigned kPartParsing = pugi::parse_default | pugi::parse_declaration | pugi::parse_ws_pcdata_single;
+
+// A part's content as one block (a part written in pieces is joined first).
+std::string& joined(PackagePart& part)
+{
+    for (const std::string& piece : part.pieces)
+        part.data += piece;
+    part.pieces.clear();
+    return part.data;
+}
+
+// Whether the block after `block` of the body moves with it to the next page: a paragraph kept with the next, or a
+// table whose last row is (Word and LibreOffice keep a table with what follows it by its last row's paragraphs).
+// Anything else the body holds (a content control, a mark) is taken as moving with what follows.
+bool keptWithNext(pugi::xml_node block, const ParagraphStyles& styles)
+{
+    if (is(block, "w:p"))
+        return styles.keepsWithNext(block);
+    if (is(block, "w:tbl")) {
+        std::vector<pugi::xml_node> paragraphs;
+        collectParagraphs(block.last_child(), &paragraphs);
+        for (const pugi::xml_node p : paragraphs)
+            if (styles.keepsWithNext(p))
+                return true;
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 QString footerPageNumber(const QString& pageText)
@@ -160,43 +210,107 @@ int fillContentsPageNumbers(std::vector<PackagePart>& parts, const std::vector<H
         if (part.name != kDocumentPart)
             continue;
         pugi::xml_document doc;
-        if (!part.pieces.empty()) {
-            for (const std::string& piece : part.pieces)
-                part.data += piece;
-            part.pieces.clear();
-        }
-        if (!doc.load_buffer(part.data.data(), part.data.size(),
-                             pugi::parse_default | pugi::parse_declaration | pugi::parse_ws_pcdata_single))
+        const std::string& xml = joined(part);
+        if (!doc.load_buffer(xml.data(), xml.size(), kPartParsing))
             return 0;
+        std::vector<QString> titles;
+        titles.reserve(headings.size());
+        for (const HeadingPage& heading : headings)
+            titles.push_back(compared(heading.title));
         int numbered = 0;
-        size_t next = 0;
-        for (pugi::xml_node entry : contentsEntries(doc.child("w:document").child("w:body"))) {
-            const QString text = compared(entryText(entry));
-            size_t found = next;
-            while (found < headings.size() && compared(headings[found].title) != text)
-                ++found;
-            if (found == headings.size())
-                continue;
-            next = found + 1;
+        matchEntries(contentsEntries(doc.child("w:document").child("w:body")), titles, [&](pugi::xml_node entry,
+                                                                                            size_t found) {
             if (headings[found].pageNumber.isEmpty())
-                continue;
+                return;
             // The number stands after the entry's tab, the dot leader's end.
             pugi::xml_node tabRun;
             for (pugi::xml_node run : entry.children("w:r"))
                 if (run.child("w:tab"))
                     tabRun = run;
             if (!tabRun)
-                continue;
+                return;
             pugi::xml_node number = entry.insert_child_after("w:r", tabRun);
             number.append_child("w:t").text().set(headings[found].pageNumber.toUtf8().constData());
             ++numbered;
-        }
+        });
         StringWriter writer;
         doc.save(writer, "", pugi::format_raw, pugi::encoding_utf8);
         part.data = std::move(writer.out);
         return numbered;
     }
     return 0;
+}
+
+std::optional<std::string> contentsLayoutPart(std::vector<PackagePart>& parts)
+{
+    PackagePart* document = nullptr;
+    pugi::xml_document styles;
+    for (PackagePart& part : parts) {
+        if (part.name == kDocumentPart) {
+            document = &part;
+        } else if (part.name == kStylesPart) {
+            const std::string& xml = joined(part);
+            styles.load_buffer(xml.data(), xml.size());
+        }
+    }
+    if (!document)
+        return std::nullopt;
+    pugi::xml_document doc;
+    const std::string& xml = joined(*document);
+    if (!doc.load_buffer(xml.data(), xml.size(), kPartParsing))
+        return std::nullopt;
+    pugi::xml_node body = doc.child("w:document").child("w:body");
+    const std::vector<pugi::xml_node> entries = contentsEntries(body);
+    if (entries.empty())
+        return std::nullopt;
+
+    // The headings as the converter's outline lists them (every paragraph of the body with a level), each entry
+    // matched to them as fillContentsPageNumbers matches it: the last one matched is the last page number read.
+    const ParagraphStyles paragraphStyles(styles.child("w:styles"));
+    std::vector<pugi::xml_node> headings;
+    std::vector<QString> titles;
+    for (const pugi::xml_node p : body.children("w:p")) {
+        if (const int level = paragraphStyles.outlineLevel(p); level >= 0 && level <= 8) {
+            headings.push_back(p);
+            titles.push_back(compared(paragraphText(p)));
+        }
+    }
+    pugi::xml_node lastHeading;
+    matchEntries(entries, titles, [&](pugi::xml_node, size_t k) { lastHeading = headings[k]; });
+    if (!lastHeading)
+        return std::nullopt;
+
+    // The heading falls where it falls in the whole document when the copy holds every block that moves with it
+    // to the next page: at least the block after it (the heading is placed by what it is kept with), then block
+    // after block as long as the last one is kept with the next. What follows that can move nothing before it.
+    pugi::xml_node last = lastHeading.next_sibling();
+    if (!last || is(last, "w:sectPr"))
+        return std::nullopt;
+    while (keptWithNext(last, paragraphStyles)) {
+        const pugi::xml_node after = last.next_sibling();
+        if (!after || is(after, "w:sectPr"))
+            return std::nullopt;
+        last = after;
+    }
+    pugi::xml_node finalSection = body.last_child();
+    if (!is(finalSection, "w:sectPr"))
+        finalSection = pugi::xml_node();
+    if (last.next_sibling() == finalSection)
+        return std::nullopt;
+
+    // The kept blocks' last section is set by the first section break after them, if one is cut away: its
+    // settings (paper, margins, footers, numbering) become the body's own.
+    pugi::xml_node section;
+    for (pugi::xml_node n = last.next_sibling(); n && n != finalSection && !section; n = n.next_sibling())
+        section = n.child("w:pPr").child("w:sectPr");
+    pugi::xml_node staying = finalSection; // the first node after the kept blocks that stays
+    if (section) {
+        last = body.insert_copy_after(section, last);
+        staying = pugi::xml_node();
+    }
+    while (last.next_sibling() != staying)
+        body.remove_child(last.next_sibling());
+    return serialise(doc);
 }
 
 int contentsConversionTimeoutMs(const QString& path)
@@ -226,7 +340,23 @@ bool numberContentsPages(const QString& path, QString* error, officeconverter::W
     }
     // Converted under a neutral name: the converter names its output after its input.
     const QString copy = work.filePath(QStringLiteral("document.docx"));
-    if (!QFile::copy(path, copy)) {
+    std::vector<PackagePart> parts;
+    QString readError;
+    const bool package = readPackage(path, &parts, &readError);
+    bool copied = false;
+    if (package) {
+        if (std::optional<std::string> laidOut = contentsLayoutPart(parts)) {
+            std::vector<PackagePart> layout;
+            layout.reserve(parts.size());
+            for (const PackagePart& part : parts)
+                layout.push_back(part.name == kDocumentPart ? PackagePart{part.name, std::move(*laidOut)}
+                                                            : PackagePart{part.name, part.data});
+            copied = writePackage(copy, layout, error);
+            if (!copied)
+                return false;
+        }
+    }
+    if (!copied && !QFile::copy(path, copy)) {
         *error = QStringLiteral("无法读取文件：%1").arg(path);
         return false;
     }
@@ -237,9 +367,10 @@ bool numberContentsPages(const QString& path, QString* error, officeconverter::W
     std::vector<HeadingPage> headings;
     if (!readHeadingPages(*pdf, &headings, error))
         return false;
-    std::vector<PackagePart> parts;
-    if (!readPackage(path, &parts, error))
+    if (!package) {
+        *error = readError;
         return false;
+    }
     fillContentsPageNumbers(parts, headings);
     return writePackage(path, parts, error);
 }

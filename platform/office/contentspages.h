@@ -11,6 +11,8 @@
 #include "platform/officeconverter.h"
 
 #include <QString>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace office {
@@ -40,13 +42,23 @@ QString pageNumberAt(const std::vector<QString>& footers, int page);
 // a number. Returns how many entries were numbered.
 int fillContentsPageNumbers(std::vector<PackagePart>& parts, const std::vector<HeadingPage>& headings);
 
+// The document part of a copy of the package that lays its contents' headings out on the pages they take in the
+// whole document: the body up to the last heading a contents entry is matched to (as fillContentsPageNumbers matches
+// them), the block after it and every further block moved to the next page with the one before it (kept with the
+// next), then the section settings of the last kept blocks. Nothing after them can move a heading, and only the
+// footers' page fields are laid out from what the copy holds: a long report's appendix tables are left out of the
+// layout. Nothing when the copy would be the whole body (no contents, no heading matched, a chain to the end) or
+// the part cannot be read. Parts written in pieces are joined.
+std::optional<std::string> contentsLayoutPart(std::vector<PackagePart>& parts);
+
 // How long the converter may lay out the .docx at `path` before the step gives up: ten minutes, and two more for
 // each started megabyte of its text part (word/document.xml as written, not as compressed), so that a long report
 // is never stopped by a limit that suits a short one. (On a quiet eight-core machine the suite lays out the
 // 3.6 MB text part of a 1,000-borehole report in about 12 s.) A file that is no package counts by its own size.
 int contentsConversionTimeoutMs(const QString& path);
 
-// The whole step on the .docx at `path`, rewritten in place. False, with `error`, when there is no converter, the
+// The whole step on the .docx at `path`, rewritten in place; the converter lays out the copy contentsLayoutPart
+// makes (the file as it is when it is no package, so that the converter says what is wrong with it). False, with `error`, when there is no converter, the
 // conversion or a read fails, or the conversion is cancelled or runs out of time (`watch` tells which); the file
 // is then left as it was. With `watch` the conversion is waited on in an event loop (officeconverter::Watch);
 // without, blocked. Without `timeoutMs` (0) the limit is contentsConversionTimeoutMs(path).

@@ -12,6 +12,8 @@ namespace office {
 
 // The part that holds a document's body.
 inline constexpr char kDocumentPart[] = "word/document.xml";
+// The part that holds its styles.
+inline constexpr char kStylesPart[] = "word/styles.xml";
 
 struct PackagePart {
     std::string name;

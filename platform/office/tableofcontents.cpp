@@ -1,75 +1,33 @@
 // The table of contents: a TOC field over heading levels 1 and 2, its entries pre-filled with the headings' texts.
 
 #include "platform/office/documentimpl.h"
+#include "platform/office/paragraphstyles.h"
 
-#include <QHash>
 #include <QStringList>
-#include <map>
 #include <string>
-#include <string_view>
-#include <utility>
 #include <vector>
 
 namespace office {
 
-namespace {
-
-const char* const kStylesPart = "word/styles.xml";
-
-} // namespace
-
 void WordDocument::insertTableOfContents()
 try {
     d->rowsChanged();
-    // Outline levels of the styles, following their basedOn chains.
-    QHash<QString, int> styleLevel;
-    QHash<QString, QString> basedOn;
     QStringList tocStyles;
-    std::vector<std::pair<std::string, QString>> ids; // as the part holds them, and decoded
-    for (const PackagePart& part : d->parts) {
-        if (part.name != kStylesPart)
-            continue;
-        pugi::xml_document styles;
-        styles.load_buffer(part.data.data(), part.data.size());
-        for (xml_node s : styles.child("w:styles").children("w:style")) {
-            const QString id = utf8(s.attribute("w:styleId").value());
-            if (xml_node lvl = s.child("w:pPr").child("w:outlineLvl"))
-                styleLevel[id] = lvl.attribute("w:val").as_int();
-            if (xml_node base = s.child("w:basedOn"))
-                basedOn[id] = utf8(base.attribute("w:val").value());
-            tocStyles << id;
-            ids.emplace_back(s.attribute("w:styleId").value(), id);
-        }
-    }
-    auto levelOfStyle = [&](QString id) {
-        for (int guard = 0; guard < 20 && !id.isEmpty(); ++guard) {
-            if (styleLevel.contains(id))
-                return styleLevel.value(id);
-            id = basedOn.value(id);
-        }
-        return 9;
-    };
-    // Each style's level is followed up its chain once, not for every paragraph that uses it; a style the part
-    // does not define has none (9), as its chain ends at once.
-    // By the style name as the document part holds it, so that a paragraph's style is looked up without decoding it.
-    std::map<std::string, int, std::less<>> levelOf;
-    for (const auto& [raw, id] : ids)
-        levelOf.emplace(raw, levelOfStyle(id));
+    pugi::xml_document styles;
+    for (const PackagePart& part : d->parts)
+        if (part.name == kStylesPart)
+            styles.load_buffer(part.data.data(), part.data.size());
+    const pugi::xml_node stylesRoot = styles.child("w:styles");
+    for (xml_node s : stylesRoot.children("w:style"))
+        tocStyles << utf8(s.attribute("w:styleId").value());
+    const ParagraphStyles levels(stylesRoot);
     struct Entry {
         int level;
         QString text;
     };
     std::vector<Entry> entries;
     for (xml_node p : d->body.children("w:p")) {
-        xml_node ppr = p.child("w:pPr");
-        const xml_node outline = ppr.child("w:outlineLvl");
-        int level = 9;
-        if (outline) {
-            level = outline.attribute("w:val").as_int();
-        } else if (const auto it = levelOf.find(std::string_view(ppr.child("w:pStyle").attribute("w:val").value()));
-                   it != levelOf.end()) {
-            level = it->second;
-        }
+        const int level = levels.outlineLevel(p);
         if (level < 0 || level > 1) // levels 0 to 8 are headings, 9 is body text; other values are no level
             continue;
         const QString text = paragraphText(p).trimmed();

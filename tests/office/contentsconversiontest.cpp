@@ -2,6 +2,8 @@
 // its deadline with every process the converter started, and leaves the document as it was whenever it ends
 // without numbers.
 #include "platform/office/contentspages.h"
+#include "platform/office/docxpackage.h"
+#include "platform/office/worddocument.h"
 #include "platform/officeconverter.h"
 #include "tests/office/docxbuilder.h"
 #include "testsupport/patience.h"
@@ -17,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <pugixml.hpp>
 
 #include <cstdio>
 
@@ -239,6 +242,110 @@ TEST(OfficeConverter, OneKeptConverterTakesEveryJob)
     const int ending = patience::scaled(10000);
     EXPECT_TRUE(QTest::qWaitFor([&] { return groupMembers(childConverter).isEmpty(); }, ending))
         << patience::ranOut(QStringLiteral("the end of the converter of a program that ended"), ending).toStdString();
+}
+
+// The converter lays out only what the contents' page numbers depend on: the body up to the last heading an entry
+// names, the block after it and every block kept with the one before it, so that the heading falls on the page it
+// takes in the whole document; the section settings of the kept blocks stay the body's own. A report's long
+// appendix tables after the last heading are never laid out.
+TEST(ContentsConversion, TheConverterLaysOutOnlyWhatTheNumbersDependOn)
+{
+    using docx::para;
+    using docx::run;
+    // A paragraph with the properties `properties` of its own.
+    const auto kept = [](const QString& text, const char* properties) {
+        return QStringLiteral("<w:p><w:pPr>%1</w:pPr>%2</w:p>").arg(QString::fromUtf8(properties), run(text));
+    };
+    const auto table = [](const QString& text, const QString& lastRowParagraph) {
+        return docx::table({{docx::text(text + QStringLiteral("首行"))}, {lastRowParagraph}});
+    };
+    const QString landscape = QStringLiteral(
+        "<w:p><w:pPr><w:sectPr><w:pgSz w:w=\"16838\" w:h=\"11906\" w:orient=\"landscape\"/></w:sectPr></w:pPr>%1</w:p>")
+                                  .arg(run(QStringLiteral("横向节末")));
+    const QString appendix = para(run(QStringLiteral("附表1")), QStringLiteral("Kept"))
+                             + table(QStringLiteral("附表"), docx::text(QStringLiteral("附表末行")))
+                             + para(run(QStringLiteral("文末")));
+    const struct Case {
+        const char* what;
+        QString afterLastHeading; // the body after "二、结论", the last heading the contents list
+        QStringList laidOut;      // the texts of the copy laid out, from that heading on
+        int pageWidth;            // of the copy's last section
+    } cases[] = {
+        {"a paragraph after the heading ends the copy", para(run(QStringLiteral("结论正文"))) + appendix,
+         {"二、结论", "结论正文"}, 11906},
+        {"a caption kept with its table through its style's base, the table not kept with what follows",
+         para(run(QStringLiteral("表1")), QStringLiteral("Kept")) + table(QStringLiteral("表1"), docx::text("表1末行"))
+             + para(run(QStringLiteral("表后说明"))) + appendix,
+         {"二、结论", "表1", "表1首行", "表1末行"}, 11906},
+        {"a table whose last row is kept with the next paragraph",
+         table(QStringLiteral("表2"), kept(QStringLiteral("表2末行"), "<w:keepNext/>")) + para(run(QStringLiteral("表后说明")))
+             + appendix,
+         {"二、结论", "表2首行", "表2末行", "表后说明"}, 11906},
+        {"a paragraph's own setting goes before its style's",
+         kept(QStringLiteral("不随后"), "<w:pStyle w:val=\"Kept\"/><w:keepNext w:val=\"0\"/>") + appendix, {"二、结论", "不随后"}, 11906},
+        {"a chain of paragraphs kept with the next",
+         kept(QStringLiteral("其一"), "<w:keepNext/>") + kept(QStringLiteral("其二"), "<w:keepNext w:val=\"true\"/>")
+             + para(run(QStringLiteral("其三"))) + appendix,
+         {"二、结论", "其一", "其二", "其三"}, 11906},
+        {"a heading no entry names is no last heading",
+         para(run(QStringLiteral("结论正文"))) + para(run(QStringLiteral("1、细目")), QStringLiteral("Heading3"))
+             + appendix,
+         {"二、结论", "结论正文"}, 11906},
+        {"the section break cut away sets the kept blocks' section",
+         para(run(QStringLiteral("结论正文"))) + landscape + appendix, {"二、结论", "结论正文"}, 16838},
+        {"a chain to the end of the body keeps it whole",
+         kept(QStringLiteral("其一"), "<w:keepNext/>") + para(run(QStringLiteral("附表1")), QStringLiteral("Kept")),
+         {"二、结论", "其一", "附表1"}, 11906},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        const QString given = dir.filePath(QStringLiteral("given.docx"));
+        // Keeps the document it is given to convert, and converts nothing.
+        StandInConverter converter(QStringLiteral("for a in \"$@\"; do last=\"$a\"; done\n"
+                                                  "case \"$last\" in *.docx) cp \"$last\" '%1';; esac\nexit 1")
+                                       .arg(given));
+        launcher::RecordingLauncher programs;
+        converter.installIn(programs);
+        launcher::ScopedLauncher scoped(&programs);
+
+        const QString source = dir.filePath(QStringLiteral("source.docx"));
+        docx::write(source, para(docx::start(1, QStringLiteral("目录")) + docx::end(1))
+                                + para(run(QStringLiteral("一、概况")), QStringLiteral("Heading1"))
+                                + para(run(QStringLiteral("概况正文")))
+                                + para(run(QStringLiteral("二、结论")), QStringLiteral("Heading1"))
+                                + c.afterLastHeading);
+        const QString report = dir.filePath(QStringLiteral("report.docx"));
+        {
+            office::WordDocument doc(source);
+            doc.goToBookmark(QStringLiteral("目录"));
+            doc.insertTableOfContents();
+            doc.save(report);
+        }
+        const QByteArray written = fileBytes(report);
+        QString error;
+        EXPECT_FALSE(office::numberContentsPages(report, &error));
+        EXPECT_EQ(fileBytes(report), written);
+        ASSERT_TRUE(QFileInfo::exists(given));
+
+        const QStringList texts = office::WordDocument(given).paragraphTexts();
+        EXPECT_EQ(texts.mid(texts.lastIndexOf(QStringLiteral("二、结论"))), c.laidOut);
+        // Everything before the heading is there, contents and all.
+        EXPECT_EQ(texts.mid(0, texts.lastIndexOf(QStringLiteral("二、结论"))),
+                  office::WordDocument(report).paragraphTexts().mid(0, texts.lastIndexOf(QStringLiteral("二、结论"))));
+        std::vector<office::PackagePart> parts;
+        ASSERT_TRUE(office::readPackage(given, &parts, &error));
+        for (const office::PackagePart& part : parts) {
+            if (part.name != office::kDocumentPart)
+                continue;
+            pugi::xml_document doc;
+            ASSERT_TRUE(doc.load_buffer(part.data.data(), part.data.size()));
+            const pugi::xml_node body = doc.child("w:document").child("w:body");
+            EXPECT_TRUE(QString::fromUtf8(body.last_child().name()) == QStringLiteral("w:sectPr"));
+            EXPECT_EQ(body.last_child().child("w:pgSz").attribute("w:w").as_int(), c.pageWidth);
+            EXPECT_EQ(body.select_nodes("//w:sectPr").size(), 1u) << "a section break stayed in the copy";
+        }
+    }
 }
 
 } // namespace

@@ -111,6 +111,9 @@ void write(const QString& path, const QString& body)
                      "<w:pPr><w:outlineLvl w:val=\"2\"/></w:pPr></w:style>"
                      "<w:style w:type=\"paragraph\" w:styleId=\"TOC1\"><w:name w:val=\"toc 1\"/><w:basedOn w:val=\"Normal\"/></w:style>"
                      "<w:style w:type=\"paragraph\" w:styleId=\"TOC2\"><w:name w:val=\"toc 2\"/><w:basedOn w:val=\"Normal\"/></w:style>"
+                     "<w:style w:type=\"paragraph\" w:styleId=\"KeptBase\"><w:name w:val=\"kept base\"/><w:basedOn w:val=\"Normal\"/>"
+                     "<w:pPr><w:keepNext/></w:pPr></w:style>"
+                     "<w:style w:type=\"paragraph\" w:styleId=\"Kept\"><w:name w:val=\"kept\"/><w:basedOn w:val=\"KeptBase\"/></w:style>"
                      "</w:styles>"});
     parts.push_back({"word/settings.xml",
                      std::string("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?><w:settings ") + kNs + ">"

@@ -1,6 +1,7 @@
 #pragma once
 // Small hand-built .docx documents for the document tests: a body written as WordprocessingML, wrapped in the
-// package parts a word processor needs (content types, relationships, styles with two heading levels, settings).
+// package parts a word processor needs (content types, relationships, styles with three heading levels and "Kept",
+// kept with the next paragraph through the style it is based on, settings).
 
 #include <QList>
 #include <QString>
