@@ -33,6 +33,18 @@ void startProgram(QProcess& program, const QString& path = QStringLiteral(MIRT_P
     ASSERT_TRUE(program.waitForStarted());
 }
 
+// The id of a process that has ended, as the folders of a run killed outright name it.
+qint64 endedProcess()
+{
+    QProcess ended;
+    ended.start(QStringLiteral("/bin/true"));
+    EXPECT_TRUE(ended.waitForStarted());
+    const qint64 id = ended.processId(); // a process that has finished has none
+    EXPECT_TRUE(ended.waitForFinished());
+    EXPECT_GT(id, 0);
+    return id;
+}
+
 void writeFile(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);
@@ -99,13 +111,11 @@ TEST(RunningCopy, RunningProgramHoldsTheLockUntilItEnds)
 TEST(RunningCopy, ASignalEndsTheProgramAfterItRemovedItsTemporaryFolders)
 {
     TemporaryRoot root;
-    QProcess ended;
-    ended.start(QStringLiteral("/bin/true"));
-    ASSERT_TRUE(ended.waitForFinished());
+    const qint64 ended = endedProcess();
     const QDir temporary(QDir::tempPath());
     for (const int ending : {SIGTERM, SIGHUP, SIGINT}) {
         SCOPED_TRACE(ending);
-        const QString leftover = QStringLiteral("mirt-contents-%1-Lft0v3").arg(ended.processId());
+        const QString leftover = QStringLiteral("mirt-contents-%1-Lft0v3").arg(ended);
         const QString othersRunning = QStringLiteral("mirt-contents-%1-Run1ng").arg(QCoreApplication::applicationPid());
         ASSERT_TRUE(temporary.mkpath(leftover + QStringLiteral("/out")));
         ASSERT_TRUE(temporary.mkpath(othersRunning));
@@ -135,11 +145,9 @@ TEST(RunningCopy, ASignalEndsTheProgramAfterItRemovedItsTemporaryFolders)
 TEST(RunningCopy, PellimorEndedBySignalRemovesItsTemporaryFoldersToo)
 {
     TemporaryRoot root;
-    QProcess ended;
-    ended.start(QStringLiteral("/bin/true"));
-    ASSERT_TRUE(ended.waitForFinished());
+    const qint64 ended = endedProcess();
     const QDir temporary(QDir::tempPath());
-    const QString leftover = QStringLiteral("mirt-office-profile-%1-Lft0v3").arg(ended.processId());
+    const QString leftover = QStringLiteral("mirt-office-profile-%1-Lft0v3").arg(ended);
     ASSERT_TRUE(temporary.mkpath(leftover));
 
     QProcess running;

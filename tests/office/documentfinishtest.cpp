@@ -33,17 +33,23 @@ std::string documentPart(const std::vector<PackagePart>& parts)
 }
 
 // `body` in a document whose row blocks are kept together, saved as `out`: the main part as it was saved.
-std::string savedKeptTogether(const QString& body, const QString& out)
+// The document part of `document` with its rows kept together, saved at `out`.
+std::string keptAndSavedPart(WordDocument& document, const QString& out)
 {
-    const QString in = out + QStringLiteral(".in.docx");
-    docx::write(in, body);
-    WordDocument document(in);
     document.keepRowBlocksTogether();
     document.save(out);
     std::vector<PackagePart> parts;
     QString error;
     EXPECT_TRUE(readPackage(out, &parts, &error)) << error.toStdString();
     return documentPart(parts);
+}
+
+std::string savedKeptTogether(const QString& body, const QString& out)
+{
+    const QString in = out + QStringLiteral(".in.docx");
+    docx::write(in, body);
+    WordDocument document(in);
+    return keptAndSavedPart(document, out);
 }
 
 // For each body row of the table: whether it may not break, and whether all its paragraphs keep with the next.
@@ -493,13 +499,7 @@ TEST(RowsSetAside, ATableIsSetAsideWholeOrLeftAsItIs)
             EXPECT_EQ(document.tableTexts(0).size(), c.rowsLeft);
         // The caret stays in its row, or leaves the table with it.
         EXPECT_EQ(document.caretCellText(), c.rowsLeft == 0 ? QString() : QStringLiteral("2"));
-        document.keepRowBlocksTogether();
-        const QString out = dir.filePath(QStringLiteral("out.docx"));
-        document.save(out);
-        std::vector<PackagePart> parts;
-        QString error;
-        ASSERT_TRUE(readPackage(out, &parts, &error)) << error.toStdString();
-        EXPECT_TRUE(documentPart(parts) == whole);
+        EXPECT_TRUE(keptAndSavedPart(document, dir.filePath(QStringLiteral("out.docx"))) == whole);
     }
 }
 
@@ -551,13 +551,7 @@ TEST(RowsSetAside, RowsTakenOutWhileHeldAreForgotten)
                 document.setAsideTypedBlocks();
                 document.setAsideTableRows();
             }
-            document.keepRowBlocksTogether();
-            const QString out = dir.filePath(QStringLiteral("out.docx"));
-            document.save(out);
-            std::vector<PackagePart> parts;
-            QString error;
-            ASSERT_TRUE(readPackage(out, &parts, &error)) << error.toStdString();
-            rows[early] = tableRows(documentPart(parts)).firstCells;
+            rows[early] = tableRows(keptAndSavedPart(document, dir.filePath(QStringLiteral("out.docx")))).firstCells;
         }
         EXPECT_EQ(rows[1], rows[0]);
         // The header row and the rows 1 to 8 typed, less those deleted, and the layer typed after.

@@ -209,8 +209,8 @@ TEST(KeptConverter, NoneOfItsProcessesOutlivesAProgramKilledAtAnyStage)
         ASSERT_GT(group, 0);
         ASSERT_FALSE(processesNaming(profile).isEmpty());
 
-        ::kill(pid_t(child.pid()), SIGKILL);
         const qint64 killed = child.pid();
+        ::kill(pid_t(killed), SIGKILL);
         child.process().waitForFinished();
         const int ending = patience::scaled(5000);
         EXPECT_TRUE(QTest::qWaitFor(
@@ -273,8 +273,10 @@ TEST(KeptConverter, TheNextStartRemovesOnlyTheFoldersOfEndedRuns)
 {
     QProcess ended;
     ended.start(QStringLiteral("/bin/true"));
+    ASSERT_TRUE(ended.waitForStarted());
+    const qint64 gone = ended.processId(); // a process that has finished has none
     ASSERT_TRUE(ended.waitForFinished());
-    const qint64 gone = ended.processId();
+    ASSERT_GT(gone, 0);
     QProcess running;
     running.start(QStringLiteral("/bin/sleep"), {QStringLiteral("60")});
     ASSERT_TRUE(running.waitForStarted());
