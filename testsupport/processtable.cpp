@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 
 #include <algorithm>
 
@@ -95,4 +96,14 @@ void killSuitesHolding(const std::function<bool(const QString&)>& wanted, QSet<q
             ::kill(pid_t(suite), SIGKILL);
             killed.insert(suite);
         }
+}
+
+qint64 endedProcessId()
+{
+    QProcess ended;
+    ended.start(QStringLiteral("/bin/true"));
+    if (!ended.waitForStarted())
+        return 0;
+    const qint64 id = ended.processId(); // a process that has finished has none
+    return ended.waitForFinished() ? id : 0;
 }

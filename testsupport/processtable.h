@@ -19,6 +19,10 @@ struct ProcessEntry {
     QByteArray commandLine; // the arguments, joined by blanks
 };
 
+// The id of a process started and ended for it, as the folders of a run killed outright name their process: 0 when
+// none could be run.
+qint64 endedProcessId();
+
 // Every process that has not ended (one that ended but is not yet reaped counts as ended).
 std::vector<ProcessEntry> livingProcesses();
 

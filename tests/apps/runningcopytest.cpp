@@ -4,6 +4,7 @@
 #include "platform/installroot.h"
 #include "project/sectioncache.h"
 #include "project/sectioncachelock.h"
+#include "testsupport/processtable.h"
 #include "testsupport/testsupport.h"
 
 #include <QCoreApplication>
@@ -31,18 +32,6 @@ void startProgram(QProcess& program, const QString& path = QStringLiteral(MIRT_P
     program.setProcessChannelMode(QProcess::MergedChannels);
     program.start(path, {});
     ASSERT_TRUE(program.waitForStarted());
-}
-
-// The id of a process that has ended, as the folders of a run killed outright name it.
-qint64 endedProcess()
-{
-    QProcess ended;
-    ended.start(QStringLiteral("/bin/true"));
-    EXPECT_TRUE(ended.waitForStarted());
-    const qint64 id = ended.processId(); // a process that has finished has none
-    EXPECT_TRUE(ended.waitForFinished());
-    EXPECT_GT(id, 0);
-    return id;
 }
 
 void writeFile(const QString& path, const QByteArray& bytes)
@@ -111,7 +100,8 @@ TEST(RunningCopy, RunningProgramHoldsTheLockUntilItEnds)
 TEST(RunningCopy, ASignalEndsTheProgramAfterItRemovedItsTemporaryFolders)
 {
     TemporaryRoot root;
-    const qint64 ended = endedProcess();
+    const qint64 ended = endedProcessId();
+    ASSERT_GT(ended, 0);
     const QDir temporary(QDir::tempPath());
     for (const int ending : {SIGTERM, SIGHUP, SIGINT}) {
         SCOPED_TRACE(ending);
@@ -145,7 +135,8 @@ TEST(RunningCopy, ASignalEndsTheProgramAfterItRemovedItsTemporaryFolders)
 TEST(RunningCopy, PellimorEndedBySignalRemovesItsTemporaryFoldersToo)
 {
     TemporaryRoot root;
-    const qint64 ended = endedProcess();
+    const qint64 ended = endedProcessId();
+    ASSERT_GT(ended, 0);
     const QDir temporary(QDir::tempPath());
     const QString leftover = QStringLiteral("mirt-office-profile-%1-Lft0v3").arg(ended);
     ASSERT_TRUE(temporary.mkpath(leftover));

@@ -271,11 +271,7 @@ TEST(KeptConverter, AProgramEndedBySignalStopsItAndRemovesItsFolders)
 // The next start removes the folders of runs that ended, never those of a run still working.
 TEST(KeptConverter, TheNextStartRemovesOnlyTheFoldersOfEndedRuns)
 {
-    QProcess ended;
-    ended.start(QStringLiteral("/bin/true"));
-    ASSERT_TRUE(ended.waitForStarted());
-    const qint64 gone = ended.processId(); // a process that has finished has none
-    ASSERT_TRUE(ended.waitForFinished());
+    const qint64 gone = endedProcessId();
     ASSERT_GT(gone, 0);
     QProcess running;
     running.start(QStringLiteral("/bin/sleep"), {QStringLiteral("60")});
