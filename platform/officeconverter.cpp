@@ -200,13 +200,35 @@ def serve():
            ("com.sun.star.presentation.PresentationDocument", "impress_pdf_Export"),
            ("com.sun.star.drawing.DrawingDocument", "draw_pdf_Export")]
 
+    # The tables of contents of a text document as the suite numbers them from its own layout, written to `target`
+    # as UTF-8 text, one table after the other. Going to the last page lays every page out, far sooner than an
+    # export, which draws each of them too; an index then takes its page numbers from that layout.
+    def write_contents(document, target):
+        if not document.supportsService("com.sun.star.text.GenericTextDocument"):
+            raise RuntimeError("not a text document")
+        controller = document.getCurrentController()
+        if controller is not None:
+            controller.getViewCursor().jumpToLastPage()
+        tables = []
+        indexes = document.getDocumentIndexes()
+        for i in range(indexes.getCount()):
+            index = indexes.getByIndex(i)
+            if index.supportsService("com.sun.star.text.ContentIndex"):
+                index.update()
+                tables.append(index.getAnchor().getString())
+        with open(uno.fileUrlToSystemPath(target), "w", encoding="utf-8") as out:
+            out.write("\n".join(tables))
+
     answer("ready")
     while True:
         line = request()
         if line is None:
             return
         fields = line.split("\t")
-        if len(fields) != 4:
+        contents = len(fields) == 3 and fields[0] == "contents"
+        if contents:
+            fields = fields[1:] + ["", ""]
+        elif len(fields) != 4:
             answer("error bad request")
             continue
         source, target, filter_name, options = fields
@@ -217,6 +239,10 @@ def serve():
                 prop("UpdateDocMode", 0)))
             if document is None:
                 raise RuntimeError("the document cannot be read")
+            if contents:
+                write_contents(document, target)
+                answer("done")
+                continue
             if not filter_name:
                 filter_name = next((f for s, f in PDF if document.supportsService(s)), "")
             store = [prop("FilterName", filter_name), prop("Overwrite", True)]
@@ -606,6 +632,91 @@ std::atomic<bool> keptBusy{false};
 
 } // namespace
 
+// Sets how a watched job ended: the jobs are run here, the watch only tells.
+class WatchEnding {
+public:
+    static void set(Watch* watch, Watch::Ending ending)
+    {
+        if (watch)
+            watch->m_ending = ending;
+    }
+};
+
+namespace {
+
+// What became of a job offered to the kept converter.
+enum class KeptJob { Made, Failed, NotTaken };
+
+// Runs `request`, which makes the file `made` of `input`, on the kept converter (started when none runs), once more
+// on a fresh one when the suite ended under it, and sets how `watch` ended. NotTaken when no converter can be kept
+// on this machine, the kept one is busy with another job, or a new one ended while starting: the caller then starts
+// a suite of its own, which says why it fails. Failed, with the message in `why`, when the job failed, was
+// cancelled, ran out of time or lost its suite twice.
+KeptJob runOnKept(const QByteArray& request, const QString& made, const QString& input, const QString& converter,
+                  const QElapsedTimer& clock, int timeoutMs, Watch* watch, QString* why)
+{
+    KeptConverter& office = kept();
+    bool idle = false;
+    if (office.unavailable || !keptBusy.compare_exchange_strong(idle, true))
+        return KeptJob::NotTaken;
+    struct Release {
+        ~Release() { keptBusy = false; }
+    } release;
+    const auto fail = [why](const QString& message) {
+        *why = message;
+        return KeptJob::Failed;
+    };
+    // The suite installed (or found) now may not be the one the kept converter runs.
+    if (office.running() && office.program() != converter)
+        office.stop();
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const bool reused = office.running();
+        if (!reused && !office.start(converter))
+            break;
+        QString said;
+        const auto answer = office.run(request, int(std::max<qint64>(1, timeoutMs - clock.elapsed())), watch, &said);
+        if (answer != KeptConverter::Answer::Died && answer != KeptConverter::Answer::Lost)
+            WatchEnding::set(watch, answer == KeptConverter::Answer::Cancelled  ? Watch::Ending::Cancelled
+                                    : answer == KeptConverter::Answer::TimedOut ? Watch::Ending::TimedOut
+                                                                                : Watch::Ending::Finished);
+        switch (answer) {
+        case KeptConverter::Answer::Done:
+            // A suite that a large document left holding far more memory than it started with is replaced now,
+            // while the user reads the result: the next job finds a fresh one started.
+            if (office.outgrown())
+                office.start(converter);
+            if (QFileInfo(made).isFile())
+                return KeptJob::Made;
+            return fail(QStringLiteral("文档转换失败：%1").arg(input));
+        case KeptConverter::Answer::Failed:
+            return fail(QStringLiteral("文档转换失败：%1\n%2").arg(input, said.left(300)));
+        case KeptConverter::Answer::Cancelled:
+            return fail(QStringLiteral("文档转换已取消：%1").arg(input));
+        case KeptConverter::Answer::TimedOut:
+            return fail(QStringLiteral("文档转换超时：%1").arg(input));
+        case KeptConverter::Answer::Died:
+            // A converter kept from earlier jobs may have ended meanwhile: the job goes to a new one. One that
+            // ended while starting leaves the job to a suite of its own.
+            if (!reused)
+                attempt = 2;
+            break;
+        case KeptConverter::Answer::Lost:
+            // The suite ended under the job (killed, or it crashed on the document): the job is run once more on a
+            // fresh one; a second loss ends it.
+            if (attempt == 1) {
+                WatchEnding::set(watch, Watch::Ending::ConverterEnded);
+                return fail(QStringLiteral("文档转换程序在转换中途退出：%1\n%2").arg(input, said.left(300)));
+            }
+            break;
+        }
+    }
+    if (watch && watch->ending() != Watch::Ending::Running)
+        WatchEnding::set(watch, Watch::Ending::Running);
+    return KeptJob::NotTaken;
+}
+
+} // namespace
+
 void Watch::cancel()
 {
     if (m_ending != Ending::Running)
@@ -647,65 +758,20 @@ std::optional<QString> convert(const QString& input, const QString& filter, cons
     clock.start();
 
     // The kept converter first: the suite's start-up is paid once per run, not per document.
-    KeptConverter& office = kept();
-    const QString filterName = filter.section(u':', 1, 1);
-    bool idle = false;
-    if (!office.unavailable && (extension == QLatin1String("pdf") || !filterName.isEmpty())
-        && keptBusy.compare_exchange_strong(idle, true)) {
-        struct Release {
-            ~Release() { keptBusy = false; }
-        } release;
+    if (extension == QLatin1String("pdf") || !filter.section(u':', 1, 1).isEmpty()) {
         const QByteArray request = QUrl::fromLocalFile(source.absoluteFilePath()).toEncoded() + '\t'
                                    + QUrl::fromLocalFile(QFileInfo(made).absoluteFilePath()).toEncoded() + '\t'
-                                   + filterName.toUtf8() + '\t' + filter.section(u':', 2).toUtf8() + '\n';
-        // The suite installed (or found) now may not be the one the kept converter runs.
-        if (office.running() && office.program() != converter)
-            office.stop();
-        for (int attempt = 0; attempt < 2; ++attempt) {
-            const bool reused = office.running();
-            if (!reused && !office.start(converter))
-                break;
-            QString said;
-            const auto answer = office.run(request, int(std::max<qint64>(1, timeoutMs - clock.elapsed())), watch,
-                                           &said);
-            if (watch && answer != KeptConverter::Answer::Died && answer != KeptConverter::Answer::Lost)
-                watch->m_ending = answer == KeptConverter::Answer::Cancelled  ? Watch::Ending::Cancelled
-                                  : answer == KeptConverter::Answer::TimedOut ? Watch::Ending::TimedOut
-                                                                              : Watch::Ending::Finished;
-            switch (answer) {
-            case KeptConverter::Answer::Done:
-                // A suite that a large document left holding far more memory than it started with is replaced
-                // now, while the user reads the result: the next job finds a fresh one started.
-                if (office.outgrown())
-                    office.start(converter);
-                if (QFileInfo(made).isFile())
-                    return made;
-                return fail(QStringLiteral("文档转换失败：%1").arg(input));
-            case KeptConverter::Answer::Failed:
-                return fail(QStringLiteral("文档转换失败：%1\n%2").arg(input, said.left(300)));
-            case KeptConverter::Answer::Cancelled:
-                return fail(QStringLiteral("文档转换已取消：%1").arg(input));
-            case KeptConverter::Answer::TimedOut:
-                return fail(QStringLiteral("文档转换超时：%1").arg(input));
-            case KeptConverter::Answer::Died:
-                // A converter kept from earlier jobs may have ended meanwhile: the job goes to a new one. One
-                // that ended while starting leaves the job to a suite of its own, which says why it fails.
-                if (!reused)
-                    attempt = 2;
-                break;
-            case KeptConverter::Answer::Lost:
-                // The suite ended under the job (killed, or it crashed on the document): the job is run once more
-                // on a fresh one; a second loss ends it.
-                if (attempt == 1) {
-                    if (watch)
-                        watch->m_ending = Watch::Ending::ConverterEnded;
-                    return fail(QStringLiteral("文档转换程序在转换中途退出：%1\n%2").arg(input, said.left(300)));
-                }
-                break;
-            }
+                                   + filter.section(u':', 1, 1).toUtf8() + '\t' + filter.section(u':', 2).toUtf8()
+                                   + '\n';
+        QString why;
+        switch (runOnKept(request, made, input, converter, clock, timeoutMs, watch, &why)) {
+        case KeptJob::Made:
+            return made;
+        case KeptJob::Failed:
+            return fail(why);
+        case KeptJob::NotTaken:
+            break;
         }
-        if (watch && watch->ending() != Watch::Ending::Running)
-            watch->m_ending = Watch::Ending::Running;
     }
     const int left = int(std::max<qint64>(1, timeoutMs - clock.elapsed()));
 
@@ -731,8 +797,7 @@ std::optional<QString> convert(const QString& input, const QString& filter, cons
         ~Known() { ownSuite = 0; }
     } known(process.processId());
     if (!process.waitForStarted(10000)) {
-        if (watch)
-            watch->m_ending = Watch::Ending::Finished;
+        WatchEnding::set(watch, Watch::Ending::Finished);
         return fail(QStringLiteral("无法启动文档转换程序：%1").arg(converter));
     }
     Watch::Ending ending = Watch::Ending::Finished;
@@ -740,8 +805,7 @@ std::optional<QString> convert(const QString& input, const QString& filter, cons
         ending = waitWatched(process, *watch, left);
     else if (!process.waitForFinished(left))
         ending = Watch::Ending::TimedOut;
-    if (watch)
-        watch->m_ending = ending;
+    WatchEnding::set(watch, ending);
     if (ending == Watch::Ending::Cancelled) {
         stopConverter(process);
         return fail(QStringLiteral("文档转换已取消：%1").arg(input));
@@ -754,6 +818,45 @@ std::optional<QString> convert(const QString& input, const QString& filter, cons
         return fail(QStringLiteral("文档转换失败：%1\n%2")
                         .arg(input, QString::fromLocal8Bit(process.readAll()).trimmed().left(300)));
     return made;
+}
+
+std::optional<QString> numberedContents(const QString& input, const QString& outputFolder, bool* notTaken,
+                                        QString* error, int timeoutMs, Watch* watch)
+{
+    *notTaken = false;
+    const auto fail = [&](const QString& why) -> std::optional<QString> {
+        if (error)
+            *error = why;
+        return std::nullopt;
+    };
+    const QString converter = program();
+    if (converter.isEmpty())
+        return fail(QStringLiteral("未安装文档转换程序（LibreOffice）。"));
+    const QFileInfo source(input);
+    if (!source.isFile())
+        return fail(QStringLiteral("文件不存在：%1").arg(input));
+    if (watch && watch->ending() == Watch::Ending::Cancelled)
+        return fail(QStringLiteral("文档转换已取消：%1").arg(input));
+    QDir().mkpath(outputFolder);
+    const QString made = QDir(outputFolder).filePath(source.completeBaseName() + QStringLiteral("-contents.txt"));
+    QElapsedTimer clock;
+    clock.start();
+    const QByteArray request = "contents\t" + QUrl::fromLocalFile(source.absoluteFilePath()).toEncoded() + '\t'
+                               + QUrl::fromLocalFile(QFileInfo(made).absoluteFilePath()).toEncoded() + '\n';
+    QString why;
+    switch (runOnKept(request, made, input, converter, clock, timeoutMs, watch, &why)) {
+    case KeptJob::Made:
+        break;
+    case KeptJob::Failed:
+        return fail(why);
+    case KeptJob::NotTaken:
+        *notTaken = true;
+        return fail(QStringLiteral("文档转换程序不能保持运行：%1").arg(input));
+    }
+    QFile file(made);
+    if (!file.open(QIODevice::ReadOnly))
+        return fail(QStringLiteral("无法读取转换结果：%1").arg(input));
+    return QString::fromUtf8(file.readAll());
 }
 
 void stopConverters()

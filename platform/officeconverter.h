@@ -27,6 +27,14 @@ class Watch;
 std::optional<QString> convert(const QString& input, const QString& filter, const QString& outputFolder,
                                QString* error = nullptr, int timeoutMs = 120000, Watch* watch = nullptr);
 
+// The tables of contents of the text document `input` as the suite numbers them once it has laid every page out,
+// without exporting a page: each entry's text, a tab and the page number the suite gives it, one line per entry.
+// The suite updates only its own copy of the document. Only the kept converter can do this: where none can be kept
+// (or it is busy with another job), nothing, with `notTaken` set; the caller may read the pages from an export
+// instead. Otherwise as convert(), the text file it reads made in `outputFolder`.
+std::optional<QString> numberedContents(const QString& input, const QString& outputFolder, bool* notTaken,
+                                        QString* error = nullptr, int timeoutMs = 120000, Watch* watch = nullptr);
+
 // A conversion the caller's windows live through. While the converter runs, convert() runs an event loop of its
 // own: windows keep painting and timers run. The caller keeps the user's input from the windows that must not be
 // used meanwhile (a modal progress window, say), and may stop the conversion with cancel().
@@ -46,7 +54,7 @@ signals:
     void cancelling();
 
 private:
-    friend std::optional<QString> convert(const QString&, const QString&, const QString&, QString*, int, Watch*);
+    friend class WatchEnding;
     Ending m_ending = Ending::Running;
 };
 

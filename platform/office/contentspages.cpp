@@ -204,6 +204,20 @@ bool readHeadingPages(const QString& pdfPath, std::vector<HeadingPage>* headings
     return true;
 }
 
+std::vector<HeadingPage> contentsHeadingPages(const QString& contents)
+{
+    std::vector<HeadingPage> headings;
+    for (const QStringView line : QStringView(contents).split(u'\n')) {
+        const qsizetype tab = line.lastIndexOf(u'\t');
+        if (tab < 0)
+            continue;
+        const QString number = line.mid(tab + 1).trimmed().toString();
+        if (!number.isEmpty())
+            headings.push_back({line.left(tab).toString(), number});
+    }
+    return headings;
+}
+
 int fillContentsPageNumbers(std::vector<PackagePart>& parts, const std::vector<HeadingPage>& headings)
 {
     for (PackagePart& part : parts) {
@@ -360,13 +374,21 @@ bool numberContentsPages(const QString& path, QString* error, officeconverter::W
         *error = QStringLiteral("无法读取文件：%1").arg(path);
         return false;
     }
-    const auto pdf = officeconverter::convert(copy, QStringLiteral("pdf"), work.filePath(QStringLiteral("out")),
-                                              error, timeoutMs, watch);
-    if (!pdf)
-        return false;
+    // The word processor's own numbering of its contents, from its layout alone; where it cannot give one (no
+    // converter kept, or no table of contents as it reads the file), the pages of the headings in an export.
     std::vector<HeadingPage> headings;
-    if (!readHeadingPages(*pdf, &headings, error))
+    bool notTaken = false;
+    if (const auto contents = officeconverter::numberedContents(copy, work.filePath(QStringLiteral("out")), &notTaken,
+                                                                error, timeoutMs, watch))
+        headings = contentsHeadingPages(*contents);
+    else if (!notTaken)
         return false;
+    if (headings.empty()) {
+        const auto pdf = officeconverter::convert(copy, QStringLiteral("pdf"), work.filePath(QStringLiteral("out")),
+                                                  error, timeoutMs, watch);
+        if (!pdf || !readHeadingPages(*pdf, &headings, error))
+            return false;
+    }
     if (!package) {
         *error = readError;
         return false;

@@ -3,9 +3,11 @@
 //
 // A table of contents written by WordDocument::insertTableOfContents holds its entries without page numbers: only a
 // word processor knows on which page a heading falls, and LibreOffice does not refresh fields when it opens a file.
-// So the finished package is converted to PDF once, each heading is found in the PDF's outline (which the converter
-// makes from the headings), the number printed in that page's footer ("— n —") is read, and that number is written
-// into the entry as the field's result. The field stays marked for refreshing, so Word numbers it itself.
+// So the kept converter lays out a copy of the finished package and updates its own table of contents from that
+// layout (no page is exported), and each number it gives is written into our entry of the same heading as the
+// field's result. Where no converter can be kept, the copy is converted to PDF instead, each heading is found in
+// the PDF's outline (which the converter makes from the headings) and the number printed in that page's footer
+// ("— n —") is read. The field stays marked for refreshing, so Word numbers it itself.
 
 #include "platform/office/docxpackage.h"
 #include "platform/officeconverter.h"
@@ -36,6 +38,10 @@ QString footerPageNumber(const QString& pageText);
 // can come out of the converter with its footer's pieces apart, so that its own number cannot be read although it
 // prints one. Empty when neither neighbour helps.
 QString pageNumberAt(const std::vector<QString>& footers, int page);
+
+// The entries of tables of contents as the word processor numbered them ("heading\tpage" per line; the number is
+// what follows the last tab), as headings with their page numbers; lines without a number are left out.
+std::vector<HeadingPage> contentsHeadingPages(const QString& contents);
 
 // Writes the page numbers into the table-of-contents entries of the package's document part: each entry takes the
 // number of the first heading of the same text after the previous entry's; an entry without a heading stays without
