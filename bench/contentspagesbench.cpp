@@ -5,11 +5,11 @@
 // for the run; beside it stands what each report paid before: the same typed report converted to PDF by a LibreOffice
 // process started for it (its profile made by an untimed first start).
 //
-// For a site with a real site's layer narrative (bench/realisticsite.h, 200 and 1,000 boreholes, A4 and A3), the
+// For a site with a real site's layer narrative (testsupport/realisticsite.h, 200 and 1,000 boreholes, A4 and A3), the
 // page-number step beside its floor, a lone conversion of the whole typed report by a LibreOffice process started
 // for it, one round after the other; the numbers the step wrote are compared once with those the floor's PDF of the
 // whole document gives ("same numbers" 1 when every contents entry is alike, "entries" the entries numbered).
-#include "bench/realisticsite.h"
+#include "testsupport/realisticsite.h"
 #include "platform/installroot.h"
 #include "platform/office/docxpackage.h"
 #include "platform/office/contentspages.h"

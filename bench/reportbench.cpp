@@ -1,5 +1,5 @@
 // The A4 report of the example project and of generated sites of 200 and 1,000 boreholes at the density of a real
-// investigation (bench/realisticsite.h: eight to ten layers, three or four samples and six to ten SPT tests per
+// investigation (testsupport/realisticsite.h: eight to ten layers, three or four samples and six to ten SPT tests per
 // borehole, sections), typed, its layer blocks kept together and saved as the report command does (the contents'
 // page count, measured in contentspagesbench, apart), beside the floor: the parts of the same finished document,
 // held in memory, zipped by libzip alone at the same compression (bench/zipparts.h says why that is the fastest zip
@@ -23,7 +23,7 @@
 // The heap is set up as the program sets it (platform/heapreuse.h), and given back as the program's commands give
 // it back when they end: the resident memory idle before and after the reports is counted beside the peak.
 #include "bench/floor.h"
-#include "bench/realisticsite.h"
+#include "testsupport/realisticsite.h"
 #include "bench/zipparts.h"
 #include "labstats/labresults.h"
 #include "platform/heapreuse.h"

@@ -1,6 +1,6 @@
 // The A4 report made through the main window as a user makes it: the menu item chosen, the report typed, its
 // contents numbered by the kept converter, the document on disk under its name; for the example project (range(0)
-// 0) and for a site of range(0) boreholes with a real site's layer narrative (bench/realisticsite.h). Beside it, its
+// 0) and for a site of range(0) boreholes with a real site's layer narrative (testsupport/realisticsite.h). Beside it, its
 // floor: that same finished document converted to PDF by a LibreOffice process started for it (its profile already
 // made), a lone conversion of the whole report, which is what each report paid before the converter was kept and
 // before only what the contents' numbers depend on was laid out. Each round makes one report and then converts it
@@ -28,7 +28,7 @@
 #include <benchmark/benchmark.h>
 
 #include "floor.h"
-#include "realisticsite.h"
+#include "testsupport/realisticsite.h"
 
 #include <QFile>
 #include <QTest>
@@ -169,7 +169,7 @@ double statusMiB(const char* field)
 // The program's own memory around one report made through the window: resident idle with the project open before
 // the report ("idle_before_MiB"), its peak over the run ("peak_MiB", VmHWM, the contents' numbering included), and
 // resident idle a few seconds after the report ("idle_after_MiB"). The heap is set up as the program's main() sets
-// it. range(0): the boreholes of a site at the density of a real investigation (bench/realisticsite.h), 0 for the
+// it. range(0): the boreholes of a site at the density of a real investigation (testsupport/realisticsite.h), 0 for the
 // example project; range(1): 1 when the kept converter numbers the contents (which takes LibreOffice some minutes
 // at a thousand boreholes), 0 for a machine without LibreOffice, where the report is the document as typed.
 void BM_ReportMemoryThroughTheWindow(benchmark::State& state)

@@ -2,9 +2,9 @@
 // one report run (/usr/bin/time -v). Not a benchmark of its own:
 //   bench_reportwriter A4|A3 <boreholes> <out.docx> [workbooks]
 // <boreholes>: 0 for the example project, -1 for the example DPT project, "site" and a number (site1000) for the
-// report benchmarks' site of that many boreholes (bench/realisticsite.h), else a generated project of that many
+// report benchmarks' site of that many boreholes (testsupport/realisticsite.h), else a generated project of that many
 // boreholes; "workbooks" puts the example's lab results and water analysis workbooks beside the project.
-#include "bench/realisticsite.h"
+#include "testsupport/realisticsite.h"
 #include "platform/heapreuse.h"
 #include "platform/installroot.h"
 #include "platform/office/worddocument.h"

@@ -1,5 +1,5 @@
 // Opening and saving a project of 1,000 boreholes, both the plain generated project (four layers, a sample and a
-// test per borehole) and a site at the density of a real investigation (bench/realisticsite.h: eight to ten layers,
+// test per borehole) and a site at the density of a real investigation (testsupport/realisticsite.h: eight to ten layers,
 // three or four samples and six to ten tests per borehole, sections), whose records are about three times as long:
 // the open reads and checks the file, resets the part model and the borehole index and shows the overview; the save
 // of the unedited project takes every part from the old file, refreshes the sections, groups the log sheets and
@@ -24,7 +24,7 @@
 #include "testsupport/standaloneworkspace.h"
 
 #include "floor.h"
-#include "realisticsite.h"
+#include "testsupport/realisticsite.h"
 #include "mirroredpartlist.h"
 
 #include <QApplication>

@@ -63,11 +63,12 @@ std::optional<std::string> contentsLayoutPart(std::vector<PackagePart>& parts);
 // 3.6 MB text part of a 1,000-borehole report in about 12 s.) A file that is no package counts by its own size.
 int contentsConversionTimeoutMs(const QString& path);
 
-// The whole step on the .docx at `path`, rewritten in place; the converter lays out the copy contentsLayoutPart
-// makes (the file as it is when it is no package, so that the converter says what is wrong with it). False, with `error`, when there is no converter, the
-// conversion or a read fails, or the conversion is cancelled or runs out of time (`watch` tells which); the file
-// is then left as it was. With `watch` the conversion is waited on in an event loop (officeconverter::Watch);
-// without, blocked. Without `timeoutMs` (0) the limit is contentsConversionTimeoutMs(path).
+// The whole step on the .docx at `path`, rewritten in place; the converter lays out the copy contentsLayoutPart makes
+// (the file as it is when it is no package, so that the converter says what is wrong with it) and numbers its
+// contents itself (officeconverter::numberedContents), else exports it. False, with `error`, when there is no converter, the conversion or a read
+// fails, or the conversion is cancelled or runs out of time (`watch` tells which); the file is then left as it was.
+// With `watch` the conversion is waited on in an event loop (officeconverter::Watch); without, blocked. Without
+// `timeoutMs` (0) the limit is contentsConversionTimeoutMs(path).
 bool numberContentsPages(const QString& path, QString* error, officeconverter::Watch* watch, int timeoutMs = 0);
 bool numberContentsPages(const QString& path, QString* error);
 

@@ -348,6 +348,48 @@ TEST(ContentsConversion, TheConverterLaysOutOnlyWhatTheNumbersDependOn)
     }
 }
 
+// The kept converter numbers the contents from its own layout of the document: every heading an entry names gets
+// the page the word processor puts it on, also in a document whose pages print no number (an export's pages would
+// give none to read), and the step writes those numbers into the entries.
+TEST(ContentsConversion, TheWordProcessorNumbersTheContentsFromItsOwnLayout)
+{
+    if (officeconverter::program().isEmpty())
+        GTEST_SKIP() << "no LibreOffice (tools/setup.sh installs it)";
+    using docx::para;
+    using docx::run;
+    const QString pageBreak = QStringLiteral("<w:p><w:r><w:br w:type=\"page\"/></w:r></w:p>");
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("source.docx"));
+    docx::write(source, para(docx::start(1, QStringLiteral("目录")) + docx::end(1))
+                            + para(run(QStringLiteral("一、概况")), QStringLiteral("Heading1"))
+                            + para(run(QStringLiteral("概况正文"))) + pageBreak
+                            + para(run(QStringLiteral("1、细目")), QStringLiteral("Heading2")) + pageBreak + pageBreak
+                            + para(run(QStringLiteral("二、结论")), QStringLiteral("Heading1"))
+                            + para(run(QStringLiteral("结论正文"))));
+    const QString report = dir.filePath(QStringLiteral("report.docx"));
+    {
+        office::WordDocument doc(source);
+        doc.goToBookmark(QStringLiteral("目录"));
+        doc.insertTableOfContents();
+        doc.save(report);
+    }
+    const QStringList expected = {QStringLiteral("一、概况\t1"), QStringLiteral("1、细目\t2"),
+                                  QStringLiteral("二、结论\t4")};
+
+    bool notTaken = false;
+    QString error;
+    const auto contents = officeconverter::numberedContents(report, dir.filePath(QStringLiteral("out")), &notTaken,
+                                                            &error, patience::scaled(240000));
+    ASSERT_TRUE(contents) << error.toStdString();
+    QStringList numbered;
+    for (const office::HeadingPage& heading : office::contentsHeadingPages(*contents))
+        numbered << heading.title + u'\t' + heading.pageNumber;
+    EXPECT_EQ(numbered, expected);
+
+    ASSERT_TRUE(office::numberContentsPages(report, &error)) << error.toStdString();
+    EXPECT_EQ(office::WordDocument(report).paragraphTexts().filter(QStringLiteral("\t")), expected);
+}
+
 } // namespace
 
 } // namespace contentsconversiontest

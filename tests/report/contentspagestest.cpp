@@ -10,6 +10,7 @@
 #include "testsupport/generatedproject.h"
 #include "testsupport/officecheck.h"
 #include "testsupport/patience.h"
+#include "testsupport/realisticsite.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -25,20 +26,44 @@ QStringList contentsEntries(const QString& path)
     return office::WordDocument(path).paragraphTexts().filter(QStringLiteral("\t"));
 }
 
-// The step as it was before it laid out a copy: the whole document converted, its headings' pages written in.
-bool numberFromTheWholeDocument(const QString& path, QString* error)
+// How the whole document is numbered: exported, its headings' pages read from the PDF (the step as it was before it
+// laid out a copy), or laid out whole by the word processor, which numbers its own contents.
+enum class Whole { Exported, LaidOut };
+
+// The whole document at `path` numbered as `how` says, the numbers written into its entries.
+bool numberFromTheWholeDocument(const QString& path, Whole how, QString* error)
 {
     QTemporaryDir out;
     const int timeoutMs = patience::scaled(office::contentsConversionTimeoutMs(path));
-    const auto pdf = convertedByOffice(
-        [&](QString* e) { return officeconverter::convert(path, QStringLiteral("pdf"), out.path(), e, timeoutMs); },
-        error);
     std::vector<office::HeadingPage> headings;
+    if (how == Whole::Exported) {
+        const auto pdf = convertedByOffice(
+            [&](QString* e) { return officeconverter::convert(path, QStringLiteral("pdf"), out.path(), e, timeoutMs); },
+            error);
+        if (!pdf || !office::readHeadingPages(*pdf, &headings, error))
+            return false;
+    } else {
+        bool notTaken = false;
+        const auto contents = officeconverter::numberedContents(path, out.path(), &notTaken, error, timeoutMs);
+        if (!contents)
+            return false;
+        headings = office::contentsHeadingPages(*contents);
+    }
     std::vector<office::PackagePart> parts;
-    if (!pdf || !office::readHeadingPages(*pdf, &headings, error) || !office::readPackage(path, &parts, error))
+    if (!office::readPackage(path, &parts, error))
         return false;
     office::fillContentsPageNumbers(parts, headings);
     return office::writePackage(path, parts, error);
+}
+
+// Writes the report of `project` on `paper` to `cut` and a copy of it to `whole`, as the report command saves it.
+void writeReportTwice(const QString& paper, const QString& project, const QString& cut, const QString& whole)
+{
+    reporttest::WrittenReport report(paper, project);
+    ASSERT_TRUE(report.finished);
+    report.document.keepRowBlocksTogether(); // as the report command writes it
+    report.document.save(cut);
+    ASSERT_TRUE(QFile::copy(cut, whole));
 }
 
 } // namespace
@@ -48,6 +73,7 @@ TEST(ContentsPageNumbers, AreThoseTheWholeDocumentGives)
     const QString example =
         textfile::read(reporttest::examplesDir() + QStringLiteral("/example-project.txt")).value_or(QString());
     const QString generated = generatedProject(200);
+    const QString site = realisticSite(200).text; // its layer narrative: hundreds of pages before the last heading
     const struct Case {
         const char* what;
         const QString& project;
@@ -57,27 +83,46 @@ TEST(ContentsPageNumbers, AreThoseTheWholeDocumentGives)
         {"the example, A3", example, "A3"},
         {"200 boreholes, A4", generated, "A4"},
         {"200 boreholes, A3", generated, "A3"},
+        {"a site of 200 boreholes, A4", site, "A4"},
+        {"a site of 200 boreholes, A3", site, "A3"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         QTemporaryDir dir;
         const QString cut = dir.filePath(QStringLiteral("cut.docx"));
         const QString whole = dir.filePath(QStringLiteral("whole.docx"));
-        {
-            reporttest::WrittenReport report(QString::fromUtf8(c.paper), c.project);
-            ASSERT_TRUE(report.finished);
-            report.document.keepRowBlocksTogether(); // as the report command writes it
-            report.document.save(cut);
-        }
-        ASSERT_TRUE(QFile::copy(cut, whole));
+        writeReportTwice(QString::fromUtf8(c.paper), c.project, cut, whole);
         QString error;
         ASSERT_TRUE(office::numberContentsPages(cut, &error)) << error.toStdString();
-        ASSERT_TRUE(numberFromTheWholeDocument(whole, &error)) << error.toStdString();
+        ASSERT_TRUE(numberFromTheWholeDocument(whole, Whole::Exported, &error)) << error.toStdString();
 
         const QStringList entries = contentsEntries(cut);
         ASSERT_GE(entries.size(), 10);
         for (const QString& entry : entries)
             EXPECT_TRUE(entry.back().isDigit()) << entry.toStdString();
+        EXPECT_EQ(entries, contentsEntries(whole));
+    }
+}
+
+// A site of a thousand boreholes, whose whole report a lone export lays out and draws for many minutes: the whole
+// document is numbered by the word processor's layout of all of it, which the cases above show to give what its
+// export prints. Its layer narrative fills thousands of pages before the last heading.
+TEST(ContentsPageNumbers, OfAThousandBoreholesAreThoseTheWholeLayoutGives)
+{
+    const QString site = realisticSite(1000).text;
+    for (const char* paper : {"A4", "A3"}) {
+        SCOPED_TRACE(paper);
+        QTemporaryDir dir;
+        const QString cut = dir.filePath(QStringLiteral("cut.docx"));
+        const QString whole = dir.filePath(QStringLiteral("whole.docx"));
+        writeReportTwice(QString::fromUtf8(paper), site, cut, whole);
+        QString error;
+        ASSERT_TRUE(office::numberContentsPages(cut, &error)) << error.toStdString();
+        ASSERT_TRUE(numberFromTheWholeDocument(whole, Whole::LaidOut, &error)) << error.toStdString();
+
+        const QStringList entries = contentsEntries(cut);
+        ASSERT_GE(entries.size(), 10);
+        EXPECT_GT(entries.back().section(u'\t', -1).toInt(), 1000) << entries.back().toStdString();
         EXPECT_EQ(entries, contentsEntries(whole));
     }
 }

@@ -1,10 +1,10 @@
 #pragma once
-// A generated site at the scale and density of a real investigation, for the report benchmarks: eight to ten layers
-// per borehole (a sub-layer in every other borehole, a soft layer missing in one in five), each described as a
+// A generated site at the scale and density of a real investigation, for the report benchmarks and tests: eight to ten
+// layers per borehole (a sub-layer in every other borehole, a soft layer missing in one in five), each described as a
 // real log describes it, in some four hundred characters of its own (the layer's words, then what was seen in that
-// borehole at its depths: interbeds, inclusions, the core, the drilling), three or four undisturbed samples, six to ten standard penetration tests and one or two 重Ⅱ tests per borehole, one section
-// per ten boreholes, and the lab results of every undisturbed sample for the lab results workbook. Written as a save
-// writes it, like generatedProject().
+// borehole at its depths: interbeds, inclusions, the core, the drilling), three or four undisturbed samples, six to ten
+// standard penetration tests and one or two 重Ⅱ tests per borehole, one section per ten boreholes, and the lab results
+// of every undisturbed sample for the lab results workbook. Written as a save writes it, like generatedProject().
 
 #include "record/boreholeblock.h"
 #include "platform/crlf.h"
