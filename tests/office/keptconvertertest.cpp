@@ -316,6 +316,7 @@ TEST(KeptConverter, NoneOfItsProcessesOutlivesAProgramKilledAtAnyStage)
                 left << file.next();
         EXPECT_TRUE(removed) << left.join(u' ').toStdString();
         pipes << acceptPipesOf(killed);
+        pipes.removeDuplicates();
         EXPECT_EQ(existing(pipes), QStringList{});
     }
 }
