@@ -557,6 +557,8 @@ TEST(KeptConverter, ALargeJobsMemoryIsGivenBack)
     const qint64 first = officeconverter::keptConverterProcess();
     const qint64 afterSmall = officeconverter::keptConverterMemory();
     ASSERT_GT(afterSmall, 0);
+    QStringList firstPipes = officePipesOf(first);
+    ASSERT_GE(firstPipes.size(), 2) << firstPipes.join(u' ').toStdString();
 
     ASSERT_TRUE(officeconverter::convert(large, QStringLiteral("pdf"), dir.filePath(QStringLiteral("2")), &error,
                                          deadline))
@@ -568,6 +570,10 @@ TEST(KeptConverter, ALargeJobsMemoryIsGivenBack)
         << afterSmall / (1 << 20) << " MiB after the first small job, " << afterNext / (1 << 20)
         << " MiB after the small job after the large one";
     EXPECT_TRUE(groupMembers(first).isEmpty());
+    // The one replaced took its pipes along, but for the one its successor made anew on the same profile.
+    for (const QString& pipe : officePipesOf(officeconverter::keptConverterProcess()))
+        firstPipes.removeAll(pipe);
+    EXPECT_EQ(existing(firstPipes), QStringList{});
 }
 
 // A spreadsheet whose cell calls a Basic function of the document: were its macros run, the function would write a
