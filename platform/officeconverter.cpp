@@ -100,14 +100,77 @@ QString cacheFolder()
 // its whole process group ends with it, the suite too: every way out of the script kills the group, and a watchdog
 // process of the group kills it when the helper is gone or the socket's other end (this program) closed, also
 // while the helper waits on a long call to the suite.
+//
+// The suite makes its pipes (the one it accepts on, and the one by which a second start on its profile would find
+// it) as sockets in the system's temporary folder, whatever TMPDIR says, and only removes them when it quits on its
+// own, never when killed. So the helper lists them in the profile, once it has connected, and every way out of the
+// script removes the pipes the group holds and those listed before it kills the group; a later run removes those
+// of a group killed outright through the list.
 const char* const kServerScript = R"PY(
-import os, select, signal, subprocess, sys, time
+import os, select, signal, stat, subprocess, sys, time
+
+listing = sys.argv[5]
+
+def pipes_held():
+    group = os.getpgrp()
+    sockets = set()
+    for entry in os.listdir("/proc"):
+        try:
+            if not entry.isdigit() or os.getpgid(int(entry)) != group:
+                continue
+            files = os.listdir("/proc/%s/fd" % entry)
+        except OSError:
+            continue
+        for fd in files:
+            try:
+                link = os.readlink("/proc/%s/fd/%s" % (entry, fd))
+            except OSError:
+                continue
+            if link.startswith("socket:["):
+                sockets.add(link[8:-1])
+    held = set()
+    with open("/proc/net/unix") as table:
+        for line in table:
+            fields = line.rstrip("\n").split(None, 7)
+            if len(fields) == 8 and fields[6] in sockets:
+                folder, name = os.path.split(fields[7])
+                if folder in ("/tmp", "/var/tmp") and name.startswith("OSL_PIPE_"):
+                    held.add(fields[7])
+    return held
+
+def pipes_listed():
+    try:
+        with open(listing) as text:
+            return set(line.rstrip("\n") for line in text if line.strip())
+    except OSError:
+        return set()
+
+def list_pipes():
+    try:
+        new = pipes_held() - pipes_listed()
+        if new:
+            with open(listing, "a") as text:
+                text.write("".join(path + "\n" for path in sorted(new)))
+    except OSError:
+        pass
 
 def quit_all(*_):
     try:
-        os.killpg(os.getpgrp(), signal.SIGKILL)
+        pipes = pipes_listed()
+        try:
+            pipes |= pipes_held()
+        finally:
+            for path in pipes:
+                try:
+                    if stat.S_ISSOCK(os.lstat(path).st_mode):
+                        os.unlink(path)
+                except OSError:
+                    pass
     finally:
-        os._exit(1)
+        try:
+            os.killpg(os.getpgrp(), signal.SIGKILL)
+        finally:
+            os._exit(1)
 
 for ending in (signal.SIGTERM, signal.SIGHUP, signal.SIGINT):
     signal.signal(ending, quit_all)
@@ -159,6 +222,7 @@ def serve():
                 answer("fail office ended %d" % office.returncode)
                 return
             time.sleep(0.05)
+    list_pipes()
     desktop = context.ServiceManager.createInstanceWithContext("com.sun.star.frame.Desktop", context)
 
     def prop(name, value):
@@ -404,7 +468,8 @@ public:
         std::vector<QByteArray> args = {QFile::encodeName(python), "-I", "-c", kServerScript,
                                         QFile::encodeName(soffice),
                                         QUrl::fromLocalFile(folder).toEncoded(), pipeName,
-                                        QFile::encodeName(folder + QStringLiteral("/temporary"))};
+                                        QFile::encodeName(folder + QStringLiteral("/temporary")),
+                                        QFile::encodeName(runfiles::socketListPath(folder))};
         std::vector<char*> argv;
         for (QByteArray& a : args)
             argv.push_back(a.data());
@@ -440,6 +505,7 @@ public:
         }
         m_pid = pid;
         m_program = soffice;
+        m_folder = folder;
         m_socket = ends[0];
         m_ready = false;
         m_received.clear();
@@ -449,15 +515,21 @@ public:
     void stop()
     {
         if (m_pid > 0) {
+            // Its end of the socket closed, the helper removes the suite's pipes and ends its group itself; it is
+            // given a moment for that before the group is killed whatever it did. Until the helper is reaped its
+            // process id, and so the group's, cannot be taken by another process.
+            closeSocket();
+            for (int waited = 0; waited < 2000 && !ended(m_pid); ++waited)
+                ::usleep(1000);
             ::kill(-m_pid, SIGKILL);
             ::kill(m_pid, SIGKILL);
             ::waitpid(m_pid, nullptr, 0);
             m_pid = -1;
         }
-        if (m_socket >= 0) {
-            ::close(m_socket);
-            m_socket = -1;
-        }
+        closeSocket();
+        // Those of a group killed from outside, which had no way to remove them, once no process holds them.
+        if (!m_folder.isEmpty())
+            runfiles::removeListedSockets(m_folder);
         m_ready = false;
         m_received.clear();
     }
@@ -527,6 +599,21 @@ public:
     bool ready() const { return m_ready; }
 
 private:
+    // Whether child `pid` ended (it is not reaped).
+    static bool ended(pid_t pid)
+    {
+        siginfo_t info = {};
+        return ::waitid(P_PID, id_t(pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0 || info.si_pid != 0;
+    }
+
+    void closeSocket()
+    {
+        if (m_socket >= 0) {
+            ::close(m_socket);
+            m_socket = -1;
+        }
+    }
+
     // Takes one line from the helper. Died when it ended (it is then stopped); Cancelled and TimedOut stop it too,
     // as the suite may be laying out a document it would go on with.
     Answer readLine(QByteArray* line, const QElapsedTimer& clock, int timeoutMs, Watch* watch)
@@ -612,6 +699,8 @@ private:
     qint64 m_readyMemory = 0;
     qint64 m_afterSmallJob = 0;
     QString m_program;
+    // The profile it was started on, which lists the suite's pipes.
+    QString m_folder;
     int m_socket = -1;
     bool m_ready = false;
     QByteArray m_received;

@@ -5,13 +5,16 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSocketNotifier>
 
 #include <cerrno>
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace runfiles {
@@ -51,6 +54,7 @@ int removeFolders(Accept remove)
         const QRegularExpressionMatch match = folderName().match(entry);
         if (!match.hasMatch() || !remove(match.captured(1).toLongLong()))
             continue;
+        removeListedSockets(temporary.filePath(entry));
         if (QDir(temporary.filePath(entry)).removeRecursively())
             ++removed;
     }
@@ -72,6 +76,61 @@ extern "C" void noteSignal(int signalNumber)
 QString temporaryFolderTemplate(const QString& kind)
 {
     return QDir::tempPath() + QStringLiteral("/mirt-%1-%2-XXXXXX").arg(kind).arg(::getpid());
+}
+
+std::optional<QHash<qint64, QByteArray>> boundSockets()
+{
+    QFile table(QStringLiteral("/proc/net/unix"));
+    if (!table.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    // "Num RefCount Protocol Flags Type St Inode Path": the path (which may hold blanks) is what follows the seventh
+    // field.
+    QHash<qint64, QByteArray> sockets;
+    for (const QByteArray& line : table.readAll().split('\n')) {
+        qsizetype at = 0;
+        QByteArray inode;
+        for (int field = 0; field < 7 && at < line.size(); ++field) {
+            while (at < line.size() && line[at] == ' ')
+                ++at;
+            const qsizetype start = at;
+            while (at < line.size() && line[at] != ' ')
+                ++at;
+            if (field == 6)
+                inode = line.mid(start, at - start);
+        }
+        bool number = false;
+        const qint64 id = inode.toLongLong(&number);
+        if (number && at + 1 < line.size())
+            sockets.insert(id, line.mid(at + 1));
+    }
+    return sockets;
+}
+
+QString socketListPath(const QString& folder)
+{
+    return folder + QStringLiteral("/sockets");
+}
+
+void removeListedSockets(const QString& folder)
+{
+    // Only a list this user wrote is followed, and only to sockets of this user that nothing holds: whatever the
+    // list says, no file of another user, nor a pipe some program (a suite of a run still working, the user's own
+    // office program) listens on, is removed.
+    QFile list(socketListPath(folder));
+    struct stat listed = {};
+    if (!list.open(QIODevice::ReadOnly) || ::fstat(list.handle(), &listed) != 0 || listed.st_uid != ::geteuid())
+        return;
+    const std::optional<QHash<qint64, QByteArray>> bound = boundSockets();
+    if (!bound)
+        return;
+    const QSet<QByteArray> held(bound->cbegin(), bound->cend());
+    for (const QByteArray& path : list.readAll().split('\n')) {
+        struct stat file = {};
+        if (!path.startsWith('/') || held.contains(path) || ::lstat(path.constData(), &file) != 0
+            || !S_ISSOCK(file.st_mode) || file.st_uid != ::geteuid())
+            continue;
+        ::unlink(path.constData());
+    }
 }
 
 void removeOwnTemporaryFolders()

@@ -3,7 +3,11 @@
 // names the process it belongs to ("mirt-<kind>-<process id>-XXXXXX"), so that a later run can tell the folders
 // of a run that ended without cleaning up (killed, crashed) from those of a run still working.
 
+#include <QByteArray>
+#include <QHash>
 #include <QString>
+
+#include <optional>
 
 namespace runfiles {
 
@@ -11,10 +15,24 @@ namespace runfiles {
 // ("office-profile", "contents", …: lower-case words joined by hyphens).
 QString temporaryFolderTemplate(const QString& kind);
 
-// Removes every folder temporaryFolderTemplate made for this process.
+// The Unix sockets of this machine that are bound to a path, by inode: a socket goes with the last process that holds
+// it, whereas its file stays. Nothing when the system does not tell.
+std::optional<QHash<qint64, QByteArray>> boundSockets();
+
+// The file of such a folder that names, one path a line, the sockets a process of the run made outside the folder:
+// the office suite makes its pipes in a fixed folder of the system, whatever temporary folder it is given, and a
+// suite that is killed leaves them there.
+QString socketListPath(const QString& folder);
+
+// Removes the sockets the list of `folder` names that no process holds any more, and of those only the sockets
+// (nothing else) of this user: a pipe a suite still listens on stays. The list itself stays.
+void removeListedSockets(const QString& folder);
+
+// Removes every folder temporaryFolderTemplate made for this process, with the sockets it lists.
 void removeOwnTemporaryFolders();
 
-// Removes the folders of runs whose process has ended; those of running processes stay. Returns how many went.
+// Removes the folders of runs whose process has ended, with the sockets they list; those of running processes stay.
+// Returns how many went.
 int removeLeftoversOfEndedRuns();
 
 // From now on SIGTERM, SIGHUP and SIGINT end the program at once, without waiting on any question: in the main

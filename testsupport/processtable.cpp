@@ -1,7 +1,10 @@
 #include "testsupport/processtable.h"
 
+#include "platform/runfiles.h"
+
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 
 #include <algorithm>
@@ -73,6 +76,25 @@ QStringList openFiles(qint64 pid)
             files << QFile::decodeName(QByteArray(target, length));
     }
     return files;
+}
+
+QStringList officePipesOf(qint64 group)
+{
+    const auto bound = runfiles::boundSockets();
+    QStringList pipes;
+    if (!bound)
+        return pipes;
+    for (const qint64 member : groupMembers(group))
+        for (const QString& file : openFiles(member)) {
+            if (!file.startsWith(QLatin1String("socket:[")))
+                continue;
+            const QString path = QFile::decodeName(bound->value(file.mid(8).chopped(1).toLongLong()));
+            const QFileInfo where(path);
+            if ((where.path() == QLatin1String("/tmp") || where.path() == QLatin1String("/var/tmp"))
+                && where.fileName().startsWith(QLatin1String("OSL_PIPE_")) && !pipes.contains(path))
+                pipes << path;
+        }
+    return pipes;
 }
 
 QList<qint64> suitesHolding(const std::function<bool(const QString&)>& wanted)

@@ -35,6 +35,10 @@ QList<qint64> processesNaming(const QByteArray& text);
 // The files process `pid` holds open.
 QStringList openFiles(qint64 pid);
 
+// The office suite's pipes (sockets named OSL_PIPE_… in /tmp or /var/tmp) the living processes of process group
+// `group` hold.
+QStringList officePipesOf(qint64 group);
+
 // The office suites (soffice.bin) that hold open a file `wanted` accepts: they are reading or laying out that
 // document.
 QList<qint64> suitesHolding(const std::function<bool(const QString&)>& wanted);

@@ -1,6 +1,6 @@
 // The converter kept for the whole run never outlives the program that keeps it, however and whenever that program
-// ends, and leaves nothing in the temporary folder after the next start; a job whose suite ends under it is run
-// once more on a fresh one; documents are converted with their macros never run; a watched job ends at its deadline.
+// ends, and leaves nothing in the temporary folder after the next start, nor any of the pipes its suite makes in
+// /tmp (only its own go); a job whose suite ends under it is run once more on a fresh one; documents are converted with their macros never run; a watched job ends at its deadline.
 #include "platform/officeconverter.h"
 #include "platform/runfiles.h"
 #include "testsupport/patience.h"
@@ -20,10 +20,13 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
 #include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace keptconvertertest {
@@ -86,6 +89,75 @@ QStringList temporaryFoldersOf(qint64 pid)
 {
     return QDir(QDir::tempPath()).entryList({QStringLiteral("mirt-*-%1-*").arg(pid)}, QDir::Dirs | QDir::Hidden);
 }
+
+// The pipes in /tmp of the suites of process `pid`'s kept converters that exist now: the one each accepts on is
+// named by the program's process id.
+QStringList acceptPipesOf(qint64 pid)
+{
+    QStringList pipes;
+    for (const QString& name : QDir(QStringLiteral("/tmp"))
+                                   .entryList({QStringLiteral("OSL_PIPE_%1_mirt-office-%2-*").arg(::getuid()).arg(pid)},
+                                              QDir::System | QDir::Hidden))
+        pipes << QStringLiteral("/tmp/") + name;
+    return pipes;
+}
+
+// Those of `paths` that are still there.
+QStringList existing(const QStringList& paths)
+{
+    QStringList there;
+    for (const QString& path : paths)
+        if (QFileInfo(path).exists() || QFileInfo(path).isSymLink())
+            there << path;
+    return there;
+}
+
+// Whether no process holds any of `pipes` any more: a suite's threads may still be closing its files for a moment
+// after the process is gone from the table of processes.
+bool released(const QStringList& pipes)
+{
+    const auto bound = runfiles::boundSockets();
+    return bound && std::none_of(pipes.begin(), pipes.end(), [&](const QString& pipe) {
+        return std::find(bound->cbegin(), bound->cend(), QFile::encodeName(pipe)) != bound->cend();
+    });
+}
+
+// A Unix socket of this test at `path` in /tmp, named as a suite names its pipes; listening until it is closed,
+// after which its file stays behind as a killed suite's does.
+class TestPipe {
+public:
+    explicit TestPipe(const QString& name)
+        : m_path(QStringLiteral("/tmp/OSL_PIPE_%1_%2-%3").arg(::getuid()).arg(name).arg(::getpid()))
+    {
+        ::unlink(QFile::encodeName(m_path).constData());
+        m_socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un address = {};
+        address.sun_family = AF_UNIX;
+        const QByteArray path = QFile::encodeName(m_path);
+        std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.constData());
+        m_listening = m_socket >= 0 && ::bind(m_socket, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0
+                      && ::listen(m_socket, 1) == 0;
+    }
+    ~TestPipe()
+    {
+        close();
+        ::unlink(QFile::encodeName(m_path).constData());
+    }
+    void close()
+    {
+        if (m_socket >= 0)
+            ::close(m_socket);
+        m_socket = -1;
+    }
+    bool listening() const { return m_listening; }
+    const QString& path() const { return m_path; }
+    bool there() const { return QFileInfo(m_path).exists(); }
+
+private:
+    QString m_path;
+    int m_socket = -1;
+    bool m_listening = false;
+};
 
 // Run only as the child of the tests below: keeps the converter at the stage it is told and waits to be ended.
 TEST(KeptConverterChild, HoldsTheConverter)
@@ -208,6 +280,11 @@ TEST(KeptConverter, NoneOfItsProcessesOutlivesAProgramKilledAtAnyStage)
         const qint64 group = child.helper();
         ASSERT_GT(group, 0);
         ASSERT_FALSE(processesNaming(profile).isEmpty());
+        // The suite may not have made its pipes yet while it starts.
+        QStringList pipes = officePipesOf(group);
+        if (QLatin1String(stage) != QLatin1String("starting")) {
+            ASSERT_GE(pipes.size(), 2) << pipes.join(u' ').toStdString();
+        }
 
         const qint64 killed = child.pid();
         ::kill(pid_t(killed), SIGKILL);
@@ -238,7 +315,66 @@ TEST(KeptConverter, NoneOfItsProcessesOutlivesAProgramKilledAtAnyStage)
                  file.hasNext();)
                 left << file.next();
         EXPECT_TRUE(removed) << left.join(u' ').toStdString();
+        pipes << acceptPipesOf(killed);
+        pipes.removeDuplicates();
+        EXPECT_EQ(existing(pipes), QStringList{});
     }
+}
+
+// A converter whose whole group is killed outright (nothing of it had a way to clean up), in a program then killed
+// outright too, leaves its suite's pipes until the next start, which removes them.
+TEST(KeptConverter, TheNextStartRemovesThePipesOfAConverterKilledOutright)
+{
+    if (!haveConverter())
+        GTEST_SKIP() << "no LibreOffice (tools/setup.sh installs it)";
+    HoldingProgram child(QStringLiteral("idle"), false);
+    QString said;
+    ASSERT_TRUE(child.holding(&said)) << said.toStdString();
+    const qint64 group = child.helper();
+    ASSERT_GT(group, 0);
+    const QStringList pipes = officePipesOf(group);
+    ASSERT_GE(pipes.size(), 2) << pipes.join(u' ').toStdString();
+
+    ::kill(-pid_t(group), SIGKILL);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return groupMembers(group).isEmpty() && released(pipes); },
+                                patience::scaled(5000)));
+    const qint64 killed = child.pid();
+    ::kill(pid_t(killed), SIGKILL);
+    child.process().waitForFinished();
+    ASSERT_EQ(existing(pipes), pipes) << "nothing was left for the next start to remove";
+
+    runfiles::removeLeftoversOfEndedRuns();
+    EXPECT_EQ(existing(pipes), QStringList{});
+    EXPECT_EQ(temporaryFoldersOf(killed), QStringList{});
+}
+
+// The next start removes the pipes an ended run's folder lists that no process holds, and nothing else: not a pipe
+// a process listens on although a list names it, not a file that is no socket, not a left pipe no list names.
+TEST(KeptConverter, TheNextStartRemovesOnlyTheListedPipesNoProcessHolds)
+{
+    const qint64 gone = endedProcessId();
+    ASSERT_GT(gone, 0);
+    TestPipe live(QStringLiteral("SingleOfficeIPC_testlive"));
+    TestPipe listedLeft(QStringLiteral("mirt-office-testleft"));
+    TestPipe unlistedLeft(QStringLiteral("SingleOfficeIPC_testleft"));
+    ASSERT_TRUE(live.listening() && listedLeft.listening() && unlistedLeft.listening());
+    listedLeft.close();
+    unlistedLeft.close();
+    const QString plain = QStringLiteral("/tmp/OSL_PIPE_%1_testplain-%2").arg(::getuid()).arg(::getpid());
+    writeFile(plain, "");
+
+    const QString folder = QDir::temp().filePath(QStringLiteral("mirt-office-profile-%1-pIpEs1").arg(gone));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    writeFile(runfiles::socketListPath(folder),
+              (QStringList{live.path(), listedLeft.path(), plain}.join(u'\n') + u'\n').toUtf8());
+    runfiles::removeLeftoversOfEndedRuns();
+    EXPECT_FALSE(QFileInfo::exists(folder));
+    EXPECT_FALSE(listedLeft.there()) << "a listed pipe nothing holds stayed";
+    EXPECT_TRUE(live.there()) << "a pipe a process listens on went";
+    EXPECT_TRUE(unlistedLeft.there()) << "a pipe no list names went";
+    EXPECT_TRUE(QFileInfo::exists(plain)) << "a file that is no socket went";
+    QFile::remove(plain);
+    QDir(folder).removeRecursively();
 }
 
 // A program ended by SIGTERM, SIGHUP or SIGINT stops its converter and removes its temporary folders itself,
@@ -257,6 +393,8 @@ TEST(KeptConverter, AProgramEndedBySignalStopsItAndRemovesItsFolders)
         ASSERT_GT(group, 0);
         const qint64 pid = child.pid();
         ASSERT_FALSE(temporaryFoldersOf(pid).isEmpty());
+        const QStringList pipes = officePipesOf(group);
+        ASSERT_GE(pipes.size(), 2) << pipes.join(u' ').toStdString();
 
         ::kill(pid_t(pid), ending);
         ASSERT_TRUE(child.process().waitForFinished(patience::scaled(10000)));
@@ -265,7 +403,56 @@ TEST(KeptConverter, AProgramEndedBySignalStopsItAndRemovesItsFolders)
         EXPECT_TRUE(groupMembers(group).isEmpty());
         EXPECT_TRUE(processesNaming(profile).isEmpty());
         EXPECT_EQ(temporaryFoldersOf(pid), QStringList{});
+        EXPECT_EQ(existing(pipes), QStringList{});
+        EXPECT_EQ(acceptPipesOf(pid), QStringList{});
     }
+}
+
+// A converter stopped by its program, or replaced because it ended, takes its suite's pipes along, and only those: a
+// pipe of another program stays, whether that program listens on it or left it.
+TEST(KeptConverter, AConverterStoppedOrReplacedTakesItsPipesAlong)
+{
+    if (!haveConverter())
+        GTEST_SKIP() << "no LibreOffice (tools/setup.sh installs it)";
+    TestPipe live(QStringLiteral("SingleOfficeIPC_testlive"));
+    TestPipe left(QStringLiteral("SingleOfficeIPC_testleft"));
+    ASSERT_TRUE(live.listening() && left.listening());
+    left.close();
+    QTemporaryDir dir;
+    const QString small = writeFile(dir.filePath(QStringLiteral("甲.txt")), "甲");
+    const int deadline = patience::scaled(600000);
+    QString error;
+    ASSERT_TRUE(officeconverter::convert(small, QStringLiteral("pdf"), dir.filePath(QStringLiteral("1")), &error,
+                                         deadline))
+        << error.toStdString();
+    const qint64 first = officeconverter::keptConverterProcess();
+    ASSERT_GT(first, 0);
+    const QStringList firstPipes = officePipesOf(first);
+    ASSERT_GE(firstPipes.size(), 2) << firstPipes.join(u' ').toStdString();
+
+    // Ended from outside: the next job's converter takes its place (on the same profile, and so the same pipe by
+    // which a second start finds the first).
+    ::kill(-pid_t(first), SIGKILL);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return groupMembers(first).isEmpty() && released(firstPipes); },
+                                patience::scaled(5000)));
+    ASSERT_TRUE(officeconverter::convert(small, QStringLiteral("pdf"), dir.filePath(QStringLiteral("2")), &error,
+                                         deadline))
+        << error.toStdString();
+    const qint64 second = officeconverter::keptConverterProcess();
+    ASSERT_NE(second, first);
+    const QStringList secondPipes = officePipesOf(second);
+    ASSERT_GE(secondPipes.size(), 2) << secondPipes.join(u' ').toStdString();
+    QStringList gone = firstPipes;
+    for (const QString& pipe : secondPipes)
+        gone.removeAll(pipe);
+    EXPECT_FALSE(gone.isEmpty());
+    EXPECT_EQ(existing(gone), QStringList{});
+
+    officeconverter::stopConverters();
+    EXPECT_EQ(existing(secondPipes), QStringList{});
+    EXPECT_EQ(acceptPipesOf(::getpid()), QStringList{});
+    EXPECT_TRUE(live.there());
+    EXPECT_TRUE(left.there());
 }
 
 // The next start removes the folders of runs that ended, never those of a run still working.
@@ -370,6 +557,8 @@ TEST(KeptConverter, ALargeJobsMemoryIsGivenBack)
     const qint64 first = officeconverter::keptConverterProcess();
     const qint64 afterSmall = officeconverter::keptConverterMemory();
     ASSERT_GT(afterSmall, 0);
+    QStringList firstPipes = officePipesOf(first);
+    ASSERT_GE(firstPipes.size(), 2) << firstPipes.join(u' ').toStdString();
 
     ASSERT_TRUE(officeconverter::convert(large, QStringLiteral("pdf"), dir.filePath(QStringLiteral("2")), &error,
                                          deadline))
@@ -381,6 +570,10 @@ TEST(KeptConverter, ALargeJobsMemoryIsGivenBack)
         << afterSmall / (1 << 20) << " MiB after the first small job, " << afterNext / (1 << 20)
         << " MiB after the small job after the large one";
     EXPECT_TRUE(groupMembers(first).isEmpty());
+    // The one replaced took its pipes along, but for the one its successor made anew on the same profile.
+    for (const QString& pipe : officePipesOf(officeconverter::keptConverterProcess()))
+        firstPipes.removeAll(pipe);
+    EXPECT_EQ(existing(firstPipes), QStringList{});
 }
 
 // A spreadsheet whose cell calls a Basic function of the document: were its macros run, the function would write a
