@@ -93,8 +93,9 @@ QString cacheFolder()
 // The helper that keeps one office process for the whole run. It starts the office suite listening on a private
 // pipe, connects to it and answers one line per request read from its standard input: "ready" once the suite
 // listens ("fail …" when it cannot), then "done", "error …" or, when the suite itself ended during the job, "gone …"
-// for each "<input URL>\t<output URL>\t<filter>\t<options>". Documents are opened hidden, read-only and with macros
-// never run, and closed after each job. The suite's temporary files go to a folder of the run's own.
+// for each "<input URL>\t<output URL>\t<filter>\t<options>" (a conversion) or "contents\t<input URL>\t<output URL>"
+// (its tables of contents as it numbers them). Documents are opened hidden, read-only and with macros never run, and
+// closed after each job. The suite's temporary files go to a folder of the run's own.
 //
 // However the helper ends (the end of its input, a signal, an error of its own, its suite gone, or killed outright)
 // its whole process group ends with it, the suite too: every way out of the script kills the group, and a watchdog
