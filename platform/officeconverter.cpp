@@ -146,27 +146,67 @@ def pipes_listed():
     except OSError:
         return set()
 
-def list_pipes():
+def list_pipes(known=()):
     try:
-        new = pipes_held() - pipes_listed()
+        new = (pipes_held() | set(known)) - pipes_listed()
         if new:
             with open(listing, "a") as text:
                 text.write("".join(path + "\n" for path in sorted(new)))
     except OSError:
         pass
 
+# The other of the helper and its watchdog: both may be quitting at once, and neither stops the other.
+partner = 0
+
+def others():
+    group, me = os.getpgrp(), os.getpid()
+    found = []
+    for entry in os.listdir("/proc"):
+        try:
+            if entry.isdigit() and int(entry) not in (me, partner) and os.getpgid(int(entry)) == group:
+                found.append(int(entry))
+        except OSError:
+            pass
+    return found
+
+def wait_until(pids, states):
+    def state(pid):
+        try:
+            with open("/proc/%d/stat" % pid) as text:
+                return text.read().rpartition(")")[2].split()[0]
+        except (OSError, IndexError):
+            return "X"
+    until = time.monotonic() + 1
+    while any(state(pid) not in states for pid in pids) and time.monotonic() < until:
+        time.sleep(0.005)
+
+# The suite's processes are stopped before its pipes are looked for, so that it makes none after that, and killed
+# before they are removed.
 def quit_all(*_):
     try:
-        pipes = pipes_listed()
+        members = others()
         try:
-            pipes |= pipes_held()
-        finally:
-            for path in pipes:
+            for pid in members:
                 try:
-                    if stat.S_ISSOCK(os.lstat(path).st_mode):
-                        os.unlink(path)
+                    os.kill(pid, signal.SIGSTOP)
                 except OSError:
                     pass
+            wait_until(members, "TtZX")
+            pipes = pipes_listed()
+            pipes |= pipes_held()
+        finally:
+            for pid in members:
+                try:
+                    os.kill(pid, signal.SIGKILL)
+                except OSError:
+                    pass
+            wait_until(members, "ZX")
+        for path in pipes:
+            try:
+                if stat.S_ISSOCK(os.lstat(path).st_mode):
+                    os.unlink(path)
+            except OSError:
+                pass
     finally:
         try:
             os.killpg(os.getpgrp(), signal.SIGKILL)
@@ -177,7 +217,9 @@ for ending in (signal.SIGTERM, signal.SIGHUP, signal.SIGINT):
     signal.signal(ending, quit_all)
 
 lifeline, held = os.pipe()
-if os.fork() == 0:
+watchdog = os.fork()
+if watchdog == 0:
+    partner = os.getppid()
     try:
         os.close(held)
         watched = select.poll()
@@ -188,6 +230,7 @@ if os.fork() == 0:
             pass
     finally:
         quit_all()
+partner = watchdog
 os.close(lifeline)
 
 def answer(text):
@@ -206,6 +249,9 @@ def serve():
 
     soffice, profile, pipe, temporary = sys.argv[1:5]
     os.makedirs(temporary, exist_ok=True)
+    # The pipe it accepts on is named before the suite starts, so that one made by a suite killed while it starts
+    # is found too; the suite's other pipe is listed once it listens.
+    list_pipes("%s/OSL_PIPE_%d_%s" % (folder, os.getuid(), pipe) for folder in ("/tmp", "/var/tmp"))
     office = subprocess.Popen(
         [soffice, "-env:UserInstallation=" + profile, "--headless", "--invisible", "--norestore", "--nologo",
          "--nodefault", "--nolockcheck", "--accept=pipe,name=" + pipe + ";urp;StarOffice.ComponentContext"],

@@ -54,7 +54,10 @@ int removeFolders(Accept remove)
         const QRegularExpressionMatch match = folderName().match(entry);
         if (!match.hasMatch() || !remove(match.captured(1).toLongLong()))
             continue;
-        removeListedSockets(temporary.filePath(entry));
+        // A folder whose list names a pipe still held (a suite killed a moment ago may hold it for a moment more)
+        // stays for a later start, which finds it released.
+        if (!removeListedSockets(temporary.filePath(entry)))
+            continue;
         if (QDir(temporary.filePath(entry)).removeRecursively())
             ++removed;
     }
@@ -111,7 +114,7 @@ QString socketListPath(const QString& folder)
     return folder + QStringLiteral("/sockets");
 }
 
-void removeListedSockets(const QString& folder)
+bool removeListedSockets(const QString& folder)
 {
     // Only a list this user wrote is followed, and only to sockets of this user that nothing holds: whatever the
     // list says, no file of another user, nor a pipe some program (a suite of a run still working, the user's own
@@ -119,18 +122,23 @@ void removeListedSockets(const QString& folder)
     QFile list(socketListPath(folder));
     struct stat listed = {};
     if (!list.open(QIODevice::ReadOnly) || ::fstat(list.handle(), &listed) != 0 || listed.st_uid != ::geteuid())
-        return;
+        return true;
     const std::optional<QHash<qint64, QByteArray>> bound = boundSockets();
     if (!bound)
-        return;
+        return false;
     const QSet<QByteArray> held(bound->cbegin(), bound->cend());
+    bool released = true;
     for (const QByteArray& path : list.readAll().split('\n')) {
         struct stat file = {};
-        if (!path.startsWith('/') || held.contains(path) || ::lstat(path.constData(), &file) != 0
-            || !S_ISSOCK(file.st_mode) || file.st_uid != ::geteuid())
+        if (!path.startsWith('/') || ::lstat(path.constData(), &file) != 0 || !S_ISSOCK(file.st_mode)
+            || file.st_uid != ::geteuid())
             continue;
-        ::unlink(path.constData());
+        if (held.contains(path))
+            released = false;
+        else
+            ::unlink(path.constData());
     }
+    return released;
 }
 
 void removeOwnTemporaryFolders()

@@ -25,8 +25,9 @@ std::optional<QHash<qint64, QByteArray>> boundSockets();
 QString socketListPath(const QString& folder);
 
 // Removes the sockets the list of `folder` names that no process holds any more, and of those only the sockets
-// (nothing else) of this user: a pipe a suite still listens on stays. The list itself stays.
-void removeListedSockets(const QString& folder);
+// (nothing else) of this user: a pipe a suite still listens on stays. The list itself stays. False when a socket
+// of this user it names is still held, or the system does not tell which are.
+bool removeListedSockets(const QString& folder);
 
 // Removes every folder temporaryFolderTemplate made for this process, with the sockets it lists.
 void removeOwnTemporaryFolders();

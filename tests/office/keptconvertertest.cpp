@@ -368,10 +368,16 @@ TEST(KeptConverter, TheNextStartRemovesOnlyTheListedPipesNoProcessHolds)
     writeFile(runfiles::socketListPath(folder),
               (QStringList{live.path(), listedLeft.path(), plain}.join(u'\n') + u'\n').toUtf8());
     runfiles::removeLeftoversOfEndedRuns();
-    EXPECT_FALSE(QFileInfo::exists(folder));
     EXPECT_FALSE(listedLeft.there()) << "a listed pipe nothing holds stayed";
     EXPECT_TRUE(live.there()) << "a pipe a process listens on went";
     EXPECT_TRUE(unlistedLeft.there()) << "a pipe no list names went";
+    EXPECT_TRUE(QFileInfo::exists(plain)) << "a file that is no socket went";
+    // The list is kept while a pipe it names is held, for a start after the pipe is released.
+    EXPECT_TRUE(QFileInfo::exists(runfiles::socketListPath(folder))) << "the list went with a pipe still held";
+    live.close();
+    runfiles::removeLeftoversOfEndedRuns();
+    EXPECT_FALSE(live.there()) << "a listed pipe released since stayed";
+    EXPECT_FALSE(QFileInfo::exists(folder));
     EXPECT_TRUE(QFileInfo::exists(plain)) << "a file that is no socket went";
     QFile::remove(plain);
     QDir(folder).removeRecursively();
