@@ -871,6 +871,22 @@ QString program()
     return {};
 }
 
+namespace {
+
+// Why a job on `source` cannot start with `converter`: none installed, no such file, or already cancelled.
+std::optional<QString> cannotStart(const QString& converter, const QFileInfo& source, const Watch* watch)
+{
+    if (converter.isEmpty())
+        return QStringLiteral("未安装文档转换程序（LibreOffice）。");
+    if (!source.isFile())
+        return QStringLiteral("文件不存在：%1").arg(source.filePath());
+    if (watch && watch->ending() == Watch::Ending::Cancelled)
+        return QStringLiteral("文档转换已取消：%1").arg(source.filePath());
+    return std::nullopt;
+}
+
+} // namespace
+
 std::optional<QString> convert(const QString& input, const QString& filter, const QString& outputFolder,
                                QString* error, int timeoutMs, Watch* watch)
 {
@@ -880,14 +896,10 @@ std::optional<QString> convert(const QString& input, const QString& filter, cons
         return std::nullopt;
     };
     const QString converter = program();
-    if (converter.isEmpty())
-        return fail(QStringLiteral("未安装文档转换程序（LibreOffice）。"));
     const QFileInfo source(input);
-    if (!source.isFile())
-        return fail(QStringLiteral("文件不存在：%1").arg(input));
+    if (const auto why = cannotStart(converter, source, watch))
+        return fail(*why);
     QDir().mkpath(outputFolder);
-    if (watch && watch->ending() == Watch::Ending::Cancelled)
-        return fail(QStringLiteral("文档转换已取消：%1").arg(input));
     const QString extension = filter.section(u':', 0, 0);
     const QString made = QDir(outputFolder).filePath(source.completeBaseName() + u'.' + extension);
     QElapsedTimer clock;
@@ -966,13 +978,9 @@ std::optional<QString> numberedContents(const QString& input, const QString& out
         return std::nullopt;
     };
     const QString converter = program();
-    if (converter.isEmpty())
-        return fail(QStringLiteral("未安装文档转换程序（LibreOffice）。"));
     const QFileInfo source(input);
-    if (!source.isFile())
-        return fail(QStringLiteral("文件不存在：%1").arg(input));
-    if (watch && watch->ending() == Watch::Ending::Cancelled)
-        return fail(QStringLiteral("文档转换已取消：%1").arg(input));
+    if (const auto why = cannotStart(converter, source, watch))
+        return fail(*why);
     QDir().mkpath(outputFolder);
     const QString made = QDir(outputFolder).filePath(source.completeBaseName() + QStringLiteral("-contents.txt"));
     QElapsedTimer clock;
