@@ -1,15 +1,16 @@
 // The A4 report made through the main window as a user makes it: the menu item chosen, the report typed, its
 // contents numbered by the kept converter, the document on disk under its name; for the example project (range(0)
-// 0) and for a site of range(0) boreholes with a real site's layer narrative (testsupport/realisticsite.h). Beside it, its
-// floor: that same finished document converted to PDF by a LibreOffice process started for it (its profile already
-// made), a lone conversion of the whole report, which is what each report paid before the converter was kept and
-// before only what the contents' numbers depend on was laid out. Each round makes one report and then converts it
-// afresh; the run's first report (which starts the kept converter and makes its profile) is not timed in the
-// rounds but given on its own ("first ms", menu key to numbered report), and the floor's profile is made untimed on
-// the template. The kept converter's process is the same for every report of the run ("converters" counts the
-// processes seen). Run on an X server (tests/onxserver.sh) for the windows to reach a screen, else offscreen. Beside
-// it, the program's own memory around one report of the example or of a large site
-// (BM_ReportMemoryThroughTheWindow; one size per run, --benchmark_filter, for the peak of that one).
+// 0) and for a site of range(0) boreholes with a real site's layer narrative (testsupport/realisticsite.h). Beside
+// it, its floor: that same finished document converted to PDF by a LibreOffice process started for it (its profile
+// already made), a lone conversion of the whole report, which is what each report paid before the converter was
+// kept and before only what the contents' numbers depend on was laid out. Each round makes one report and then
+// converts it afresh; the run's first report (which starts the kept converter and makes its profile) is not timed in
+// the rounds but given on its own ("first ms", menu key to numbered report), and the floor's profile is made untimed
+// on the template. "converters" counts the kept converter's processes seen: one, unless a large report left it
+// holding so much memory that a fresh one took its place. Run on an X server (tests/onxserver.sh) for the windows to
+// reach a screen, else offscreen. BM_ReportThroughTheWindow times the program alone, without the floor. Beside it,
+// the program's own memory around one report of the example or of a large site (BM_ReportMemoryThroughTheWindow;
+// one size per run, --benchmark_filter, for the peak of that one).
 #include "platform/heapreuse.h"
 #include "platform/officeconverter.h"
 #include "platform/textfile.h"
@@ -80,6 +81,30 @@ struct ShownProgram {
     StartedProgram program;
 };
 
+// Opens in `program` the example (range(0) 0) or the site of range(0) boreholes, in `folder`. False, the benchmark
+// skipped, when it cannot.
+bool openProject(benchmark::State& state, StartedProgram& program, const QString& folder)
+{
+    const int boreholes = int(state.range(0));
+    if (boreholes == 0) {
+        if (!program.openExample(folder)) {
+            state.SkipWithError("the example project could not be copied");
+            return false;
+        }
+        return true;
+    }
+    const QString project = QDir(folder).filePath(QStringLiteral("site.txt"));
+    if (!textfile::write(project, realisticSite(boreholes).text)) {
+        state.SkipWithError("cannot write the site's project");
+        return false;
+    }
+    program.dialogs.answerFile(project);
+    program.item("mnufileopen")->trigger();
+    program.settle();
+    program.dialogs.clear();
+    return true;
+}
+
 void BM_SecondReportThroughTheWindow(benchmark::State& state)
 {
     const QString soffice = officeconverter::program();
@@ -91,23 +116,8 @@ void BM_SecondReportThroughTheWindow(benchmark::State& state)
     StartedProgram& program = shown.program;
 
     QTemporaryDir projects;
-    const int boreholes = int(state.range(0));
-    if (boreholes == 0) {
-        if (!program.openExample(projects.path())) {
-            state.SkipWithError("the example project could not be copied");
-            return;
-        }
-    } else {
-        const QString project = projects.filePath(QStringLiteral("site.txt"));
-        if (!textfile::write(project, realisticSite(boreholes).text)) {
-            state.SkipWithError("cannot write the site's project");
-            return;
-        }
-        program.dialogs.answerFile(project);
-        program.item("mnufileopen")->trigger();
-        program.settle();
-        program.dialogs.clear();
-    }
+    if (!openProject(state, program, projects.path()))
+        return;
 
     // Untimed in the rounds: the run's first report, and the floor's profile made.
     QElapsedTimer first;
@@ -153,6 +163,37 @@ void BM_SecondReportThroughTheWindow(benchmark::State& state)
 BENCHMARK(BM_SecondReportThroughTheWindow)->Arg(0)->Arg(200)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 // A lone conversion of the 1,000-borehole report takes minutes: one round.
 BENCHMARK(BM_SecondReportThroughTheWindow)->Arg(1000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The program alone, without the floor a large site's lone conversion makes a quarter of an hour of: menu key to
+// numbered report, for the run's first report ("first ms", which starts the kept converter) and each later one.
+void BM_ReportThroughTheWindow(benchmark::State& state)
+{
+    if (officeconverter::program().isEmpty()) {
+        state.SkipWithError("no LibreOffice (tools/setup.sh installs it)");
+        return;
+    }
+    ShownProgram shown;
+    StartedProgram& program = shown.program;
+    QTemporaryDir projects;
+    if (!openProject(state, program, projects.path()))
+        return;
+    QElapsedTimer first;
+    first.start();
+    if (reportThroughMenu(program, projects.path()).isEmpty()) {
+        state.SkipWithError("no report was written");
+        return;
+    }
+    const double firstMs = double(first.elapsed());
+    for (auto _ : state) {
+        if (reportThroughMenu(program, projects.path()).isEmpty()) {
+            state.SkipWithError("no report was written");
+            break;
+        }
+    }
+    state.counters["first ms"] = firstMs;
+    state.counters["messages"] = double(program.dialogs.messages().size());
+}
+BENCHMARK(BM_ReportThroughTheWindow)->Arg(1000)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A field of /proc/self/status ("VmRSS", "VmHWM"), in MiB.
 double statusMiB(const char* field)
