@@ -81,53 +81,63 @@ struct ShownProgram {
     StartedProgram program;
 };
 
-// Opens in `program` the example (range(0) 0) or the site of range(0) boreholes, in `folder`. False, the benchmark
-// skipped, when it cannot.
-bool openProject(benchmark::State& state, StartedProgram& program, const QString& folder)
-{
-    const int boreholes = int(state.range(0));
-    if (boreholes == 0) {
-        if (!program.openExample(folder)) {
-            state.SkipWithError("the example project could not be copied");
-            return false;
+// The run's start, alike for each way of timing the report: the program shown, the example (range(0) 0) or the
+// site of range(0) boreholes open, and its first report made from the menu, which starts the kept converter and
+// makes its profile ("first ms", menu key to numbered report). `started` false, the benchmark skipped, when any of
+// it fails.
+struct FirstReport {
+    explicit FirstReport(benchmark::State& state)
+    {
+        if (officeconverter::program().isEmpty()) {
+            state.SkipWithError("no LibreOffice (tools/setup.sh installs it)");
+            return;
         }
-        return true;
+        const int boreholes = int(state.range(0));
+        if (boreholes == 0) {
+            if (!program().openExample(projects.path())) {
+                state.SkipWithError("the example project could not be copied");
+                return;
+            }
+        } else {
+            const QString project = projects.filePath(QStringLiteral("site.txt"));
+            if (!textfile::write(project, realisticSite(boreholes).text)) {
+                state.SkipWithError("cannot write the site's project");
+                return;
+            }
+            program().dialogs.answerFile(project);
+            program().item("mnufileopen")->trigger();
+            program().settle();
+            program().dialogs.clear();
+        }
+        QElapsedTimer clock;
+        clock.start();
+        document = reportThroughMenu(program(), projects.path());
+        firstMs = double(clock.elapsed());
+        started = !document.isEmpty();
+        if (!started)
+            state.SkipWithError("no report was written");
     }
-    const QString project = QDir(folder).filePath(QStringLiteral("site.txt"));
-    if (!textfile::write(project, realisticSite(boreholes).text)) {
-        state.SkipWithError("cannot write the site's project");
-        return false;
-    }
-    program.dialogs.answerFile(project);
-    program.item("mnufileopen")->trigger();
-    program.settle();
-    program.dialogs.clear();
-    return true;
-}
+    StartedProgram& program() { return shown.program; }
+
+    ShownProgram shown;
+    QTemporaryDir projects;
+    QString document; // the first report
+    double firstMs = 0;
+    bool started = false;
+};
 
 void BM_SecondReportThroughTheWindow(benchmark::State& state)
 {
+    FirstReport run(state);
+    if (!run.started)
+        return;
     const QString soffice = officeconverter::program();
-    if (soffice.isEmpty()) {
-        state.SkipWithError("no LibreOffice (tools/setup.sh installs it)");
-        return;
-    }
-    ShownProgram shown;
-    StartedProgram& program = shown.program;
+    StartedProgram& program = run.program();
+    QTemporaryDir& projects = run.projects;
+    QString document = run.document;
+    const double firstMs = run.firstMs;
 
-    QTemporaryDir projects;
-    if (!openProject(state, program, projects.path()))
-        return;
-
-    // Untimed in the rounds: the run's first report, and the floor's profile made.
-    QElapsedTimer first;
-    first.start();
-    QString document = reportThroughMenu(program, projects.path());
-    const double firstMs = double(first.elapsed());
-    if (document.isEmpty()) {
-        state.SkipWithError("no report was written");
-        return;
-    }
+    // Untimed in the rounds: the floor's profile made.
     QTemporaryDir floorWork;
     const QString floorProfile = floorWork.filePath(QStringLiteral("profile"));
     freshConversion(soffice, floorProfile,
@@ -168,22 +178,12 @@ BENCHMARK(BM_SecondReportThroughTheWindow)->Arg(1000)->Iterations(1)->Unit(bench
 // numbered report, for the run's first report ("first ms", which starts the kept converter) and each later one.
 void BM_ReportThroughTheWindow(benchmark::State& state)
 {
-    if (officeconverter::program().isEmpty()) {
-        state.SkipWithError("no LibreOffice (tools/setup.sh installs it)");
+    FirstReport run(state);
+    if (!run.started)
         return;
-    }
-    ShownProgram shown;
-    StartedProgram& program = shown.program;
-    QTemporaryDir projects;
-    if (!openProject(state, program, projects.path()))
-        return;
-    QElapsedTimer first;
-    first.start();
-    if (reportThroughMenu(program, projects.path()).isEmpty()) {
-        state.SkipWithError("no report was written");
-        return;
-    }
-    const double firstMs = double(first.elapsed());
+    StartedProgram& program = run.program();
+    const QTemporaryDir& projects = run.projects;
+    const double firstMs = run.firstMs;
     for (auto _ : state) {
         if (reportThroughMenu(program, projects.path()).isEmpty()) {
             state.SkipWithError("no report was written");

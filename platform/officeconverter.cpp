@@ -873,16 +873,29 @@ QString program()
 
 namespace {
 
-// Why a job on `source` cannot start with `converter`: none installed, no such file, or already cancelled.
-std::optional<QString> cannotStart(const QString& converter, const QFileInfo& source, const Watch* watch)
+// Says `why` in `error` (when asked) and gives nothing: how a job fails.
+std::nullopt_t failed(QString* error, const QString& why)
 {
-    if (converter.isEmpty())
-        return QStringLiteral("未安装文档转换程序（LibreOffice）。");
-    if (!source.isFile())
-        return QStringLiteral("文件不存在：%1").arg(source.filePath());
-    if (watch && watch->ending() == Watch::Ending::Cancelled)
-        return QStringLiteral("文档转换已取消：%1").arg(source.filePath());
+    if (error)
+        *error = why;
     return std::nullopt;
+}
+
+// What a job on `input` starts from: the converter installed and the file, its output folder made. Nothing, with
+// `error`, when no converter is installed, there is no such file or the job is cancelled before it starts.
+std::optional<std::pair<QString, QFileInfo>> jobStart(const QString& input, const QString& outputFolder,
+                                                      const Watch* watch, QString* error)
+{
+    const QString converter = program();
+    const QFileInfo source(input);
+    if (converter.isEmpty())
+        return failed(error, QStringLiteral("未安装文档转换程序（LibreOffice）。"));
+    if (!source.isFile())
+        return failed(error, QStringLiteral("文件不存在：%1").arg(input));
+    if (watch && watch->ending() == Watch::Ending::Cancelled)
+        return failed(error, QStringLiteral("文档转换已取消：%1").arg(input));
+    QDir().mkpath(outputFolder);
+    return std::pair{converter, source};
 }
 
 } // namespace
@@ -890,16 +903,11 @@ std::optional<QString> cannotStart(const QString& converter, const QFileInfo& so
 std::optional<QString> convert(const QString& input, const QString& filter, const QString& outputFolder,
                                QString* error, int timeoutMs, Watch* watch)
 {
-    const auto fail = [&](const QString& why) -> std::optional<QString> {
-        if (error)
-            *error = why;
+    const auto fail = [error](const QString& why) -> std::optional<QString> { return failed(error, why); };
+    const auto start = jobStart(input, outputFolder, watch, error);
+    if (!start)
         return std::nullopt;
-    };
-    const QString converter = program();
-    const QFileInfo source(input);
-    if (const auto why = cannotStart(converter, source, watch))
-        return fail(*why);
-    QDir().mkpath(outputFolder);
+    const auto& [converter, source] = *start;
     const QString extension = filter.section(u':', 0, 0);
     const QString made = QDir(outputFolder).filePath(source.completeBaseName() + u'.' + extension);
     QElapsedTimer clock;
@@ -972,16 +980,11 @@ std::optional<QString> numberedContents(const QString& input, const QString& out
                                         QString* error, int timeoutMs, Watch* watch)
 {
     *notTaken = false;
-    const auto fail = [&](const QString& why) -> std::optional<QString> {
-        if (error)
-            *error = why;
+    const auto fail = [error](const QString& why) -> std::optional<QString> { return failed(error, why); };
+    const auto start = jobStart(input, outputFolder, watch, error);
+    if (!start)
         return std::nullopt;
-    };
-    const QString converter = program();
-    const QFileInfo source(input);
-    if (const auto why = cannotStart(converter, source, watch))
-        return fail(*why);
-    QDir().mkpath(outputFolder);
+    const auto& [converter, source] = *start;
     const QString made = QDir(outputFolder).filePath(source.completeBaseName() + QStringLiteral("-contents.txt"));
     QElapsedTimer clock;
     clock.start();

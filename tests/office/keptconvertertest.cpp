@@ -7,6 +7,7 @@
 #include "testsupport/processtable.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -90,15 +91,17 @@ QStringList temporaryFoldersOf(qint64 pid)
     return QDir(QDir::tempPath()).entryList({QStringLiteral("mirt-*-%1-*").arg(pid)}, QDir::Dirs | QDir::Hidden);
 }
 
-// The pipes in /tmp of the suites of process `pid`'s kept converters that exist now: the one each accepts on is
-// named by the program's process id.
-QStringList acceptPipesOf(qint64 pid)
+// The pipes in /tmp of the suites of process `pid`'s kept converters that exist now, made since `sinceMs` (since
+// the epoch): the one each accepts on is named by the program's process id and the time it was made, and a process
+// of an earlier run may have had the same id.
+QStringList acceptPipesOf(qint64 pid, qint64 sinceMs)
 {
     QStringList pipes;
     for (const QString& name : QDir(QStringLiteral("/tmp"))
                                    .entryList({QStringLiteral("OSL_PIPE_%1_mirt-office-%2-*").arg(::getuid()).arg(pid)},
                                               QDir::System | QDir::Hidden))
-        pipes << QStringLiteral("/tmp/") + name;
+        if (name.section(u'-', -1).toLongLong() >= sinceMs)
+            pipes << QStringLiteral("/tmp/") + name;
     return pipes;
 }
 
@@ -258,6 +261,7 @@ TEST(KeptConverter, NoneOfItsProcessesOutlivesAProgramKilledAtAnyStage)
         GTEST_SKIP() << "no LibreOffice (tools/setup.sh installs it)";
     for (const char* stage : {"starting", "idle", "converting", "failed"}) {
         SCOPED_TRACE(stage);
+        const qint64 since = QDateTime::currentMSecsSinceEpoch();
         HoldingProgram child(QString::fromLatin1(stage), false);
         QString said;
         ASSERT_TRUE(child.holding(&said)) << said.toStdString();
@@ -287,6 +291,9 @@ TEST(KeptConverter, NoneOfItsProcessesOutlivesAProgramKilledAtAnyStage)
         }
 
         const qint64 killed = child.pid();
+        // Looked at before the kill: once the program is gone, any other start of it (another test program's, say)
+        // may remove what it left.
+        ASSERT_FALSE(temporaryFoldersOf(killed).isEmpty()) << "the program made no temporary folder";
         ::kill(pid_t(killed), SIGKILL);
         child.process().waitForFinished();
         const int ending = patience::scaled(5000);
@@ -297,7 +304,6 @@ TEST(KeptConverter, NoneOfItsProcessesOutlivesAProgramKilledAtAnyStage)
                                 ending)
                    .toStdString();
 
-        EXPECT_FALSE(temporaryFoldersOf(killed).isEmpty()) << "the killed program left nothing to remove";
         // A suite killed while it converts may still be closing its files when the group is gone: the next start
         // comes later than that, so the removal is asked again for a moment before what stays is named.
         QStringList left;
@@ -315,7 +321,7 @@ TEST(KeptConverter, NoneOfItsProcessesOutlivesAProgramKilledAtAnyStage)
                  file.hasNext();)
                 left << file.next();
         EXPECT_TRUE(removed) << left.join(u' ').toStdString();
-        pipes << acceptPipesOf(killed);
+        pipes << acceptPipesOf(killed, since);
         pipes.removeDuplicates();
         EXPECT_EQ(existing(pipes), QStringList{});
     }
@@ -391,6 +397,7 @@ TEST(KeptConverter, AProgramEndedBySignalStopsItAndRemovesItsFolders)
         GTEST_SKIP() << "no LibreOffice (tools/setup.sh installs it)";
     for (const int ending : {SIGTERM, SIGHUP, SIGINT}) {
         SCOPED_TRACE(ending);
+        const qint64 since = QDateTime::currentMSecsSinceEpoch();
         HoldingProgram child(QStringLiteral("idle"), true);
         QString said;
         ASSERT_TRUE(child.holding(&said)) << said.toStdString();
@@ -410,7 +417,7 @@ TEST(KeptConverter, AProgramEndedBySignalStopsItAndRemovesItsFolders)
         EXPECT_TRUE(processesNaming(profile).isEmpty());
         EXPECT_EQ(temporaryFoldersOf(pid), QStringList{});
         EXPECT_EQ(existing(pipes), QStringList{});
-        EXPECT_EQ(acceptPipesOf(pid), QStringList{});
+        EXPECT_EQ(acceptPipesOf(pid, since), QStringList{});
     }
 }
 
@@ -420,6 +427,7 @@ TEST(KeptConverter, AConverterStoppedOrReplacedTakesItsPipesAlong)
 {
     if (!haveConverter())
         GTEST_SKIP() << "no LibreOffice (tools/setup.sh installs it)";
+    const qint64 since = QDateTime::currentMSecsSinceEpoch();
     TestPipe live(QStringLiteral("SingleOfficeIPC_testlive"));
     TestPipe left(QStringLiteral("SingleOfficeIPC_testleft"));
     ASSERT_TRUE(live.listening() && left.listening());
@@ -456,7 +464,7 @@ TEST(KeptConverter, AConverterStoppedOrReplacedTakesItsPipesAlong)
 
     officeconverter::stopConverters();
     EXPECT_EQ(existing(secondPipes), QStringList{});
-    EXPECT_EQ(acceptPipesOf(::getpid()), QStringList{});
+    EXPECT_EQ(acceptPipesOf(::getpid(), since), QStringList{});
     EXPECT_TRUE(live.there());
     EXPECT_TRUE(left.there());
 }
