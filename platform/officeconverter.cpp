@@ -104,27 +104,38 @@ QString cacheFolder()
 //
 // The suite makes its pipes (the one it accepts on, and the one by which a second start on its profile would find
 // it) as sockets in the system's temporary folder, whatever TMPDIR says, and only removes them when it quits on its
-// own, never when killed. So the helper lists them in the profile, once it has connected, and every way out of the
-// script removes the pipes the group holds and those listed before it kills the group; a later run removes those
-// of a group killed outright through the list.
+// own, never when killed. So the helper lists them in the profile (the one it accepts on before the suite starts,
+// the other once it listens), and every way out of the script stops the suite, kills it and then removes the pipes
+// it held and those listed; a later run removes those of a group killed outright through the list.
 const char* const kServerScript = R"PY(
 import os, select, signal, stat, subprocess, sys, time
 
 listing = sys.argv[5]
 
-def pipes_held():
+# The other of the helper and its watchdog: both may be quitting at once, and neither stops the other.
+partner = 0
+
+def members(skip=()):
     group = os.getpgrp()
-    sockets = set()
+    found = []
     for entry in os.listdir("/proc"):
         try:
-            if not entry.isdigit() or os.getpgid(int(entry)) != group:
-                continue
-            files = os.listdir("/proc/%s/fd" % entry)
+            if entry.isdigit() and int(entry) not in skip and os.getpgid(int(entry)) == group:
+                found.append(int(entry))
+        except OSError:
+            pass
+    return found
+
+def pipes_held():
+    sockets = set()
+    for pid in members():
+        try:
+            files = os.listdir("/proc/%d/fd" % pid)
         except OSError:
             continue
         for fd in files:
             try:
-                link = os.readlink("/proc/%s/fd/%s" % (entry, fd))
+                link = os.readlink("/proc/%d/fd/%s" % (pid, fd))
             except OSError:
                 continue
             if link.startswith("socket:["):
@@ -155,20 +166,6 @@ def list_pipes(known=()):
     except OSError:
         pass
 
-# The other of the helper and its watchdog: both may be quitting at once, and neither stops the other.
-partner = 0
-
-def others():
-    group, me = os.getpgrp(), os.getpid()
-    found = []
-    for entry in os.listdir("/proc"):
-        try:
-            if entry.isdigit() and int(entry) not in (me, partner) and os.getpgid(int(entry)) == group:
-                found.append(int(entry))
-        except OSError:
-            pass
-    return found
-
 def wait_until(pids, states):
     def state(pid):
         try:
@@ -184,23 +181,23 @@ def wait_until(pids, states):
 # before they are removed.
 def quit_all(*_):
     try:
-        members = others()
+        suite = members((os.getpid(), partner))
         try:
-            for pid in members:
+            for pid in suite:
                 try:
                     os.kill(pid, signal.SIGSTOP)
                 except OSError:
                     pass
-            wait_until(members, "TtZX")
+            wait_until(suite, "TtZX")
             pipes = pipes_listed()
             pipes |= pipes_held()
         finally:
-            for pid in members:
+            for pid in suite:
                 try:
                     os.kill(pid, signal.SIGKILL)
                 except OSError:
                     pass
-            wait_until(members, "ZX")
+            wait_until(suite, "ZX")
         for path in pipes:
             try:
                 if stat.S_ISSOCK(os.lstat(path).st_mode):
