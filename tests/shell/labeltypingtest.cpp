@@ -12,6 +12,7 @@
 #include "testsupport/shownmainwindow.h"
 #include "testsupport/testsupport.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QComboBox>
 #include <QFile>
 #include <QInputMethodEvent>
@@ -49,6 +50,9 @@ protected:
     testdoc::TextLines lines() { return testdoc::TextLines(editor().text()); }
     void clickAt(int position)
     {
+        // The page laid out to its end first: a page laid out only part of the way finds the point clicked below
+        // the laid-out part at the end of the text, on the empty line after the last value, which takes nothing.
+        editor().document()->documentLayout()->documentSize();
         QTextCursor at(editor().document());
         at.setPosition(editor().toQtPosition(position));
         inside(*main).editorView->ensureCursorVisible();
