@@ -8,6 +8,7 @@
 #include "project/opening.h"
 #include "project/projectdocument.h"
 #include "shell/mainwindow.h"
+#include "testsupport/editorclick.h"
 #include "testsupport/editortemplatefiller.h"
 #include "testsupport/keyboard.h"
 #include "testsupport/scripteddialogs.h"
@@ -45,16 +46,7 @@ protected:
         inside(*main).Combo1->setCurrentIndex(inside(*main).Combo1->findText(part));
         ASSERT_EQ(inside(*main).state.savertfname, part);
     }
-    void clickAt(int position)
-    {
-        QTextCursor at(editor().document());
-        at.setPosition(editor().toQtPosition(position));
-        inside(*main).editorView->setTextCursor(at);
-        inside(*main).editorView->ensureCursorVisible();
-        const QRect r = inside(*main).editorView->cursorRect(at);
-        QTest::mouseClick(inside(*main).editorView->viewport(), Qt::LeftButton, Qt::NoModifier,
-                          QPoint(r.left() + 1, r.center().y()));
-    }
+    void clickAt(int position) { clickAtPosition(*inside(*main).editorView, editor(), position, 1); }
     void type(const QString& text) { typeInto(inside(*main).editorView, text); }
     void enter()
     {

@@ -9,6 +9,7 @@
 #include "project/opening.h"
 #include "project/projectdocument.h"
 #include "record/boreholeblock.h"
+#include "testsupport/editorclick.h"
 #include "testsupport/editortemplatefiller.h"
 #include "testsupport/keyboard.h"
 #include "testsupport/scripteddialogs.h"
@@ -165,15 +166,7 @@ protected:
         clickAt(all.start(last) + all.length(last));
     }
 
-    void clickAt(int position)
-    {
-        QTextCursor at(editor().document());
-        at.setPosition(editor().toQtPosition(position));
-        inside(*main).editorView->setTextCursor(at);
-        inside(*main).editorView->ensureCursorVisible();
-        const QRect r = inside(*main).editorView->cursorRect(at);
-        QTest::mouseClick(view()->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(r.right() + 2, r.center().y()));
-    }
+    void clickAt(int position) { clickAtPosition(*view(), editor(), position, 2); }
 
     void clickBelowLastValue()
     {
