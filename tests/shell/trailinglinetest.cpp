@@ -16,6 +16,7 @@
 #include "testsupport/shownmainwindow.h"
 #include "testsupport/testsupport.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QComboBox>
 #include <QFile>
 #include <QTest>
@@ -153,7 +154,9 @@ protected:
                 blows << typed;
             want.borehole = block->text();
         }
-        // Anything else after the last value of a borehole or a section is not taken.
+        // Anything typed after the last value of a borehole or a section is not taken. A section's last value is
+        // its last spacing, which numbers and text typed at its end (and Enter there) stay in; the save works the
+        // spacing out again from the collars, whatever it holds, as for every spacing.
         return want;
     }
 
@@ -170,6 +173,7 @@ protected:
 
     void clickBelowLastValue()
     {
+        editor().document()->documentLayout()->documentSize(); // laid out to its end, as the user sees it
         QTextCursor end(editor().document());
         end.movePosition(QTextCursor::End);
         inside(*main).editorView->setTextCursor(end);
@@ -204,13 +208,10 @@ protected:
     {
         switch (input) {
         case Input::TwoPhrases:
-            if (isOverview(kind)) {
-                toEndOfLastValue();
-            } else if (kind == Kind::BoreholeWithoutSeries || kind == Kind::BoreholeWithSeries) {
+            if (kind == Kind::BoreholeWithoutSeries || kind == Kind::BoreholeWithSeries)
                 toBlowReading(kind);
-            } else {
+            else
                 toEndOfLastValue();
-            }
             for (const char* number : {"2", "1"}) {
                 typeInto(view(), QString::fromLatin1(number));
                 enter();
@@ -247,8 +248,8 @@ protected:
 
 TEST_F(TrailingLine, WhatIsTypedAfterThePartsLastValueIsSavedAsShownOrNotTaken)
 {
-    for (const Kind kind :
-         {Kind::NewOverview, Kind::NewDptOverview, Kind::Overview, Kind::BoreholeWithoutSeries, Kind::BoreholeWithSeries, Kind::Section}) {
+    for (const Kind kind : {Kind::NewOverview, Kind::NewDptOverview, Kind::Overview, Kind::BoreholeWithoutSeries,
+                            Kind::BoreholeWithSeries, Kind::Section}) {
         for (const Input input :
              {Input::TwoPhrases, Input::CtrlEndThenText, Input::ClickBelowThenText, Input::EnterAtLastValue}) {
             SCOPED_TRACE(std::string(kindName(kind)) + ", " + inputName(input));
@@ -291,6 +292,10 @@ TEST_F(TrailingLine, WhatIsTypedAfterThePartsLastValueIsSavedAsShownOrNotTaken)
             EXPECT_EQ(saved.sections, want.sections);
             if (isOverview(kind)) {
                 EXPECT_EQ(saved.overview.last(), lastValueShown);
+            }
+            if (kind == Kind::Section && (input == Input::TwoPhrases || input == Input::EnterAtLastValue)) {
+                EXPECT_TRUE(lastValueShown.endsWith(input == Input::TwoPhrases ? QStringLiteral("21") : typed))
+                    << lastValueShown.toStdString();
             }
             if (kind == Kind::NewDptOverview) {
                 EXPECT_EQ(file->projectkind(), ProjectDocument::dptProjectKind());
