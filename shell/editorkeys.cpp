@@ -3,7 +3,8 @@
 // field selector's field decides: the layer depths run the new-borehole entry, the sample, test, reading and section
 // fields their own entry procedures (MainWindow::entryprocedures, each once it is there), and every other field
 // moves on to the next line that is not label text. Afterwards the caret goes on past label lines to the next
-// value, whose rest of line is selected, and it never ends above the place where Enter was pressed.
+// value, whose rest of line is selected, and it never ends above the place where Enter was pressed, nor on the
+// empty line after the part's last value.
 
 #include "shell/mainwindow.h"
 

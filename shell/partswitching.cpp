@@ -124,9 +124,9 @@ void MainWindow::mirrorEditingCore()
 void MainWindow::keepTrailingLineOfOpenPart()
 {
     // Every part's text ends with a line break, and the line after it is no value of any field. The overview's last
-    // value (基础型式) takes what is typed after it. The other parts end with a line that keeps nothing typed: a
-    // penetration series' next depth, worked out from its start and penetration, and a section's last spacing,
-    // worked out again from the collars when the project is saved; there nothing typed after it is taken.
+    // value (基础型式) takes what is typed after it. The other parts end with a value that is worked out rather than
+    // typed: a penetration series' next depth, from its start and penetration, and a section's last spacing, which
+    // the save works out again from the collars; nothing typed after it is taken.
     RichTextBox1.setTrailingLine(editingCore.openPartKind() == project::PartKind::Overview
                                      ? RichTextBox::TrailingLine::JoinsLastLine
                                      : RichTextBox::TrailingLine::Closed);
