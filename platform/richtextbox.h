@@ -228,6 +228,18 @@ public:
     // that finds every value under its label would show such text and never keep it. Off by default.
     bool keepsTextBelowFirstLabel() const { return m_belowFirstLabel; }
     void setKeepsTextBelowFirstLabel(bool on) { m_belowFirstLabel = on; }
+    // The empty line after the text's last line break, where a text whose every line ends with a line break ends.
+    // A reader that takes one value per line finds nothing there. Free (the default): the user may type there as
+    // anywhere. JoinsLastLine: the line above is the last value and takes what the user puts there; the caret the
+    // user places there (keys, mouse) stands at the end of that line, and typing, pasting and drops there go to the
+    // end of that line (refused when it ends in a label). Closed: the user's typing, pasting and drops there are
+    // refused; the caret may stand there. Under either, typing over a selection that reaches onto it keeps the last
+    // line break.
+    enum class TrailingLine { Free, JoinsLastLine, Closed };
+    TrailingLine trailingLine() const { return m_trailingLine; }
+    void setTrailingLine(TrailingLine rule) { m_trailingLine = rule; }
+    // Whether `position` stands on that empty line after the last line break (false when the last line holds text).
+    bool isOnTrailingLine(int position) const;
 
     // --- Edits made by the user (the view calls these; tests may too) ---------------------------------------
     // Each returns false, changes nothing and raises editRefused() when the box is locked or disabled or the edit
@@ -315,6 +327,15 @@ private:
     bool userMayEdit() const;
     // Whether text put in at Qt position `qtPosition` would stand above the first label's line.
     bool isAboveFirstLabel(int qtPosition) const;
+    // The Qt position of the empty line after the last line break; nothing when the last line holds text or the
+    // text is one line.
+    std::optional<int> trailingLineStart() const;
+    // Where the user's edit of `cursor` takes place under the trailing-line rule: the cursor itself, its selection
+    // stopped before the last line break, or moved to the end of the last line; nothing when the rule refuses it.
+    std::optional<QTextCursor> userEditCursor(const QTextCursor& cursor) const;
+    // After the user moved the view's caret (a key, the mouse): under JoinsLastLine a caret on the empty last line
+    // goes to the end of the line above.
+    void userPlacedCaret();
     void placeCaret(int qtPosition);
 
     QTextDocument* m_document = nullptr;
@@ -376,4 +397,5 @@ private:
     bool m_locked = false;
     bool m_protectLabels = true;
     bool m_belowFirstLabel = false;
+    TrailingLine m_trailingLine = TrailingLine::Free;
 };

@@ -37,14 +37,66 @@ bool RichTextBox::isAboveFirstLabel(int qtPosition) const
     return false;
 }
 
+std::optional<int> RichTextBox::trailingLineStart() const
+{
+    const QTextBlock last = m_document->lastBlock();
+    if (!last.isValid() || last.length() > 1 || last.position() == 0)
+        return std::nullopt;
+    return last.position();
+}
+
+bool RichTextBox::isOnTrailingLine(int position) const
+{
+    const std::optional<int> trailing = trailingLineStart();
+    return trailing && toQtPosition(position) >= *trailing;
+}
+
+std::optional<QTextCursor> RichTextBox::userEditCursor(const QTextCursor& cursor) const
+{
+    const std::optional<int> trailing = trailingLineStart();
+    if (m_trailingLine == TrailingLine::Free || !trailing || cursor.selectionEnd() < *trailing)
+        return cursor;
+    const int lastLineEnd = *trailing - 1;
+    QTextCursor c(m_document);
+    if (cursor.selectionStart() < *trailing) {
+        c.setPosition(cursor.selectionStart());
+        c.setPosition(std::max(cursor.selectionStart(), lastLineEnd), QTextCursor::KeepAnchor);
+        return c;
+    }
+    if (m_trailingLine == TrailingLine::Closed)
+        return std::nullopt;
+    c.setPosition(lastLineEnd);
+    return c;
+}
+
+void RichTextBox::userPlacedCaret()
+{
+    if (!m_view || m_trailingLine != TrailingLine::JoinsLastLine)
+        return;
+    QTextCursor c = m_view->textCursor();
+    const std::optional<int> trailing = trailingLineStart();
+    if (c.hasSelection() || !trailing || c.position() < *trailing)
+        return;
+    c.setPosition(*trailing - 1);
+    m_view->setTextCursor(c);
+}
+
 bool RichTextBox::userInsert(const QString& text)
 {
     if (!userMayEdit())
         return refuse();
-    QTextCursor c = cursor();
+    const QTextCursor typedAt = cursor();
+    std::optional<QTextCursor> kept = userEditCursor(typedAt);
+    if (!kept)
+        return refuse();
+    QTextCursor c = *kept;
     if (isAboveFirstLabel(c.selectionStart()))
         return refuse();
-    const QTextCharFormat format = insertionFormat(c);
+    QTextCharFormat format = insertionFormat(c);
+    // The format chosen for the next character at the caret (the typing font) goes with the text moved up.
+    if (c.position() != typedAt.position())
+        if (const auto pending = pendingFormat(typedAt))
+            format.merge(*pending);
     if (m_protectLabels) {
         // Text that would come out red would become part of a label.
         if (c.hasSelection() ? rangeHasRed(c.selectionStart(), c.selectionEnd()) : isRed(format))
@@ -139,6 +191,12 @@ bool RichTextBox::acceptsMoveTo(int target) const
     const QTextCursor selection = cursor();
     QTextCursor drop(m_document);
     drop.setPosition(toQtPosition(target));
+    if (selection.hasSelection()) {
+        const std::optional<QTextCursor> kept = userEditCursor(drop);
+        if (!kept)
+            return false;
+        drop = *kept;
+    }
     if (selection.hasSelection() && isAboveFirstLabel(drop.position()))
         return false;
     if (!selection.hasSelection() || !m_protectLabels)
@@ -157,7 +215,9 @@ bool RichTextBox::userMoveSelection(int target)
         return true;
     const int from = selection.selectionStart();
     const int to = selection.selectionEnd();
-    const int at = toQtPosition(target);
+    QTextCursor dropAt(m_document);
+    dropAt.setPosition(toQtPosition(target));
+    const int at = userEditCursor(dropAt).value_or(dropAt).position();
     if (at >= from && at <= to)
         return true;
     if (!acceptsMoveTo(target))

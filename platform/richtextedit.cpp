@@ -327,6 +327,7 @@ void RichTextEdit::performKey(const QKeyEvent& key)
     if (vbkey::isNavigation(keyCode(key))) {
         QKeyEvent copy(QEvent::KeyPress, key.key(), key.modifiers());
         QTextEdit::keyPressEvent(&copy);
+        m_box->userPlacedCaret();
     }
 }
 
@@ -414,6 +415,8 @@ void RichTextEdit::mousePressEvent(QMouseEvent* e)
         }
     }
     QTextEdit::mousePressEvent(e);
+    if (m_box)
+        m_box->userPlacedCaret();
     emitMouse(true, *e);
 }
 
@@ -439,6 +442,8 @@ void RichTextEdit::mouseReleaseEvent(QMouseEvent* e)
     } else if (e->button() != Qt::MiddleButton) {
         QTextEdit::mouseReleaseEvent(e);
     }
+    if (m_box)
+        m_box->userPlacedCaret();
     emitMouse(false, *e);
 }
 

@@ -3,7 +3,8 @@
 // field selector's field decides: the layer depths run the new-borehole entry, the sample, test, reading and section
 // fields their own entry procedures (MainWindow::entryprocedures, each once it is there), and every other field
 // moves on to the next line that is not label text. Afterwards the caret goes on past label lines to the next
-// value, whose rest of line is selected, and it never ends above the place where Enter was pressed.
+// value, whose rest of line is selected, and it never ends above the place where Enter was pressed, nor on the
+// empty line after the part's last value.
 
 #include "shell/mainwindow.h"
 
@@ -56,8 +57,12 @@ void MainWindow::RichTextBox1_EnterKey(RichTextBox::KeyPressEvent& event)
     int m = box.selStart();
     const QString c = editingCore.currentField();
     // Never above the place Enter was pressed: back there, at the end of its line, in its field.
+    // Nor on the empty line after the part's last value, which keeps nothing: Enter at the end of the last value
+    // leaves the caret there, where the next number or text goes on in that value.
     auto backToWhereEnterWasPressed = [&] {
-        if (m > box.selStart() && m > 0) {
+        const bool pastLastValue = box.trailingLine() != RichTextBox::TrailingLine::Free
+                                   && box.isOnTrailingLine(box.selStart()) && !box.isOnTrailingLine(m);
+        if ((m > box.selStart() || pastLastValue) && m > 0) {
             const int p = endOfLine(box, m);
             box.setSelStart(p > 0 ? p - 1 : m);
             editingCore.showfield(c);
@@ -136,6 +141,7 @@ void MainWindow::RichTextBox1_EnterKey(RichTextBox::KeyPressEvent& event)
             const int p = endOfLine(box, box.selStart());
             if (p < 3) {
                 box.setSelStart(box.textLength());
+                backToWhereEnterWasPressed();
                 return;
             }
             box.setSelStart(p + 1);

@@ -193,6 +193,8 @@ private:
     // it enabled, the others disabled (their toolbar buttons too), and the core's caption as the window's title.
     void mirrorEditingCore();
     void showOpenPartInSelectors();
+    // What the editor takes on the empty line after the open part's last value.
+    void keepTrailingLineOfOpenPart();
     void enableCommandsForOpenPart();
     // The Enter key of borehole entry.
     void wireBoreholeEntry();

@@ -113,10 +113,23 @@ void MainWindow::mirrorEditingCore()
     connect(&editingCore, &project::EditingCore::openPartChanged, this, [this] {
         showOpenPartInSelectors();
         enableCommandsForOpenPart();
+        keepTrailingLineOfOpenPart();
     });
     connect(&editingCore, &project::EditingCore::captionChanged, this, &QWidget::setWindowTitle);
     setWindowTitle(editingCore.caption());
     enableCommandsForOpenPart();
+    keepTrailingLineOfOpenPart();
+}
+
+void MainWindow::keepTrailingLineOfOpenPart()
+{
+    // Every part's text ends with a line break, and the line after it is no value of any field. The overview's last
+    // value (基础型式) takes what is typed after it. The other parts end with a value that is worked out rather than
+    // typed: a penetration series' next depth, from its start and penetration, and a section's last spacing, which
+    // the save works out again from the collars; nothing typed after it is taken.
+    RichTextBox1.setTrailingLine(editingCore.openPartKind() == project::PartKind::Overview
+                                     ? RichTextBox::TrailingLine::JoinsLastLine
+                                     : RichTextBox::TrailingLine::Closed);
 }
 
 void MainWindow::enableCommandsForOpenPart()

@@ -713,6 +713,75 @@ TEST(RichTextBoxProtection, DropsMoveValueTextButNeverIntoOrOutOfALabel)
     }
 }
 
+// The empty line after the last line break, where a part's text ends: under JoinsLastLine what the user puts there
+// goes to the end of the line above, the last value; under Closed it is refused; under Free it stays there. Text
+// typed over a selection that reaches onto it leaves the last line break where it is.
+TEST(RichTextBoxProtection, TheEmptyLineAfterTheLastLineBreakJoinsTheLastValueOrTakesNothing)
+{
+    using Rule = RichTextBox::TrailingLine;
+    enum class Edit { Type, Drop };
+    struct Case {
+        const char* what;
+        Rule rule;
+        Edit edit;
+        int start;
+        int length;
+        int target; // of a drop
+        QString expected; // empty: refused
+    };
+    const QString original = QStringLiteral("\r\n工程名称：\r\n  X\r\n");
+    const std::vector<Case> cases = {
+        {"typed there, free", Rule::Free, Edit::Type, 14, 0, 0, QStringLiteral("\r\n工程名称：\r\n  X\r\nQ")},
+        {"typed there, joining", Rule::JoinsLastLine, Edit::Type, 14, 0, 0, QStringLiteral("\r\n工程名称：\r\n  XQ\r\n")},
+        {"typed there, closed", Rule::Closed, Edit::Type, 14, 0, 0, QString()},
+        {"typed in the last value, closed", Rule::Closed, Edit::Type, 12, 0, 0,
+         QStringLiteral("\r\n工程名称：\r\n  XQ\r\n")},
+        {"typed over the value and the last line break, joining", Rule::JoinsLastLine, Edit::Type, 11, 3, 0,
+         QStringLiteral("\r\n工程名称：\r\n  Q\r\n")},
+        {"typed over the value and the last line break, closed", Rule::Closed, Edit::Type, 11, 3, 0,
+         QStringLiteral("\r\n工程名称：\r\n  Q\r\n")},
+        {"dropped there, joining", Rule::JoinsLastLine, Edit::Drop, 11, 1, 14,
+         QStringLiteral("\r\n工程名称：\r\n  X\r\n")},
+        {"value text dropped there, joining", Rule::JoinsLastLine, Edit::Drop, 9, 2, 14,
+         QStringLiteral("\r\n工程名称：\r\nX  \r\n")},
+        {"dropped there, closed", Rule::Closed, Edit::Drop, 9, 2, 14, QString()},
+    };
+    for (const Case& c : cases) {
+        RichTextBox box;
+        overview(box);
+        box.setSelStart(box.textLength());
+        box.setSelText(QStringLiteral("\r\n"));
+        ASSERT_EQ(box.text(), original);
+        ASSERT_TRUE(box.isOnTrailingLine(14));
+        ASSERT_FALSE(box.isOnTrailingLine(13));
+        box.setTrailingLine(c.rule);
+        box.select(c.start, c.length);
+        QSignalSpy refused(&box, &RichTextBox::editRefused);
+        const bool done =
+            c.edit == Edit::Type ? box.userInsert(QStringLiteral("Q")) : box.userMoveSelection(c.target);
+        EXPECT_EQ(done, !c.expected.isEmpty()) << c.what;
+        EXPECT_EQ(refused.count(), c.expected.isEmpty() ? 1 : 0) << c.what;
+        EXPECT_EQ(box.text(), c.expected.isEmpty() ? original : c.expected) << c.what;
+    }
+
+    // A last line that ends in a label takes nothing typed after it.
+    RichTextBox labelLast;
+    build(labelLast, {{QStringLiteral("\r\n"), black}, {QStringLiteral("工程名称："), red}, {QStringLiteral("\r\n"), black}});
+    labelLast.setTrailingLine(Rule::JoinsLastLine);
+    labelLast.setSelStart(labelLast.textLength());
+    EXPECT_FALSE(labelLast.userInsert(QStringLiteral("Q")));
+    EXPECT_EQ(labelLast.text(), QStringLiteral("\r\n工程名称：\r\n"));
+
+    // A text whose last line holds text has no such line: typed at its end, the text goes there.
+    RichTextBox lastLineFull;
+    overview(lastLineFull);
+    lastLineFull.setTrailingLine(Rule::Closed);
+    EXPECT_FALSE(lastLineFull.isOnTrailingLine(12));
+    lastLineFull.setSelStart(12);
+    EXPECT_TRUE(lastLineFull.userInsert(QStringLiteral("Q")));
+    EXPECT_EQ(lastLineFull.text(), QStringLiteral("\r\n工程名称：\r\n  XQ"));
+}
+
 // --- RTF -----------------------------------------------------------------------------------------------------
 
 TEST(RichTextBoxRtf, SelectedRichTextKeepsItsColoursInAnotherBox)

@@ -6,7 +6,9 @@
 #include "platform/richtextedit.h"
 #include "platform/textfile.h"
 #include "project/opening.h"
+#include "project/projectdocument.h"
 #include "shell/mainwindow.h"
+#include "testsupport/editorclick.h"
 #include "testsupport/editortemplatefiller.h"
 #include "testsupport/keyboard.h"
 #include "testsupport/scripteddialogs.h"
@@ -44,16 +46,7 @@ protected:
         inside(*main).Combo1->setCurrentIndex(inside(*main).Combo1->findText(part));
         ASSERT_EQ(inside(*main).state.savertfname, part);
     }
-    void clickAt(int position)
-    {
-        QTextCursor at(editor().document());
-        at.setPosition(editor().toQtPosition(position));
-        inside(*main).editorView->setTextCursor(at);
-        inside(*main).editorView->ensureCursorVisible();
-        const QRect r = inside(*main).editorView->cursorRect(at);
-        QTest::mouseClick(inside(*main).editorView->viewport(), Qt::LeftButton, Qt::NoModifier,
-                          QPoint(r.left() + 1, r.center().y()));
-    }
+    void clickAt(int position) { clickAtPosition(*inside(*main).editorView, editor(), position, 1); }
     void type(const QString& text) { typeInto(inside(*main).editorView, text); }
     void enter()
     {
@@ -153,7 +146,7 @@ TEST_F(FirstHour, ThePhrasePanelShowsTheCaretsFieldAndNumbersWorkFromTheStart)
 
 // A phrase put in by its number takes the number's place whole and leaves the caret after itself, so the next number
 // typed goes in after it: in the last overview field (基础型式), where Enter has no next field to go on to, as in
-// the others.
+// the others. The phrases stay on the field's one value line, and the saved file holds them all.
 TEST_F(FirstHour, APhraseInsertedByNumberLandsWholeInTheLastOverviewFieldToo)
 {
     openExample(QStringLiteral("工程概况"));
@@ -167,24 +160,34 @@ TEST_F(FirstHour, APhraseInsertedByNumberLandsWholeInTheLastOverviewFieldToo)
     const QString second = QStringLiteral("建议采用钻孔灌注桩基础。");
     const struct {
         const char* number;
-        QStringList values; // the field's lines after the step
+        QString value; // the field's value after the step
     } steps[] = {
-        {"2", {second, ""}},
-        {"1", {second, first}}, // on the line Enter went on to
-        {"1", {second, first + first}},
-        {"2", {second, first + first + second}},
+        {"2", second},
+        {"1", second + first},
+        {"1", second + first + first},
+        {"2", second + first + first + second},
     };
     for (const auto& step : steps) {
         SCOPED_TRACE(step.number);
         type(QString::fromLatin1(step.number));
         enter();
         const testdoc::TextLines after = lines();
-        EXPECT_EQ(after.lines.mid(label + 1), step.values);
+        // The value on its line; after it only the empty line that ends the text.
+        EXPECT_EQ(after.lines.mid(label + 1), (QStringList{step.value, QString()}));
         // The caret after the phrase, where the next number goes.
-        const int last = label + int(step.values.size());
-        EXPECT_EQ(editor().selStart(), after.start(last) + after.length(last));
+        EXPECT_EQ(editor().selStart(), after.start(label + 1) + after.length(label + 1));
         EXPECT_EQ(editor().selLength(), 0);
     }
+
+    // Saved, the field holds what the editor shows, and 退出 has nothing left to ask.
+    main->runCommand(QStringLiteral("mnufilesave"));
+    EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join(u'|').toStdString();
+    const std::optional<ProjectDocument> saved =
+        ProjectDocument::read(root.file(QStringLiteral("example-project.txt")));
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->overviewValues().value(26), second + first + first + second);
+    main->runCommand(QStringLiteral("mnufileexit"));
+    EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join(u'|').toStdString();
 }
 
 // The operation guide's worked borehole, typed as the guide says it, commits; a depth put in front of the first one

@@ -6,6 +6,7 @@
 #include "platform/textfile.h"
 #include "project/opening.h"
 #include "shell/mainwindow.h"
+#include "testsupport/editorclick.h"
 #include "testsupport/editortemplatefiller.h"
 #include "testsupport/keyboard.h"
 #include "testsupport/scripteddialogs.h"
@@ -47,17 +48,7 @@ protected:
         return red;
     }
     testdoc::TextLines lines() { return testdoc::TextLines(editor().text()); }
-    void clickAt(int position)
-    {
-        QTextCursor at(editor().document());
-        at.setPosition(editor().toQtPosition(position));
-        inside(*main).editorView->ensureCursorVisible();
-        inside(*main).editorView->setTextCursor(at);
-        inside(*main).editorView->ensureCursorVisible();
-        const QRect r = inside(*main).editorView->cursorRect(at);
-        QTest::mouseClick(inside(*main).editorView->viewport(), Qt::LeftButton, Qt::NoModifier,
-                          QPoint(r.left() + 3, r.center().y()));
-    }
+    void clickAt(int position) { clickAtPosition(*inside(*main).editorView, editor(), position, 3); }
     // As an input method types Chinese: the spelling shown as it grows, then the characters committed.
     void typeThroughInputMethod(const QString& spelling, const QString& characters)
     {
