@@ -7,6 +7,7 @@
 #include "platform/launcher.h"
 #include "platform/office/worddocument.h"
 #include "platform/officeconverter.h"
+#include "platform/textfile.h"
 #include "report/reportcommand.h"
 #include "testsupport/mainwindowaccess.h"
 #include "testsupport/mountedfolder.h"
@@ -223,6 +224,43 @@ TEST(ReportCommands, ALongProjectNameGetsEveryReportAndTable)
         }
         EXPECT_EQ(program.documents().size(), 10);
     }
+}
+
+// 工程另存为 takes any name the file system takes, up to 255 bytes with ".txt". A project saved under the longest is
+// saved again, and its report and tables, which save it first, are written: the new text is written beside the file
+// under a short name of its own, never under the project's name with more behind it.
+TEST(ReportCommands, TheLongestNameSaveAsTakesIsSavedAgainWithItsDocuments)
+{
+    Program program;
+    program.openExample();
+    const QString name = QString(83, u'土') + QStringLiteral("aa.txt");
+    ASSERT_EQ(QFile::encodeName(name).size(), 255);
+    const QString path = program.projects.filePath(name);
+    program.dialogs.answerFile(path);
+    program.main().runCommand(QStringLiteral("mnufilesaveas"));
+    ASSERT_EQ(program.dialogs.messages(), QStringList());
+    ASSERT_EQ(program.main().projectFile(), path);
+
+    // A change, saved with 保存工程 over the file 另存为 wrote.
+    stateOf(program.main()).richtextbox1change = true;
+    program.main().runCommand(QStringLiteral("mnufilesave"));
+    EXPECT_EQ(program.dialogs.messages(), QStringList());
+    EXPECT_FALSE(stateOf(program.main()).richtextbox1change);
+    EXPECT_FALSE(fileBytes(path).isEmpty());
+    EXPECT_EQ(textfile::read(path).value_or(QString()).count(QStringLiteral("**end")), 1);
+
+    for (const char* item : {"A4REPORT", "mnubgcgtj", "mnureportjs"}) {
+        SCOPED_TRACE(item);
+        stateOf(program.main()).richtextbox1change = true;
+        const QString written = program.main().runCommand(QString::fromLatin1(item)).document;
+        EXPECT_EQ(program.dialogs.messages(), QStringList());
+        EXPECT_TRUE(QFileInfo(written).isFile()) << written.toStdString();
+        EXPECT_FALSE(stateOf(program.main()).richtextbox1change);
+    }
+    EXPECT_EQ(program.documents().size(), 3);
+    // Nothing is left beside the project but the project, the copy it was opened from and the documents.
+    EXPECT_EQ(QDir(program.projects.path()).entryList(QDir::Files | QDir::Hidden).size(), 5)
+        << QDir(program.projects.path()).entryList(QDir::Files | QDir::Hidden).join(u'|').toStdString();
 }
 
 // Beside a project on a file system mounted read-only the save before a document fails: the user is told why, as
