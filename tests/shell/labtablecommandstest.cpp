@@ -58,7 +58,10 @@ TEST(LabTableCommands, AMissingWorkbookIsReported)
     Program program;
     program.openExample(false);
     EXPECT_TRUE(program.main().runCommand(QStringLiteral("wllxh")).document.isEmpty());
-    EXPECT_EQ(program.dialogs.messages(), QStringList{missingWorkbook});
+    // The workbook looked for is named: a long project name cuts it where the file system needs.
+    EXPECT_EQ(program.dialogs.messages(),
+              QStringList{missingWorkbook + u'\n'
+                          + QDir::toNativeSeparators(program.projects.filePath(workbookName))});
     EXPECT_TRUE(program.programs.requests.empty());
 }
 

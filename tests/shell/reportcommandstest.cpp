@@ -176,10 +176,10 @@ TEST(ReportCommands, EveryDocumentBesideTheProjectFitsTheRoomTheProposedNameLeav
         EXPECT_LE(QFile::encodeName(ending).size(), project::companiondocumentending) << ending.toStdString();
 }
 
-// A project named with 70 characters, and one with the longest name its file can be saved under (248 bytes with
-// ".txt"), each with its lab results imported: every report and every table is written beside it and opened, with
-// no message. Where the whole name does not fit, the project's part gives way; the document's own part and its
-// numbering stay.
+// A project named with 70 characters, and one with a name of 248 bytes with ".txt", each with its lab results
+// imported: every report and every table is written beside it and opened, with no message. Where the whole name
+// does not fit, the project's part gives way at one place for every document, the one the longest document's own
+// part needs, so that they sort together; the document's own part and its numbering stay.
 TEST(ReportCommands, ALongProjectNameGetsEveryReportAndTable)
 {
     const struct {
@@ -210,6 +210,7 @@ TEST(ReportCommands, ALongProjectNameGetsEveryReportAndTable)
         program.main().runCommand(QStringLiteral("cgdr"));
         ASSERT_EQ(program.dialogs.messages(), QStringList());
 
+        QSet<QString> projectParts;
         for (const auto& document : documents) {
             SCOPED_TRACE(document.item);
             const QString written = program.main().runCommand(QString::fromLatin1(document.item)).document;
@@ -219,10 +220,12 @@ TEST(ReportCommands, ALongProjectNameGetsEveryReportAndTable)
             const QString ending = u'—' + document.name + QStringLiteral(".docx");
             EXPECT_TRUE(file.endsWith(ending)) << file.toStdString();
             EXPECT_TRUE(stem.startsWith(file.chopped(ending.size()))) << file.toStdString();
+            projectParts.insert(file.chopped(ending.size()));
             EXPECT_LE(QFile::encodeName(file).size(), 247);
             EXPECT_EQ(program.programs.requests.back().arguments.last(), written);
         }
         EXPECT_EQ(program.documents().size(), 10);
+        EXPECT_EQ(projectParts, QSet<QString>{stem.left(64)});
     }
 }
 
