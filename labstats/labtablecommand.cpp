@@ -135,7 +135,13 @@ QString makelabindextable(const project::ProjectSource& source, LabTableLayout l
         }
     };
     command.typingFailure = name + QStringLiteral("未完成：");
-    return project::rundocumentcommand(source, command);
+    const QString written = project::rundocumentcommand(source, command);
+    // The table stands without the rows no sample is matched to; the user learns which, with the table in view.
+    if (!written.isEmpty())
+        if (const QString leftOut = leftoutrowsnote(*lab, *walk); !leftOut.isEmpty())
+            dialogs::message(QStringLiteral("%1\n%2已生成，未计入以上各行。\n%3")
+                                 .arg(leftOut, name, QDir::toNativeSeparators(workbookPath)));
+    return written;
 }
 
 } // namespace labstats

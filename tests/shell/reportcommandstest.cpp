@@ -1,5 +1,6 @@
 #include "testsupport/commandprogram.h"
 #include "project/companiondocument.h"
+#include "project/companionfiles.h"
 #include "project/tabletemplates.h"
 #include "report/companionworkbooks.h"
 #include "report/reportcommand.h"
@@ -44,6 +45,10 @@ namespace {
 
 const QString unnamed = QStringLiteral("工程未取名保存！请先保存工程！");
 const QString a4Name = QStringLiteral("勘察报告A4《岩土工程勘察规范》");
+// What the lab tables and the report say of the example workbook's row of a sample sent in for another job.
+const QString exampleLeftOutRow = QStringLiteral(
+    "土工试验成果汇总表中有1行的土样编号与本工程钻孔的原状样对不上，未参加统计：第24行的“ZK11-1”。"
+    "汇总表中的土样编号应写作“钻孔编号-土样编号”，如 ZK1-1，对应钻孔 ZK1 中编号为“ZK1-1”或“1”的原状样。");
 
 using Program = CommandProgram;
 
@@ -177,9 +182,10 @@ TEST(ReportCommands, EveryDocumentBesideTheProjectFitsTheRoomTheProposedNameLeav
 }
 
 // A project named with 70 characters, and one with a name of 248 bytes with ".txt", each with its lab results
-// imported: every report and every table is written beside it and opened, with no message. Where the whole name
-// does not fit, the project's part gives way at one place for every document, the one the longest document's own
-// part needs, so that they sort together; the document's own part and its numbering stay.
+// imported: every report and every table is written beside it and opened, with no message but the one naming the
+// workbook's row of another job's sample. Where the whole name does not fit, the project's part gives way at one
+// place for every document, the one the longest document's own part needs, so that they sort together; the
+// document's own part and its numbering stay.
 TEST(ReportCommands, ALongProjectNameGetsEveryReportAndTable)
 {
     const struct {
@@ -210,11 +216,21 @@ TEST(ReportCommands, ALongProjectNameGetsEveryReportAndTable)
         program.main().runCommand(QStringLiteral("cgdr"));
         ASSERT_EQ(program.dialogs.messages(), QStringList());
 
+        const QString workbook =
+            QDir::toNativeSeparators(project::companionpath(project, project::labResultsSuffix()));
         QSet<QString> projectParts;
         for (const auto& document : documents) {
             SCOPED_TRACE(document.item);
+            program.dialogs.clear();
             const QString written = program.main().runCommand(QString::fromLatin1(document.item)).document;
-            EXPECT_EQ(program.dialogs.messages(), QStringList());
+            const QString item = QString::fromLatin1(document.item);
+            QStringList expected;
+            if (item.startsWith(QStringLiteral("wllx")))
+                expected << exampleLeftOutRow + u'\n' + QString(document.name).remove(QStringLiteral("(2)"))
+                                + QStringLiteral("已生成，未计入以上各行。\n") + workbook;
+            else if (item.endsWith(QStringLiteral("REPORT")))
+                expected << exampleLeftOutRow + QStringLiteral("\n报告中的土工试验成果统计未计入以上各行。");
+            EXPECT_EQ(program.dialogs.messages(), expected);
             ASSERT_TRUE(QFileInfo(written).isFile()) << written.toStdString();
             const QString file = QFileInfo(written).fileName();
             const QString ending = u'—' + document.name + QStringLiteral(".docx");
