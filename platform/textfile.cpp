@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <functional>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -329,6 +330,24 @@ bool writeall(int fd, const QByteArray& bytes)
     return true;
 }
 
+// Writes `bytes` into a new private file beside `target` (openprivatefile) and closes it; `finish`, when given,
+// works on the open file after the bytes (its rights, forcing it to the disk) and says whether it could. 0, with
+// the file's name in `written`, or the error number of what failed, the private file removed.
+int writeprivatefile(const QString& target, const QByteArray& bytes, const std::function<bool(int)>& finish,
+                     QByteArray* written)
+{
+    const int fd = openprivatefile(target, written);
+    if (fd < 0)
+        return errno;
+    const bool whole = writeall(fd, bytes) && (!finish || finish(fd));
+    int failure = whole ? 0 : errno;
+    if (::close(fd) != 0 && whole)
+        failure = errno;
+    if (failure != 0)
+        ::unlink(written->constData());
+    return failure;
+}
+
 } // namespace
 
 bool writeBytes(const QString& path, const QByteArray& bytes, QString* error)
@@ -355,20 +374,13 @@ bool writeBytes(const QString& path, const QByteArray& bytes, QString* error)
     // The bytes are written and forced to the disk under the private name, where a failure (a full disk) still
     // leaves the old file; only then the new file takes its place, with the old one's rights.
     QByteArray written;
-    const int fd = openprivatefile(QFile::decodeName(target), &written);
-    if (fd < 0)
-        return fail(errno);
-    const bool whole = writeall(fd, bytes) && (!replacing || ::fchmod(fd, old.st_mode & 07777) == 0) && ::fsync(fd) == 0;
-    const int failure = errno;
-    if (::close(fd) != 0 && whole) {
-        const int closing = errno;
-        ::unlink(written.constData());
-        return fail(closing);
-    }
-    if (!whole) {
-        ::unlink(written.constData());
+    if (const int failure = writeprivatefile(QFile::decodeName(target), bytes,
+                                             [&](int fd) {
+                                                 return (!replacing || ::fchmod(fd, old.st_mode & 07777) == 0)
+                                                        && ::fsync(fd) == 0;
+                                             },
+                                             &written))
         return fail(failure);
-    }
     if (std::rename(written.constData(), target.constData()) != 0) {
         const int renaming = errno;
         ::unlink(written.constData());
@@ -387,20 +399,8 @@ bool writeScratchBytes(const QString& path, const QByteArray& bytes, QString* er
         return fail(ENAMETOOLONG);
     // Written beside the file and renamed over it, so that the replacement is whole or not at all.
     QByteArray written;
-    const int fd = openprivatefile(path, &written);
-    if (fd < 0)
-        return fail(errno);
-    const bool whole = writeall(fd, bytes);
-    const int failure = errno;
-    if (::close(fd) != 0 && whole) {
-        const int closing = errno;
-        ::unlink(written.constData());
-        return fail(closing);
-    }
-    if (!whole) {
-        ::unlink(written.constData());
+    if (const int failure = writeprivatefile(path, bytes, {}, &written))
         return fail(failure);
-    }
     const QByteArray target = QFile::encodeName(path);
     // A page that is there already changes places with the new one, and the old page leaves under the temporary
     // name (removed with it). A rename over it would do the same, but the file system then starts writing the new
