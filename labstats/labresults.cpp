@@ -116,10 +116,8 @@ LabResultsSheet::UnmatchedRows LabResultsSheet::unmatchedRows(const QList<layerd
         const QString id = m_cells.cellText(row, labIdentificationColumn);
         if (id.isEmpty() || matched.contains(row))
             continue;
-        if (unmatched.count++ == 0) {
-            unmatched.row = row;
-            unmatched.identification = id;
-        }
+        if (unmatched.count++ < unmatchedRowsNamed)
+            unmatched.first.append({row, id});
     }
     return unmatched;
 }
@@ -144,28 +142,68 @@ LabIndexSums LabResultsSheet::accumulate(const QList<layerdata::LayerSample>& sa
     return sums;
 }
 
-QString unmatchedsamplesnote(const LabResultsSheet& sheet, const layerdata::LayerWalk& walk)
+namespace {
+
+// The undisturbed samples of the project's layers, layer by layer.
+QList<layerdata::LayerSample> layersamples(const layerdata::LayerWalk& walk)
 {
     QList<layerdata::LayerSample> samples;
     for (const QString& layer : walk.collectlayernumbers())
         samples << walk.collectlayersamples(layer).samples;
-    for (const layerdata::LayerSample& s : samples)
-        if (sheet.sampleRow(s.borehole, s.sample))
-            return {};
+    return samples;
+}
+
+bool anymatched(const LabResultsSheet& sheet, const QList<layerdata::LayerSample>& samples)
+{
+    return std::any_of(samples.cbegin(), samples.cend(), [&sheet](const layerdata::LayerSample& s) {
+        return sheet.sampleRow(s.borehole, s.sample).has_value();
+    });
+}
+
+QString identificationform()
+{
+    return QStringLiteral("汇总表中的土样编号应写作“钻孔编号-土样编号”，如 ZK1-1，对应钻孔 ZK1 中编号为“ZK1-1”或“1”的"
+                          "原状样");
+}
+
+} // namespace
+
+QString unmatchedsamplesnote(const LabResultsSheet& sheet, const layerdata::LayerWalk& walk)
+{
+    const QList<layerdata::LayerSample> samples = layersamples(walk);
+    if (anymatched(sheet, samples))
+        return {};
     const LabResultsSheet::UnmatchedRows unmatched = sheet.unmatchedRows(samples);
     if (unmatched.count == 0)
         return {};
     QString note = QStringLiteral("土工试验成果汇总表中有%1行的土样编号与本工程钻孔的原状样都对不上，第一个是第%2行的“%3”。")
                        .arg(unmatched.count)
-                       .arg(unmatched.row)
-                       .arg(unmatched.identification);
+                       .arg(unmatched.first.first().row)
+                       .arg(unmatched.first.first().identification);
     if (samples.isEmpty())
         note += QStringLiteral("本工程钻孔中没有原状样。");
     else
-        note += QStringLiteral("汇总表中的土样编号应写作“钻孔编号-土样编号”，如 ZK1-1，对应钻孔 ZK1 中编号为“ZK1-1”或“1”的"
-                               "原状样；本工程第一个原状样是钻孔 %1 中的“%2”。")
-                    .arg(samples.first().borehole, samples.first().sample);
+        note += identificationform()
+                + QStringLiteral("；本工程第一个原状样是钻孔 %1 中的“%2”。")
+                      .arg(samples.first().borehole, samples.first().sample);
     return note;
+}
+
+QString leftoutrowsnote(const LabResultsSheet& sheet, const layerdata::LayerWalk& walk)
+{
+    const QList<layerdata::LayerSample> samples = layersamples(walk);
+    if (!anymatched(sheet, samples))
+        return {};
+    const LabResultsSheet::UnmatchedRows unmatched = sheet.unmatchedRows(samples);
+    if (unmatched.count == 0)
+        return {};
+    QStringList named;
+    for (const LabResultsSheet::UnmatchedRow& row : unmatched.first)
+        named << QStringLiteral("第%1行的“%2”").arg(row.row).arg(row.identification);
+    return QStringLiteral("土工试验成果汇总表中有%1行的土样编号与本工程钻孔的原状样对不上，未参加统计：%2%3。")
+               .arg(unmatched.count)
+               .arg(named.join(QStringLiteral("、")), unmatched.count > named.size() ? QStringLiteral("等") : QString())
+           + identificationform() + QStringLiteral("。");
 }
 
 } // namespace labstats

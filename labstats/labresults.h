@@ -97,12 +97,17 @@ public:
     // Whether any row identifies a sample of one of the project's boreholes.
     bool holdsSamples() const { return !m_rows.isEmpty(); }
 
-    // The rows with an identification that none of `samples` is matched to: how many, and the first of them.
+    // The rows with an identification that none of `samples` is matched to: how many, and the first few of them in
+    // the sheet's order (at most unmatchedRowsNamed).
+    struct UnmatchedRow {
+        int row = 0;
+        QString identification;
+    };
     struct UnmatchedRows {
         int count = 0;
-        int row = 0;            // the first, 0 when none
-        QString identification; // the first one's
+        QList<UnmatchedRow> first;
     };
+    static constexpr int unmatchedRowsNamed = 5;
     UnmatchedRows unmatchedRows(const QList<layerdata::LayerSample>& samples) const;
 
     // The sums of the fifteen indices over the samples, each sample in list order (a sample listed twice counts
@@ -121,5 +126,11 @@ private:
 // a table or report of empty statistics does not pass for a result: how many rows matched none, the first one's
 // identification and the form an identification takes. Empty when a row is matched or the sheet holds none.
 QString unmatchedsamplesnote(const LabResultsSheet& sheet, const layerdata::LayerWalk& walk);
+
+// What the user is told when some rows are matched to the project's undisturbed samples and others are not: the
+// statistics stand without the others (a mistyped "ZK1-03" leaves sample 3 out of its layer's count), so the rows
+// left out are named, how many, the first few by row and identification, with the form an identification takes.
+// Empty when every row is matched, or none is (unmatchedsamplesnote says that).
+QString leftoutrowsnote(const LabResultsSheet& sheet, const layerdata::LayerWalk& walk);
 
 } // namespace labstats

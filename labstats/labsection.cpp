@@ -172,6 +172,8 @@ LabSectionResult writelabsection(office::WordDocument& document, const QString& 
     }
     result.kept = true;
     result.capacities = table.capacities;
+    if (const QString leftOut = leftoutrowsnote(sheet, walk); !leftOut.isEmpty())
+        result.message = leftOut + QStringLiteral("\n报告中的土工试验成果统计未计入以上各行。");
     return result;
 }
 

@@ -10,7 +10,8 @@
 //
 // The section is kept only when the table received at least one layer block. A project without lab results
 // workbook, or whose workbook cannot be read (the user is told why), or whose samples give no values, has the
-// section deleted, as a project without lab data.
+// section deleted, as a project without lab data. A kept section whose workbook holds rows no sample is matched to
+// says which rows it left out (leftoutrowsnote).
 
 #include "labstats/labresults.h"
 #include "labstats/layerlabels.h"
@@ -67,7 +68,8 @@ struct LabSectionResult {
     bool kept = false;       // the section holds the lab table ("有土工试验成果表")
     bool workbookRead = false; // the project's lab results workbook exists and could be read
     QStringList capacities;  // per layer of the list; empty texts when the section was not kept
-    QString message;         // told to the user: why a workbook that exists was not used
+    QString message;         // told to the user: why a workbook that exists was not used, or which of its rows
+                             // the statistics left out
 };
 
 // The report's lab step: the project's lab results workbook beside `projectPath` is read and the table typed, or

@@ -102,7 +102,8 @@ QString makelabindextable(const project::ProjectSource& source, LabTableLayout l
     command.prepare = [&] {
         workbookPath = project::companionpath(source.projectFile, project::labResultsSuffix());
         if (workbookPath.isEmpty() || !QFileInfo(workbookPath).isFile())
-            throw project::DocumentFailure{QStringLiteral("土工试验成果汇总表不存在！")};
+            throw project::DocumentFailure{
+                QStringLiteral("土工试验成果汇总表不存在！\n%1").arg(QDir::toNativeSeparators(workbookPath))};
     };
     command.open = [&](const QString& projectText) {
         QString error;
@@ -134,7 +135,13 @@ QString makelabindextable(const project::ProjectSource& source, LabTableLayout l
         }
     };
     command.typingFailure = name + QStringLiteral("未完成：");
-    return project::rundocumentcommand(source, command);
+    const QString written = project::rundocumentcommand(source, command);
+    // The table stands without the rows no sample is matched to; the user learns which, with the table in view.
+    if (!written.isEmpty())
+        if (const QString leftOut = leftoutrowsnote(*lab, *walk); !leftOut.isEmpty())
+            dialogs::message(QStringLiteral("%1\n%2已生成，未计入以上各行。\n%3")
+                                 .arg(leftOut, name, QDir::toNativeSeparators(workbookPath)));
+    return written;
 }
 
 } // namespace labstats

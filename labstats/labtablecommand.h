@@ -8,7 +8,8 @@
 // has got, and the finished document is written beside the project under a new name and opened in the word
 // processor. A table that cannot be finished says at which layer it stopped and is not shown as finished. A
 // workbook none of whose rows is a sample of the project makes no table of empty statistics: the user is told how
-// many rows matched none, the first of them and the form a sample number takes.
+// many rows matched none, the first of them and the form a sample number takes. A workbook with rows that match and
+// rows that do not gives the table of the matching ones, and the user is then told which rows it left out.
 
 #include "labstats/labtable.h"
 

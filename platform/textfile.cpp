@@ -4,12 +4,12 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
-#include <QTemporaryFile>
+#include <QUuid>
 
 #include <cerrno>
 #include <cstdio>
+#include <functional>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -153,8 +153,8 @@ QString systemreason(const QString& qtReason)
 
 QString fittingfilename(const QString& stem, const QString& suffix)
 {
-    // A file is replaced by way of a temporary file beside it, named after it with ".XXXXXX" behind, so the name
-    // itself must leave room for those seven bytes: a longer one is saved once and refused at the next save.
+    // Other programs replace a file by way of a temporary file beside it, named after it with ".XXXXXX" behind, so
+    // the name itself leaves room for those seven bytes.
     return fittingfilename(stem, suffix, 255 - 7);
 }
 
@@ -296,47 +296,111 @@ QString makingreason(const QString& path, const QString& systemReason)
     return reason.isEmpty() ? systemReason : reason;
 }
 
+namespace {
+
+// A new file beside `target`, open for writing, under a private name: short, whatever the target's own, so that a
+// file whose name the file system just takes is replaced as surely as any (a name made from the target's, as
+// "<name>.XXXXXX", would be too long for it, and the file could be saved once and never again). Made with the
+// rights a new file gets (those the process's mask leaves of rw-rw-rw-). The descriptor, or -1 with errno set.
+int openprivatefile(const QString& target, QByteArray* name)
+{
+    const QString folder = QFileInfo(target).absolutePath();
+    for (int attempt = 0;; ++attempt) {
+        *name = QFile::encodeName(
+            folder + QStringLiteral("/.%1.tmp").arg(QUuid::createUuid().toString(QUuid::Id128)));
+        const int fd = ::open(name->constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST || attempt == 100)
+            return fd;
+    }
+}
+
+bool writeall(int fd, const QByteArray& bytes)
+{
+    for (qsizetype at = 0; at < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.constData() + at, size_t(bytes.size() - at));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (n == 0)
+                errno = EIO;
+            return false;
+        }
+        at += n;
+    }
+    return true;
+}
+
+// Writes `bytes` into a new private file beside `target` (openprivatefile) and closes it; `finish`, when given,
+// works on the open file after the bytes (its rights, forcing it to the disk) and says whether it could. 0, with
+// the file's name in `written`, or the error number of what failed, the private file removed.
+int writeprivatefile(const QString& target, const QByteArray& bytes, const std::function<bool(int)>& finish,
+                     QByteArray* written)
+{
+    const int fd = openprivatefile(target, written);
+    if (fd < 0)
+        return errno;
+    const bool whole = writeall(fd, bytes) && (!finish || finish(fd));
+    int failure = whole ? 0 : errno;
+    if (::close(fd) != 0 && whole)
+        failure = errno;
+    if (failure != 0)
+        ::unlink(written->constData());
+    return failure;
+}
+
+} // namespace
+
 bool writeBytes(const QString& path, const QByteArray& bytes, QString* error)
 {
-    QSaveFile file(path);
-    auto fail = [&](const QString& qtReason) {
-        setError(error, failuremessage(path, systemreason(qtReason), true));
+    auto fail = [&](int number) {
+        setError(error, failuremessage(path, systemreason(number), true));
         return false;
     };
-    if (!file.open(QIODevice::WriteOnly))
-        return fail(file.errorString());
-    // A small file stays in the device's buffer until the commit flushes it, and a commit whose flush fails (a
-    // full disk) still renames the short temporary file over the target. So the bytes are flushed and forced to
-    // the disk here, where a failure can still leave the old file; the commit then only renames.
-    if (file.write(bytes) != bytes.size() || !file.flush() || file.error() != QFileDevice::NoError) {
-        fail(file.errorString());
-        file.cancelWriting();
-        return false;
+    // A link is followed: the file it leads to is replaced, and the link stays a link.
+    QFileInfo existing(path);
+    for (int depth = 0; depth < 128 && existing.isSymLink(); ++depth)
+        existing.setFile(existing.symLinkTarget());
+    const QByteArray target = QFile::encodeName(existing.isSymLink() ? path : existing.filePath());
+    struct stat old;
+    const bool replacing = ::stat(target.constData(), &old) == 0;
+    if (replacing && S_ISDIR(old.st_mode))
+        return fail(EISDIR);
+    // A file the user made read-only is not replaced behind the user's back.
+    if (replacing && ::faccessat(AT_FDCWD, target.constData(), W_OK, AT_EACCESS) != 0 && errno == EACCES)
+        return fail(EACCES);
+    if (nametoolong(QFile::decodeName(target)))
+        return fail(ENAMETOOLONG);
+
+    // The bytes are written and forced to the disk under the private name, where a failure (a full disk) still
+    // leaves the old file; only then the new file takes its place, with the old one's rights.
+    QByteArray written;
+    if (const int failure = writeprivatefile(QFile::decodeName(target), bytes,
+                                             [&](int fd) {
+                                                 return (!replacing || ::fchmod(fd, old.st_mode & 07777) == 0)
+                                                        && ::fsync(fd) == 0;
+                                             },
+                                             &written))
+        return fail(failure);
+    if (std::rename(written.constData(), target.constData()) != 0) {
+        const int renaming = errno;
+        ::unlink(written.constData());
+        return fail(renaming);
     }
-    if (::fsync(file.handle()) != 0) {
-        fail(qt_error_string(errno));
-        file.cancelWriting();
-        return false;
-    }
-    if (!file.commit())
-        return fail(file.errorString());
     return true;
 }
 
 bool writeScratchBytes(const QString& path, const QByteArray& bytes, QString* error)
 {
-    // Written beside the file and renamed over it, so that the replacement is whole or not at all.
-    QTemporaryFile file(path + QStringLiteral(".XXXXXX"));
-    auto fail = [&] {
-        setError(error, writefailure(path, systemreason(file.errorString())));
+    auto fail = [&](int number) {
+        setError(error, writefailure(path, systemreason(number)));
         return false;
     };
-    if (!file.open())
-        return fail();
-    if (file.write(bytes) != bytes.size() || !file.flush())
-        return fail();
-    file.close();
-    const QByteArray written = QFile::encodeName(file.fileName());
+    if (nametoolong(path))
+        return fail(ENAMETOOLONG);
+    // Written beside the file and renamed over it, so that the replacement is whole or not at all.
+    QByteArray written;
+    if (const int failure = writeprivatefile(path, bytes, {}, &written))
+        return fail(failure);
     const QByteArray target = QFile::encodeName(path);
     // A page that is there already changes places with the new one, and the old page leaves under the temporary
     // name (removed with it). A rename over it would do the same, but the file system then starts writing the new
@@ -344,14 +408,15 @@ bool writeScratchBytes(const QString& path, const QByteArray& bytes, QString* er
     // page, a few milliseconds on a busy disk. A file system that cannot exchange names takes the rename.
     struct stat old;
     if (::lstat(target.constData(), &old) == 0 && S_ISREG(old.st_mode)
-        && ::renameat2(AT_FDCWD, written.constData(), AT_FDCWD, target.constData(), RENAME_EXCHANGE) == 0)
+        && ::renameat2(AT_FDCWD, written.constData(), AT_FDCWD, target.constData(), RENAME_EXCHANGE) == 0) {
+        ::unlink(written.constData());
         return true;
-    if (std::rename(written.constData(), target.constData()) != 0) {
-        const int failure = errno;
-        setError(error, writefailure(path, systemreason(failure)));
-        return false;
     }
-    file.setAutoRemove(false);
+    if (std::rename(written.constData(), target.constData()) != 0) {
+        const int renaming = errno;
+        ::unlink(written.constData());
+        return fail(renaming);
+    }
     return true;
 }
 

@@ -53,9 +53,9 @@ QString writefailure(const QString& path, const QString& systemReason);
 // otherwise (a full disk, say).
 QString makingreason(const QString& path, const QString& systemReason);
 
-// `stem` + `suffix` as a file name the file system takes, and takes again when the file is saved over: the stem
-// cut, at a whole character, so that the name holds at most 248 bytes as the file system stores it (255 less the
-// seven of the temporary name a replacement is written under first).
+// `stem` + `suffix` as a file name the file system takes, and takes again when another program saves the file over:
+// the stem cut, at a whole character, so that the name holds at most 248 bytes as the file system stores it (255
+// less the seven of the temporary name such a replacement is written under first).
 QString fittingfilename(const QString& stem, const QString& suffix);
 // The same for a name that must leave more room beside it: at most `longest` bytes as the file system stores them.
 // The suffix is kept whole even when it alone is longer.
@@ -115,7 +115,9 @@ bool writeLines(const QString& path, const QStringList& lines, QString* error = 
 
 // Writes bytes atomically (for files that are not text in code page 936, such as RTF): every byte is written and
 // forced to the disk before the file takes the old one's place, so a write that fails (a full disk) leaves the old
-// file byte for byte and `error` names the file and the reason (writefailure).
+// file byte for byte and `error` names the file and the reason (writefailure). The new bytes are written under a
+// short private name beside the file, whatever the file's own, so that any name the file system takes is saved
+// over again; the replaced file's rights stay, a link is followed to the file it leads to.
 bool writeBytes(const QString& path, const QByteArray& bytes, QString* error = nullptr);
 
 // Writes bytes of a scratch file that lives only while the program runs: replaced whole like writeBytes (a reader

@@ -6,7 +6,6 @@
 #include "core/workspace.h"
 #include "record/documentlines.h"
 #include "platform/crlf.h"
-#include "platform/office/showdocument.h"
 #include "platform/dialogs.h"
 #include "platform/richtextbox.h"
 #include "platform/runtimerules.h"
@@ -242,10 +241,7 @@ QString proposedfilename(const Workspace& ws)
         name.remove(c);
     name = name.trimmed();
     // Room is left for the longest document written beside the project, so that every one carries the whole name.
-    return name.isEmpty() ? QString()
-                          : textfile::fittingfilename(
-                                name, QString(), office::longestDocumentName - companiondocumentending)
-                                + QStringLiteral(".txt");
+    return name.isEmpty() ? QString() : companiondocumentstem(name) + QStringLiteral(".txt");
 }
 
 ChosenFile chooseprojectfile(Workspace& ws, const QString& title, const QString& proposed)

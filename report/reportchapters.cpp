@@ -109,7 +109,7 @@ void writelabsection(ReportRun& run)
     run.state.labcapacitylines = result.capacities;
     if (!result.message.isEmpty())
         dialogs::message(result.message);
-    else if (result.kept && !capacities())
+    if (result.kept && !capacities())
         dialogs::message(error + QStringLiteral("\n土工试验成果统计表中未填承载力。"));
 }
 

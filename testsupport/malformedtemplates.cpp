@@ -176,6 +176,19 @@ std::vector<Case> templateCases()
         parts.pop_back();
         cases.push_back({"no main document part", zip(parts)});
     }
+    {
+        std::vector<Entry> parts = templateParts(paragraph);
+        parts.erase(parts.begin());
+        cases.push_back({"no list of content types", zip(parts)});
+    }
+    {
+        // The main part announced as plain XML: a word processor finds no document in the package.
+        std::vector<Entry> parts = templateParts(paragraph);
+        std::string& types = parts.front().data;
+        const std::string main = "application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml";
+        types.replace(types.find(main), main.size(), "application/xml");
+        cases.push_back({"a main document part typed as plain XML", zip(parts)});
+    }
     cases.push_back({"a main document part that is not XML",
                      zip({templateParts(paragraph).front(), {"word/document.xml", "<w:document><w:body>"}})});
     cases.push_back({"a file that is not a zip", QByteArray("这不是 Word 文档，只是一段文字。\r\n")});

@@ -1,8 +1,9 @@
 #pragma once
 // Templates a user might put in place of a shipped one, built byte by byte: damaged zips (declared sizes that
 // lie, ZIP64 sizes, no zip at all) and WordprocessingML the document layer cannot work on (cells outside rows,
-// nesting thousands deep, cells in a content control, no main document part). Each must be refused with a message
-// that names the file, never end the program.
+// nesting thousands deep, cells in a content control, no main document part), and packages a word processor does not
+// open (no list of content types, a main part of another type). Each must be refused with a message that names the
+// file, never end the program.
 
 #include <QByteArray>
 #include <string>

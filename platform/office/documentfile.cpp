@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 #include <exception>
+#include <iterator>
+#include <optional>
 
 namespace office {
 
@@ -68,6 +70,59 @@ private:
     static constexpr size_t kPieceBytes = 1024 * 1024;
     std::vector<std::string>& m_pieces;
 };
+
+// The package's list of content types, which a word processor reads first to find the parts.
+const char* const kContentTypesPart = "[Content_Types].xml";
+
+// An element's name without its namespace prefix.
+std::string_view localName(xml_node n)
+{
+    const std::string_view name = n.name();
+    const size_t colon = name.find(':');
+    return colon == std::string_view::npos ? name : name.substr(colon + 1);
+}
+
+bool sameAscii(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return (x >= 'A' && x <= 'Z' ? x - 'A' + 'a' : x) == (y >= 'A' && y <= 'Z' ? y - 'A' + 'a' : y);
+           });
+}
+
+// What keeps a word processor from opening a document saved from the package, as far as the list of content types
+// goes, or "" when nothing does: the save copies the list, so the list must be there, be read, and give the main
+// document part a document's (or a template's, which the save turns into a document's) type. Part names and
+// extensions are compared without regard to letter case, as a package names its parts.
+QString contentTypesFault(const std::vector<PackagePart>& parts)
+{
+    const auto it = std::find_if(parts.begin(), parts.end(),
+                                 [](const PackagePart& p) { return p.name == kContentTypesPart; });
+    if (it == parts.end())
+        return QStringLiteral("缺少内容类型清单 [Content_Types].xml");
+    pugi::xml_document types;
+    const xml_node root = types.load_buffer(it->data.data(), it->data.size()) ? types.document_element() : xml_node();
+    if (!root || localName(root) != "Types")
+        return QStringLiteral("内容类型清单 [Content_Types].xml 已损坏");
+    const std::string mainPart = std::string("/") + kDocumentPart;
+    std::optional<std::string_view> declared;
+    for (const xml_node n : root.children()) {
+        if (localName(n) == "Override" && sameAscii(n.attribute("PartName").value(), mainPart)) {
+            declared = n.attribute("ContentType").value();
+            break;
+        }
+        if (!declared && localName(n) == "Default" && sameAscii(n.attribute("Extension").value(), "xml"))
+            declared = n.attribute("ContentType").value();
+    }
+    if (!declared)
+        return QStringLiteral("内容类型清单中没有正文 word/document.xml 的类型");
+    static const std::string_view mainTypes[] = {
+        "application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml",
+        "application/vnd.openxmlformats-officedocument.wordprocessingml.template.main+xml"};
+    if (std::find(std::begin(mainTypes), std::end(mainTypes), *declared) == std::end(mainTypes))
+        return QStringLiteral("正文 word/document.xml 的内容类型“%1”不是 Word 文档正文的类型")
+            .arg(QString::fromUtf8(declared->data(), qsizetype(declared->size())));
+    return {};
+}
 
 // How deep the elements of a main document part may nest. A word processor's deepest documents (tables in tables
 // in text boxes) stay far below; the walks of this layer recurse along the nesting, and a template nested
@@ -172,6 +227,8 @@ WordDocument::WordDocument(const QString& templatePath)
                                      [](const PackagePart& p) { return p.name == kDocumentPart; });
         if (it == d->parts.end())
             throw DocumentError(QStringLiteral("不是 Word 文档（缺少正文）：%1").arg(templatePath));
+        if (const QString fault = contentTypesFault(d->parts); !fault.isEmpty())
+            throw DocumentError(QStringLiteral("不是 Word 文档（%1）：%2").arg(fault, templatePath));
         const pugi::xml_parse_result parsed =
             d->doc.load_buffer(it->data.data(), it->data.size(), pugi::parse_default | pugi::parse_declaration
                                                                      | pugi::parse_ws_pcdata_single);
@@ -648,7 +705,7 @@ try {
             d->doc.save(splicing, "", pugi::format_raw, pugi::encoding_utf8);
             splicing.finish();
             w.finish();
-        } else if (part.name == "[Content_Types].xml") {
+        } else if (part.name == kContentTypesPart) {
             // A template package announces a template; what is written is a document.
             const std::string from = "wordprocessingml.template.main+xml";
             if (const size_t at = part.data.find(from); at != std::string::npos)

@@ -75,25 +75,33 @@ TEST(LabResultsSheet, BoreholeNumbersHoldingADash)
     EXPECT_FALSE(lab.sampleRow("J", "1-1").has_value());
 }
 
-// The rows none of the project's samples is matched to: counted, the first named, blank identifications passed over.
+// The rows none of the project's samples is matched to: counted, the first few named in the sheet's order, blank
+// identifications passed over.
 TEST(LabResultsSheet, RowsThatMatchNoSampleAreCountedAndTheFirstNamed)
 {
+    QList<std::pair<QString, QString>> typos = {{"ZK1-1", "20"}};
+    for (int k = 1; k <= 7; ++k)
+        typos.append({QStringLiteral("ZK1-0%1").arg(k), "21"});
     const struct {
         const char* name;
         QList<std::pair<QString, QString>> rows;
         QList<LayerSample> samples;
         int count;
-        int row;
-        QString identification;
+        QList<std::pair<int, QString>> named;
     } cases[] = {
         // Samples numbered "1-1" in borehole ZK1 and in the sheet: the sheet's "1-1" is sample 1 of a borehole "1".
-        {"numbered without the borehole", {{"1-1", "20"}, {"1-2", "21"}}, {{"ZK1", "1-1"}, {"ZK1", "1-2"}}, 2, 7, "1-1"},
-        {"every row matched", {{"ZK1-1", "20"}, {"-2", "21"}}, {{"ZK1", "1"}, {"ZK1", "2"}}, 0, 0, ""},
-        {"a sample numbered in full", {{"ZK1-1", "20"}}, {{"ZK1", "ZK1-1"}}, 0, 0, ""},
-        {"another job's row after a matched one", {{"ZK1-1", "20"}, {"", ""}, {"TK3-1", "21"}}, {{"ZK1", "1"}}, 1, 9,
-         "TK3-1"},
-        {"a project without samples", {{"ZK1-1", "20"}, {"ZK1-2", "21"}}, {}, 2, 7, "ZK1-1"},
-        {"an empty sheet", {}, {{"ZK1", "1"}}, 0, 0, ""},
+        {"numbered without the borehole", {{"1-1", "20"}, {"1-2", "21"}}, {{"ZK1", "1-1"}, {"ZK1", "1-2"}}, 2,
+         {{7, "1-1"}, {8, "1-2"}}},
+        {"every row matched", {{"ZK1-1", "20"}, {"-2", "21"}}, {{"ZK1", "1"}, {"ZK1", "2"}}, 0, {}},
+        {"a sample numbered in full", {{"ZK1-1", "20"}}, {{"ZK1", "ZK1-1"}}, 0, {}},
+        {"another job's row after a matched one", {{"ZK1-1", "20"}, {"", ""}, {"TK3-1", "21"}}, {{"ZK1", "1"}}, 1,
+         {{9, "TK3-1"}}},
+        {"a mistyped number among matched ones", {{"ZK1-1", "20"}, {"ZK1-2", "21"}, {"ZK1-03", "22"}, {"ZK1-4", "23"}},
+         {{"ZK1", "1"}, {"ZK1", "2"}, {"ZK1", "3"}, {"ZK1", "4"}}, 1, {{9, "ZK1-03"}}},
+        {"more rows than are named", typos, {{"ZK1", "1"}}, 7,
+         {{8, "ZK1-01"}, {9, "ZK1-02"}, {10, "ZK1-03"}, {11, "ZK1-04"}, {12, "ZK1-05"}}},
+        {"a project without samples", {{"ZK1-1", "20"}, {"ZK1-2", "21"}}, {}, 2, {{7, "ZK1-1"}, {8, "ZK1-2"}}},
+        {"an empty sheet", {}, {{"ZK1", "1"}}, 0, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -101,8 +109,10 @@ TEST(LabResultsSheet, RowsThatMatchNoSampleAreCountedAndTheFirstNamed)
         const LabResultsSheet lab(cells, {"ZK1", "ZK2"});
         const LabResultsSheet::UnmatchedRows unmatched = lab.unmatchedRows(c.samples);
         EXPECT_EQ(unmatched.count, c.count);
-        EXPECT_EQ(unmatched.row, c.row);
-        EXPECT_EQ(unmatched.identification, c.identification);
+        QList<std::pair<int, QString>> named;
+        for (const LabResultsSheet::UnmatchedRow& row : unmatched.first)
+            named.append({row.row, row.identification});
+        EXPECT_EQ(named, c.named);
     }
 }
 

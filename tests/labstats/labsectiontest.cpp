@@ -259,7 +259,9 @@ TEST(LabSection, ASectionWithoutLabDataIsDeleted)
         {garbage, false, "无法读取工作簿"},
         // The empty template: no sample of the project, so no block.
         {QStringLiteral(MIRT_DATA_SOURCE_DIR "/Quorvane/exceltemplate/EXCEL土工试验成果总表.xls"), false, "没有本工程原状样"},
-        {examplesDir + QStringLiteral("/example-project—土工试验成果汇总表.xls"), true, ""},
+        // Its row of a sample sent in for another job takes no part, and is named.
+        {examplesDir + QStringLiteral("/example-project—土工试验成果汇总表.xls"), true,
+         "有1行的土样编号与本工程钻孔的原状样对不上，未参加统计：第24行的“ZK11-1”。"},
     };
     int k = 0;
     for (const auto& c : cases) {

@@ -115,6 +115,9 @@ TEST(WordDocument, AStructureFaultIsNamedInTheMessage)
         {"a bookmark in a cell's properties", "书签标记位于格式设置或文字之中"},
         {"18,000 nested tables", "嵌套层次过深"},
         {"26,000 nested content controls", "嵌套层次过深"},
+        {"no list of content types", "缺少内容类型清单 [Content_Types].xml"},
+        {"a main document part typed as plain XML",
+         "正文 word/document.xml 的内容类型“application/xml”不是 Word 文档正文的类型"},
     };
     const std::vector<malformed::Case> all = malformed::templateCases();
     for (const auto& c : cases) {

@@ -19,6 +19,7 @@
 #include <fcntl.h>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -668,6 +669,49 @@ TEST(TextFile, AProposedFileNameFitsWhatTheFileSystemTakes)
         EXPECT_TRUE(textfile::write(path, QStringLiteral("y"), &error)) << error.toStdString();
         EXPECT_EQ(textfile::read(path).value_or(QString()), QStringLiteral("y"));
     }
+}
+
+// Any name the file system takes, up to its 255 bytes, is saved over again, by the safe write and by the scratch
+// write alike: the new text goes beside the file under a short name of its own, which leaves nothing behind. The
+// file replaced keeps its rights, a link keeps leading to the file it named, and a new file gets the rights the
+// process's mask leaves.
+TEST(TextFile, AnyNameTheFileSystemTakesIsSavedOverAgain)
+{
+    QTemporaryDir dir;
+    const QString longest = dir.filePath(QString(83, u'岩') + QStringLiteral("aa.txt"));
+    ASSERT_EQ(QFile::encodeName(QFileInfo(longest).fileName()).size(), 255);
+    for (const bool scratch : {false, true}) {
+        SCOPED_TRACE(scratch ? "scratch" : "safe");
+        for (const QString& text : {QStringLiteral("第一次"), QStringLiteral("第二次"), QStringLiteral("第三次")}) {
+            QString error;
+            EXPECT_TRUE(scratch ? textfile::writeScratchBytes(longest, textfile::encode(text).value_or(""), &error)
+                                : textfile::write(longest, text, &error))
+                << error.toStdString();
+            EXPECT_EQ(textfile::read(longest).value_or(QString()), text);
+            EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+                      QStringList{QFileInfo(longest).fileName()});
+        }
+    }
+
+    const QString shared = dir.filePath(QStringLiteral("共享.txt"));
+    ASSERT_TRUE(textfile::write(shared, QStringLiteral("一")));
+    const QFile::Permissions rights = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup;
+    ASSERT_TRUE(QFile::setPermissions(shared, rights));
+    ASSERT_TRUE(textfile::write(shared, QStringLiteral("二")));
+    EXPECT_EQ(QFileInfo(shared).permissions() & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser), rights);
+
+    const QString link = dir.filePath(QStringLiteral("链接.txt"));
+    ASSERT_TRUE(QFile::link(shared, link));
+    ASSERT_TRUE(textfile::write(link, QStringLiteral("三")));
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(textfile::read(shared).value_or(QString()), QStringLiteral("三"));
+
+    const mode_t mask = ::umask(022);
+    const QString fresh = dir.filePath(QStringLiteral("新.txt"));
+    ASSERT_TRUE(textfile::write(fresh, QStringLiteral("四")));
+    ::umask(mask);
+    EXPECT_EQ(QFileInfo(fresh).permissions() & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
+              QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
 }
 
 } // namespace textfiletest

@@ -102,7 +102,7 @@ TEST(CompleteReport, ExampleProjectWithBothWorkbooks)
     Report bare(exampleProject(without, {}));
     ASSERT_TRUE(full.finished);
     ASSERT_TRUE(bare.finished);
-    EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join(u'|').toStdString();
+    EXPECT_EQ(dialogs.messages(), QStringList{reporttest::exampleLeftOutRow()});
 
     // The lab section with its three layer blocks and the capacities of the lab tables.
     EXPECT_TRUE(full.state.labresultsmark);
@@ -247,9 +247,10 @@ TEST(CompleteReport, WithoutTheLabCapacityFilesTheStatisticsStandAndTheFileIsNam
     ASSERT_TRUE(report.finished);
     EXPECT_TRUE(report.state.labresultsmark);
     EXPECT_EQ(report.state.labcapacitylines, QStringList(8, QString()));
-    ASSERT_EQ(dialogs.messages().size(), 1);
-    EXPECT_TRUE(dialogs.messages()[0].contains(QStringLiteral("tgczl.csv"))) << dialogs.messages()[0].toStdString();
-    EXPECT_TRUE(dialogs.messages()[0].contains(QStringLiteral("未填承载力")));
+    const QStringList messages = reporttest::besidesLeftOutRow(dialogs.messages());
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains(QStringLiteral("tgczl.csv"))) << messages[0].toStdString();
+    EXPECT_TRUE(messages[0].contains(QStringLiteral("未填承载力")));
     // No water analysis: the corrosivity table is gone and the report says nothing of it.
     EXPECT_TRUE(report.state.corrosiontext.isEmpty());
     EXPECT_EQ(reporttest::tableHolding(report.document, QStringLiteral("腐蚀介质")), -1);

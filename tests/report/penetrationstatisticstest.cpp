@@ -583,7 +583,7 @@ TEST(PenetrationReport, ExampleProjectCarriesBothStatisticsAndAppendixTables)
     input.optautocorrectheavydpt = true;
     ReportRun run(document, input, state);
     ASSERT_TRUE(writereport(run, reportchapters()));
-    EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join(u'|').toStdString();
+    EXPECT_EQ(dialogs.messages(), QStringList{reporttest::exampleLeftOutRow()});
 
     ASSERT_FALSE(state.sptsummary.isEmpty());
     ASSERT_FALSE(state.heavydptsummary.isEmpty());
@@ -707,9 +707,9 @@ TEST(PenetrationReport, ASoilLineWithoutValuesStopsTheRunOnce)
     ReportRun run(document, input, state);
     dialogs.clear();
     EXPECT_FALSE(writereport(run, reportchapters()));
-    ASSERT_EQ(dialogs.messages().size(), 1);
-    EXPECT_TRUE(dialogs.messages()[0].contains("zbbgczl.csv") && dialogs.messages()[0].contains(soil))
-        << dialogs.messages()[0].toStdString();
+    const QStringList stopped = reporttest::besidesLeftOutRow(dialogs.messages());
+    ASSERT_EQ(stopped.size(), 1);
+    EXPECT_TRUE(stopped[0].contains("zbbgczl.csv") && stopped[0].contains(soil)) << stopped[0].toStdString();
 
     // Without the file the statistics stand, without capacities, and the file is named.
     ASSERT_TRUE(QFile::remove(tables::parameterFilePath(tables::kSptAssignmentFile)));
@@ -718,8 +718,9 @@ TEST(PenetrationReport, ASoilLineWithoutValuesStopsTheRunOnce)
     ReportRun rerun(again, input, kept);
     dialogs.clear();
     EXPECT_TRUE(writereport(rerun, reportchapters()));
-    ASSERT_EQ(dialogs.messages().size(), 1);
-    EXPECT_TRUE(dialogs.messages()[0].contains("zbbgczl.csv")) << dialogs.messages()[0].toStdString();
+    const QStringList named = reporttest::besidesLeftOutRow(dialogs.messages());
+    ASSERT_EQ(named.size(), 1);
+    EXPECT_TRUE(named[0].contains("zbbgczl.csv")) << named[0].toStdString();
     EXPECT_EQ(kept.sptsummary.layers.size(), probeState.sptsummary.layers.size());
     EXPECT_EQ(kept.sptcapacitylines, QStringList(probeRun.chlist.size(), QString()));
 }

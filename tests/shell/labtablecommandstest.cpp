@@ -58,7 +58,10 @@ TEST(LabTableCommands, AMissingWorkbookIsReported)
     Program program;
     program.openExample(false);
     EXPECT_TRUE(program.main().runCommand(QStringLiteral("wllxh")).document.isEmpty());
-    EXPECT_EQ(program.dialogs.messages(), QStringList{missingWorkbook});
+    // The workbook looked for is named: a long project name cuts it where the file system needs.
+    EXPECT_EQ(program.dialogs.messages(),
+              QStringList{missingWorkbook + u'\n'
+                          + QDir::toNativeSeparators(program.projects.filePath(workbookName))});
     EXPECT_TRUE(program.programs.requests.empty());
 }
 
@@ -147,6 +150,55 @@ TEST(LabTableCommands, WorkbookRowsThatMatchNoSampleAreNamedAndMakeNoTable)
     EXPECT_LT(guide.indexOf(QStringLiteral("土样编号写作") + form), guide.indexOf(QStringLiteral("2、水质分析成果")));
 }
 
+// The example's workbook with row 9 reading "ZK1-8" where the sample is ZK1-3 (written in place: same length), beside
+// the example project opened: with its row 24, a sample sent in for another job (ZK11-1), two rows match no
+// sample among thirty-three that do.
+QString openWithMistypedRow(Program& program)
+{
+    const QString workbook = program.copyExample(workbookName);
+    QByteArray bytes = fileBytes(workbook);
+    EXPECT_EQ(bytes.count("ZK1-3"), 1);
+    bytes.replace("ZK1-3", "ZK1-8");
+    QFile file(workbook);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    EXPECT_EQ(file.write(bytes), bytes.size());
+    file.close();
+    program.openExample(false);
+    return workbook;
+}
+
+const QString leftOutRows = QStringLiteral(
+    "土工试验成果汇总表中有2行的土样编号与本工程钻孔的原状样对不上，未参加统计：第9行的“ZK1-8”、第24行的“ZK11-1”。"
+    "汇总表中的土样编号应写作“钻孔编号-土样编号”，如 ZK1-1，对应钻孔 ZK1 中编号为“ZK1-1”或“1”的原状样。");
+
+// A mistyped sample number leaves its sample out of its layer's statistics: the tables and the report are made of
+// the rows that match, and then the user is told which rows were left out, by row and number, with the form the
+// numbers take.
+TEST(LabTableCommands, RowsThatMatchNoSampleAmongMatchingOnesAreNamedOnceTheDocumentIsMade)
+{
+    Program program;
+    const QString workbook = openWithMistypedRow(program);
+    const struct {
+        const char* item;
+        QString message;
+    } cases[] = {
+        {"wllxh", leftOutRows + QStringLiteral("\n主要物理力学指标统计成果表已生成，未计入以上各行。\n")
+                      + QDir::toNativeSeparators(workbook)},
+        {"wllxv", leftOutRows + QStringLiteral("\n主要物理力学指标统计成果表-纵已生成，未计入以上各行。\n")
+                      + QDir::toNativeSeparators(workbook)},
+        {"A4REPORT", leftOutRows + QStringLiteral("\n报告中的土工试验成果统计未计入以上各行。")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.item);
+        program.dialogs.clear();
+        const QString written = program.main().runCommand(QString::fromLatin1(c.item)).document;
+        ASSERT_TRUE(QFileInfo(written).isFile()) << written.toStdString();
+        ASSERT_FALSE(program.programs.requests.empty());
+        EXPECT_EQ(program.programs.requests.back().arguments.last(), written);
+        EXPECT_EQ(program.dialogs.messages(), QStringList{c.message});
+    }
+}
+
 TEST(LabTableCommands, BothTablesAreWrittenBesideTheProjectAndOpened)
 {
     Program program;
@@ -154,7 +206,13 @@ TEST(LabTableCommands, BothTablesAreWrittenBesideTheProjectAndOpened)
     inside(program.main()).settings.options.layerlabelstyle = 4;
 
     const QString landscape = program.main().runCommand(QStringLiteral("wllxh")).document;
-    EXPECT_EQ(program.dialogs.messages(), QStringList{});
+    // The workbook's row of a sample sent in for another job is named, once the table is there.
+    EXPECT_EQ(program.dialogs.messages(),
+              QStringList{QStringLiteral("土工试验成果汇总表中有1行的土样编号与本工程钻孔的原状样对不上，未参加统计："
+                                         "第24行的“ZK11-1”。汇总表中的土样编号应写作“钻孔编号-土样编号”，如 ZK1-1，"
+                                         "对应钻孔 ZK1 中编号为“ZK1-1”或“1”的原状样。\n主要物理力学指标统计成果表已生成，"
+                                         "未计入以上各行。\n")
+                          + QDir::toNativeSeparators(program.projects.filePath(workbookName))});
     EXPECT_EQ(QFileInfo(landscape).absolutePath(), QFileInfo(inside(program.main()).projectPath).absolutePath());
     EXPECT_EQ(QFileInfo(landscape).fileName(), QStringLiteral("example-project—主要物理力学指标统计成果表.docx"));
     ASSERT_EQ(program.programs.requests.size(), 1u);

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+
 namespace malformedtemplatestest {
 
 namespace {
@@ -32,6 +35,15 @@ TEST(MalformedTemplates, TheA4ReportNamesTheTemplateAndWritesNothing)
         ASSERT_EQ(program.dialogs.messages().size(), 1);
         EXPECT_TRUE(program.dialogs.messages().first().contains(a4Name))
             << program.dialogs.messages().first().toStdString();
+        // A package a word processor would not open says what it lacks.
+        const std::map<std::string, QString> faults = {
+            {"no list of content types", QStringLiteral("缺少内容类型清单 [Content_Types].xml")},
+            {"a main document part typed as plain XML", QStringLiteral("正文 word/document.xml 的内容类型“application/xml”")},
+        };
+        if (const auto fault = faults.find(c.what); fault != faults.end()) {
+            EXPECT_TRUE(program.dialogs.messages().first().contains(fault->second))
+                << program.dialogs.messages().first().toStdString();
+        }
         EXPECT_FALSE(program.dialogs.waitCursorOn());
         EXPECT_EQ(program.documents(), QStringList());
         EXPECT_TRUE(program.programs.requests.empty());

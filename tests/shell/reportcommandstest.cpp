@@ -1,5 +1,6 @@
 #include "testsupport/commandprogram.h"
 #include "project/companiondocument.h"
+#include "project/companionfiles.h"
 #include "project/tabletemplates.h"
 #include "report/companionworkbooks.h"
 #include "report/reportcommand.h"
@@ -7,6 +8,7 @@
 #include "platform/launcher.h"
 #include "platform/office/worddocument.h"
 #include "platform/officeconverter.h"
+#include "platform/textfile.h"
 #include "report/reportcommand.h"
 #include "testsupport/mainwindowaccess.h"
 #include "testsupport/mountedfolder.h"
@@ -43,6 +45,10 @@ namespace {
 
 const QString unnamed = QStringLiteral("工程未取名保存！请先保存工程！");
 const QString a4Name = QStringLiteral("勘察报告A4《岩土工程勘察规范》");
+// What the lab tables and the report say of the example workbook's row of a sample sent in for another job.
+const QString exampleLeftOutRow = QStringLiteral(
+    "土工试验成果汇总表中有1行的土样编号与本工程钻孔的原状样对不上，未参加统计：第24行的“ZK11-1”。"
+    "汇总表中的土样编号应写作“钻孔编号-土样编号”，如 ZK1-1，对应钻孔 ZK1 中编号为“ZK1-1”或“1”的原状样。");
 
 using Program = CommandProgram;
 
@@ -175,10 +181,11 @@ TEST(ReportCommands, EveryDocumentBesideTheProjectFitsTheRoomTheProposedNameLeav
         EXPECT_LE(QFile::encodeName(ending).size(), project::companiondocumentending) << ending.toStdString();
 }
 
-// A project named with 70 characters, and one with the longest name its file can be saved under (248 bytes with
-// ".txt"), each with its lab results imported: every report and every table is written beside it and opened, with
-// no message. Where the whole name does not fit, the project's part gives way; the document's own part and its
-// numbering stay.
+// A project named with 70 characters, and one with a name of 248 bytes with ".txt", each with its lab results
+// imported: every report and every table is written beside it and opened, with no message but the one naming the
+// workbook's row of another job's sample. Where the whole name does not fit, the project's part gives way at one
+// place for every document, the one the longest document's own part needs, so that they sort together; the
+// document's own part and its numbering stay.
 TEST(ReportCommands, ALongProjectNameGetsEveryReportAndTable)
 {
     const struct {
@@ -209,20 +216,70 @@ TEST(ReportCommands, ALongProjectNameGetsEveryReportAndTable)
         program.main().runCommand(QStringLiteral("cgdr"));
         ASSERT_EQ(program.dialogs.messages(), QStringList());
 
+        const QString workbook =
+            QDir::toNativeSeparators(project::companionpath(project, project::labResultsSuffix()));
+        QSet<QString> projectParts;
         for (const auto& document : documents) {
             SCOPED_TRACE(document.item);
+            program.dialogs.clear();
             const QString written = program.main().runCommand(QString::fromLatin1(document.item)).document;
-            EXPECT_EQ(program.dialogs.messages(), QStringList());
+            const QString item = QString::fromLatin1(document.item);
+            QStringList expected;
+            if (item.startsWith(QStringLiteral("wllx")))
+                expected << exampleLeftOutRow + u'\n' + QString(document.name).remove(QStringLiteral("(2)"))
+                                + QStringLiteral("已生成，未计入以上各行。\n") + workbook;
+            else if (item.endsWith(QStringLiteral("REPORT")))
+                expected << exampleLeftOutRow + QStringLiteral("\n报告中的土工试验成果统计未计入以上各行。");
+            EXPECT_EQ(program.dialogs.messages(), expected);
             ASSERT_TRUE(QFileInfo(written).isFile()) << written.toStdString();
             const QString file = QFileInfo(written).fileName();
             const QString ending = u'—' + document.name + QStringLiteral(".docx");
             EXPECT_TRUE(file.endsWith(ending)) << file.toStdString();
             EXPECT_TRUE(stem.startsWith(file.chopped(ending.size()))) << file.toStdString();
+            projectParts.insert(file.chopped(ending.size()));
             EXPECT_LE(QFile::encodeName(file).size(), 247);
             EXPECT_EQ(program.programs.requests.back().arguments.last(), written);
         }
         EXPECT_EQ(program.documents().size(), 10);
+        EXPECT_EQ(projectParts, QSet<QString>{stem.left(64)});
     }
+}
+
+// 工程另存为 takes any name the file system takes, up to 255 bytes with ".txt". A project saved under the longest is
+// saved again, and its report and tables, which save it first, are written: the new text is written beside the file
+// under a short name of its own, never under the project's name with more behind it.
+TEST(ReportCommands, TheLongestNameSaveAsTakesIsSavedAgainWithItsDocuments)
+{
+    Program program;
+    program.openExample();
+    const QString name = QString(83, u'土') + QStringLiteral("aa.txt");
+    ASSERT_EQ(QFile::encodeName(name).size(), 255);
+    const QString path = program.projects.filePath(name);
+    program.dialogs.answerFile(path);
+    program.main().runCommand(QStringLiteral("mnufilesaveas"));
+    ASSERT_EQ(program.dialogs.messages(), QStringList());
+    ASSERT_EQ(program.main().projectFile(), path);
+
+    // A change, saved with 保存工程 over the file 另存为 wrote.
+    stateOf(program.main()).richtextbox1change = true;
+    program.main().runCommand(QStringLiteral("mnufilesave"));
+    EXPECT_EQ(program.dialogs.messages(), QStringList());
+    EXPECT_FALSE(stateOf(program.main()).richtextbox1change);
+    EXPECT_FALSE(fileBytes(path).isEmpty());
+    EXPECT_EQ(textfile::read(path).value_or(QString()).count(QStringLiteral("**end")), 1);
+
+    for (const char* item : {"A4REPORT", "mnubgcgtj", "mnureportjs"}) {
+        SCOPED_TRACE(item);
+        stateOf(program.main()).richtextbox1change = true;
+        const QString written = program.main().runCommand(QString::fromLatin1(item)).document;
+        EXPECT_EQ(program.dialogs.messages(), QStringList());
+        EXPECT_TRUE(QFileInfo(written).isFile()) << written.toStdString();
+        EXPECT_FALSE(stateOf(program.main()).richtextbox1change);
+    }
+    EXPECT_EQ(program.documents().size(), 3);
+    // Nothing is left beside the project but the project, the copy it was opened from and the documents.
+    EXPECT_EQ(QDir(program.projects.path()).entryList(QDir::Files | QDir::Hidden).size(), 5)
+        << QDir(program.projects.path()).entryList(QDir::Files | QDir::Hidden).join(u'|').toStdString();
 }
 
 // Beside a project on a file system mounted read-only the save before a document fails: the user is told why, as
