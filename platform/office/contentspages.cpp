@@ -2,6 +2,7 @@
 
 #include "platform/office/docxpackage.h"
 #include "platform/office/paragraphstyles.h"
+#include "platform/office/rawxml.h"
 #include "platform/office/xmlnodes.h"
 
 #include "platform/officeconverter.h"
@@ -23,6 +24,8 @@
 #include <limits>
 #include <optional>
 #include <sstream>
+#include <string_view>
+#include <utility>
 
 namespace office {
 namespace {
@@ -61,60 +64,63 @@ QString entryText(pugi::xml_node paragraph)
     return text;
 }
 
-// The paragraphs of the body that show the result of the table-of-contents field, in order.
-std::vector<pugi::xml_node> contentsEntries(pugi::xml_node body)
-{
-    std::vector<pugi::xml_node> entries;
-    int depth = 0;
-    int tocDepth = 0; // the field depth of the table of contents while inside its result
-    bool inResult = false;
-    for (pugi::xml_node p : body.children("w:p")) {
-        bool entry = inResult;
+// Follows the body's paragraphs, one after the other, through its table-of-contents field: which of them show the
+// field's result (the contents' entries), and where the field ends.
+class ContentsField {
+public:
+    // Whether `p`, the body's next paragraph, shows the result.
+    bool showsResult(pugi::xml_node p)
+    {
+        bool entry = m_inResult;
         for (pugi::xml_node run : p.children("w:r")) {
             for (pugi::xml_node c : run.children()) {
                 if (is(c, "w:fldChar")) {
                     const char* type = c.attribute("w:fldCharType").value();
                     if (std::strcmp(type, "begin") == 0) {
-                        ++depth;
+                        ++m_depth;
                     } else if (std::strcmp(type, "separate") == 0) {
-                        if (tocDepth != 0 && depth == tocDepth)
-                            inResult = entry = true;
+                        if (m_tocDepth != 0 && m_depth == m_tocDepth)
+                            m_inResult = entry = true;
                     } else if (std::strcmp(type, "end") == 0) {
-                        if (tocDepth != 0 && depth == tocDepth) {
-                            if (inResult)
-                                entries.push_back(p);
-                            return entries;
+                        if (m_tocDepth != 0 && m_depth == m_tocDepth) {
+                            m_ended = true;
+                            return m_inResult;
                         }
-                        --depth;
+                        --m_depth;
                     }
-                } else if (is(c, "w:instrText") && tocDepth == 0) {
+                } else if (is(c, "w:instrText") && m_tocDepth == 0) {
                     if (QString::fromUtf8(c.text().get()).trimmed().startsWith(QStringLiteral("TOC ")))
-                        tocDepth = depth;
+                        m_tocDepth = m_depth;
                 }
             }
         }
-        if (entry)
-            entries.push_back(p);
+        return entry;
     }
-    return entries;
-}
+    // Whether the field has ended: no later paragraph is an entry.
+    bool ended() const { return m_ended; }
+
+private:
+    int m_depth = 0;
+    int m_tocDepth = 0; // the field depth of the table of contents once its instruction is read
+    bool m_inResult = false;
+    bool m_ended = false;
+};
 
 // Each entry names the first heading of its text after the one the entry before it named (a heading's text may
-// come back under another chapter); `named(entry, k)` is called for each entry that names heading k of `titles`
-// (the headings' texts as compared()).
+// come back under another chapter); `named(e, k)` is called for each entry e of `entries` that names heading k of
+// `titles` (entries and headings as compared()).
 template <class Named>
-void matchEntries(const std::vector<pugi::xml_node>& entries, const std::vector<QString>& titles, Named named)
+void matchEntries(const std::vector<QString>& entries, const std::vector<QString>& titles, Named named)
 {
     size_t next = 0;
-    for (const pugi::xml_node entry : entries) {
-        const QString text = compared(entryText(entry));
+    for (size_t e = 0; e < entries.size(); ++e) {
         size_t found = next;
-        while (found < titles.size() && titles[found] != text)
+        while (found < titles.size() && titles[found] != entries[e])
             ++found;
         if (found == titles.size())
             continue;
         next = found + 1;
-        named(entry, found);
+        named(e, found);
     }
 }
 
@@ -145,6 +151,87 @@ bool keptWithNext(pugi::xml_node block, const ParagraphStyles& styles)
         return false;
     }
     return true;
+}
+
+// The document part's body, walked in the part's text: each of its elements is parsed on its own when it is read,
+// never the whole part. The elements' text is taken as it stands, so what a step changes is spliced into the text
+// and the rest stays byte for byte (a part this program wrote is as pugixml writes it, so the same as a tree of the
+// whole part would have been saved).
+class RawBody {
+public:
+    explicit RawBody(std::string_view xml) : m_xml(xml)
+    {
+        RawElement root;
+        if (rawRoot(xml, &root) && root.name == "w:document")
+            m_body = rawChild(xml, root, "w:body");
+    }
+
+    // False when the part has no body, or its elements do not nest.
+    bool valid() const { return !m_body.name.empty(); }
+
+    // Calls `visit` with each element of the body in order, as long as it returns true.
+    bool forEachBlock(const std::function<bool(const RawElement&)>& visit) const
+    {
+        return forEachRawChild(m_xml, m_body, visit);
+    }
+
+    // The element parsed on its own (valid until the next one is); null when pugixml cannot read it.
+    pugi::xml_node parsed(const RawElement& element)
+    {
+        if (!m_doc.load_buffer(m_xml.data() + element.begin, element.end - element.begin, kPartParsing))
+            return {};
+        return m_doc.document_element();
+    }
+
+    // Where the body's end tag starts.
+    std::size_t end() const { return m_xml.rfind("</", m_body.end - 1); }
+
+private:
+    std::string_view m_xml;
+    RawElement m_body;
+    pugi::xml_document m_doc;
+};
+
+// The run that shows an entry's number, as a tree of the whole part would save it.
+std::string numberRun(const QString& number)
+{
+    pugi::xml_document run;
+    run.append_child("w:r").append_child("w:t").text().set(number.toUtf8().constData());
+    return serialise(run, pugi::format_raw | pugi::format_no_declaration);
+}
+
+// Where the number of `entry` (the paragraph `element` of `xml`, parsed) goes: after its last run that holds a tab,
+// the dot leader's end. npos when it has none.
+std::size_t numberPlace(std::string_view xml, const RawElement& element, pugi::xml_node entry)
+{
+    int tabRun = -1;
+    int runs = 0;
+    for (pugi::xml_node run : entry.children("w:r")) {
+        if (run.child("w:tab"))
+            tabRun = runs;
+        ++runs;
+    }
+    if (tabRun < 0)
+        return std::string_view::npos;
+    std::size_t place = std::string_view::npos;
+    int run = 0;
+    forEachRawChild(xml, element, [&](const RawElement& child) {
+        if (child.name != "w:r")
+            return true;
+        if (run++ < tabRun)
+            return true;
+        place = child.end;
+        return false;
+    });
+    return place;
+}
+
+PackagePart* partNamed(std::vector<PackagePart>& parts, const char* name)
+{
+    for (PackagePart& part : parts)
+        if (part.name == name)
+            return &part;
+    return nullptr;
 }
 
 } // namespace
@@ -220,39 +307,62 @@ std::vector<HeadingPage> contentsHeadingPages(const QString& contents)
 
 int fillContentsPageNumbers(std::vector<PackagePart>& parts, const std::vector<HeadingPage>& headings)
 {
-    for (PackagePart& part : parts) {
-        if (part.name != kDocumentPart)
-            continue;
-        pugi::xml_document doc;
-        const std::string& xml = joined(part);
-        if (!doc.load_buffer(xml.data(), xml.size(), kPartParsing))
-            return 0;
-        std::vector<QString> titles;
-        titles.reserve(headings.size());
-        for (const HeadingPage& heading : headings)
-            titles.push_back(compared(heading.title));
-        int numbered = 0;
-        matchEntries(contentsEntries(doc.child("w:document").child("w:body")), titles, [&](pugi::xml_node entry,
-                                                                                            size_t found) {
-            if (headings[found].pageNumber.isEmpty())
-                return;
-            // The number stands after the entry's tab, the dot leader's end.
-            pugi::xml_node tabRun;
-            for (pugi::xml_node run : entry.children("w:r"))
-                if (run.child("w:tab"))
-                    tabRun = run;
-            if (!tabRun)
-                return;
-            pugi::xml_node number = entry.insert_child_after("w:r", tabRun);
-            number.append_child("w:t").text().set(headings[found].pageNumber.toUtf8().constData());
-            ++numbered;
-        });
-        StringWriter writer;
-        doc.save(writer, "", pugi::format_raw, pugi::encoding_utf8);
-        part.data = std::move(writer.out);
-        return numbered;
+    PackagePart* part = partNamed(parts, kDocumentPart);
+    if (!part)
+        return 0;
+    std::string& xml = joined(*part);
+    RawBody body(xml);
+    if (!body.valid())
+        return 0;
+    // The entries (their texts, as compared()) and where each one's number goes; the walk ends with the field.
+    ContentsField field;
+    std::vector<QString> entries;
+    std::vector<std::size_t> places;
+    bool read = true;
+    const bool walked = body.forEachBlock([&](const RawElement& block) {
+        if (block.name != "w:p")
+            return true;
+        const pugi::xml_node p = body.parsed(block);
+        if (!p)
+            return read = false;
+        if (field.showsResult(p)) {
+            entries.push_back(compared(entryText(p)));
+            places.push_back(numberPlace(xml, block, p));
+        }
+        return !field.ended();
+    });
+    if (!walked || !read)
+        return 0;
+    std::vector<QString> titles;
+    titles.reserve(headings.size());
+    for (const HeadingPage& heading : headings)
+        titles.push_back(compared(heading.title));
+    std::vector<std::pair<std::size_t, std::string>> numbers; // in the order of the part
+    matchEntries(entries, titles, [&](size_t entry, size_t found) {
+        if (!headings[found].pageNumber.isEmpty() && places[entry] != std::string_view::npos)
+            numbers.emplace_back(places[entry], numberRun(headings[found].pageNumber));
+    });
+    if (numbers.empty())
+        return 0;
+    // The contents stand at the part's start: the text up to the last number is made anew with the numbers in it,
+    // and the rest, moved down in its own block, follows it as the part's second piece (no second block of the
+    // part's size is taken).
+    std::string head;
+    std::size_t added = 0;
+    for (const auto& number : numbers)
+        added += number.second.size();
+    head.reserve(numbers.back().first + added);
+    std::size_t from = 0;
+    for (const auto& [place, run] : numbers) {
+        head.append(xml, from, place - from);
+        head += run;
+        from = place;
     }
-    return 0;
+    xml.erase(0, from);
+    part->pieces.push_back(std::move(head));
+    part->pieces.push_back(std::move(xml));
+    part->data.clear();
+    return int(numbers.size());
 }
 
 std::optional<std::string> contentsLayoutPart(std::vector<PackagePart>& parts)
@@ -274,7 +384,11 @@ std::optional<std::string> contentsLayoutPart(std::vector<PackagePart>& parts)
     if (!doc.load_buffer(xml.data(), xml.size(), kPartParsing))
         return std::nullopt;
     pugi::xml_node body = doc.child("w:document").child("w:body");
-    const std::vector<pugi::xml_node> entries = contentsEntries(body);
+    std::vector<QString> entries;
+    ContentsField field;
+    for (pugi::xml_node p = body.child("w:p"); p && !field.ended(); p = p.next_sibling("w:p"))
+        if (field.showsResult(p))
+            entries.push_back(compared(entryText(p)));
     if (entries.empty())
         return std::nullopt;
 
@@ -290,7 +404,7 @@ std::optional<std::string> contentsLayoutPart(std::vector<PackagePart>& parts)
         }
     }
     pugi::xml_node lastHeading;
-    matchEntries(entries, titles, [&](pugi::xml_node, size_t k) { lastHeading = headings[k]; });
+    matchEntries(entries, titles, [&](size_t, size_t k) { lastHeading = headings[k]; });
     if (!lastHeading)
         return std::nullopt;
 

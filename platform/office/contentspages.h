@@ -45,7 +45,11 @@ std::vector<HeadingPage> contentsHeadingPages(const QString& contents);
 
 // Writes the page numbers into the table-of-contents entries of the package's document part: each entry takes the
 // number of the first heading of the same text after the previous entry's; an entry without a heading stays without
-// a number. Returns how many entries were numbered.
+// a number. Returns how many entries were numbered. The part is not read into a tree: its text is walked up to the
+// end of the contents' field, only their paragraphs are parsed, and the numbers are spliced into the text, which
+// stays as it was everywhere else. The part then holds two pieces, the text up to the last number and the rest (a
+// report's part of tens of megabytes is never copied whole). Left as it was when nothing is numbered or the part
+// cannot be read.
 int fillContentsPageNumbers(std::vector<PackagePart>& parts, const std::vector<HeadingPage>& headings);
 
 // The document part of a copy of the package that lays its contents' headings out on the pages they take in the

@@ -7,6 +7,7 @@
 #include "platform/officeconverter.h"
 #include "platform/textfile.h"
 #include "tests/report/reportfixtures.h"
+#include "testsupport/contentsreference.h"
 #include "testsupport/generatedproject.h"
 #include "testsupport/officecheck.h"
 #include "testsupport/patience.h"
@@ -88,6 +89,51 @@ TEST(ContentsPageNumbers, AreThoseTheWholeDocumentGives)
         for (const QString& entry : entries)
             EXPECT_TRUE(entry.back().isDigit()) << entry.toStdString();
         EXPECT_EQ(entries, contentsEntries(whole));
+    }
+}
+
+// The numbers written into the text of whole reports are those the step wrote when it read the part into a tree, byte
+// for byte: every entry numbered, a heading the contents lack passed over, and the part's rest as it was.
+TEST(ContentsPageNumbers, AreWrittenAsTheWholePartsTreeWroteThem)
+{
+    const QString example =
+        textfile::read(reporttest::examplesDir() + QStringLiteral("/example-project.txt")).value_or(QString());
+    const QString site = realisticSite(200).text;
+    const struct Case {
+        const char* what;
+        const QString& project;
+        const char* paper;
+    } cases[] = {
+        {"the example, A4", example, "A4"},
+        {"the example, A3", example, "A3"},
+        {"a site of 200 boreholes, A4", site, "A4"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("report.docx"));
+        const QString copy = dir.filePath(QStringLiteral("copy.docx"));
+        writeReportTwice(QString::fromUtf8(c.paper), c.project, path, copy);
+        // The headings as an outline lists them: each entry's, a page apart, one more the contents do not name.
+        std::vector<office::HeadingPage> headings;
+        for (const QString& entry : contentsEntries(path))
+            headings.push_back({entry.section(u'\t', 0, 0), QString::number(headings.size() * 3 + 1)});
+        ASSERT_GE(headings.size(), 10u);
+        headings.insert(headings.begin() + 2, {QStringLiteral("未列入目录的标题"), QStringLiteral("9")});
+
+        std::vector<office::PackagePart> parts;
+        std::vector<office::PackagePart> reference;
+        QString error;
+        ASSERT_TRUE(office::readPackage(path, &parts, &error)) << error.toStdString();
+        ASSERT_TRUE(office::readPackage(path, &reference, &error)) << error.toStdString();
+        EXPECT_EQ(office::fillContentsPageNumbers(parts, headings), int(headings.size()) - 1);
+        EXPECT_EQ(contentsreference::fillContentsPageNumbers(reference, headings), int(headings.size()) - 1);
+        ASSERT_EQ(parts.size(), reference.size());
+        for (size_t k = 0; k < parts.size(); ++k)
+            EXPECT_TRUE(contentsreference::content(parts[k]) == contentsreference::content(reference[k]))
+                << parts[k].name;
+        ASSERT_TRUE(office::writePackage(path, parts, &error)) << error.toStdString();
+        EXPECT_EQ(contentsEntries(path).back().section(u'\t', -1), headings.back().pageNumber);
     }
 }
 
