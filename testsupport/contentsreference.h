@@ -1,14 +1,17 @@
 #pragma once
-// The contents' numbers filled in as the page-number step filled them while it read the whole document part into a
-// tree: kept here, beside the tests, as the reference the step that walks the part's text must equal byte for byte.
+// The contents' numbers filled in, and the copy laid out for them cut, as the page-number step did while it read the
+// whole document part into a tree: kept here, beside the tests, as the reference the step that walks the part's text
+// must equal byte for byte.
 // Header only, so that only the test programs that link the document layer (and pugixml with it) take it.
 
 #include "platform/office/contentspages.h"
 #include "platform/office/docxpackage.h"
+#include "platform/office/paragraphstyles.h"
 #include "platform/office/xmlnodes.h"
 
 #include <QString>
 #include <cstring>
+#include <optional>
 #include <pugixml.hpp>
 #include <string>
 #include <vector>
@@ -114,6 +117,101 @@ inline int fillContentsPageNumbers(std::vector<office::PackagePart>& parts,
         return numbered;
     }
     return 0;
+}
+
+inline bool keptWithNext(pugi::xml_node block, const office::ParagraphStyles& styles)
+{
+    if (office::is(block, "w:p"))
+        return styles.keepsWithNext(block);
+    if (office::is(block, "w:tbl")) {
+        std::vector<pugi::xml_node> paragraphs;
+        office::collectParagraphs(block.last_child(), &paragraphs);
+        for (const pugi::xml_node p : paragraphs)
+            if (styles.keepsWithNext(p))
+                return true;
+        return false;
+    }
+    return true;
+}
+
+// The copy's document part, whole.
+inline std::optional<std::string> contentsLayoutPart(std::vector<office::PackagePart>& parts)
+{
+    constexpr unsigned parsing = pugi::parse_default | pugi::parse_declaration | pugi::parse_ws_pcdata_single;
+    const auto joined = [](office::PackagePart& part) -> std::string& {
+        for (const std::string& piece : part.pieces)
+            part.data += piece;
+        part.pieces.clear();
+        return part.data;
+    };
+    office::PackagePart* document = nullptr;
+    pugi::xml_document styles;
+    for (office::PackagePart& part : parts) {
+        if (part.name == office::kDocumentPart) {
+            document = &part;
+        } else if (part.name == office::kStylesPart) {
+            const std::string& xml = joined(part);
+            styles.load_buffer(xml.data(), xml.size());
+        }
+    }
+    if (!document)
+        return std::nullopt;
+    pugi::xml_document doc;
+    const std::string& xml = joined(*document);
+    if (!doc.load_buffer(xml.data(), xml.size(), parsing))
+        return std::nullopt;
+    pugi::xml_node body = doc.child("w:document").child("w:body");
+    const std::vector<pugi::xml_node> entries = contentsEntries(body);
+    if (entries.empty())
+        return std::nullopt;
+    const office::ParagraphStyles paragraphStyles(styles.child("w:styles"));
+    std::vector<pugi::xml_node> headings;
+    std::vector<QString> titles;
+    for (const pugi::xml_node p : body.children("w:p")) {
+        if (const int level = paragraphStyles.outlineLevel(p); level >= 0 && level <= 8) {
+            headings.push_back(p);
+            titles.push_back(compared(office::paragraphText(p)));
+        }
+    }
+    pugi::xml_node lastHeading;
+    size_t next = 0;
+    for (const pugi::xml_node entry : entries) {
+        const QString text = compared(entryText(entry));
+        size_t found = next;
+        while (found < titles.size() && titles[found] != text)
+            ++found;
+        if (found == titles.size())
+            continue;
+        next = found + 1;
+        lastHeading = headings[found];
+    }
+    if (!lastHeading)
+        return std::nullopt;
+    pugi::xml_node last = lastHeading.next_sibling();
+    if (!last || office::is(last, "w:sectPr"))
+        return std::nullopt;
+    while (keptWithNext(last, paragraphStyles)) {
+        const pugi::xml_node after = last.next_sibling();
+        if (!after || office::is(after, "w:sectPr"))
+            return std::nullopt;
+        last = after;
+    }
+    pugi::xml_node finalSection = body.last_child();
+    if (!office::is(finalSection, "w:sectPr"))
+        finalSection = pugi::xml_node();
+    if (last.next_sibling() == finalSection)
+        return std::nullopt;
+    pugi::xml_node section;
+    for (pugi::xml_node n = last.next_sibling(); n && n != finalSection && !section; n = n.next_sibling())
+        section = n.child("w:pPr").child("w:sectPr");
+    pugi::xml_node staying = finalSection;
+    if (section) {
+        last = body.insert_copy_after(section, last);
+        staying = pugi::xml_node();
+    }
+    while (last.next_sibling() != staying)
+        body.remove_child(last.next_sibling());
+    return office::serialise(doc);
 }
 
 // A part's content, joined from its pieces when it was written in pieces.

@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <new>
 #include <optional>
 #include <sstream>
 #include <string_view>
@@ -169,10 +170,11 @@ public:
     // False when the part has no body, or its elements do not nest.
     bool valid() const { return !m_body.name.empty(); }
 
-    // Calls `visit` with each element of the body in order, as long as it returns true.
-    bool forEachBlock(const std::function<bool(const RawElement&)>& visit) const
+    // Calls `visit` with each element of the body in order (those after the one that ends at `from`), as long as
+    // it returns true.
+    bool forEachBlock(const std::function<bool(const RawElement&)>& visit, std::size_t from = 0) const
     {
-        return forEachRawChild(m_xml, m_body, visit);
+        return forEachRawChild(m_xml, m_body, visit, from);
     }
 
     // The element parsed on its own (valid until the next one is); null when pugixml cannot read it.
@@ -365,45 +367,47 @@ int fillContentsPageNumbers(std::vector<PackagePart>& parts, const std::vector<H
     return int(numbers.size());
 }
 
-std::optional<std::string> contentsLayoutPart(std::vector<PackagePart>& parts)
+std::optional<ContentsLayout> contentsLayoutPart(std::vector<PackagePart>& parts)
 {
-    PackagePart* document = nullptr;
-    pugi::xml_document styles;
-    for (PackagePart& part : parts) {
-        if (part.name == kDocumentPart) {
-            document = &part;
-        } else if (part.name == kStylesPart) {
-            const std::string& xml = joined(part);
-            styles.load_buffer(xml.data(), xml.size());
-        }
-    }
+    PackagePart* document = partNamed(parts, kDocumentPart);
     if (!document)
         return std::nullopt;
-    pugi::xml_document doc;
+    pugi::xml_document styles;
+    if (PackagePart* part = partNamed(parts, kStylesPart)) {
+        const std::string& xml = joined(*part);
+        styles.load_buffer(xml.data(), xml.size());
+    }
     const std::string& xml = joined(*document);
-    if (!doc.load_buffer(xml.data(), xml.size(), kPartParsing))
-        return std::nullopt;
-    pugi::xml_node body = doc.child("w:document").child("w:body");
-    std::vector<QString> entries;
-    ContentsField field;
-    for (pugi::xml_node p = body.child("w:p"); p && !field.ended(); p = p.next_sibling("w:p"))
-        if (field.showsResult(p))
-            entries.push_back(compared(entryText(p)));
-    if (entries.empty())
+    RawBody body(xml);
+    if (!body.valid())
         return std::nullopt;
 
-    // The headings as the converter's outline lists them (every paragraph of the body with a level), each entry
-    // matched to them as fillContentsPageNumbers matches it: the last one matched is the last page number read.
+    // The contents' entries; the headings as the converter's outline lists them (every paragraph of the body with a
+    // level), each entry matched to them as fillContentsPageNumbers matches it: the last one matched is the last
+    // page number read.
     const ParagraphStyles paragraphStyles(styles.child("w:styles"));
-    std::vector<pugi::xml_node> headings;
+    ContentsField field;
+    std::vector<QString> entries;
+    std::vector<RawElement> headings;
     std::vector<QString> titles;
-    for (const pugi::xml_node p : body.children("w:p")) {
+    bool read = true;
+    bool walked = body.forEachBlock([&](const RawElement& block) {
+        if (block.name != "w:p")
+            return true;
+        const pugi::xml_node p = body.parsed(block);
+        if (!p)
+            return read = false;
+        if (!field.ended() && field.showsResult(p))
+            entries.push_back(compared(entryText(p)));
         if (const int level = paragraphStyles.outlineLevel(p); level >= 0 && level <= 8) {
-            headings.push_back(p);
+            headings.push_back(block);
             titles.push_back(compared(paragraphText(p)));
         }
-    }
-    pugi::xml_node lastHeading;
+        return true;
+    });
+    if (!walked || !read || entries.empty())
+        return std::nullopt;
+    std::optional<RawElement> lastHeading;
     matchEntries(entries, titles, [&](size_t, size_t k) { lastHeading = headings[k]; });
     if (!lastHeading)
         return std::nullopt;
@@ -411,34 +415,57 @@ std::optional<std::string> contentsLayoutPart(std::vector<PackagePart>& parts)
     // The heading falls where it falls in the whole document when the copy holds every block that moves with it
     // to the next page: at least the block after it (the heading is placed by what it is kept with), then block
     // after block as long as the last one is kept with the next. What follows that can move nothing before it.
-    pugi::xml_node last = lastHeading.next_sibling();
-    if (!last || is(last, "w:sectPr"))
+    // The kept blocks' last section is set by the first section break after them, if one is cut away: its settings
+    // (paper, margins, footers, numbering) become the body's own. The blocks after the heading are walked once.
+    bool chain = true;     // still in the blocks that move with the heading
+    RawElement last;       // the last of them
+    size_t after = 0;      // the blocks after them walked
+    RawElement walkedLast; // the last block walked
+    std::optional<std::string> section;
+    walked = body.forEachBlock(
+        [&](const RawElement& block) {
+            if (chain) {
+                if (block.name == "w:sectPr") // the body's own section: the chain runs into it
+                    return false;
+                last = block;
+                if (block.name == "w:p" || block.name == "w:tbl") {
+                    const pugi::xml_node node = body.parsed(block);
+                    if (!node)
+                        return read = false;
+                    chain = keptWithNext(node, paragraphStyles);
+                }
+                return true;
+            }
+            ++after;
+            walkedLast = block;
+            if (std::string_view(xml).substr(block.begin, block.end - block.begin).find("w:sectPr")
+                == std::string_view::npos)
+                return true;
+            const pugi::xml_node node = body.parsed(block);
+            if (!node)
+                return read = false;
+            if (const pugi::xml_node settings = node.child("w:pPr").child("w:sectPr")) {
+                StringWriter writer;
+                settings.print(writer, "", pugi::format_raw, pugi::encoding_utf8);
+                section = std::move(writer.out);
+                return false;
+            }
+            return true;
+        },
+        lastHeading->end);
+    // Nothing when the chain runs to the end or into a section of the body's own, or only the body's own section
+    // follows the kept blocks.
+    if (!walked || !read || chain || after == 0 || (!section && after == 1 && walkedLast.name == "w:sectPr"))
         return std::nullopt;
-    while (keptWithNext(last, paragraphStyles)) {
-        const pugi::xml_node after = last.next_sibling();
-        if (!after || is(after, "w:sectPr"))
-            return std::nullopt;
-        last = after;
-    }
-    pugi::xml_node finalSection = body.last_child();
-    if (!is(finalSection, "w:sectPr"))
-        finalSection = pugi::xml_node();
-    if (last.next_sibling() == finalSection)
-        return std::nullopt;
-
-    // The kept blocks' last section is set by the first section break after them, if one is cut away: its
-    // settings (paper, margins, footers, numbering) become the body's own.
-    pugi::xml_node section;
-    for (pugi::xml_node n = last.next_sibling(); n && n != finalSection && !section; n = n.next_sibling())
-        section = n.child("w:pPr").child("w:sectPr");
-    pugi::xml_node staying = finalSection; // the first node after the kept blocks that stays
-    if (section) {
-        last = body.insert_copy_after(section, last);
-        staying = pugi::xml_node();
-    }
-    while (last.next_sibling() != staying)
-        body.remove_child(last.next_sibling());
-    return serialise(doc);
+    ContentsLayout layout;
+    layout.kept = last.end;
+    size_t staying = body.end();
+    if (section)
+        layout.tail = std::move(*section);
+    else if (walkedLast.name == "w:sectPr")
+        staying = walkedLast.begin;
+    layout.tail.append(xml, staying, std::string::npos);
+    return layout;
 }
 
 int contentsConversionTimeoutMs(const QString& path)
@@ -473,15 +500,31 @@ bool numberContentsPages(const QString& path, QString* error, officeconverter::W
     const bool package = readPackage(path, &parts, &readError);
     bool copied = false;
     if (package) {
-        if (std::optional<std::string> laidOut = contentsLayoutPart(parts)) {
+        if (const std::optional<ContentsLayout> laidOut = contentsLayoutPart(parts)) {
+            // The copy's document part is deflated from the report's own as it is written: never held whole.
             std::vector<PackagePart> layout;
             layout.reserve(parts.size());
-            for (const PackagePart& part : parts)
-                layout.push_back(part.name == kDocumentPart ? PackagePart{part.name, std::move(*laidOut)}
-                                                            : PackagePart{part.name, part.data});
-            copied = writePackage(copy, layout, error);
-            if (!copied)
-                return false;
+            bool made = true;
+            for (const PackagePart& part : parts) {
+                if (part.name != kDocumentPart) {
+                    layout.push_back(PackagePart{part.name, part.data});
+                    continue;
+                }
+                layout.push_back(PackagePart{part.name, std::string()});
+                try {
+                    PartDeflater deflater(layout.back());
+                    deflater.add(part.data.data(), laidOut->kept);
+                    deflater.add(laidOut->tail.data(), laidOut->tail.size());
+                    deflater.finish();
+                } catch (const std::bad_alloc&) { // no memory for the copy: the whole report is laid out
+                    made = false;
+                }
+            }
+            if (made) {
+                copied = writePackage(copy, layout, error);
+                if (!copied)
+                    return false;
+            }
         }
     }
     if (!copied && !QFile::copy(path, copy)) {

@@ -1,5 +1,6 @@
 #include "platform/office/rawxml.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace office {
@@ -156,7 +157,7 @@ bool rawRoot(std::string_view xml, RawElement* root)
 }
 
 bool forEachRawChild(std::string_view xml, const RawElement& parent,
-                     const std::function<bool(const RawElement&)>& visit)
+                     const std::function<bool(const RawElement&)>& visit, std::size_t from)
 {
     std::string_view name;
     std::size_t i = 0;
@@ -165,6 +166,7 @@ bool forEachRawChild(std::string_view xml, const RawElement& parent,
         return false;
     if (empty)
         return true;
+    i = std::max(i, from);
     for (;;) {
         i = xml.find('<', i);
         if (i == npos)

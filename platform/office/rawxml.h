@@ -21,11 +21,11 @@ struct RawElement {
 // element, a markup cut off. (Only the nesting is checked: what is inside a tag or between tags is not.)
 bool rawRoot(std::string_view xml, RawElement* root);
 
-// Calls `visit` with each element directly inside `parent`, in order, as long as it returns true. Text, comments,
-// processing instructions and CDATA sections between them are passed over. False when the elements there do not
-// nest (as rawRoot checks).
+// Calls `visit` with each element directly inside `parent`, in order, as long as it returns true; with `from` (the
+// end of one of them), with those after it. Text, comments, processing instructions and CDATA sections between them
+// are passed over. False when the elements there do not nest (as rawRoot checks).
 bool forEachRawChild(std::string_view xml, const RawElement& parent,
-                     const std::function<bool(const RawElement&)>& visit);
+                     const std::function<bool(const RawElement&)>& visit, std::size_t from = 0);
 
 // The first element directly inside `parent` named `name`; an element with an empty name when there is none.
 RawElement rawChild(std::string_view xml, const RawElement& parent, std::string_view name);

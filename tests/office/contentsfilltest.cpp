@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -189,6 +190,83 @@ TEST(ContentsFill, LeavesAnUnreadablePartAsItWas)
 
 namespace {
 
+// The copy's document part, whole, as contentsLayoutPart describes it; "none" when there is no copy.
+std::string layoutText(std::vector<PackagePart>& parts)
+{
+    const std::optional<office::ContentsLayout> layout = office::contentsLayoutPart(parts);
+    if (!layout)
+        return "none";
+    return contentsreference::content(parts[1]).substr(0, layout->kept) + layout->tail;
+}
+
+std::string heading(const std::string& text, bool keep = false)
+{
+    return R"(<w:p><w:pPr>)" + std::string(keep ? "<w:keepNext/>" : "") + R"(<w:outlineLvl w:val="0"/></w:pPr>)" + t(text)
+           + "</w:p>";
+}
+std::string paragraph(const std::string& text, bool keep = false)
+{
+    return std::string("<w:p>") + (keep ? "<w:pPr><w:keepNext/></w:pPr>" : "") + t(text) + "</w:p>";
+}
+std::string lastRowTable(bool keep)
+{
+    return "<w:tbl><w:tr><w:tc>" + paragraph("甲", true) + "</w:tc></w:tr><w:tr><w:tc>" + paragraph("乙", keep)
+           + "</w:tc></w:tr></w:tbl>";
+}
+const std::string sectionBreak = R"(<w:p><w:pPr><w:sectPr><w:pgSz w:w="16838" w:h="11906"/><w:cols w:num="2"/>)"
+                                 R"(</w:sectPr></w:pPr></w:p>)";
+
+} // namespace
+
+// The copy laid out for the numbers is cut where the step cut it when it read the part into a tree, byte for byte.
+TEST(ContentsFill, CutsTheLayoutCopyWhereTheWholePartsTreeCutIt)
+{
+    const std::string contents = p(tocStart + t("一、概况") + tab) + p(t("二、评价") + tab + tocEnd);
+    const struct Case {
+        const char* what;
+        std::string body;
+        bool cut = true;
+    } cases[] = {
+        {"after the block after the last heading",
+         contents + heading("一、概况") + paragraph("正文") + heading("二、评价") + paragraph("正文") + paragraph("附录")
+             + heading("三、未列入")},
+        {"after a chain of blocks kept with the next",
+         contents + heading("一、概况") + heading("二、评价", true) + paragraph("说明", true) + lastRowTable(true)
+             + lastRowTable(false) + paragraph("附录") + paragraph("附录")},
+        {"a section break after the cut becomes the body's own",
+         contents + heading("一、概况") + heading("二、评价") + paragraph("正文") + paragraph("附录") + sectionBreak
+             + paragraph("附图") + sectionBreak + paragraph("附表")},
+        {"a section break right after the kept blocks",
+         contents + heading("一、概况") + heading("二、评价") + paragraph("正文") + sectionBreak + paragraph("附表")},
+        {"marks and empty paragraphs between", contents + R"(<w:bookmarkStart w:id="1" w:name="b"/>)"
+                                                   + heading("二、评价") + R"(<w:bookmarkEnd w:id="1"/>)" + "<w:p/>"
+                                                   + paragraph("附录")},
+        {"the chain runs to the end", contents + heading("一、概况") + heading("二、评价", true) + paragraph("说明", true)
+                                          + paragraph("尾"), false},
+        {"the last heading is the last block", contents + heading("一、概况") + paragraph("正文") + heading("二、评价"), false},
+        {"no heading named", contents + heading("三、其他") + paragraph("正文") + paragraph("附录"), false},
+        {"no contents", heading("一、概况") + paragraph("正文") + paragraph("附录"), false},
+    };
+    for (const Case& c : cases) {
+        for (const size_t pieceBytes : {size_t(0), size_t(11)}) {
+            SCOPED_TRACE(std::string(c.what) + (pieceBytes != 0 ? ", written in pieces" : ""));
+            const std::string xml = canonical(part(c.body));
+            std::vector<PackagePart> reference = package(xml, pieceBytes);
+            std::vector<PackagePart> parts = package(xml, pieceBytes);
+            const std::optional<std::string> expected = contentsreference::contentsLayoutPart(reference);
+            EXPECT_EQ(expected.has_value(), c.cut);
+            EXPECT_EQ(layoutText(parts), expected.value_or("none"));
+        }
+    }
+    // A part without a section of its own at its end keeps none.
+    std::vector<PackagePart> parts = package(kDeclaration + kRoot + contents + heading("一、概况") + heading("二、评价")
+                                             + paragraph("正文") + paragraph("附录") + "</w:body></w:document>");
+    std::vector<PackagePart> reference = parts;
+    EXPECT_EQ(layoutText(parts), contentsreference::contentsLayoutPart(reference).value_or("none"));
+}
+
+namespace {
+
 // The resident memory of this program, now and at its peak, in bytes.
 long long statusBytes(const char* field)
 {
@@ -203,28 +281,45 @@ long long statusBytes(const char* field)
 
 } // namespace
 
-// A report's part of tens of megabytes, its contents at its start: numbered without a tree of it, a copy of it, or
-// a block of its size, so that the step takes a small part of the memory the report took.
+// A report's part of tens of megabytes, its contents at its start: the copy to lay out cut and the numbers written
+// without a tree of it, a copy of it, or a block of its size, so that the step takes a small part of the memory the
+// report took.
 TEST(ContentsFill, TakesNoMemoryOfThePartsSize)
 {
-    std::string body = p(tocStart + t("一、工程概况") + tab) + p(t("二、评价") + tab + tocEnd);
-    const std::string paragraph = p(t("第一层为素填土，灰黄色，松散，稍湿，主要由黏性土组成，含少量碎石。") + tab, "Normal");
-    std::string xml = kDeclaration + kRoot + body;
+    const std::string narrative = paragraph("第一层为素填土，灰黄色，松散，稍湿，主要由黏性土组成，含少量碎石。");
+    std::string xml = kDeclaration + kRoot + p(tocStart + t("一、工程概况") + tab) + p(t("二、评价") + tab + tocEnd)
+                      + heading("一、工程概况");
+    while (xml.size() < 16u * 1024 * 1024)
+        xml += narrative;
+    xml += heading("二、评价");
     while (xml.size() < 24u * 1024 * 1024)
-        xml += paragraph;
+        xml += narrative;
     xml += kEnd;
     const size_t size = xml.size();
     std::vector<PackagePart> parts = package(xml);
     xml = std::string();
     QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (!clear.open(QIODevice::WriteOnly) || clear.write("5") != 1)
+    const auto peakAbove = [&](const auto& step) {
+        if (!clear.open(QIODevice::WriteOnly) || clear.write("5") != 1)
+            return -1ll;
+        clear.close();
+        const long long before = statusBytes("VmRSS:");
+        step();
+        return statusBytes("VmHWM:") - before;
+    };
+    std::optional<office::ContentsLayout> layout;
+    const long long layoutPeak = peakAbove([&] { layout = office::contentsLayoutPart(parts); });
+    if (layoutPeak < 0)
         GTEST_SKIP() << "the peak of resident memory cannot be reset here";
-    clear.close();
-    const long long before = statusBytes("VmRSS:");
-    EXPECT_EQ(office::fillContentsPageNumbers(parts, headingPages({{"一、工程概况", "1"}, {"二、评价", "2"}})), 2);
-    const long long peak = statusBytes("VmHWM:");
-    EXPECT_LT(peak - before, 4ll * 1024 * 1024) << "a part of " << size << " bytes";
-    EXPECT_NE(contentsreference::content(parts[1]).find("<w:t>2</w:t>"), std::string::npos);
+    ASSERT_TRUE(layout.has_value());
+    EXPECT_GT(layout->kept, 16u * 1024 * 1024);
+    EXPECT_LT(layoutPeak, 6ll * 1024 * 1024) << "a part of " << size << " bytes";
+    int numbered = 0;
+    const long long fillPeak = peakAbove([&] {
+        numbered = office::fillContentsPageNumbers(parts, headingPages({{"一、工程概况", "1"}, {"二、评价", "2"}}));
+    });
+    EXPECT_EQ(numbered, 2);
+    EXPECT_LT(fillPeak, 2ll * 1024 * 1024) << "a part of " << size << " bytes";
 }
 
 } // namespace contentsfilltest

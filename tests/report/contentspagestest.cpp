@@ -137,6 +137,47 @@ TEST(ContentsPageNumbers, AreWrittenAsTheWholePartsTreeWroteThem)
     }
 }
 
+// The copy laid out for the numbers of whole reports is cut where the step cut it when it read the part into a tree,
+// byte for byte.
+TEST(ContentsPageNumbers, AreLaidOutFromTheCopyTheWholePartsTreeCut)
+{
+    const QString example =
+        textfile::read(reporttest::examplesDir() + QStringLiteral("/example-project.txt")).value_or(QString());
+    const QString site = realisticSite(200).text;
+    const struct Case {
+        const char* what;
+        const QString& project;
+        const char* paper;
+    } cases[] = {
+        {"the example, A4", example, "A4"},
+        {"the example, A3", example, "A3"},
+        {"a site of 200 boreholes, A4", site, "A4"},
+        {"a site of 200 boreholes, A3", site, "A3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("report.docx"));
+        writeReportTwice(QString::fromUtf8(c.paper), c.project, path, dir.filePath(QStringLiteral("copy.docx")));
+        std::vector<office::PackagePart> parts;
+        std::vector<office::PackagePart> reference;
+        QString error;
+        ASSERT_TRUE(office::readPackage(path, &parts, &error)) << error.toStdString();
+        reference = parts;
+        const std::optional<std::string> expected = contentsreference::contentsLayoutPart(reference);
+        const std::optional<office::ContentsLayout> layout = office::contentsLayoutPart(parts);
+        ASSERT_TRUE(expected.has_value());
+        ASSERT_TRUE(layout.has_value());
+        for (const office::PackagePart& part : parts)
+            if (part.name == office::kDocumentPart) {
+                EXPECT_LT(layout->kept, part.data.size());
+                EXPECT_TRUE(part.data.compare(0, layout->kept, *expected, 0, layout->kept) == 0);
+                EXPECT_TRUE(expected->compare(layout->kept, std::string::npos, layout->tail) == 0)
+                    << layout->tail.substr(0, 300);
+            }
+    }
+}
+
 // The same for a site of a thousand boreholes, whose layer narrative fills thousands of pages before the last
 // heading. A lone export of its whole report lays out and draws for many minutes, A4 and A3 together longer than the
 // whole suite: run by hand (--gtest_also_run_disabled_tests --gtest_filter='ContentsPageNumbers.*').
