@@ -6,9 +6,8 @@
 #include "platform/office/docxpackage.h"
 #include "platform/office/xmlnodes.h"
 #include "testsupport/contentsreference.h"
+#include "testsupport/processtable.h"
 
-#include <QFile>
-#include <cstring>
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
@@ -265,22 +264,6 @@ TEST(ContentsFill, CutsTheLayoutCopyWhereTheWholePartsTreeCutIt)
     EXPECT_EQ(layoutText(parts), contentsreference::contentsLayoutPart(reference).value_or("none"));
 }
 
-namespace {
-
-// The resident memory of this program, now and at its peak, in bytes.
-long long statusBytes(const char* field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith(field))
-            return line.mid(int(std::strlen(field))).trimmed().split(' ').value(0).toLongLong() * 1024;
-    return -1;
-}
-
-} // namespace
-
 // A report's part of tens of megabytes, its contents at its start: the copy to lay out cut and the numbers written
 // without a tree of it, a copy of it, or a block of its size, so that the step takes a small part of the memory the
 // report took.
@@ -298,28 +281,26 @@ TEST(ContentsFill, TakesNoMemoryOfThePartsSize)
     const size_t size = xml.size();
     std::vector<PackagePart> parts = package(xml);
     xml = std::string();
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
     const auto peakAbove = [&](const auto& step) {
-        if (!clear.open(QIODevice::WriteOnly) || clear.write("5") != 1)
-            return -1ll;
-        clear.close();
-        const long long before = statusBytes("VmRSS:");
+        if (!resetOwnPeakMemory())
+            return qint64(-1);
+        const qint64 before = ownStatusBytes("VmRSS");
         step();
-        return statusBytes("VmHWM:") - before;
+        return ownStatusBytes("VmHWM") - before;
     };
     std::optional<office::ContentsLayout> layout;
-    const long long layoutPeak = peakAbove([&] { layout = office::contentsLayoutPart(parts); });
+    const qint64 layoutPeak = peakAbove([&] { layout = office::contentsLayoutPart(parts); });
     if (layoutPeak < 0)
         GTEST_SKIP() << "the peak of resident memory cannot be reset here";
     ASSERT_TRUE(layout.has_value());
     EXPECT_GT(layout->kept, 16u * 1024 * 1024);
-    EXPECT_LT(layoutPeak, 6ll * 1024 * 1024) << "a part of " << size << " bytes";
+    EXPECT_LT(layoutPeak, qint64(6) << 20) << "a part of " << size << " bytes";
     int numbered = 0;
-    const long long fillPeak = peakAbove([&] {
+    const qint64 fillPeak = peakAbove([&] {
         numbered = office::fillContentsPageNumbers(parts, headingPages({{"一、工程概况", "1"}, {"二、评价", "2"}}));
     });
     EXPECT_EQ(numbered, 2);
-    EXPECT_LT(fillPeak, 2ll * 1024 * 1024) << "a part of " << size << " bytes";
+    EXPECT_LT(fillPeak, qint64(2) << 20) << "a part of " << size << " bytes";
 }
 
 } // namespace contentsfilltest
