@@ -73,6 +73,31 @@ inline std::vector<pugi::xml_node> contentsEntries(pugi::xml_node body)
     return entries;
 }
 
+template <class Named>
+void matchEntries(const std::vector<pugi::xml_node>& entries, const std::vector<QString>& titles, Named named)
+{
+    size_t next = 0;
+    for (const pugi::xml_node entry : entries) {
+        const QString text = compared(entryText(entry));
+        size_t found = next;
+        while (found < titles.size() && titles[found] != text)
+            ++found;
+        if (found == titles.size())
+            continue;
+        next = found + 1;
+        named(entry, found);
+    }
+}
+
+// A part's content as one block (a part written in pieces is joined first).
+inline std::string& joined(office::PackagePart& part)
+{
+    for (const std::string& piece : part.pieces)
+        part.data += piece;
+    part.pieces.clear();
+    return part.data;
+}
+
 inline int fillContentsPageNumbers(std::vector<office::PackagePart>& parts,
                                    const std::vector<office::HeadingPage>& headings)
 {
@@ -80,37 +105,28 @@ inline int fillContentsPageNumbers(std::vector<office::PackagePart>& parts,
     for (office::PackagePart& part : parts) {
         if (part.name != office::kDocumentPart)
             continue;
-        for (const std::string& piece : part.pieces)
-            part.data += piece;
-        part.pieces.clear();
+        const std::string& xml = joined(part);
         pugi::xml_document doc;
-        if (!doc.load_buffer(part.data.data(), part.data.size(), parsing))
+        if (!doc.load_buffer(xml.data(), xml.size(), parsing))
             return 0;
         std::vector<QString> titles;
         for (const office::HeadingPage& heading : headings)
             titles.push_back(compared(heading.title));
         int numbered = 0;
-        size_t next = 0;
-        for (pugi::xml_node entry : contentsEntries(doc.child("w:document").child("w:body"))) {
-            const QString text = compared(entryText(entry));
-            size_t found = next;
-            while (found < titles.size() && titles[found] != text)
-                ++found;
-            if (found == titles.size())
-                continue;
-            next = found + 1;
-            if (headings[found].pageNumber.isEmpty())
-                continue;
-            pugi::xml_node tabRun;
-            for (pugi::xml_node run : entry.children("w:r"))
-                if (run.child("w:tab"))
-                    tabRun = run;
-            if (!tabRun)
-                continue;
-            pugi::xml_node number = entry.insert_child_after("w:r", tabRun);
-            number.append_child("w:t").text().set(headings[found].pageNumber.toUtf8().constData());
-            ++numbered;
-        }
+        matchEntries(contentsEntries(doc.child("w:document").child("w:body")), titles,
+                     [&](pugi::xml_node entry, size_t found) {
+                         if (headings[found].pageNumber.isEmpty())
+                             return;
+                         pugi::xml_node tabRun;
+                         for (pugi::xml_node run : entry.children("w:r"))
+                             if (run.child("w:tab"))
+                                 tabRun = run;
+                         if (!tabRun)
+                             return;
+                         pugi::xml_node number = entry.insert_child_after("w:r", tabRun);
+                         number.append_child("w:t").text().set(headings[found].pageNumber.toUtf8().constData());
+                         ++numbered;
+                     });
         office::StringWriter writer;
         doc.save(writer, "", pugi::format_raw, pugi::encoding_utf8);
         part.data = std::move(writer.out);
@@ -138,12 +154,6 @@ inline bool keptWithNext(pugi::xml_node block, const office::ParagraphStyles& st
 inline std::optional<std::string> contentsLayoutPart(std::vector<office::PackagePart>& parts)
 {
     constexpr unsigned parsing = pugi::parse_default | pugi::parse_declaration | pugi::parse_ws_pcdata_single;
-    const auto joined = [](office::PackagePart& part) -> std::string& {
-        for (const std::string& piece : part.pieces)
-            part.data += piece;
-        part.pieces.clear();
-        return part.data;
-    };
     office::PackagePart* document = nullptr;
     pugi::xml_document styles;
     for (office::PackagePart& part : parts) {
@@ -174,17 +184,7 @@ inline std::optional<std::string> contentsLayoutPart(std::vector<office::Package
         }
     }
     pugi::xml_node lastHeading;
-    size_t next = 0;
-    for (const pugi::xml_node entry : entries) {
-        const QString text = compared(entryText(entry));
-        size_t found = next;
-        while (found < titles.size() && titles[found] != text)
-            ++found;
-        if (found == titles.size())
-            continue;
-        next = found + 1;
-        lastHeading = headings[found];
-    }
+    matchEntries(entries, titles, [&](pugi::xml_node, size_t k) { lastHeading = headings[k]; });
     if (!lastHeading)
         return std::nullopt;
     pugi::xml_node last = lastHeading.next_sibling();
