@@ -8,7 +8,8 @@
 // For a site with a real site's layer narrative (testsupport/realisticsite.h, 200 and 1,000 boreholes, A4 and A3), the
 // page-number step beside its floor, a lone conversion of the whole typed report by a LibreOffice process started
 // for it, one round after the other; the numbers the step wrote are compared once with those the floor's PDF of the
-// whole document gives ("same numbers" 1 when every contents entry is alike, "entries" the entries numbered).
+// whole document gives ("same numbers" 1 when every contents entry is alike, "entries" the entries numbered). Beside
+// them, the step's own peak of resident memory on such a site's report (BM_ContentsPageNumbersMemory).
 #include "testsupport/realisticsite.h"
 #include "platform/heapreuse.h"
 #include "platform/installroot.h"
