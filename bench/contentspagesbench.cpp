@@ -8,8 +8,10 @@
 // For a site with a real site's layer narrative (testsupport/realisticsite.h, 200 and 1,000 boreholes, A4 and A3), the
 // page-number step beside its floor, a lone conversion of the whole typed report by a LibreOffice process started
 // for it, one round after the other; the numbers the step wrote are compared once with those the floor's PDF of the
-// whole document gives ("same numbers" 1 when every contents entry is alike, "entries" the entries numbered).
+// whole document gives ("same numbers" 1 when every contents entry is alike, "entries" the entries numbered). Beside
+// them, the step's own peak of resident memory on such a site's report (BM_ContentsPageNumbersMemory).
 #include "testsupport/realisticsite.h"
+#include "platform/heapreuse.h"
 #include "platform/installroot.h"
 #include "platform/office/docxpackage.h"
 #include "platform/office/contentspages.h"
@@ -19,6 +21,7 @@
 #include "report/reportchapters.h"
 #include "report/reportdriver.h"
 #include "testsupport/generatedproject.h"
+#include "testsupport/processtable.h"
 #include "testsupport/testsupport.h"
 
 #include <QFile>
@@ -31,6 +34,7 @@
 
 #include "floor.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -226,6 +230,58 @@ BENCHMARK(BM_SiteContentsPageNumbers)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+// The memory the page-number step takes on the A4 report of a site of range(0) boreholes (its document part in
+// "part_MiB"): resident memory at the step's peak above what the program held before it ("step_peak_MiB"; the
+// peak is reset before the step, and the heap set up as the program's main() sets it has given back what the typing
+// left free, as the window's command does before the next one). One round: the kept converter lays out the copy.
+void BM_ContentsPageNumbersMemory(benchmark::State& state)
+{
+    if (officeconverter::program().isEmpty()) {
+        state.SkipWithError("no LibreOffice (tools/setup.sh installs it)");
+        return;
+    }
+    heapreuse::keepFreedMemory();
+    TemporaryRoot root;
+    installroot::ensure(QStringLiteral(MIRT_DATA_SOURCE_DIR));
+    QTemporaryDir dir;
+    const QString typed = dir.filePath(QStringLiteral("typed.docx"));
+    {
+        office::WordDocument doc = typedReport(realisticSite(int(state.range(0))).text);
+        doc.keepRowBlocksTogether(); // as the report command writes it
+        doc.save(typed);
+    }
+    const QString work = dir.filePath(QStringLiteral("work.docx"));
+    QString error;
+    // Untimed: the kept converter started on the template.
+    officeconverter::convert(QStringLiteral(MIRT_DATA_SOURCE_DIR "/Quorvane/wordtemplate/勘察报告A4《岩土工程勘察规范》.docx"),
+                             QStringLiteral("pdf"), dir.filePath(QStringLiteral("out")), &error);
+    double peak = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QFile::remove(work);
+        QFile::copy(typed, work);
+        heapreuse::giveBackFreedMemory();
+        if (!resetOwnPeakMemory()) {
+            state.SkipWithError("the peak of resident memory cannot be reset here");
+            break;
+        }
+        const qint64 before = ownStatusBytes("VmRSS");
+        state.ResumeTiming();
+        if (!office::numberContentsPages(work, &error)) {
+            state.SkipWithError(error.toUtf8().constData());
+            break;
+        }
+        peak = std::max(peak, double(ownStatusBytes("VmHWM") - before) / (1 << 20));
+    }
+    state.counters["step_peak_MiB"] = peak;
+    std::vector<office::PackagePart> parts;
+    if (office::readPackage(typed, &parts, &error))
+        for (const office::PackagePart& part : parts)
+            if (part.name == office::kDocumentPart)
+                state.counters["part_MiB"] = double(part.data.size()) / (1 << 20);
+}
+BENCHMARK(BM_ContentsPageNumbersMemory)->Arg(200)->Arg(1000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

@@ -14,6 +14,7 @@
 #include "platform/heapreuse.h"
 #include "platform/officeconverter.h"
 #include "platform/textfile.h"
+#include "testsupport/processtable.h"
 #include "testsupport/recordinglauncher.h"
 #include "testsupport/startedprogram.h"
 
@@ -33,7 +34,8 @@
 
 #include <QFile>
 #include <QTest>
-#include <cstring>
+#include <algorithm>
+#include <algorithm>
 
 namespace {
 
@@ -198,13 +200,7 @@ BENCHMARK(BM_ReportThroughTheWindow)->Arg(1000)->Iterations(2)->Unit(benchmark::
 // A field of /proc/self/status ("VmRSS", "VmHWM"), in MiB.
 double statusMiB(const char* field)
 {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith(field) && line.size() > int(std::strlen(field)) && line[int(std::strlen(field))] == ':')
-            return line.mid(int(std::strlen(field)) + 1).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    return 0;
+    return double(std::max<qint64>(0, ownStatusBytes(field))) / (1 << 20);
 }
 
 // The program's own memory around one report made through the window: resident idle with the project open before

@@ -1,6 +1,6 @@
 #pragma once
 // The processes of this machine as /proc shows them, for tests and benchmarks that look at what the office converter
-// started: which processes are left and what they hold open.
+// started: which processes are left and what they hold open; and this process's own memory.
 
 #include <QByteArray>
 #include <QList>
@@ -46,3 +46,10 @@ QList<qint64> suitesHolding(const std::function<bool(const QString&)>& wanted);
 // Kills (SIGKILL) the suites that hold open a file `wanted` accepts and are not in `killed` yet, adding them to it,
 // until `killed` holds `most`: called again and again while a job runs, it ends each suite that takes the job up.
 void killSuitesHolding(const std::function<bool(const QString&)>& wanted, QSet<qint64>& killed, int most = INT_MAX);
+
+// A field of this process's status ("VmRSS", "VmHWM"), in bytes; -1 when it cannot be read.
+qint64 ownStatusBytes(const char* field);
+
+// Sets this process's peak of resident memory (VmHWM) back to what it holds now, so that the peak of one step can be
+// read; false where the system does not allow it.
+bool resetOwnPeakMemory();

@@ -2,6 +2,7 @@
 
 #include "platform/office/docxpackage.h"
 #include "platform/office/paragraphstyles.h"
+#include "platform/office/rawxml.h"
 #include "platform/office/xmlnodes.h"
 
 #include "platform/officeconverter.h"
@@ -21,8 +22,11 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <new>
 #include <optional>
 #include <sstream>
+#include <string_view>
+#include <utility>
 
 namespace office {
 namespace {
@@ -61,60 +65,63 @@ QString entryText(pugi::xml_node paragraph)
     return text;
 }
 
-// The paragraphs of the body that show the result of the table-of-contents field, in order.
-std::vector<pugi::xml_node> contentsEntries(pugi::xml_node body)
-{
-    std::vector<pugi::xml_node> entries;
-    int depth = 0;
-    int tocDepth = 0; // the field depth of the table of contents while inside its result
-    bool inResult = false;
-    for (pugi::xml_node p : body.children("w:p")) {
-        bool entry = inResult;
+// Follows the body's paragraphs, one after the other, through its table-of-contents field: which of them show the
+// field's result (the contents' entries), and where the field ends.
+class ContentsField {
+public:
+    // Whether `p`, the body's next paragraph, shows the result.
+    bool showsResult(pugi::xml_node p)
+    {
+        bool entry = m_inResult;
         for (pugi::xml_node run : p.children("w:r")) {
             for (pugi::xml_node c : run.children()) {
                 if (is(c, "w:fldChar")) {
                     const char* type = c.attribute("w:fldCharType").value();
                     if (std::strcmp(type, "begin") == 0) {
-                        ++depth;
+                        ++m_depth;
                     } else if (std::strcmp(type, "separate") == 0) {
-                        if (tocDepth != 0 && depth == tocDepth)
-                            inResult = entry = true;
+                        if (m_tocDepth != 0 && m_depth == m_tocDepth)
+                            m_inResult = entry = true;
                     } else if (std::strcmp(type, "end") == 0) {
-                        if (tocDepth != 0 && depth == tocDepth) {
-                            if (inResult)
-                                entries.push_back(p);
-                            return entries;
+                        if (m_tocDepth != 0 && m_depth == m_tocDepth) {
+                            m_ended = true;
+                            return m_inResult;
                         }
-                        --depth;
+                        --m_depth;
                     }
-                } else if (is(c, "w:instrText") && tocDepth == 0) {
+                } else if (is(c, "w:instrText") && m_tocDepth == 0) {
                     if (QString::fromUtf8(c.text().get()).trimmed().startsWith(QStringLiteral("TOC ")))
-                        tocDepth = depth;
+                        m_tocDepth = m_depth;
                 }
             }
         }
-        if (entry)
-            entries.push_back(p);
+        return entry;
     }
-    return entries;
-}
+    // Whether the field has ended: no later paragraph is an entry.
+    bool ended() const { return m_ended; }
+
+private:
+    int m_depth = 0;
+    int m_tocDepth = 0; // the field depth of the table of contents once its instruction is read
+    bool m_inResult = false;
+    bool m_ended = false;
+};
 
 // Each entry names the first heading of its text after the one the entry before it named (a heading's text may
-// come back under another chapter); `named(entry, k)` is called for each entry that names heading k of `titles`
-// (the headings' texts as compared()).
+// come back under another chapter); `named(e, k)` is called for each entry e of `entries` that names heading k of
+// `titles` (entries and headings as compared()).
 template <class Named>
-void matchEntries(const std::vector<pugi::xml_node>& entries, const std::vector<QString>& titles, Named named)
+void matchEntries(const std::vector<QString>& entries, const std::vector<QString>& titles, Named named)
 {
     size_t next = 0;
-    for (const pugi::xml_node entry : entries) {
-        const QString text = compared(entryText(entry));
+    for (size_t e = 0; e < entries.size(); ++e) {
         size_t found = next;
-        while (found < titles.size() && titles[found] != text)
+        while (found < titles.size() && titles[found] != entries[e])
             ++found;
         if (found == titles.size())
             continue;
         next = found + 1;
-        named(entry, found);
+        named(e, found);
     }
 }
 
@@ -145,6 +152,88 @@ bool keptWithNext(pugi::xml_node block, const ParagraphStyles& styles)
         return false;
     }
     return true;
+}
+
+// The document part's body, walked in the part's text: each of its elements is parsed on its own when it is read,
+// never the whole part. The elements' text is taken as it stands, so what a step changes is spliced into the text
+// and the rest stays byte for byte (a part this program wrote is as pugixml writes it, so the same as a tree of the
+// whole part would have been saved).
+class RawBody {
+public:
+    explicit RawBody(std::string_view xml) : m_xml(xml)
+    {
+        RawElement root;
+        if (rawRoot(xml, &root) && root.name == "w:document")
+            m_body = rawChild(xml, root, "w:body");
+    }
+
+    // False when the part has no body, or its elements do not nest.
+    bool valid() const { return !m_body.name.empty(); }
+
+    // Calls `visit` with each element of the body in order (those after the one that ends at `from`), as long as
+    // it returns true.
+    bool forEachBlock(const std::function<bool(const RawElement&)>& visit, std::size_t from = 0) const
+    {
+        return forEachRawChild(m_xml, m_body, visit, from);
+    }
+
+    // The element parsed on its own (valid until the next one is); null when pugixml cannot read it.
+    pugi::xml_node parsed(const RawElement& element)
+    {
+        if (!m_doc.load_buffer(m_xml.data() + element.begin, element.end - element.begin, kPartParsing))
+            return {};
+        return m_doc.document_element();
+    }
+
+    // Where the body's end tag starts.
+    std::size_t end() const { return m_xml.rfind("</", m_body.end - 1); }
+
+private:
+    std::string_view m_xml;
+    RawElement m_body;
+    pugi::xml_document m_doc;
+};
+
+// The run that shows an entry's number, as a tree of the whole part would save it.
+std::string numberRun(const QString& number)
+{
+    pugi::xml_document run;
+    run.append_child("w:r").append_child("w:t").text().set(number.toUtf8().constData());
+    return serialise(run, pugi::format_raw | pugi::format_no_declaration);
+}
+
+// Where the number of `entry` (the paragraph `element` of `xml`, parsed) goes: after its last run that holds a tab,
+// the dot leader's end. npos when it has none.
+std::size_t numberPlace(std::string_view xml, const RawElement& element, pugi::xml_node entry)
+{
+    int tabRun = -1;
+    int runs = 0;
+    for (pugi::xml_node run : entry.children("w:r")) {
+        if (run.child("w:tab"))
+            tabRun = runs;
+        ++runs;
+    }
+    if (tabRun < 0)
+        return std::string_view::npos;
+    std::size_t place = std::string_view::npos;
+    int run = 0;
+    forEachRawChild(xml, element, [&](const RawElement& child) {
+        if (child.name != "w:r")
+            return true;
+        if (run++ < tabRun)
+            return true;
+        place = child.end;
+        return false;
+    });
+    return place;
+}
+
+PackagePart* partNamed(std::vector<PackagePart>& parts, const char* name)
+{
+    for (PackagePart& part : parts)
+        if (part.name == name)
+            return &part;
+    return nullptr;
 }
 
 } // namespace
@@ -220,111 +309,163 @@ std::vector<HeadingPage> contentsHeadingPages(const QString& contents)
 
 int fillContentsPageNumbers(std::vector<PackagePart>& parts, const std::vector<HeadingPage>& headings)
 {
-    for (PackagePart& part : parts) {
-        if (part.name != kDocumentPart)
-            continue;
-        pugi::xml_document doc;
-        const std::string& xml = joined(part);
-        if (!doc.load_buffer(xml.data(), xml.size(), kPartParsing))
-            return 0;
-        std::vector<QString> titles;
-        titles.reserve(headings.size());
-        for (const HeadingPage& heading : headings)
-            titles.push_back(compared(heading.title));
-        int numbered = 0;
-        matchEntries(contentsEntries(doc.child("w:document").child("w:body")), titles, [&](pugi::xml_node entry,
-                                                                                            size_t found) {
-            if (headings[found].pageNumber.isEmpty())
-                return;
-            // The number stands after the entry's tab, the dot leader's end.
-            pugi::xml_node tabRun;
-            for (pugi::xml_node run : entry.children("w:r"))
-                if (run.child("w:tab"))
-                    tabRun = run;
-            if (!tabRun)
-                return;
-            pugi::xml_node number = entry.insert_child_after("w:r", tabRun);
-            number.append_child("w:t").text().set(headings[found].pageNumber.toUtf8().constData());
-            ++numbered;
-        });
-        StringWriter writer;
-        doc.save(writer, "", pugi::format_raw, pugi::encoding_utf8);
-        part.data = std::move(writer.out);
-        return numbered;
+    PackagePart* part = partNamed(parts, kDocumentPart);
+    if (!part)
+        return 0;
+    std::string& xml = joined(*part);
+    RawBody body(xml);
+    if (!body.valid())
+        return 0;
+    // The entries (their texts, as compared()) and where each one's number goes; the walk ends with the field.
+    ContentsField field;
+    std::vector<QString> entries;
+    std::vector<std::size_t> places;
+    bool read = true;
+    const bool walked = body.forEachBlock([&](const RawElement& block) {
+        if (block.name != "w:p")
+            return true;
+        const pugi::xml_node p = body.parsed(block);
+        if (!p)
+            return read = false;
+        if (field.showsResult(p)) {
+            entries.push_back(compared(entryText(p)));
+            places.push_back(numberPlace(xml, block, p));
+        }
+        return !field.ended();
+    });
+    if (!walked || !read)
+        return 0;
+    std::vector<QString> titles;
+    titles.reserve(headings.size());
+    for (const HeadingPage& heading : headings)
+        titles.push_back(compared(heading.title));
+    std::vector<std::pair<std::size_t, std::string>> numbers; // in the order of the part
+    matchEntries(entries, titles, [&](size_t entry, size_t found) {
+        if (!headings[found].pageNumber.isEmpty() && places[entry] != std::string_view::npos)
+            numbers.emplace_back(places[entry], numberRun(headings[found].pageNumber));
+    });
+    if (numbers.empty())
+        return 0;
+    // The contents stand at the part's start: the text up to the last number is made anew with the numbers in it,
+    // and the rest, moved down in its own block, follows it as the part's second piece (no second block of the
+    // part's size is taken).
+    std::string head;
+    std::size_t added = 0;
+    for (const auto& number : numbers)
+        added += number.second.size();
+    head.reserve(numbers.back().first + added);
+    std::size_t from = 0;
+    for (const auto& [place, run] : numbers) {
+        head.append(xml, from, place - from);
+        head += run;
+        from = place;
     }
-    return 0;
+    xml.erase(0, from);
+    part->pieces.push_back(std::move(head));
+    part->pieces.push_back(std::move(xml));
+    part->data.clear();
+    return int(numbers.size());
 }
 
-std::optional<std::string> contentsLayoutPart(std::vector<PackagePart>& parts)
+std::optional<ContentsLayout> contentsLayoutPart(std::vector<PackagePart>& parts)
 {
-    PackagePart* document = nullptr;
-    pugi::xml_document styles;
-    for (PackagePart& part : parts) {
-        if (part.name == kDocumentPart) {
-            document = &part;
-        } else if (part.name == kStylesPart) {
-            const std::string& xml = joined(part);
-            styles.load_buffer(xml.data(), xml.size());
-        }
-    }
+    PackagePart* document = partNamed(parts, kDocumentPart);
     if (!document)
         return std::nullopt;
-    pugi::xml_document doc;
+    pugi::xml_document styles;
+    if (PackagePart* part = partNamed(parts, kStylesPart)) {
+        const std::string& xml = joined(*part);
+        styles.load_buffer(xml.data(), xml.size());
+    }
     const std::string& xml = joined(*document);
-    if (!doc.load_buffer(xml.data(), xml.size(), kPartParsing))
-        return std::nullopt;
-    pugi::xml_node body = doc.child("w:document").child("w:body");
-    const std::vector<pugi::xml_node> entries = contentsEntries(body);
-    if (entries.empty())
+    RawBody body(xml);
+    if (!body.valid())
         return std::nullopt;
 
-    // The headings as the converter's outline lists them (every paragraph of the body with a level), each entry
-    // matched to them as fillContentsPageNumbers matches it: the last one matched is the last page number read.
+    // The contents' entries; the headings as the converter's outline lists them (every paragraph of the body with a
+    // level), each entry matched to them as fillContentsPageNumbers matches it: the last one matched is the last
+    // page number read.
     const ParagraphStyles paragraphStyles(styles.child("w:styles"));
-    std::vector<pugi::xml_node> headings;
+    ContentsField field;
+    std::vector<QString> entries;
+    std::vector<RawElement> headings;
     std::vector<QString> titles;
-    for (const pugi::xml_node p : body.children("w:p")) {
+    bool read = true;
+    bool walked = body.forEachBlock([&](const RawElement& block) {
+        if (block.name != "w:p")
+            return true;
+        const pugi::xml_node p = body.parsed(block);
+        if (!p)
+            return read = false;
+        if (!field.ended() && field.showsResult(p))
+            entries.push_back(compared(entryText(p)));
         if (const int level = paragraphStyles.outlineLevel(p); level >= 0 && level <= 8) {
-            headings.push_back(p);
+            headings.push_back(block);
             titles.push_back(compared(paragraphText(p)));
         }
-    }
-    pugi::xml_node lastHeading;
-    matchEntries(entries, titles, [&](pugi::xml_node, size_t k) { lastHeading = headings[k]; });
+        return true;
+    });
+    if (!walked || !read || entries.empty())
+        return std::nullopt;
+    std::optional<RawElement> lastHeading;
+    matchEntries(entries, titles, [&](size_t, size_t k) { lastHeading = headings[k]; });
     if (!lastHeading)
         return std::nullopt;
 
     // The heading falls where it falls in the whole document when the copy holds every block that moves with it
     // to the next page: at least the block after it (the heading is placed by what it is kept with), then block
     // after block as long as the last one is kept with the next. What follows that can move nothing before it.
-    pugi::xml_node last = lastHeading.next_sibling();
-    if (!last || is(last, "w:sectPr"))
+    // The kept blocks' last section is set by the first section break after them, if one is cut away: its settings
+    // (paper, margins, footers, numbering) become the body's own. The blocks after the heading are walked once.
+    bool chain = true;     // still in the blocks that move with the heading
+    RawElement last;       // the last of them
+    size_t after = 0;      // the blocks after them walked
+    RawElement walkedLast; // the last block walked
+    std::optional<std::string> section;
+    walked = body.forEachBlock(
+        [&](const RawElement& block) {
+            if (chain) {
+                if (block.name == "w:sectPr") // the body's own section: the chain runs into it
+                    return false;
+                last = block;
+                if (block.name == "w:p" || block.name == "w:tbl") {
+                    const pugi::xml_node node = body.parsed(block);
+                    if (!node)
+                        return read = false;
+                    chain = keptWithNext(node, paragraphStyles);
+                }
+                return true;
+            }
+            ++after;
+            walkedLast = block;
+            if (std::string_view(xml).substr(block.begin, block.end - block.begin).find("w:sectPr")
+                == std::string_view::npos)
+                return true;
+            const pugi::xml_node node = body.parsed(block);
+            if (!node)
+                return read = false;
+            if (const pugi::xml_node settings = node.child("w:pPr").child("w:sectPr")) {
+                StringWriter writer;
+                settings.print(writer, "", pugi::format_raw, pugi::encoding_utf8);
+                section = std::move(writer.out);
+                return false;
+            }
+            return true;
+        },
+        lastHeading->end);
+    // Nothing when the chain runs to the end or into a section of the body's own, or only the body's own section
+    // follows the kept blocks.
+    if (!walked || !read || chain || after == 0 || (!section && after == 1 && walkedLast.name == "w:sectPr"))
         return std::nullopt;
-    while (keptWithNext(last, paragraphStyles)) {
-        const pugi::xml_node after = last.next_sibling();
-        if (!after || is(after, "w:sectPr"))
-            return std::nullopt;
-        last = after;
-    }
-    pugi::xml_node finalSection = body.last_child();
-    if (!is(finalSection, "w:sectPr"))
-        finalSection = pugi::xml_node();
-    if (last.next_sibling() == finalSection)
-        return std::nullopt;
-
-    // The kept blocks' last section is set by the first section break after them, if one is cut away: its
-    // settings (paper, margins, footers, numbering) become the body's own.
-    pugi::xml_node section;
-    for (pugi::xml_node n = last.next_sibling(); n && n != finalSection && !section; n = n.next_sibling())
-        section = n.child("w:pPr").child("w:sectPr");
-    pugi::xml_node staying = finalSection; // the first node after the kept blocks that stays
-    if (section) {
-        last = body.insert_copy_after(section, last);
-        staying = pugi::xml_node();
-    }
-    while (last.next_sibling() != staying)
-        body.remove_child(last.next_sibling());
-    return serialise(doc);
+    ContentsLayout layout;
+    layout.kept = last.end;
+    size_t staying = body.end();
+    if (section)
+        layout.tail = std::move(*section);
+    else if (walkedLast.name == "w:sectPr")
+        staying = walkedLast.begin;
+    layout.tail.append(xml, staying, std::string::npos);
+    return layout;
 }
 
 int contentsConversionTimeoutMs(const QString& path)
@@ -359,15 +500,31 @@ bool numberContentsPages(const QString& path, QString* error, officeconverter::W
     const bool package = readPackage(path, &parts, &readError);
     bool copied = false;
     if (package) {
-        if (std::optional<std::string> laidOut = contentsLayoutPart(parts)) {
+        if (const std::optional<ContentsLayout> laidOut = contentsLayoutPart(parts)) {
+            // The copy's document part is deflated from the report's own as it is written: never held whole.
             std::vector<PackagePart> layout;
             layout.reserve(parts.size());
-            for (const PackagePart& part : parts)
-                layout.push_back(part.name == kDocumentPart ? PackagePart{part.name, std::move(*laidOut)}
-                                                            : PackagePart{part.name, part.data});
-            copied = writePackage(copy, layout, error);
-            if (!copied)
-                return false;
+            bool made = true;
+            for (const PackagePart& part : parts) {
+                if (part.name != kDocumentPart) {
+                    layout.push_back(PackagePart{part.name, part.data});
+                    continue;
+                }
+                layout.push_back(PackagePart{part.name, std::string()});
+                try {
+                    PartDeflater deflater(layout.back());
+                    deflater.add(part.data.data(), laidOut->kept);
+                    deflater.add(laidOut->tail.data(), laidOut->tail.size());
+                    deflater.finish();
+                } catch (const std::bad_alloc&) { // no memory for the copy: the whole report is laid out
+                    made = false;
+                }
+            }
+            if (made) {
+                copied = writePackage(copy, layout, error);
+                if (!copied)
+                    return false;
+            }
         }
     }
     if (!copied && !QFile::copy(path, copy)) {

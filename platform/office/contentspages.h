@@ -13,6 +13,7 @@
 #include "platform/officeconverter.h"
 
 #include <QString>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -45,7 +46,11 @@ std::vector<HeadingPage> contentsHeadingPages(const QString& contents);
 
 // Writes the page numbers into the table-of-contents entries of the package's document part: each entry takes the
 // number of the first heading of the same text after the previous entry's; an entry without a heading stays without
-// a number. Returns how many entries were numbered.
+// a number. Returns how many entries were numbered. The part is not read into a tree: its text is walked up to the
+// end of the contents' field, only their paragraphs are parsed, and the numbers are spliced into the text, which
+// stays as it was everywhere else. The part then holds two pieces, the text up to the last number and the rest (a
+// report's part of tens of megabytes is never copied whole). Left as it was when nothing is numbered or the part
+// cannot be read.
 int fillContentsPageNumbers(std::vector<PackagePart>& parts, const std::vector<HeadingPage>& headings);
 
 // The document part of a copy of the package that lays its contents' headings out on the pages they take in the
@@ -54,8 +59,15 @@ int fillContentsPageNumbers(std::vector<PackagePart>& parts, const std::vector<H
 // next), then the section settings of the last kept blocks. Nothing after them can move a heading, and only the
 // footers' page fields are laid out from what the copy holds: a long report's appendix tables are left out of the
 // layout. Nothing when the copy would be the whole body (no contents, no heading matched, a chain to the end) or
-// the part cannot be read. Parts written in pieces are joined.
-std::optional<std::string> contentsLayoutPart(std::vector<PackagePart>& parts);
+// the part cannot be read. Parts written in pieces are joined. The part is walked in its text, each of the body's
+// paragraphs parsed on its own, never read into a tree; the copy's part is the document part's first `kept` bytes
+// as they stand, then `tail` (the section settings it ends with and the body's end), so that it is deflated from
+// the document part itself and never copied whole.
+struct ContentsLayout {
+    std::size_t kept = 0;
+    std::string tail;
+};
+std::optional<ContentsLayout> contentsLayoutPart(std::vector<PackagePart>& parts);
 
 // How long the converter may lay out the .docx at `path` before the step gives up: ten minutes, and two more for
 // each started megabyte of its text part (word/document.xml as written, not as compressed), so that a long report

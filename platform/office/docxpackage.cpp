@@ -26,9 +26,11 @@ constexpr zip_uint64_t kMaxPartSize = 64ull * 1024 * 1024;
 constexpr zip_uint64_t kMaxPackageSize = 128ull * 1024 * 1024;
 constexpr zip_int64_t kMaxParts = 10000;
 
-// Reads one part in pieces, as far as it really decompresses: the size the zip's directory declares is only
-// checked against what came out, never used to reserve memory. False when the part is damaged, larger than
-// `budget` or than the declared size, or shorter than declared.
+// Reads one part in pieces, as far as it really decompresses, into a block of the size the zip's directory declares
+// (within the limits above): grown by doubling instead, a report's part of 30 MB left some 60 MB resident, as the
+// blocks it outgrew stay with a program that keeps freed memory for its next document. A forged size takes no more
+// than pages never written, which hold no memory; what came out is checked against it. False when the part is
+// damaged, larger than `budget` or than the declared size, or shorter than declared.
 bool readPart(zip_t* zip, zip_uint64_t index, zip_uint64_t declared, zip_uint64_t budget, std::string* out)
 {
     if (declared > std::min(kMaxPartSize, budget))
@@ -36,6 +38,7 @@ bool readPart(zip_t* zip, zip_uint64_t index, zip_uint64_t declared, zip_uint64_
     zip_file_t* f = zip_fopen_index(zip, index, 0);
     if (!f)
         return false;
+    out->reserve(static_cast<size_t>(declared));
     char chunk[64 * 1024];
     bool ok = true;
     for (;;) {
@@ -53,10 +56,6 @@ bool readPart(zip_t* zip, zip_uint64_t index, zip_uint64_t declared, zip_uint64_
         out->append(chunk, static_cast<size_t>(got));
     }
     zip_fclose(f);
-    // The string grew by doubling; a large part kept with that slack holds up to twice its size for as long as the
-    // package is held (a written report read back, or a template held by its document).
-    if (ok && out->capacity() - out->size() > out->size() / 8)
-        out->shrink_to_fit();
     return ok && out->size() == declared;
 }
 

@@ -9,6 +9,8 @@
 #include <QFileInfo>
 #include <QUuid>
 
+#include <utility>
+
 namespace office {
 
 QString freeDocumentPath(const QString& folder, const DocumentName& name)
@@ -59,8 +61,12 @@ ShownDocument showToUser(WordDocument& document, const QString& folder, const Do
         throw DocumentError(QStringLiteral("无法写入文件：%1").arg(freeDocumentPath(folder, name)));
     // The finishing step (which may take long, and may be cancelled or end this program) works on the document
     // under its own name, rewriting it whole: stopped at any point, it leaves the user the document as written.
-    if (finish)
+    if (finish) {
+        // The step needs only the file, and a long report's typed tree is tens of megabytes: let go first, so that
+        // what the step takes comes from it instead of adding to it.
+        { const WordDocument written = std::move(document); }
         finish(shown.path);
+    }
     QString error;
     shown.opened = launcher::openInProgramOrDesktop(wordProgram, shown.path, &error);
     if (!shown.opened)

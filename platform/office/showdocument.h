@@ -38,7 +38,8 @@ struct ShownDocument {
 // else with the desktop's handler. Throws DocumentError when the file cannot be written; a program that cannot be
 // started is reported in the result, the file stays. `finish`, when given, works on the written package under its
 // final name before it opens; it rewrites the file whole or not at all, so that however it ends (cancelled, failed,
-// thrown, this program stopped) the user finds the document under its own name.
+// thrown, this program stopped) the user finds the document under its own name. With `finish`, `document` is let go
+// once it is written, before the step (which needs only the file): it is left moved from, to be destroyed or assigned.
 // A message of a failed write names the document, never the name it is written under before it is given its own.
 ShownDocument showToUser(WordDocument& document, const QString& folder, const DocumentName& name,
                          const QString& wordProgram, const std::function<void(const QString&)>& finish = {});

@@ -27,8 +27,14 @@ namespace {
 std::string documentPart(const std::vector<PackagePart>& parts)
 {
     for (const PackagePart& part : parts)
-        if (part.name == "word/document.xml")
-            return part.data;
+        if (part.name == "word/document.xml") {
+            if (part.pieces.empty())
+                return part.data;
+            std::string joined; // a part left in pieces holds its content in them
+            for (const std::string& piece : part.pieces)
+                joined += piece;
+            return joined;
+        }
     return {};
 }
 

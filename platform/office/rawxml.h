@@ -1,0 +1,33 @@
+#pragma once
+// The elements of a part's XML text, found without building its tree. A report's document part is tens of
+// megabytes, and its tree several times that; a step that reads or changes a few of its elements walks the text
+// element by element and parses only those, each on its own, then splices its change into the text.
+
+#include <cstddef>
+#include <functional>
+#include <string_view>
+
+namespace office {
+
+// An element of the text: from its '<' to just after its end tag (or its "/>"), with its name as written.
+struct RawElement {
+    std::size_t begin = 0;
+    std::size_t end = 0;
+    std::string_view name;
+};
+
+// The document's element (after the declaration and any comment or processing instruction before it). False when
+// there is none, or when the elements inside it do not nest: a tag left open, an end tag that names another
+// element, a markup cut off. (Only the nesting is checked: what is inside a tag or between tags is not.)
+bool rawRoot(std::string_view xml, RawElement* root);
+
+// Calls `visit` with each element directly inside `parent`, in order, as long as it returns true; with `from` (the
+// end of one of them), with those after it. Text, comments, processing instructions and CDATA sections between them
+// are passed over. False when the elements there do not nest (as rawRoot checks).
+bool forEachRawChild(std::string_view xml, const RawElement& parent,
+                     const std::function<bool(const RawElement&)>& visit, std::size_t from = 0);
+
+// The first element directly inside `parent` named `name`; an element with an empty name when there is none.
+RawElement rawChild(std::string_view xml, const RawElement& parent, std::string_view name);
+
+} // namespace office

@@ -1,0 +1,228 @@
+#pragma once
+// The contents' numbers filled in, and the copy laid out for them cut, as the page-number step did while it read the
+// whole document part into a tree: kept here, beside the tests, as the reference the step that walks the part's text
+// must equal byte for byte.
+// Header only, so that only the test programs that link the document layer (and pugixml with it) take it.
+
+#include "platform/office/contentspages.h"
+#include "platform/office/docxpackage.h"
+#include "platform/office/paragraphstyles.h"
+#include "platform/office/xmlnodes.h"
+
+#include <QString>
+#include <cstring>
+#include <optional>
+#include <pugixml.hpp>
+#include <string>
+#include <vector>
+
+namespace contentsreference {
+
+inline QString compared(const QString& text)
+{
+    QString out;
+    for (const QChar c : text)
+        if (!c.isSpace())
+            out += c;
+    return out;
+}
+
+inline QString entryText(pugi::xml_node paragraph)
+{
+    QString text;
+    for (pugi::xml_node run : paragraph.children("w:r"))
+        for (pugi::xml_node t : run.children("w:t"))
+            text += QString::fromUtf8(t.text().get());
+    return text;
+}
+
+inline std::vector<pugi::xml_node> contentsEntries(pugi::xml_node body)
+{
+    std::vector<pugi::xml_node> entries;
+    int depth = 0;
+    int tocDepth = 0;
+    bool inResult = false;
+    for (pugi::xml_node p : body.children("w:p")) {
+        bool entry = inResult;
+        for (pugi::xml_node run : p.children("w:r")) {
+            for (pugi::xml_node c : run.children()) {
+                if (office::is(c, "w:fldChar")) {
+                    const char* type = c.attribute("w:fldCharType").value();
+                    if (std::strcmp(type, "begin") == 0) {
+                        ++depth;
+                    } else if (std::strcmp(type, "separate") == 0) {
+                        if (tocDepth != 0 && depth == tocDepth)
+                            inResult = entry = true;
+                    } else if (std::strcmp(type, "end") == 0) {
+                        if (tocDepth != 0 && depth == tocDepth) {
+                            if (inResult)
+                                entries.push_back(p);
+                            return entries;
+                        }
+                        --depth;
+                    }
+                } else if (office::is(c, "w:instrText") && tocDepth == 0) {
+                    if (QString::fromUtf8(c.text().get()).trimmed().startsWith(QStringLiteral("TOC ")))
+                        tocDepth = depth;
+                }
+            }
+        }
+        if (entry)
+            entries.push_back(p);
+    }
+    return entries;
+}
+
+template <class Named>
+void matchEntries(const std::vector<pugi::xml_node>& entries, const std::vector<QString>& titles, Named named)
+{
+    size_t next = 0;
+    for (const pugi::xml_node entry : entries) {
+        const QString text = compared(entryText(entry));
+        size_t found = next;
+        while (found < titles.size() && titles[found] != text)
+            ++found;
+        if (found == titles.size())
+            continue;
+        next = found + 1;
+        named(entry, found);
+    }
+}
+
+// A part's content as one block (a part written in pieces is joined first).
+inline std::string& joined(office::PackagePart& part)
+{
+    for (const std::string& piece : part.pieces)
+        part.data += piece;
+    part.pieces.clear();
+    return part.data;
+}
+
+inline int fillContentsPageNumbers(std::vector<office::PackagePart>& parts,
+                                   const std::vector<office::HeadingPage>& headings)
+{
+    constexpr unsigned parsing = pugi::parse_default | pugi::parse_declaration | pugi::parse_ws_pcdata_single;
+    for (office::PackagePart& part : parts) {
+        if (part.name != office::kDocumentPart)
+            continue;
+        const std::string& xml = joined(part);
+        pugi::xml_document doc;
+        if (!doc.load_buffer(xml.data(), xml.size(), parsing))
+            return 0;
+        std::vector<QString> titles;
+        for (const office::HeadingPage& heading : headings)
+            titles.push_back(compared(heading.title));
+        int numbered = 0;
+        matchEntries(contentsEntries(doc.child("w:document").child("w:body")), titles,
+                     [&](pugi::xml_node entry, size_t found) {
+                         if (headings[found].pageNumber.isEmpty())
+                             return;
+                         pugi::xml_node tabRun;
+                         for (pugi::xml_node run : entry.children("w:r"))
+                             if (run.child("w:tab"))
+                                 tabRun = run;
+                         if (!tabRun)
+                             return;
+                         pugi::xml_node number = entry.insert_child_after("w:r", tabRun);
+                         number.append_child("w:t").text().set(headings[found].pageNumber.toUtf8().constData());
+                         ++numbered;
+                     });
+        office::StringWriter writer;
+        doc.save(writer, "", pugi::format_raw, pugi::encoding_utf8);
+        part.data = std::move(writer.out);
+        return numbered;
+    }
+    return 0;
+}
+
+inline bool keptWithNext(pugi::xml_node block, const office::ParagraphStyles& styles)
+{
+    if (office::is(block, "w:p"))
+        return styles.keepsWithNext(block);
+    if (office::is(block, "w:tbl")) {
+        std::vector<pugi::xml_node> paragraphs;
+        office::collectParagraphs(block.last_child(), &paragraphs);
+        for (const pugi::xml_node p : paragraphs)
+            if (styles.keepsWithNext(p))
+                return true;
+        return false;
+    }
+    return true;
+}
+
+// The copy's document part, whole.
+inline std::optional<std::string> contentsLayoutPart(std::vector<office::PackagePart>& parts)
+{
+    constexpr unsigned parsing = pugi::parse_default | pugi::parse_declaration | pugi::parse_ws_pcdata_single;
+    office::PackagePart* document = nullptr;
+    pugi::xml_document styles;
+    for (office::PackagePart& part : parts) {
+        if (part.name == office::kDocumentPart) {
+            document = &part;
+        } else if (part.name == office::kStylesPart) {
+            const std::string& xml = joined(part);
+            styles.load_buffer(xml.data(), xml.size());
+        }
+    }
+    if (!document)
+        return std::nullopt;
+    pugi::xml_document doc;
+    const std::string& xml = joined(*document);
+    if (!doc.load_buffer(xml.data(), xml.size(), parsing))
+        return std::nullopt;
+    pugi::xml_node body = doc.child("w:document").child("w:body");
+    const std::vector<pugi::xml_node> entries = contentsEntries(body);
+    if (entries.empty())
+        return std::nullopt;
+    const office::ParagraphStyles paragraphStyles(styles.child("w:styles"));
+    std::vector<pugi::xml_node> headings;
+    std::vector<QString> titles;
+    for (const pugi::xml_node p : body.children("w:p")) {
+        if (const int level = paragraphStyles.outlineLevel(p); level >= 0 && level <= 8) {
+            headings.push_back(p);
+            titles.push_back(compared(office::paragraphText(p)));
+        }
+    }
+    pugi::xml_node lastHeading;
+    matchEntries(entries, titles, [&](pugi::xml_node, size_t k) { lastHeading = headings[k]; });
+    if (!lastHeading)
+        return std::nullopt;
+    pugi::xml_node last = lastHeading.next_sibling();
+    if (!last || office::is(last, "w:sectPr"))
+        return std::nullopt;
+    while (keptWithNext(last, paragraphStyles)) {
+        const pugi::xml_node after = last.next_sibling();
+        if (!after || office::is(after, "w:sectPr"))
+            return std::nullopt;
+        last = after;
+    }
+    pugi::xml_node finalSection = body.last_child();
+    if (!office::is(finalSection, "w:sectPr"))
+        finalSection = pugi::xml_node();
+    if (last.next_sibling() == finalSection)
+        return std::nullopt;
+    pugi::xml_node section;
+    for (pugi::xml_node n = last.next_sibling(); n && n != finalSection && !section; n = n.next_sibling())
+        section = n.child("w:pPr").child("w:sectPr");
+    pugi::xml_node staying = finalSection;
+    if (section) {
+        last = body.insert_copy_after(section, last);
+        staying = pugi::xml_node();
+    }
+    while (last.next_sibling() != staying)
+        body.remove_child(last.next_sibling());
+    return office::serialise(doc);
+}
+
+// A part's content, joined from its pieces when it was written in pieces.
+inline std::string content(const office::PackagePart& part)
+{
+    if (part.pieces.empty())
+        return part.data;
+    std::string joined;
+    for (const std::string& piece : part.pieces)
+        joined += piece;
+    return joined;
+}
+
+} // namespace contentsreference
