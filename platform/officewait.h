@@ -1,0 +1,21 @@
+#pragma once
+// The one wait of every converter job: for the kept converter's answer and for a suite started for one job alike,
+// watched or not.
+
+#include <QElapsedTimer>
+
+#include <functional>
+
+namespace officeconverter {
+
+class Watch;
+
+enum class Waited { Ready, TimedOut, Cancelled };
+
+// Waits until `ready` says the wait is over (asked at once, then each time `fd` becomes readable, or about ten times
+// a second when `fd` is -1), until `timeoutMs` since `clock` started have passed, or until `watch` is cancelled.
+// Without `watch` the thread blocks; with it, an event loop of its own runs (see Watch) and `watch` ticks.
+Waited waitUntilReady(int fd, const std::function<bool()>& ready, const QElapsedTimer& clock, int timeoutMs,
+                      Watch* watch);
+
+} // namespace officeconverter
