@@ -28,26 +28,9 @@ namespace officeconverter {
 
 namespace {
 
-// The helper that keeps one office process for the whole run. It starts the office suite listening on a private
-// pipe, connects to it and answers one line per request read from its standard input: "ready" once the suite
-// listens ("fail …" when it cannot), then "done", "error …" or, when the suite itself ended during the job, "gone …"
-// for each "<input URL>\t<output URL>\t<filter>\t<options>" (a conversion) or "contents\t<input URL>\t<output URL>"
-// (its tables of contents as it numbers them). Documents are opened hidden, read-only and with macros never run, and
-// closed after each job. The suite's temporary files go to a folder of the run's own.
-//
-// However the helper ends (the end of its input, a signal, an error of its own, its suite gone, or killed outright)
-// its whole process group ends with it, the suite too: every way out of the script kills the group, and a watchdog
-// process of the group kills it when the helper is gone or the socket's other end (this program) closed, also
-// while the helper waits on a long call to the suite.
-//
-// The suite makes its pipes (the one it accepts on, and the one by which a second start on its profile would find
-// it) as sockets in the system's temporary folder, whatever TMPDIR says, and only removes them when it quits on its
-// own, never when killed. So the helper lists them in the profile (the one it accepts on before the suite starts,
-// the other once it listens), and every way out of the script stops the suite, kills it and then removes the pipes
-// it held and those listed; a later run removes those of a group killed outright through the list.
-//
-// The helper is platform/officehelper.py, built into this program as a resource: found alike in the build tree and
-// installed, and never changed on disk while a run uses it.
+// The helper's program, platform/officehelper.py (which says what it answers to, and how it and its suite end),
+// built into this program as a resource: found alike in the build tree and installed, and never changed on disk
+// while a run uses it.
 QByteArray helperScript()
 {
     static const QByteArray script = [] {
@@ -227,7 +210,11 @@ void KeptConverter::stop()
         m_pid = -1;
     }
     closeSocket();
-    // Those of a group killed from outside, which had no way to remove them, once no process holds them.
+    // The suite's pipes are removed in three places, each for a case the others cannot reach. The helper removes
+    // them whenever it ends (also when this program was killed outright: its watchdog hears it). Here, those of a
+    // group killed from outside while this program runs, which had no way to remove them, once no process holds
+    // them. The next start of the program (runfiles::removeLeftoversOfEndedRuns), those of a group killed outright
+    // together with this program.
     if (!m_folder.isEmpty())
         runfiles::removeListedSockets(m_folder);
     m_ready = false;

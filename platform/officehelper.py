@@ -1,3 +1,23 @@
+# The helper that keeps one office process for a whole run of the program (platform/keptconverter.cpp starts it
+# with the suite's Python: officehelper.py <soffice> <profile URL> <pipe name> <temporary folder> <pipe list>). It
+# starts the office suite listening on a private pipe, connects to it and answers one line per request read from its
+# standard input: "ready" once the suite listens ("fail ..." when it cannot), then "done", "error ..." or, when the
+# suite itself ended during the job, "gone ..." for each "<input URL>\t<output URL>\t<filter>\t<options>" (a
+# conversion) or "contents\t<input URL>\t<output URL>" (its tables of contents as it numbers them). Documents are
+# opened hidden, read-only and with macros never run, and closed after each job. The suite's temporary files go to
+# a folder of the run's own.
+#
+# However the helper ends (the end of its input, a signal, an error of its own, its suite gone, or killed outright)
+# its whole process group ends with it, the suite too: every way out of the script kills the group, and a watchdog
+# process of the group kills it when the helper is gone or the socket's other end (the program) closed, also while
+# the helper waits on a long call to the suite.
+#
+# The suite makes its pipes (the one it accepts on, and the one by which a second start on its profile would find
+# it) as sockets in the system's temporary folder, whatever TMPDIR says, and only removes them when it quits on its
+# own, never when killed. So the helper lists them in the profile (the one it accepts on before the suite starts,
+# the other once it listens), and every way out of the script stops the suite, kills it and then removes the pipes
+# it held and those listed; a later run removes those of a group killed outright through the list.
+
 import os, select, signal, stat, subprocess, sys, time
 
 listing = sys.argv[5]
@@ -68,7 +88,10 @@ def wait_until(pids, states):
         time.sleep(0.005)
 
 # The suite's processes are stopped before its pipes are looked for, so that it makes none after that, and killed
-# before they are removed.
+# before they are removed. Of the three removals of its pipes this is the one for every end of the helper, the
+# program's own end among them (killed outright, the program cannot remove them; the watchdog still hears it). The
+# program removes them itself only for a group killed from outside (KeptConverter::stop), or killed outright
+# together with it (its next start, through the list).
 def quit_all(*_):
     try:
         suite = members((os.getpid(), partner))

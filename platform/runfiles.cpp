@@ -54,6 +54,8 @@ int removeFolders(Accept remove)
         const QRegularExpressionMatch match = folderName().match(entry);
         if (!match.hasMatch() || !remove(match.captured(1).toLongLong()))
             continue;
+        // Of the three removals of the office suite's pipes, this one is for a converter killed outright together
+        // with its program: the helper and the program (KeptConverter::stop) remove them in every other case.
         // A folder whose list names a pipe still held (a suite killed a moment ago may hold it for a moment more)
         // stays for a later start, which finds it released.
         if (!removeListedSockets(temporary.filePath(entry)))
