@@ -1,6 +1,7 @@
 #include "platform/officewait.h"
 
 #include "platform/officeconverter.h"
+#include "platform/runfiles.h"
 
 #include <QEventLoop>
 #include <QSocketNotifier>
@@ -21,6 +22,8 @@ qint64 left(const QElapsedTimer& clock, int timeoutMs)
     return timeoutMs - clock.elapsed();
 }
 
+// No event loop of the main thread may run meanwhile (this may be the main thread): the signals endOnSignals hears
+// are heard here too, and end the program as they would in the event loop.
 Waited waitBlocked(int fd, const std::function<bool()>& ready, const QElapsedTimer& clock, int timeoutMs)
 {
     for (;;) {
@@ -29,10 +32,12 @@ Waited waitBlocked(int fd, const std::function<bool()>& ready, const QElapsedTim
         const qint64 remaining = left(clock, timeoutMs);
         if (remaining <= 0)
             return Waited::TimedOut;
-        pollfd wanted{fd, POLLIN, 0};
+        pollfd wanted[2] = {{runfiles::signalPipe(), POLLIN, 0}, {fd, POLLIN, 0}};
         const int slice = int(std::min<qint64>(remaining, fd < 0 ? 100 : 1000));
-        if (::poll(&wanted, fd < 0 ? 0 : 1, slice) < 0 && errno != EINTR)
+        if (::poll(wanted, fd < 0 ? 1 : 2, slice) < 0 && errno != EINTR)
             return ready() ? Waited::Ready : Waited::TimedOut;
+        if (wanted[0].revents & POLLIN)
+            runfiles::endOnPendingSignal();
     }
 }
 

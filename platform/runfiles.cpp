@@ -66,13 +66,13 @@ int removeFolders(Accept remove)
     return removed;
 }
 
-int signalPipe[2] = {-1, -1};
+int signalEnds[2] = {-1, -1};
 
 extern "C" void noteSignal(int signalNumber)
 {
     const int saved = errno;
     const unsigned char number = static_cast<unsigned char>(signalNumber);
-    [[maybe_unused]] const ssize_t written = ::write(signalPipe[1], &number, 1);
+    [[maybe_unused]] const ssize_t written = ::write(signalEnds[1], &number, 1);
     errno = saved;
 }
 
@@ -155,25 +155,35 @@ int removeLeftoversOfEndedRuns()
     return removeFolders([self](qint64 owner) { return owner != self && !running(owner); });
 }
 
+int signalPipe()
+{
+    return signalEnds[0];
+}
+
+void endOnPendingSignal()
+{
+    // Whoever reads the signal's byte first (the main thread's event loop, or a thread blocked on a job) ends the
+    // program; the other finds nothing to read.
+    unsigned char number = 0;
+    if (signalEnds[0] < 0 || ::read(signalEnds[0], &number, 1) != 1)
+        return;
+    officeconverter::stopConverters();
+    removeOwnTemporaryFolders();
+    ::signal(number, SIG_DFL);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, number);
+    ::sigprocmask(SIG_UNBLOCK, &only, nullptr);
+    ::raise(number);
+    ::_exit(128 + number);
+}
+
 void endOnSignals()
 {
-    if (signalPipe[0] >= 0 || ::pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0)
+    if (signalEnds[0] >= 0 || ::pipe2(signalEnds, O_CLOEXEC | O_NONBLOCK) != 0)
         return;
-    auto* notifier = new QSocketNotifier(qintptr(signalPipe[0]), QSocketNotifier::Read, QCoreApplication::instance());
-    QObject::connect(notifier, &QSocketNotifier::activated, notifier, [] {
-        unsigned char number = 0;
-        if (::read(signalPipe[0], &number, 1) != 1)
-            return;
-        officeconverter::stopConverters();
-        removeOwnTemporaryFolders();
-        ::signal(number, SIG_DFL);
-        sigset_t only;
-        sigemptyset(&only);
-        sigaddset(&only, number);
-        ::sigprocmask(SIG_UNBLOCK, &only, nullptr);
-        ::raise(number);
-        ::_exit(128 + number);
-    });
+    auto* notifier = new QSocketNotifier(qintptr(signalEnds[0]), QSocketNotifier::Read, QCoreApplication::instance());
+    QObject::connect(notifier, &QSocketNotifier::activated, notifier, [] { endOnPendingSignal(); });
     for (const int signalNumber : {SIGTERM, SIGHUP, SIGINT}) {
         struct sigaction before = {};
         ::sigaction(signalNumber, nullptr, &before);

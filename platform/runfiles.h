@@ -42,4 +42,12 @@ int removeLeftoversOfEndedRuns();
 // QCoreApplication; a signal ignored when the program started stays ignored.
 void endOnSignals();
 
+// The pipe by which endOnSignals hears a signal, -1 before it was called. A wait that runs no event loop of the
+// main thread watches it too, and calls endOnPendingSignal() when it becomes readable, so that a program blocked on
+// a long job ends as promptly as one waiting on its windows.
+int signalPipe();
+
+// Ends the program as endOnSignals says when a signal was heard and not yet acted on; returns at once otherwise.
+void endOnPendingSignal();
+
 } // namespace runfiles

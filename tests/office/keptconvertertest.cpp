@@ -5,6 +5,7 @@
 #include "platform/runfiles.h"
 #include "testsupport/patience.h"
 #include "testsupport/processtable.h"
+#include "testsupport/standinconverter.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -177,6 +178,15 @@ TEST(KeptConverterChild, HoldsTheConverter)
     QTemporaryDir work(runfiles::temporaryFolderTemplate(QStringLiteral("contents")));
     const QString small = writeFile(work.filePath(QStringLiteral("甲.txt")), "甲");
     const int deadline = patience::scaled(600000);
+    if (stage == QLatin1String("unwatched")) {
+        // The converter found first on the search path is the test's: the job waits on it, blocked, until ended.
+        say("holding");
+        QString error;
+        officeconverter::convert(small, QStringLiteral("pdf"), work.filePath(QStringLiteral("out")), &error,
+                                 deadline);
+        say(qPrintable(QStringLiteral("converted ") + error));
+        return;
+    }
     if (stage == QLatin1String("starting")) {
         officeconverter::startKeptConverter();
     } else {
@@ -201,9 +211,12 @@ TEST(KeptConverterChild, HoldsTheConverter)
 // A child program holding the converter at `stage`, started with `environment` added.
 class HoldingProgram {
 public:
-    HoldingProgram(const QString& stage, bool endOnSignals)
+    // `converterFolder`, when given, is searched first for the converter.
+    HoldingProgram(const QString& stage, bool endOnSignals, const QString& converterFolder = {})
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        if (!converterFolder.isEmpty())
+            environment.insert(QStringLiteral("PATH"), converterFolder + u':' + environment.value(QStringLiteral("PATH")));
         environment.insert(QString::fromLatin1(kStage), stage);
         if (stage == QLatin1String("converting"))
             environment.insert(QString::fromLatin1(kLarge), largeDocument());
@@ -418,6 +431,46 @@ TEST(KeptConverter, AProgramEndedBySignalStopsItAndRemovesItsFolders)
         EXPECT_EQ(temporaryFoldersOf(pid), QStringList{});
         EXPECT_EQ(existing(pipes), QStringList{});
         EXPECT_EQ(acceptPipesOf(pid, since), QStringList{});
+    }
+}
+
+// A program ended by a signal while it waits, blocked, on a job that would take minutes ends within moments, with
+// every process of the converter, whichever converter the job waits on: the kept one (which never becomes ready
+// here) or a suite started for the job alone (the kept one cannot start).
+TEST(KeptConverter, ASignalEndsAProgramBlockedOnAJob)
+{
+    struct Case {
+        const char* name;
+        const char* converter;
+    };
+    // The stand-in says when it is at work, and then works for ten minutes.
+    const Case cases[] = {
+        {"the kept converter", "touch \"$PIDS.working\"\nsleep 600 &\necho $! >> \"$PIDS\"\nwait"},
+        {"a suite of the job's own",
+         "case \"$*\" in *--accept=*) exit 1;; esac\ntouch \"$PIDS.working\"\nsleep 600 &\necho $! >> \"$PIDS\"\nwait"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StandInConverter converter(QString::fromLatin1(c.converter));
+        const QString folder = QFileInfo(converter.path()).path();
+        HoldingProgram child(QStringLiteral("unwatched"), true, folder);
+        QString said;
+        ASSERT_TRUE(child.holding(&said)) << said.toStdString();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(folder + QStringLiteral("/pids.working")); },
+                                    patience::scaled(60000)))
+            << "the converter was never started";
+        const qint64 pid = child.pid();
+        ASSERT_FALSE(temporaryFoldersOf(pid).isEmpty());
+
+        ::kill(pid_t(pid), SIGTERM);
+        // Far inside the job's ten minutes: a program that waits for its job to end is caught.
+        const int ending = patience::scaled(10000);
+        EXPECT_TRUE(child.process().waitForFinished(ending))
+            << patience::ranOut(QStringLiteral("the end of a program blocked on a job at SIGTERM"), ending).toStdString();
+        EXPECT_EQ(child.process().exitStatus(), QProcess::CrashExit) << "it did not end by the signal";
+        for (const qint64 started : converter.processIds())
+            EXPECT_TRUE(QTest::qWaitFor([&] { return processEnded(started); }, patience::scaled(5000))) << started;
+        EXPECT_EQ(temporaryFoldersOf(pid), QStringList{});
     }
 }
 
