@@ -192,6 +192,7 @@ bool KeptConverter::start(const QString& soffice)
     m_socket = ends[0];
     m_ready = false;
     m_received.clear();
+    m_started.start();
     return true;
 }
 
@@ -294,7 +295,12 @@ KeptConverter::Answer KeptConverter::readLine(QByteArray* line, const QElapsedTi
                                               Watch* watch)
 {
     Answer result = Answer::Done;
-    const auto take = [&]() -> bool { // true when a line is complete or the helper ended
+    // Silent since the wait began (or the last sign of life); asked once the helper is a moment into it.
+    QElapsedTimer heard;
+    heard.start();
+    QElapsedTimer asked;
+    asked.start();
+    const auto take = [&]() -> bool { // true when a line is complete, the helper ended or it does not answer
         char buffer[4096];
         for (;;) {
             const ssize_t n = ::recv(m_socket, buffer, sizeof buffer, MSG_DONTWAIT);
@@ -312,7 +318,23 @@ KeptConverter::Answer KeptConverter::readLine(QByteArray* line, const QElapsedTi
                 result = Answer::Died;
             break;
         }
-        return result == Answer::Died || m_received.contains('\n');
+        // Its answers to "ping" only say that it and its suite answer.
+        for (qsizetype end = m_received.indexOf('\n'); end >= 0 && m_received.left(end) == "alive";
+             end = m_received.indexOf('\n')) {
+            m_received.remove(0, end + 1);
+            heard.start();
+        }
+        if (result == Answer::Died || m_received.contains('\n'))
+            return true;
+        if (heard.elapsed() > kSilentMs || (!m_ready && m_started.elapsed() > kStartLimitMs)) {
+            result = Answer::Hung;
+            return true;
+        }
+        if (asked.elapsed() >= kPingMs) {
+            ::send(m_socket, "ping\n", 5, MSG_NOSIGNAL | MSG_DONTWAIT);
+            asked.start();
+        }
+        return false;
     };
     switch (waitUntilReady(m_socket, take, clock, timeoutMs, watch)) {
     case Waited::Ready:

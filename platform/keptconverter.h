@@ -32,8 +32,9 @@ private:
 class KeptConverter {
 public:
     // Died: it ended before it was ready. Lost: it, or the suite it keeps, ended during a job or between jobs; it
-    // is stopped and never used again.
-    enum class Answer { Done, Failed, Died, Lost, Cancelled, TimedOut };
+    // is stopped and never used again. Hung: it was not ready within the start-up limit, or it or its suite did
+    // not answer at all for a while (stopped, or hanging), starting, working or idle before the job; it is stopped.
+    enum class Answer { Done, Failed, Died, Lost, Cancelled, TimedOut, Hung };
 
     ~KeptConverter() { stop(); }
 
@@ -67,13 +68,21 @@ private:
     // Whether child `pid` ended (it is not reaped).
     static bool ended(pid_t pid);
     void closeSocket();
-    // Takes one line from the helper. Died when it ended (it is then stopped); Cancelled and TimedOut stop it too,
-    // as the suite may be laying out a document it would go on with.
+    // Takes one line from the helper, asking it every few seconds meanwhile whether it and its suite still answer.
+    // Died when it ended (it is then stopped); Cancelled, TimedOut and Hung stop it too, as the suite may be laying
+    // out a document it would go on with.
     Answer readLine(QByteArray* line, const QElapsedTimer& clock, int timeoutMs, Watch* watch);
 
     // A small job (the example's report) leaves the suite about 70 MiB above what it held when it became ready.
     static constexpr qint64 kSmallJob = 128ll << 20;
     static constexpr qint64 kOutgrown = 64ll << 20;
+    // The suite starts in seconds, on a busy machine in tens of them; a start that takes far longer will not end.
+    // One that is starting shows it meanwhile by the processor time it uses.
+    static constexpr qint64 kStartLimitMs = 60000;
+    // How often it is asked whether it answers while a job waits on it, and how long it may stay silent: far
+    // longer than a busy machine keeps a call that takes no document's lock waiting.
+    static constexpr qint64 kPingMs = 3000;
+    static constexpr qint64 kSilentMs = 20000;
 
     pid_t m_pid = -1;
     qint64 m_readyMemory = 0;
@@ -83,6 +92,7 @@ private:
     QString m_folder;
     int m_socket = -1;
     bool m_ready = false;
+    QElapsedTimer m_started;
     QByteArray m_received;
 };
 

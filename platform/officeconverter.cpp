@@ -108,7 +108,8 @@ KeptJob runOnKept(const QByteArray& request, const QString& made, const QString&
             break;
         QString said;
         const auto answer = office.run(request, int(std::max<qint64>(1, timeoutMs - clock.elapsed())), watch, &said);
-        if (answer != KeptConverter::Answer::Died && answer != KeptConverter::Answer::Lost)
+        if (answer != KeptConverter::Answer::Died && answer != KeptConverter::Answer::Lost
+            && answer != KeptConverter::Answer::Hung)
             WatchEnding::set(watch, answer == KeptConverter::Answer::Cancelled  ? Watch::Ending::Cancelled
                                     : answer == KeptConverter::Answer::TimedOut ? Watch::Ending::TimedOut
                                                                                 : Watch::Ending::Finished);
@@ -139,6 +140,14 @@ KeptJob runOnKept(const QByteArray& request, const QString& made, const QString&
             if (attempt == 1) {
                 WatchEnding::set(watch, Watch::Ending::ConverterEnded);
                 return fail(QStringLiteral("文档转换程序在转换中途退出：%1\n%2").arg(input, said.left(300)));
+            }
+            break;
+        case KeptConverter::Answer::Hung:
+            // A suite that does not answer at all (stopped, or hanging) would keep the job to its limit: it was
+            // stopped, and the job is run once more on a fresh one, as when it ended.
+            if (attempt == 1) {
+                WatchEnding::set(watch, Watch::Ending::ConverterEnded);
+                return fail(QStringLiteral("文档转换程序没有响应，重新启动后仍没有响应：%1").arg(input));
             }
             break;
         }

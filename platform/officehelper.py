@@ -18,7 +18,7 @@
 # the other once it listens), and every way out of the script stops the suite, kills it and then removes the pipes
 # it held and those listed; a later run removes those of a group killed outright through the list.
 
-import os, select, signal, stat, subprocess, sys, time
+import os, queue, select, signal, stat, subprocess, sys, threading, time
 
 listing = sys.argv[5]
 
@@ -143,9 +143,25 @@ if watchdog == 0:
 partner = watchdog
 os.close(lifeline)
 
+# Answers come from the main thread and, to "ping", from the thread that reads the requests.
+speaking = threading.Lock()
+
 def answer(text):
-    sys.stdout.write(" ".join(text.split()) + "\n")
-    sys.stdout.flush()
+    with speaking:
+        sys.stdout.write(" ".join(text.split()) + "\n")
+        sys.stdout.flush()
+
+# The processor time the suite's processes have used, in clock ticks.
+def suite_time():
+    total = 0
+    for pid in members((os.getpid(), partner)):
+        try:
+            with open("/proc/%d/stat" % pid) as text:
+                fields = text.read().rpartition(")")[2].split()
+            total += int(fields[11]) + int(fields[12])
+        except (OSError, IndexError, ValueError):
+            pass
+    return total
 
 def serve():
     try:
@@ -168,6 +184,40 @@ def serve():
         stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
         env=dict(os.environ, TMPDIR=temporary))
 
+    # The requests are read by a thread of their own, which answers the program's "ping" at once, whatever the main
+    # thread waits on: "alive" when the suite answers a call that takes none of its documents' locks (once
+    # connected), or has used processor time since the last ping (while it starts); nothing when it does not. So a
+    # suite that was stopped or hangs is noticed while it works as while it is idle, and one that starts slowly on
+    # a busy machine is told from one that does not start at all.
+    requests = queue.Queue()
+    connected = []
+    def read_requests():
+        used = suite_time()
+        pending = b""
+        while True:
+            try:
+                chunk = os.read(0, 65536)
+            except OSError:
+                chunk = b""
+            if not chunk:
+                requests.put(None)
+                return
+            pending += chunk
+            while b"\n" in pending:
+                line, _, pending = pending.partition(b"\n")
+                if line != b"ping":
+                    requests.put(line.decode("utf-8", "replace"))
+                elif connected:
+                    try:
+                        connected[0].getServiceManager()
+                        answer("alive")
+                    except Exception:
+                        pass
+                elif suite_time() != used:
+                    used = suite_time()
+                    answer("alive")
+    threading.Thread(target=read_requests, daemon=True).start()
+
     local = uno.getComponentContext()
     resolver = local.ServiceManager.createInstanceWithContext("com.sun.star.bridge.UnoUrlResolver", local)
     context = None
@@ -180,6 +230,7 @@ def serve():
                 return
             time.sleep(0.05)
     list_pipes()
+    connected.append(context)
     desktop = context.ServiceManager.createInstanceWithContext("com.sun.star.frame.Desktop", context)
 
     def prop(name, value):
@@ -199,20 +250,13 @@ def serve():
 
     # One request line at a time; nothing (the helper ends) at the end of the input or once the suite ended
     # between jobs, which is looked at every second.
-    pending = b""
     def request():
-        nonlocal pending
-        while b"\n" not in pending:
-            readable = select.select([0], [], [], 1)[0]
-            if office.poll() is not None:
-                return None
-            if readable:
-                chunk = os.read(0, 65536)
-                if not chunk:
+        while True:
+            try:
+                return requests.get(timeout=1)
+            except queue.Empty:
+                if office.poll() is not None:
                     return None
-                pending += chunk
-        line, _, pending = pending.partition(b"\n")
-        return line.decode("utf-8", "replace")
 
     PDF = [("com.sun.star.text.WebDocument", "writer_web_pdf_Export"),
            ("com.sun.star.text.GlobalDocument", "writer_globaldocument_pdf_Export"),

@@ -62,7 +62,7 @@ Waited waitWatched(int fd, const std::function<bool()>& ready, const QElapsedTim
     ticks.setInterval(100);
     QObject::connect(&ticks, &QTimer::timeout, &watch, [&] {
         emit watch.running(clock.elapsed());
-        if (fd < 0 && ready())
+        if (ready())
             loop.quit();
     });
     QTimer deadline;

@@ -474,6 +474,57 @@ TEST(KeptConverter, ASignalEndsAProgramBlockedOnAJob)
     }
 }
 
+// A converter that does not answer at all (its suite stopped while it starts, or while it is idle before the job)
+// is stopped and replaced by a fresh one, on which the job runs, far inside the job's own limit.
+TEST(KeptConverter, AConverterThatDoesNotAnswerIsReplaced)
+{
+    if (!haveConverter())
+        GTEST_SKIP() << "no LibreOffice (tools/setup.sh installs it)";
+    QTemporaryDir dir;
+    const QString small = writeFile(dir.filePath(QStringLiteral("甲.txt")), "甲");
+    const QByteArray profile = QStringLiteral("mirt-office-profile-%1-").arg(::getpid()).toUtf8();
+    for (const char* stage : {"starting", "idle"}) {
+        SCOPED_TRACE(stage);
+        officeconverter::stopConverters();
+        QString error;
+        if (QLatin1String(stage) == QLatin1String("idle")) {
+            ASSERT_TRUE(officeconverter::convert(small, QStringLiteral("pdf"), dir.filePath(QStringLiteral("first")),
+                                                 &error, patience::scaled(600000)))
+                << error.toStdString();
+        } else {
+            officeconverter::startKeptConverter();
+        }
+        // The suite of this process's converter, stopped as soon as it shows.
+        qint64 group = 0;
+        qint64 suite = 0;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                const std::vector<ProcessEntry> living = livingProcesses();
+                for (const ProcessEntry& process : living)
+                    if (process.parent == ::getpid() && process.commandLine.contains(profile))
+                        group = process.pid;
+                for (const ProcessEntry& process : living)
+                    if (group > 0 && process.group == group && process.name == "soffice.bin")
+                        suite = process.pid;
+                return suite > 0;
+            },
+            patience::scaled(60000)));
+        ::kill(pid_t(suite), SIGSTOP);
+
+        // Long enough for a fresh converter's start and the job on a busy machine, far too short for a wait to
+        // the end of the job's limit: the stopped suite would never answer.
+        const int deadline = patience::scaled(180000);
+        QElapsedTimer clock;
+        clock.start();
+        const auto made = officeconverter::convert(small, QStringLiteral("pdf"), dir.filePath(QStringLiteral("out")),
+                                                   &error, deadline);
+        std::printf("made %.1f s after the suite was stopped while %s\n", clock.elapsed() / 1000.0, stage);
+        ASSERT_TRUE(made) << error.toStdString();
+        EXPECT_NE(officeconverter::keptConverterProcess(), group);
+        EXPECT_TRUE(groupMembers(group).isEmpty()) << "the converter that did not answer was kept";
+    }
+}
+
 // A converter stopped by its program, or replaced because it ended, takes its suite's pipes along, and only those: a
 // pipe of another program stays, whether that program listens on it or left it.
 TEST(KeptConverter, AConverterStoppedOrReplacedTakesItsPipesAlong)

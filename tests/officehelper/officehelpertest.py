@@ -20,6 +20,7 @@ HELPER = os.path.abspath(sys.argv.pop(1)) if len(sys.argv) > 1 else None
 # named for what loading them does.
 STANDIN_UNO = '''
 import os
+import time
 
 class NoConnect(Exception):
     pass
@@ -50,6 +51,8 @@ class Desktop:
             raise IOError("cannot read " + name)
         if name.startswith("empty"):
             return None
+        if name.startswith("slow"):
+            time.sleep(3)
         if name.startswith("crash"):
             raise DisposedException("the suite ended")
         return Document(name.startswith("text"))
@@ -64,6 +67,10 @@ class Manager:
 
 class Context:
     ServiceManager = Manager()
+    def getServiceManager(self):
+        if os.environ.get("STANDIN_SILENT"):
+            time.sleep(3600)
+        return self.ServiceManager
 
 class Resolver:
     def resolve(self, url):
@@ -133,7 +140,10 @@ class Helper:
     def answer(self, seconds=30):
         self.socket.settimeout(seconds)
         while b"\n" not in self.received:
-            chunk = self.socket.recv(4096)
+            try:
+                chunk = self.socket.recv(4096)
+            except socket.timeout:
+                return "(silent)"
             if not chunk:
                 return None
             self.received += chunk
@@ -154,7 +164,7 @@ class Helper:
             raise
 
 
-class OfficeHelperTest(unittest.TestCase):
+class InAFolder(unittest.TestCase):
     def setUp(self):
         self.work = tempfile.TemporaryDirectory(prefix="officehelpertest-")
         self.folder = self.work.name
@@ -165,6 +175,8 @@ class OfficeHelperTest(unittest.TestCase):
     def url(self, name):
         return "file://" + os.path.join(self.folder, name)
 
+
+class OfficeHelperTest(InAFolder):
     def test_without_the_bridge_it_fails_saying_so(self):
         helper = Helper(self.folder, "exec sleep 60", bridge=False)
         self.assertTrue(helper.answer().startswith("fail no-uno "))
@@ -202,6 +214,41 @@ class OfficeHelperTest(unittest.TestCase):
         self.assertIsNone(helper.answer())
         helper.end()
         self.assertTrue(group_gone(helper.group))
+
+
+class LivenessTest(InAFolder):
+    """Its answer to "ping", whatever the main thread waits on: "alive" while the suite answers, nothing when it
+    does not; while the suite starts, "alive" only when it used processor time since the last ping."""
+
+    def test_a_connected_suite_is_alive_while_a_job_runs(self):
+        helper = Helper(self.folder, "exec sleep 60")
+        self.assertEqual(helper.answer(), "ready")
+        helper.socket.sendall(("\t".join((self.url("slow.doc"), self.url("out.pdf"), "", "")) + "\n").encode())
+        time.sleep(0.5)
+        self.assertEqual(helper.ask("ping"), "alive")
+        self.assertEqual(helper.answer(), "done")
+        helper.end()
+
+    def test_a_connected_suite_that_does_not_answer_is_silent(self):
+        helper = Helper(self.folder, "exec sleep 60", environment={"STANDIN_SILENT": "1"})
+        self.assertEqual(helper.answer(), "ready")
+        helper.socket.sendall(b"ping\n")
+        self.assertEqual(helper.answer(5), "(silent)")
+        helper.end()
+        self.assertTrue(group_gone(helper.group))
+
+    def test_a_starting_suite_is_alive_only_while_it_uses_the_processor(self):
+        for suite, said in (("while :; do :; done", "alive"), ("exec sleep 60", "(silent)")):
+            with self.subTest(suite=suite):
+                helper = Helper(self.folder, suite, environment={"STANDIN_NEVER_LISTENS": "1"})
+                # The first ping may find what the suite's start used; the second only what it used since.
+                helper.socket.sendall(b"ping\n")
+                helper.answer(2)
+                time.sleep(0.5)
+                helper.socket.sendall(b"ping\n")
+                self.assertEqual(helper.answer(3), said)
+                helper.end()
+                self.assertTrue(group_gone(helper.group))
 
 
 if __name__ == "__main__":
