@@ -84,6 +84,27 @@ QString bridgePython(const QString& soffice)
     return launcher::service().findProgram(QStringLiteral("python3"));
 }
 
+// Whether every process of process group `group` has ended (one not yet reaped has).
+bool groupEnded(pid_t group)
+{
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool number = false;
+        const pid_t pid = pid_t(entry.toLongLong(&number));
+        if (!number || ::getpgid(pid) != group)
+            continue;
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        // "pid (name) state …": the name may hold blanks and parentheses.
+        const QByteArray line = stat.readAll();
+        const qsizetype close = line.lastIndexOf(')');
+        const QByteArray state = close < 0 ? QByteArray() : line.mid(close + 2, 1);
+        if (state != "Z" && state != "X")
+            return false;
+    }
+    return true;
+}
+
 // The proportional set size of the processes of process group `group`, in bytes.
 qint64 groupMemory(pid_t group)
 {
@@ -207,6 +228,10 @@ void KeptConverter::stop()
             ::usleep(1000);
         ::kill(-m_pid, SIGKILL);
         ::kill(m_pid, SIGKILL);
+        // A process of many threads (the suite) takes a moment to end after the kill: it is stopped once none of
+        // its group is left, so that a fresh converter on the same profile never meets it.
+        for (int waited = 0; waited < 5000 && !groupEnded(m_pid); ++waited)
+            ::usleep(1000);
         ::waitpid(m_pid, nullptr, 0);
         m_pid = -1;
     }

@@ -5,6 +5,7 @@
 #include "platform/runfiles.h"
 #include "testsupport/patience.h"
 #include "testsupport/processtable.h"
+#include "testsupport/signaldefaults.h"
 #include "testsupport/standinconverter.h"
 
 #include <QCoreApplication>
@@ -29,6 +30,7 @@
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace keptconvertertest {
@@ -223,6 +225,7 @@ public:
         if (endOnSignals)
             environment.insert(QString::fromLatin1(kSignals), QStringLiteral("1"));
         m_process.setProcessEnvironment(environment);
+        m_process.setChildProcessModifier(endedBySignalsAsUsual);
         m_process.start(QFile::symLinkTarget(QStringLiteral("/proc/self/exe")),
                         {QStringLiteral("--gtest_filter=KeptConverterChild.HoldsTheConverter")});
     }
@@ -402,6 +405,47 @@ TEST(KeptConverter, TheNextStartRemovesOnlyTheListedPipesNoProcessHolds)
     QDir(folder).removeRecursively();
 }
 
+// A suite killed outright while it starts, with its program (no one of the run could clean up), leaves the pipe it
+// accepts on: listed before the suite started, it is removed by the next start.
+TEST(KeptConverter, TheNextStartRemovesTheAcceptPipeOfASuiteKilledWhileStarting)
+{
+    if (!haveConverter())
+        GTEST_SKIP() << "no LibreOffice (tools/setup.sh installs it)";
+    const qint64 since = QDateTime::currentMSecsSinceEpoch();
+    HoldingProgram child(QStringLiteral("starting"), false);
+    QString said;
+    ASSERT_TRUE(child.holding(&said)) << said.toStdString();
+    qint64 group = 0;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (group = child.helper()) > 0; }, patience::scaled(10000)));
+    // Held once the suite runs, before it connects to it (and lists what it finds then): only what it listed
+    // beforehand names the pipe.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const QList<qint64> members = groupMembers(group);
+            return std::any_of(members.begin(), members.end(), [](qint64 pid) {
+                QFile name(QStringLiteral("/proc/%1/comm").arg(pid));
+                return name.open(QIODevice::ReadOnly) && name.readAll().trimmed() == "soffice.bin";
+            });
+        },
+        patience::scaled(60000)));
+    ::kill(pid_t(group), SIGSTOP);
+    const qint64 killed = child.pid();
+    QStringList pipes;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !(pipes = acceptPipesOf(killed, since)).isEmpty(); },
+                                patience::scaled(60000)))
+        << "the suite never made the pipe it accepts on";
+    ::kill(-pid_t(group), SIGKILL);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return groupMembers(group).isEmpty() && released(pipes); },
+                                patience::scaled(5000)));
+    ::kill(pid_t(killed), SIGKILL);
+    child.process().waitForFinished();
+    ASSERT_EQ(existing(pipes), pipes) << "nothing was left for the next start to remove";
+
+    runfiles::removeLeftoversOfEndedRuns();
+    EXPECT_EQ(existing(pipes), QStringList{});
+    EXPECT_EQ(temporaryFoldersOf(killed), QStringList{});
+}
+
 // A program ended by SIGTERM, SIGHUP or SIGINT stops its converter and removes its temporary folders itself,
 // before it ends by that signal.
 TEST(KeptConverter, AProgramEndedBySignalStopsItAndRemovesItsFolders)
@@ -573,7 +617,8 @@ TEST(KeptConverter, AConverterStoppedOrReplacedTakesItsPipesAlong)
     EXPECT_TRUE(left.there());
 }
 
-// The next start removes the folders of runs that ended, never those of a run still working.
+// The next start removes the folders of runs that ended (a process not yet reaped among them), never those of a
+// run still working.
 TEST(KeptConverter, TheNextStartRemovesOnlyTheFoldersOfEndedRuns)
 {
     const qint64 gone = endedProcessId();
@@ -583,11 +628,21 @@ TEST(KeptConverter, TheNextStartRemovesOnlyTheFoldersOfEndedRuns)
     ASSERT_TRUE(running.waitForStarted());
     const qint64 alive = running.processId();
 
+    // A process that ended but is not reaped yet (as a program killed a moment ago whose parent has not looked yet)
+    // has ended too.
+    const pid_t zombie = ::fork();
+    if (zombie == 0)
+        ::_exit(0);
+    ASSERT_GT(zombie, 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return processEnded(zombie); }, patience::scaled(5000)));
+    ASSERT_TRUE(QFileInfo::exists(QStringLiteral("/proc/%1").arg(zombie))) << "the ended child was reaped";
+
     const QString temporary = QDir::tempPath();
     const QStringList made = {QStringLiteral("mirt-office-profile-%1-aB3dE6").arg(gone),
                               QStringLiteral("mirt-contents-%1-Zz09xY").arg(gone),
                               QStringLiteral("mirt-office-profile-%1-aB3dE6").arg(alive),
-                              QStringLiteral("mirt-contents-%1-Zz09xY").arg(::getpid())};
+                              QStringLiteral("mirt-contents-%1-Zz09xY").arg(::getpid()),
+                              QStringLiteral("mirt-contents-%1-Z0mb1e").arg(zombie)};
     for (const QString& name : made) {
         ASSERT_TRUE(QDir(temporary).mkpath(name + QStringLiteral("/user")));
         writeFile(temporary + u'/' + name + QStringLiteral("/user/registrymodifications.xcu"), "<items/>");
@@ -597,6 +652,8 @@ TEST(KeptConverter, TheNextStartRemovesOnlyTheFoldersOfEndedRuns)
     EXPECT_FALSE(QFileInfo::exists(temporary + u'/' + made[1]));
     EXPECT_TRUE(QFileInfo::exists(temporary + u'/' + made[2]));
     EXPECT_TRUE(QFileInfo::exists(temporary + u'/' + made[3]));
+    EXPECT_FALSE(QFileInfo::exists(temporary + u'/' + made[4])) << "a zombie was taken for a running process";
+    ::waitpid(zombie, nullptr, 0);
     running.kill();
     running.waitForFinished();
     for (const QString& name : made)

@@ -53,6 +53,8 @@ class Desktop:
             return None
         if name.startswith("slow"):
             time.sleep(3)
+        if name.startswith("hang"):
+            time.sleep(3600)
         if name.startswith("crash"):
             raise DisposedException("the suite ended")
         return Document(name.startswith("text"))
@@ -241,14 +243,40 @@ class LivenessTest(InAFolder):
         for suite, said in (("while :; do :; done", "alive"), ("exec sleep 60", "(silent)")):
             with self.subTest(suite=suite):
                 helper = Helper(self.folder, suite, environment={"STANDIN_NEVER_LISTENS": "1"})
-                # The first ping may find what the suite's start used; the second only what it used since.
-                helper.socket.sendall(b"ping\n")
-                helper.answer(2)
-                time.sleep(0.5)
-                helper.socket.sendall(b"ping\n")
-                self.assertEqual(helper.answer(3), said)
+                # The first pings may find what the suite's start used; the last ones only what it used since.
+                answers = []
+                for _ in range(6):
+                    helper.socket.sendall(b"ping\n")
+                    answers.append(helper.answer(1))
+                self.assertEqual(answers[-3:], [said] * 3, answers)
                 helper.end()
                 self.assertTrue(group_gone(helper.group))
+
+
+class WatchdogTest(InAFolder):
+    """While the helper waits on a call to the suite that would take an hour, its group ends within moments of the
+    program's end (its end of the socket closes) or of the helper killed outright."""
+
+    def test_the_group_ends_with_the_program_or_the_helper(self):
+        for ending in ("the program", "the helper"):
+            with self.subTest(ending=ending):
+                helper = Helper(self.folder, "exec sleep 3600")
+                self.assertEqual(helper.answer(), "ready")
+                helper.socket.sendall(("\t".join((self.url("hang.doc"), self.url("out.pdf"), "", "")) + "\n").encode())
+                time.sleep(0.5)
+                if ending == "the program":
+                    helper.socket.close()
+                else:
+                    os.kill(helper.process.pid, signal.SIGKILL)
+                try:
+                    helper.process.wait(20)
+                except subprocess.TimeoutExpired:
+                    pass
+                gone = group_gone(helper.group)
+                if not gone:
+                    os.killpg(helper.group, signal.SIGKILL)
+                    helper.process.wait()
+                self.assertTrue(gone, "the group outlived " + ending)
 
 
 if __name__ == "__main__":
