@@ -246,6 +246,7 @@ class LivenessTest(InAFolder):
                 # The first pings may find what the suite's start used; the last ones only what it used since.
                 answers = []
                 for _ in range(6):
+                    time.sleep(0.3)
                     helper.socket.sendall(b"ping\n")
                     answers.append(helper.answer(1))
                 self.assertEqual(answers[-3:], [said] * 3, answers)
