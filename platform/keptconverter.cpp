@@ -84,36 +84,31 @@ QString bridgePython(const QString& soffice)
     return launcher::service().findProgram(QStringLiteral("python3"));
 }
 
-// Whether every process of process group `group` has ended (one not yet reaped has).
-bool groupEnded(pid_t group)
+// The processes of process group `group`, ended ones not yet reaped too.
+std::vector<pid_t> groupProcesses(pid_t group)
 {
+    std::vector<pid_t> found;
     for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         bool number = false;
         const pid_t pid = pid_t(entry.toLongLong(&number));
-        if (!number || ::getpgid(pid) != group)
-            continue;
-        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-        if (!stat.open(QIODevice::ReadOnly))
-            continue;
-        // "pid (name) state …": the name may hold blanks and parentheses.
-        const QByteArray line = stat.readAll();
-        const qsizetype close = line.lastIndexOf(')');
-        const QByteArray state = close < 0 ? QByteArray() : line.mid(close + 2, 1);
-        if (state != "Z" && state != "X")
-            return false;
+        if (number && ::getpgid(pid) == group)
+            found.push_back(pid);
     }
-    return true;
+    return found;
+}
+
+// Whether every process of process group `group` has ended (one not yet reaped has).
+bool groupEnded(pid_t group)
+{
+    const std::vector<pid_t> members = groupProcesses(group);
+    return std::none_of(members.begin(), members.end(), [](pid_t pid) { return runfiles::processRunning(pid); });
 }
 
 // The proportional set size of the processes of process group `group`, in bytes.
 qint64 groupMemory(pid_t group)
 {
     qint64 total = 0;
-    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        bool number = false;
-        const pid_t pid = pid_t(entry.toLongLong(&number));
-        if (!number || ::getpgid(pid) != group)
-            continue;
+    for (const pid_t pid : groupProcesses(group)) {
         QFile rollup(QStringLiteral("/proc/%1/smaps_rollup").arg(pid));
         if (!rollup.open(QIODevice::ReadOnly))
             continue;

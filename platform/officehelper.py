@@ -95,21 +95,19 @@ def wait_until(pids, states):
 def quit_all(*_):
     try:
         suite = members((os.getpid(), partner))
-        try:
+        def send(sent):
             for pid in suite:
                 try:
-                    os.kill(pid, signal.SIGSTOP)
+                    os.kill(pid, sent)
                 except OSError:
                     pass
+        try:
+            send(signal.SIGSTOP)
             wait_until(suite, "TtZX")
             pipes = pipes_listed()
             pipes |= pipes_held()
         finally:
-            for pid in suite:
-                try:
-                    os.kill(pid, signal.SIGKILL)
-                except OSError:
-                    pass
+            send(signal.SIGKILL)
             wait_until(suite, "ZX")
         for path in pipes:
             try:

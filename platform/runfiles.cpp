@@ -28,21 +28,6 @@ const QRegularExpression& folderName()
     return name;
 }
 
-// Whether process `pid` still runs (a process that ended but is not yet reaped has ended). Where there is no /proc
-// to tell, every process counts as running, so that nothing of a working run is removed.
-bool running(qint64 pid)
-{
-    if (!QFile::exists(QStringLiteral("/proc/self/stat")))
-        return true;
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return false;
-    // "pid (name) state …": the name may hold blanks and parentheses.
-    const QByteArray line = stat.readAll();
-    const qsizetype close = line.lastIndexOf(')');
-    return close < 0 || line.mid(close + 2, 1) != "Z";
-}
-
 // Removes the folders of the temporary folder whose owner `remove` accepts.
 template <typename Accept>
 int removeFolders(Accept remove)
@@ -77,6 +62,19 @@ extern "C" void noteSignal(int signalNumber)
 }
 
 } // namespace
+
+bool processRunning(qint64 pid)
+{
+    if (!QFile::exists(QStringLiteral("/proc/self/stat")))
+        return true;
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    // "pid (name) state …": the name may hold blanks and parentheses.
+    const QByteArray line = stat.readAll();
+    const qsizetype close = line.lastIndexOf(')');
+    return close < 0 || line.mid(close + 2, 1) != "Z";
+}
 
 QString temporaryFolderTemplate(const QString& kind)
 {
@@ -152,7 +150,7 @@ void removeOwnTemporaryFolders()
 int removeLeftoversOfEndedRuns()
 {
     const qint64 self = ::getpid();
-    return removeFolders([self](qint64 owner) { return owner != self && !running(owner); });
+    return removeFolders([self](qint64 owner) { return owner != self && !processRunning(owner); });
 }
 
 int signalPipe()

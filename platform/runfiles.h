@@ -29,6 +29,10 @@ QString socketListPath(const QString& folder);
 // of this user it names is still held, or the system does not tell which are.
 bool removeListedSockets(const QString& folder);
 
+// Whether process `pid` still runs (a process that ended but is not yet reaped has ended). Where there is no /proc
+// to tell, every process counts as running, so that nothing of a working run is removed.
+bool processRunning(qint64 pid);
+
 // Removes every folder temporaryFolderTemplate made for this process, with the sockets it lists.
 void removeOwnTemporaryFolders();
 

@@ -344,30 +344,54 @@ TEST(KeptConverter, NoneOfItsProcessesOutlivesAProgramKilledAtAnyStage)
 }
 
 // A converter whose whole group is killed outright (nothing of it had a way to clean up), in a program then killed
-// outright too, leaves its suite's pipes until the next start, which removes them.
+// outright too, leaves its suite's pipes until the next start, which removes them: those of a converter idle, and
+// the one a suite killed while it starts accepts on, listed before the suite started.
 TEST(KeptConverter, TheNextStartRemovesThePipesOfAConverterKilledOutright)
 {
     if (!haveConverter())
         GTEST_SKIP() << "no LibreOffice (tools/setup.sh installs it)";
-    HoldingProgram child(QStringLiteral("idle"), false);
-    QString said;
-    ASSERT_TRUE(child.holding(&said)) << said.toStdString();
-    const qint64 group = child.helper();
-    ASSERT_GT(group, 0);
-    const QStringList pipes = officePipesOf(group);
-    ASSERT_GE(pipes.size(), 2) << pipes.join(u' ').toStdString();
+    for (const char* stage : {"idle", "starting"}) {
+        SCOPED_TRACE(stage);
+        const qint64 since = QDateTime::currentMSecsSinceEpoch();
+        HoldingProgram child(QString::fromLatin1(stage), false);
+        QString said;
+        ASSERT_TRUE(child.holding(&said)) << said.toStdString();
+        const qint64 killed = child.pid();
+        qint64 group = 0;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (group = child.helper()) > 0; }, patience::scaled(10000)));
+        QStringList pipes;
+        if (QLatin1String(stage) == QLatin1String("idle")) {
+            pipes = officePipesOf(group);
+            ASSERT_GE(pipes.size(), 2) << pipes.join(u' ').toStdString();
+        } else {
+            // The helper held once the suite runs, before it connects to it (and lists what it finds then): only
+            // what it listed beforehand names the pipe.
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] {
+                    const QList<qint64> members = groupMembers(group);
+                    return std::any_of(members.begin(), members.end(), [](qint64 pid) {
+                        QFile name(QStringLiteral("/proc/%1/comm").arg(pid));
+                        return name.open(QIODevice::ReadOnly) && name.readAll().trimmed() == "soffice.bin";
+                    });
+                },
+                patience::scaled(60000)));
+            ::kill(pid_t(group), SIGSTOP);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !(pipes = acceptPipesOf(killed, since)).isEmpty(); },
+                                        patience::scaled(60000)))
+                << "the suite never made the pipe it accepts on";
+        }
 
-    ::kill(-pid_t(group), SIGKILL);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return groupMembers(group).isEmpty() && released(pipes); },
-                                patience::scaled(5000)));
-    const qint64 killed = child.pid();
-    ::kill(pid_t(killed), SIGKILL);
-    child.process().waitForFinished();
-    ASSERT_EQ(existing(pipes), pipes) << "nothing was left for the next start to remove";
+        ::kill(-pid_t(group), SIGKILL);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return groupMembers(group).isEmpty() && released(pipes); },
+                                    patience::scaled(5000)));
+        ::kill(pid_t(killed), SIGKILL);
+        child.process().waitForFinished();
+        ASSERT_EQ(existing(pipes), pipes) << "nothing was left for the next start to remove";
 
-    runfiles::removeLeftoversOfEndedRuns();
-    EXPECT_EQ(existing(pipes), QStringList{});
-    EXPECT_EQ(temporaryFoldersOf(killed), QStringList{});
+        runfiles::removeLeftoversOfEndedRuns();
+        EXPECT_EQ(existing(pipes), QStringList{});
+        EXPECT_EQ(temporaryFoldersOf(killed), QStringList{});
+    }
 }
 
 // The next start removes the pipes an ended run's folder lists that no process holds, and nothing else: not a pipe
@@ -403,47 +427,6 @@ TEST(KeptConverter, TheNextStartRemovesOnlyTheListedPipesNoProcessHolds)
     EXPECT_TRUE(QFileInfo::exists(plain)) << "a file that is no socket went";
     QFile::remove(plain);
     QDir(folder).removeRecursively();
-}
-
-// A suite killed outright while it starts, with its program (no one of the run could clean up), leaves the pipe it
-// accepts on: listed before the suite started, it is removed by the next start.
-TEST(KeptConverter, TheNextStartRemovesTheAcceptPipeOfASuiteKilledWhileStarting)
-{
-    if (!haveConverter())
-        GTEST_SKIP() << "no LibreOffice (tools/setup.sh installs it)";
-    const qint64 since = QDateTime::currentMSecsSinceEpoch();
-    HoldingProgram child(QStringLiteral("starting"), false);
-    QString said;
-    ASSERT_TRUE(child.holding(&said)) << said.toStdString();
-    qint64 group = 0;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return (group = child.helper()) > 0; }, patience::scaled(10000)));
-    // Held once the suite runs, before it connects to it (and lists what it finds then): only what it listed
-    // beforehand names the pipe.
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            const QList<qint64> members = groupMembers(group);
-            return std::any_of(members.begin(), members.end(), [](qint64 pid) {
-                QFile name(QStringLiteral("/proc/%1/comm").arg(pid));
-                return name.open(QIODevice::ReadOnly) && name.readAll().trimmed() == "soffice.bin";
-            });
-        },
-        patience::scaled(60000)));
-    ::kill(pid_t(group), SIGSTOP);
-    const qint64 killed = child.pid();
-    QStringList pipes;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !(pipes = acceptPipesOf(killed, since)).isEmpty(); },
-                                patience::scaled(60000)))
-        << "the suite never made the pipe it accepts on";
-    ::kill(-pid_t(group), SIGKILL);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return groupMembers(group).isEmpty() && released(pipes); },
-                                patience::scaled(5000)));
-    ::kill(pid_t(killed), SIGKILL);
-    child.process().waitForFinished();
-    ASSERT_EQ(existing(pipes), pipes) << "nothing was left for the next start to remove";
-
-    runfiles::removeLeftoversOfEndedRuns();
-    EXPECT_EQ(existing(pipes), QStringList{});
-    EXPECT_EQ(temporaryFoldersOf(killed), QStringList{});
 }
 
 // A program ended by SIGTERM, SIGHUP or SIGINT stops its converter and removes its temporary folders itself,
