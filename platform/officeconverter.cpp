@@ -49,7 +49,6 @@ QString cacheFolder()
     return folder;
 }
 
-
 KeptConverter& kept()
 {
     static KeptConverter converter;

@@ -25,7 +25,8 @@ class Watch;
 //
 // Converts `input` into `outputFolder` to `filter` ("pdf", "txt:Text (encoded):UTF8", …) and returns the path of
 // the file made. Nothing, with `error` saying why, when there is no converter, the conversion fails or it runs
-// longer than `timeoutMs`. Without `watch` the caller waits blocked; with it, see Watch.
+// longer than `timeoutMs`. Without `watch` the caller waits blocked (a signal runfiles::endOnSignals hears still
+// ends the program at once); with it, see Watch.
 std::optional<QString> convert(const QString& input, const QString& filter, const QString& outputFolder,
                                QString* error = nullptr, int timeoutMs = 120000, Watch* watch = nullptr);
 
