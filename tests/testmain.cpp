@@ -7,6 +7,8 @@
 
 #include <optional>
 
+#include <sys/stat.h>
+
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -21,6 +23,8 @@ int main(int argc, char** argv)
         temporary.emplace(QDir::tempPath() + u'/' + QFileInfo(QString::fromLocal8Bit(argv[0])).fileName()
                           + QStringLiteral("-XXXXXX"));
         if (temporary->isValid()) {
+            // Open to every user, as the system's temporary folder is: tests that act as another user work there.
+            ::chmod(QFile::encodeName(temporary->path()).constData(), 01777);
             qputenv("TMPDIR", QFile::encodeName(temporary->path()));
             qputenv(given, QFile::encodeName(temporary->path()));
         }
