@@ -3,7 +3,9 @@
 // program's main() sets it up to end (runfiles::endOnSignals); the child is sent a signal at a stage of the report,
 // and the office processes and temporary folders of the child left five seconds later are counted, then again after
 // the cleanup the next start runs. A last run kills the suite (soffice.bin) each time it lays the report out and
-// prints what the window says; another kills it only the first time.
+// prints what the window says; another kills it only the first time. Then the time a report takes whose suite was
+// stopped (SIGSTOP) while idle after the first one, and the time from SIGTERM to the end of a program blocked on a
+// preview of a large document, as Pellimor makes them.
 //   bench_killedwindow
 #include "platform/office/wordtemplates.h"
 #include "platform/officeconverter.h"
@@ -36,9 +38,40 @@ void say(const QString& text)
 }
 
 // The child: the main window with the example project open; makes its A4 report and waits to be ended.
+// The suite (soffice.bin) of this process's kept converter, 0 when none runs.
+qint64 ownSuite()
+{
+    const QByteArray profile = QStringLiteral("mirt-office-profile-%1-").arg(::getpid()).toUtf8();
+    for (const ProcessEntry& p : livingProcesses())
+        if (p.name == "soffice.bin" && p.commandLine.contains(profile))
+            return p.pid;
+    return 0;
+}
+
+// A word-processor document the suite takes some seconds to convert, made by the suite from a long text.
+QString largeDocument(const QString& folder)
+{
+    QFile text(folder + QStringLiteral("/large.txt"));
+    if (text.open(QIODevice::WriteOnly))
+        for (int line = 0; line < 30000; ++line)
+            text.write(QStringLiteral("第%1行 粉质黏土 灰黄色 可塑 含少量铁锰质结核\n").arg(line).toUtf8());
+    text.close();
+    return officeconverter::convert(text.fileName(), QStringLiteral("docx:MS Word 2007 XML"), folder, nullptr,
+                                    600000)
+        .value_or(QString());
+}
+
 int child(const QString& stage)
 {
     runfiles::endOnSignals();
+    if (stage == QLatin1String("preview")) {
+        QTemporaryDir folder;
+        const QString large = largeDocument(folder.path());
+        say(QStringLiteral("previewing"));
+        officeconverter::pdfPreview(large);
+        say(QStringLiteral("previewed"));
+        return 0;
+    }
     launcher::RecordingLauncher programs;
     programs.installed << QStringLiteral("soffice") << QStringLiteral("libreoffice");
     launcher::ScopedLauncher scoped{&programs};
@@ -62,6 +95,24 @@ int child(const QString& stage)
         killSuitesHolding([&](const QString& file) { return file.contains(copies); }, killed,
                           stage == QLatin1String("suitekilledonce") ? 1 : 2);
     });
+    if (stage == QLatin1String("stoppedidle")) {
+        program.item("A4REPORT")->trigger();
+        program.settle();
+        program.dialogs.clear();
+        const qint64 suite = ownSuite();
+        ::kill(pid_t(suite), SIGSTOP);
+        QElapsedTimer clock;
+        clock.start();
+        program.item("A4REPORT")->trigger();
+        program.settle();
+        say(QStringLiteral("the report with the suite stopped while idle (%1) took %2 s")
+                .arg(suite)
+                .arg(clock.elapsed() / 1000.0, 0, 'f', 1));
+        for (const QString& message : program.dialogs.messages())
+            say(QStringLiteral("message: ") + message);
+        ::kill(pid_t(suite), SIGKILL);
+        return 0;
+    }
     const bool killing = stage.startsWith(QLatin1String("suitekilled"));
     if (killing)
         killer.start();
@@ -175,18 +226,42 @@ int main(int argc, char** argv)
     endAt(QStringLiteral("idle"), SIGHUP);
     endAt(QStringLiteral("idle"), SIGINT);
 
-    for (const char* stage : {"suitekilledonce", "suitekilled"}) {
+    for (const char* stage : {"suitekilledonce", "suitekilled", "stoppedidle"}) {
         QProcess suiteKilled;
         suiteKilled.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         suiteKilled.start(QFile::symLinkTarget(QStringLiteral("/proc/self/exe")),
                           {QStringLiteral("child"), QString::fromLatin1(stage)});
         suiteKilled.waitForFinished(600000);
-        say(QLatin1String(stage) == QLatin1String("suitekilled")
-                ? QStringLiteral("the suite killed each time it lays the report out:")
-                : QStringLiteral("the suite killed the first time it lays the report out:"));
+        say(QLatin1String(stage) == QLatin1String("suitekilled")       ? QStringLiteral("the suite killed each time it lays the report out:")
+            : QLatin1String(stage) == QLatin1String("suitekilledonce") ? QStringLiteral("the suite killed the first time it lays the report out:")
+                                                                     : QStringLiteral("the suite stopped while idle:"));
         for (const QByteArray& line : suiteKilled.readAllStandardOutput().split('\n'))
-            if (line.startsWith("message: ") || line.startsWith("suites killed"))
+            if (line.startsWith("message: ") || line.startsWith("suites killed") || line.startsWith("the report"))
                 say(QStringLiteral("  ") + QString::fromUtf8(line));
     }
+
+    // A preview blocked on the suite, ended by SIGTERM once the suite holds the document.
+    QProcess previewing;
+    previewing.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    previewing.start(QFile::symLinkTarget(QStringLiteral("/proc/self/exe")),
+                     {QStringLiteral("child"), QStringLiteral("preview")});
+    const QString copies = QStringLiteral("/mirt-preview-%1-").arg(previewing.processId());
+    QByteArray said;
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 600000 && previewing.state() != QProcess::NotRunning
+           && (!said.contains("previewing")
+               || suitesHolding([&](const QString& file) { return file.contains(copies); }).isEmpty())) {
+        previewing.waitForReadyRead(20);
+        said += previewing.readAllStandardOutput();
+    }
+    QElapsedTimer ending;
+    ending.start();
+    ::kill(pid_t(previewing.processId()), SIGTERM);
+    previewing.waitForFinished(600000);
+    say(QStringLiteral("SIGTERM during the preview of a large document: ended in %1 ms%2")
+            .arg(ending.elapsed())
+            .arg(previewing.readAllStandardOutput().contains("previewed") ? QStringLiteral(" (after the preview)")
+                                                                            : QString()));
     return 0;
 }

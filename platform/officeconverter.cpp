@@ -1,37 +1,28 @@
 #include "platform/officeconverter.h"
 
+#include "platform/keptconverter.h"
 #include "platform/launcher.h"
+#include "platform/officewait.h"
 #include "platform/runfiles.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QRegularExpression>
-#include <QSocketNotifier>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QUrl>
 
 #include <algorithm>
 #include <atomic>
 #include <memory>
-#include <cerrno>
-#include <vector>
 
-#include <poll.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/socket.h>
-#include <sys/wait.h>
+#include <sys/syscall.h>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace officeconverter {
 namespace {
@@ -47,37 +38,6 @@ void stopConverter(QProcess& process)
     process.waitForFinished(5000);
 }
 
-// Waits for the converter in an event loop: the watch's running signal ticks, its cancel() or the deadline ends
-// the wait early.
-Watch::Ending waitWatched(QProcess& process, Watch& watch, int timeoutMs)
-{
-    Watch::Ending ending = Watch::Ending::Finished;
-    QEventLoop loop;
-    QElapsedTimer clock;
-    clock.start();
-    QTimer ticks;
-    ticks.setInterval(100);
-    QObject::connect(&ticks, &QTimer::timeout, &watch, [&] { emit watch.running(clock.elapsed()); });
-    QTimer deadline;
-    deadline.setSingleShot(true);
-    QObject::connect(&deadline, &QTimer::timeout, &loop, [&] {
-        ending = Watch::Ending::TimedOut;
-        loop.quit();
-    });
-    QObject::connect(&watch, &Watch::cancelling, &loop, [&] {
-        ending = Watch::Ending::Cancelled;
-        loop.quit();
-    });
-    QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
-    ticks.start();
-    deadline.start(timeoutMs);
-    if (process.state() != QProcess::NotRunning)
-        loop.exec();
-    if (watch.ending() == Watch::Ending::Cancelled)
-        ending = Watch::Ending::Cancelled;
-    return ending;
-}
-
 QString cacheFolder()
 {
     QString base = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
@@ -88,667 +48,6 @@ QString cacheFolder()
     QDir().mkpath(folder);
     return folder;
 }
-
-
-// The helper that keeps one office process for the whole run. It starts the office suite listening on a private
-// pipe, connects to it and answers one line per request read from its standard input: "ready" once the suite
-// listens ("fail …" when it cannot), then "done", "error …" or, when the suite itself ended during the job, "gone …"
-// for each "<input URL>\t<output URL>\t<filter>\t<options>" (a conversion) or "contents\t<input URL>\t<output URL>"
-// (its tables of contents as it numbers them). Documents are opened hidden, read-only and with macros never run, and
-// closed after each job. The suite's temporary files go to a folder of the run's own.
-//
-// However the helper ends (the end of its input, a signal, an error of its own, its suite gone, or killed outright)
-// its whole process group ends with it, the suite too: every way out of the script kills the group, and a watchdog
-// process of the group kills it when the helper is gone or the socket's other end (this program) closed, also
-// while the helper waits on a long call to the suite.
-//
-// The suite makes its pipes (the one it accepts on, and the one by which a second start on its profile would find
-// it) as sockets in the system's temporary folder, whatever TMPDIR says, and only removes them when it quits on its
-// own, never when killed. So the helper lists them in the profile (the one it accepts on before the suite starts,
-// the other once it listens), and every way out of the script stops the suite, kills it and then removes the pipes
-// it held and those listed; a later run removes those of a group killed outright through the list.
-const char* const kServerScript = R"PY(
-import os, select, signal, stat, subprocess, sys, time
-
-listing = sys.argv[5]
-
-# The other of the helper and its watchdog: both may be quitting at once, and neither stops the other.
-partner = 0
-
-def members(skip=()):
-    group = os.getpgrp()
-    found = []
-    for entry in os.listdir("/proc"):
-        try:
-            if entry.isdigit() and int(entry) not in skip and os.getpgid(int(entry)) == group:
-                found.append(int(entry))
-        except OSError:
-            pass
-    return found
-
-def pipes_held():
-    sockets = set()
-    for pid in members():
-        try:
-            files = os.listdir("/proc/%d/fd" % pid)
-        except OSError:
-            continue
-        for fd in files:
-            try:
-                link = os.readlink("/proc/%d/fd/%s" % (pid, fd))
-            except OSError:
-                continue
-            if link.startswith("socket:["):
-                sockets.add(link[8:-1])
-    held = set()
-    with open("/proc/net/unix") as table:
-        for line in table:
-            fields = line.rstrip("\n").split(None, 7)
-            if len(fields) == 8 and fields[6] in sockets:
-                folder, name = os.path.split(fields[7])
-                if folder in ("/tmp", "/var/tmp") and name.startswith("OSL_PIPE_"):
-                    held.add(fields[7])
-    return held
-
-def pipes_listed():
-    try:
-        with open(listing) as text:
-            return set(line.rstrip("\n") for line in text if line.strip())
-    except OSError:
-        return set()
-
-def list_pipes(known=()):
-    try:
-        new = (pipes_held() | set(known)) - pipes_listed()
-        if new:
-            with open(listing, "a") as text:
-                text.write("".join(path + "\n" for path in sorted(new)))
-    except OSError:
-        pass
-
-def wait_until(pids, states):
-    def state(pid):
-        try:
-            with open("/proc/%d/stat" % pid) as text:
-                return text.read().rpartition(")")[2].split()[0]
-        except (OSError, IndexError):
-            return "X"
-    until = time.monotonic() + 1
-    while any(state(pid) not in states for pid in pids) and time.monotonic() < until:
-        time.sleep(0.005)
-
-# The suite's processes are stopped before its pipes are looked for, so that it makes none after that, and killed
-# before they are removed.
-def quit_all(*_):
-    try:
-        suite = members((os.getpid(), partner))
-        try:
-            for pid in suite:
-                try:
-                    os.kill(pid, signal.SIGSTOP)
-                except OSError:
-                    pass
-            wait_until(suite, "TtZX")
-            pipes = pipes_listed()
-            pipes |= pipes_held()
-        finally:
-            for pid in suite:
-                try:
-                    os.kill(pid, signal.SIGKILL)
-                except OSError:
-                    pass
-            wait_until(suite, "ZX")
-        for path in pipes:
-            try:
-                if stat.S_ISSOCK(os.lstat(path).st_mode):
-                    os.unlink(path)
-            except OSError:
-                pass
-    finally:
-        try:
-            os.killpg(os.getpgrp(), signal.SIGKILL)
-        finally:
-            os._exit(1)
-
-for ending in (signal.SIGTERM, signal.SIGHUP, signal.SIGINT):
-    signal.signal(ending, quit_all)
-
-lifeline, held = os.pipe()
-watchdog = os.fork()
-if watchdog == 0:
-    partner = os.getppid()
-    try:
-        os.close(held)
-        watched = select.poll()
-        watched.register(lifeline, select.POLLIN)
-        watched.register(0, select.POLLRDHUP)
-        hangup = select.POLLRDHUP | select.POLLHUP | select.POLLERR | select.POLLNVAL
-        while not any(fd == lifeline or events & hangup for fd, events in watched.poll()):
-            pass
-    finally:
-        quit_all()
-partner = watchdog
-os.close(lifeline)
-
-def answer(text):
-    sys.stdout.write(" ".join(text.split()) + "\n")
-    sys.stdout.flush()
-
-def serve():
-    try:
-        import uno
-        from com.sun.star.beans import PropertyValue
-        from com.sun.star.connection import NoConnectException
-        from com.sun.star.lang import DisposedException
-    except Exception as e:
-        answer("fail no-uno " + str(e))
-        return
-
-    soffice, profile, pipe, temporary = sys.argv[1:5]
-    os.makedirs(temporary, exist_ok=True)
-    # The pipe it accepts on is named before the suite starts, so that one made by a suite killed while it starts
-    # is found too; the suite's other pipe is listed once it listens.
-    list_pipes("%s/OSL_PIPE_%d_%s" % (folder, os.getuid(), pipe) for folder in ("/tmp", "/var/tmp"))
-    office = subprocess.Popen(
-        [soffice, "-env:UserInstallation=" + profile, "--headless", "--invisible", "--norestore", "--nologo",
-         "--nodefault", "--nolockcheck", "--accept=pipe,name=" + pipe + ";urp;StarOffice.ComponentContext"],
-        stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-        env=dict(os.environ, TMPDIR=temporary))
-
-    local = uno.getComponentContext()
-    resolver = local.ServiceManager.createInstanceWithContext("com.sun.star.bridge.UnoUrlResolver", local)
-    context = None
-    while context is None:
-        try:
-            context = resolver.resolve("uno:pipe,name=" + pipe + ";urp;StarOffice.ComponentContext")
-        except NoConnectException:
-            if office.poll() is not None:
-                answer("fail office ended %d" % office.returncode)
-                return
-            time.sleep(0.05)
-    list_pipes()
-    desktop = context.ServiceManager.createInstanceWithContext("com.sun.star.frame.Desktop", context)
-
-    def prop(name, value):
-        p = PropertyValue()
-        p.Name = name
-        p.Value = value
-        return p
-
-    def suite_gone(failure):
-        if isinstance(failure, DisposedException) or office.poll() is not None:
-            return True
-        try:
-            desktop.getFrames()
-            return False
-        except Exception:
-            return True
-
-    # One request line at a time; nothing (the helper ends) at the end of the input or once the suite ended
-    # between jobs, which is looked at every second.
-    pending = b""
-    def request():
-        nonlocal pending
-        while b"\n" not in pending:
-            readable = select.select([0], [], [], 1)[0]
-            if office.poll() is not None:
-                return None
-            if readable:
-                chunk = os.read(0, 65536)
-                if not chunk:
-                    return None
-                pending += chunk
-        line, _, pending = pending.partition(b"\n")
-        return line.decode("utf-8", "replace")
-
-    PDF = [("com.sun.star.text.WebDocument", "writer_web_pdf_Export"),
-           ("com.sun.star.text.GlobalDocument", "writer_globaldocument_pdf_Export"),
-           ("com.sun.star.text.GenericTextDocument", "writer_pdf_Export"),
-           ("com.sun.star.sheet.SpreadsheetDocument", "calc_pdf_Export"),
-           ("com.sun.star.presentation.PresentationDocument", "impress_pdf_Export"),
-           ("com.sun.star.drawing.DrawingDocument", "draw_pdf_Export")]
-
-    # The tables of contents of a text document as the suite numbers them from its own layout, written to `target`
-    # as UTF-8 text, one table after the other. Going to the last page lays every page out, far sooner than an
-    # export, which draws each of them too; an index then takes its page numbers from that layout.
-    def write_contents(document, target):
-        if not document.supportsService("com.sun.star.text.GenericTextDocument"):
-            raise RuntimeError("not a text document")
-        controller = document.getCurrentController()
-        if controller is not None:
-            controller.getViewCursor().jumpToLastPage()
-        tables = []
-        indexes = document.getDocumentIndexes()
-        for i in range(indexes.getCount()):
-            index = indexes.getByIndex(i)
-            if index.supportsService("com.sun.star.text.ContentIndex"):
-                index.update()
-                tables.append(index.getAnchor().getString())
-        with open(uno.fileUrlToSystemPath(target), "w", encoding="utf-8") as out:
-            out.write("\n".join(tables))
-
-    answer("ready")
-    while True:
-        line = request()
-        if line is None:
-            return
-        fields = line.split("\t")
-        contents = len(fields) == 3 and fields[0] == "contents"
-        if contents:
-            fields = fields[1:] + ["", ""]
-        elif len(fields) != 4:
-            answer("error bad request")
-            continue
-        source, target, filter_name, options = fields
-        document = None
-        try:
-            document = desktop.loadComponentFromURL(source, "_blank", 0, (
-                prop("Hidden", True), prop("ReadOnly", True), prop("MacroExecutionMode", 0),
-                prop("UpdateDocMode", 0)))
-            if document is None:
-                raise RuntimeError("the document cannot be read")
-            if contents:
-                write_contents(document, target)
-                answer("done")
-                continue
-            if not filter_name:
-                filter_name = next((f for s, f in PDF if document.supportsService(s)), "")
-            store = [prop("FilterName", filter_name), prop("Overwrite", True)]
-            if options:
-                store.append(prop("FilterOptions", options))
-            document.storeToURL(target, tuple(store))
-            answer("done")
-        except Exception as e:
-            said = type(e).__name__ + ": " + str(getattr(e, "Message", e))
-            if suite_gone(e):
-                answer("gone " + said)
-                return
-            answer("error " + said)
-        finally:
-            if document is not None:
-                try:
-                    document.close(True)
-                except Exception:
-                    try:
-                        document.dispose()
-                    except Exception:
-                        pass
-
-try:
-    serve()
-finally:
-    quit_all()
-)PY";
-
-// A new profile is given the settings a conversion wants before the suite's first start in it: the suite's own
-// version as the last one run, so that it does not take each start for the first after an upgrade (which runs a
-// long series of drawing tests before anything else), and no recovery data kept. The suite adds the rest.
-void seedProfile(const QString& profile, const QString& soffice)
-{
-    const QString settings = profile + QStringLiteral("/user/registrymodifications.xcu");
-    QString version;
-    QFile bootstrap(QFileInfo(QFileInfo(soffice).canonicalFilePath()).path() + QStringLiteral("/bootstraprc"));
-    if (bootstrap.open(QIODevice::ReadOnly)) {
-        static const QRegularExpression key(QStringLiteral("^ProductKey=.*?(\\d+\\.\\d+)\\s*$"),
-                                            QRegularExpression::MultilineOption);
-        version = key.match(QString::fromUtf8(bootstrap.readAll())).captured(1);
-    }
-    const auto item = [](const char* path, const char* name, const QString& value) {
-        return QStringLiteral("<item oor:path=\"%1\"><prop oor:name=\"%2\" oor:op=\"fuse\"><value>%3</value></prop></item>\n")
-            .arg(QLatin1String(path), QLatin1String(name), value);
-    };
-    QString text = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<oor:items "
-                                  "xmlns:oor=\"http://openoffice.org/2001/registry\" "
-                                  "xmlns:xs=\"http://www.w3.org/2001/XMLSchema\" "
-                                  "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">\n");
-    if (!version.isEmpty())
-        text += item("/org.openoffice.Setup/Product", "ooSetupLastVersion", version);
-    text += item("/org.openoffice.Office.Recovery/AutoSave", "Enabled", QStringLiteral("false"));
-    text += item("/org.openoffice.Office.Recovery/RecoveryInfo", "Enabled", QStringLiteral("false"));
-    text += QStringLiteral("</oor:items>\n");
-    QDir().mkpath(QFileInfo(settings).path());
-    QFile file(settings);
-    if (file.open(QIODevice::WriteOnly))
-        file.write(text.toUtf8());
-}
-
-// A private profile of this process for one suite: another suite (found instead, as a test may ask) gets a new one.
-class Profile {
-public:
-    // The profile's folder, made and seeded for `soffice` when needed; empty when no folder can be made.
-    QString folderFor(const QString& soffice)
-    {
-        if (!m_folder || m_program != soffice) {
-            m_folder = std::make_unique<QTemporaryDir>(runfiles::temporaryFolderTemplate(QStringLiteral("office-profile")));
-            m_program = soffice;
-            if (!m_folder->isValid())
-                return {};
-            seedProfile(m_folder->path(), soffice);
-        }
-        return m_folder->isValid() ? m_folder->path() : QString();
-    }
-
-private:
-    std::unique_ptr<QTemporaryDir> m_folder;
-    QString m_program;
-};
-
-// A Python that can talk to the suite: the one shipped with the suite (its own builds bring one), else the
-// system's, for which the distribution builds its Python bridge (a python3 earlier on the search path may be
-// another version, without it).
-QString bridgePython(const QString& soffice)
-{
-    const QString besideSuite = QFileInfo(QFileInfo(soffice).canonicalFilePath()).path() + QStringLiteral("/python");
-    for (const QString& candidate : {besideSuite, QStringLiteral("/usr/bin/python3")})
-        if (QFileInfo(candidate).isExecutable())
-            return candidate;
-    return launcher::service().findProgram(QStringLiteral("python3"));
-}
-
-// The proportional set size of the processes of process group `group`, in bytes.
-qint64 groupMemory(pid_t group)
-{
-    qint64 total = 0;
-    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        bool number = false;
-        const pid_t pid = pid_t(entry.toLongLong(&number));
-        if (!number || ::getpgid(pid) != group)
-            continue;
-        QFile rollup(QStringLiteral("/proc/%1/smaps_rollup").arg(pid));
-        if (!rollup.open(QIODevice::ReadOnly))
-            continue;
-        for (const QByteArray& line : rollup.readAll().split('\n'))
-            if (line.startsWith("Pss:"))
-                total += line.mid(4).trimmed().split(' ').value(0).toLongLong() * 1024;
-    }
-    return total;
-}
-
-// The one kept converter of this process, and its private profile. The converter is stopped before its profile
-// is removed.
-class KeptConverter {
-public:
-    // Died: it ended before it was ready. Lost: it, or the suite it keeps, ended during a job or between jobs; it
-    // is stopped and never used again.
-    enum class Answer { Done, Failed, Died, Lost, Cancelled, TimedOut };
-
-    ~KeptConverter() { stop(); }
-
-    Profile profile;
-    // Set for good when this machine cannot keep a converter (no Python bridge): each job then starts the suite.
-    bool unavailable = false;
-
-    bool running()
-    {
-        if (m_pid <= 0)
-            return false;
-        int status = 0;
-        if (::waitpid(m_pid, &status, WNOHANG) == 0)
-            return true;
-        m_pid = -1; // ended on its own: reaped
-        stop();
-        return false;
-    }
-
-    // Starts the helper (which starts the suite) without waiting for it. False when it cannot be started.
-    bool start(const QString& soffice)
-    {
-        stop();
-        const QString python = bridgePython(soffice);
-        const QString folder = profile.folderFor(soffice);
-        if (python.isEmpty() || folder.isEmpty()) {
-            unavailable = python.isEmpty();
-            return false;
-        }
-        int ends[2];
-        if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0)
-            return false;
-        static std::atomic<int> serial{0};
-        const QByteArray pipeName = QStringLiteral("mirt-office-%1-%2-%3")
-                                        .arg(::getpid())
-                                        .arg(++serial)
-                                        .arg(QDateTime::currentMSecsSinceEpoch())
-                                        .toUtf8();
-        std::vector<QByteArray> args = {QFile::encodeName(python), "-I", "-c", kServerScript,
-                                        QFile::encodeName(soffice),
-                                        QUrl::fromLocalFile(folder).toEncoded(), pipeName,
-                                        QFile::encodeName(folder + QStringLiteral("/temporary")),
-                                        QFile::encodeName(runfiles::socketListPath(folder))};
-        std::vector<char*> argv;
-        for (QByteArray& a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        // In a process group of its own (the suite joins it), so that it is stopped as a whole; the socket is
-        // its standard input and output, and closes when this program ends however it ends.
-        posix_spawn_file_actions_t actions;
-        posix_spawnattr_t attributes;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, ends[1], 0);
-        posix_spawn_file_actions_adddup2(&actions, ends[1], 1);
-        posix_spawnattr_init(&attributes);
-        posix_spawnattr_setpgroup(&attributes, 0);
-        sigset_t defaults;
-        sigemptyset(&defaults);
-        sigaddset(&defaults, SIGPIPE);
-        sigaddset(&defaults, SIGTERM);
-        sigaddset(&defaults, SIGHUP);
-        posix_spawnattr_setsigdefault(&attributes, &defaults);
-        sigset_t none;
-        sigemptyset(&none);
-        posix_spawnattr_setsigmask(&attributes, &none);
-        posix_spawnattr_setflags(&attributes,
-                                 POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
-        pid_t pid = -1;
-        const int spawned = ::posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        posix_spawnattr_destroy(&attributes);
-        ::close(ends[1]);
-        if (spawned != 0) {
-            ::close(ends[0]);
-            return false;
-        }
-        m_pid = pid;
-        m_program = soffice;
-        m_folder = folder;
-        m_socket = ends[0];
-        m_ready = false;
-        m_received.clear();
-        return true;
-    }
-
-    void stop()
-    {
-        if (m_pid > 0) {
-            // Its end of the socket closed, the helper removes the suite's pipes and ends its group itself; it is
-            // given a moment for that before the group is killed whatever it did. Until the helper is reaped its
-            // process id, and so the group's, cannot be taken by another process.
-            closeSocket();
-            for (int waited = 0; waited < 2000 && !ended(m_pid); ++waited)
-                ::usleep(1000);
-            ::kill(-m_pid, SIGKILL);
-            ::kill(m_pid, SIGKILL);
-            ::waitpid(m_pid, nullptr, 0);
-            m_pid = -1;
-        }
-        closeSocket();
-        // Those of a group killed from outside, which had no way to remove them, once no process holds them.
-        if (!m_folder.isEmpty())
-            runfiles::removeListedSockets(m_folder);
-        m_ready = false;
-        m_received.clear();
-    }
-
-    // Runs one job: waits for the helper to be ready when it has only just started, sends the request and waits
-    // for its answer (with `watch`, in an event loop). `said` takes the helper's words on failure.
-    Answer run(const QByteArray& request, int timeoutMs, Watch* watch, QString* said)
-    {
-        QElapsedTimer clock;
-        clock.start();
-        QByteArray line;
-        if (!m_ready) {
-            const Answer started = readLine(&line, clock, timeoutMs, watch);
-            if (started != Answer::Done)
-                return started;
-            if (line != "ready") {
-                *said = QString::fromUtf8(line);
-                if (line.startsWith("fail no-uno"))
-                    unavailable = true;
-                stop();
-                return Answer::Died;
-            }
-            m_ready = true;
-            m_readyMemory = memory();
-            m_afterSmallJob = 0;
-        }
-        if (::send(m_socket, request.constData(), size_t(request.size()), MSG_NOSIGNAL) != request.size()) {
-            stop();
-            return Answer::Lost;
-        }
-        const Answer answered = readLine(&line, clock, timeoutMs, watch);
-        if (answered == Answer::Died)
-            return Answer::Lost;
-        if (answered != Answer::Done)
-            return answered;
-        if (line == "done")
-            return Answer::Done;
-        if (line.startsWith("gone")) {
-            *said = QString::fromUtf8(line.mid(5));
-            stop();
-            return Answer::Lost;
-        }
-        *said = QString::fromUtf8(line.startsWith("error ") ? line.mid(6) : line);
-        return Answer::Failed;
-    }
-
-    // The memory its processes hold (proportional set sizes, in bytes), the suite's above all: the helper, its
-    // watchdog, the suite's launcher and the suite. 0 when nothing runs.
-    qint64 memory() const { return m_pid > 0 ? groupMemory(m_pid) : 0; }
-
-    // After a job: whether it now holds so much more memory than a small job leaves it holding that a fresh one
-    // should take its place (a large document leaves the suite holding hundreds of megabytes for the rest of the
-    // run). What a small job leaves is what its first job left, unless that job was itself a large one.
-    bool outgrown()
-    {
-        if (!m_ready || m_readyMemory <= 0)
-            return false;
-        const qint64 now = memory();
-        if (m_afterSmallJob == 0)
-            m_afterSmallJob = std::min(now, m_readyMemory + kSmallJob);
-        return now > m_afterSmallJob + kOutgrown;
-    }
-
-    qint64 processId() const { return m_pid; }
-    // The suite it was started with.
-    const QString& program() const { return m_program; }
-    bool ready() const { return m_ready; }
-
-private:
-    // Whether child `pid` ended (it is not reaped).
-    static bool ended(pid_t pid)
-    {
-        siginfo_t info = {};
-        return ::waitid(P_PID, id_t(pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0 || info.si_pid != 0;
-    }
-
-    void closeSocket()
-    {
-        if (m_socket >= 0) {
-            ::close(m_socket);
-            m_socket = -1;
-        }
-    }
-
-    // Takes one line from the helper. Died when it ended (it is then stopped); Cancelled and TimedOut stop it too,
-    // as the suite may be laying out a document it would go on with.
-    Answer readLine(QByteArray* line, const QElapsedTimer& clock, int timeoutMs, Watch* watch)
-    {
-        Answer result = Answer::Done;
-        const auto take = [&]() -> bool { // true when a line is complete or the helper ended
-            char buffer[4096];
-            for (;;) {
-                const ssize_t n = ::recv(m_socket, buffer, sizeof buffer, MSG_DONTWAIT);
-                if (n > 0) {
-                    m_received.append(buffer, n);
-                    continue;
-                }
-                if (n == 0) {
-                    result = Answer::Died;
-                    return true;
-                }
-                if (errno == EINTR)
-                    continue;
-                if (errno != EAGAIN && errno != EWOULDBLOCK)
-                    result = Answer::Died;
-                break;
-            }
-            return result == Answer::Died || m_received.contains('\n');
-        };
-        bool complete = take();
-        if (!complete && !watch) {
-            while (!complete) {
-                const qint64 left = timeoutMs - clock.elapsed();
-                if (left <= 0) {
-                    result = Answer::TimedOut;
-                    break;
-                }
-                pollfd wanted{m_socket, POLLIN, 0};
-                if (::poll(&wanted, 1, int(std::min<qint64>(left, 1000))) < 0 && errno != EINTR) {
-                    result = Answer::Died;
-                    break;
-                }
-                complete = take();
-            }
-        } else if (!complete) {
-            QEventLoop loop;
-            QSocketNotifier readable(qintptr(m_socket), QSocketNotifier::Read);
-            QObject::connect(&readable, &QSocketNotifier::activated, &loop, [&] {
-                if (take())
-                    loop.quit();
-            });
-            QTimer ticks;
-            ticks.setInterval(100);
-            QObject::connect(&ticks, &QTimer::timeout, watch, [&] { emit watch->running(clock.elapsed()); });
-            QTimer deadline;
-            deadline.setSingleShot(true);
-            QObject::connect(&deadline, &QTimer::timeout, &loop, [&] {
-                result = Answer::TimedOut;
-                loop.quit();
-            });
-            QObject::connect(watch, &Watch::cancelling, &loop, [&] {
-                result = Answer::Cancelled;
-                loop.quit();
-            });
-            ticks.start();
-            deadline.start(int(std::max<qint64>(1, timeoutMs - clock.elapsed())));
-            if (watch->ending() != Watch::Ending::Cancelled)
-                loop.exec();
-            if (watch->ending() == Watch::Ending::Cancelled)
-                result = Answer::Cancelled;
-        }
-        if (result != Answer::Done) {
-            stop();
-            return result;
-        }
-        const qsizetype end = m_received.indexOf('\n');
-        *line = m_received.left(end);
-        m_received.remove(0, end + 1);
-        return Answer::Done;
-    }
-
-    // A small job (the example's report) leaves the suite about 70 MiB above what it held when it became ready.
-    static constexpr qint64 kSmallJob = 128ll << 20;
-    static constexpr qint64 kOutgrown = 64ll << 20;
-
-    pid_t m_pid = -1;
-    qint64 m_readyMemory = 0;
-    qint64 m_afterSmallJob = 0;
-    QString m_program;
-    // The profile it was started on, which lists the suite's pipes.
-    QString m_folder;
-    int m_socket = -1;
-    bool m_ready = false;
-    QByteArray m_received;
-};
 
 KeptConverter& kept()
 {
@@ -808,7 +107,8 @@ KeptJob runOnKept(const QByteArray& request, const QString& made, const QString&
             break;
         QString said;
         const auto answer = office.run(request, int(std::max<qint64>(1, timeoutMs - clock.elapsed())), watch, &said);
-        if (answer != KeptConverter::Answer::Died && answer != KeptConverter::Answer::Lost)
+        if (answer != KeptConverter::Answer::Died && answer != KeptConverter::Answer::Lost
+            && answer != KeptConverter::Answer::Hung)
             WatchEnding::set(watch, answer == KeptConverter::Answer::Cancelled  ? Watch::Ending::Cancelled
                                     : answer == KeptConverter::Answer::TimedOut ? Watch::Ending::TimedOut
                                                                                 : Watch::Ending::Finished);
@@ -839,6 +139,14 @@ KeptJob runOnKept(const QByteArray& request, const QString& made, const QString&
             if (attempt == 1) {
                 WatchEnding::set(watch, Watch::Ending::ConverterEnded);
                 return fail(QStringLiteral("文档转换程序在转换中途退出：%1\n%2").arg(input, said.left(300)));
+            }
+            break;
+        case KeptConverter::Answer::Hung:
+            // A suite that does not answer at all (stopped, or hanging) would keep the job to its limit: it was
+            // stopped, and the job is run once more on a fresh one, as when it ended.
+            if (attempt == 1) {
+                WatchEnding::set(watch, Watch::Ending::ConverterEnded);
+                return fail(QStringLiteral("文档转换程序没有响应，重新启动后仍没有响应：%1").arg(input));
             }
             break;
         }
@@ -926,7 +234,6 @@ std::optional<QString> convert(const QString& input, const QString& filter, cons
             break;
         }
     }
-    const int left = int(std::max<qint64>(1, timeoutMs - clock.elapsed()));
 
     // A profile of this process's own, apart from the kept converter's (a second suite on one profile would hand
     // its job to the first): conversions never wait for, or change, the user's running office program, nor another
@@ -953,11 +260,25 @@ std::optional<QString> convert(const QString& input, const QString& filter, cons
         WatchEnding::set(watch, Watch::Ending::Finished);
         return fail(QStringLiteral("无法启动文档转换程序：%1").arg(converter));
     }
+    // Woken when the suite ends; asked at least every second meanwhile, which also takes in what it says.
+    const int ends = int(::syscall(SYS_pidfd_open, pid_t(process.processId()), 0));
+    const auto finished = [&] {
+        process.waitForFinished(0);
+        return process.state() == QProcess::NotRunning;
+    };
     Watch::Ending ending = Watch::Ending::Finished;
-    if (watch)
-        ending = waitWatched(process, *watch, left);
-    else if (!process.waitForFinished(left))
+    switch (waitUntilReady(ends, finished, clock, timeoutMs, watch)) {
+    case Waited::Ready:
+        break;
+    case Waited::TimedOut:
         ending = Watch::Ending::TimedOut;
+        break;
+    case Waited::Cancelled:
+        ending = Watch::Ending::Cancelled;
+        break;
+    }
+    if (ends >= 0)
+        ::close(ends);
     WatchEnding::set(watch, ending);
     if (ending == Watch::Ending::Cancelled) {
         stopConverter(process);

@@ -17,13 +17,16 @@ class Watch;
 // Conversions go to one converter kept for the whole run (started by the first of them, or earlier by
 // startKeptConverter): the suite's start-up is paid once, not per document. It runs with a private profile, ends
 // when this program ends (however it ends), is started again when it ended, and is stopped when a job is cancelled
-// or runs out of time. A job during which the suite ended is run once more on a fresh one. A suite that a job left
+// or runs out of time. A job during which the suite ended, or stopped answering at all (it is then stopped: a
+// start that never ends, a suite stopped or hanging, noticed within half a minute), is run once more on a fresh
+// one. A suite that a job left
 // holding far more memory than it started with is replaced by a fresh one, started in the background. Where it
 // cannot be kept (no Python bridge of the suite) each job starts the suite itself.
 //
 // Converts `input` into `outputFolder` to `filter` ("pdf", "txt:Text (encoded):UTF8", …) and returns the path of
 // the file made. Nothing, with `error` saying why, when there is no converter, the conversion fails or it runs
-// longer than `timeoutMs`. Without `watch` the caller waits blocked; with it, see Watch.
+// longer than `timeoutMs`. Without `watch` the caller waits blocked (a signal runfiles::endOnSignals hears still
+// ends the program at once); with it, see Watch.
 std::optional<QString> convert(const QString& input, const QString& filter, const QString& outputFolder,
                                QString* error = nullptr, int timeoutMs = 120000, Watch* watch = nullptr);
 
@@ -41,7 +44,8 @@ std::optional<QString> numberedContents(const QString& input, const QString& out
 class Watch : public QObject {
     Q_OBJECT
 public:
-    // ConverterEnded: the suite ended during the job, and again when the job was run once more.
+    // ConverterEnded: the suite ended (or stopped answering) during the job, and again when the job was run once
+    // more.
     enum class Ending { Running, Finished, Cancelled, TimedOut, ConverterEnded };
 
     // Stops the converter (with every process it started) and makes convert() return without a file.

@@ -28,21 +28,6 @@ const QRegularExpression& folderName()
     return name;
 }
 
-// Whether process `pid` still runs (a process that ended but is not yet reaped has ended). Where there is no /proc
-// to tell, every process counts as running, so that nothing of a working run is removed.
-bool running(qint64 pid)
-{
-    if (!QFile::exists(QStringLiteral("/proc/self/stat")))
-        return true;
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return false;
-    // "pid (name) state …": the name may hold blanks and parentheses.
-    const QByteArray line = stat.readAll();
-    const qsizetype close = line.lastIndexOf(')');
-    return close < 0 || line.mid(close + 2, 1) != "Z";
-}
-
 // Removes the folders of the temporary folder whose owner `remove` accepts.
 template <typename Accept>
 int removeFolders(Accept remove)
@@ -54,6 +39,8 @@ int removeFolders(Accept remove)
         const QRegularExpressionMatch match = folderName().match(entry);
         if (!match.hasMatch() || !remove(match.captured(1).toLongLong()))
             continue;
+        // Of the three removals of the office suite's pipes, this one is for a converter killed outright together
+        // with its program: the helper and the program (KeptConverter::stop) remove them in every other case.
         // A folder whose list names a pipe still held (a suite killed a moment ago may hold it for a moment more)
         // stays for a later start, which finds it released.
         if (!removeListedSockets(temporary.filePath(entry)))
@@ -64,17 +51,30 @@ int removeFolders(Accept remove)
     return removed;
 }
 
-int signalPipe[2] = {-1, -1};
+int signalEnds[2] = {-1, -1};
 
 extern "C" void noteSignal(int signalNumber)
 {
     const int saved = errno;
     const unsigned char number = static_cast<unsigned char>(signalNumber);
-    [[maybe_unused]] const ssize_t written = ::write(signalPipe[1], &number, 1);
+    [[maybe_unused]] const ssize_t written = ::write(signalEnds[1], &number, 1);
     errno = saved;
 }
 
 } // namespace
+
+bool processRunning(qint64 pid)
+{
+    if (!QFile::exists(QStringLiteral("/proc/self/stat")))
+        return true;
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    // "pid (name) state …": the name may hold blanks and parentheses.
+    const QByteArray line = stat.readAll();
+    const qsizetype close = line.lastIndexOf(')');
+    return close < 0 || line.mid(close + 2, 1) != "Z";
+}
 
 QString temporaryFolderTemplate(const QString& kind)
 {
@@ -150,28 +150,38 @@ void removeOwnTemporaryFolders()
 int removeLeftoversOfEndedRuns()
 {
     const qint64 self = ::getpid();
-    return removeFolders([self](qint64 owner) { return owner != self && !running(owner); });
+    return removeFolders([self](qint64 owner) { return owner != self && !processRunning(owner); });
+}
+
+int signalPipe()
+{
+    return signalEnds[0];
+}
+
+void endOnPendingSignal()
+{
+    // Whoever reads the signal's byte first (the main thread's event loop, or a thread blocked on a job) ends the
+    // program; the other finds nothing to read.
+    unsigned char number = 0;
+    if (signalEnds[0] < 0 || ::read(signalEnds[0], &number, 1) != 1)
+        return;
+    officeconverter::stopConverters();
+    removeOwnTemporaryFolders();
+    ::signal(number, SIG_DFL);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, number);
+    ::sigprocmask(SIG_UNBLOCK, &only, nullptr);
+    ::raise(number);
+    ::_exit(128 + number);
 }
 
 void endOnSignals()
 {
-    if (signalPipe[0] >= 0 || ::pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0)
+    if (signalEnds[0] >= 0 || ::pipe2(signalEnds, O_CLOEXEC | O_NONBLOCK) != 0)
         return;
-    auto* notifier = new QSocketNotifier(qintptr(signalPipe[0]), QSocketNotifier::Read, QCoreApplication::instance());
-    QObject::connect(notifier, &QSocketNotifier::activated, notifier, [] {
-        unsigned char number = 0;
-        if (::read(signalPipe[0], &number, 1) != 1)
-            return;
-        officeconverter::stopConverters();
-        removeOwnTemporaryFolders();
-        ::signal(number, SIG_DFL);
-        sigset_t only;
-        sigemptyset(&only);
-        sigaddset(&only, number);
-        ::sigprocmask(SIG_UNBLOCK, &only, nullptr);
-        ::raise(number);
-        ::_exit(128 + number);
-    });
+    auto* notifier = new QSocketNotifier(qintptr(signalEnds[0]), QSocketNotifier::Read, QCoreApplication::instance());
+    QObject::connect(notifier, &QSocketNotifier::activated, notifier, [] { endOnPendingSignal(); });
     for (const int signalNumber : {SIGTERM, SIGHUP, SIGINT}) {
         struct sigaction before = {};
         ::sigaction(signalNumber, nullptr, &before);

@@ -29,6 +29,10 @@ QString socketListPath(const QString& folder);
 // of this user it names is still held, or the system does not tell which are.
 bool removeListedSockets(const QString& folder);
 
+// Whether process `pid` still runs (a process that ended but is not yet reaped has ended). Where there is no /proc
+// to tell, every process counts as running, so that nothing of a working run is removed.
+bool processRunning(qint64 pid);
+
 // Removes every folder temporaryFolderTemplate made for this process, with the sockets it lists.
 void removeOwnTemporaryFolders();
 
@@ -41,5 +45,13 @@ int removeLeftoversOfEndedRuns();
 // started and this run's temporary folders removed; then the signal ends the program as it would have. Needs a
 // QCoreApplication; a signal ignored when the program started stays ignored.
 void endOnSignals();
+
+// The pipe by which endOnSignals hears a signal, -1 before it was called. A wait that runs no event loop of the
+// main thread watches it too, and calls endOnPendingSignal() when it becomes readable, so that a program blocked on
+// a long job ends as promptly as one waiting on its windows.
+int signalPipe();
+
+// Ends the program as endOnSignals says when a signal was heard and not yet acted on; returns at once otherwise.
+void endOnPendingSignal();
 
 } // namespace runfiles

@@ -7,7 +7,8 @@
 #                             workbooks the user makes, with the suite's Python bridge through which the programs
 #                             keep one converter running instead of starting the suite for each document
 #   tools/setup.sh all        ./test: every target (tests, fuzz harnesses, benchmarks); LibreOffice's no-GUI
-#                             packages are enough for the suite, and the desktop ones, once installed, serve too
+#                             packages are enough for the suite, and the desktop ones, once installed, serve too;
+#                             the linter that checks the converter's Python helper
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -29,7 +30,7 @@ if [ "$mode" = programs ]; then
   packages+=(libreoffice-writer libreoffice-calc python3-uno)
 else
   # The suite's own tools: the fuzz harnesses' compiler, PDF and screen checks.
-  packages+=(poppler-utils clang libclang-rt-14-dev xvfb xauth x11-utils
+  packages+=(poppler-utils clang libclang-rt-14-dev xvfb xauth x11-utils pyflakes3
              "libreoffice-writer-nogui|libreoffice-writer" "libreoffice-calc-nogui|libreoffice-calc" python3-uno)
 fi
 

@@ -5,6 +5,7 @@
 #include "project/sectioncache.h"
 #include "project/sectioncachelock.h"
 #include "testsupport/processtable.h"
+#include "testsupport/signaldefaults.h"
 #include "testsupport/testsupport.h"
 
 #include <QCoreApplication>
@@ -30,6 +31,7 @@ void startProgram(QProcess& program, const QString& path = QStringLiteral(MIRT_P
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     program.setProcessEnvironment(environment);
     program.setProcessChannelMode(QProcess::MergedChannels);
+    program.setChildProcessModifier(endedBySignalsAsUsual);
     program.start(path, {});
     ASSERT_TRUE(program.waitForStarted());
 }

@@ -5,6 +5,8 @@
 #include "platform/runfiles.h"
 #include "testsupport/patience.h"
 #include "testsupport/processtable.h"
+#include "testsupport/signaldefaults.h"
+#include "testsupport/standinconverter.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -28,6 +30,7 @@
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace keptconvertertest {
@@ -177,6 +180,15 @@ TEST(KeptConverterChild, HoldsTheConverter)
     QTemporaryDir work(runfiles::temporaryFolderTemplate(QStringLiteral("contents")));
     const QString small = writeFile(work.filePath(QStringLiteral("甲.txt")), "甲");
     const int deadline = patience::scaled(600000);
+    if (stage == QLatin1String("unwatched")) {
+        // The converter found first on the search path is the test's: the job waits on it, blocked, until ended.
+        say("holding");
+        QString error;
+        officeconverter::convert(small, QStringLiteral("pdf"), work.filePath(QStringLiteral("out")), &error,
+                                 deadline);
+        say(qPrintable(QStringLiteral("converted ") + error));
+        return;
+    }
     if (stage == QLatin1String("starting")) {
         officeconverter::startKeptConverter();
     } else {
@@ -201,15 +213,19 @@ TEST(KeptConverterChild, HoldsTheConverter)
 // A child program holding the converter at `stage`, started with `environment` added.
 class HoldingProgram {
 public:
-    HoldingProgram(const QString& stage, bool endOnSignals)
+    // `converterFolder`, when given, is searched first for the converter.
+    HoldingProgram(const QString& stage, bool endOnSignals, const QString& converterFolder = {})
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        if (!converterFolder.isEmpty())
+            environment.insert(QStringLiteral("PATH"), converterFolder + u':' + environment.value(QStringLiteral("PATH")));
         environment.insert(QString::fromLatin1(kStage), stage);
         if (stage == QLatin1String("converting"))
             environment.insert(QString::fromLatin1(kLarge), largeDocument());
         if (endOnSignals)
             environment.insert(QString::fromLatin1(kSignals), QStringLiteral("1"));
         m_process.setProcessEnvironment(environment);
+        m_process.setChildProcessModifier(endedBySignalsAsUsual);
         m_process.start(QFile::symLinkTarget(QStringLiteral("/proc/self/exe")),
                         {QStringLiteral("--gtest_filter=KeptConverterChild.HoldsTheConverter")});
     }
@@ -328,30 +344,54 @@ TEST(KeptConverter, NoneOfItsProcessesOutlivesAProgramKilledAtAnyStage)
 }
 
 // A converter whose whole group is killed outright (nothing of it had a way to clean up), in a program then killed
-// outright too, leaves its suite's pipes until the next start, which removes them.
+// outright too, leaves its suite's pipes until the next start, which removes them: those of a converter idle, and
+// the one a suite killed while it starts accepts on, listed before the suite started.
 TEST(KeptConverter, TheNextStartRemovesThePipesOfAConverterKilledOutright)
 {
     if (!haveConverter())
         GTEST_SKIP() << "no LibreOffice (tools/setup.sh installs it)";
-    HoldingProgram child(QStringLiteral("idle"), false);
-    QString said;
-    ASSERT_TRUE(child.holding(&said)) << said.toStdString();
-    const qint64 group = child.helper();
-    ASSERT_GT(group, 0);
-    const QStringList pipes = officePipesOf(group);
-    ASSERT_GE(pipes.size(), 2) << pipes.join(u' ').toStdString();
+    for (const char* stage : {"idle", "starting"}) {
+        SCOPED_TRACE(stage);
+        const qint64 since = QDateTime::currentMSecsSinceEpoch();
+        HoldingProgram child(QString::fromLatin1(stage), false);
+        QString said;
+        ASSERT_TRUE(child.holding(&said)) << said.toStdString();
+        const qint64 killed = child.pid();
+        qint64 group = 0;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (group = child.helper()) > 0; }, patience::scaled(10000)));
+        QStringList pipes;
+        if (QLatin1String(stage) == QLatin1String("idle")) {
+            pipes = officePipesOf(group);
+            ASSERT_GE(pipes.size(), 2) << pipes.join(u' ').toStdString();
+        } else {
+            // The helper held once the suite runs, before it connects to it (and lists what it finds then): only
+            // what it listed beforehand names the pipe.
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] {
+                    const QList<qint64> members = groupMembers(group);
+                    return std::any_of(members.begin(), members.end(), [](qint64 pid) {
+                        QFile name(QStringLiteral("/proc/%1/comm").arg(pid));
+                        return name.open(QIODevice::ReadOnly) && name.readAll().trimmed() == "soffice.bin";
+                    });
+                },
+                patience::scaled(60000)));
+            ::kill(pid_t(group), SIGSTOP);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !(pipes = acceptPipesOf(killed, since)).isEmpty(); },
+                                        patience::scaled(60000)))
+                << "the suite never made the pipe it accepts on";
+        }
 
-    ::kill(-pid_t(group), SIGKILL);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return groupMembers(group).isEmpty() && released(pipes); },
-                                patience::scaled(5000)));
-    const qint64 killed = child.pid();
-    ::kill(pid_t(killed), SIGKILL);
-    child.process().waitForFinished();
-    ASSERT_EQ(existing(pipes), pipes) << "nothing was left for the next start to remove";
+        ::kill(-pid_t(group), SIGKILL);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return groupMembers(group).isEmpty() && released(pipes); },
+                                    patience::scaled(5000)));
+        ::kill(pid_t(killed), SIGKILL);
+        child.process().waitForFinished();
+        ASSERT_EQ(existing(pipes), pipes) << "nothing was left for the next start to remove";
 
-    runfiles::removeLeftoversOfEndedRuns();
-    EXPECT_EQ(existing(pipes), QStringList{});
-    EXPECT_EQ(temporaryFoldersOf(killed), QStringList{});
+        runfiles::removeLeftoversOfEndedRuns();
+        EXPECT_EQ(existing(pipes), QStringList{});
+        EXPECT_EQ(temporaryFoldersOf(killed), QStringList{});
+    }
 }
 
 // The next start removes the pipes an ended run's folder lists that no process holds, and nothing else: not a pipe
@@ -421,6 +461,97 @@ TEST(KeptConverter, AProgramEndedBySignalStopsItAndRemovesItsFolders)
     }
 }
 
+// A program ended by a signal while it waits, blocked, on a job that would take minutes ends within moments, with
+// every process of the converter, whichever converter the job waits on: the kept one (which never becomes ready
+// here) or a suite started for the job alone (the kept one cannot start).
+TEST(KeptConverter, ASignalEndsAProgramBlockedOnAJob)
+{
+    struct Case {
+        const char* name;
+        const char* converter;
+    };
+    // The stand-in says when it is at work, and then works for ten minutes.
+    const Case cases[] = {
+        {"the kept converter", "touch \"$PIDS.working\"\nsleep 600 &\necho $! >> \"$PIDS\"\nwait"},
+        {"a suite of the job's own",
+         "case \"$*\" in *--accept=*) exit 1;; esac\ntouch \"$PIDS.working\"\nsleep 600 &\necho $! >> \"$PIDS\"\nwait"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StandInConverter converter(QString::fromLatin1(c.converter));
+        const QString folder = QFileInfo(converter.path()).path();
+        HoldingProgram child(QStringLiteral("unwatched"), true, folder);
+        QString said;
+        ASSERT_TRUE(child.holding(&said)) << said.toStdString();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(folder + QStringLiteral("/pids.working")); },
+                                    patience::scaled(60000)))
+            << "the converter was never started";
+        const qint64 pid = child.pid();
+        ASSERT_FALSE(temporaryFoldersOf(pid).isEmpty());
+
+        ::kill(pid_t(pid), SIGTERM);
+        // Far inside the job's ten minutes: a program that waits for its job to end is caught.
+        const int ending = patience::scaled(10000);
+        EXPECT_TRUE(child.process().waitForFinished(ending))
+            << patience::ranOut(QStringLiteral("the end of a program blocked on a job at SIGTERM"), ending).toStdString();
+        EXPECT_EQ(child.process().exitStatus(), QProcess::CrashExit) << "it did not end by the signal";
+        for (const qint64 started : converter.processIds())
+            EXPECT_TRUE(QTest::qWaitFor([&] { return processEnded(started); }, patience::scaled(5000))) << started;
+        EXPECT_EQ(temporaryFoldersOf(pid), QStringList{});
+    }
+}
+
+// A converter that does not answer at all (its suite stopped while it starts, or while it is idle before the job)
+// is stopped and replaced by a fresh one, on which the job runs, far inside the job's own limit.
+TEST(KeptConverter, AConverterThatDoesNotAnswerIsReplaced)
+{
+    if (!haveConverter())
+        GTEST_SKIP() << "no LibreOffice (tools/setup.sh installs it)";
+    QTemporaryDir dir;
+    const QString small = writeFile(dir.filePath(QStringLiteral("甲.txt")), "甲");
+    const QByteArray profile = QStringLiteral("mirt-office-profile-%1-").arg(::getpid()).toUtf8();
+    for (const char* stage : {"starting", "idle"}) {
+        SCOPED_TRACE(stage);
+        officeconverter::stopConverters();
+        QString error;
+        if (QLatin1String(stage) == QLatin1String("idle")) {
+            ASSERT_TRUE(officeconverter::convert(small, QStringLiteral("pdf"), dir.filePath(QStringLiteral("first")),
+                                                 &error, patience::scaled(600000)))
+                << error.toStdString();
+        } else {
+            officeconverter::startKeptConverter();
+        }
+        // The suite of this process's converter, stopped as soon as it shows.
+        qint64 group = 0;
+        qint64 suite = 0;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                const std::vector<ProcessEntry> living = livingProcesses();
+                for (const ProcessEntry& process : living)
+                    if (process.parent == ::getpid() && process.commandLine.contains(profile))
+                        group = process.pid;
+                for (const ProcessEntry& process : living)
+                    if (group > 0 && process.group == group && process.name == "soffice.bin")
+                        suite = process.pid;
+                return suite > 0;
+            },
+            patience::scaled(60000)));
+        ::kill(pid_t(suite), SIGSTOP);
+
+        // Long enough for a fresh converter's start and the job on a busy machine, far too short for a wait to
+        // the end of the job's limit: the stopped suite would never answer.
+        const int deadline = patience::scaled(180000);
+        QElapsedTimer clock;
+        clock.start();
+        const auto made = officeconverter::convert(small, QStringLiteral("pdf"), dir.filePath(QStringLiteral("out")),
+                                                   &error, deadline);
+        std::printf("made %.1f s after the suite was stopped while %s\n", clock.elapsed() / 1000.0, stage);
+        ASSERT_TRUE(made) << error.toStdString();
+        EXPECT_NE(officeconverter::keptConverterProcess(), group);
+        EXPECT_TRUE(groupMembers(group).isEmpty()) << "the converter that did not answer was kept";
+    }
+}
+
 // A converter stopped by its program, or replaced because it ended, takes its suite's pipes along, and only those: a
 // pipe of another program stays, whether that program listens on it or left it.
 TEST(KeptConverter, AConverterStoppedOrReplacedTakesItsPipesAlong)
@@ -469,7 +600,8 @@ TEST(KeptConverter, AConverterStoppedOrReplacedTakesItsPipesAlong)
     EXPECT_TRUE(left.there());
 }
 
-// The next start removes the folders of runs that ended, never those of a run still working.
+// The next start removes the folders of runs that ended (a process not yet reaped among them), never those of a
+// run still working.
 TEST(KeptConverter, TheNextStartRemovesOnlyTheFoldersOfEndedRuns)
 {
     const qint64 gone = endedProcessId();
@@ -479,11 +611,21 @@ TEST(KeptConverter, TheNextStartRemovesOnlyTheFoldersOfEndedRuns)
     ASSERT_TRUE(running.waitForStarted());
     const qint64 alive = running.processId();
 
+    // A process that ended but is not reaped yet (as a program killed a moment ago whose parent has not looked yet)
+    // has ended too.
+    const pid_t zombie = ::fork();
+    if (zombie == 0)
+        ::_exit(0);
+    ASSERT_GT(zombie, 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return processEnded(zombie); }, patience::scaled(5000)));
+    ASSERT_TRUE(QFileInfo::exists(QStringLiteral("/proc/%1").arg(zombie))) << "the ended child was reaped";
+
     const QString temporary = QDir::tempPath();
     const QStringList made = {QStringLiteral("mirt-office-profile-%1-aB3dE6").arg(gone),
                               QStringLiteral("mirt-contents-%1-Zz09xY").arg(gone),
                               QStringLiteral("mirt-office-profile-%1-aB3dE6").arg(alive),
-                              QStringLiteral("mirt-contents-%1-Zz09xY").arg(::getpid())};
+                              QStringLiteral("mirt-contents-%1-Zz09xY").arg(::getpid()),
+                              QStringLiteral("mirt-contents-%1-Z0mb1e").arg(zombie)};
     for (const QString& name : made) {
         ASSERT_TRUE(QDir(temporary).mkpath(name + QStringLiteral("/user")));
         writeFile(temporary + u'/' + name + QStringLiteral("/user/registrymodifications.xcu"), "<items/>");
@@ -493,6 +635,8 @@ TEST(KeptConverter, TheNextStartRemovesOnlyTheFoldersOfEndedRuns)
     EXPECT_FALSE(QFileInfo::exists(temporary + u'/' + made[1]));
     EXPECT_TRUE(QFileInfo::exists(temporary + u'/' + made[2]));
     EXPECT_TRUE(QFileInfo::exists(temporary + u'/' + made[3]));
+    EXPECT_FALSE(QFileInfo::exists(temporary + u'/' + made[4])) << "a zombie was taken for a running process";
+    ::waitpid(zombie, nullptr, 0);
     running.kill();
     running.waitForFinished();
     for (const QString& name : made)

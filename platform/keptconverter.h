@@ -1,0 +1,99 @@
+#pragma once
+// The converter kept for a whole run: the helper process (platform/officehelper.py, run by the suite's Python)
+// that keeps one office suite listening on a private pipe, and the line protocol spoken with it. Which job goes to
+// it, when it is replaced and what a job does when it cannot be kept are officeconverter.cpp's.
+
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <memory>
+
+#include <sys/types.h>
+
+namespace officeconverter {
+
+class Watch;
+
+// A private profile of this process for one suite: another suite (found instead, as a test may ask) gets a new one.
+class Profile {
+public:
+    // The profile's folder, made and seeded for `soffice` when needed; empty when no folder can be made.
+    QString folderFor(const QString& soffice);
+
+private:
+    std::unique_ptr<QTemporaryDir> m_folder;
+    QString m_program;
+};
+
+// The one kept converter of this process, and its private profile. The converter is stopped before its profile
+// is removed.
+class KeptConverter {
+public:
+    // Died: it ended before it was ready. Lost: it, or the suite it keeps, ended during a job or between jobs; it
+    // is stopped and never used again. Hung: it was not ready within the start-up limit, or it or its suite did
+    // not answer at all for a while (stopped, or hanging), starting, working or idle before the job; it is stopped.
+    enum class Answer { Done, Failed, Died, Lost, Cancelled, TimedOut, Hung };
+
+    ~KeptConverter() { stop(); }
+
+    Profile profile;
+    // Set for good when this machine cannot keep a converter (no Python bridge): each job then starts the suite.
+    bool unavailable = false;
+
+    // Whether it runs; one that ended on its own is reaped and stopped.
+    bool running();
+    // Starts the helper (which starts the suite) without waiting for it. False when it cannot be started.
+    bool start(const QString& soffice);
+    void stop();
+    // Runs one job: waits for the helper to be ready when it has only just started, sends the request and waits
+    // for its answer (with `watch`, in an event loop). `said` takes the helper's words on failure.
+    Answer run(const QByteArray& request, int timeoutMs, Watch* watch, QString* said);
+
+    // The memory its processes hold (proportional set sizes, in bytes), the suite's above all: the helper, its
+    // watchdog, the suite's launcher and the suite. 0 when nothing runs.
+    qint64 memory() const;
+    // After a job: whether it now holds so much more memory than a small job leaves it holding that a fresh one
+    // should take its place (a large document leaves the suite holding hundreds of megabytes for the rest of the
+    // run). What a small job leaves is what its first job left, unless that job was itself a large one.
+    bool outgrown();
+
+    qint64 processId() const { return m_pid; }
+    // The suite it was started with.
+    const QString& program() const { return m_program; }
+    bool ready() const { return m_ready; }
+
+private:
+    // Whether child `pid` ended (it is not reaped).
+    static bool ended(pid_t pid);
+    void closeSocket();
+    // Takes one line from the helper, asking it every few seconds meanwhile whether it and its suite still answer.
+    // Died when it ended (it is then stopped); Cancelled, TimedOut and Hung stop it too, as the suite may be laying
+    // out a document it would go on with.
+    Answer readLine(QByteArray* line, const QElapsedTimer& clock, int timeoutMs, Watch* watch);
+
+    // A small job (the example's report) leaves the suite about 70 MiB above what it held when it became ready.
+    static constexpr qint64 kSmallJob = 128ll << 20;
+    static constexpr qint64 kOutgrown = 64ll << 20;
+    // The suite starts in seconds, on a busy machine in tens of them; a start that takes far longer will not end.
+    // One that is starting shows it meanwhile by the processor time it uses.
+    static constexpr qint64 kStartLimitMs = 60000;
+    // How often it is asked whether it answers while a job waits on it, and how long it may stay silent: far
+    // longer than a busy machine keeps a call that takes no document's lock waiting.
+    static constexpr qint64 kPingMs = 3000;
+    static constexpr qint64 kSilentMs = 20000;
+
+    pid_t m_pid = -1;
+    qint64 m_readyMemory = 0;
+    qint64 m_afterSmallJob = 0;
+    QString m_program;
+    // The profile it was started on, which lists the suite's pipes.
+    QString m_folder;
+    int m_socket = -1;
+    bool m_ready = false;
+    QElapsedTimer m_started;
+    QByteArray m_received;
+};
+
+} // namespace officeconverter

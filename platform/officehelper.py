@@ -1,0 +1,335 @@
+# The helper that keeps one office process for a whole run of the program (platform/keptconverter.cpp starts it
+# with the suite's Python: officehelper.py <soffice> <profile URL> <pipe name> <temporary folder> <pipe list>). It
+# starts the office suite listening on a private pipe, connects to it and answers one line per request read from its
+# standard input: "ready" once the suite listens ("fail ..." when it cannot), then "done", "error ..." or, when the
+# suite itself ended during the job, "gone ..." for each "<input URL>\t<output URL>\t<filter>\t<options>" (a
+# conversion) or "contents\t<input URL>\t<output URL>" (its tables of contents as it numbers them). Documents are
+# opened hidden, read-only and with macros never run, and closed after each job. The suite's temporary files go to
+# a folder of the run's own.
+#
+# However the helper ends (the end of its input, a signal, an error of its own, its suite gone, or killed outright)
+# its whole process group ends with it, the suite too: every way out of the script kills the group, and a watchdog
+# process of the group kills it when the helper is gone or the socket's other end (the program) closed, also while
+# the helper waits on a long call to the suite.
+#
+# The suite makes its pipes (the one it accepts on, and the one by which a second start on its profile would find
+# it) as sockets in the system's temporary folder, whatever TMPDIR says, and only removes them when it quits on its
+# own, never when killed. So the helper lists them in the profile (the one it accepts on before the suite starts,
+# the other once it listens), and every way out of the script stops the suite, kills it and then removes the pipes
+# it held and those listed; a later run removes those of a group killed outright through the list.
+
+import os, queue, select, signal, stat, subprocess, sys, threading, time
+
+listing = sys.argv[5]
+
+# The other of the helper and its watchdog: both may be quitting at once, and neither stops the other.
+partner = 0
+
+def members(skip=()):
+    group = os.getpgrp()
+    found = []
+    for entry in os.listdir("/proc"):
+        try:
+            if entry.isdigit() and int(entry) not in skip and os.getpgid(int(entry)) == group:
+                found.append(int(entry))
+        except OSError:
+            pass
+    return found
+
+def pipes_held():
+    sockets = set()
+    for pid in members():
+        try:
+            files = os.listdir("/proc/%d/fd" % pid)
+        except OSError:
+            continue
+        for fd in files:
+            try:
+                link = os.readlink("/proc/%d/fd/%s" % (pid, fd))
+            except OSError:
+                continue
+            if link.startswith("socket:["):
+                sockets.add(link[8:-1])
+    held = set()
+    with open("/proc/net/unix") as table:
+        for line in table:
+            fields = line.rstrip("\n").split(None, 7)
+            if len(fields) == 8 and fields[6] in sockets:
+                folder, name = os.path.split(fields[7])
+                if folder in ("/tmp", "/var/tmp") and name.startswith("OSL_PIPE_"):
+                    held.add(fields[7])
+    return held
+
+def pipes_listed():
+    try:
+        with open(listing) as text:
+            return set(line.rstrip("\n") for line in text if line.strip())
+    except OSError:
+        return set()
+
+def list_pipes(known=()):
+    try:
+        new = (pipes_held() | set(known)) - pipes_listed()
+        if new:
+            with open(listing, "a") as text:
+                text.write("".join(path + "\n" for path in sorted(new)))
+    except OSError:
+        pass
+
+def wait_until(pids, states):
+    def state(pid):
+        try:
+            with open("/proc/%d/stat" % pid) as text:
+                return text.read().rpartition(")")[2].split()[0]
+        except (OSError, IndexError):
+            return "X"
+    until = time.monotonic() + 1
+    while any(state(pid) not in states for pid in pids) and time.monotonic() < until:
+        time.sleep(0.005)
+
+# The suite's processes are stopped before its pipes are looked for, so that it makes none after that, and killed
+# before they are removed. Of the three removals of its pipes this is the one for every end of the helper, the
+# program's own end among them (killed outright, the program cannot remove them; the watchdog still hears it). The
+# program removes them itself only for a group killed from outside (KeptConverter::stop), or killed outright
+# together with it (its next start, through the list).
+def quit_all(*_):
+    try:
+        suite = members((os.getpid(), partner))
+        def send(sent):
+            for pid in suite:
+                try:
+                    os.kill(pid, sent)
+                except OSError:
+                    pass
+        try:
+            send(signal.SIGSTOP)
+            wait_until(suite, "TtZX")
+            pipes = pipes_listed()
+            pipes |= pipes_held()
+        finally:
+            send(signal.SIGKILL)
+            wait_until(suite, "ZX")
+        for path in pipes:
+            try:
+                if stat.S_ISSOCK(os.lstat(path).st_mode):
+                    os.unlink(path)
+            except OSError:
+                pass
+    finally:
+        try:
+            os.killpg(os.getpgrp(), signal.SIGKILL)
+        finally:
+            os._exit(1)
+
+for ending in (signal.SIGTERM, signal.SIGHUP, signal.SIGINT):
+    signal.signal(ending, quit_all)
+
+lifeline, held = os.pipe()
+watchdog = os.fork()
+if watchdog == 0:
+    partner = os.getppid()
+    try:
+        os.close(held)
+        watched = select.poll()
+        watched.register(lifeline, select.POLLIN)
+        watched.register(0, select.POLLRDHUP)
+        hangup = select.POLLRDHUP | select.POLLHUP | select.POLLERR | select.POLLNVAL
+        while not any(fd == lifeline or events & hangup for fd, events in watched.poll()):
+            pass
+    finally:
+        quit_all()
+partner = watchdog
+os.close(lifeline)
+
+# Answers come from the main thread and, to "ping", from the thread that reads the requests.
+speaking = threading.Lock()
+
+def answer(text):
+    with speaking:
+        sys.stdout.write(" ".join(text.split()) + "\n")
+        sys.stdout.flush()
+
+# The processor time the suite's processes have used, in clock ticks.
+def suite_time():
+    total = 0
+    for pid in members((os.getpid(), partner)):
+        try:
+            with open("/proc/%d/stat" % pid) as text:
+                fields = text.read().rpartition(")")[2].split()
+            total += int(fields[11]) + int(fields[12])
+        except (OSError, IndexError, ValueError):
+            pass
+    return total
+
+def serve():
+    try:
+        import uno
+        from com.sun.star.beans import PropertyValue
+        from com.sun.star.connection import NoConnectException
+        from com.sun.star.lang import DisposedException
+    except Exception as e:
+        answer("fail no-uno " + str(e))
+        return
+
+    soffice, profile, pipe, temporary = sys.argv[1:5]
+    os.makedirs(temporary, exist_ok=True)
+    # The pipe it accepts on is named before the suite starts, so that one made by a suite killed while it starts
+    # is found too; the suite's other pipe is listed once it listens.
+    list_pipes("%s/OSL_PIPE_%d_%s" % (folder, os.getuid(), pipe) for folder in ("/tmp", "/var/tmp"))
+    office = subprocess.Popen(
+        [soffice, "-env:UserInstallation=" + profile, "--headless", "--invisible", "--norestore", "--nologo",
+         "--nodefault", "--nolockcheck", "--accept=pipe,name=" + pipe + ";urp;StarOffice.ComponentContext"],
+        stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+        env=dict(os.environ, TMPDIR=temporary))
+
+    # The requests are read by a thread of their own, which answers the program's "ping" at once, whatever the main
+    # thread waits on: "alive" when the suite answers a call that takes none of its documents' locks (once
+    # connected), or has used processor time since the last ping (while it starts); nothing when it does not. So a
+    # suite that was stopped or hangs is noticed while it works as while it is idle, and one that starts slowly on
+    # a busy machine is told from one that does not start at all.
+    requests = queue.Queue()
+    connected = []
+    def read_requests():
+        used = suite_time()
+        pending = b""
+        while True:
+            try:
+                chunk = os.read(0, 65536)
+            except OSError:
+                chunk = b""
+            if not chunk:
+                requests.put(None)
+                return
+            pending += chunk
+            while b"\n" in pending:
+                line, _, pending = pending.partition(b"\n")
+                if line != b"ping":
+                    requests.put(line.decode("utf-8", "replace"))
+                elif connected:
+                    try:
+                        connected[0].getServiceManager()
+                        answer("alive")
+                    except Exception:
+                        pass
+                elif suite_time() != used:
+                    used = suite_time()
+                    answer("alive")
+    threading.Thread(target=read_requests, daemon=True).start()
+
+    local = uno.getComponentContext()
+    resolver = local.ServiceManager.createInstanceWithContext("com.sun.star.bridge.UnoUrlResolver", local)
+    context = None
+    while context is None:
+        try:
+            context = resolver.resolve("uno:pipe,name=" + pipe + ";urp;StarOffice.ComponentContext")
+        except NoConnectException:
+            if office.poll() is not None:
+                answer("fail office ended %d" % office.returncode)
+                return
+            time.sleep(0.05)
+    list_pipes()
+    connected.append(context)
+    desktop = context.ServiceManager.createInstanceWithContext("com.sun.star.frame.Desktop", context)
+
+    def prop(name, value):
+        p = PropertyValue()
+        p.Name = name
+        p.Value = value
+        return p
+
+    def suite_gone(failure):
+        if isinstance(failure, DisposedException) or office.poll() is not None:
+            return True
+        try:
+            desktop.getFrames()
+            return False
+        except Exception:
+            return True
+
+    # One request line at a time; nothing (the helper ends) at the end of the input or once the suite ended
+    # between jobs, which is looked at every second.
+    def request():
+        while True:
+            try:
+                return requests.get(timeout=1)
+            except queue.Empty:
+                if office.poll() is not None:
+                    return None
+
+    PDF = [("com.sun.star.text.WebDocument", "writer_web_pdf_Export"),
+           ("com.sun.star.text.GlobalDocument", "writer_globaldocument_pdf_Export"),
+           ("com.sun.star.text.GenericTextDocument", "writer_pdf_Export"),
+           ("com.sun.star.sheet.SpreadsheetDocument", "calc_pdf_Export"),
+           ("com.sun.star.presentation.PresentationDocument", "impress_pdf_Export"),
+           ("com.sun.star.drawing.DrawingDocument", "draw_pdf_Export")]
+
+    # The tables of contents of a text document as the suite numbers them from its own layout, written to `target`
+    # as UTF-8 text, one table after the other. Going to the last page lays every page out, far sooner than an
+    # export, which draws each of them too; an index then takes its page numbers from that layout.
+    def write_contents(document, target):
+        if not document.supportsService("com.sun.star.text.GenericTextDocument"):
+            raise RuntimeError("not a text document")
+        controller = document.getCurrentController()
+        if controller is not None:
+            controller.getViewCursor().jumpToLastPage()
+        tables = []
+        indexes = document.getDocumentIndexes()
+        for i in range(indexes.getCount()):
+            index = indexes.getByIndex(i)
+            if index.supportsService("com.sun.star.text.ContentIndex"):
+                index.update()
+                tables.append(index.getAnchor().getString())
+        with open(uno.fileUrlToSystemPath(target), "w", encoding="utf-8") as out:
+            out.write("\n".join(tables))
+
+    answer("ready")
+    while True:
+        line = request()
+        if line is None:
+            return
+        fields = line.split("\t")
+        contents = len(fields) == 3 and fields[0] == "contents"
+        if contents:
+            fields = fields[1:] + ["", ""]
+        elif len(fields) != 4:
+            answer("error bad request")
+            continue
+        source, target, filter_name, options = fields
+        document = None
+        try:
+            document = desktop.loadComponentFromURL(source, "_blank", 0, (
+                prop("Hidden", True), prop("ReadOnly", True), prop("MacroExecutionMode", 0),
+                prop("UpdateDocMode", 0)))
+            if document is None:
+                raise RuntimeError("the document cannot be read")
+            if contents:
+                write_contents(document, target)
+                answer("done")
+                continue
+            if not filter_name:
+                filter_name = next((f for s, f in PDF if document.supportsService(s)), "")
+            store = [prop("FilterName", filter_name), prop("Overwrite", True)]
+            if options:
+                store.append(prop("FilterOptions", options))
+            document.storeToURL(target, tuple(store))
+            answer("done")
+        except Exception as e:
+            said = type(e).__name__ + ": " + str(getattr(e, "Message", e))
+            if suite_gone(e):
+                answer("gone " + said)
+                return
+            answer("error " + said)
+        finally:
+            if document is not None:
+                try:
+                    document.close(True)
+                except Exception:
+                    try:
+                        document.dispose()
+                    except Exception:
+                        pass
+
+try:
+    serve()
+finally:
+    quit_all()

@@ -1,0 +1,94 @@
+#include "platform/officewait.h"
+
+#include "platform/officeconverter.h"
+#include "platform/runfiles.h"
+
+#include <QEventLoop>
+#include <QSocketNotifier>
+#include <QTimer>
+
+#include <algorithm>
+#include <cerrno>
+#include <memory>
+
+#include <poll.h>
+
+namespace officeconverter {
+
+namespace {
+
+qint64 left(const QElapsedTimer& clock, int timeoutMs)
+{
+    return timeoutMs - clock.elapsed();
+}
+
+// No event loop of the main thread may run meanwhile (this may be the main thread): the signals endOnSignals hears
+// are heard here too, and end the program as they would in the event loop.
+Waited waitBlocked(int fd, const std::function<bool()>& ready, const QElapsedTimer& clock, int timeoutMs)
+{
+    for (;;) {
+        if (ready())
+            return Waited::Ready;
+        const qint64 remaining = left(clock, timeoutMs);
+        if (remaining <= 0)
+            return Waited::TimedOut;
+        pollfd wanted[2] = {{runfiles::signalPipe(), POLLIN, 0}, {fd, POLLIN, 0}};
+        const int slice = int(std::min<qint64>(remaining, fd < 0 ? 100 : 1000));
+        if (::poll(wanted, fd < 0 ? 1 : 2, slice) < 0 && errno != EINTR)
+            return ready() ? Waited::Ready : Waited::TimedOut;
+        if (wanted[0].revents & POLLIN)
+            runfiles::endOnPendingSignal();
+    }
+}
+
+Waited waitWatched(int fd, const std::function<bool()>& ready, const QElapsedTimer& clock, int timeoutMs,
+                   Watch& watch)
+{
+    if (ready())
+        return Waited::Ready;
+    if (watch.ending() == Watch::Ending::Cancelled)
+        return Waited::Cancelled;
+    Waited waited = Waited::Ready;
+    QEventLoop loop;
+    std::unique_ptr<QSocketNotifier> readable;
+    if (fd >= 0) {
+        readable = std::make_unique<QSocketNotifier>(qintptr(fd), QSocketNotifier::Read);
+        QObject::connect(readable.get(), &QSocketNotifier::activated, &loop, [&] {
+            if (ready())
+                loop.quit();
+        });
+    }
+    QTimer ticks;
+    ticks.setInterval(100);
+    QObject::connect(&ticks, &QTimer::timeout, &watch, [&] {
+        emit watch.running(clock.elapsed());
+        if (ready())
+            loop.quit();
+    });
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, &loop, [&] {
+        waited = Waited::TimedOut;
+        loop.quit();
+    });
+    QObject::connect(&watch, &Watch::cancelling, &loop, [&] {
+        waited = Waited::Cancelled;
+        loop.quit();
+    });
+    ticks.start();
+    deadline.start(int(std::max<qint64>(1, left(clock, timeoutMs))));
+    loop.exec();
+    if (watch.ending() == Watch::Ending::Cancelled)
+        waited = Waited::Cancelled;
+    return waited;
+}
+
+} // namespace
+
+Waited waitUntilReady(int fd, const std::function<bool()>& ready, const QElapsedTimer& clock, int timeoutMs,
+                      Watch* watch)
+{
+    return watch ? waitWatched(fd, ready, clock, timeoutMs, *watch) : waitBlocked(fd, ready, clock, timeoutMs);
+}
+
+} // namespace officeconverter

@@ -1,0 +1,22 @@
+#pragma once
+// The one wait of every converter job: for the kept converter's answer and for a suite started for one job alike,
+// watched or not.
+
+#include <QElapsedTimer>
+
+#include <functional>
+
+namespace officeconverter {
+
+class Watch;
+
+enum class Waited { Ready, TimedOut, Cancelled };
+
+// Waits until `ready` says the wait is over (asked at once, each time `fd` becomes readable, and at least every
+// second, ten times a second when `fd` is -1), until `timeoutMs` since `clock` started have passed, or until `watch` is cancelled.
+// Without `watch` the thread blocks; with it, an event loop of its own runs (see Watch) and `watch` ticks. Either
+// way a signal that runfiles::endOnSignals hears ends the program within a moment.
+Waited waitUntilReady(int fd, const std::function<bool()>& ready, const QElapsedTimer& clock, int timeoutMs,
+                      Watch* watch);
+
+} // namespace officeconverter

@@ -1,0 +1,286 @@
+#!/usr/bin/env python3
+"""The office converter's helper alone, with a stand-in for the suite's Python bridge (the `uno` module and the
+`com.sun.star` names it imports) and a shell script in the suite's place: its answers on every error path, and that
+its whole process group ends with it.
+
+    officehelpertest.py <helper.py>
+"""
+import os
+import signal
+import socket
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+HELPER = os.path.abspath(sys.argv.pop(1)) if len(sys.argv) > 1 else None
+
+# The bridge's stand-in: a suite that listens at once (or never, with STANDIN_NEVER_LISTENS), whose documents are
+# named for what loading them does.
+STANDIN_UNO = '''
+import os
+import time
+
+class NoConnect(Exception):
+    pass
+
+def fileUrlToSystemPath(url):
+    return url[len("file://"):]
+
+class Document:
+    def __init__(self, text):
+        self.text = text
+    def supportsService(self, name):
+        return self.text and name == "com.sun.star.text.GenericTextDocument"
+    def getCurrentController(self):
+        return None
+    def getDocumentIndexes(self):
+        raise RuntimeError("no indexes in the stand-in")
+    def storeToURL(self, url, properties):
+        with open(fileUrlToSystemPath(url), "w") as out:
+            out.write("made")
+    def close(self, deliver):
+        pass
+
+class Desktop:
+    def loadComponentFromURL(self, url, frame, flags, properties):
+        from com.sun.star.lang import DisposedException
+        name = os.path.basename(url)
+        if name.startswith("unreadable"):
+            raise IOError("cannot read " + name)
+        if name.startswith("empty"):
+            return None
+        if name.startswith("slow"):
+            time.sleep(3)
+        if name.startswith("hang"):
+            time.sleep(3600)
+        if name.startswith("crash"):
+            raise DisposedException("the suite ended")
+        return Document(name.startswith("text"))
+    def getFrames(self):
+        return ()
+
+class Manager:
+    def createInstanceWithContext(self, name, context):
+        if name.endswith("UnoUrlResolver"):
+            return Resolver()
+        return Desktop()
+
+class Context:
+    ServiceManager = Manager()
+    def getServiceManager(self):
+        if os.environ.get("STANDIN_SILENT"):
+            time.sleep(3600)
+        return self.ServiceManager
+
+class Resolver:
+    def resolve(self, url):
+        from com.sun.star.connection import NoConnectException
+        if os.environ.get("STANDIN_NEVER_LISTENS"):
+            raise NoConnectException("nobody listens")
+        return Context()
+
+def getComponentContext():
+    return Context()
+'''
+
+MODULES = {
+    "uno.py": STANDIN_UNO,
+    "com/__init__.py": "",
+    "com/sun/__init__.py": "",
+    "com/sun/star/__init__.py": "",
+    "com/sun/star/beans/__init__.py": "class PropertyValue:\n    pass\n",
+    "com/sun/star/connection/__init__.py": "class NoConnectException(Exception):\n    pass\n",
+    "com/sun/star/lang/__init__.py": "class DisposedException(Exception):\n    pass\n",
+}
+
+
+# Whether every process of `group` ended (a zombie not yet reaped counts as running): the helper is reaped first.
+def group_gone(group, seconds=20):
+    until = time.monotonic() + seconds
+    while time.monotonic() < until:
+        try:
+            os.killpg(group, 0)
+        except ProcessLookupError:
+            return True
+        time.sleep(0.02)
+    return False
+
+
+class Helper:
+    """The helper started as the program starts it (in a group of its own, a socket as its input and output), on
+    the stand-in bridge unless `bridge` is False, with `suite` (shell commands) in the suite's place."""
+
+    def __init__(self, folder, suite, bridge=True, environment=None):
+        self.folder = folder
+        modules = os.path.join(folder, "modules" if bridge else "none")
+        os.makedirs(modules, exist_ok=True)
+        if bridge:
+            for path, text in MODULES.items():
+                os.makedirs(os.path.dirname(os.path.join(modules, path)), exist_ok=True)
+                with open(os.path.join(modules, path), "w") as out:
+                    out.write(text)
+        soffice = os.path.join(folder, "soffice")
+        with open(soffice, "w") as out:
+            out.write("#!/bin/sh\n" + suite + "\n")
+        os.chmod(soffice, 0o755)
+        profile = os.path.join(folder, "profile")
+        os.makedirs(profile, exist_ok=True)
+        ours, theirs = socket.socketpair()
+        self.socket = ours
+        # -S: the system's own bridge (in the distribution's packages folder) stays out of reach.
+        env = dict(os.environ, PYTHONPATH=modules, **(environment or {}))
+        self.process = subprocess.Popen(
+            [sys.executable, "-S", HELPER, soffice, "file://" + profile, "standin-%d" % os.getpid(),
+             os.path.join(profile, "temporary"), os.path.join(profile, "sockets")],
+            stdin=theirs, stdout=theirs, env=env, start_new_session=True)
+        theirs.close()
+        self.group = self.process.pid
+        self.received = b""
+
+    def answer(self, seconds=30):
+        self.socket.settimeout(seconds)
+        while b"\n" not in self.received:
+            try:
+                chunk = self.socket.recv(4096)
+            except socket.timeout:
+                return "(silent)"
+            if not chunk:
+                return None
+            self.received += chunk
+        line, _, self.received = self.received.partition(b"\n")
+        return line.decode()
+
+    def ask(self, *fields):
+        self.socket.sendall(("\t".join(fields) + "\n").encode())
+        return self.answer()
+
+    def end(self):
+        self.socket.close()
+        try:
+            self.process.wait(20)
+        except subprocess.TimeoutExpired:
+            os.killpg(self.group, signal.SIGKILL)
+            self.process.wait()
+            raise
+
+
+class InAFolder(unittest.TestCase):
+    def setUp(self):
+        self.work = tempfile.TemporaryDirectory(prefix="officehelpertest-")
+        self.folder = self.work.name
+
+    def tearDown(self):
+        self.work.cleanup()
+
+    def url(self, name):
+        return "file://" + os.path.join(self.folder, name)
+
+
+class OfficeHelperTest(InAFolder):
+    def test_without_the_bridge_it_fails_saying_so(self):
+        helper = Helper(self.folder, "exec sleep 60", bridge=False)
+        self.assertTrue(helper.answer().startswith("fail no-uno "))
+        helper.end()
+        self.assertTrue(group_gone(helper.group))
+
+    def test_a_suite_that_ends_while_starting_is_named_with_its_status(self):
+        helper = Helper(self.folder, "exit 3", environment={"STANDIN_NEVER_LISTENS": "1"})
+        self.assertEqual(helper.answer(), "fail office ended 3")
+        helper.end()
+        self.assertTrue(group_gone(helper.group))
+
+    def test_each_failing_job_is_answered_and_the_next_still_runs(self):
+        helper = Helper(self.folder, "exec sleep 60")
+        self.assertEqual(helper.answer(), "ready")
+        self.assertEqual(helper.ask("too", "few"), "error bad request")
+        self.assertEqual(helper.ask(self.url("unreadable.doc"), self.url("out.pdf"), "", ""),
+                         "error OSError: cannot read unreadable.doc")
+        self.assertEqual(helper.ask(self.url("empty.doc"), self.url("out.pdf"), "", ""),
+                         "error RuntimeError: the document cannot be read")
+        self.assertEqual(helper.ask("contents", self.url("sheet.xls"), self.url("contents.txt")),
+                         "error RuntimeError: not a text document")
+        self.assertEqual(helper.ask("contents", self.url("text.doc"), self.url("contents.txt")),
+                         "error RuntimeError: no indexes in the stand-in")
+        self.assertEqual(helper.ask(self.url("text.doc"), self.url("out.pdf"), "", ""), "done")
+        self.assertTrue(os.path.isfile(os.path.join(self.folder, "out.pdf")))
+        helper.end()
+        self.assertTrue(group_gone(helper.group), "the suite outlived the end of the helper's input")
+
+    def test_a_suite_that_ends_during_a_job_is_said_to_be_gone(self):
+        helper = Helper(self.folder, "exec sleep 60")
+        self.assertEqual(helper.answer(), "ready")
+        self.assertEqual(helper.ask(self.url("crash.doc"), self.url("out.pdf"), "", ""),
+                         "gone DisposedException: the suite ended")
+        self.assertIsNone(helper.answer())
+        helper.end()
+        self.assertTrue(group_gone(helper.group))
+
+
+class LivenessTest(InAFolder):
+    """Its answer to "ping", whatever the main thread waits on: "alive" while the suite answers, nothing when it
+    does not; while the suite starts, "alive" only when it used processor time since the last ping."""
+
+    def test_a_connected_suite_is_alive_while_a_job_runs(self):
+        helper = Helper(self.folder, "exec sleep 60")
+        self.assertEqual(helper.answer(), "ready")
+        helper.socket.sendall(("\t".join((self.url("slow.doc"), self.url("out.pdf"), "", "")) + "\n").encode())
+        time.sleep(0.5)
+        self.assertEqual(helper.ask("ping"), "alive")
+        self.assertEqual(helper.answer(), "done")
+        helper.end()
+
+    def test_a_connected_suite_that_does_not_answer_is_silent(self):
+        helper = Helper(self.folder, "exec sleep 60", environment={"STANDIN_SILENT": "1"})
+        self.assertEqual(helper.answer(), "ready")
+        helper.socket.sendall(b"ping\n")
+        self.assertEqual(helper.answer(5), "(silent)")
+        helper.end()
+        self.assertTrue(group_gone(helper.group))
+
+    def test_a_starting_suite_is_alive_only_while_it_uses_the_processor(self):
+        for suite, said in (("while :; do :; done", "alive"), ("exec sleep 60", "(silent)")):
+            with self.subTest(suite=suite):
+                helper = Helper(self.folder, suite, environment={"STANDIN_NEVER_LISTENS": "1"})
+                # The first pings may find what the suite's start used; the last ones only what it used since.
+                answers = []
+                for _ in range(6):
+                    time.sleep(0.3)
+                    helper.socket.sendall(b"ping\n")
+                    answers.append(helper.answer(1))
+                self.assertEqual(answers[-3:], [said] * 3, answers)
+                helper.end()
+                self.assertTrue(group_gone(helper.group))
+
+
+class WatchdogTest(InAFolder):
+    """While the helper waits on a call to the suite that would take an hour, its group ends within moments of the
+    program's end (its end of the socket closes) or of the helper killed outright."""
+
+    def test_the_group_ends_with_the_program_or_the_helper(self):
+        for ending in ("the program", "the helper"):
+            with self.subTest(ending=ending):
+                helper = Helper(self.folder, "exec sleep 3600")
+                self.assertEqual(helper.answer(), "ready")
+                helper.socket.sendall(("\t".join((self.url("hang.doc"), self.url("out.pdf"), "", "")) + "\n").encode())
+                time.sleep(0.5)
+                if ending == "the program":
+                    helper.socket.close()
+                else:
+                    os.kill(helper.process.pid, signal.SIGKILL)
+                try:
+                    helper.process.wait(20)
+                except subprocess.TimeoutExpired:
+                    pass
+                gone = group_gone(helper.group)
+                if not gone:
+                    os.killpg(helper.group, signal.SIGKILL)
+                    helper.process.wait()
+                self.assertTrue(gone, "the group outlived " + ending)
+
+
+if __name__ == "__main__":
+    if not HELPER:
+        sys.exit(__doc__)
+    unittest.main()
