@@ -65,8 +65,13 @@ bool writeDocuments(const QString& projectPath)
         log << QStringLiteral("== %1").arg(QString::fromLatin1(command)) << dialogs.messages();
         dialogs.clear();
     }
-    QFile messages(QFileInfo(projectPath).path() + QStringLiteral("/messages.txt"));
-    return messages.open(QIODevice::WriteOnly) && messages.write(log.join(u'\n').toUtf8() + '\n') > 0;
+    // A message may name a file beside the project: the folder is named alike in every dump, so that two dumps
+    // of one build compare equal wherever they were written.
+    const QString folder = QFileInfo(projectPath).path();
+    QString text = log.join(u'\n') + u'\n';
+    text.replace(folder + u'/', QStringLiteral("<project folder>/"));
+    QFile messages(folder + QStringLiteral("/messages.txt"));
+    return messages.open(QIODevice::WriteOnly) && messages.write(text.toUtf8()) > 0;
 }
 
 } // namespace
