@@ -255,7 +255,58 @@ int fillContentsPageNumbers(std::vector<PackagePart>& parts, const std::vector<H
     return 0;
 }
 
-std::optional<std::string> contentsLayoutPart(std::vector<PackagePart>& parts)
+namespace {
+
+const char* const kMarkName = "ContentsPageMark";
+
+// Whether the paragraph `block` starts on a new page: set to break before it, or opening with a page break.
+bool startsPage(pugi::xml_node block)
+{
+    if (!is(block, "w:p"))
+        return false;
+    if (const pugi::xml_node before = block.child("w:pPr").child("w:pageBreakBefore")) {
+        const char* value = before.attribute("w:val").value();
+        return std::strcmp(value, "0") != 0 && std::strcmp(value, "false") != 0;
+    }
+    for (pugi::xml_node run : block.children("w:r"))
+        for (pugi::xml_node c : run.children()) {
+            if (is(c, "w:br"))
+                return std::strcmp(c.attribute("w:type").value(), "page") == 0;
+            if (!is(c, "w:rPr"))
+                return false;
+        }
+    return false;
+}
+
+// The section settings a block of the body lies in: the first section break at or after it.
+pugi::xml_node sectionOf(pugi::xml_node block)
+{
+    for (pugi::xml_node n = block; n; n = n.next_sibling()) {
+        if (is(n, "w:sectPr"))
+            return n;
+        if (const pugi::xml_node section = n.child("w:pPr").child("w:sectPr"))
+            return section;
+    }
+    return {};
+}
+
+// Sets the mark `name` at the start of the first paragraph of `block`.
+void setMark(pugi::xml_node block, const std::string& name, int id)
+{
+    pugi::xml_node p = is(block, "w:p") ? block : firstParagraph(block);
+    if (!p)
+        return;
+    pugi::xml_node properties = p.child("w:pPr");
+    pugi::xml_node start = properties ? p.insert_child_after("w:bookmarkStart", properties)
+                                      : p.prepend_child("w:bookmarkStart");
+    start.append_attribute("w:id").set_value(id);
+    start.append_attribute("w:name").set_value(name.c_str());
+    p.insert_child_after("w:bookmarkEnd", start).append_attribute("w:id").set_value(id);
+}
+
+} // namespace
+
+std::optional<ContentsLayout> contentsLayout(std::vector<PackagePart>& parts)
 {
     PackagePart* document = nullptr;
     pugi::xml_document styles;
@@ -279,7 +330,7 @@ std::optional<std::string> contentsLayoutPart(std::vector<PackagePart>& parts)
         return std::nullopt;
 
     // The headings as the converter's outline lists them (every paragraph of the body with a level), each entry
-    // matched to them as fillContentsPageNumbers matches it: the last one matched is the last page number read.
+    // matched to them as fillContentsPageNumbers matches it.
     const ParagraphStyles paragraphStyles(styles.child("w:styles"));
     std::vector<pugi::xml_node> headings;
     std::vector<QString> titles;
@@ -289,42 +340,109 @@ std::optional<std::string> contentsLayoutPart(std::vector<PackagePart>& parts)
             titles.push_back(compared(paragraphText(p)));
         }
     }
-    pugi::xml_node lastHeading;
-    matchEntries(entries, titles, [&](pugi::xml_node, size_t k) { lastHeading = headings[k]; });
-    if (!lastHeading)
+    std::vector<pugi::xml_node> named;
+    matchEntries(entries, titles, [&](pugi::xml_node, size_t k) { named.push_back(headings[k]); });
+    if (named.empty())
         return std::nullopt;
 
-    // The heading falls where it falls in the whole document when the copy holds every block that moves with it
-    // to the next page: at least the block after it (the heading is placed by what it is kept with), then block
-    // after block as long as the last one is kept with the next. What follows that can move nothing before it.
-    pugi::xml_node last = lastHeading.next_sibling();
-    if (!last || is(last, "w:sectPr"))
-        return std::nullopt;
-    while (keptWithNext(last, paragraphStyles)) {
-        const pugi::xml_node after = last.next_sibling();
-        if (!after || is(after, "w:sectPr"))
-            return std::nullopt;
-        last = after;
-    }
+    // The last heading falls where it falls in the whole document when the copy holds every block that moves with
+    // it to the next page (the block after it, then block after block as long as the last one is kept with the
+    // next), and then everything up to a place where what follows can move nothing before it: a block that starts
+    // a page, or the end of a section, kept with its break (columns balanced at a section's end are balanced over
+    // all the section holds). Else the copy is the whole body.
     pugi::xml_node finalSection = body.last_child();
     if (!is(finalSection, "w:sectPr"))
         finalSection = pugi::xml_node();
-    if (last.next_sibling() == finalSection)
-        return std::nullopt;
-
-    // The kept blocks' last section is set by the first section break after them, if one is cut away: its
-    // settings (paper, margins, footers, numbering) become the body's own.
-    pugi::xml_node section;
-    for (pugi::xml_node n = last.next_sibling(); n && n != finalSection && !section; n = n.next_sibling())
-        section = n.child("w:pPr").child("w:sectPr");
-    pugi::xml_node staying = finalSection; // the first node after the kept blocks that stays
-    if (section) {
-        last = body.insert_copy_after(section, last);
-        staying = pugi::xml_node();
+    pugi::xml_node cut; // the first block cut away
+    bool afterSectionEnd = false;
+    pugi::xml_node last = named.back().next_sibling();
+    while (last && last != finalSection && keptWithNext(last, paragraphStyles))
+        last = last.next_sibling();
+    for (pugi::xml_node n = last; n && n != finalSection; n = n.next_sibling()) {
+        if (n != last && startsPage(n)) {
+            cut = n;
+            break;
+        }
+        if (n.child("w:pPr").child("w:sectPr")) {
+            cut = n.next_sibling();
+            afterSectionEnd = true;
+            break;
+        }
     }
-    while (last.next_sibling() != staying)
-        body.remove_child(last.next_sibling());
-    return serialise(doc);
+    if (cut == finalSection)
+        cut = pugi::xml_node();
+
+    // A mark at each heading named and at the start of each section that numbers its pages from a number of its
+    // own, so that the pages the word processor gives them can be read as printed.
+    ContentsLayout layout;
+    int id = 0;
+    for (const pugi::xpath_node mark : body.select_nodes("//w:bookmarkStart"))
+        id = std::max(id, mark.node().attribute("w:id").as_int());
+    size_t nextNamed = 0;
+    bool sectionStarts = true;
+    for (pugi::xml_node n = body.first_child(); n && n != cut && n != finalSection; n = n.next_sibling()) {
+        if (sectionStarts) {
+            const pugi::xml_attribute start = sectionOf(n).child("w:pgNumType").attribute("w:start");
+            if (start) {
+                setMark(n, kMarkName + std::to_string(layout.marks.size()), ++id);
+                layout.marks.push_back({QString(), start.as_int()});
+            }
+        }
+        sectionStarts = bool(n.child("w:pPr").child("w:sectPr"));
+        if (nextNamed < named.size() && n == named[nextNamed]) {
+            setMark(n, kMarkName + std::to_string(layout.marks.size()), ++id);
+            layout.marks.push_back({paragraphText(n), -1});
+            ++nextNamed;
+        }
+    }
+
+    if (cut) {
+        // The kept blocks' last section closes with the body: the settings of the section the cut lies in (paper,
+        // margins, footers, numbering) become the body's own, after an empty paragraph when the kept blocks end
+        // with a section break of their own.
+        const pugi::xml_node section = sectionOf(cut);
+        pugi::xml_node keptEnd = cut.previous_sibling();
+        if (afterSectionEnd)
+            keptEnd = body.insert_child_after("w:p", keptEnd);
+        pugi::xml_node staying = finalSection;
+        if (section != finalSection) {
+            keptEnd = body.insert_copy_after(section, keptEnd);
+            staying = pugi::xml_node();
+        }
+        while (keptEnd.next_sibling() != staying)
+            body.remove_child(keptEnd.next_sibling());
+        layout.cut = true;
+    }
+    layout.documentPart = serialise(doc);
+    return layout;
+}
+
+std::vector<HeadingPage> markedHeadingPages(const ContentsLayout& layout, const QString& pages)
+{
+    std::vector<int> physical(layout.marks.size(), 0);
+    const QString prefix = QString::fromLatin1(kMarkName);
+    for (const HeadingPage& line : contentsHeadingPages(pages)) {
+        bool number = false;
+        const size_t k = line.title.startsWith(prefix) ? line.title.mid(prefix.size()).toULong(&number) : 0;
+        if (number && k < physical.size())
+            physical[k] = line.pageNumber.toInt();
+    }
+    // Pages count from the document's first until a section numbers its own.
+    std::vector<HeadingPage> headings;
+    int restartPage = 1;
+    int restartNumber = 1;
+    for (size_t k = 0; k < layout.marks.size(); ++k) {
+        const ContentsLayout::Mark& mark = layout.marks[k];
+        if (physical[k] <= 0)
+            continue;
+        if (mark.title.isNull()) {
+            restartPage = physical[k];
+            restartNumber = mark.restart;
+        } else {
+            headings.push_back({mark.title, QString::number(restartNumber + physical[k] - restartPage)});
+        }
+    }
+    return headings;
 }
 
 int contentsConversionTimeoutMs(const QString& path)
@@ -357,32 +475,31 @@ bool numberContentsPages(const QString& path, QString* error, officeconverter::W
     std::vector<PackagePart> parts;
     QString readError;
     const bool package = readPackage(path, &parts, &readError);
-    bool copied = false;
-    if (package) {
-        if (std::optional<std::string> laidOut = contentsLayoutPart(parts)) {
-            std::vector<PackagePart> layout;
-            layout.reserve(parts.size());
-            for (const PackagePart& part : parts)
-                layout.push_back(part.name == kDocumentPart ? PackagePart{part.name, std::move(*laidOut)}
-                                                            : PackagePart{part.name, part.data});
-            copied = writePackage(copy, layout, error);
-            if (!copied)
-                return false;
-        }
-    }
-    if (!copied && !QFile::copy(path, copy)) {
+    std::optional<ContentsLayout> layout;
+    if (package && (layout = contentsLayout(parts))) {
+        std::vector<PackagePart> copied;
+        copied.reserve(parts.size());
+        for (const PackagePart& part : parts)
+            copied.push_back(part.name == kDocumentPart ? PackagePart{part.name, std::move(layout->documentPart)}
+                                                        : PackagePart{part.name, part.data});
+        layout->documentPart.clear();
+        if (!writePackage(copy, copied, error))
+            return false;
+    } else if (!QFile::copy(path, copy)) {
         *error = QStringLiteral("无法读取文件：%1").arg(path);
         return false;
     }
-    // The word processor's own numbering of its contents, from its layout alone; where it cannot give one (no
-    // converter kept, or no table of contents as it reads the file), the pages of the headings in an export.
+    // The pages the word processor lays the marked headings on, as it lays the document out to export or print
+    // it; where it cannot give them (no converter kept, or no marks), the pages of the headings in an export.
     std::vector<HeadingPage> headings;
-    bool notTaken = false;
-    if (const auto contents = officeconverter::numberedContents(copy, work.filePath(QStringLiteral("out")), &notTaken,
-                                                                error, timeoutMs, watch))
-        headings = contentsHeadingPages(*contents);
-    else if (!notTaken)
-        return false;
+    bool notTaken = !layout;
+    if (layout) {
+        if (const auto pages = officeconverter::markedPages(copy, work.filePath(QStringLiteral("out")), &notTaken,
+                                                            error, timeoutMs, watch))
+            headings = markedHeadingPages(*layout, *pages);
+        else if (!notTaken)
+            return false;
+    }
     if (headings.empty()) {
         const auto pdf = officeconverter::convert(copy, QStringLiteral("pdf"), work.filePath(QStringLiteral("out")),
                                                   error, timeoutMs, watch);

@@ -48,14 +48,29 @@ std::vector<HeadingPage> contentsHeadingPages(const QString& contents);
 // a number. Returns how many entries were numbered.
 int fillContentsPageNumbers(std::vector<PackagePart>& parts, const std::vector<HeadingPage>& headings);
 
-// The document part of a copy of the package that lays its contents' headings out on the pages they take in the
-// whole document: the body up to the last heading a contents entry is matched to (as fillContentsPageNumbers matches
-// them), the block after it and every further block moved to the next page with the one before it (kept with the
-// next), then the section settings of the last kept blocks. Nothing after them can move a heading, and only the
-// footers' page fields are laid out from what the copy holds: a long report's appendix tables are left out of the
-// layout. Nothing when the copy would be the whole body (no contents, no heading matched, a chain to the end) or
-// the part cannot be read. Parts written in pieces are joined.
-std::optional<std::string> contentsLayoutPart(std::vector<PackagePart>& parts);
+// A copy of the package's document part for the word processor to lay out, and the marks set in it (bookmarks
+// named ContentsPageMark0, ContentsPageMark1, … in document order): one at each heading a contents entry is matched
+// to (as fillContentsPageNumbers matches them), and one at the start of each section that numbers its pages from a
+// number of its own. The copy ends where nothing after it can move a marked heading: after the blocks the last one
+// is kept with, at the first block that starts a page or after the first section break (kept, so that columns
+// balanced at a section's end are balanced over what the whole section holds), with the settings of the section
+// it ends in as the body's own; else it is the whole body. Nothing when the package has no contents matched to a
+// heading or the part cannot be read. Parts written in pieces are joined.
+struct ContentsLayout {
+    struct Mark {
+        QString title; // of the heading; null for the start of a section's numbering
+        int restart;   // the number that section's first page prints
+    };
+    std::string documentPart;
+    std::vector<Mark> marks;
+    bool cut = false; // whether the copy ends before the body does
+};
+std::optional<ContentsLayout> contentsLayout(std::vector<PackagePart>& parts);
+
+// The headings of `layout` with the page numbers printed on them, from the pages the word processor gave the marks
+// ("ContentsPageMarkN\tpage" per line, pages counted from the document's first): a page prints its count from the
+// document's first page until a section restarts the numbering.
+std::vector<HeadingPage> markedHeadingPages(const ContentsLayout& layout, const QString& pages);
 
 // How long the converter may lay out the .docx at `path` before the step gives up: ten minutes, and two more for
 // each started megabyte of its text part (word/document.xml as written, not as compressed), so that a long report
@@ -63,9 +78,9 @@ std::optional<std::string> contentsLayoutPart(std::vector<PackagePart>& parts);
 // 3.6 MB text part of a 1,000-borehole report in about 12 s.) A file that is no package counts by its own size.
 int contentsConversionTimeoutMs(const QString& path);
 
-// The whole step on the .docx at `path`, rewritten in place; the converter lays out the copy contentsLayoutPart makes
+// The whole step on the .docx at `path`, rewritten in place; the converter lays out the copy contentsLayout makes
 // (the file as it is when it is no package, so that the converter says what is wrong with it) and numbers its
-// contents itself (officeconverter::numberedContents), else exports it. False, with `error`, when there is no converter, the conversion or a read
+// contents itself (officeconverter::markedPages), else exports it. False, with `error`, when there is no converter, the conversion or a read
 // fails, or the conversion is cancelled or runs out of time (`watch` tells which); the file is then left as it was.
 // With `watch` the conversion is waited on in an event loop (officeconverter::Watch); without, blocked. Without
 // `timeoutMs` (0) the limit is contentsConversionTimeoutMs(path).

@@ -245,9 +245,10 @@ TEST(OfficeConverter, OneKeptConverterTakesEveryJob)
 }
 
 // The converter lays out only what the contents' page numbers depend on: the body up to the last heading an entry
-// names, the block after it and every block kept with the one before it, so that the heading falls on the page it
-// takes in the whole document; the section settings of the kept blocks stay the body's own. A report's long
-// appendix tables after the last heading are never laid out.
+// names, every block kept with it, and on to where nothing after can move it (a block that starts a page, or the
+// end of a section, kept with its break), so that the heading falls on the page it takes in the whole document; the
+// settings of the section the copy ends in stay the body's own. A report's long appendix tables after the last
+// heading are never laid out.
 TEST(ContentsConversion, TheConverterLaysOutOnlyWhatTheNumbersDependOn)
 {
     using docx::para;
@@ -262,7 +263,8 @@ TEST(ContentsConversion, TheConverterLaysOutOnlyWhatTheNumbersDependOn)
     const QString landscape = QStringLiteral(
         "<w:p><w:pPr><w:sectPr><w:pgSz w:w=\"16838\" w:h=\"11906\" w:orient=\"landscape\"/></w:sectPr></w:pPr>%1</w:p>")
                                   .arg(run(QStringLiteral("横向节末")));
-    const QString appendix = para(run(QStringLiteral("附表1")), QStringLiteral("Kept"))
+    // The appendix starts a page.
+    const QString appendix = kept(QStringLiteral("附表1"), "<w:pStyle w:val=\"Kept\"/><w:pageBreakBefore/>")
                              + table(QStringLiteral("附表"), docx::text(QStringLiteral("附表末行")))
                              + para(run(QStringLiteral("文末")));
     const struct Case {
@@ -270,13 +272,14 @@ TEST(ContentsConversion, TheConverterLaysOutOnlyWhatTheNumbersDependOn)
         QString afterLastHeading; // the body after "二、结论", the last heading the contents list
         QStringList laidOut;      // the texts of the copy laid out, from that heading on
         int pageWidth;            // of the copy's last section
+        size_t sections = 1;      // section settings in the copy
     } cases[] = {
-        {"a paragraph after the heading ends the copy", para(run(QStringLiteral("结论正文"))) + appendix,
+        {"a block that starts a page ends the copy", para(run(QStringLiteral("结论正文"))) + appendix,
          {"二、结论", "结论正文"}, 11906},
         {"a caption kept with its table through its style's base, the table not kept with what follows",
          para(run(QStringLiteral("表1")), QStringLiteral("Kept")) + table(QStringLiteral("表1"), docx::text("表1末行"))
              + para(run(QStringLiteral("表后说明"))) + appendix,
-         {"二、结论", "表1", "表1首行", "表1末行"}, 11906},
+         {"二、结论", "表1", "表1首行", "表1末行", "表后说明"}, 11906},
         {"a table whose last row is kept with the next paragraph",
          table(QStringLiteral("表2"), kept(QStringLiteral("表2末行"), "<w:keepNext/>")) + para(run(QStringLiteral("表后说明")))
              + appendix,
@@ -290,9 +293,14 @@ TEST(ContentsConversion, TheConverterLaysOutOnlyWhatTheNumbersDependOn)
         {"a heading no entry names is no last heading",
          para(run(QStringLiteral("结论正文"))) + para(run(QStringLiteral("1、细目")), QStringLiteral("Heading3"))
              + appendix,
-         {"二、结论", "结论正文"}, 11906},
-        {"the section break cut away sets the kept blocks' section",
-         para(run(QStringLiteral("结论正文"))) + landscape + appendix, {"二、结论", "结论正文"}, 16838},
+         {"二、结论", "结论正文", "1、细目"}, 11906},
+        // Columns balanced at a section's end are balanced over all the section holds.
+        {"the section holding the heading stays whole with its break, the next one's settings close the body",
+         para(run(QStringLiteral("结论正文"))) + landscape + appendix, {"二、结论", "结论正文", "横向节末", ""}, 11906,
+         2},
+        {"neither a page nor a section starts after the heading: the whole body",
+         para(run(QStringLiteral("结论正文"))) + para(run(QStringLiteral("文末"))), {"二、结论", "结论正文", "文末"},
+         11906},
         {"a chain to the end of the body keeps it whole",
          kept(QStringLiteral("其一"), "<w:keepNext/>") + para(run(QStringLiteral("附表1")), QStringLiteral("Kept")),
          {"二、结论", "其一", "附表1"}, 11906},
@@ -343,7 +351,7 @@ TEST(ContentsConversion, TheConverterLaysOutOnlyWhatTheNumbersDependOn)
             const pugi::xml_node body = doc.child("w:document").child("w:body");
             EXPECT_TRUE(QString::fromUtf8(body.last_child().name()) == QStringLiteral("w:sectPr"));
             EXPECT_EQ(body.last_child().child("w:pgSz").attribute("w:w").as_int(), c.pageWidth);
-            EXPECT_EQ(body.select_nodes("//w:sectPr").size(), 1u) << "a section break stayed in the copy";
+            EXPECT_EQ(body.select_nodes("//w:sectPr").size(), c.sections);
         }
     }
 }
@@ -376,16 +384,7 @@ TEST(ContentsConversion, TheWordProcessorNumbersTheContentsFromItsOwnLayout)
     const QStringList expected = {QStringLiteral("一、概况\t1"), QStringLiteral("1、细目\t2"),
                                   QStringLiteral("二、结论\t4")};
 
-    bool notTaken = false;
     QString error;
-    const auto contents = officeconverter::numberedContents(report, dir.filePath(QStringLiteral("out")), &notTaken,
-                                                            &error, patience::scaled(240000));
-    ASSERT_TRUE(contents) << error.toStdString();
-    QStringList numbered;
-    for (const office::HeadingPage& heading : office::contentsHeadingPages(*contents))
-        numbered << heading.title + u'\t' + heading.pageNumber;
-    EXPECT_EQ(numbered, expected);
-
     ASSERT_TRUE(office::numberContentsPages(report, &error)) << error.toStdString();
     EXPECT_EQ(office::WordDocument(report).paragraphTexts().filter(QStringLiteral("\t")), expected);
 }
