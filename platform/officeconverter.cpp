@@ -314,7 +314,7 @@ def serve():
     # `soffice --convert-to` loads and exports it: called from this bridge's thread, the main thread's idle
     # formatting runs between our calls, and a layout made in such pieces can differ from run to run and put a
     # heading kept with the next paragraph on another page than the export does. getRendererCount lays every page
-    # out as the export does, without drawing one. Nothing is changed in the document: updating a table of contents
+    # out as the export does, without drawing one (it formats only when given a device, here none). Nothing is changed in the document: updating a table of contents
     # lays again what follows it, and that second layout can move headings the first one placed as the export does.
     # Document macros never run (MacroExecutionMode 0), as for every job.
     from com.sun.star.awt import XCallback
@@ -341,7 +341,7 @@ def serve():
             try:
                 if not document.supportsService("com.sun.star.text.GenericTextDocument"):
                     raise RuntimeError("not a text document")
-                document.getRendererCount(document, ())
+                document.getRendererCount(document, (prop("RenderDevice", None),))
                 cursor = document.getCurrentController().getViewCursor()
                 marks = document.getBookmarks()
                 lines = []
