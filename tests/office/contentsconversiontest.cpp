@@ -356,9 +356,10 @@ TEST(ContentsConversion, TheConverterLaysOutOnlyWhatTheNumbersDependOn)
     }
 }
 
-// The kept converter numbers the contents from its own layout of the document: every heading an entry names gets
-// the page the word processor puts it on, also in a document whose pages print no number (an export's pages would
-// give none to read), and the step writes those numbers into the entries.
+// The kept converter numbers the contents from its own layout of the whole document, laid out before the headings'
+// pages are read: every heading an entry names gets the page the word processor puts it on, also in a document
+// whose pages print no number (an export's pages would give none to read), and the step writes those numbers into
+// the entries.
 TEST(ContentsConversion, TheWordProcessorNumbersTheContentsFromItsOwnLayout)
 {
     if (officeconverter::program().isEmpty())
@@ -366,12 +367,16 @@ TEST(ContentsConversion, TheWordProcessorNumbersTheContentsFromItsOwnLayout)
     using docx::para;
     using docx::run;
     const QString pageBreak = QStringLiteral("<w:p><w:r><w:br w:type=\"page\"/></w:r></w:p>");
+    // 90,000 characters of text: more than fifty pages however the faces set them (at most 40 characters a line and
+    // 45 lines a page), and more than the suite lays out while it loads the document (it gave the last heading
+    // page 19 when the step did not lay the document out).
+    const QString text = para(run(QStringLiteral("正文").repeated(150))).repeated(300);
     QTemporaryDir dir;
     const QString source = dir.filePath(QStringLiteral("source.docx"));
     docx::write(source, para(docx::start(1, QStringLiteral("目录")) + docx::end(1))
                             + para(run(QStringLiteral("一、概况")), QStringLiteral("Heading1"))
                             + para(run(QStringLiteral("概况正文"))) + pageBreak
-                            + para(run(QStringLiteral("1、细目")), QStringLiteral("Heading2")) + pageBreak + pageBreak
+                            + para(run(QStringLiteral("1、细目")), QStringLiteral("Heading2")) + text
                             + para(run(QStringLiteral("二、结论")), QStringLiteral("Heading1"))
                             + para(run(QStringLiteral("结论正文"))));
     const QString report = dir.filePath(QStringLiteral("report.docx"));
@@ -381,12 +386,14 @@ TEST(ContentsConversion, TheWordProcessorNumbersTheContentsFromItsOwnLayout)
         doc.insertTableOfContents();
         doc.save(report);
     }
-    const QStringList expected = {QStringLiteral("一、概况\t1"), QStringLiteral("1、细目\t2"),
-                                  QStringLiteral("二、结论\t4")};
 
     QString error;
     ASSERT_TRUE(office::numberContentsPages(report, &error)) << error.toStdString();
-    EXPECT_EQ(office::WordDocument(report).paragraphTexts().filter(QStringLiteral("\t")), expected);
+    const QStringList entries = office::WordDocument(report).paragraphTexts().filter(QStringLiteral("\t"));
+    ASSERT_EQ(entries.size(), 3);
+    EXPECT_EQ(entries.mid(0, 2), QStringList({QStringLiteral("一、概况\t1"), QStringLiteral("1、细目\t2")}));
+    EXPECT_TRUE(entries[2].startsWith(QStringLiteral("二、结论\t"))) << entries[2].toStdString();
+    EXPECT_GE(entries[2].section(u'\t', -1).toInt(), 50) << entries[2].toStdString();
 }
 
 } // namespace
