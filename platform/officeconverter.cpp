@@ -94,8 +94,9 @@ QString cacheFolder()
 // pipe, connects to it and answers one line per request read from its standard input: "ready" once the suite
 // listens ("fail …" when it cannot), then "done", "error …" or, when the suite itself ended during the job, "gone …"
 // for each "<input URL>\t<output URL>\t<filter>\t<options>" (a conversion) or "contents\t<input URL>\t<output URL>"
-// (the pages of the marks set in a text document, as the suite lays it out for its export). Documents are opened hidden, read-only and with macros never run, and
-// closed after each job. The suite's temporary files go to a folder of the run's own.
+// (the pages of the marks set in a text document, as the suite lays it out for its export). Documents are opened
+// hidden, read-only and with macros never run, and closed after each job. The suite's temporary files go to a
+// folder of the run's own.
 //
 // However the helper ends (the end of its input, a signal, an error of its own, its suite gone, or killed outright)
 // its whole process group ends with it, the suite too: every way out of the script kills the group, and a watchdog
@@ -314,9 +315,10 @@ def serve():
     # `soffice --convert-to` loads and exports it: called from this bridge's thread, the main thread's idle
     # formatting runs between our calls, and a layout made in such pieces can differ from run to run and put a
     # heading kept with the next paragraph on another page than the export does. getRendererCount lays every page
-    # out as the export does, without drawing one (it formats only when given a device, here none). Nothing is changed in the document: updating a table of contents
-    # lays again what follows it, and that second layout can move headings the first one placed as the export does.
-    # Document macros never run (MacroExecutionMode 0), as for every job.
+    # out as the export does, without drawing one; it formats only when the options name a device (here none, which
+    # it takes as the export's). Nothing is changed in the document: updating a table of contents lays again what
+    # follows it, and that second layout can move headings the first one placed as the export does. Document
+    # macros never run (MacroExecutionMode 0), as for every job.
     from com.sun.star.awt import XCallback
     import threading, unohelper
 

@@ -3,9 +3,9 @@
 //
 // A table of contents written by WordDocument::insertTableOfContents holds its entries without page numbers: only a
 // word processor knows on which page a heading falls, and LibreOffice does not refresh fields when it opens a file.
-// So the kept converter lays out a copy of the finished package and updates its own table of contents from that
-// layout (no page is exported), and each number it gives is written into our entry of the same heading as the
-// field's result. Where no converter can be kept, the copy is converted to PDF instead, each heading is found in
+// So the kept converter lays out a copy of the finished package as it lays a document out to export it (no page is
+// exported, nothing in the copy is changed) and gives the page of each marked heading, and the number that page
+// prints is written into our entry of the same heading as the field's result. Where no converter can be kept, the copy is converted to PDF instead, each heading is found in
 // the PDF's outline (which the converter makes from the headings) and the number printed in that page's footer
 // ("— n —") is read. The field stays marked for refreshing, so Word numbers it itself.
 
@@ -79,11 +79,11 @@ std::vector<HeadingPage> markedHeadingPages(const ContentsLayout& layout, const 
 int contentsConversionTimeoutMs(const QString& path);
 
 // The whole step on the .docx at `path`, rewritten in place; the converter lays out the copy contentsLayout makes
-// (the file as it is when it is no package, so that the converter says what is wrong with it) and numbers its
-// contents itself (officeconverter::markedPages), else exports it. False, with `error`, when there is no converter, the conversion or a read
-// fails, or the conversion is cancelled or runs out of time (`watch` tells which); the file is then left as it was.
-// With `watch` the conversion is waited on in an event loop (officeconverter::Watch); without, blocked. Without
-// `timeoutMs` (0) the limit is contentsConversionTimeoutMs(path).
+// (the file as it is when it is no package, so that the converter says what is wrong with it) and gives the pages
+// of its marks (officeconverter::markedPages), else exports it. False, with `error`, when there is no converter,
+// the conversion or a read fails, or the conversion is cancelled or runs out of time (`watch` tells which); the
+// file is then left as it was. With `watch` the conversion is waited on in an event loop (officeconverter::Watch);
+// without, blocked. Without `timeoutMs` (0) the limit is contentsConversionTimeoutMs(path).
 bool numberContentsPages(const QString& path, QString* error, officeconverter::Watch* watch, int timeoutMs = 0);
 bool numberContentsPages(const QString& path, QString* error);
 

@@ -43,10 +43,10 @@ void numberFromTheWholeExports(const QStringList& paths, QString* error)
     QTemporaryDir profile;
     QProcess office;
     office.setProgram(officeconverter::program());
-    office.setArguments(QStringList{QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(profile.path()).toString(),
-                                    QStringLiteral("--headless"), QStringLiteral("--norestore"),
-                                    QStringLiteral("--convert-to"), QStringLiteral("pdf"), QStringLiteral("--outdir"),
-                                    out.path()}
+    const QString profileUrl = QUrl::fromLocalFile(profile.path()).toString();
+    office.setArguments(QStringList{QStringLiteral("-env:UserInstallation=") + profileUrl, QStringLiteral("--headless"),
+                                    QStringLiteral("--norestore"), QStringLiteral("--convert-to"), QStringLiteral("pdf"),
+                                    QStringLiteral("--outdir"), out.path()}
                         + paths);
     office.setProcessChannelMode(QProcess::MergedChannels);
     office.start();
