@@ -306,7 +306,7 @@ void setMark(pugi::xml_node block, const std::string& name, int id)
 
 } // namespace
 
-std::optional<ContentsLayout> contentsLayout(std::vector<PackagePart>& parts)
+std::optional<ContentsLayout> contentsLayout(std::vector<PackagePart>& parts, size_t leastCutAway)
 {
     PackagePart* document = nullptr;
     pugi::xml_document styles;
@@ -370,6 +370,11 @@ std::optional<ContentsLayout> contentsLayout(std::vector<PackagePart>& parts)
         }
     }
     if (cut == finalSection)
+        cut = pugi::xml_node();
+    // A short rest is laid out all the same: the word processor's layout of a copy cut even at a page that starts
+    // anew can differ from the whole document's before the cut (seen with headings kept with the next paragraph at
+    // a page foot), and only the whole document is laid out exactly as it is printed.
+    if (cut && size_t(xml.size() - std::max<ptrdiff_t>(0, cut.offset_debug())) < leastCutAway)
         cut = pugi::xml_node();
 
     // A mark at each heading named and at the start of each section that numbers its pages from a number of its
@@ -461,7 +466,8 @@ int contentsConversionTimeoutMs(const QString& path)
     return int(std::min<qint64>(base + megabytes * perMegabyte, std::numeric_limits<int>::max()));
 }
 
-bool numberContentsPages(const QString& path, QString* error, officeconverter::Watch* watch, int timeoutMs)
+bool numberContentsPages(const QString& path, QString* error, officeconverter::Watch* watch, int timeoutMs,
+                         size_t leastCutAway)
 {
     if (timeoutMs <= 0)
         timeoutMs = contentsConversionTimeoutMs(path);
@@ -476,7 +482,7 @@ bool numberContentsPages(const QString& path, QString* error, officeconverter::W
     QString readError;
     const bool package = readPackage(path, &parts, &readError);
     std::optional<ContentsLayout> layout;
-    if (package && (layout = contentsLayout(parts))) {
+    if (package && (layout = contentsLayout(parts, leastCutAway))) {
         std::vector<PackagePart> copied;
         copied.reserve(parts.size());
         for (const PackagePart& part : parts)

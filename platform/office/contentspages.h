@@ -54,7 +54,8 @@ int fillContentsPageNumbers(std::vector<PackagePart>& parts, const std::vector<H
 // number of its own. The copy ends where nothing after it can move a marked heading: after the blocks the last one
 // is kept with, at the first block that starts a page or after the first section break (kept, so that columns
 // balanced at a section's end are balanced over what the whole section holds), with the settings of the section
-// it ends in as the body's own; else it is the whole body. Nothing when the package has no contents matched to a
+// it ends in as the body's own, when what it leaves out is at least `leastCutAway` bytes of the part as written;
+// else it is the whole body. Nothing when the package has no contents matched to a
 // heading or the part cannot be read. Parts written in pieces are joined.
 struct ContentsLayout {
     struct Mark {
@@ -65,7 +66,8 @@ struct ContentsLayout {
     std::vector<Mark> marks;
     bool cut = false; // whether the copy ends before the body does
 };
-std::optional<ContentsLayout> contentsLayout(std::vector<PackagePart>& parts);
+constexpr size_t kLeastCutAway = 2 << 20;
+std::optional<ContentsLayout> contentsLayout(std::vector<PackagePart>& parts, size_t leastCutAway = kLeastCutAway);
 
 // The headings of `layout` with the page numbers printed on them, from the pages the word processor gave the marks
 // ("ContentsPageMarkN\tpage" per line, pages counted from the document's first): a page prints its count from the
@@ -84,7 +86,9 @@ int contentsConversionTimeoutMs(const QString& path);
 // the conversion or a read fails, or the conversion is cancelled or runs out of time (`watch` tells which); the
 // file is then left as it was. With `watch` the conversion is waited on in an event loop (officeconverter::Watch);
 // without, blocked. Without `timeoutMs` (0) the limit is contentsConversionTimeoutMs(path).
-bool numberContentsPages(const QString& path, QString* error, officeconverter::Watch* watch, int timeoutMs = 0);
+// `leastCutAway` as for contentsLayout.
+bool numberContentsPages(const QString& path, QString* error, officeconverter::Watch* watch, int timeoutMs = 0,
+                         size_t leastCutAway = kLeastCutAway);
 bool numberContentsPages(const QString& path, QString* error);
 
 } // namespace office

@@ -273,6 +273,7 @@ TEST(ContentsConversion, TheConverterLaysOutOnlyWhatTheNumbersDependOn)
         QStringList laidOut;      // the texts of the copy laid out, from that heading on
         int pageWidth;            // of the copy's last section
         size_t sections = 1;      // section settings in the copy
+        size_t leastCutAway = 0;  // what a cut must leave out at least, in bytes of the text part
     } cases[] = {
         {"a block that starts a page ends the copy", para(run(QStringLiteral("结论正文"))) + appendix,
          {"二、结论", "结论正文"}, 11906},
@@ -301,6 +302,8 @@ TEST(ContentsConversion, TheConverterLaysOutOnlyWhatTheNumbersDependOn)
         {"neither a page nor a section starts after the heading: the whole body",
          para(run(QStringLiteral("结论正文"))) + para(run(QStringLiteral("文末"))), {"二、结论", "结论正文", "文末"},
          11906},
+        {"a rest shorter than a cut must leave out is laid out too", para(run(QStringLiteral("结论正文"))) + appendix,
+         {"二、结论", "结论正文", "附表1", "附表首行", "附表末行", "文末"}, 11906, 1, office::kLeastCutAway},
         {"a chain to the end of the body keeps it whole",
          kept(QStringLiteral("其一"), "<w:keepNext/>") + para(run(QStringLiteral("附表1")), QStringLiteral("Kept")),
          {"二、结论", "其一", "附表1"}, 11906},
@@ -332,7 +335,7 @@ TEST(ContentsConversion, TheConverterLaysOutOnlyWhatTheNumbersDependOn)
         }
         const QByteArray written = fileBytes(report);
         QString error;
-        EXPECT_FALSE(office::numberContentsPages(report, &error));
+        EXPECT_FALSE(office::numberContentsPages(report, &error, nullptr, 0, c.leastCutAway));
         EXPECT_EQ(fileBytes(report), written);
         ASSERT_TRUE(QFileInfo::exists(given));
 
