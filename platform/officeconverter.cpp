@@ -294,8 +294,8 @@ std::optional<QString> convert(const QString& input, const QString& filter, cons
     return made;
 }
 
-std::optional<QString> numberedContents(const QString& input, const QString& outputFolder, bool* notTaken,
-                                        QString* error, int timeoutMs, Watch* watch)
+std::optional<QString> markedPages(const QString& input, const QString& outputFolder, bool* notTaken,
+                                   QString* error, int timeoutMs, Watch* watch)
 {
     *notTaken = false;
     const auto fail = [error](const QString& why) -> std::optional<QString> { return failed(error, why); };

@@ -30,12 +30,13 @@ class Watch;
 std::optional<QString> convert(const QString& input, const QString& filter, const QString& outputFolder,
                                QString* error = nullptr, int timeoutMs = 120000, Watch* watch = nullptr);
 
-// The tables of contents of the text document `input` as the suite numbers them once it has laid every page out,
-// without exporting a page: each entry's text, a tab and the page number the suite gives it, one line per entry.
-// The suite updates only its own copy of the document. Only the kept converter can do this: where none can be kept
-// (or it is busy with another job), nothing, with `notTaken` set; the caller may read the pages from an export
+// The pages of the marks set in the text document `input` (its bookmarks named ContentsPageMark…) as the suite lays
+// the document out when it exports or prints it, without exporting a page: each mark's name, a tab and the number
+// of its page counted from the document's first, one line per mark. The document is not changed (an index the
+// suite updated would make it lay out again what follows). Only the kept converter can do this: where none can be
+// kept (or it is busy with another job), nothing, with `notTaken` set; the caller may read the pages from an export
 // instead. Otherwise as convert(), the text file it reads made in `outputFolder`.
-std::optional<QString> numberedContents(const QString& input, const QString& outputFolder, bool* notTaken,
+std::optional<QString> markedPages(const QString& input, const QString& outputFolder, bool* notTaken,
                                         QString* error = nullptr, int timeoutMs = 120000, Watch* watch = nullptr);
 
 // A conversion the caller's windows live through. While the converter runs, convert() runs an event loop of its

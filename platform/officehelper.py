@@ -3,9 +3,9 @@
 # starts the office suite listening on a private pipe, connects to it and answers one line per request read from its
 # standard input: "ready" once the suite listens ("fail ..." when it cannot), then "done", "error ..." or, when the
 # suite itself ended during the job, "gone ..." for each "<input URL>\t<output URL>\t<filter>\t<options>" (a
-# conversion) or "contents\t<input URL>\t<output URL>" (its tables of contents as it numbers them). Documents are
-# opened hidden, read-only and with macros never run, and closed after each job. The suite's temporary files go to
-# a folder of the run's own.
+# conversion) or "contents\t<input URL>\t<output URL>" (the pages of the marks set in a text document, as the
+# suite lays it out for its export). Documents are opened hidden, read-only and with macros never run, and closed
+# after each job. The suite's temporary files go to a folder of the run's own.
 #
 # However the helper ends (the end of its input, a signal, an error of its own, its suite gone, or killed outright)
 # its whole process group ends with it, the suite too: every way out of the script kills the group, and a watchdog
@@ -167,6 +167,8 @@ def serve():
         from com.sun.star.beans import PropertyValue
         from com.sun.star.connection import NoConnectException
         from com.sun.star.lang import DisposedException
+        from com.sun.star.awt import XCallback
+        import unohelper
     except Exception as e:
         answer("fail no-uno " + str(e))
         return
@@ -263,24 +265,57 @@ def serve():
            ("com.sun.star.presentation.PresentationDocument", "impress_pdf_Export"),
            ("com.sun.star.drawing.DrawingDocument", "draw_pdf_Export")]
 
-    # The tables of contents of a text document as the suite numbers them from its own layout, written to `target`
-    # as UTF-8 text, one table after the other. Going to the last page lays every page out, far sooner than an
-    # export, which draws each of them too; an index then takes its page numbers from that layout.
-    def write_contents(document, target):
-        if not document.supportsService("com.sun.star.text.GenericTextDocument"):
-            raise RuntimeError("not a text document")
-        controller = document.getCurrentController()
-        if controller is not None:
-            controller.getViewCursor().jumpToLastPage()
-        tables = []
-        indexes = document.getDocumentIndexes()
-        for i in range(indexes.getCount()):
-            index = indexes.getByIndex(i)
-            if index.supportsService("com.sun.star.text.ContentIndex"):
-                index.update()
-                tables.append(index.getAnchor().getString())
-        with open(uno.fileUrlToSystemPath(target), "w", encoding="utf-8") as out:
-            out.write("\n".join(tables))
+    # The contents job: the page of each mark (a bookmark named ContentsPageMark...) of a text document, as the suite
+    # lays the document out for its own export, written to `target` as UTF-8 "name\tpage" lines, the page counted
+    # from the document's first. The document is loaded, laid out and read in one go on the suite's main thread, as
+    # `soffice --convert-to` loads and exports it: called from this bridge's thread, the main thread's idle
+    # formatting runs between our calls, and a layout made in such pieces can differ from run to run and put a
+    # heading kept with the next paragraph on another page than the export does. getRendererCount lays every page
+    # out as the export does, without drawing one; it formats only when the options name a device (here none, which
+    # it takes as the export's). Nothing is changed in the document: updating a table of contents lays again what
+    # follows it, and that second layout can move headings the first one placed as the export does. Document
+    # macros never run (MacroExecutionMode 0), as for every job.
+    class OnMainThread(unohelper.Base, XCallback):
+        def __init__(self, work):
+            self.work, self.done, self.failure = work, threading.Event(), None
+        def notify(self, data):
+            try:
+                self.work()
+            except Exception as e:
+                self.failure = e
+            finally:
+                self.done.set()
+
+    def write_marks(source, target):
+        def work():
+            document = desktop.loadComponentFromURL(source, "_blank", 0, (
+                prop("Hidden", True), prop("ReadOnly", True), prop("MacroExecutionMode", 0),
+                prop("UpdateDocMode", 0)))
+            if document is None:
+                raise RuntimeError("the document cannot be read")
+            try:
+                if not document.supportsService("com.sun.star.text.GenericTextDocument"):
+                    raise RuntimeError("not a text document")
+                document.getRendererCount(document, (prop("RenderDevice", None),))
+                cursor = document.getCurrentController().getViewCursor()
+                marks = document.getBookmarks()
+                lines = []
+                for name in marks.getElementNames():
+                    if name.startswith("ContentsPageMark"):
+                        cursor.gotoRange(marks.getByName(name).getAnchor(), False)
+                        lines.append("%s\t%d" % (name, cursor.getPage()))
+            finally:
+                document.close(True)
+            with open(uno.fileUrlToSystemPath(target), "w", encoding="utf-8") as out:
+                out.write("\n".join(lines))
+        call = OnMainThread(work)
+        context.ServiceManager.createInstanceWithContext("com.sun.star.awt.AsyncCallback", context).addCallback(
+            call, None)
+        while not call.done.wait(0.5):
+            if office.poll() is not None:
+                raise DisposedException("the suite ended", None)
+        if call.failure is not None:
+            raise call.failure
 
     answer("ready")
     while True:
@@ -297,15 +332,15 @@ def serve():
         source, target, filter_name, options = fields
         document = None
         try:
+            if contents:
+                write_marks(source, target)
+                answer("done")
+                continue
             document = desktop.loadComponentFromURL(source, "_blank", 0, (
                 prop("Hidden", True), prop("ReadOnly", True), prop("MacroExecutionMode", 0),
                 prop("UpdateDocMode", 0)))
             if document is None:
                 raise RuntimeError("the document cannot be read")
-            if contents:
-                write_contents(document, target)
-                answer("done")
-                continue
             if not filter_name:
                 filter_name = next((f for s, f in PDF if document.supportsService(s)), "")
             store = [prop("FilterName", filter_name), prop("Overwrite", True)]

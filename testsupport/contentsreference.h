@@ -10,6 +10,8 @@
 #include "platform/office/xmlnodes.h"
 
 #include <QString>
+#include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <optional>
 #include <pugixml.hpp>
@@ -150,8 +152,56 @@ inline bool keptWithNext(pugi::xml_node block, const office::ParagraphStyles& st
     return true;
 }
 
-// The copy's document part, whole.
-inline std::optional<std::string> contentsLayoutPart(std::vector<office::PackagePart>& parts)
+inline bool startsPage(pugi::xml_node block)
+{
+    if (!office::is(block, "w:p"))
+        return false;
+    if (const pugi::xml_node before = block.child("w:pPr").child("w:pageBreakBefore")) {
+        const char* value = before.attribute("w:val").value();
+        return std::strcmp(value, "0") != 0 && std::strcmp(value, "false") != 0;
+    }
+    for (pugi::xml_node run : block.children("w:r"))
+        for (pugi::xml_node c : run.children()) {
+            if (office::is(c, "w:br"))
+                return std::strcmp(c.attribute("w:type").value(), "page") == 0;
+            if (!office::is(c, "w:rPr"))
+                return false;
+        }
+    return false;
+}
+
+inline pugi::xml_node sectionOf(pugi::xml_node block)
+{
+    for (pugi::xml_node n = block; n; n = n.next_sibling()) {
+        if (office::is(n, "w:sectPr"))
+            return n;
+        if (const pugi::xml_node section = n.child("w:pPr").child("w:sectPr"))
+            return section;
+    }
+    return {};
+}
+
+inline void setMark(pugi::xml_node block, const std::string& name, int id)
+{
+    pugi::xml_node p = office::is(block, "w:p") ? block : office::firstParagraph(block);
+    if (!p)
+        return;
+    pugi::xml_node properties = p.child("w:pPr");
+    pugi::xml_node start = properties ? p.insert_child_after("w:bookmarkStart", properties)
+                                      : p.prepend_child("w:bookmarkStart");
+    start.append_attribute("w:id").set_value(id);
+    start.append_attribute("w:name").set_value(name.c_str());
+    p.insert_child_after("w:bookmarkEnd", start).append_attribute("w:id").set_value(id);
+}
+
+// The copy to lay out, with its marks, as the tree of the whole part made it.
+struct Layout {
+    std::string documentPart;
+    std::vector<office::ContentsLayout::Mark> marks;
+    bool cut = false;
+};
+
+inline std::optional<Layout> contentsLayout(std::vector<office::PackagePart>& parts, size_t leastCutAway)
 {
     constexpr unsigned parsing = pugi::parse_default | pugi::parse_declaration | pugi::parse_ws_pcdata_single;
     office::PackagePart* document = nullptr;
@@ -183,35 +233,72 @@ inline std::optional<std::string> contentsLayoutPart(std::vector<office::Package
             titles.push_back(compared(office::paragraphText(p)));
         }
     }
-    pugi::xml_node lastHeading;
-    matchEntries(entries, titles, [&](pugi::xml_node, size_t k) { lastHeading = headings[k]; });
-    if (!lastHeading)
+    std::vector<pugi::xml_node> named;
+    matchEntries(entries, titles, [&](pugi::xml_node, size_t k) { named.push_back(headings[k]); });
+    if (named.empty())
         return std::nullopt;
-    pugi::xml_node last = lastHeading.next_sibling();
-    if (!last || office::is(last, "w:sectPr"))
-        return std::nullopt;
-    while (keptWithNext(last, paragraphStyles)) {
-        const pugi::xml_node after = last.next_sibling();
-        if (!after || office::is(after, "w:sectPr"))
-            return std::nullopt;
-        last = after;
-    }
+
     pugi::xml_node finalSection = body.last_child();
     if (!office::is(finalSection, "w:sectPr"))
         finalSection = pugi::xml_node();
-    if (last.next_sibling() == finalSection)
-        return std::nullopt;
-    pugi::xml_node section;
-    for (pugi::xml_node n = last.next_sibling(); n && n != finalSection && !section; n = n.next_sibling())
-        section = n.child("w:pPr").child("w:sectPr");
-    pugi::xml_node staying = finalSection;
-    if (section) {
-        last = body.insert_copy_after(section, last);
-        staying = pugi::xml_node();
+    pugi::xml_node cut;
+    bool afterSectionEnd = false;
+    pugi::xml_node last = named.back().next_sibling();
+    while (last && last != finalSection && keptWithNext(last, paragraphStyles))
+        last = last.next_sibling();
+    for (pugi::xml_node n = last; n && n != finalSection; n = n.next_sibling()) {
+        if (n != last && startsPage(n)) {
+            cut = n;
+            break;
+        }
+        if (n.child("w:pPr").child("w:sectPr")) {
+            cut = n.next_sibling();
+            afterSectionEnd = true;
+            break;
+        }
     }
-    while (last.next_sibling() != staying)
-        body.remove_child(last.next_sibling());
-    return office::serialise(doc);
+    if (cut == finalSection)
+        cut = pugi::xml_node();
+    if (cut && size_t(xml.size() - std::max<ptrdiff_t>(0, cut.offset_debug())) < leastCutAway)
+        cut = pugi::xml_node();
+
+    Layout layout;
+    int id = 0;
+    for (const pugi::xpath_node mark : body.select_nodes("//w:bookmarkStart"))
+        id = std::max(id, mark.node().attribute("w:id").as_int());
+    size_t nextNamed = 0;
+    bool sectionStarts = true;
+    for (pugi::xml_node n = body.first_child(); n && n != cut && n != finalSection; n = n.next_sibling()) {
+        if (sectionStarts) {
+            const pugi::xml_attribute start = sectionOf(n).child("w:pgNumType").attribute("w:start");
+            if (start) {
+                setMark(n, "ContentsPageMark" + std::to_string(layout.marks.size()), ++id);
+                layout.marks.push_back({QString(), start.as_int()});
+            }
+        }
+        sectionStarts = bool(n.child("w:pPr").child("w:sectPr"));
+        if (nextNamed < named.size() && n == named[nextNamed]) {
+            setMark(n, "ContentsPageMark" + std::to_string(layout.marks.size()), ++id);
+            layout.marks.push_back({office::paragraphText(n), -1});
+            ++nextNamed;
+        }
+    }
+    if (cut) {
+        const pugi::xml_node section = sectionOf(cut);
+        pugi::xml_node keptEnd = cut.previous_sibling();
+        if (afterSectionEnd)
+            keptEnd = body.insert_child_after("w:p", keptEnd);
+        pugi::xml_node staying = finalSection;
+        if (section != finalSection) {
+            keptEnd = body.insert_copy_after(section, keptEnd);
+            staying = pugi::xml_node();
+        }
+        while (keptEnd.next_sibling() != staying)
+            body.remove_child(keptEnd.next_sibling());
+        layout.cut = true;
+    }
+    layout.documentPart = office::serialise(doc);
+    return layout;
 }
 
 // A part's content, joined from its pieces when it was written in pieces.

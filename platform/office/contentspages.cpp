@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <map>
 #include <new>
 #include <optional>
 #include <sstream>
@@ -367,7 +368,93 @@ int fillContentsPageNumbers(std::vector<PackagePart>& parts, const std::vector<H
     return int(numbers.size());
 }
 
-std::optional<ContentsLayout> contentsLayoutPart(std::vector<PackagePart>& parts)
+namespace {
+
+const char* const kMarkName = "ContentsPageMark";
+
+// Whether the paragraph `block` starts on a new page: set to break before it, or opening with a page break.
+bool startsPage(pugi::xml_node block)
+{
+    if (!is(block, "w:p"))
+        return false;
+    if (const pugi::xml_node before = block.child("w:pPr").child("w:pageBreakBefore")) {
+        const char* value = before.attribute("w:val").value();
+        return std::strcmp(value, "0") != 0 && std::strcmp(value, "false") != 0;
+    }
+    for (pugi::xml_node run : block.children("w:r"))
+        for (pugi::xml_node c : run.children()) {
+            if (is(c, "w:br"))
+                return std::strcmp(c.attribute("w:type").value(), "page") == 0;
+            if (!is(c, "w:rPr"))
+                return false;
+        }
+    return false;
+}
+
+// Sets the mark `name` at the start of the first paragraph of `block`.
+void setMark(pugi::xml_node block, const std::string& name, int id)
+{
+    pugi::xml_node p = is(block, "w:p") ? block : firstParagraph(block);
+    if (!p)
+        return;
+    pugi::xml_node properties = p.child("w:pPr");
+    pugi::xml_node start = properties ? p.insert_child_after("w:bookmarkStart", properties)
+                                      : p.prepend_child("w:bookmarkStart");
+    start.append_attribute("w:id").set_value(id);
+    start.append_attribute("w:name").set_value(name.c_str());
+    p.insert_child_after("w:bookmarkEnd", start).append_attribute("w:id").set_value(id);
+}
+
+// An element as a tree of the whole part would save it.
+std::string printed(pugi::xml_node node)
+{
+    StringWriter writer;
+    node.print(writer, "", pugi::format_raw, pugi::encoding_utf8);
+    return std::move(writer.out);
+}
+
+// The highest id a mark of the part takes (0 when it has none): the marks set for the layout take the next ones.
+int highestMarkId(std::string_view xml)
+{
+    static constexpr std::string_view tag = "<w:bookmarkStart";
+    int highest = 0;
+    for (std::size_t at = xml.find(tag); at != std::string_view::npos; at = xml.find(tag, at + tag.size())) {
+        const std::size_t end = xml.find('>', at);
+        if (end == std::string_view::npos)
+            break;
+        pugi::xml_document mark;
+        std::string element(xml.substr(at, end - at));
+        if (element.back() != '/')
+            element += '/';
+        element += '>';
+        if (mark.load_buffer(element.data(), element.size(), kPartParsing))
+            highest = std::max(highest, mark.document_element().attribute("w:id").as_int());
+    }
+    return highest;
+}
+
+} // namespace
+
+void ContentsLayout::write(std::string_view xml, const std::function<void(const char*, std::size_t)>& add) const
+{
+    std::size_t from = 0;
+    for (const Insertion& insertion : insertions) {
+        add(xml.data() + from, insertion.at - from);
+        add(insertion.text.data(), insertion.text.size());
+        from = insertion.at + insertion.replaced;
+    }
+    add(xml.data() + from, kept - from);
+    add(tail.data(), tail.size());
+}
+
+std::string ContentsLayout::documentPart(std::string_view xml) const
+{
+    std::string part;
+    write(xml, [&](const char* data, std::size_t size) { part.append(data, size); });
+    return part;
+}
+
+std::optional<ContentsLayout> contentsLayout(std::vector<PackagePart>& parts, size_t leastCutAway)
 {
     PackagePart* document = partNamed(parts, kDocumentPart);
     if (!document)
@@ -382,90 +469,215 @@ std::optional<ContentsLayout> contentsLayoutPart(std::vector<PackagePart>& parts
     if (!body.valid())
         return std::nullopt;
 
-    // The contents' entries; the headings as the converter's outline lists them (every paragraph of the body with a
-    // level), each entry matched to them as fillContentsPageNumbers matches it: the last one matched is the last
-    // page number read.
+    // The contents' entries, the headings as the converter's outline lists them (every paragraph of the body with a
+    // level), each entry matched to them as fillContentsPageNumbers matches it, and the blocks that end a section or
+    // start one. Blocks are counted in the order of the body; only those are kept, not a list of every block.
+    struct Block {
+        size_t index;
+        RawElement element;
+    };
     const ParagraphStyles paragraphStyles(styles.child("w:styles"));
     ContentsField field;
     std::vector<QString> entries;
-    std::vector<RawElement> headings;
+    std::vector<Block> headings;
     std::vector<QString> titles;
+    std::vector<QString> headingTexts;
+    std::vector<Block> sectionEnds;   // paragraphs holding a section break
+    std::vector<Block> sectionStarts; // the first block, and each after a section break
+    Block lastBlock{0, {}};
+    size_t count = 0;
     bool read = true;
     bool walked = body.forEachBlock([&](const RawElement& block) {
+        const size_t index = count++;
+        lastBlock = {index, block};
+        if (index == 0 || (!sectionEnds.empty() && sectionEnds.back().index == index - 1))
+            sectionStarts.push_back({index, block});
         if (block.name != "w:p")
             return true;
         const pugi::xml_node p = body.parsed(block);
         if (!p)
             return read = false;
+        if (p.child("w:pPr").child("w:sectPr"))
+            sectionEnds.push_back({index, block});
         if (!field.ended() && field.showsResult(p))
             entries.push_back(compared(entryText(p)));
         if (const int level = paragraphStyles.outlineLevel(p); level >= 0 && level <= 8) {
-            headings.push_back(block);
+            headings.push_back({index, block});
             titles.push_back(compared(paragraphText(p)));
+            headingTexts.push_back(paragraphText(p));
         }
         return true;
     });
     if (!walked || !read || entries.empty())
         return std::nullopt;
-    std::optional<RawElement> lastHeading;
-    matchEntries(entries, titles, [&](size_t, size_t k) { lastHeading = headings[k]; });
-    if (!lastHeading)
+    std::vector<size_t> named;
+    matchEntries(entries, titles, [&](size_t, size_t k) { named.push_back(k); });
+    if (named.empty())
         return std::nullopt;
+    constexpr size_t none = size_t(-1);
+    const bool hasFinalSection = count > 0 && lastBlock.element.name == "w:sectPr";
+    const size_t finalSection = hasFinalSection ? lastBlock.index : none;
 
-    // The heading falls where it falls in the whole document when the copy holds every block that moves with it
-    // to the next page: at least the block after it (the heading is placed by what it is kept with), then block
-    // after block as long as the last one is kept with the next. What follows that can move nothing before it.
-    // The kept blocks' last section is set by the first section break after them, if one is cut away: its settings
-    // (paper, margins, footers, numbering) become the body's own. The blocks after the heading are walked once.
-    bool chain = true;     // still in the blocks that move with the heading
-    RawElement last;       // the last of them
-    size_t after = 0;      // the blocks after them walked
-    RawElement walkedLast; // the last block walked
-    std::optional<std::string> section;
+    // The last heading falls where it falls in the whole document when the copy holds every block that moves with
+    // it to the next page (the block after it, then block after block as long as the last one is kept with the
+    // next), and then everything up to a place where what follows can move nothing before it: a block that starts
+    // a page, or the end of a section, kept with its break (columns balanced at a section's end are balanced over
+    // all the section holds). Else the copy is the whole body. The blocks after the last heading are walked once.
+    const Block& lastHeading = headings[named.back()];
+    bool chain = true;
+    bool afterSectionEnd = false;
+    size_t index = lastHeading.index;
+    RawElement before = lastHeading.element; // the block before the one walked
+    std::optional<Block> cut;                // the first block cut away
     walked = body.forEachBlock(
         [&](const RawElement& block) {
-            if (chain) {
-                if (block.name == "w:sectPr") // the body's own section: the chain runs into it
-                    return false;
-                last = block;
-                if (block.name == "w:p" || block.name == "w:tbl") {
-                    const pugi::xml_node node = body.parsed(block);
-                    if (!node)
-                        return read = false;
-                    chain = keptWithNext(node, paragraphStyles);
-                }
-                return true;
-            }
-            ++after;
-            walkedLast = block;
-            if (std::string_view(xml).substr(block.begin, block.end - block.begin).find("w:sectPr")
-                == std::string_view::npos)
-                return true;
+            ++index;
+            if (index == finalSection)
+                return false;
             const pugi::xml_node node = body.parsed(block);
             if (!node)
                 return read = false;
-            if (const pugi::xml_node settings = node.child("w:pPr").child("w:sectPr")) {
-                StringWriter writer;
-                settings.print(writer, "", pugi::format_raw, pugi::encoding_utf8);
-                section = std::move(writer.out);
+            if (chain && keptWithNext(node, paragraphStyles)) {
+                before = block;
+                return true;
+            }
+            if (!chain && startsPage(node)) {
+                cut = Block{index, block};
                 return false;
             }
+            chain = false;
+            if (node.child("w:pPr").child("w:sectPr")) {
+                afterSectionEnd = true;
+                before = block;
+                cut = Block{index + 1, {}};
+                return false;
+            }
+            before = block;
             return true;
         },
-        lastHeading->end);
-    // Nothing when the chain runs to the end or into a section of the body's own, or only the body's own section
-    // follows the kept blocks.
-    if (!walked || !read || chain || after == 0 || (!section && after == 1 && walkedLast.name == "w:sectPr"))
+        lastHeading.element.end);
+    if (!walked || !read)
         return std::nullopt;
+    // The block after a section break ending the walk: the one after `before`, unless nothing but the body's own
+    // section (or nothing) follows it.
+    if (cut && afterSectionEnd) {
+        cut.reset();
+        body.forEachBlock(
+            [&](const RawElement& block) {
+                if (block.name != "w:sectPr" || lastBlock.index != index + 1)
+                    cut = Block{index + 1, block};
+                return false;
+            },
+            before.end);
+    }
+    // A short rest is laid out all the same: the word processor's layout of a copy cut even at a page that starts
+    // anew can differ from the whole document's before the cut (seen with headings kept with the next paragraph at
+    // a page foot), and only the whole document is laid out exactly as it is printed.
+    if (cut && xml.size() - cut->element.begin < leastCutAway)
+        cut.reset();
+
+    // The settings of the section block `n` lies in: those of the first section break at or after it.
+    const auto sectionSettings = [&](size_t n) -> pugi::xml_node {
+        for (const Block& end : sectionEnds)
+            if (end.index >= n)
+                return body.parsed(end.element).child("w:pPr").child("w:sectPr");
+        return hasFinalSection ? body.parsed(lastBlock.element) : pugi::xml_node();
+    };
+
+    // A mark at each heading named and at the start of each section that numbers its pages from a number of its
+    // own, so that the pages the word processor gives them can be read as printed. A block given a mark is made
+    // anew with it, as a tree of the whole part would have saved it.
     ContentsLayout layout;
-    layout.kept = last.end;
-    size_t staying = body.end();
-    if (section)
-        layout.tail = std::move(*section);
-    else if (walkedLast.name == "w:sectPr")
-        staying = walkedLast.begin;
-    layout.tail.append(xml, staying, std::string::npos);
+    int id = highestMarkId(xml);
+    const size_t marked = cut ? cut->index : (hasFinalSection ? finalSection : count);
+    std::map<size_t, std::pair<RawElement, std::vector<std::string>>> marks; // by block
+    size_t nextNamed = 0;
+    size_t nextStart = 0;
+    while (true) {
+        const size_t startAt = nextStart < sectionStarts.size() ? sectionStarts[nextStart].index : none;
+        const size_t headingAt = nextNamed < named.size() ? headings[named[nextNamed]].index : none;
+        const size_t n = std::min(startAt, headingAt);
+        if (n == none || n >= marked)
+            break;
+        if (n == startAt) {
+            const pugi::xml_attribute start = sectionSettings(n).child("w:pgNumType").attribute("w:start");
+            if (start) {
+                auto& block = marks[n];
+                block.first = sectionStarts[nextStart].element;
+                block.second.push_back(kMarkName + std::to_string(layout.marks.size()));
+                layout.marks.push_back({QString(), start.as_int()});
+            }
+            ++nextStart;
+        }
+        if (n == headingAt) {
+            auto& block = marks[n];
+            block.first = headings[named[nextNamed]].element;
+            block.second.push_back(kMarkName + std::to_string(layout.marks.size()));
+            layout.marks.push_back({headingTexts[named[nextNamed]], -1});
+            ++nextNamed;
+        }
+    }
+    for (const auto& [n, block] : marks) {
+        const pugi::xml_node node = body.parsed(block.first);
+        if (!node)
+            return std::nullopt;
+        for (const std::string& name : block.second)
+            setMark(node, name, ++id);
+        layout.insertions.push_back({block.first.begin, block.first.end - block.first.begin, printed(node)});
+    }
+
+    layout.kept = xml.size();
+    if (cut) {
+        // The kept blocks' last section closes with the body: the settings of the section the cut lies in (paper,
+        // margins, footers, numbering) become the body's own, after an empty paragraph when the kept blocks end
+        // with a section break of their own.
+        layout.kept = before.end;
+        if (afterSectionEnd) {
+            pugi::xml_document empty;
+            layout.tail = printed(empty.append_child("w:p"));
+        }
+        const auto own = std::find_if(sectionEnds.begin(), sectionEnds.end(),
+                                      [&](const Block& end) { return end.index >= cut->index; });
+        if (own != sectionEnds.end()) {
+            const pugi::xml_node settings = body.parsed(own->element).child("w:pPr").child("w:sectPr");
+            if (!settings)
+                return std::nullopt;
+            layout.tail += printed(settings);
+            layout.tail.append(xml, body.end(), std::string::npos);
+        } else {
+            layout.tail.append(xml, hasFinalSection ? lastBlock.element.begin : body.end(), std::string::npos);
+        }
+        layout.cut = true;
+    }
     return layout;
+}
+
+std::vector<HeadingPage> markedHeadingPages(const ContentsLayout& layout, const QString& pages)
+{
+    std::vector<int> physical(layout.marks.size(), 0);
+    const QString prefix = QString::fromLatin1(kMarkName);
+    for (const HeadingPage& line : contentsHeadingPages(pages)) {
+        bool number = false;
+        const size_t k = line.title.startsWith(prefix) ? line.title.mid(prefix.size()).toULong(&number) : 0;
+        if (number && k < physical.size())
+            physical[k] = line.pageNumber.toInt();
+    }
+    // Pages count from the document's first until a section numbers its own.
+    std::vector<HeadingPage> headings;
+    int restartPage = 1;
+    int restartNumber = 1;
+    for (size_t k = 0; k < layout.marks.size(); ++k) {
+        const ContentsLayout::Mark& mark = layout.marks[k];
+        if (physical[k] <= 0)
+            continue;
+        if (mark.title.isNull()) {
+            restartPage = physical[k];
+            restartNumber = mark.restart;
+        } else {
+            headings.push_back({mark.title, QString::number(restartNumber + physical[k] - restartPage)});
+        }
+    }
+    return headings;
 }
 
 int contentsConversionTimeoutMs(const QString& path)
@@ -484,7 +696,8 @@ int contentsConversionTimeoutMs(const QString& path)
     return int(std::min<qint64>(base + megabytes * perMegabyte, std::numeric_limits<int>::max()));
 }
 
-bool numberContentsPages(const QString& path, QString* error, officeconverter::Watch* watch, int timeoutMs)
+bool numberContentsPages(const QString& path, QString* error, officeconverter::Watch* watch, int timeoutMs,
+                         size_t leastCutAway)
 {
     if (timeoutMs <= 0)
         timeoutMs = contentsConversionTimeoutMs(path);
@@ -498,48 +711,50 @@ bool numberContentsPages(const QString& path, QString* error, officeconverter::W
     std::vector<PackagePart> parts;
     QString readError;
     const bool package = readPackage(path, &parts, &readError);
+    std::optional<ContentsLayout> layout;
     bool copied = false;
-    if (package) {
-        if (const std::optional<ContentsLayout> laidOut = contentsLayoutPart(parts)) {
-            // The copy's document part is deflated from the report's own as it is written: never held whole.
-            std::vector<PackagePart> layout;
-            layout.reserve(parts.size());
-            bool made = true;
-            for (const PackagePart& part : parts) {
-                if (part.name != kDocumentPart) {
-                    layout.push_back(PackagePart{part.name, part.data});
-                    continue;
-                }
-                layout.push_back(PackagePart{part.name, std::string()});
-                try {
-                    PartDeflater deflater(layout.back());
-                    deflater.add(part.data.data(), laidOut->kept);
-                    deflater.add(laidOut->tail.data(), laidOut->tail.size());
-                    deflater.finish();
-                } catch (const std::bad_alloc&) { // no memory for the copy: the whole report is laid out
-                    made = false;
-                }
+    if (package && (layout = contentsLayout(parts, leastCutAway))) {
+        // The copy's document part is deflated from the report's own as it is written: never held whole.
+        std::vector<PackagePart> copiedParts;
+        copiedParts.reserve(parts.size());
+        bool made = true;
+        for (const PackagePart& part : parts) {
+            if (part.name != kDocumentPart) {
+                copiedParts.push_back(PackagePart{part.name, part.data});
+                continue;
             }
-            if (made) {
-                copied = writePackage(copy, layout, error);
-                if (!copied)
-                    return false;
+            copiedParts.push_back(PackagePart{part.name, std::string()});
+            try {
+                PartDeflater deflater(copiedParts.back());
+                layout->write(part.data, [&](const char* data, std::size_t size) { deflater.add(data, size); });
+                deflater.finish();
+            } catch (const std::bad_alloc&) { // no memory for the copy: the whole report is exported
+                made = false;
             }
+        }
+        if (made) {
+            copied = writePackage(copy, copiedParts, error);
+            if (!copied)
+                return false;
+        } else {
+            layout.reset();
         }
     }
     if (!copied && !QFile::copy(path, copy)) {
         *error = QStringLiteral("无法读取文件：%1").arg(path);
         return false;
     }
-    // The word processor's own numbering of its contents, from its layout alone; where it cannot give one (no
-    // converter kept, or no table of contents as it reads the file), the pages of the headings in an export.
+    // The pages the word processor lays the marked headings on, as it lays the document out to export or print
+    // it; where it cannot give them (no converter kept, or no marks), the pages of the headings in an export.
     std::vector<HeadingPage> headings;
-    bool notTaken = false;
-    if (const auto contents = officeconverter::numberedContents(copy, work.filePath(QStringLiteral("out")), &notTaken,
-                                                                error, timeoutMs, watch))
-        headings = contentsHeadingPages(*contents);
-    else if (!notTaken)
-        return false;
+    bool notTaken = !layout;
+    if (layout) {
+        if (const auto pages = officeconverter::markedPages(copy, work.filePath(QStringLiteral("out")), &notTaken,
+                                                            error, timeoutMs, watch))
+            headings = markedHeadingPages(*layout, *pages);
+        else if (!notTaken)
+            return false;
+    }
     if (headings.empty()) {
         const auto pdf = officeconverter::convert(copy, QStringLiteral("pdf"), work.filePath(QStringLiteral("out")),
                                                   error, timeoutMs, watch);

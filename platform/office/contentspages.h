@@ -3,19 +3,22 @@
 //
 // A table of contents written by WordDocument::insertTableOfContents holds its entries without page numbers: only a
 // word processor knows on which page a heading falls, and LibreOffice does not refresh fields when it opens a file.
-// So the kept converter lays out a copy of the finished package and updates its own table of contents from that
-// layout (no page is exported), and each number it gives is written into our entry of the same heading as the
-// field's result. Where no converter can be kept, the copy is converted to PDF instead, each heading is found in
-// the PDF's outline (which the converter makes from the headings) and the number printed in that page's footer
-// ("— n —") is read. The field stays marked for refreshing, so Word numbers it itself.
+// So the kept converter lays out a copy of the finished package as it lays a document out to export it (no page is
+// exported, nothing in the copy is changed) and gives the page of each marked heading, and the number that page
+// prints is written into our entry of the same heading as the field's result. Where no converter can be kept, the
+// copy is converted to PDF instead, each heading is found in the PDF's outline (which the converter makes from the
+// headings) and the number printed in that page's footer ("— n —") is read. The field stays marked for refreshing,
+// so Word numbers it itself.
 
 #include "platform/office/docxpackage.h"
 #include "platform/officeconverter.h"
 
 #include <QString>
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace office {
@@ -53,21 +56,47 @@ std::vector<HeadingPage> contentsHeadingPages(const QString& contents);
 // cannot be read.
 int fillContentsPageNumbers(std::vector<PackagePart>& parts, const std::vector<HeadingPage>& headings);
 
-// The document part of a copy of the package that lays its contents' headings out on the pages they take in the
-// whole document: the body up to the last heading a contents entry is matched to (as fillContentsPageNumbers matches
-// them), the block after it and every further block moved to the next page with the one before it (kept with the
-// next), then the section settings of the last kept blocks. Nothing after them can move a heading, and only the
-// footers' page fields are laid out from what the copy holds: a long report's appendix tables are left out of the
-// layout. Nothing when the copy would be the whole body (no contents, no heading matched, a chain to the end) or
-// the part cannot be read. Parts written in pieces are joined. The part is walked in its text, each of the body's
-// paragraphs parsed on its own, never read into a tree; the copy's part is the document part's first `kept` bytes
-// as they stand, then `tail` (the section settings it ends with and the body's end), so that it is deflated from
-// the document part itself and never copied whole.
+// A copy of the package's document part for the word processor to lay out, and the marks set in it (bookmarks
+// named ContentsPageMark0, ContentsPageMark1, ... in document order): one at each heading a contents entry is matched
+// to (as fillContentsPageNumbers matches them), and one at the start of each section that numbers its pages from a
+// number of its own. The copy ends where nothing after it can move a marked heading: after the blocks the last one
+// is kept with, at the first block that starts a page or after the first section break (kept, so that columns
+// balanced at a section's end are balanced over what the whole section holds), with the settings of the section
+// it ends in as the body's own, when what it leaves out is at least `leastCutAway` bytes of the part as written;
+// else it is the whole body. Nothing when the package has no contents matched to a heading or the part cannot be
+// read. Parts written in pieces are joined.
+//
+// The part is walked in its text, each of the body's blocks parsed on its own, never read into a tree, and the copy
+// is described by what changes, so that it is deflated from the document part itself and never held whole: the
+// part's first `kept` bytes with each insertion made, then `tail`.
 struct ContentsLayout {
+    struct Mark {
+        QString title; // of the heading; null for the start of a section's numbering
+        int restart;   // the number that section's first page prints
+    };
+    struct Insertion {
+        std::size_t at;       // where in the part, in bytes
+        std::size_t replaced; // how many bytes from there give way to `text`
+        std::string text;
+    };
+    std::vector<Insertion> insertions; // in the order of the part
     std::size_t kept = 0;
     std::string tail;
+    std::vector<Mark> marks;
+    bool cut = false; // whether the copy ends before the body does
+
+    // Hands the copy's part, piece by piece, to `add`, given the document part's text `xml`.
+    void write(std::string_view xml, const std::function<void(const char*, std::size_t)>& add) const;
+    // The copy's part whole.
+    std::string documentPart(std::string_view xml) const;
 };
-std::optional<ContentsLayout> contentsLayoutPart(std::vector<PackagePart>& parts);
+constexpr size_t kLeastCutAway = 2 << 20;
+std::optional<ContentsLayout> contentsLayout(std::vector<PackagePart>& parts, size_t leastCutAway = kLeastCutAway);
+
+// The headings of `layout` with the page numbers printed on them, from the pages the word processor gave the marks
+// ("ContentsPageMarkN\tpage" per line, pages counted from the document's first): a page prints its count from the
+// document's first page until a section restarts the numbering.
+std::vector<HeadingPage> markedHeadingPages(const ContentsLayout& layout, const QString& pages);
 
 // How long the converter may lay out the .docx at `path` before the step gives up: ten minutes, and two more for
 // each started megabyte of its text part (word/document.xml as written, not as compressed), so that a long report
@@ -75,13 +104,15 @@ std::optional<ContentsLayout> contentsLayoutPart(std::vector<PackagePart>& parts
 // 3.6 MB text part of a 1,000-borehole report in about 12 s.) A file that is no package counts by its own size.
 int contentsConversionTimeoutMs(const QString& path);
 
-// The whole step on the .docx at `path`, rewritten in place; the converter lays out the copy contentsLayoutPart makes
-// (the file as it is when it is no package, so that the converter says what is wrong with it) and numbers its
-// contents itself (officeconverter::numberedContents), else exports it. False, with `error`, when there is no converter, the conversion or a read
-// fails, or the conversion is cancelled or runs out of time (`watch` tells which); the file is then left as it was.
-// With `watch` the conversion is waited on in an event loop (officeconverter::Watch); without, blocked. Without
-// `timeoutMs` (0) the limit is contentsConversionTimeoutMs(path).
-bool numberContentsPages(const QString& path, QString* error, officeconverter::Watch* watch, int timeoutMs = 0);
+// The whole step on the .docx at `path`, rewritten in place; the converter lays out the copy contentsLayout makes
+// (the file as it is when it is no package, so that the converter says what is wrong with it) and gives the pages
+// of its marks (officeconverter::markedPages), else exports it. False, with `error`, when there is no converter,
+// the conversion or a read fails, or the conversion is cancelled or runs out of time (`watch` tells which); the
+// file is then left as it was. With `watch` the conversion is waited on in an event loop (officeconverter::Watch);
+// without, blocked. Without `timeoutMs` (0) the limit is contentsConversionTimeoutMs(path).
+// `leastCutAway` as for contentsLayout.
+bool numberContentsPages(const QString& path, QString* error, officeconverter::Watch* watch, int timeoutMs = 0,
+                         size_t leastCutAway = kLeastCutAway);
 bool numberContentsPages(const QString& path, QString* error);
 
 } // namespace office

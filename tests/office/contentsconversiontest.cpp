@@ -245,9 +245,10 @@ TEST(OfficeConverter, OneKeptConverterTakesEveryJob)
 }
 
 // The converter lays out only what the contents' page numbers depend on: the body up to the last heading an entry
-// names, the block after it and every block kept with the one before it, so that the heading falls on the page it
-// takes in the whole document; the section settings of the kept blocks stay the body's own. A report's long
-// appendix tables after the last heading are never laid out.
+// names, every block kept with it, and on to where nothing after can move it (a block that starts a page, or the
+// end of a section, kept with its break), so that the heading falls on the page it takes in the whole document; the
+// settings of the section the copy ends in stay the body's own. A report's long appendix tables after the last
+// heading are never laid out.
 TEST(ContentsConversion, TheConverterLaysOutOnlyWhatTheNumbersDependOn)
 {
     using docx::para;
@@ -262,7 +263,8 @@ TEST(ContentsConversion, TheConverterLaysOutOnlyWhatTheNumbersDependOn)
     const QString landscape = QStringLiteral(
         "<w:p><w:pPr><w:sectPr><w:pgSz w:w=\"16838\" w:h=\"11906\" w:orient=\"landscape\"/></w:sectPr></w:pPr>%1</w:p>")
                                   .arg(run(QStringLiteral("横向节末")));
-    const QString appendix = para(run(QStringLiteral("附表1")), QStringLiteral("Kept"))
+    // The appendix starts a page.
+    const QString appendix = kept(QStringLiteral("附表1"), "<w:pStyle w:val=\"Kept\"/><w:pageBreakBefore/>")
                              + table(QStringLiteral("附表"), docx::text(QStringLiteral("附表末行")))
                              + para(run(QStringLiteral("文末")));
     const struct Case {
@@ -270,13 +272,15 @@ TEST(ContentsConversion, TheConverterLaysOutOnlyWhatTheNumbersDependOn)
         QString afterLastHeading; // the body after "二、结论", the last heading the contents list
         QStringList laidOut;      // the texts of the copy laid out, from that heading on
         int pageWidth;            // of the copy's last section
+        size_t sections = 1;      // section settings in the copy
+        size_t leastCutAway = 0;  // what a cut must leave out at least, in bytes of the text part
     } cases[] = {
-        {"a paragraph after the heading ends the copy", para(run(QStringLiteral("结论正文"))) + appendix,
+        {"a block that starts a page ends the copy", para(run(QStringLiteral("结论正文"))) + appendix,
          {"二、结论", "结论正文"}, 11906},
         {"a caption kept with its table through its style's base, the table not kept with what follows",
          para(run(QStringLiteral("表1")), QStringLiteral("Kept")) + table(QStringLiteral("表1"), docx::text("表1末行"))
              + para(run(QStringLiteral("表后说明"))) + appendix,
-         {"二、结论", "表1", "表1首行", "表1末行"}, 11906},
+         {"二、结论", "表1", "表1首行", "表1末行", "表后说明"}, 11906},
         {"a table whose last row is kept with the next paragraph",
          table(QStringLiteral("表2"), kept(QStringLiteral("表2末行"), "<w:keepNext/>")) + para(run(QStringLiteral("表后说明")))
              + appendix,
@@ -290,9 +294,16 @@ TEST(ContentsConversion, TheConverterLaysOutOnlyWhatTheNumbersDependOn)
         {"a heading no entry names is no last heading",
          para(run(QStringLiteral("结论正文"))) + para(run(QStringLiteral("1、细目")), QStringLiteral("Heading3"))
              + appendix,
-         {"二、结论", "结论正文"}, 11906},
-        {"the section break cut away sets the kept blocks' section",
-         para(run(QStringLiteral("结论正文"))) + landscape + appendix, {"二、结论", "结论正文"}, 16838},
+         {"二、结论", "结论正文", "1、细目"}, 11906},
+        // Columns balanced at a section's end are balanced over all the section holds.
+        {"the section holding the heading stays whole with its break, the next one's settings close the body",
+         para(run(QStringLiteral("结论正文"))) + landscape + appendix, {"二、结论", "结论正文", "横向节末", ""}, 11906,
+         2},
+        {"neither a page nor a section starts after the heading: the whole body",
+         para(run(QStringLiteral("结论正文"))) + para(run(QStringLiteral("文末"))), {"二、结论", "结论正文", "文末"},
+         11906},
+        {"a rest shorter than a cut must leave out is laid out too", para(run(QStringLiteral("结论正文"))) + appendix,
+         {"二、结论", "结论正文", "附表1", "附表首行", "附表末行", "文末"}, 11906, 1, office::kLeastCutAway},
         {"a chain to the end of the body keeps it whole",
          kept(QStringLiteral("其一"), "<w:keepNext/>") + para(run(QStringLiteral("附表1")), QStringLiteral("Kept")),
          {"二、结论", "其一", "附表1"}, 11906},
@@ -324,7 +335,7 @@ TEST(ContentsConversion, TheConverterLaysOutOnlyWhatTheNumbersDependOn)
         }
         const QByteArray written = fileBytes(report);
         QString error;
-        EXPECT_FALSE(office::numberContentsPages(report, &error));
+        EXPECT_FALSE(office::numberContentsPages(report, &error, nullptr, 0, c.leastCutAway));
         EXPECT_EQ(fileBytes(report), written);
         ASSERT_TRUE(QFileInfo::exists(given));
 
@@ -343,14 +354,15 @@ TEST(ContentsConversion, TheConverterLaysOutOnlyWhatTheNumbersDependOn)
             const pugi::xml_node body = doc.child("w:document").child("w:body");
             EXPECT_TRUE(QString::fromUtf8(body.last_child().name()) == QStringLiteral("w:sectPr"));
             EXPECT_EQ(body.last_child().child("w:pgSz").attribute("w:w").as_int(), c.pageWidth);
-            EXPECT_EQ(body.select_nodes("//w:sectPr").size(), 1u) << "a section break stayed in the copy";
+            EXPECT_EQ(body.select_nodes("//w:sectPr").size(), c.sections);
         }
     }
 }
 
-// The kept converter numbers the contents from its own layout of the document: every heading an entry names gets
-// the page the word processor puts it on, also in a document whose pages print no number (an export's pages would
-// give none to read), and the step writes those numbers into the entries.
+// The kept converter numbers the contents from its own layout of the whole document, laid out before the headings'
+// pages are read: every heading an entry names gets the page the word processor puts it on, also in a document
+// whose pages print no number (an export's pages would give none to read), and the step writes those numbers into
+// the entries.
 TEST(ContentsConversion, TheWordProcessorNumbersTheContentsFromItsOwnLayout)
 {
     if (officeconverter::program().isEmpty())
@@ -358,12 +370,16 @@ TEST(ContentsConversion, TheWordProcessorNumbersTheContentsFromItsOwnLayout)
     using docx::para;
     using docx::run;
     const QString pageBreak = QStringLiteral("<w:p><w:r><w:br w:type=\"page\"/></w:r></w:p>");
+    // 90,000 characters of text: more than fifty pages however the faces set them (at most 40 characters a line and
+    // 45 lines a page), and more than the suite lays out while it loads the document (it gave the last heading
+    // page 19 when the step did not lay the document out).
+    const QString text = para(run(QStringLiteral("正文").repeated(150))).repeated(300);
     QTemporaryDir dir;
     const QString source = dir.filePath(QStringLiteral("source.docx"));
     docx::write(source, para(docx::start(1, QStringLiteral("目录")) + docx::end(1))
                             + para(run(QStringLiteral("一、概况")), QStringLiteral("Heading1"))
                             + para(run(QStringLiteral("概况正文"))) + pageBreak
-                            + para(run(QStringLiteral("1、细目")), QStringLiteral("Heading2")) + pageBreak + pageBreak
+                            + para(run(QStringLiteral("1、细目")), QStringLiteral("Heading2")) + text
                             + para(run(QStringLiteral("二、结论")), QStringLiteral("Heading1"))
                             + para(run(QStringLiteral("结论正文"))));
     const QString report = dir.filePath(QStringLiteral("report.docx"));
@@ -373,21 +389,14 @@ TEST(ContentsConversion, TheWordProcessorNumbersTheContentsFromItsOwnLayout)
         doc.insertTableOfContents();
         doc.save(report);
     }
-    const QStringList expected = {QStringLiteral("一、概况\t1"), QStringLiteral("1、细目\t2"),
-                                  QStringLiteral("二、结论\t4")};
 
-    bool notTaken = false;
     QString error;
-    const auto contents = officeconverter::numberedContents(report, dir.filePath(QStringLiteral("out")), &notTaken,
-                                                            &error, patience::scaled(240000));
-    ASSERT_TRUE(contents) << error.toStdString();
-    QStringList numbered;
-    for (const office::HeadingPage& heading : office::contentsHeadingPages(*contents))
-        numbered << heading.title + u'\t' + heading.pageNumber;
-    EXPECT_EQ(numbered, expected);
-
     ASSERT_TRUE(office::numberContentsPages(report, &error)) << error.toStdString();
-    EXPECT_EQ(office::WordDocument(report).paragraphTexts().filter(QStringLiteral("\t")), expected);
+    const QStringList entries = office::WordDocument(report).paragraphTexts().filter(QStringLiteral("\t"));
+    ASSERT_EQ(entries.size(), 3);
+    EXPECT_EQ(entries.mid(0, 2), QStringList({QStringLiteral("一、概况\t1"), QStringLiteral("1、细目\t2")}));
+    EXPECT_TRUE(entries[2].startsWith(QStringLiteral("二、结论\t"))) << entries[2].toStdString();
+    EXPECT_GE(entries[2].section(u'\t', -1).toInt(), 50) << entries[2].toStdString();
 }
 
 } // namespace

@@ -189,13 +189,27 @@ TEST(ContentsFill, LeavesAnUnreadablePartAsItWas)
 
 namespace {
 
-// The copy's document part, whole, as contentsLayoutPart describes it; "none" when there is no copy.
-std::string layoutText(std::vector<PackagePart>& parts)
+// The copy's document part, whole, as contentsLayout describes it, and whether it is cut; "none" when there is no
+// copy. Cut wherever the rule allows.
+std::string layoutText(std::vector<PackagePart>& parts, bool* cut = nullptr)
 {
-    const std::optional<office::ContentsLayout> layout = office::contentsLayoutPart(parts);
+    const std::optional<office::ContentsLayout> layout = office::contentsLayout(parts, 0);
     if (!layout)
         return "none";
-    return contentsreference::content(parts[1]).substr(0, layout->kept) + layout->tail;
+    if (cut)
+        *cut = layout->cut;
+    return layout->documentPart(contentsreference::content(parts[1]));
+}
+
+// The same of the tree of the whole part.
+std::string referenceText(std::vector<PackagePart>& parts, bool* cut = nullptr)
+{
+    const std::optional<contentsreference::Layout> layout = contentsreference::contentsLayout(parts, 0);
+    if (!layout)
+        return "none";
+    if (cut)
+        *cut = layout->cut;
+    return layout->documentPart;
 }
 
 std::string heading(const std::string& text, bool keep = false)
@@ -217,32 +231,49 @@ const std::string sectionBreak = R"(<w:p><w:pPr><w:sectPr><w:pgSz w:w="16838" w:
 
 } // namespace
 
-// The copy laid out for the numbers is cut where the step cut it when it read the part into a tree, byte for byte.
-TEST(ContentsFill, CutsTheLayoutCopyWhereTheWholePartsTreeCutIt)
+// The copy laid out for the numbers is marked and cut as the step marked and cut it when it read the part into a
+// tree, byte for byte.
+TEST(ContentsFill, MarksAndCutsTheLayoutCopyAsTheWholePartsTreeDid)
 {
     const std::string contents = p(tocStart + t("一、概况") + tab) + p(t("二、评价") + tab + tocEnd);
+    const std::string pageBreakBefore = R"(<w:p><w:pPr><w:pageBreakBefore/></w:pPr>)" + t("附表") + "</w:p>";
+    const std::string pageBreakRun = R"(<w:p><w:r><w:br w:type="page"/></w:r>)" + t("附图") + "</w:p>";
+    const std::string numberedSection =
+        R"(<w:p><w:pPr><w:sectPr><w:pgNumType w:start="1"/></w:sectPr></w:pPr></w:p>)";
     const struct Case {
         const char* what;
         std::string body;
-        bool cut = true;
+        bool layout = true; // whether there is a copy at all
+        bool cut = false;
     } cases[] = {
-        {"after the block after the last heading",
+        {"no place after the last heading that nothing after can move",
          contents + heading("一、概况") + paragraph("正文") + heading("二、评价") + paragraph("正文") + paragraph("附录")
              + heading("三、未列入")},
-        {"after a chain of blocks kept with the next",
+        {"at a paragraph set to start a page", contents + heading("一、概况") + heading("二、评价") + paragraph("正文")
+                                                    + pageBreakBefore + paragraph("尾"), true, true},
+        {"at a paragraph opening with a page break",
+         contents + heading("一、概况") + heading("二、评价") + paragraph("正文") + pageBreakRun + paragraph("尾"), true,
+         true},
+        {"a chain kept with the next is not cut at its page break",
          contents + heading("一、概况") + heading("二、评价", true) + paragraph("说明", true) + lastRowTable(true)
-             + lastRowTable(false) + paragraph("附录") + paragraph("附录")},
-        {"a section break after the cut becomes the body's own",
+             + lastRowTable(false) + pageBreakBefore + paragraph("附录"), true, true},
+        {"after the section the last heading ends, kept with its break",
          contents + heading("一、概况") + heading("二、评价") + paragraph("正文") + paragraph("附录") + sectionBreak
-             + paragraph("附图") + sectionBreak + paragraph("附表")},
+             + paragraph("附图") + sectionBreak + paragraph("附表"), true, true},
         {"a section break right after the kept blocks",
-         contents + heading("一、概况") + heading("二、评价") + paragraph("正文") + sectionBreak + paragraph("附表")},
-        {"marks and empty paragraphs between", contents + R"(<w:bookmarkStart w:id="1" w:name="b"/>)"
-                                                   + heading("二、评价") + R"(<w:bookmarkEnd w:id="1"/>)" + "<w:p/>"
+         contents + heading("一、概况") + heading("二、评价") + paragraph("正文") + sectionBreak + paragraph("附表"), true,
+         true},
+        {"a section break before only the body's own section",
+         contents + heading("一、概况") + heading("二、评价") + paragraph("正文") + sectionBreak},
+        {"a section that numbers its pages from a number of its own",
+         contents + numberedSection + heading("一、概况") + heading("二、评价") + paragraph("正文") + pageBreakBefore,
+         true, true},
+        {"marks and empty paragraphs between", contents + R"(<w:bookmarkStart w:id="7" w:name="b"/>)"
+                                                   + heading("二、评价") + R"(<w:bookmarkEnd w:id="7"/>)" + "<w:p/>"
                                                    + paragraph("附录")},
         {"the chain runs to the end", contents + heading("一、概况") + heading("二、评价", true) + paragraph("说明", true)
-                                          + paragraph("尾"), false},
-        {"the last heading is the last block", contents + heading("一、概况") + paragraph("正文") + heading("二、评价"), false},
+                                          + paragraph("尾")},
+        {"the last heading is the last block", contents + heading("一、概况") + paragraph("正文") + heading("二、评价")},
         {"no heading named", contents + heading("三、其他") + paragraph("正文") + paragraph("附录"), false},
         {"no contents", heading("一、概况") + paragraph("正文") + paragraph("附录"), false},
     };
@@ -252,16 +283,21 @@ TEST(ContentsFill, CutsTheLayoutCopyWhereTheWholePartsTreeCutIt)
             const std::string xml = canonical(part(c.body));
             std::vector<PackagePart> reference = package(xml, pieceBytes);
             std::vector<PackagePart> parts = package(xml, pieceBytes);
-            const std::optional<std::string> expected = contentsreference::contentsLayoutPart(reference);
-            EXPECT_EQ(expected.has_value(), c.cut);
-            EXPECT_EQ(layoutText(parts), expected.value_or("none"));
+            bool expectedCut = false;
+            bool cut = false;
+            const std::string expected = referenceText(reference, &expectedCut);
+            EXPECT_EQ(expected != "none", c.layout);
+            EXPECT_EQ(expectedCut, c.cut);
+            EXPECT_EQ(layoutText(parts, &cut), expected);
+            EXPECT_EQ(cut, expectedCut);
         }
     }
     // A part without a section of its own at its end keeps none.
     std::vector<PackagePart> parts = package(kDeclaration + kRoot + contents + heading("一、概况") + heading("二、评价")
-                                             + paragraph("正文") + paragraph("附录") + "</w:body></w:document>");
+                                             + paragraph("正文") + pageBreakBefore + paragraph("附录")
+                                             + "</w:body></w:document>");
     std::vector<PackagePart> reference = parts;
-    EXPECT_EQ(layoutText(parts), contentsreference::contentsLayoutPart(reference).value_or("none"));
+    EXPECT_EQ(layoutText(parts), referenceText(reference));
 }
 
 // A report's part of tens of megabytes, its contents at its start: the copy to lay out cut and the numbers written
@@ -274,7 +310,7 @@ TEST(ContentsFill, TakesNoMemoryOfThePartsSize)
                       + heading("一、工程概况");
     while (xml.size() < 16u * 1024 * 1024)
         xml += narrative;
-    xml += heading("二、评价");
+    xml += heading("二、评价") + paragraph("正文") + R"(<w:p><w:pPr><w:pageBreakBefore/></w:pPr>)" + t("附表") + "</w:p>";
     while (xml.size() < 24u * 1024 * 1024)
         xml += narrative;
     xml += kEnd;
@@ -289,11 +325,13 @@ TEST(ContentsFill, TakesNoMemoryOfThePartsSize)
         return ownStatusBytes("VmHWM") - before;
     };
     std::optional<office::ContentsLayout> layout;
-    const qint64 layoutPeak = peakAbove([&] { layout = office::contentsLayoutPart(parts); });
+    const qint64 layoutPeak = peakAbove([&] { layout = office::contentsLayout(parts, 0); });
     if (layoutPeak < 0)
         GTEST_SKIP() << "the peak of resident memory cannot be reset here";
     ASSERT_TRUE(layout.has_value());
+    EXPECT_TRUE(layout->cut);
     EXPECT_GT(layout->kept, 16u * 1024 * 1024);
+    EXPECT_LT(layout->kept, 17u * 1024 * 1024);
     EXPECT_LT(layoutPeak, qint64(6) << 20) << "a part of " << size << " bytes";
     int numbered = 0;
     const qint64 fillPeak = peakAbove([&] {

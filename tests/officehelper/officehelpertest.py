@@ -28,15 +28,21 @@ class NoConnect(Exception):
 def fileUrlToSystemPath(url):
     return url[len("file://"):]
 
+class Controller:
+    def getViewCursor(self):
+        return None
+
 class Document:
     def __init__(self, text):
         self.text = text
     def supportsService(self, name):
         return self.text and name == "com.sun.star.text.GenericTextDocument"
     def getCurrentController(self):
-        return None
-    def getDocumentIndexes(self):
-        raise RuntimeError("no indexes in the stand-in")
+        return Controller()
+    def getRendererCount(self, selection, options):
+        return 1
+    def getBookmarks(self):
+        raise RuntimeError("no marks in the stand-in")
     def storeToURL(self, url, properties):
         with open(fileUrlToSystemPath(url), "w") as out:
             out.write("made")
@@ -61,10 +67,17 @@ class Desktop:
     def getFrames(self):
         return ()
 
+# Runs a callback at once on the caller's thread, where the suite would run it on its main thread.
+class AsyncCallback:
+    def addCallback(self, callback, data):
+        callback.notify(data)
+
 class Manager:
     def createInstanceWithContext(self, name, context):
         if name.endswith("UnoUrlResolver"):
             return Resolver()
+        if name.endswith("AsyncCallback"):
+            return AsyncCallback()
         return Desktop()
 
 class Context:
@@ -93,6 +106,8 @@ MODULES = {
     "com/sun/star/beans/__init__.py": "class PropertyValue:\n    pass\n",
     "com/sun/star/connection/__init__.py": "class NoConnectException(Exception):\n    pass\n",
     "com/sun/star/lang/__init__.py": "class DisposedException(Exception):\n    pass\n",
+    "com/sun/star/awt/__init__.py": "class XCallback:\n    pass\n",
+    "unohelper.py": "class Base:\n    pass\n",
 }
 
 
@@ -202,7 +217,7 @@ class OfficeHelperTest(InAFolder):
         self.assertEqual(helper.ask("contents", self.url("sheet.xls"), self.url("contents.txt")),
                          "error RuntimeError: not a text document")
         self.assertEqual(helper.ask("contents", self.url("text.doc"), self.url("contents.txt")),
-                         "error RuntimeError: no indexes in the stand-in")
+                         "error RuntimeError: no marks in the stand-in")
         self.assertEqual(helper.ask(self.url("text.doc"), self.url("out.pdf"), "", ""), "done")
         self.assertTrue(os.path.isfile(os.path.join(self.folder, "out.pdf")))
         helper.end()

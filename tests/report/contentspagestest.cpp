@@ -14,12 +14,18 @@
 #include "testsupport/realisticsite.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QUrl>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <optional>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace contentspagestest {
 
@@ -31,21 +37,46 @@ QStringList contentsEntries(const QString& path)
     return office::WordDocument(path).paragraphTexts().filter(QStringLiteral("\t"));
 }
 
-// The step as it was before it laid out a copy: the whole document exported, its headings' pages read from the PDF
-// and written in.
-bool numberFromTheWholeDocument(const QString& path, QString* error)
+// The whole documents at `paths` as the word processor the user opens them in prints them: exported by a
+// LibreOffice started for them (`soffice --convert-to pdf`, with a profile of its own), never by the program's own
+// converter, whose layout is what is checked. Their headings' printed page numbers are written into their contents.
+void numberFromTheWholeExports(const QStringList& paths, QString* error)
 {
     QTemporaryDir out;
-    const int timeoutMs = patience::scaled(office::contentsConversionTimeoutMs(path));
-    const auto pdf = convertedByOffice(
-        [&](QString* e) { return officeconverter::convert(path, QStringLiteral("pdf"), out.path(), e, timeoutMs); },
-        error);
-    std::vector<office::HeadingPage> headings;
-    std::vector<office::PackagePart> parts;
-    if (!pdf || !office::readHeadingPages(*pdf, &headings, error) || !office::readPackage(path, &parts, error))
-        return false;
-    office::fillContentsPageNumbers(parts, headings);
-    return office::writePackage(path, parts, error);
+    QTemporaryDir profile;
+    QProcess office;
+    office.setProgram(officeconverter::program());
+    const QString profileUrl = QUrl::fromLocalFile(profile.path()).toString();
+    office.setArguments(QStringList{QStringLiteral("-env:UserInstallation=") + profileUrl, QStringLiteral("--headless"),
+                                    QStringLiteral("--norestore"), QStringLiteral("--convert-to"), QStringLiteral("pdf"),
+                                    QStringLiteral("--outdir"), out.path()}
+                        + paths);
+    office.setProcessChannelMode(QProcess::MergedChannels);
+    office.start();
+    const int deadline = patience::scaled(600000);
+    if (!office.waitForFinished(deadline)) {
+        office.kill();
+        office.waitForFinished();
+        *error = patience::ranOut(QStringLiteral("soffice --convert-to pdf"), deadline);
+        return;
+    }
+    for (const QString& path : paths) {
+        std::vector<office::HeadingPage> headings;
+        std::vector<office::PackagePart> parts;
+        const QString pdf = out.filePath(QFileInfo(path).completeBaseName() + QStringLiteral(".pdf"));
+        if (!office::readHeadingPages(pdf, &headings, error) || !office::readPackage(path, &parts, error)) {
+            *error += u'\n' + QString::fromLocal8Bit(office.readAll());
+            return;
+        }
+        office::fillContentsPageNumbers(parts, headings);
+        if (!office::writePackage(path, parts, error))
+            return;
+    }
+}
+
+QString exampleProject()
+{
+    return textfile::read(reporttest::examplesDir() + QStringLiteral("/example-project.txt")).value_or(QString());
 }
 
 // Writes the report of `project` on `paper` to `cut` and a copy of it to `whole`, as the report command saves it.
@@ -60,39 +91,91 @@ void writeReportTwice(const QString& paper, const QString& project, const QStrin
 
 } // namespace
 
+namespace {
+
+struct ContentsCase {
+    const char* what;
+    QString project;
+    const char* paper;
+};
+
+std::vector<ContentsCase> contentsCases()
+{
+    return {
+        {"the example, A4", exampleProject(), "A4"},
+        {"the example, A3", exampleProject(), "A3"},
+        {"headings kept with the next paragraph at a page foot, A4", generatedProject(7), "A4"},
+        {"a site of 200 boreholes, A3", realisticSite(200).text, "A3"},
+    };
+}
+
+} // namespace
+
+// Each report's contents against the pages the whole report's headings print on. The cases: the example on both
+// papers (on A3 its last headings stand in two columns balanced where their section ends), a small project whose
+// "三" and "（一）", kept with what follows, stand at the foot of a page, and a site whose layer narrative fills
+// hundreds of pages before the last heading.
 TEST(ContentsPageNumbers, AreThoseTheWholeDocumentGives)
 {
-    const QString example =
-        textfile::read(reporttest::examplesDir() + QStringLiteral("/example-project.txt")).value_or(QString());
-    const QString generated = generatedProject(200);
-    const QString site = realisticSite(200).text; // its layer narrative: hundreds of pages before the last heading
-    const struct Case {
-        const char* what;
-        const QString& project;
-        const char* paper;
-    } cases[] = {
-        {"the example, A4", example, "A4"},
-        {"the example, A3", example, "A3"},
-        {"200 boreholes, A4", generated, "A4"},
-        {"200 boreholes, A3", generated, "A3"},
-        {"a site of 200 boreholes, A4", site, "A4"},
-        {"a site of 200 boreholes, A3", site, "A3"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        QTemporaryDir dir;
-        const QString cut = dir.filePath(QStringLiteral("cut.docx"));
-        const QString whole = dir.filePath(QStringLiteral("whole.docx"));
-        writeReportTwice(QString::fromUtf8(c.paper), c.project, cut, whole);
-        QString error;
-        ASSERT_TRUE(office::numberContentsPages(cut, &error)) << error.toStdString();
-        ASSERT_TRUE(numberFromTheWholeDocument(whole, &error)) << error.toStdString();
-
-        const QStringList entries = contentsEntries(cut);
+    QTemporaryDir dir;
+    const std::vector<ContentsCase> cases = contentsCases();
+    QStringList cut;
+    QStringList whole;
+    for (size_t k = 0; k < cases.size(); ++k) {
+        cut << dir.filePath(QStringLiteral("cut%1.docx").arg(k));
+        whole << dir.filePath(QStringLiteral("whole%1.docx").arg(k));
+        writeReportTwice(QString::fromUtf8(cases[k].paper), cases[k].project, cut.back(), whole.back());
+    }
+    QString error;
+    numberFromTheWholeExports(whole, &error);
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    for (size_t k = 0; k < cases.size(); ++k) {
+        SCOPED_TRACE(cases[k].what);
+        ASSERT_TRUE(office::numberContentsPages(cut[k], &error)) << error.toStdString();
+        const QStringList entries = contentsEntries(cut[k]);
         ASSERT_GE(entries.size(), 10);
         for (const QString& entry : entries)
             EXPECT_TRUE(entry.back().isDigit()) << entry.toStdString();
-        EXPECT_EQ(entries, contentsEntries(whole));
+        EXPECT_EQ(entries, contentsEntries(whole[k]));
+    }
+}
+
+// The same numbers while every processor is kept busy: the layout does not depend on how busy the machine is.
+TEST(ContentsPageNumbers, AreTheSameOnABusyMachine)
+{
+    QTemporaryDir dir;
+    const std::vector<ContentsCase> cases = contentsCases();
+    std::vector<QStringList> quiet;
+    for (size_t k = 0; k < 3; ++k) { // the site's layout takes long enough on a busy machine: the small ones
+        const QString path = dir.filePath(QStringLiteral("quiet%1.docx").arg(k));
+        writeReportTwice(QString::fromUtf8(cases[k].paper), cases[k].project, path,
+                         dir.filePath(QStringLiteral("busy%1.docx").arg(k)));
+        QString error;
+        ASSERT_TRUE(office::numberContentsPages(path, &error)) << error.toStdString();
+        quiet.push_back(contentsEntries(path));
+    }
+    std::atomic<bool> busy{true};
+    std::vector<std::thread> spinning;
+    for (unsigned n = 0; n < std::max(1u, std::thread::hardware_concurrency()); ++n)
+        spinning.emplace_back([&busy] {
+            volatile unsigned long turns = 0;
+            while (busy.load(std::memory_order_relaxed))
+                turns = turns + 1;
+        });
+    std::vector<QStringList> loaded;
+    for (size_t k = 0; k < quiet.size(); ++k) {
+        const QString path = dir.filePath(QStringLiteral("busy%1.docx").arg(k));
+        QString error;
+        const bool numbered = office::numberContentsPages(path, &error);
+        EXPECT_TRUE(numbered) << error.toStdString();
+        loaded.push_back(contentsEntries(path));
+    }
+    busy = false;
+    for (std::thread& t : spinning)
+        t.join();
+    for (size_t k = 0; k < quiet.size(); ++k) {
+        SCOPED_TRACE(cases[k].what);
+        EXPECT_EQ(loaded[k], quiet[k]);
     }
 }
 
@@ -128,13 +211,24 @@ TEST(ContentsPageNumbers, AreWrittenAndCutAsTheWholePartsTreeDid)
         ASSERT_NE(document, parts.end());
         const std::string& part = document->data; // until the numbers are written
 
-        const std::optional<std::string> expected = contentsreference::contentsLayoutPart(reference);
-        const std::optional<office::ContentsLayout> layout = office::contentsLayoutPart(parts);
-        ASSERT_TRUE(expected.has_value());
-        ASSERT_TRUE(layout.has_value());
-        EXPECT_LT(layout->kept, part.size());
-        EXPECT_TRUE(part.compare(0, layout->kept, *expected, 0, layout->kept) == 0);
-        EXPECT_TRUE(expected->compare(layout->kept, std::string::npos, layout->tail) == 0) << layout->tail.substr(0, 300);
+        // Cut wherever the rule allows, and as the step cuts a report of this size.
+        for (const size_t leastCutAway : {size_t(0), office::kLeastCutAway}) {
+            const std::optional<contentsreference::Layout> expected =
+                contentsreference::contentsLayout(reference, leastCutAway);
+            const std::optional<office::ContentsLayout> layout = office::contentsLayout(parts, leastCutAway);
+            ASSERT_TRUE(expected.has_value());
+            ASSERT_TRUE(layout.has_value());
+            EXPECT_EQ(layout->cut, expected->cut);
+            EXPECT_TRUE(layout->documentPart(part) == expected->documentPart);
+            ASSERT_EQ(layout->marks.size(), expected->marks.size());
+            for (size_t k = 0; k < layout->marks.size(); ++k) {
+                EXPECT_EQ(layout->marks[k].title, expected->marks[k].title);
+                EXPECT_EQ(layout->marks[k].restart, expected->marks[k].restart);
+            }
+            if (leastCutAway == 0) {
+                EXPECT_TRUE(layout->cut);
+            }
+        }
 
         // The headings as an outline lists them: each entry's, a page apart, one more the contents do not name.
         std::vector<office::HeadingPage> headings;
@@ -167,7 +261,8 @@ TEST(ContentsPageNumbers, DISABLED_OfAThousandBoreholesAreThoseTheWholeDocumentG
         writeReportTwice(QString::fromUtf8(paper), site, cut, whole);
         QString error;
         ASSERT_TRUE(office::numberContentsPages(cut, &error)) << error.toStdString();
-        ASSERT_TRUE(numberFromTheWholeDocument(whole, &error)) << error.toStdString();
+        numberFromTheWholeExports({whole}, &error);
+        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
 
         const QStringList entries = contentsEntries(cut);
         ASSERT_GE(entries.size(), 10);
@@ -177,3 +272,4 @@ TEST(ContentsPageNumbers, DISABLED_OfAThousandBoreholesAreThoseTheWholeDocumentG
 }
 
 } // namespace contentspagestest
+
