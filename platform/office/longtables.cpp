@@ -12,10 +12,10 @@ namespace {
 
 constexpr unsigned kParsing = pugi::parse_default | pugi::parse_ws_pcdata_single;
 
-// A table is cut when its body rows would fill more pages than this.
-constexpr double kLongTablePages = 3;
-// The first piece, below what stands before it on its page.
-constexpr double kFirstPieceShare = 0.75;
+// A table is cut when its body rows would fill more pages than this, in pieces of about `kPiecePages` pages: few
+// seams, and tables LibreOffice still lays out about in proportion to their length.
+constexpr double kLongTablePages = 4;
+constexpr double kPiecePages = 3;
 
 // Between the pieces of a table without a caption: a paragraph of no height to speak of, or the two tables would
 // join into one.
@@ -30,9 +30,8 @@ std::string printed(pugi::xml_node node)
     return std::move(writer.out);
 }
 
-// Whether every paragraph of the row keeps with the next, and whether any does.
+// Whether any paragraph of the row keeps with the next.
 struct RowKeeping {
-    bool all = true;
     bool any = false;
 };
 
@@ -40,11 +39,8 @@ RowKeeping keepingOf(pugi::xml_node tr)
 {
     RowKeeping keeping;
     for (pugi::xml_node tc = tr.child("w:tc"); tc; tc = tc.next_sibling("w:tc"))
-        for (pugi::xml_node p = tc.child("w:p"); p; p = p.next_sibling("w:p")) {
-            const bool kept = bool(p.child("w:pPr").child("w:keepNext"));
-            keeping.all = keeping.all && kept;
-            keeping.any = keeping.any || kept;
-        }
+        for (pugi::xml_node p = tc.child("w:p"); p; p = p.next_sibling("w:p"))
+            keeping.any = keeping.any || bool(p.child("w:pPr").child("w:keepNext"));
     return keeping;
 }
 
@@ -373,9 +369,7 @@ void LongTableWriter::Impl::place(std::vector<Row>&& blockRows)
     double height = 0;
     for (const Row& r : blockRows)
         height += r.facts.height;
-    const bool captionStartsPage = caption.find("<w:pageBreakBefore") != std::string::npos;
-    const double pieceRoom = pieces == 0 && !captionStartsPage ? room * kFirstPieceShare : room;
-    if (!piece.empty() && pieceHeight + height > pieceRoom)
+    if (!piece.empty() && pieceHeight + height > kPiecePages * room)
         writePiece(false);
     for (Row& r : blockRows)
         piece.push_back(std::move(r));
@@ -415,22 +409,18 @@ void LongTableWriter::Impl::writePiece(bool lastPiece)
             send(r.xml);
     else
         send(headerCopy);
-    // A piece that fits on a page is kept on one page: each row keeps with the next but its last, which keeps with
-    // nothing (what follows is the next piece, or what follows the table).
-    const bool kept = pieceHeight <= room;
+    // The rows keep together as the keeping left them, but a piece's last row keeps with nothing: what follows it is
+    // the continuation's caption, or what follows the table.
     for (std::size_t k = 0; k < piece.size(); ++k) {
         const Row& r = piece[k];
-        const bool lastRow = k + 1 == piece.size();
-        const bool keep = kept && !lastRow;
-        const bool change = lastRow ? (!lastPiece && r.keeping.any) : (keep && !r.keeping.all);
-        if (!change) {
+        if (k + 1 < piece.size() || lastPiece || !r.keeping.any) {
             send(r.xml);
             continue;
         }
         const std::size_t at = r.xml.find("<w:tr");
         pugi::xml_document doc;
         doc.load_buffer(r.xml.data() + at, r.xml.size() - at, kParsing);
-        setKeptWithNext(doc.first_child(), keep);
+        setKeptWithNext(doc.first_child(), false);
         send(std::string_view(r.xml).substr(0, at));
         send(printed(doc.first_child()));
     }

@@ -1,15 +1,15 @@
 #pragma once
-// Long tables are written as tables of about a page each.
+// Long tables are written as tables of a few pages each.
 //
 // LibreOffice's layout of one table grows far faster than the table: a report's appendix of five thousand rows takes
-// it minutes, the same rows in tables of a page a few seconds, and the contents' page numbers come from that layout
-// of the whole report. So a table whose body rows would fill more than three pages is written as a first table and
-// its continuations, each holding whole layer blocks (a block never opens a table with a row that continues a
-// merge) that fit on one page, kept together on it, under a copy of the table's caption headed "续表" and the table's
-// header rows: the report's own form of a table continued, and each page of the table opens with its header as
-// before. The first piece takes three quarters of a page, as it begins below what stands before it on its page,
-// unless its caption starts a page. How tall a row is comes from the keeping's estimate (rowblocks.h), which errs
-// on the tall side, so that a piece fits where it is placed.
+// it minutes, the same rows in tables of a few pages seconds, and the contents' page numbers come from that layout of
+// the whole report. So a table whose body rows would fill more than four pages goes on, after about three pages of
+// them, in continuations of about three pages each: every one under a copy of the table's caption headed "续表"
+// (the report's own form of a table continued) and the table's header rows, which still repeat at the top of every
+// page a piece runs over. A piece holds whole layer blocks (no piece opens with a row that continues a merge), and
+// its rows keep together as the keeping left them (rowblocks.h), so the pieces flow as the whole table did: nothing
+// is moved to a page of its own, no page is left part empty for a seam. How tall a row is comes from the keeping's
+// estimate.
 //
 // The cutting is done on the document part's text as it is written out, row by row: a report's rows are held as
 // text until then, and the part is never held whole. Everything but the tables cut passes on byte for byte.

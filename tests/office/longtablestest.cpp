@@ -1,6 +1,6 @@
-// Long tables are written as tables of a page each: every row once and in order, each piece under the header rows and
-// a continuation caption, no layer block cut, each piece kept on a page; everything else byte for byte, however the
-// text is handed over.
+// Long tables are written as tables of a few pages each: every row once and in order, each piece under the header
+// rows and a continuation caption, no layer block cut, the rows kept together as before; everything else byte for
+// byte, however the text is handed over.
 #include "platform/office/longtables.h"
 #include "platform/office/rowblocks.h"
 #include "platform/office/xmlnodes.h"
@@ -98,20 +98,23 @@ std::string rowText(pugi::xml_node tr)
 
 } // namespace
 
-// A table longer than three pages goes on in tables of a page: every body row once, in order, each piece opening
-// with the header rows (their bookmarks only in the first) under a continuation of the caption, which neither starts
-// a page nor holds the caption's bookmarks; no piece opens with a row that continues a merge; each piece's rows fit
-// on a page, kept together on it; every bookmark name stays unique.
-TEST(LongTables, GoOnInTablesOfAPageUnderTheirCaption)
+// A table longer than four pages goes on in tables of about three: every body row once, in order, each piece
+// opening with the header rows (their bookmarks only in the first) under a continuation of the caption, which
+// neither starts a page nor holds the caption's bookmarks; no piece opens with a row that continues a merge; each
+// row keeps with the next as before but a piece's last; every bookmark name stays unique.
+TEST(LongTables, GoOnInTablesOfAFewPagesUnderTheirCaption)
 {
     const struct Case {
         const char* what;
         std::vector<int> blocks;
         bool caption;
     } cases[] = {
-        {"blocks of two rows", std::vector<int>(150, 2), true},
-        {"blocks of every size", {1, 9, 3, 14, 2, 2, 7, 30, 1, 1, 5, 12, 8, 20, 4, 6, 11, 3, 25, 9, 2, 16, 7, 1, 40, 5}, true},
-        {"one-row blocks, no caption", std::vector<int>(260, 1), false},
+        {"blocks of two rows", std::vector<int>(300, 2), true},
+        {"blocks of every size",
+         {1, 9, 3, 14, 2, 2, 7, 30, 1, 1, 5, 12, 8, 20, 4, 6, 11, 3, 25, 9, 2, 16, 7, 1, 40, 5, 3, 17, 2, 8, 1, 1, 33, 6, 4,
+          12, 2, 9, 21, 3, 5, 7, 2, 11, 1, 26, 4, 3, 9, 14, 2, 6},
+         true},
+        {"one-row blocks, no caption", std::vector<int>(400, 1), false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -127,7 +130,7 @@ TEST(LongTables, GoOnInTablesOfAPageUnderTheirCaption)
         ASSERT_TRUE(doc.load_buffer(cut.data(), cut.size())) << "the part is no XML any more";
         const pugi::xml_node body = doc.child("w:document").child("w:body");
         const std::vector<pugi::xml_node> pieces = childrenOf(body, "w:tbl");
-        ASSERT_GT(pieces.size(), 3u);
+        ASSERT_GT(pieces.size(), 2u);
 
         std::vector<std::string> expected;
         for (pugi::xml_node tr : original.child("w:document").child("w:body").child("w:tbl").children("w:tr"))
@@ -147,11 +150,15 @@ TEST(LongTables, GoOnInTablesOfAPageUnderTheirCaption)
             for (size_t k = 1; k < trs.size(); ++k) {
                 rows.push_back(rowText(trs[k]));
                 height += readBodyRowFacts(trs[k]).height;
+                // Within its block a row keeps with the next, as the table was written; a piece's last row with none.
+                const bool blockGoesOn = k + 1 < trs.size() && readBodyRowFacts(trs[k + 1]).continuesMerge;
                 for (pugi::xml_node tc : trs[k].children("w:tc"))
-                    EXPECT_EQ(bool(tc.child("w:p").child("w:pPr").child("w:keepNext")), k + 1 < trs.size())
-                        << rowText(trs[k]);
+                    EXPECT_EQ(bool(tc.child("w:p").child("w:pPr").child("w:keepNext")), blockGoesOn) << rowText(trs[k]);
             }
-            EXPECT_LE(height, p == 0 && !c.caption ? room * 0.75 : room);
+            EXPECT_LE(height, 3 * room);
+            if (p + 1 < pieces.size()) {
+                EXPECT_GT(height, room);
+            }
             const pugi::xml_node before = pieces[p].previous_sibling();
             if (p == 0)
                 continue;
