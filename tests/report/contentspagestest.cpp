@@ -130,16 +130,11 @@ std::vector<ContentsCase> contentsCases()
     };
 }
 
-} // namespace
-
-// Each report's contents against the pages the whole report's headings print on. The cases: the example on both
-// papers (on A3 its last headings stand in two columns balanced where their section ends), a small project whose
-// "三" and "（一）", kept with what follows, stand at the foot of a page, and a site whose layer narrative fills
-// hundreds of pages before the last heading.
-TEST(ContentsPageNumbers, AreThoseTheWholeDocumentGives)
+// Writes each case's report, numbers it, and expects every contents entry to be numbered as a whole export of the
+// same report prints it.
+void expectTheWholeExportsNumbers(const std::vector<ContentsCase>& cases)
 {
     QTemporaryDir dir;
-    const std::vector<ContentsCase> cases = contentsCases();
     QStringList numbered;
     QStringList whole;
     for (size_t k = 0; k < cases.size(); ++k) {
@@ -161,6 +156,17 @@ TEST(ContentsPageNumbers, AreThoseTheWholeDocumentGives)
     }
 }
 
+} // namespace
+
+// Each report's contents against the pages the whole report's headings print on. The cases: the example on both
+// papers (on A3 its last headings stand in two columns balanced where their section ends), a small project whose
+// "三" and "（一）", kept with what follows, stand at the foot of a page, and a site whose layer narrative fills
+// hundreds of pages before the last heading.
+TEST(ContentsPageNumbers, AreThoseTheWholeDocumentGives)
+{
+    expectTheWholeExportsNumbers(contentsCases());
+}
+
 // Generated sites of sixty to two hundred boreholes on both sheets, among them those whose numbers a copy cut after
 // the last heading got wrong (LibreOffice placed a heading dozens of pages before the cut by what followed it):
 // every entry of each report, numbered from the program's layout of the whole report, is the page a whole export
@@ -168,11 +174,7 @@ TEST(ContentsPageNumbers, AreThoseTheWholeDocumentGives)
 // long layer blocks and continuous 重Ⅱ tests (sitescaleproject.h).
 TEST(ContentsPageNumbers, OfGeneratedSitesAreThoseTheWholeExportGives)
 {
-    const struct Case {
-        const char* what;
-        QString project;
-        const char* paper;
-    } cases[] = {
+    expectTheWholeExportsNumbers({
         {"a real site of 60 boreholes, A3", realisticSite(60).text, "A3"},
         {"a real site of 75 boreholes, A4", realisticSite(75).text, "A4"},
         {"a real site of 90 boreholes, A3", realisticSite(90).text, "A3"},
@@ -184,27 +186,7 @@ TEST(ContentsPageNumbers, OfGeneratedSitesAreThoseTheWholeExportGives)
         {"a site-scale project of 140 boreholes with continuous 重Ⅱ tests, A4", siteScaleProject(140, true), "A4"},
         {"a site-scale project of 170 boreholes with continuous 重Ⅱ tests, A3", siteScaleProject(170, true), "A3"},
         {"a site-scale project of 200 boreholes, A4", siteScaleProject(200), "A4"},
-    };
-    QTemporaryDir dir;
-    QStringList numbered;
-    QStringList whole;
-    for (size_t k = 0; k < std::size(cases); ++k) {
-        numbered << dir.filePath(QStringLiteral("site%1.docx").arg(k));
-        whole << dir.filePath(QStringLiteral("whole%1.docx").arg(k));
-        writeReportTwice(QString::fromUtf8(cases[k].paper), cases[k].project, numbered.back(), whole.back());
-    }
-    QString error;
-    numberFromTheWholeExports(whole, &error);
-    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
-    for (size_t k = 0; k < std::size(cases); ++k) {
-        SCOPED_TRACE(cases[k].what);
-        ASSERT_TRUE(office::numberContentsPages(numbered[k], &error)) << error.toStdString();
-        const QStringList entries = contentsEntries(numbered[k]);
-        ASSERT_GE(entries.size(), 10);
-        for (const QString& entry : entries)
-            EXPECT_TRUE(entry.back().isDigit()) << entry.toStdString();
-        EXPECT_EQ(entries, contentsEntries(whole[k]));
-    }
+    });
 }
 
 // The same numbers while every processor is kept busy: the layout does not depend on how busy the machine is.
