@@ -77,6 +77,43 @@ bool fieldis(const Workspace& ws, const QString& field)
 
 } // namespace
 
+std::optional<DptReadingLine> seriesReadingAt(const record::DocumentLines& document, int line)
+{
+    const QString label = record::BoreholeDocument::seriesLabel();
+    int series = -1;
+    for (int next = document.findLabel(label); next >= 0 && next <= line; next = document.findLabel(label, next + 1))
+        series = next;
+    const int firstDepth = series + record::BoreholeDocument::SeriesFirstDepthLine;
+    if (series < 0 || line < firstDepth)
+        return std::nullopt;
+    int end = firstDepth;
+    while (document.isLine(end) && !document.startsRed(end))
+        ++end;
+    if (end == document.count() && document.length(end - 1) == 0 && !document.endsWithLineBreak(end - 1))
+        --end;
+    if (line >= end)
+        return std::nullopt;
+    return DptReadingLine{series, firstDepth, end, (line - firstDepth) % 2 == 0};
+}
+
+QString dptDepthOfReading(const record::DocumentLines& document, int series, int k)
+{
+    const float penetration =
+        float(runtime::val(document.text(series + record::BoreholeDocument::SeriesPenetration)));
+    const float start = float(runtime::val(document.text(series + record::BoreholeDocument::SeriesStartDepth)));
+    return record::dptdepthtext(start, penetration, k);
+}
+
+bool holdsDptDepthLine(const record::DocumentLines& document, int firstLine, int lastLine)
+{
+    for (int line = firstLine; line <= lastLine; ++line) {
+        const std::optional<DptReadingLine> reading = seriesReadingAt(document, line);
+        if (reading && reading->depth)
+            return true;
+    }
+    return false;
+}
+
 void rememberdptparameters(Workspace& ws)
 {
     DptSeriesMemory& dpt = *ws.dpt;
