@@ -114,6 +114,38 @@ bool holdsDptDepthLine(const record::DocumentLines& document, int firstLine, int
     return false;
 }
 
+void rewriteStaleDptDepths(RichTextBox& editor)
+{
+    const record::DocumentLines document(editor);
+    struct Rewrite {
+        int line;
+        QString text;
+    };
+    QList<Rewrite> rewrites;
+    const QString label = record::BoreholeDocument::seriesLabel();
+    for (int series = document.findLabel(label); series >= 0; series = document.findLabel(label, series + 1)) {
+        const int first = series + record::BoreholeDocument::SeriesFirstDepthLine;
+        const std::optional<DptReadingLine> readings = seriesReadingAt(document, first);
+        if (!readings)
+            continue;
+        bool counted = false;
+        for (int line = first + 1; line < readings->end && !counted; line += 2)
+            counted = !record::isBlankLine(document.view(line));
+        if (!counted)
+            continue;
+        for (int line = first, k = 0; line < readings->end; line += 2, ++k) {
+            const QString text = dptDepthOfReading(document, series, k);
+            if (text != document.text(line))
+                rewrites << Rewrite{line, text};
+        }
+    }
+    // From the last line up, so that the positions of the snapshot stay valid.
+    for (auto r = rewrites.crbegin(); r != rewrites.crend(); ++r) {
+        editor.select(document.start(r->line), document.length(r->line));
+        editor.setSelText(r->text);
+    }
+}
+
 void rememberdptparameters(Workspace& ws)
 {
     DptSeriesMemory& dpt = *ws.dpt;

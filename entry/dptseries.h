@@ -21,6 +21,7 @@
 namespace record {
 class DocumentLines;
 }
+class RichTextBox;
 struct Workspace;
 
 namespace entry {
@@ -41,6 +42,12 @@ QString dptDepthOfReading(const record::DocumentLines& document, int series, int
 // Whether lines `firstLine` to `lastLine` hold a depth line of a series. Those lines are worked out from the
 // series' start depth and penetration, and the record keeps only the blow counts: the user does not type there.
 bool holdsDptDepthLine(const record::DocumentLines& document, int firstLine, int lastLine);
+
+// Every series that holds a blow count shows the depths its head gives: a head edited after its depths were last
+// worked out (the caret never entered the readings since) would show depths that the record does not keep. Run by
+// the commit, before the document is read. A series without a count keeps its lines, worked out or not, so that
+// merely looking at a borehole changes nothing.
+void rewriteStaleDptDepths(RichTextBox& editor);
 
 // The caret entered a series' head: its penetration and start depth are remembered (a start depth that is not a
 // number is remembered as such). With fewer than five characters before the caret, the caret goes to the first

@@ -272,6 +272,44 @@ TEST_F(ShownAsSaved, ReadingsEnteredAfterASeriesLastDepthStandAtTheDepthsTheSave
     }
 }
 
+// A series' head changed and saved at once, the caret never in the readings since: the depths shown are those the
+// save gives the readings, as a reopen shows them.
+TEST_F(ShownAsSaved, ASeriesHeadChangedJustBeforeTheSaveShowsTheDepthsItSaves)
+{
+    struct Case {
+        const char* name;
+        Example example;
+        const char* part;
+        const char* label; // of the head value changed
+        const char* typed;
+        const char* lastDepth; // the series' last depth, still to be measured, after the change
+    };
+    const std::vector<Case> cases = {
+        {"start depth of the school example's series", Example::School, "ZK4", "起始孔深(m)：", "8.00", "10.00"},
+        {"penetration of a dynamic penetration project's series", Example::Penetration, "DT1", "阵击贯入量(cm)：", "20",
+         "14.00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString part = QString::fromUtf8(c.part);
+        open(c.example, part);
+        if (HasFatalFailure())
+            return;
+        const int value = lines().find(QString::fromUtf8(c.label)) + 1;
+        ASSERT_GT(value, 0);
+        clickAtEndOfLine(value);
+        editor().select(lines().start(value), lines().length(value));
+        typeInto(view(), QString::fromUtf8(c.typed));
+
+        save();
+        EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join(u'|').toStdString();
+        EXPECT_EQ(lines().lines[lastValueLine()], QString::fromUtf8(c.lastDepth));
+        EXPECT_TRUE(sameLines(editor().text(), reopened(part)));
+        exitAsksNothing();
+        main.reset();
+    }
+}
+
 // A blow count typed as a word ("K8" on a new reading of a borehole without a series) is refused at the save with a
 // message naming it, selected, the file as it was; typed as a number it is saved and shown alike.
 TEST_F(ShownAsSaved, ABlowCountThatIsAWordIsRefusedAtTheSave)
