@@ -180,6 +180,7 @@ TEST_F(FinishedDocuments, TheA3ReportSetsItsTextInTwoColumnsAndItsWideTablesAcro
 TEST(FinishedDocumentsWithoutConverter, TheReportIsWrittenWithContentsEntriesWithoutNumbers)
 {
     CommandProgram program; // its launcher finds no converter
+    program.copyExample(QStringLiteral("example-project—土工试验成果汇总表.xls"));
     program.openExample();
     const QString a4 = program.main().runCommand(QStringLiteral("A4REPORT")).document;
     ASSERT_FALSE(a4.isEmpty());

@@ -139,6 +139,8 @@ TEST(ReportCommands, ABrokenTemplateIsNamedAndNoDocumentIsLeft)
 TEST(ReportCommands, BothReportsAreWrittenBesideTheProjectAndOpened)
 {
     Program program;
+    // The example as shipped, with its lab results workbook: its report says nothing.
+    program.copyExample(QStringLiteral("example-project—土工试验成果汇总表.xls"));
     program.openExample();
     const QString a4 = program.main().runCommand(QStringLiteral("A4REPORT")).document;
     EXPECT_EQ(program.dialogs.messages(), QStringList());
@@ -308,6 +310,7 @@ TEST(ReportCommands, BesideAReadOnlyProjectTheDocumentIsSaidNotToBeMade)
 TEST(ReportCommands, CancelDuringThePageNumberStepWritesTheReportWithoutNumbers)
 {
     Program program;
+    program.copyExample(QStringLiteral("example-project—土工试验成果汇总表.xls"));
     program.openExample();
     StandInConverter converter(StandInConverter::slowChild(60));
     converter.installIn(program.programs);
