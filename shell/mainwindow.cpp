@@ -526,6 +526,8 @@ bool MainWindow::Form_Unload()
             return false;
         }
     }
+    if (!savephraseeditsfirst())
+        return false;
     {
         const dialogs::WaitCursor busy;
         project::SectionCache::clear();

@@ -225,6 +225,9 @@ private:
     void wirePhrasePanel();
     void setpanelprotect(bool on);
     bool savephrasestosystemfile();
+    // Before the program ends: phrases edited in the panel and not yet in a file are saved to the system phrase
+    // file, or given up, as the user answers. False when he cancelled or the save failed: the program stays.
+    bool savephraseeditsfirst();
     void setupEditorKeyRules();
     void wireEditorMouse();
     // The Edit menu's items follow a selection made with the mouse or the keyboard.
