@@ -4,6 +4,7 @@
 // (a blow count that is a word, a sample or test below the hole's bottom) is refused at the save with a message,
 // the value selected and nothing lost.
 
+#include "entry/phrasepanel.h"
 #include "platform/richtextedit.h"
 #include "platform/runtimerules.h"
 #include "record/dptdepths.h"
@@ -183,7 +184,8 @@ TEST_F(ShownAsSaved, ASeriesDepthLineTakesNoTypingAndSaysWhy)
         {"a phrase put on a depth line inside the series", Example::School, "ZK4",
          [this] {
              clickAtEndOfLine(firstDepthLine() + 4);
-             inside(*main).RichTextBox5.setText(QStringLiteral("粉质黏土\r\n"));
+             // The panel shows a phrase as a phrase file shows it: no edit of the panel's own.
+             entry::showphrasetext(inside(*main).RichTextBox5, inside(*main).phrasepanel, QStringLiteral("粉质黏土\r\n"));
              inside(*main).RichTextBox5.select(0, 4);
              inside(*main).editorpanel.RICHTEXTBOX5copy = true;
              MainWindowTestAccess::Form_DblClick(*main);
