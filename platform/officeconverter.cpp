@@ -294,8 +294,8 @@ std::optional<QString> convert(const QString& input, const QString& filter, cons
     return made;
 }
 
-std::optional<QString> markedPages(const QString& input, const QString& outputFolder, bool* notTaken,
-                                   QString* error, int timeoutMs, Watch* watch)
+std::optional<QString> markedPages(const QString& input, const QString& markPrefix, const QString& outputFolder,
+                                   bool* notTaken, QString* error, int timeoutMs, Watch* watch)
 {
     *notTaken = false;
     const auto fail = [error](const QString& why) -> std::optional<QString> { return failed(error, why); };
@@ -307,7 +307,8 @@ std::optional<QString> markedPages(const QString& input, const QString& outputFo
     QElapsedTimer clock;
     clock.start();
     const QByteArray request = "contents\t" + QUrl::fromLocalFile(source.absoluteFilePath()).toEncoded() + '\t'
-                               + QUrl::fromLocalFile(QFileInfo(made).absoluteFilePath()).toEncoded() + '\n';
+                               + QUrl::fromLocalFile(QFileInfo(made).absoluteFilePath()).toEncoded() + '\t'
+                               + QUrl::toPercentEncoding(markPrefix) + '\n';
     QString why;
     switch (runOnKept(request, made, input, converter, clock, timeoutMs, watch, &why)) {
     case KeptJob::Made:

@@ -30,14 +30,15 @@ class Watch;
 std::optional<QString> convert(const QString& input, const QString& filter, const QString& outputFolder,
                                QString* error = nullptr, int timeoutMs = 120000, Watch* watch = nullptr);
 
-// The pages of the marks set in the text document `input` (its bookmarks named ContentsPageMark…) as the suite lays
-// the document out when it exports or prints it, without exporting a page: each mark's name, a tab and the number
-// of its page counted from the document's first, one line per mark. The document is not changed (an index the
-// suite updated would make it lay out again what follows). Only the kept converter can do this: where none can be
-// kept (or it is busy with another job), nothing, with `notTaken` set; the caller may read the pages from an export
-// instead. Otherwise as convert(), the text file it reads made in `outputFolder`.
-std::optional<QString> markedPages(const QString& input, const QString& outputFolder, bool* notTaken,
-                                        QString* error = nullptr, int timeoutMs = 120000, Watch* watch = nullptr);
+// The pages of the marks set in the text document `input` (its bookmarks whose names begin with `markPrefix`) as the
+// suite lays the document out when it exports or prints it, without exporting a page: each mark's name, a tab and
+// the number of its page counted from the document's first, one line per mark. The document is not changed (an
+// index the suite updated would make it lay out again what follows). Only the kept converter can do this: where
+// none can be kept (or it is busy with another job), nothing, with `notTaken` set; the caller may read the pages
+// from an export instead. Otherwise as convert(), the text file it reads made in `outputFolder`.
+std::optional<QString> markedPages(const QString& input, const QString& markPrefix, const QString& outputFolder,
+                                   bool* notTaken, QString* error = nullptr, int timeoutMs = 120000,
+                                   Watch* watch = nullptr);
 
 // A conversion the caller's windows live through. While the converter runs, convert() runs an event loop of its
 // own: windows keep painting and timers run. The caller keeps the user's input from the windows that must not be

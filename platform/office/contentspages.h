@@ -57,7 +57,8 @@ std::vector<HeadingPage> contentsHeadingPages(const QString& contents);
 int fillContentsPageNumbers(std::vector<PackagePart>& parts, const std::vector<HeadingPage>& headings);
 
 // A copy of the package's document part for the word processor to lay out, and the marks set in it (bookmarks
-// named ContentsPageMark0, ContentsPageMark1, ... in document order): one at each heading a contents entry is matched
+// named ContentsPageMark0, ContentsPageMark1, ... in document order, their prefix made longer when a bookmark of the
+// part's own begins with it, so that none of the part's is ever read as one of them): one at each heading a contents entry is matched
 // to (as fillContentsPageNumbers matches them), and one at the start of each section that numbers its pages from a
 // number of its own. The copy ends where nothing after it can move a marked heading: after the blocks the last one
 // is kept with, at the first block that starts a page or after the first section break (kept, so that columns
@@ -83,6 +84,7 @@ struct ContentsLayout {
     std::size_t kept = 0;
     std::string tail;
     std::vector<Mark> marks;
+    QString markPrefix; // what the marks' names begin with: no name of the part's own marks does
     bool cut = false; // whether the copy ends before the body does
 
     // Hands the copy's part, piece by piece, to `add`, given the document part's text `xml`.
@@ -94,8 +96,9 @@ constexpr size_t kLeastCutAway = 2 << 20;
 std::optional<ContentsLayout> contentsLayout(std::vector<PackagePart>& parts, size_t leastCutAway = kLeastCutAway);
 
 // The headings of `layout` with the page numbers printed on them, from the pages the word processor gave the marks
-// ("ContentsPageMarkN\tpage" per line, pages counted from the document's first): a page prints its count from the
-// document's first page until a section restarts the numbering.
+// ("<prefix>N\tpage" per line, pages counted from the document's first; only a name the layout gave is read, its
+// number as written, no "00" for 0): a page prints its count from the document's first page until a section
+// restarts the numbering.
 std::vector<HeadingPage> markedHeadingPages(const ContentsLayout& layout, const QString& pages);
 
 // How long the converter may lay out the .docx at `path` before the step gives up: ten minutes, and two more for
@@ -105,10 +108,10 @@ std::vector<HeadingPage> markedHeadingPages(const ContentsLayout& layout, const 
 int contentsConversionTimeoutMs(const QString& path);
 
 // The whole step on the .docx at `path`, rewritten in place; the converter lays out the copy contentsLayout makes
-// (the file as it is when it is no package, so that the converter says what is wrong with it) and gives the pages
-// of its marks (officeconverter::markedPages), else exports it. False, with `error`, when there is no converter,
-// the conversion or a read fails, or the conversion is cancelled or runs out of time (`watch` tells which); the
-// file is then left as it was. With `watch` the conversion is waited on in an event loop (officeconverter::Watch);
+// and gives the pages of its marks (officeconverter::markedPages), else exports it. False, with `error`, when the
+// file cannot be read as a package (then before any conversion), there is no converter, the conversion or a read
+// fails, or the conversion is cancelled or runs out of time (`watch` tells which); the file is then left as it
+// was. With `watch` the conversion is waited on in an event loop (officeconverter::Watch);
 // without, blocked. Without `timeoutMs` (0) the limit is contentsConversionTimeoutMs(path).
 // `leastCutAway` as for contentsLayout.
 bool numberContentsPages(const QString& path, QString* error, officeconverter::Watch* watch, int timeoutMs = 0,
