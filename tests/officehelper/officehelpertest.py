@@ -155,6 +155,10 @@ class OfficeHelperTest(InAFolder):
         self.assertFalse(os.path.exists(started), "the suite started while a stopped one was ending")
         os.unlink(mark)
         self.assertEqual(helper.answer(), "ready")
+        # The stand-in connects at once, while the suite's script may still be starting.
+        until = time.monotonic() + 20
+        while not os.path.exists(started) and time.monotonic() < until:
+            time.sleep(0.02)
         self.assertTrue(os.path.exists(started))
         helper.end()
         self.assertTrue(group_gone(helper.group))
