@@ -16,9 +16,11 @@
 #include <cerrno>
 #include <vector>
 
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -30,7 +32,8 @@ namespace {
 
 // The helper's program, platform/officehelper.py (which says what it answers to, and how it and its suite end),
 // built into this program as a resource: found alike in the build tree and installed, and never changed on disk
-// while a run uses it.
+// while a run uses it. It is run from a copy in the private profile, its name on the command line (not its text,
+// which every process listing would show).
 QByteArray helperScript()
 {
     static const QByteArray script = [] {
@@ -38,6 +41,44 @@ QByteArray helperScript()
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }();
     return script;
+}
+
+// The helper's copy in the profile `folder`, written there when it is not there yet; empty when it cannot be.
+QString helperFile(const QString& folder)
+{
+    const QString path = folder + QStringLiteral("/officehelper.py");
+    const QByteArray script = helperScript();
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly) && file.readAll() == script)
+        return path;
+    file.close();
+    QFile::remove(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly) || file.write(script) != script.size() || !file.flush())
+        return {};
+    return path;
+}
+
+// The mark a converter being stopped leaves in its profile `folder` until its group has ended and its pipes are
+// removed: a helper started on the profile meanwhile waits for it to go before its suite starts, so that the new
+// suite never finds the old one by its pipe and hands it its start.
+QString stoppingMark(const QString& folder, pid_t pid)
+{
+    return folder + QStringLiteral("/stopping-%1").arg(pid);
+}
+
+// Whether child `pid` ended (it is not reaped), waiting for it up to `waitMs`.
+bool endsWithin(pid_t pid, int waitMs)
+{
+    const int ends = int(::syscall(SYS_pidfd_open, pid, 0));
+    if (ends < 0)
+        return true;
+    pollfd watched = {ends, POLLIN, 0};
+    int ready = 0;
+    do
+        ready = ::poll(&watched, 1, waitMs);
+    while (ready < 0 && errno == EINTR);
+    ::close(ends);
+    return ready > 0;
 }
 
 // A new profile is given the settings a conversion wants before the suite's first start in it: the suite's own
@@ -145,16 +186,27 @@ bool KeptConverter::running()
     return false;
 }
 
+KeptConverter::~KeptConverter()
+{
+    stop();
+    finishStopping();
+}
+
 bool KeptConverter::start(const QString& soffice)
 {
     stop();
+    // A profile made for another suite goes: what ends on it must have ended first.
+    if (profile.program() != soffice)
+        finishStopping();
     const QString python = bridgePython(soffice);
     const QString folder = profile.folderFor(soffice);
-    const QByteArray script = helperScript();
-    if (python.isEmpty() || folder.isEmpty() || script.isEmpty()) {
-        unavailable = python.isEmpty() || script.isEmpty();
+    if (python.isEmpty() || helperScript().isEmpty()) {
+        unavailable = true;
         return false;
     }
+    const QString helper = folder.isEmpty() ? QString() : helperFile(folder);
+    if (helper.isEmpty())
+        return false;
     int ends[2];
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0)
         return false;
@@ -164,7 +216,7 @@ bool KeptConverter::start(const QString& soffice)
                                     .arg(++serial)
                                     .arg(QDateTime::currentMSecsSinceEpoch())
                                     .toUtf8();
-    std::vector<QByteArray> args = {QFile::encodeName(python), "-I", "-c", script,
+    std::vector<QByteArray> args = {QFile::encodeName(python), "-I", QFile::encodeName(helper),
                                     QFile::encodeName(soffice),
                                     QUrl::fromLocalFile(folder).toEncoded(), pipeName,
                                     QFile::encodeName(folder + QStringLiteral("/temporary")),
@@ -215,31 +267,56 @@ bool KeptConverter::start(const QString& soffice)
 void KeptConverter::stop()
 {
     if (m_pid > 0) {
-        // Its end of the socket closed, the helper removes the suite's pipes and ends its group itself; it is
-        // given a moment for that before the group is killed whatever it did. Until the helper is reaped its
-        // process id, and so the group's, cannot be taken by another process.
+        const pid_t pid = m_pid;
+        const QString folder = m_folder;
+        const QString mark = stoppingMark(folder, pid);
+        QFile(mark).open(QIODevice::WriteOnly);
+        // Its end of the socket closed, the helper removes the suite's pipes and ends its group itself; it is given
+        // a moment for that before the group is killed whatever it did. Until the helper is reaped its process id,
+        // and so the group's, cannot be taken by another process. A process of many threads (the suite) takes a
+        // moment to end after the kill: the mark goes once none of its group is left, so that a fresh converter on
+        // the same profile never meets it.
         closeSocket();
-        for (int waited = 0; waited < 2000 && !ended(m_pid); ++waited)
-            ::usleep(1000);
-        ::kill(-m_pid, SIGKILL);
-        ::kill(m_pid, SIGKILL);
-        // A process of many threads (the suite) takes a moment to end after the kill: it is stopped once none of
-        // its group is left, so that a fresh converter on the same profile never meets it.
-        for (int waited = 0; waited < 5000 && !groupEnded(m_pid); ++waited)
-            ::usleep(1000);
-        ::waitpid(m_pid, nullptr, 0);
+        // Those stopped earlier that have ended are done with.
+        std::erase_if(m_stopping, [](Stopping& stopping) {
+            if (!*stopping.done)
+                return false;
+            stopping.thread.join();
+            return true;
+        });
+        auto done = std::make_shared<std::atomic<bool>>(false);
+        std::thread thread([pid, folder, mark, done] {
+            endsWithin(pid, 2000);
+            ::kill(-pid, SIGKILL);
+            ::kill(pid, SIGKILL);
+            for (int waited = 0; waited < 500 && !groupEnded(pid); ++waited)
+                ::usleep(10000);
+            ::waitpid(pid, nullptr, 0);
+            // Those of its suite's pipes the helper could not remove (its group was killed from outside, or stopped).
+            runfiles::removeListedSockets(folder);
+            QFile::remove(mark);
+            *done = true;
+        });
+        m_stopping.push_back({std::move(thread), std::move(done)});
         m_pid = -1;
+    } else if (!m_folder.isEmpty()) {
+        // The suite's pipes are removed in three places, each for a case the others cannot reach. The helper removes
+        // them whenever it ends (also when this program was killed outright: its watchdog hears it). Here, those of
+        // a group killed from outside while this program runs, which had no way to remove them, once no process
+        // holds them (a group stopped here has them removed as it ends, above). The next start of the program
+        // (runfiles::removeLeftoversOfEndedRuns), those of a group killed outright together with this program.
+        runfiles::removeListedSockets(m_folder);
     }
     closeSocket();
-    // The suite's pipes are removed in three places, each for a case the others cannot reach. The helper removes
-    // them whenever it ends (also when this program was killed outright: its watchdog hears it). Here, those of a
-    // group killed from outside while this program runs, which had no way to remove them, once no process holds
-    // them. The next start of the program (runfiles::removeLeftoversOfEndedRuns), those of a group killed outright
-    // together with this program.
-    if (!m_folder.isEmpty())
-        runfiles::removeListedSockets(m_folder);
     m_ready = false;
     m_received.clear();
+}
+
+void KeptConverter::finishStopping()
+{
+    for (Stopping& stopping : m_stopping)
+        stopping.thread.join();
+    m_stopping.clear();
 }
 
 KeptConverter::Answer KeptConverter::run(const QByteArray& request, int timeoutMs, Watch* watch, QString* said)
@@ -346,11 +423,11 @@ KeptConverter::Answer KeptConverter::readLine(QByteArray* line, const QElapsedTi
         }
         if (result == Answer::Died || m_received.contains('\n'))
             return true;
-        if (heard.elapsed() > kSilentMs || (!m_ready && m_started.elapsed() > kStartLimitMs)) {
+        if (heard.elapsed() > limits.silentMs || (!m_ready && m_started.elapsed() > limits.startMs)) {
             result = Answer::Hung;
             return true;
         }
-        if (asked.elapsed() >= kPingMs) {
+        if (asked.elapsed() >= limits.pingMs) {
             ::send(m_socket, "ping\n", 5, MSG_NOSIGNAL | MSG_DONTWAIT);
             asked.start();
         }

@@ -8,7 +8,10 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <atomic>
 #include <memory>
+#include <thread>
+#include <vector>
 
 #include <sys/types.h>
 
@@ -21,14 +24,15 @@ class Profile {
 public:
     // The profile's folder, made and seeded for `soffice` when needed; empty when no folder can be made.
     QString folderFor(const QString& soffice);
+    // The suite the folder was made for; empty when none was.
+    const QString& program() const { return m_program; }
 
 private:
     std::unique_ptr<QTemporaryDir> m_folder;
     QString m_program;
 };
 
-// The one kept converter of this process, and its private profile. The converter is stopped before its profile
-// is removed.
+// A converter kept for a run, and its private profile. The converter is stopped before its profile is removed.
 class KeptConverter {
 public:
     // Died: it ended before it was ready. Lost: it, or the suite it keeps, ended during a job or between jobs; it
@@ -36,9 +40,24 @@ public:
     // not answer at all for a while (stopped, or hanging), starting, working or idle before the job; it is stopped.
     enum class Answer { Done, Failed, Died, Lost, Cancelled, TimedOut, Hung };
 
-    ~KeptConverter() { stop(); }
+    // How long it is waited for. The suite starts in seconds, on a busy machine in tens of them: a start that has
+    // not ended within `startMs` will not end, although a suite that starts shows it meanwhile by the processor
+    // time it uses (which counts as an answer). While a job waits on it, it is asked every `pingMs` whether it
+    // answers, and it may stay silent for `silentMs`: far longer than a busy machine keeps a call that takes no
+    // document's lock waiting.
+    struct Limits {
+        qint64 startMs = 60000;
+        qint64 pingMs = 3000;
+        qint64 silentMs = 20000;
+    };
+
+    KeptConverter() = default;
+    KeptConverter(const KeptConverter&) = delete;
+    KeptConverter& operator=(const KeptConverter&) = delete;
+    ~KeptConverter();
 
     Profile profile;
+    Limits limits;
     // Set for good when this machine cannot keep a converter (no Python bridge): each job then starts the suite.
     bool unavailable = false;
 
@@ -46,7 +65,12 @@ public:
     bool running();
     // Starts the helper (which starts the suite) without waiting for it. False when it cannot be started.
     bool start(const QString& soffice);
+    // Stops it without waiting for its processes to end: they are ended in the background (the helper given a
+    // moment to remove its suite's pipes, its group then killed, its pipes removed), and a converter started on the
+    // same profile meanwhile waits for that before its suite starts.
     void stop();
+    // Waits until every converter stopped has ended, with all its processes: for a program about to end.
+    void finishStopping();
     // Runs one job: waits for the helper to be ready when it has only just started, sends the request and waits
     // for its answer (with `watch`, in an event loop). `said` takes the helper's words on failure.
     Answer run(const QByteArray& request, int timeoutMs, Watch* watch, QString* said);
@@ -76,13 +100,6 @@ private:
     // A small job (the example's report) leaves the suite about 70 MiB above what it held when it became ready.
     static constexpr qint64 kSmallJob = 128ll << 20;
     static constexpr qint64 kOutgrown = 64ll << 20;
-    // The suite starts in seconds, on a busy machine in tens of them; a start that takes far longer will not end.
-    // One that is starting shows it meanwhile by the processor time it uses.
-    static constexpr qint64 kStartLimitMs = 60000;
-    // How often it is asked whether it answers while a job waits on it, and how long it may stay silent: far
-    // longer than a busy machine keeps a call that takes no document's lock waiting.
-    static constexpr qint64 kPingMs = 3000;
-    static constexpr qint64 kSilentMs = 20000;
 
     pid_t m_pid = -1;
     qint64 m_readyMemory = 0;
@@ -94,6 +111,15 @@ private:
     bool m_ready = false;
     QElapsedTimer m_started;
     QByteArray m_received;
+    // The converters stopped, ending in the background; `done` once one has ended.
+    struct Stopping {
+        std::thread thread;
+        std::shared_ptr<std::atomic<bool>> done;
+    };
+    std::vector<Stopping> m_stopping;
 };
+
+// The converter this process keeps for its jobs (officeconverter's).
+KeptConverter& keptConverter();
 
 } // namespace officeconverter

@@ -51,8 +51,7 @@ QString cacheFolder()
 
 KeptConverter& kept()
 {
-    static KeptConverter converter;
-    return converter;
+    return keptConverter();
 }
 
 // The process group of a suite started for one job, while it runs.
@@ -63,6 +62,12 @@ std::atomic<qint64> ownSuite{0};
 std::atomic<bool> keptBusy{false};
 
 } // namespace
+
+KeptConverter& keptConverter()
+{
+    static KeptConverter converter;
+    return converter;
+}
 
 // Sets how a watched job ended: the jobs are run here, the watch only tells.
 class WatchEnding {
@@ -145,7 +150,7 @@ KeptJob runOnKept(const QByteArray& request, const QString& made, const QString&
             // A suite that does not answer at all (stopped, or hanging) would keep the job to its limit: it was
             // stopped, and the job is run once more on a fresh one, as when it ended.
             if (attempt == 1) {
-                WatchEnding::set(watch, Watch::Ending::ConverterEnded);
+                WatchEnding::set(watch, Watch::Ending::ConverterSilent);
                 return fail(QStringLiteral("文档转换程序没有响应，重新启动后仍没有响应：%1").arg(input));
             }
             break;
@@ -294,8 +299,8 @@ std::optional<QString> convert(const QString& input, const QString& filter, cons
     return made;
 }
 
-std::optional<QString> markedPages(const QString& input, const QString& outputFolder, bool* notTaken,
-                                   QString* error, int timeoutMs, Watch* watch)
+std::optional<QString> markedPages(const QString& input, const QString& markPrefix, const QString& outputFolder,
+                                   bool* notTaken, QString* error, int timeoutMs, Watch* watch)
 {
     *notTaken = false;
     const auto fail = [error](const QString& why) -> std::optional<QString> { return failed(error, why); };
@@ -307,7 +312,8 @@ std::optional<QString> markedPages(const QString& input, const QString& outputFo
     QElapsedTimer clock;
     clock.start();
     const QByteArray request = "contents\t" + QUrl::fromLocalFile(source.absoluteFilePath()).toEncoded() + '\t'
-                               + QUrl::fromLocalFile(QFileInfo(made).absoluteFilePath()).toEncoded() + '\n';
+                               + QUrl::fromLocalFile(QFileInfo(made).absoluteFilePath()).toEncoded() + '\t'
+                               + QUrl::toPercentEncoding(markPrefix) + '\n';
     QString why;
     switch (runOnKept(request, made, input, converter, clock, timeoutMs, watch, &why)) {
     case KeptJob::Made:
@@ -330,6 +336,7 @@ void stopConverters()
     if (suite > 0)
         ::kill(-pid_t(suite), SIGKILL);
     kept().stop();
+    kept().finishStopping();
 }
 
 void startKeptConverter()

@@ -17,11 +17,12 @@ class Watch;
 // Conversions go to one converter kept for the whole run (started by the first of them, or earlier by
 // startKeptConverter): the suite's start-up is paid once, not per document. It runs with a private profile, ends
 // when this program ends (however it ends), is started again when it ended, and is stopped when a job is cancelled
-// or runs out of time. A job during which the suite ended, or stopped answering at all (it is then stopped: a
-// start that never ends, a suite stopped or hanging, noticed within half a minute), is run once more on a fresh
-// one. A suite that a job left
-// holding far more memory than it started with is replaced by a fresh one, started in the background. Where it
-// cannot be kept (no Python bridge of the suite) each job starts the suite itself.
+// or runs out of time. A job during which the suite ended, or stopped answering at all, is run once more on a fresh
+// one; the one that stopped answering is stopped: a suite stopped or hanging, starting, working or idle, once it has
+// not answered for 20 s, and a start that uses the processor but has not ended within 60 s
+// (KeptConverter::Limits). A suite that a job left holding far more memory than it started with is replaced by a
+// fresh one, started in the background. A converter stopped ends in the background, never holding up the caller.
+// Where it cannot be kept (no Python bridge of the suite) each job starts the suite itself.
 //
 // Converts `input` into `outputFolder` to `filter` ("pdf", "txt:Text (encoded):UTF8", …) and returns the path of
 // the file made. Nothing, with `error` saying why, when there is no converter, the conversion fails or it runs
@@ -30,14 +31,15 @@ class Watch;
 std::optional<QString> convert(const QString& input, const QString& filter, const QString& outputFolder,
                                QString* error = nullptr, int timeoutMs = 120000, Watch* watch = nullptr);
 
-// The pages of the marks set in the text document `input` (its bookmarks named ContentsPageMark…) as the suite lays
-// the document out when it exports or prints it, without exporting a page: each mark's name, a tab and the number
-// of its page counted from the document's first, one line per mark. The document is not changed (an index the
-// suite updated would make it lay out again what follows). Only the kept converter can do this: where none can be
-// kept (or it is busy with another job), nothing, with `notTaken` set; the caller may read the pages from an export
-// instead. Otherwise as convert(), the text file it reads made in `outputFolder`.
-std::optional<QString> markedPages(const QString& input, const QString& outputFolder, bool* notTaken,
-                                        QString* error = nullptr, int timeoutMs = 120000, Watch* watch = nullptr);
+// The pages of the marks set in the text document `input` (its bookmarks whose names begin with `markPrefix`) as the
+// suite lays the document out when it exports or prints it, without exporting a page: each mark's name, a tab and
+// the number of its page counted from the document's first, one line per mark. The document is not changed (an
+// index the suite updated would make it lay out again what follows). Only the kept converter can do this: where
+// none can be kept (or it is busy with another job), nothing, with `notTaken` set; the caller may read the pages
+// from an export instead. Otherwise as convert(), the text file it reads made in `outputFolder`.
+std::optional<QString> markedPages(const QString& input, const QString& markPrefix, const QString& outputFolder,
+                                   bool* notTaken, QString* error = nullptr, int timeoutMs = 120000,
+                                   Watch* watch = nullptr);
 
 // A conversion the caller's windows live through. While the converter runs, convert() runs an event loop of its
 // own: windows keep painting and timers run. The caller keeps the user's input from the windows that must not be
@@ -45,9 +47,9 @@ std::optional<QString> markedPages(const QString& input, const QString& outputFo
 class Watch : public QObject {
     Q_OBJECT
 public:
-    // ConverterEnded: the suite ended (or stopped answering) during the job, and again when the job was run once
-    // more.
-    enum class Ending { Running, Finished, Cancelled, TimedOut, ConverterEnded };
+    // ConverterEnded: the suite ended (or stopped answering) during the job, and then ended again when the job was
+    // run once more. ConverterSilent: the same, but the second time it stopped answering.
+    enum class Ending { Running, Finished, Cancelled, TimedOut, ConverterEnded, ConverterSilent };
 
     // Stops the converter (with every process it started) and makes convert() return without a file.
     void cancel();

@@ -3,9 +3,9 @@
 # starts the office suite listening on a private pipe, connects to it and answers one line per request read from its
 # standard input: "ready" once the suite listens ("fail ..." when it cannot), then "done", "error ..." or, when the
 # suite itself ended during the job, "gone ..." for each "<input URL>\t<output URL>\t<filter>\t<options>" (a
-# conversion) or "contents\t<input URL>\t<output URL>" (the pages of the marks set in a text document, as the
-# suite lays it out for its export). Documents are opened hidden, read-only and with macros never run, and closed
-# after each job. The suite's temporary files go to a folder of the run's own.
+# conversion) or "contents\t<input URL>\t<output URL>\t<mark prefix, percent-encoded>" (the pages of the marks
+# set in a text document, as the suite lays it out for its export). Documents are opened hidden, read-only and with
+# macros never run, and closed after each job. The suite's temporary files go to a folder of the run's own.
 #
 # However the helper ends (the end of its input, a signal, an error of its own, its suite gone, or killed outright)
 # its whole process group ends with it, the suite too: every way out of the script kills the group, and a watchdog
@@ -18,7 +18,7 @@
 # the other once it listens), and every way out of the script stops the suite, kills it and then removes the pipes
 # it held and those listed; a later run removes those of a group killed outright through the list.
 
-import os, queue, select, signal, stat, subprocess, sys, threading, time
+import os, queue, select, signal, stat, subprocess, sys, threading, time, urllib.parse
 
 listing = sys.argv[5]
 
@@ -175,6 +175,18 @@ def serve():
 
     soffice, profile, pipe, temporary = sys.argv[1:5]
     os.makedirs(temporary, exist_ok=True)
+    # A converter the program stopped a moment ago on this profile may still be ending (the program marks it in the
+    # profile's folder, the list's, with "stopping-<id>" until its group has ended and its pipes are gone): a suite
+    # started before that could find the old one by its pipe and hand it its start.
+    profile_folder = os.path.dirname(listing)
+    until = time.monotonic() + 30
+    while time.monotonic() < until:
+        try:
+            if not any(name.startswith("stopping-") for name in os.listdir(profile_folder)):
+                break
+        except OSError:
+            break
+        time.sleep(0.02)
     # The pipe it accepts on is named before the suite starts, so that one made by a suite killed while it starts
     # is found too; the suite's other pipe is listed once it listens.
     list_pipes("%s/OSL_PIPE_%d_%s" % (folder, os.getuid(), pipe) for folder in ("/tmp", "/var/tmp"))
@@ -265,16 +277,18 @@ def serve():
            ("com.sun.star.presentation.PresentationDocument", "impress_pdf_Export"),
            ("com.sun.star.drawing.DrawingDocument", "draw_pdf_Export")]
 
-    # The contents job: the page of each mark (a bookmark named ContentsPageMark...) of a text document, as the suite
-    # lays the document out for its own export, written to `target` as UTF-8 "name\tpage" lines, the page counted
-    # from the document's first. The document is loaded, laid out and read in one go on the suite's main thread, as
-    # `soffice --convert-to` loads and exports it: called from this bridge's thread, the main thread's idle
-    # formatting runs between our calls, and a layout made in such pieces can differ from run to run and put a
-    # heading kept with the next paragraph on another page than the export does. getRendererCount lays every page
-    # out as the export does, without drawing one; it formats only when the options name a device (here none, which
-    # it takes as the export's). Nothing is changed in the document: updating a table of contents lays again what
-    # follows it, and that second layout can move headings the first one placed as the export does. Document
-    # macros never run (MacroExecutionMode 0), as for every job.
+    # The contents job: the page of each mark (a bookmark whose name begins with `prefix`) of a text document, as the
+    # suite lays the document out for its own export, written to `target` as UTF-8 "name\tpage" lines, the page
+    # counted from the document's first. The document is loaded, laid out and read in one go on the suite's main
+    # thread, as `soffice --convert-to` loads and exports it: called from this bridge's thread, the main thread's
+    # idle formatting runs between our calls, and a layout made in such pieces can differ from run to run and put a
+    # heading kept with the next paragraph on another page than the export does. The suite calls the work back
+    # through the bridge, so it runs on a thread of the bridge's here, never on the thread that asked for it: work
+    # that finds itself on the asking thread was not handed to the suite's main thread, and is refused.
+    # getRendererCount lays every page out as the export does, without drawing one; it formats only when the options
+    # name a device (here none, which it takes as the export's). Nothing is changed in the document: updating a
+    # table of contents lays again what follows it, and that second layout can move headings the first one placed as
+    # the export does. Document macros never run (MacroExecutionMode 0), as for every job.
     class OnMainThread(unohelper.Base, XCallback):
         def __init__(self, work):
             self.work, self.done, self.failure = work, threading.Event(), None
@@ -286,8 +300,11 @@ def serve():
             finally:
                 self.done.set()
 
-    def write_marks(source, target):
+    def write_marks(source, target, prefix):
+        asking = threading.get_ident()
         def work():
+            if threading.get_ident() == asking:
+                raise RuntimeError("the layout was not handed to the suite's main thread")
             document = desktop.loadComponentFromURL(source, "_blank", 0, (
                 prop("Hidden", True), prop("ReadOnly", True), prop("MacroExecutionMode", 0),
                 prop("UpdateDocMode", 0)))
@@ -301,7 +318,7 @@ def serve():
                 marks = document.getBookmarks()
                 lines = []
                 for name in marks.getElementNames():
-                    if name.startswith("ContentsPageMark"):
+                    if name.startswith(prefix):
                         cursor.gotoRange(marks.getByName(name).getAnchor(), False)
                         lines.append("%s\t%d" % (name, cursor.getPage()))
             finally:
@@ -323,17 +340,18 @@ def serve():
         if line is None:
             return
         fields = line.split("\t")
-        contents = len(fields) == 3 and fields[0] == "contents"
+        contents = len(fields) == 4 and fields[0] == "contents" and fields[3] != ""
         if contents:
-            fields = fields[1:] + ["", ""]
-        elif len(fields) != 4:
+            prefix = urllib.parse.unquote(fields[3])
+            fields = fields[1:3] + ["", ""]
+        elif len(fields) != 4 or fields[0] == "contents":
             answer("error bad request")
             continue
         source, target, filter_name, options = fields
         document = None
         try:
             if contents:
-                write_marks(source, target)
+                write_marks(source, target, prefix)
                 answer("done")
                 continue
             document = desktop.loadComponentFromURL(source, "_blank", 0, (

@@ -35,6 +35,11 @@ QString unnumberedcontentsmessage(const QString& written, officeconverter::Watch
         return QStringLiteral("目录页码未能编排，%1：排版时文档转换程序（LibreOffice）意外退出，"
                               "重新启动后再试一次仍未完成。")
             .arg(unnumbered);
+    case officeconverter::Watch::Ending::ConverterSilent:
+        qCWarning(lcCommand).noquote() << "the converter stopped answering while numbering the contents:" << error;
+        return QStringLiteral("目录页码未能编排，%1：排版时文档转换程序（LibreOffice）停止响应，"
+                              "重新启动后再试一次仍没有响应。")
+            .arg(unnumbered);
     default:
         qCWarning(lcCommand).noquote() << "the contents could not be numbered:" << error;
         return QStringLiteral("目录页码未能编排，%1：文档转换程序（LibreOffice）未能排版这份报告。").arg(unnumbered);

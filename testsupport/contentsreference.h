@@ -1,5 +1,5 @@
 #pragma once
-// The contents' numbers filled in, and the copy laid out for them cut, as the page-number step did while it read the
+// The contents' numbers filled in, and the copy laid out for them marked, as the page-number step did while it read the
 // whole document part into a tree: kept here, beside the tests, as the reference the step that walks the part's text
 // must equal byte for byte.
 // Header only, so that only the test programs that link the document layer (and pugixml with it) take it.
@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <limits>
 #include <optional>
 #include <pugixml.hpp>
 #include <string>
@@ -38,13 +39,27 @@ inline QString entryText(pugi::xml_node paragraph)
     return text;
 }
 
+// The paragraphs of the body in order, those in content controls and table cells too.
+inline void collectBodyParagraphs(pugi::xml_node holder, std::vector<pugi::xml_node>* paragraphs)
+{
+    for (pugi::xml_node n : holder.children()) {
+        if (office::is(n, "w:p"))
+            paragraphs->push_back(n);
+        else if (office::is(n, "w:sdt") || office::is(n, "w:sdtContent") || office::is(n, "w:customXml")
+                 || office::is(n, "w:tbl") || office::is(n, "w:tr") || office::is(n, "w:tc"))
+            collectBodyParagraphs(n, paragraphs);
+    }
+}
+
 inline std::vector<pugi::xml_node> contentsEntries(pugi::xml_node body)
 {
     std::vector<pugi::xml_node> entries;
     int depth = 0;
     int tocDepth = 0;
     bool inResult = false;
-    for (pugi::xml_node p : body.children("w:p")) {
+    std::vector<pugi::xml_node> paragraphs;
+    collectBodyParagraphs(body, &paragraphs);
+    for (pugi::xml_node p : paragraphs) {
         bool entry = inResult;
         for (pugi::xml_node run : p.children("w:r")) {
             for (pugi::xml_node c : run.children()) {
@@ -165,6 +180,7 @@ inline void setMark(pugi::xml_node block, const std::string& name, int id)
 struct Layout {
     std::string documentPart;
     std::vector<office::ContentsLayout::Mark> marks;
+    std::string markPrefix;
 };
 
 inline std::optional<Layout> contentsLayout(std::vector<office::PackagePart>& parts)
@@ -207,26 +223,53 @@ inline std::optional<Layout> contentsLayout(std::vector<office::PackagePart>& pa
     pugi::xml_node finalSection = body.last_child();
     if (!office::is(finalSection, "w:sectPr"))
         finalSection = pugi::xml_node();
+    // The marks are named and numbered clear of the part's own: a prefix longer than every name of the part's that
+    // begins with it, and the ids after the highest where they fit in an int, else the lowest ids no mark takes.
     Layout layout;
-    int id = 0;
-    for (const pugi::xpath_node mark : body.select_nodes("//w:bookmarkStart"))
-        id = std::max(id, mark.node().attribute("w:id").as_int());
+    long long highest = 0;
+    std::vector<long long> taken;
+    std::string prefix = "ContentsPageMark";
+    size_t longest = 0;
+    for (const pugi::xpath_node mark : doc.select_nodes("//w:bookmarkStart")) {
+        const long long id = mark.node().attribute("w:id").as_llong();
+        highest = std::max(highest, id);
+        taken.push_back(id);
+        const std::string name = mark.node().attribute("w:name").value();
+        if (name.compare(0, prefix.size(), prefix) == 0)
+            longest = std::max(longest, name.size());
+    }
+    if (longest >= prefix.size())
+        prefix += std::string(longest - prefix.size() + 1, '_');
+    layout.markPrefix = prefix;
+    std::vector<std::pair<pugi::xml_node, QString>> marked; // the blocks, with the heading's title or a null one
     size_t nextNamed = 0;
     bool sectionStarts = true;
     for (pugi::xml_node n = body.first_child(); n && n != finalSection; n = n.next_sibling()) {
         if (sectionStarts) {
             const pugi::xml_attribute start = sectionOf(n).child("w:pgNumType").attribute("w:start");
             if (start) {
-                setMark(n, "ContentsPageMark" + std::to_string(layout.marks.size()), ++id);
+                marked.emplace_back(n, QString());
                 layout.marks.push_back({QString(), start.as_int()});
             }
         }
         sectionStarts = bool(n.child("w:pPr").child("w:sectPr"));
         if (nextNamed < named.size() && n == named[nextNamed]) {
-            setMark(n, "ContentsPageMark" + std::to_string(layout.marks.size()), ++id);
+            marked.emplace_back(n, office::paragraphText(n));
             layout.marks.push_back({office::paragraphText(n), -1});
             ++nextNamed;
         }
+    }
+    const bool room = highest <= std::numeric_limits<int>::max() - static_cast<long long>(marked.size());
+    long long free = -1;
+    for (size_t k = 0; k < marked.size(); ++k) {
+        long long id = highest + static_cast<long long>(k) + 1;
+        if (!room) {
+            do
+                ++free;
+            while (std::find(taken.begin(), taken.end(), free) != taken.end());
+            id = free;
+        }
+        setMark(marked[k].first, prefix + std::to_string(k), int(id));
     }
     layout.documentPart = office::serialise(doc);
     return layout;

@@ -122,6 +122,11 @@ std::vector<Entry> templateParts(const std::string& bodyXml)
          "xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"><Default Extension=\"xml\" "
          "ContentType=\"application/xml\"/><Override PartName=\"/word/document.xml\" "
          "ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/></Types>"},
+        {"_rels/.rels",
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Relationships "
+         "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"><Relationship Id=\"rId1\" "
+         "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" "
+         "Target=\"word/document.xml\"/></Relationships>"},
         {"word/document.xml", kDocumentHead + bodyXml + kDocumentTail},
     };
 }
@@ -189,8 +194,37 @@ std::vector<Case> templateCases()
         types.replace(types.find(main), main.size(), "application/xml");
         cases.push_back({"a main document part typed as plain XML", zip(parts)});
     }
-    cases.push_back({"a main document part that is not XML",
-                     zip({templateParts(paragraph).front(), {"word/document.xml", "<w:document><w:body>"}})});
+    // Packages LibreOffice opens nothing of, although this layer could read them.
+    const auto changed = [&](const char* part, const std::string& from, const std::string& to) {
+        std::vector<Entry> parts = templateParts(paragraph);
+        for (Entry& e : parts)
+            if (e.name == part)
+                e.data.replace(e.data.find(from), from.size(), to);
+        return zip(parts);
+    };
+    {
+        std::vector<Entry> parts = templateParts(paragraph);
+        parts.erase(parts.begin() + 1);
+        cases.push_back({"no package relationships", zip(parts)});
+    }
+    cases.push_back({"the main part named in other letter case in the package relationships",
+                     changed("_rels/.rels", "Target=\"word/document.xml\"", "Target=\"Word/Document.xml\"")});
+    cases.push_back({"the main part named in other letter case in the list of content types",
+                     changed("[Content_Types].xml", "\"/word/document.xml\"", "\"/Word/Document.xml\"")});
+    cases.push_back({"a duplicated content-type override",
+                     changed("[Content_Types].xml", "</Types>",
+                             "<Override PartName=\"/word/document.xml\" ContentType=\"application/xml\"/></Types>")});
+    cases.push_back({"a second root element after the document",
+                     changed("word/document.xml", "</w:document>",
+                             "</w:document><w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/"
+                             "2006/main\"/>")});
+    cases.push_back({"the WordprocessingML namespace under another prefix",
+                     changed("word/document.xml", "xmlns:w=", "xmlns:x=")});
+    {
+        std::vector<Entry> parts = templateParts(paragraph);
+        parts.back().data = "<w:document><w:body>";
+        cases.push_back({"a main document part that is not XML", zip(parts)});
+    }
     cases.push_back({"a file that is not a zip", QByteArray("这不是 Word 文档，只是一段文字。\r\n")});
     cases.push_back({"an empty file", QByteArray()});
     return cases;

@@ -20,6 +20,23 @@ void StandInConverter::installIn(launcher::RecordingLauncher& programs) const
     programs.standIns.insert(QStringLiteral("soffice"), path());
 }
 
+void StandInConverter::bridgeStandIn(const QStringList& environment) const
+{
+    // The helper is started as "<python> -I <helper> ...": isolated, it would not look where the stand-in is.
+    QString settings =
+        QStringLiteral("PYTHONPATH='%1' PYTHONDONTWRITEBYTECODE=1").arg(QStringLiteral(MIRT_STANDIN_BRIDGE_DIR));
+    for (const QString& setting : environment)
+        settings += u' ' + setting;
+    QFile python(m_folder.filePath(QStringLiteral("python")));
+    if (python.open(QIODevice::WriteOnly)) {
+        python.write(QStringLiteral("#!/bin/sh\n[ \"$1\" = -I ] && shift\n%1 exec /usr/bin/python3 -S \"$@\"\n")
+                         .arg(settings)
+                         .toUtf8());
+        python.close();
+        python.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+}
+
 QString StandInConverter::path() const
 {
     return m_folder.filePath(QStringLiteral("soffice"));

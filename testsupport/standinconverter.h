@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 namespace launcher {
@@ -17,6 +18,11 @@ public:
     explicit StandInConverter(const QString& body);
     // Makes `programs` find this script as the converter.
     void installIn(launcher::RecordingLauncher& programs) const;
+    // Makes the kept converter's helper, started for this script, run on the stand-in for the suite's Python bridge
+    // (tests/officehelper/standinbridge, which says what each of `environment`'s "NAME=value" makes it do): a Python
+    // beside the script, which the program takes for the suite's own. The script is then the suite the helper
+    // starts and waits on, and the stand-in's documents and calls are the suite's.
+    void bridgeStandIn(const QStringList& environment = {}) const;
     QString path() const;
     // The ids written so far.
     QList<qint64> processIds() const;

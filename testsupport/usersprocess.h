@@ -3,9 +3,14 @@
 // CI, for whom no folder's rights stand in the way.
 
 #include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QString>
 
 #include <functional>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -42,4 +47,22 @@ inline QByteArray inAUsersProcess(const std::function<QByteArray()>& body)
     if (waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
         return {};
     return said;
+}
+
+// A folder in which a test makes what a user's process is to work on: the temporary folder when every folder above
+// it lets other users through, else the system's own (/tmp), which does. A private temporary folder (TMPDIR of mode
+// 0700, say) would stop the user's process before any right the test means to show.
+inline QString usersTemporaryFolder()
+{
+    const auto passable = [](const QString& folder) {
+        for (QString path = QDir(folder).absolutePath();; path = QFileInfo(path).path()) {
+            struct stat info = {};
+            if (::stat(QFile::encodeName(path).constData(), &info) != 0 || !(info.st_mode & S_IXOTH))
+                return false;
+            if (path == QStringLiteral("/"))
+                return true;
+        }
+    };
+    const QString temporary = QDir::tempPath();
+    return passable(temporary) || !passable(QStringLiteral("/tmp")) ? temporary : QStringLiteral("/tmp");
 }

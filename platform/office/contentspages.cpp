@@ -177,6 +177,22 @@ private:
     pugi::xml_document m_doc;
 };
 
+// Calls `visit` with each paragraph of the body's block `block`, in order, as long as it returns true: the block
+// itself when it is one, else those in its content (a content control's, as Word wraps its own contents in one, a
+// table's cells, tables in them too). False when `visit` stopped the walk.
+bool forEachParagraph(std::string_view xml, const RawElement& block,
+                      const std::function<bool(const RawElement&)>& visit)
+{
+    if (block.name == "w:p")
+        return visit(block);
+    static constexpr std::string_view holders[] = {"w:sdt", "w:sdtContent", "w:customXml", "w:tbl", "w:tr", "w:tc"};
+    if (std::find(std::begin(holders), std::end(holders), block.name) == std::end(holders))
+        return true;
+    bool going = true;
+    forEachRawChild(xml, block, [&](const RawElement& child) { return going = forEachParagraph(xml, child, visit); });
+    return going;
+}
+
 // The run that shows an entry's number, as a tree of the whole part would save it.
 std::string numberRun(const QString& number)
 {
@@ -305,16 +321,16 @@ int fillContentsPageNumbers(std::vector<PackagePart>& parts, const std::vector<H
     std::vector<std::size_t> places;
     bool read = true;
     const bool walked = body.forEachBlock([&](const RawElement& block) {
-        if (block.name != "w:p")
-            return true;
-        const pugi::xml_node p = body.parsed(block);
-        if (!p)
-            return read = false;
-        if (field.showsResult(p)) {
-            entries.push_back(compared(entryText(p)));
-            places.push_back(numberPlace(xml, block, p));
-        }
-        return !field.ended();
+        return forEachParagraph(xml, block, [&](const RawElement& paragraph) {
+            const pugi::xml_node p = body.parsed(paragraph);
+            if (!p)
+                return read = false;
+            if (field.showsResult(p)) {
+                entries.push_back(compared(entryText(p)));
+                places.push_back(numberPlace(xml, paragraph, p));
+            }
+            return !field.ended();
+        });
     });
     if (!walked || !read)
         return 0;
@@ -376,24 +392,53 @@ std::string printed(pugi::xml_node node)
     return std::move(writer.out);
 }
 
-// The highest id a mark of the part takes (0 when it has none): the marks set for the layout take the next ones.
-int highestMarkId(std::string_view xml)
+// How the marks set for the layout stay clear of the part's own (a template's bookmarks stay in the report, named
+// as its maker chose): their names begin with a prefix that begins no name of the part's, and their ids are ids no
+// mark of the part takes, the next ones after the highest where they fit in an int.
+struct MarkNaming {
+    std::string prefix;
+    std::vector<int> ids; // for `count` marks, in order
+};
+
+MarkNaming markNaming(std::string_view xml, std::size_t count)
 {
-    static constexpr std::string_view tag = "<w:bookmarkStart";
-    int highest = 0;
-    for (std::size_t at = xml.find(tag); at != std::string_view::npos; at = xml.find(tag, at + tag.size())) {
-        const std::size_t end = xml.find('>', at);
-        if (end == std::string_view::npos)
-            break;
+    long long highest = 0;
+    std::vector<long long> taken;
+    std::size_t longest = 0; // of the names that begin with kMarkName
+    forEachRawStartTag(xml, "w:bookmarkStart", [&](const RawTag& tag) {
+        std::string element(xml.substr(tag.begin, tag.end - tag.begin));
+        if (!tag.empty)
+            element.insert(element.size() - 1, "/");
         pugi::xml_document mark;
-        std::string element(xml.substr(at, end - at));
-        if (element.back() != '/')
-            element += '/';
-        element += '>';
-        if (mark.load_buffer(element.data(), element.size(), kPartParsing))
-            highest = std::max(highest, mark.document_element().attribute("w:id").as_int());
+        if (!mark.load_buffer(element.data(), element.size(), kPartParsing))
+            return true;
+        const pugi::xml_node start = mark.document_element();
+        const long long id = start.attribute("w:id").as_llong();
+        highest = std::max(highest, id);
+        taken.push_back(id);
+        if (const std::string_view name = start.attribute("w:name").value(); name.starts_with(kMarkName))
+            longest = std::max(longest, name.size());
+        return true;
+    });
+    MarkNaming naming;
+    const std::size_t base = std::strlen(kMarkName);
+    naming.prefix = kMarkName + std::string(longest < base ? 0 : longest - base + 1, '_');
+    naming.ids.reserve(count);
+    if (highest <= std::numeric_limits<int>::max() - static_cast<long long>(count)) {
+        for (std::size_t k = 1; k <= count; ++k)
+            naming.ids.push_back(int(highest + static_cast<long long>(k)));
+        return naming;
     }
-    return highest;
+    // The highest id leaves no room above it: the lowest ids no mark takes.
+    std::sort(taken.begin(), taken.end());
+    long long next = 0;
+    for (auto it = taken.begin(); naming.ids.size() < count; ++next) {
+        while (it != taken.end() && *it < next)
+            ++it;
+        if (it == taken.end() || *it != next)
+            naming.ids.push_back(int(next));
+    }
+    return naming;
 }
 
 } // namespace
@@ -454,8 +499,19 @@ std::optional<ContentsLayout> contentsLayout(std::vector<PackagePart>& parts)
         lastBlock = {index, block};
         if (index == 0 || (!sectionEnds.empty() && sectionEnds.back().index == index - 1))
             sectionStarts.push_back({index, block});
-        if (block.name != "w:p")
-            return true;
+        if (block.name != "w:p") {
+            // Contents in a content control or a table are read there; only the body's own paragraphs are headings.
+            if (!field.ended())
+                forEachParagraph(xml, block, [&](const RawElement& paragraph) {
+                    const pugi::xml_node p = body.parsed(paragraph);
+                    if (!p)
+                        return read = false;
+                    if (field.showsResult(p))
+                        entries.push_back(compared(entryText(p)));
+                    return !field.ended();
+                });
+            return read;
+        }
         const pugi::xml_node p = body.parsed(block);
         if (!p)
             return read = false;
@@ -492,9 +548,8 @@ std::optional<ContentsLayout> contentsLayout(std::vector<PackagePart>& parts)
     // own, so that the pages the word processor gives them can be read as printed. A block given a mark is made
     // anew with it, as a tree of the whole part would have saved it.
     ContentsLayout layout;
-    int id = highestMarkId(xml);
     const size_t marked = hasFinalSection ? finalSection : count;
-    std::map<size_t, std::pair<RawElement, std::vector<std::string>>> marks; // by block
+    std::map<size_t, std::pair<RawElement, std::vector<size_t>>> marks; // by block, the marks' numbers
     size_t nextNamed = 0;
     size_t nextStart = 0;
     while (true) {
@@ -508,7 +563,7 @@ std::optional<ContentsLayout> contentsLayout(std::vector<PackagePart>& parts)
             if (start) {
                 auto& block = marks[n];
                 block.first = sectionStarts[nextStart].element;
-                block.second.push_back(kMarkName + std::to_string(layout.marks.size()));
+                block.second.push_back(layout.marks.size());
                 layout.marks.push_back({QString(), start.as_int()});
             }
             ++nextStart;
@@ -516,17 +571,19 @@ std::optional<ContentsLayout> contentsLayout(std::vector<PackagePart>& parts)
         if (n == headingAt) {
             auto& block = marks[n];
             block.first = headings[named[nextNamed]].element;
-            block.second.push_back(kMarkName + std::to_string(layout.marks.size()));
+            block.second.push_back(layout.marks.size());
             layout.marks.push_back({headingTexts[named[nextNamed]], -1});
             ++nextNamed;
         }
     }
+    const MarkNaming naming = markNaming(xml, layout.marks.size());
+    layout.markPrefix = QString::fromStdString(naming.prefix);
     for (const auto& [n, block] : marks) {
         const pugi::xml_node node = body.parsed(block.first);
         if (!node)
             return std::nullopt;
-        for (const std::string& name : block.second)
-            setMark(node, name, ++id);
+        for (const size_t k : block.second)
+            setMark(node, naming.prefix + std::to_string(k), naming.ids[k]);
         layout.insertions.push_back({block.first.begin, block.first.end - block.first.begin, printed(node)});
     }
 
@@ -536,11 +593,16 @@ std::optional<ContentsLayout> contentsLayout(std::vector<PackagePart>& parts)
 std::vector<HeadingPage> markedHeadingPages(const ContentsLayout& layout, const QString& pages)
 {
     std::vector<int> physical(layout.marks.size(), 0);
-    const QString prefix = QString::fromLatin1(kMarkName);
     for (const HeadingPage& line : contentsHeadingPages(pages)) {
-        bool number = false;
-        const size_t k = line.title.startsWith(prefix) ? line.title.mid(prefix.size()).toULong(&number) : 0;
-        if (number && k < physical.size())
+        // Only a name the layout gave: its prefix and a number as written, no sign, no leading zero.
+        if (!line.title.startsWith(layout.markPrefix))
+            continue;
+        const QStringView digits = QStringView(line.title).mid(layout.markPrefix.size());
+        if (digits.isEmpty() || digits.size() > 9 || (digits.size() > 1 && digits.front() == u'0')
+            || !std::all_of(digits.begin(), digits.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+            continue;
+        const size_t k = digits.toULong();
+        if (k < physical.size())
             physical[k] = line.pageNumber.toInt();
     }
     // Pages count from the document's first until a section numbers its own.
@@ -588,12 +650,13 @@ bool numberContentsPages(const QString& path, QString* error, officeconverter::W
     }
     // Converted under a neutral name: the converter names its output after its input.
     const QString copy = work.filePath(QStringLiteral("document.docx"));
+    // A report that cannot be read is no report to lay out: nothing is handed to the converter.
     std::vector<PackagePart> parts;
-    QString readError;
-    const bool package = readPackage(path, &parts, &readError);
+    if (!readPackage(path, &parts, error))
+        return false;
     std::optional<ContentsLayout> layout;
     bool copied = false;
-    if (package && (layout = contentsLayout(parts))) {
+    if ((layout = contentsLayout(parts))) {
         // The copy's document part is deflated from the report's own as it is written: never held whole.
         std::vector<PackagePart> copiedParts;
         copiedParts.reserve(parts.size());
@@ -629,8 +692,9 @@ bool numberContentsPages(const QString& path, QString* error, officeconverter::W
     std::vector<HeadingPage> headings;
     bool notTaken = !layout;
     if (layout) {
-        if (const auto pages = officeconverter::markedPages(copy, work.filePath(QStringLiteral("out")), &notTaken,
-                                                            error, timeoutMs, watch))
+        if (const auto pages = officeconverter::markedPages(copy, layout->markPrefix,
+                                                            work.filePath(QStringLiteral("out")), &notTaken, error,
+                                                            timeoutMs, watch))
             headings = markedHeadingPages(*layout, *pages);
         else if (!notTaken)
             return false;
@@ -640,10 +704,6 @@ bool numberContentsPages(const QString& path, QString* error, officeconverter::W
                                                   error, timeoutMs, watch);
         if (!pdf || !readHeadingPages(*pdf, &headings, error))
             return false;
-    }
-    if (!package) {
-        *error = readError;
-        return false;
     }
     fillContentsPageNumbers(parts, headings);
     return writePackage(path, parts, error);

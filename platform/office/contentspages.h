@@ -57,8 +57,9 @@ std::vector<HeadingPage> contentsHeadingPages(const QString& contents);
 int fillContentsPageNumbers(std::vector<PackagePart>& parts, const std::vector<HeadingPage>& headings);
 
 // A copy of the package's document part for the word processor to lay out, and the marks set in it (bookmarks
-// named ContentsPageMark0, ContentsPageMark1, ... in document order): one at each heading a contents entry is matched
-// to (as fillContentsPageNumbers matches them), and one at the start of each section that numbers its pages from a
+// named ContentsPageMark0, ContentsPageMark1, ... in document order, their prefix made longer when a bookmark of the
+// part's own begins with it, so that none of the part's is ever read as one of them): one at each heading a contents
+// entry is matched to (as fillContentsPageNumbers matches them), and one at the start of each section that numbers its pages from a
 // number of its own. The copy is the whole document: the word processor places a heading by what follows it too (a
 // heading kept with the next, a column balanced at a section's end, a long table dozens of pages later), so no
 // copy cut short is laid out as the document is printed. Nothing when the package has no contents matched to a
@@ -79,6 +80,7 @@ struct ContentsLayout {
     };
     std::vector<Insertion> insertions; // in the order of the part
     std::vector<Mark> marks;
+    QString markPrefix; // what the marks' names begin with: no name of the part's own marks does
 
     // Hands the copy's part, piece by piece, to `add`, given the document part's text `xml`.
     void write(std::string_view xml, const std::function<void(const char*, std::size_t)>& add) const;
@@ -88,8 +90,9 @@ struct ContentsLayout {
 std::optional<ContentsLayout> contentsLayout(std::vector<PackagePart>& parts);
 
 // The headings of `layout` with the page numbers printed on them, from the pages the word processor gave the marks
-// ("ContentsPageMarkN\tpage" per line, pages counted from the document's first): a page prints its count from the
-// document's first page until a section restarts the numbering.
+// ("<prefix>N\tpage" per line, pages counted from the document's first; only a name the layout gave is read, its
+// number as written, no "00" for 0): a page prints its count from the document's first page until a section
+// restarts the numbering.
 std::vector<HeadingPage> markedHeadingPages(const ContentsLayout& layout, const QString& pages);
 
 // How long the converter may lay out the .docx at `path` before the step gives up: ten minutes, and two more for
@@ -99,10 +102,10 @@ std::vector<HeadingPage> markedHeadingPages(const ContentsLayout& layout, const 
 int contentsConversionTimeoutMs(const QString& path);
 
 // The whole step on the .docx at `path`, rewritten in place; the converter lays out the copy contentsLayout makes
-// (the file as it is when it is no package, so that the converter says what is wrong with it) and gives the pages
-// of its marks (officeconverter::markedPages), else exports it. False, with `error`, when there is no converter,
-// the conversion or a read fails, or the conversion is cancelled or runs out of time (`watch` tells which); the
-// file is then left as it was. With `watch` the conversion is waited on in an event loop (officeconverter::Watch);
+// and gives the pages of its marks (officeconverter::markedPages), else exports it. False, with `error`, when the
+// file cannot be read as a package (then before any conversion), there is no converter, the conversion or a read
+// fails, or the conversion is cancelled or runs out of time (`watch` tells which); the file is then left as it
+// was. With `watch` the conversion is waited on in an event loop (officeconverter::Watch);
 // without, blocked. Without `timeoutMs` (0) the limit is contentsConversionTimeoutMs(path).
 bool numberContentsPages(const QString& path, QString* error, officeconverter::Watch* watch, int timeoutMs = 0);
 bool numberContentsPages(const QString& path, QString* error);

@@ -92,8 +92,10 @@ bool sameAscii(std::string_view a, std::string_view b)
 
 // What keeps a word processor from opening a document saved from the package, as far as the list of content types
 // goes, or "" when nothing does: the save copies the list, so the list must be there, be read, and give the main
-// document part a document's (or a template's, which the save turns into a document's) type. Part names and
-// extensions are compared without regard to letter case, as a package names its parts.
+// document part a document's (or a template's, which the save turns into a document's) type. A part or an
+// extension is declared once (LibreOffice takes the last of two declarations, this layer would read the first), and
+// the main part under its own name, letter case and all: LibreOffice finds no type for word/document.xml in an
+// override of "/Word/Document.xml" and opens nothing.
 QString contentTypesFault(const std::vector<PackagePart>& parts)
 {
     const auto it = std::find_if(parts.begin(), parts.end(),
@@ -106,13 +108,27 @@ QString contentTypesFault(const std::vector<PackagePart>& parts)
         return QStringLiteral("内容类型清单 [Content_Types].xml 已损坏");
     const std::string mainPart = std::string("/") + kDocumentPart;
     std::optional<std::string_view> declared;
+    std::vector<std::pair<std::string_view, std::string_view>> seen; // kind, name
     for (const xml_node n : root.children()) {
-        if (localName(n) == "Override" && sameAscii(n.attribute("PartName").value(), mainPart)) {
+        const std::string_view kind = localName(n);
+        if (kind != "Override" && kind != "Default")
+            continue;
+        const std::string_view name = n.attribute(kind == "Override" ? "PartName" : "Extension").value();
+        for (const auto& [otherKind, other] : seen)
+            if (otherKind == kind && sameAscii(other, name))
+                return QStringLiteral("内容类型清单中“%1”的类型声明了不止一次")
+                    .arg(QString::fromUtf8(name.data(), qsizetype(name.size())));
+        seen.emplace_back(kind, name);
+        if (kind == "Override" && name == mainPart)
             declared = n.attribute("ContentType").value();
-            break;
-        }
-        if (!declared && localName(n) == "Default" && sameAscii(n.attribute("Extension").value(), "xml"))
-            declared = n.attribute("ContentType").value();
+        else if (kind == "Override" && sameAscii(name, mainPart))
+            return QStringLiteral("内容类型清单中的“%1”与正文 word/document.xml 的大小写不同")
+                .arg(QString::fromUtf8(name.data(), qsizetype(name.size())));
+    }
+    if (!declared) {
+        for (const xml_node n : root.children())
+            if (localName(n) == "Default" && sameAscii(n.attribute("Extension").value(), "xml"))
+                declared = n.attribute("ContentType").value();
     }
     if (!declared)
         return QStringLiteral("内容类型清单中没有正文 word/document.xml 的类型");
@@ -122,6 +138,62 @@ QString contentTypesFault(const std::vector<PackagePart>& parts)
     if (std::find(std::begin(mainTypes), std::end(mainTypes), *declared) == std::end(mainTypes))
         return QStringLiteral("正文 word/document.xml 的内容类型“%1”不是 Word 文档正文的类型")
             .arg(QString::fromUtf8(declared->data(), qsizetype(declared->size())));
+    return {};
+}
+
+// The package's relationships, by which a word processor finds the main document part.
+const char* const kPackageRelationshipsPart = "_rels/.rels";
+
+// What keeps a word processor from finding the main document part of a document saved from the package, or "" when
+// nothing does: the save copies the package's relationships, which must name word/document.xml as the main part,
+// letter case and all (LibreOffice opens nothing of a package whose relationship names "Word/Document.xml").
+QString packageRelationshipFault(const std::vector<PackagePart>& parts)
+{
+    const auto it = std::find_if(parts.begin(), parts.end(),
+                                 [](const PackagePart& p) { return p.name == kPackageRelationshipsPart; });
+    if (it == parts.end())
+        return QStringLiteral("缺少包关系 _rels/.rels");
+    pugi::xml_document relationships;
+    const xml_node root = relationships.load_buffer(it->data.data(), it->data.size()) ? relationships.document_element()
+                                                                                       : xml_node();
+    if (!root || localName(root) != "Relationships")
+        return QStringLiteral("包关系 _rels/.rels 已损坏");
+    static const std::string_view mainTypes[] = {
+        "http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument",
+        "http://purl.oclc.org/ooxml/officeDocument/relationships/officeDocument"};
+    for (const xml_node n : root.children()) {
+        const std::string_view type = n.attribute("Type").value();
+        if (localName(n) != "Relationship"
+            || std::find(std::begin(mainTypes), std::end(mainTypes), type) == std::end(mainTypes))
+            continue;
+        std::string_view target = n.attribute("Target").value();
+        if (target.starts_with('/'))
+            target.remove_prefix(1);
+        if (target == kDocumentPart)
+            return {};
+        if (sameAscii(target, kDocumentPart))
+            return QStringLiteral("包关系 _rels/.rels 中的正文“%1”与 word/document.xml 的大小写不同")
+                .arg(QString::fromUtf8(target.data(), qsizetype(target.size())));
+    }
+    return QStringLiteral("包关系 _rels/.rels 中没有指向正文 word/document.xml 的关系");
+}
+
+// What keeps a word processor from reading the main document part as this layer reads it, or "" when nothing does:
+// one document element, and in it the prefix w (every element this layer reads and writes) bound to
+// WordprocessingML's namespace. A second element after the document's, or the namespace declared under another
+// prefix (w then bound to nothing), and LibreOffice opens nothing.
+QString mainPartFault(const pugi::xml_document& doc)
+{
+    int elements = 0;
+    for (const xml_node n : doc.children())
+        elements += n.type() == pugi::node_element;
+    if (elements > 1)
+        return QStringLiteral("正文 word/document.xml 在文档元素之后还有其他元素");
+    static const std::string_view wordNamespaces[] = {"http://schemas.openxmlformats.org/wordprocessingml/2006/main",
+                                                      "http://purl.oclc.org/ooxml/wordprocessingml/main"};
+    const std::string_view bound = doc.document_element().attribute("xmlns:w").value();
+    if (std::find(std::begin(wordNamespaces), std::end(wordNamespaces), bound) == std::end(wordNamespaces))
+        return QStringLiteral("正文 word/document.xml 中的前缀 w 没有声明为 WordprocessingML 的命名空间");
     return {};
 }
 
@@ -228,8 +300,11 @@ WordDocument::WordDocument(const QString& templatePath)
                                      [](const PackagePart& p) { return p.name == kDocumentPart; });
         if (it == d->parts.end())
             throw DocumentError(QStringLiteral("不是 Word 文档（缺少正文）：%1").arg(templatePath));
-        if (const QString fault = contentTypesFault(d->parts); !fault.isEmpty())
-            throw DocumentError(QStringLiteral("不是 Word 文档（%1）：%2").arg(fault, templatePath));
+        QString packageFault = contentTypesFault(d->parts);
+        if (packageFault.isEmpty())
+            packageFault = packageRelationshipFault(d->parts);
+        if (!packageFault.isEmpty())
+            throw DocumentError(QStringLiteral("不是 Word 文档（%1）：%2").arg(packageFault, templatePath));
         const pugi::xml_parse_result parsed =
             d->doc.load_buffer(it->data.data(), it->data.size(), pugi::parse_default | pugi::parse_declaration
                                                                      | pugi::parse_ws_pcdata_single);
@@ -237,6 +312,8 @@ WordDocument::WordDocument(const QString& templatePath)
         d->body = d->doc.child("w:document").child("w:body");
         if (!parsed || !d->body)
             throw DocumentError(QStringLiteral("Word 文档已损坏，无法读取：%1").arg(templatePath));
+        if (const QString fault = mainPartFault(d->doc); !fault.isEmpty())
+            throw DocumentError(QStringLiteral("不是 Word 文档（%1）：%2").arg(fault, templatePath));
         if (std::string_view(it->data).find("<![CDATA[") != std::string_view::npos)
             cdataAsText(d->doc);
         size_t marks = 0;

@@ -219,4 +219,28 @@ std::size_t rawPastOther(std::string_view xml, std::size_t at)
     return pastOther(xml, at);
 }
 
+bool forEachRawStartTag(std::string_view xml, std::string_view name, const std::function<bool(const RawTag&)>& visit)
+{
+    for (std::size_t i = xml.find('<'); i != npos; i = xml.find('<', i)) {
+        if (const std::size_t past = pastOther(xml, i); past != i) {
+            if (past == npos)
+                return false;
+            i = past;
+            continue;
+        }
+        if (startsAt(xml, i, "</") || startsAt(xml, i, "<!")) {
+            ++i;
+            continue;
+        }
+        std::string_view tagName;
+        RawTag tag{i, 0, false};
+        if (!startTag(xml, i, &tagName, &tag.end, &tag.empty))
+            return false;
+        if (tagName == name && !visit(tag))
+            return true;
+        i = tag.end;
+    }
+    return true;
+}
+
 } // namespace office

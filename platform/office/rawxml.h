@@ -38,4 +38,17 @@ bool rawStartTag(std::string_view xml, std::size_t at, std::string_view* name, s
 // std::string_view::npos when one is cut off.
 std::size_t rawPastOther(std::string_view xml, std::size_t at);
 
+// A start tag of the text: from its '<' to just after its '>' (or its "/>").
+struct RawTag {
+    std::size_t begin = 0;
+    std::size_t end = 0;
+    bool empty = false; // it closes itself
+};
+
+// Calls `visit` with each start tag named `name` in the text, in order, as long as it returns true. Every tag is read
+// with its values' quotes honoured (a '>' or "/>" inside a value is the value's), and comments, processing
+// instructions and CDATA sections are passed over. False when a tag, or one of those, is cut off, or a tag holds a
+// '<' outside its values.
+bool forEachRawStartTag(std::string_view xml, std::string_view name, const std::function<bool(const RawTag&)>& visit);
+
 } // namespace office

@@ -41,6 +41,7 @@ TEST(ContentsConversion, EndsWithoutNumbersWhenCancelledOutOfTimeOrFailed)
         bool cancelWhileRunning;
         Ending ending;
         const char* error;   // part of the error said
+        bool readable = true; // whether the report is a package at all
     } cases[] = {
         {"cancelled while the converter's child works", StandInConverter::slowChild(60), 600000, true,
          Ending::Cancelled, "文档转换已取消"},
@@ -48,6 +49,9 @@ TEST(ContentsConversion, EndsWithoutNumbersWhenCancelledOutOfTimeOrFailed)
         {"out of time", StandInConverter::slowChild(60), 8000, false, Ending::TimedOut, "文档转换超时"},
         {"the converter fails", QStringLiteral("echo 无法打开 >&2\nexit 1"), 600000, false, Ending::Finished,
          "文档转换失败"},
+        // Nothing is laid out or exported of a report that cannot be read: its error comes at once.
+        {"the report cannot be read", StandInConverter::slowChild(60), 600000, false, Ending::Running,
+         "不是 Word 文档（无法作为 .docx 打开）", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -57,12 +61,14 @@ TEST(ContentsConversion, EndsWithoutNumbersWhenCancelledOutOfTimeOrFailed)
         launcher::ScopedLauncher scoped(&programs);
         QTemporaryDir dir;
         const QString report = dir.filePath(QStringLiteral("report.docx"));
-        const QByteArray written("PK\3\4 a report as typed");
-        {
+        if (c.readable) {
+            docx::write(report, docx::para(docx::run(QStringLiteral("正文"))));
+        } else {
             QFile file(report);
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-            file.write(written);
+            file.write("PK\3\4 a report as typed");
         }
+        const QByteArray written = fileBytes(report);
 
         officeconverter::Watch watch;
         int ticks = 0;
@@ -82,6 +88,10 @@ TEST(ContentsConversion, EndsWithoutNumbersWhenCancelledOutOfTimeOrFailed)
         }
 
         const QList<qint64> ids = converter.processIds();
+        if (!c.readable) {
+            EXPECT_EQ(ids, QList<qint64>()) << "a report that cannot be read was handed to the converter";
+            continue;
+        }
         ASSERT_FALSE(ids.isEmpty()) << "the stand-in converter never started";
         const int deadline = patience::scaled(5000);
         for (const qint64 id : ids)

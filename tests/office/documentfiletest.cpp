@@ -118,6 +118,17 @@ TEST(WordDocument, AStructureFaultIsNamedInTheMessage)
         {"no list of content types", "缺少内容类型清单 [Content_Types].xml"},
         {"a main document part typed as plain XML",
          "正文 word/document.xml 的内容类型“application/xml”不是 Word 文档正文的类型"},
+        {"no package relationships", "不是 Word 文档（缺少包关系 _rels/.rels）"},
+        {"the main part named in other letter case in the package relationships",
+         "不是 Word 文档（包关系 _rels/.rels 中的正文“Word/Document.xml”与 word/document.xml 的大小写不同）"},
+        {"the main part named in other letter case in the list of content types",
+         "不是 Word 文档（内容类型清单中的“/Word/Document.xml”与正文 word/document.xml 的大小写不同）"},
+        {"a duplicated content-type override",
+         "不是 Word 文档（内容类型清单中“/word/document.xml”的类型声明了不止一次）"},
+        {"a second root element after the document",
+         "不是 Word 文档（正文 word/document.xml 在文档元素之后还有其他元素）"},
+        {"the WordprocessingML namespace under another prefix",
+         "不是 Word 文档（正文 word/document.xml 中的前缀 w 没有声明为 WordprocessingML 的命名空间）"},
     };
     const std::vector<malformed::Case> all = malformed::templateCases();
     for (const auto& c : cases) {

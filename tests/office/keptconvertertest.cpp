@@ -1,10 +1,13 @@
 // The converter kept for the whole run never outlives the program that keeps it, however and whenever that program
 // ends, and leaves nothing in the temporary folder after the next start, nor any of the pipes its suite makes in
 // /tmp (only its own go); a job whose suite ends under it is run once more on a fresh one; documents are converted with their macros never run; a watched job ends at its deadline.
+#include "platform/keptconverter.h"
+#include "platform/launcher.h"
 #include "platform/officeconverter.h"
 #include "platform/runfiles.h"
 #include "testsupport/patience.h"
 #include "testsupport/processtable.h"
+#include "testsupport/recordinglauncher.h"
 #include "testsupport/signaldefaults.h"
 #include "testsupport/standinconverter.h"
 
@@ -21,6 +24,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -782,7 +786,7 @@ TEST(KeptConverter, ADocumentsMacrosNeverRun)
     EXPECT_FALSE(QFileInfo::exists(marker)) << "the document's macro ran";
 }
 
-// A watched job given a short deadline ends at it, as TimedOut, with every process of the converter.
+// A watched job given a short deadline ends at it, as TimedOut, and every process of the converter ends.
 TEST(KeptConverter, AWatchedJobEndsAtItsDeadline)
 {
     if (!haveConverter())
@@ -812,8 +816,184 @@ TEST(KeptConverter, AWatchedJobEndsAtItsDeadline)
     EXPECT_GE(took, deadlineMs * 9 / 10);
     // A wide margin for a loaded machine: ending late by a whole deadline or more is what is caught.
     EXPECT_LT(took, deadlineMs + patience::scaled(deadlineMs)) << took << " ms";
-    EXPECT_TRUE(groupMembers(converter).isEmpty());
+    // Its processes end in the background, the job returned: within the moment the helper is given to end on its
+    // own, then killed.
+    const int ending = patience::scaled(10000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return groupMembers(converter).isEmpty(); }, ending))
+        << patience::ranOut(QStringLiteral("the end of the converter stopped at the deadline"), ending).toStdString();
     EXPECT_TRUE(suitesWorkingOn(large).isEmpty());
+}
+
+// --- the converter's limits, on a stand-in for the suite's bridge ----------------------------------------------
+
+// A request of the line protocol to convert `input` to PDF in `folder`.
+QByteArray pdfRequest(const QString& input, const QString& folder)
+{
+    return QUrl::fromLocalFile(input).toEncoded() + '\t'
+           + QUrl::fromLocalFile(folder + QStringLiteral("/out.pdf")).toEncoded() + "\t\t\n";
+}
+
+using Answer = officeconverter::KeptConverter::Answer;
+
+// A job that runs longer than a converter may stay silent is waited on to its end as long as the suite answers the
+// pings meanwhile; a suite that does not answer them is taken for one that hangs, long before the job's own limit.
+TEST(KeptConverterLimits, AnsweredPingsKeepAJobLongerThanTheSilenceLimit)
+{
+    // A wait without a watch looks at the helper about once a second: the silence allowed spans a few looks.
+    const int silentMs = patience::scaled(2500);
+    const QString slow = QStringLiteral("STANDIN_SLOW_SECONDS=%1").arg(2.5 * silentMs / 1000.0);
+    const struct Case {
+        const char* what;
+        QStringList environment;
+        Answer answer;
+    } cases[] = {
+        {"the suite answers", {slow}, Answer::Done},
+        {"the suite does not answer", {slow, QStringLiteral("STANDIN_SILENT=1")}, Answer::Hung},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        StandInConverter suite(QStringLiteral("exec sleep 600"));
+        suite.bridgeStandIn(c.environment);
+        QTemporaryDir dir;
+        const QString input = writeFile(dir.filePath(QStringLiteral("slow.doc")), "甲");
+        officeconverter::KeptConverter office;
+        office.limits = {60000, 100, silentMs};
+        ASSERT_TRUE(office.start(suite.path()));
+        QString said;
+        EXPECT_EQ(int(office.run(pdfRequest(input, dir.path()), patience::scaled(120000), nullptr, &said)),
+                  int(c.answer))
+            << said.toStdString();
+        office.stop();
+        office.finishStopping();
+        for (const qint64 id : suite.processIds())
+            EXPECT_TRUE(processEnded(id)) << id;
+    }
+}
+
+// A suite that keeps the processor busy while it starts answers every ping, yet one that has not started within the
+// start limit never will: it is taken for one that hangs, well before the job's own limit.
+TEST(KeptConverterLimits, AStartThatOutlastsTheStartLimitIsTakenForAHang)
+{
+    const int startMs = patience::scaled(2000);
+    const struct Case {
+        const char* what;
+        QString suite;
+        QStringList environment;
+        Answer answer;
+    } cases[] = {
+        {"a suite that starts at once", QStringLiteral("exec sleep 600"), {}, Answer::Done},
+        {"a busy suite that never listens", QStringLiteral("while :; do :; done"),
+         {QStringLiteral("STANDIN_NEVER_LISTENS=1")}, Answer::Hung},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        StandInConverter suite(c.suite);
+        suite.bridgeStandIn(c.environment);
+        QTemporaryDir dir;
+        const QString input = writeFile(dir.filePath(QStringLiteral("text.doc")), "甲");
+        officeconverter::KeptConverter office;
+        office.limits = {startMs, 100, 600000};
+        ASSERT_TRUE(office.start(suite.path()));
+        QString said;
+        EXPECT_EQ(int(office.run(pdfRequest(input, dir.path()), 5 * startMs, nullptr, &said)), int(c.answer))
+            << said.toStdString();
+        office.stop();
+        office.finishStopping();
+        for (const qint64 id : suite.processIds())
+            EXPECT_TRUE(processEnded(id)) << id;
+    }
+}
+
+// A job whose suite stops answering is run once more on a fresh converter; when that one stops answering too, the
+// job fails saying so, and the watch tells it from a suite that ended.
+TEST(KeptConverterLimits, AReplacementThatStopsAnsweringTooIsSaidToHaveStoppedAnswering)
+{
+    StandInConverter suite(QStringLiteral("exec sleep 600"));
+    suite.bridgeStandIn({QStringLiteral("STANDIN_SILENT=1"), QStringLiteral("STANDIN_HANG=1")});
+    launcher::RecordingLauncher programs;
+    suite.installIn(programs);
+    launcher::ScopedLauncher scoped(&programs);
+    officeconverter::KeptConverter& kept = officeconverter::keptConverter();
+    const officeconverter::KeptConverter::Limits limits = kept.limits;
+    kept.limits.pingMs = 100;
+    kept.limits.silentMs = patience::scaled(1000);
+    QTemporaryDir dir;
+    const QString input = writeFile(dir.filePath(QStringLiteral("甲.doc")), "甲");
+    officeconverter::Watch watch;
+    QString error;
+    EXPECT_FALSE(officeconverter::convert(input, QStringLiteral("pdf"), dir.filePath(QStringLiteral("out")), &error,
+                                          patience::scaled(120000), &watch));
+    EXPECT_EQ(int(watch.ending()), int(Ending::ConverterSilent));
+    EXPECT_EQ(error, QStringLiteral("文档转换程序没有响应，重新启动后仍没有响应：%1").arg(input));
+    officeconverter::stopConverters();
+    kept.limits = limits;
+    // Two helpers, each with the suite it started.
+    EXPECT_EQ(suite.processIds().size(), 2);
+    for (const qint64 id : suite.processIds())
+        EXPECT_TRUE(processEnded(id)) << id;
+}
+
+// A stopped converter ends in the background: the stop returns at once, even when its helper and suite were
+// themselves stopped (and so cannot end on their own), and the converter started next on its profile starts its
+// suite only once the stopped one's group has ended.
+TEST(KeptConverterLimits, AStopReturnsAtOnceAndTheNextStartWaitsForTheEnd)
+{
+    StandInConverter suite(QStringLiteral("exec sleep 600"));
+    suite.bridgeStandIn();
+    QTemporaryDir dir;
+    const QString input = writeFile(dir.filePath(QStringLiteral("text.doc")), "甲");
+    officeconverter::KeptConverter office;
+    ASSERT_TRUE(office.start(suite.path()));
+    QString said;
+    ASSERT_EQ(int(office.run(pdfRequest(input, dir.path()), patience::scaled(60000), nullptr, &said)),
+              int(Answer::Done))
+        << said.toStdString();
+    const pid_t group = pid_t(office.processId());
+    ASSERT_GT(group, 0);
+    // Stopped whole: nothing of it answers, or ends, until it is killed.
+    ASSERT_EQ(::kill(-group, SIGSTOP), 0);
+    // The helper, stopped, cannot end within the moment it is given: a stop that waited for the group's end would
+    // return only once it was killed.
+    office.stop();
+    EXPECT_FALSE(groupMembers(group).isEmpty()) << "the stop waited for the group to end";
+    ASSERT_TRUE(office.start(suite.path()));
+    ASSERT_EQ(int(office.run(pdfRequest(input, dir.path()), patience::scaled(60000), nullptr, &said)),
+              int(Answer::Done))
+        << said.toStdString();
+    EXPECT_TRUE(groupMembers(group).isEmpty()) << "the next suite started beside the one stopped";
+    office.stop();
+    office.finishStopping();
+}
+
+// The helper runs from a file of the program's private profile, named on its command line: the command line shows
+// no source, and the file holds the helper as built into the program.
+TEST(KeptConverterLimits, TheHelperRunsFromAFile)
+{
+    StandInConverter suite(QStringLiteral("exec sleep 600"));
+    suite.bridgeStandIn();
+    officeconverter::KeptConverter office;
+    ASSERT_TRUE(office.start(suite.path()));
+    QTemporaryDir dir;
+    const QString input = writeFile(dir.filePath(QStringLiteral("text.doc")), "甲");
+    QString said;
+    ASSERT_EQ(int(office.run(pdfRequest(input, dir.path()), patience::scaled(60000), nullptr, &said)),
+              int(Answer::Done))
+        << said.toStdString();
+    QFile commandLine(QStringLiteral("/proc/%1/cmdline").arg(office.processId()));
+    ASSERT_TRUE(commandLine.open(QIODevice::ReadOnly));
+    const QList<QByteArray> arguments = commandLine.readAll().split('\0');
+    ASSERT_GE(arguments.size(), 3);
+    EXPECT_LT(arguments.join(' ').size(), 1000) << arguments.join(' ').toStdString();
+    // The stand-in's Python runs "-S <file> ...", as the suite's runs "-I <file> ...".
+    const QString file = QString::fromLocal8Bit(arguments[2]);
+    EXPECT_TRUE(file.startsWith(office.profile.folderFor(suite.path()) + u'/')) << file.toStdString();
+    QFile helper(file);
+    ASSERT_TRUE(helper.open(QIODevice::ReadOnly)) << file.toStdString();
+    QFile source(QStringLiteral(MIRT_DATA_SOURCE_DIR "/../platform/officehelper.py"));
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    EXPECT_EQ(helper.readAll(), source.readAll());
+    office.stop();
+    office.finishStopping();
 }
 
 } // namespace

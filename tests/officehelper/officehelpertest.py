@@ -16,99 +16,8 @@ import unittest
 
 HELPER = os.path.abspath(sys.argv.pop(1)) if len(sys.argv) > 1 else None
 
-# The bridge's stand-in: a suite that listens at once (or never, with STANDIN_NEVER_LISTENS), whose documents are
-# named for what loading them does.
-STANDIN_UNO = '''
-import os
-import time
-
-class NoConnect(Exception):
-    pass
-
-def fileUrlToSystemPath(url):
-    return url[len("file://"):]
-
-class Controller:
-    def getViewCursor(self):
-        return None
-
-class Document:
-    def __init__(self, text):
-        self.text = text
-    def supportsService(self, name):
-        return self.text and name == "com.sun.star.text.GenericTextDocument"
-    def getCurrentController(self):
-        return Controller()
-    def getRendererCount(self, selection, options):
-        return 1
-    def getBookmarks(self):
-        raise RuntimeError("no marks in the stand-in")
-    def storeToURL(self, url, properties):
-        with open(fileUrlToSystemPath(url), "w") as out:
-            out.write("made")
-    def close(self, deliver):
-        pass
-
-class Desktop:
-    def loadComponentFromURL(self, url, frame, flags, properties):
-        from com.sun.star.lang import DisposedException
-        name = os.path.basename(url)
-        if name.startswith("unreadable"):
-            raise IOError("cannot read " + name)
-        if name.startswith("empty"):
-            return None
-        if name.startswith("slow"):
-            time.sleep(3)
-        if name.startswith("hang"):
-            time.sleep(3600)
-        if name.startswith("crash"):
-            raise DisposedException("the suite ended")
-        return Document(name.startswith("text"))
-    def getFrames(self):
-        return ()
-
-# Runs a callback at once on the caller's thread, where the suite would run it on its main thread.
-class AsyncCallback:
-    def addCallback(self, callback, data):
-        callback.notify(data)
-
-class Manager:
-    def createInstanceWithContext(self, name, context):
-        if name.endswith("UnoUrlResolver"):
-            return Resolver()
-        if name.endswith("AsyncCallback"):
-            return AsyncCallback()
-        return Desktop()
-
-class Context:
-    ServiceManager = Manager()
-    def getServiceManager(self):
-        if os.environ.get("STANDIN_SILENT"):
-            time.sleep(3600)
-        return self.ServiceManager
-
-class Resolver:
-    def resolve(self, url):
-        from com.sun.star.connection import NoConnectException
-        if os.environ.get("STANDIN_NEVER_LISTENS"):
-            raise NoConnectException("nobody listens")
-        return Context()
-
-def getComponentContext():
-    return Context()
-'''
-
-MODULES = {
-    "uno.py": STANDIN_UNO,
-    "com/__init__.py": "",
-    "com/sun/__init__.py": "",
-    "com/sun/star/__init__.py": "",
-    "com/sun/star/beans/__init__.py": "class PropertyValue:\n    pass\n",
-    "com/sun/star/connection/__init__.py": "class NoConnectException(Exception):\n    pass\n",
-    "com/sun/star/lang/__init__.py": "class DisposedException(Exception):\n    pass\n",
-    "com/sun/star/awt/__init__.py": "class XCallback:\n    pass\n",
-    "unohelper.py": "class Base:\n    pass\n",
-}
+# The bridge's stand-in (its modules, and what its documents' names make it do, are in standinbridge/).
+BRIDGE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "standinbridge")
 
 
 # Whether every process of `group` ended (a zombie not yet reaped counts as running): the helper is reaped first.
@@ -129,13 +38,8 @@ class Helper:
 
     def __init__(self, folder, suite, bridge=True, environment=None):
         self.folder = folder
-        modules = os.path.join(folder, "modules" if bridge else "none")
+        modules = BRIDGE if bridge else os.path.join(folder, "none")
         os.makedirs(modules, exist_ok=True)
-        if bridge:
-            for path, text in MODULES.items():
-                os.makedirs(os.path.dirname(os.path.join(modules, path)), exist_ok=True)
-                with open(os.path.join(modules, path), "w") as out:
-                    out.write(text)
         soffice = os.path.join(folder, "soffice")
         with open(soffice, "w") as out:
             out.write("#!/bin/sh\n" + suite + "\n")
@@ -144,8 +48,9 @@ class Helper:
         os.makedirs(profile, exist_ok=True)
         ours, theirs = socket.socketpair()
         self.socket = ours
-        # -S: the system's own bridge (in the distribution's packages folder) stays out of reach.
-        env = dict(os.environ, PYTHONPATH=modules, **(environment or {}))
+        # No byte code beside the stand-in's sources; -S: the system's own bridge (in the distribution's packages
+        # folder) stays out of reach.
+        env = dict(os.environ, PYTHONPATH=modules, PYTHONDONTWRITEBYTECODE="1", **(environment or {}))
         self.process = subprocess.Popen(
             [sys.executable, "-S", HELPER, soffice, "file://" + profile, "standin-%d" % os.getpid(),
              os.path.join(profile, "temporary"), os.path.join(profile, "sockets")],
@@ -214,14 +119,49 @@ class OfficeHelperTest(InAFolder):
                          "error OSError: cannot read unreadable.doc")
         self.assertEqual(helper.ask(self.url("empty.doc"), self.url("out.pdf"), "", ""),
                          "error RuntimeError: the document cannot be read")
-        self.assertEqual(helper.ask("contents", self.url("sheet.xls"), self.url("contents.txt")),
+        self.assertEqual(helper.ask("contents", self.url("text.doc"), self.url("contents.txt")), "error bad request")
+        self.assertEqual(helper.ask("contents", self.url("text.doc"), self.url("contents.txt"), ""),
+                         "error bad request")
+        self.assertEqual(helper.ask("contents", self.url("sheet.xls"), self.url("contents.txt"), "Mark"),
                          "error RuntimeError: not a text document")
-        self.assertEqual(helper.ask("contents", self.url("text.doc"), self.url("contents.txt")),
+        self.assertEqual(helper.ask("contents", self.url("text.doc"), self.url("contents.txt"), "Mark"),
                          "error RuntimeError: no marks in the stand-in")
         self.assertEqual(helper.ask(self.url("text.doc"), self.url("out.pdf"), "", ""), "done")
         self.assertTrue(os.path.isfile(os.path.join(self.folder, "out.pdf")))
         helper.end()
         self.assertTrue(group_gone(helper.group), "the suite outlived the end of the helper's input")
+
+    def test_the_contents_job_is_refused_on_the_thread_that_asked_for_it(self):
+        # The suite calls the job back from its main thread, through the bridge: a callback run on the helper's own
+        # thread (as a job never handed to the suite's main thread runs) lays out nothing.
+        for here, said in ((False, "error RuntimeError: no marks in the stand-in"),
+                           (True, "error RuntimeError: the layout was not handed to the suite's main thread")):
+            with self.subTest(called_back_here=here):
+                helper = Helper(self.folder, "exec sleep 60",
+                                environment={"STANDIN_CALLBACK_HERE": "1"} if here else None)
+                self.assertEqual(helper.answer(), "ready")
+                self.assertEqual(helper.ask("contents", self.url("text.doc"), self.url("contents.txt"), "Mark"), said)
+                helper.end()
+                self.assertTrue(group_gone(helper.group))
+
+    def test_the_suite_starts_once_a_converter_stopped_on_its_profile_has_ended(self):
+        profile = os.path.join(self.folder, "profile")
+        os.makedirs(profile)
+        mark = os.path.join(profile, "stopping-12345")
+        open(mark, "w").close()
+        started = os.path.join(self.folder, "started")
+        helper = Helper(self.folder, "touch '%s'\nexec sleep 60" % started)
+        self.assertEqual(helper.answer(1), "(silent)")
+        self.assertFalse(os.path.exists(started), "the suite started while a stopped one was ending")
+        os.unlink(mark)
+        self.assertEqual(helper.answer(), "ready")
+        # The stand-in connects at once, while the suite's script may still be starting.
+        until = time.monotonic() + 20
+        while not os.path.exists(started) and time.monotonic() < until:
+            time.sleep(0.02)
+        self.assertTrue(os.path.exists(started))
+        helper.end()
+        self.assertTrue(group_gone(helper.group))
 
     def test_a_suite_that_ends_during_a_job_is_said_to_be_gone(self):
         helper = Helper(self.folder, "exec sleep 60")

@@ -233,12 +233,9 @@ TEST(ProgressWindowOnScreen, RunsWhileThePageNumbersAreLaidOutUntilCancelled)
     StandInConverter converter(StandInConverter::slowChild(60));
     converter.installIn(programs);
     QTemporaryDir dir;
+    // A package the step reads (one it cannot read is refused before the converter is asked).
     const QString report = dir.filePath(QStringLiteral("report.docx"));
-    {
-        QFile file(report);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("PK\3\4 a report as typed");
-    }
+    ASSERT_TRUE(QFile::copy(QStringLiteral(MIRT_DATA_SOURCE_DIR "/Quorvane/wordtemplate/完成工作量一览表.docx"), report));
 
     std::vector<QImage> grabs;
     ServerWindow window;

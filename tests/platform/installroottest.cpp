@@ -101,12 +101,13 @@ TEST(InstallRoot, MissingSeedIsReported)
 // file of the shipped tree or the name the root is copied under before it takes its own.
 TEST(InstallRoot, ARootThatCannotBeMadeIsNamedWithItsCause)
 {
-    QTemporaryDir seedDir;
+    // Both where a user's process reaches them, whatever the temporary folder is.
+    QTemporaryDir seedDir(usersTemporaryFolder() + QStringLiteral("/installroottest-XXXXXX"));
     makeSeed(seedDir.path());
     textfile::writeBytes(seedDir.filePath(QStringLiteral("Quorvane/大文件.dat")), QByteArray(200 * 1024, 'x'));
     const QByteArray oldRoot = qgetenv("MIRT_ROOT");
     const bool hadRoot = qEnvironmentVariableIsSet("MIRT_ROOT");
-    QTemporaryDir base;
+    QTemporaryDir base(usersTemporaryFolder() + QStringLiteral("/installroottest-XXXXXX"));
     const QString blocker = base.filePath(QStringLiteral("文件"));
     ASSERT_TRUE(textfile::write(blocker, QStringLiteral("x")));
     const QString full = base.filePath(QStringLiteral("满"));

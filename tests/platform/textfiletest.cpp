@@ -516,10 +516,12 @@ TEST(TextFile, EveryFailureReasonIsGivenInChinese)
 // A write that fails names what stands in the way where the user can see it, for every writer that replaces a file:
 // a folder under the file's name, a folder the user may not write to (with or without the file in it), a file that
 // is read-only. Where the place is fine the system's reason stays (a full disk). The permissions hold for root
-// too: the writes are made in a process of another user.
+// too: the writes are made in a process of another user, in a folder that user can reach whatever the temporary
+// folder is.
 TEST(TextFile, AFailedWriteNamesWhatStandsInTheWay)
 {
-    QTemporaryDir dir;
+    QTemporaryDir dir(usersTemporaryFolder() + QStringLiteral("/textfiletest-XXXXXX"));
+    ASSERT_TRUE(dir.isValid());
     const auto all = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::WriteGroup
                      | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
     const auto readOnly = QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther

@@ -5,6 +5,7 @@
 #include "report/companionworkbooks.h"
 #include "report/reportcommand.h"
 #include "labstats/progresswindow.h"
+#include "platform/keptconverter.h"
 #include "platform/launcher.h"
 #include "platform/office/worddocument.h"
 #include "platform/officeconverter.h"
@@ -361,6 +362,30 @@ TEST(ReportCommands, CancelDuringThePageNumberStepWritesTheReportWithoutNumbers)
     for (const qint64 id : converter.processIds())
         EXPECT_TRUE(QTest::qWaitFor([id] { return processEnded(id); }, deadline))
             << patience::ranOut(QStringLiteral("the converter's process %1").arg(id), deadline).toStdString();
+}
+
+// The suite stops answering while it lays the report out, and so does the fresh one the step is run on once more:
+// the message says the converter stopped answering, not that it ended. (A stand-in for the suite's bridge that
+// neither finishes loading the report nor answers the pings, the converter's silence limit made short.)
+TEST(ReportCommands, AConverterThatStopsAnsweringTwiceIsToldPlainly)
+{
+    Program program;
+    program.openExample();
+    StandInConverter converter(QStringLiteral("exec sleep 600"));
+    converter.bridgeStandIn({QStringLiteral("STANDIN_SILENT=1"), QStringLiteral("STANDIN_HANG=1")});
+    converter.installIn(program.programs);
+    officeconverter::KeptConverter& kept = officeconverter::keptConverter();
+    const officeconverter::KeptConverter::Limits limits = kept.limits;
+    kept.limits.pingMs = 100;
+    kept.limits.silentMs = patience::scaled(1000);
+    const QString report = program.main().runCommand(QStringLiteral("A4REPORT")).document;
+    officeconverter::stopConverters();
+    kept.limits = limits;
+    ASSERT_TRUE(QFileInfo(report).isFile());
+    EXPECT_EQ(program.dialogs.messages(),
+              QStringList{QStringLiteral("目录页码未能编排，勘察报告“%1”的目录未标页码：排版时文档转换程序（LibreOffice）"
+                                         "停止响应，重新启动后再试一次仍没有响应。")
+                              .arg(QFileInfo(report).fileName())});
 }
 
 // The suite ends while it lays the report out (killed here each time it has the report's copy open): the step is

@@ -1,0 +1,101 @@
+# A stand-in for the suite's Python bridge (the `uno` module and the `com.sun.star` names the office helper imports),
+# for the tests of the helper and of the program's converter that need no suite: a suite that listens at once (or
+# never, with STANDIN_NEVER_LISTENS), whose documents are named for what loading them does ("unreadable…",
+# "empty…", "slow…" for STANDIN_SLOW_SECONDS or 3 seconds, "hang…", "crash…", "text…"; every one hangs with
+# STANDIN_HANG), that does not answer a call taking none of its documents' locks with STANDIN_SILENT, and that calls
+# a callback back on a thread of its own, as the suite calls through the bridge from its main thread (on the
+# caller's own thread with STANDIN_CALLBACK_HERE).
+import os
+import threading
+import time
+
+
+def fileUrlToSystemPath(url):
+    return url[len("file://"):]
+
+
+class Controller:
+    def getViewCursor(self):
+        return None
+
+
+class Document:
+    def __init__(self, text):
+        self.text = text
+
+    def supportsService(self, name):
+        return self.text and name == "com.sun.star.text.GenericTextDocument"
+
+    def getCurrentController(self):
+        return Controller()
+
+    def getRendererCount(self, selection, options):
+        return 1
+
+    def getBookmarks(self):
+        raise RuntimeError("no marks in the stand-in")
+
+    def storeToURL(self, url, properties):
+        with open(fileUrlToSystemPath(url), "w") as out:
+            out.write("made")
+
+    def close(self, deliver):
+        pass
+
+
+class Desktop:
+    def loadComponentFromURL(self, url, frame, flags, properties):
+        from com.sun.star.lang import DisposedException
+        name = os.path.basename(url)
+        if name.startswith("hang") or os.environ.get("STANDIN_HANG"):
+            time.sleep(3600)
+        if name.startswith("unreadable"):
+            raise IOError("cannot read " + name)
+        if name.startswith("empty"):
+            return None
+        if name.startswith("slow"):
+            time.sleep(float(os.environ.get("STANDIN_SLOW_SECONDS", "3")))
+        if name.startswith("crash"):
+            raise DisposedException("the suite ended")
+        return Document(name.startswith("text"))
+
+    def getFrames(self):
+        return ()
+
+
+class AsyncCallback:
+    def addCallback(self, callback, data):
+        if os.environ.get("STANDIN_CALLBACK_HERE"):
+            callback.notify(data)
+        else:
+            threading.Thread(target=callback.notify, args=(data,), daemon=True).start()
+
+
+class Manager:
+    def createInstanceWithContext(self, name, context):
+        if name.endswith("UnoUrlResolver"):
+            return Resolver()
+        if name.endswith("AsyncCallback"):
+            return AsyncCallback()
+        return Desktop()
+
+
+class Context:
+    ServiceManager = Manager()
+
+    def getServiceManager(self):
+        if os.environ.get("STANDIN_SILENT"):
+            time.sleep(3600)
+        return self.ServiceManager
+
+
+class Resolver:
+    def resolve(self, url):
+        from com.sun.star.connection import NoConnectException
+        if os.environ.get("STANDIN_NEVER_LISTENS"):
+            raise NoConnectException("nobody listens")
+        return Context()
+
+
+def getComponentContext():
+    return Context()
