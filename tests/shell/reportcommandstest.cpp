@@ -370,6 +370,7 @@ TEST(ReportCommands, CancelDuringThePageNumberStepWritesTheReportWithoutNumbers)
 TEST(ReportCommands, AConverterThatStopsAnsweringTwiceIsToldPlainly)
 {
     Program program;
+    program.copyExample(QStringLiteral("example-project—土工试验成果汇总表.xls")); // as it ships: no word on the lab results
     program.openExample();
     StandInConverter converter(QStringLiteral("exec sleep 600"));
     converter.bridgeStandIn({QStringLiteral("STANDIN_SILENT=1"), QStringLiteral("STANDIN_HANG=1")});

@@ -144,7 +144,7 @@ TEST_F(SiteScaleDocuments, AppendixTablesSayTheLayerOnEveryPage)
     const QStringList text = pages(A4);
     qsizetype first = -1;
     for (qsizetype p = 0; p < text.size() && first < 0; ++p)
-        if (withoutSpaces(text[p]).contains(QStringLiteral("附表1")) && text[p].contains(QStringLiteral("ZK")))
+        if (withoutSpaces(text[p]).contains(QStringLiteral("附表1各土层标贯测试成果汇总表")) && text[p].contains(QStringLiteral("ZK")))
             first = p;
     ASSERT_GE(first, 0);
     ASSERT_GT(text.size() - first, 3);
