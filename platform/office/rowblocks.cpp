@@ -372,28 +372,44 @@ void repeatLabels(xml_node tr)
 // A row taller than a page whose cells hold their values one line each, in step (the penetration tables: one line
 // per test in each test cell), is cut into rows of as many lines as fit in `room`; the cells of one line (the
 // layer's label, its statistics) span the new rows, their text in the first. Rows of any other make are left whole.
+//
+// Each new row is the row as it stood, with its cells of lines holding only their share and its cells of one line
+// emptied of their text. A layer row of the 重Ⅱ table holds tens of thousands of lines: made as a copy of the whole
+// row with all other lines taken out again, its hundreds of pieces copied and freed each line hundreds of times. So
+// a piece is made from what the row holds besides its lines, and its lines are moved into it from the row.
 std::vector<xml_node> cutTallRow(xml_node tr, double room)
 {
-    std::vector<xml_node> cells;
+    struct Cell {
+        xml_node tc;
+        std::vector<xml_node> paragraphs;
+        // The cell's other children, each with the number of paragraphs before it, where it stands among them.
+        std::vector<std::pair<xml_node, size_t>> others;
+    };
+    std::vector<Cell> cells;
     size_t lines = 0;
     for (xml_node tc = tr.child("w:tc"); tc; tc = tc.next_sibling("w:tc")) {
-        cells.push_back(tc);
-        size_t count = 0;
-        for (xml_node p = tc.child("w:p"); p; p = p.next_sibling("w:p"))
-            ++count;
+        Cell cell{tc, {}, {}};
+        for (xml_node c = tc.first_child(); c; c = c.next_sibling()) {
+            if (is(c, "w:p"))
+                cell.paragraphs.push_back(c);
+            else
+                cell.others.emplace_back(c, cell.paragraphs.size());
+        }
+        const size_t count = cell.paragraphs.size();
         if (count > 1) {
             if (lines != 0 && count != lines)
                 return {tr};
             lines = count;
         }
+        cells.push_back(std::move(cell));
     }
     if (lines < 2 || cells.empty())
         return {tr};
     // The tallest line of the row, as the lines of a piece must fit.
     double line = 0;
-    for (xml_node tc : cells) {
-        const int width = intAttribute(tc.child("w:tcPr").child("w:tcW"), "w:w", 1440);
-        for (xml_node p = tc.child("w:p"); p; p = p.next_sibling("w:p"))
+    for (const Cell& cell : cells) {
+        const int width = intAttribute(cell.tc.child("w:tcPr").child("w:tcW"), "w:w", 1440);
+        for (const xml_node p : cell.paragraphs)
             line = std::max(line, paragraphHeight(p, width));
     }
     // Lines of no height (a type size of 0 in a crafted template) leave the row as tall as its own height says:
@@ -401,41 +417,59 @@ std::vector<xml_node> cutTallRow(xml_node tr, double room)
     if (!(line > 0) || !(room / line < double(lines)))
         return {tr};
     const size_t perRow = std::max<size_t>(1, size_t(room / line));
+    const auto ofLines = [](const Cell& cell) { return cell.paragraphs.size() > 1; };
     std::vector<xml_node> rows{tr};
     for (size_t first = perRow; first < lines; first += perRow) {
-        xml_node row = tr.parent().insert_copy_after(tr, rows.back());
-        // The copy: its cells of one line continue the merge, its cells of lines keep lines [first, first + perRow).
-        for (xml_node tc = row.child("w:tc"); tc; tc = tc.next_sibling("w:tc")) {
-            std::vector<xml_node> ps;
-            for (xml_node p = tc.child("w:p"); p; p = p.next_sibling("w:p"))
-                ps.push_back(p);
-            if (ps.size() > 1) {
-                for (size_t k = 0; k < ps.size(); ++k)
-                    if (k < first || k >= first + perRow)
-                        tc.remove_child(ps[k]);
+        const size_t end = std::min(lines, first + perRow);
+        xml_node row = tr.parent().insert_child_after(pugi::node_element, rows.back());
+        row.set_name(tr.name());
+        for (const pugi::xml_attribute a : tr.attributes())
+            row.append_copy(a);
+        size_t at = 0;
+        for (xml_node c = tr.first_child(); c; c = c.next_sibling()) {
+            if (!is(c, "w:tc")) {
+                row.append_copy(c);
+                continue;
+            }
+            const Cell& cell = cells[at++];
+            xml_node tc = row.append_child(pugi::node_element);
+            tc.set_name(c.name());
+            for (const pugi::xml_attribute a : c.attributes())
+                tc.append_copy(a);
+            if (ofLines(cell)) {
+                // Its lines [first, end), each where it stood among the cell's other children.
+                size_t other = 0;
+                while (other < cell.others.size() && cell.others[other].second <= first)
+                    tc.append_copy(cell.others[other++].first);
+                for (size_t k = first; k < end; ++k) {
+                    tc.append_move(cell.paragraphs[k]);
+                    while (other < cell.others.size() && cell.others[other].second == k + 1 && k + 1 < end)
+                        tc.append_copy(cell.others[other++].first);
+                }
+                while (other < cell.others.size())
+                    tc.append_copy(cell.others[other++].first);
             } else {
-                for (xml_node run = ps.front().child("w:r"); run;) {
-                    const xml_node next = run.next_sibling("w:r");
-                    ps.front().remove_child(run);
-                    run = next;
+                // Its paragraph without its text, continuing the merge.
+                for (xml_node k = c.first_child(); k; k = k.next_sibling()) {
+                    xml_node copied = tc.append_copy(k);
+                    if (!is(copied, "w:p"))
+                        continue;
+                    for (xml_node run = copied.child("w:r"); run;) {
+                        const xml_node next = run.next_sibling("w:r");
+                        copied.remove_child(run);
+                        run = next;
+                    }
                 }
                 setMerge(tc, "continue");
             }
         }
         rows.push_back(row);
     }
-    // The first row keeps its first lines; its cells of one line begin the merge.
-    for (xml_node tc : cells) {
-        std::vector<xml_node> ps;
-        for (xml_node p = tc.child("w:p"); p; p = p.next_sibling("w:p"))
-            ps.push_back(p);
-        if (ps.size() > 1) {
-            for (size_t k = perRow; k < ps.size(); ++k)
-                tc.remove_child(ps[k]);
-        } else if (std::strcmp(mergeOf(tc), "continue") != 0) {
-            setMerge(tc, "restart");
-        }
-    }
+    // The first row keeps its first lines (the others have moved to the pieces); its cells of one line begin the
+    // merge.
+    for (const Cell& cell : cells)
+        if (!ofLines(cell) && std::strcmp(mergeOf(cell.tc), "continue") != 0)
+            setMerge(cell.tc, "restart");
     return rows;
 }
 
