@@ -11,6 +11,7 @@
 // command ran: a command that never lets the main window paint leaves it as the menu left it. Run on an X server
 // (tests/onxserver.sh) for the windows to reach a screen, else offscreen; under `taskset -c 0,1` for the figures of a
 // two-core machine.
+#include "platform/heapreuse.h"
 #include "platform/textfile.h"
 #include "testsupport/realisticlabworkbook.h"
 #include "testsupport/recordinglauncher.h"
@@ -38,7 +39,7 @@ public:
     ~PaintCounter() override { qApp->removeEventFilter(this); }
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Paint)
+        if (counting && event->type() == QEvent::Paint)
             if (auto* widget = qobject_cast<QWidget*>(watched)) {
                 if (widget->window() == m_main)
                     ++mainPaints;
@@ -47,6 +48,7 @@ public:
             }
         return false;
     }
+    bool counting = false; // while a command runs
     int mainPaints = 0;
     int progressPaints = 0;
 
@@ -82,10 +84,12 @@ struct SiteOpen {
     }
 
     // The document of the menu item, made once: false when none was written.
-    bool make(const char* item)
+    bool make(const char* item, PaintCounter& paints)
     {
         const QStringList before = documentsIn(folder.path());
+        paints.counting = true;
         program.item(item)->trigger();
+        paints.counting = false;
         program.settle();
         for (const QString& name : documentsIn(folder.path()))
             if (!before.contains(name))
@@ -107,7 +111,7 @@ void BM_DocumentThroughTheWindow(benchmark::State& state, const char* item)
         return;
     PaintCounter paints(&site.program.main());
     for (auto _ : state) {
-        if (!site.make(item)) {
+        if (!site.make(item, paints)) {
             state.SkipWithError("no document was written");
             break;
         }
@@ -124,17 +128,22 @@ void siteSizes(benchmark::internal::Benchmark* b)
     b->ArgNames({"boreholes", "continuous"})->Unit(benchmark::kMillisecond)->UseRealTime();
 }
 
-#define SITE_BENCHMARK(name, item)                                                                                  \
-    BENCHMARK_CAPTURE(BM_DocumentThroughTheWindow, name, item)->Apply(siteSizes)->Args({200, 0})->Args({200, 1})    \
+#define SIZED_BENCHMARK(name, item, continuous)                                                                     \
+    BENCHMARK_CAPTURE(BM_DocumentThroughTheWindow, name, item)->Apply(siteSizes)->Args({200, continuous})           \
         ->Iterations(3);                                                                                            \
-    BENCHMARK_CAPTURE(BM_DocumentThroughTheWindow, name, item)->Apply(siteSizes)->Args({1000, 0})->Args({1000, 1})  \
+    BENCHMARK_CAPTURE(BM_DocumentThroughTheWindow, name, item)->Apply(siteSizes)->Args({1000, continuous})          \
         ->Iterations(1)
+// On both sites.
+#define SITE_BENCHMARK(name, item)                                                                                  \
+    SIZED_BENCHMARK(name, item, 0);                                                                                 \
+    SIZED_BENCHMARK(name, item, 1)
 
 SITE_BENCHMARK(report_A4, "A4REPORT");
 SITE_BENCHMARK(spt_table, "mnubgcgtj");
 SITE_BENCHMARK(heavy_dpt_table, "mnucgtj");
-SITE_BENCHMARK(lab_table_landscape, "wllxh");
-SITE_BENCHMARK(lab_table_portrait, "wllxv");
+// The lab tables need the lab results workbook, which only the site at a real investigation's density has.
+SIZED_BENCHMARK(lab_table_landscape, "wllxh", 0);
+SIZED_BENCHMARK(lab_table_portrait, "wllxv", 0);
 SITE_BENCHMARK(layer_table, "ytctjb");
 SITE_BENCHMARK(workload_table, "mnureportjs");
 
@@ -142,6 +151,7 @@ SITE_BENCHMARK(workload_table, "mnureportjs");
 
 int main(int argc, char** argv)
 {
+    heapreuse::keepFreedMemory(); // as the program's main() sets the heap up
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

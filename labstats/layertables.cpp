@@ -42,14 +42,14 @@ int writelayerfeaturetable(office::WordDocument& document, const QStringList& la
 
             document.goToEnd();
             document.moveUp(1);
-            bool first = true;
-            for (const layerdata::BoreholeLayerRow& row : layer.rows) {
-                for (const QString& item : row.characteristicsItems()) {
-                    if (!first)
-                        document.nextCell(); // from the table's last cell a new row is appended
-                    first = false;
-                    document.typeText(item);
-                }
+            // The first cell where the caret stands, the others each after a move to it: from the table's last cell
+            // a new row is appended, and rows typed alike are made in one step each.
+            QStringList items;
+            for (const layerdata::BoreholeLayerRow& row : layer.rows)
+                items << row.characteristicsItems();
+            if (!items.isEmpty()) {
+                document.typeText(items.takeFirst());
+                document.typeCells(items);
             }
 
             document.goToEnd();
