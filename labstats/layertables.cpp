@@ -19,7 +19,7 @@ QString layerFeatureTitle(const QString& layer, const QStringList& soilNames, co
 }
 
 int writelayerfeaturetable(office::WordDocument& document, const QStringList& layers, const layerdata::LayerWalk& walk,
-                           const LayerLabels& labels)
+                           const LayerLabels& labels, LabTableProgress* progress)
 {
     checkLastRow(document, layerFeatureColumnCount);
     office::TableCopy blank;
@@ -34,11 +34,16 @@ int writelayerfeaturetable(office::WordDocument& document, const QStringList& la
     int written = 0;
     for (qsizetype i = 0; i < layers.size(); ++i) {
         const layerdata::LayerCharacteristics layer = layerdata::collectlayercharacteristics(walk, layers[i]);
+        const QString title = layerFeatureTitle(layers[i], layer.soilNames, labels);
+        if (progress) {
+            progress->setAction(QStringLiteral("正在写入——") + title);
+            progress->setItem(QStringLiteral("●%1个钻孔").arg(layer.rows.size()));
+        }
         try {
             // The title paragraph stands four lines above the end: above the two header rows and the empty row.
             document.goToEnd();
             document.moveUp(4);
-            document.typeText(layerFeatureTitle(layers[i], layer.soilNames, labels));
+            document.typeText(title);
 
             document.goToEnd();
             document.moveUp(1);
@@ -62,6 +67,8 @@ int writelayerfeaturetable(office::WordDocument& document, const QStringList& la
         } catch (const office::DocumentError& e) {
             throw LabTableFailure{labels.layerlabel(layers[i]), e.message()};
         }
+        if (progress)
+            progress->setFraction(float(i + 1) / float(layers.size()));
     }
     // Each layer's table stays on one page with its title where it fits; a longer one says on its next page that it
     // is continued.
