@@ -49,6 +49,8 @@ QString makelayerfeaturetable(const project::ProjectSource& source)
     return makeProjectTable(source, project::TableTemplate::LayerFeature,
                             [&labels](office::WordDocument& document, const layerdata::LayerWalk& walk,
                                       LabTableProgress& progress) {
+                                // Nothing is read back from the tables: each is finished as soon as it is typed.
+                                document.finishRowsEarly(true);
                                 writelayerfeaturetable(document, walk.collectlayernumbers(), walk, labels, &progress);
                             });
 }

@@ -31,6 +31,9 @@ int writelayerfeaturetable(office::WordDocument& document, const QStringList& la
         throw LabTableFailure{{}, e.message()};
     }
 
+    // Each layer's table stays on one page with its title where it fits; a longer one says on its next page that it
+    // is continued.
+    document.keepTablesWhole();
     int written = 0;
     for (qsizetype i = 0; i < layers.size(); ++i) {
         const layerdata::LayerCharacteristics layer = layerdata::collectlayercharacteristics(walk, layers[i]);
@@ -57,6 +60,9 @@ int writelayerfeaturetable(office::WordDocument& document, const QStringList& la
                 document.typeCells(items);
             }
 
+            // The layer's table is finished before the next one is typed, when the document is finished early:
+            // held as nodes, the continuations of a thousand boreholes' rows were most of the work of writing them.
+            document.setAsideTableRows();
             document.goToEnd();
             if (i + 1 < layers.size()) {
                 // The paragraph after this table becomes the next block's title, above the copied table.
@@ -70,9 +76,6 @@ int writelayerfeaturetable(office::WordDocument& document, const QStringList& la
         if (progress)
             progress->setFraction(float(i + 1) / float(layers.size()));
     }
-    // Each layer's table stays on one page with its title where it fits; a longer one says on its next page that it
-    // is continued.
-    document.keepTablesWhole();
     document.goToStart();
     return written;
 }

@@ -529,15 +529,14 @@ xml_node captionOf(xml_node tbl)
     return xml_node();
 }
 
-// Moves rows[from, to) out of `tbl` into a new table after it: a copy of the table's properties and header rows
-// under a copy of its caption headed "续表" (a paragraph stands between the two tables in any case, or they would
-// join). Returns the new table.
-xml_node continueTable(xml_node tbl, xml_node caption, const std::vector<xml_node>& rows)
+} // namespace
+
+std::pair<xml_node, xml_node> continuationHead(xml_node tbl, xml_node after)
 {
-    xml_node after = tbl;
+    const xml_node caption = captionOf(tbl);
     xml_node paragraph;
     if (caption) {
-        paragraph = tbl.parent().insert_copy_after(caption, after);
+        paragraph = after.parent().insert_copy_after(caption, after);
         // Bookmarks stay with the original caption only.
         for (xml_node n = paragraph.first_child(); n;) {
             const xml_node next = n.next_sibling();
@@ -557,9 +556,9 @@ xml_node continueTable(xml_node tbl, xml_node caption, const std::vector<xml_nod
         t.append_attribute("xml:space") = "preserve";
         t.text().set("续表  ");
     } else {
-        paragraph = tbl.parent().insert_child_after("w:p", after);
+        paragraph = after.parent().insert_child_after("w:p", after);
     }
-    xml_node table = tbl.parent().insert_child_after("w:tbl", paragraph);
+    xml_node table = after.parent().insert_child_after("w:tbl", paragraph);
     for (xml_node c = tbl.first_child(); c; c = c.next_sibling()) {
         if (is(c, "w:tr")) {
             if (!c.child("w:trPr").child("w:tblHeader"))
@@ -569,6 +568,17 @@ xml_node continueTable(xml_node tbl, xml_node caption, const std::vector<xml_nod
             table.append_copy(c);
         }
     }
+    return {paragraph, table};
+}
+
+namespace {
+
+// Moves `rows` out of `tbl` into a new table after `after` (`tbl` or a continuation of it made before): a copy of the
+// table's properties and header rows under a copy of its caption headed "续表" (continuationHead). Returns the new
+// table.
+xml_node continueTable(xml_node tbl, xml_node after, const std::vector<xml_node>& rows)
+{
+    xml_node table = continuationHead(tbl, after).second;
     for (xml_node tr : rows)
         table.append_move(tr);
     return table;
@@ -657,6 +667,41 @@ void keepBlocks(std::vector<BodyRow>& rows, double room)
     }
 }
 
+// The whole table one block: kept with its caption where it fits; otherwise continued in tables that fit. The first
+// of them begins below what stands on its page before it (the document's title, the end of the table before), so it
+// takes three quarters of a page; each later one opens a page of its own. The rows of each table, the first being the
+// table's own.
+std::vector<std::vector<xml_node>> keepAsOneBlock(const std::vector<BodyRow>& rows, double room)
+{
+    const auto fits = [room](double height) { return fitsIn(room, height); };
+    double height = 0;
+    std::vector<std::vector<size_t>> pieces(1);
+    const bool continued = !fits(std::accumulate(rows.begin(), rows.end(), 0.0,
+                                                 [](double sum, const BodyRow& row) { return sum + row.height; }));
+    for (size_t k = 0; k < rows.size(); ++k) {
+        const double pieceRoom = continued && pieces.size() == 1 ? room * 0.75 : room;
+        if (height + rows[k].height > pieceRoom && !pieces.back().empty()) {
+            pieces.emplace_back();
+            height = 0;
+        }
+        pieces.back().push_back(k);
+        height += rows[k].height;
+    }
+    std::vector<std::vector<xml_node>> tables;
+    for (const std::vector<size_t>& piece : pieces) {
+        tables.emplace_back();
+        for (size_t k : piece) {
+            setCantSplit(rows[k].tr, rows[k].reading, fits(rows[k].height));
+            if (k != piece.back())
+                keepWithNext(rows[k].tr);
+            tables.back().push_back(rows[k].tr);
+        }
+    }
+    if (!rows.empty())
+        keepWithNothing(rows.back().tr);
+    return tables;
+}
+
 // The body rows as kept, cut rows as their pieces, go to `kept` when it is given (keeping in layer blocks only).
 void keepTable(xml_node tbl, TablePlaces places, double pageHeight, TableBlocks blocks, std::vector<xml_node>* tables,
                std::vector<xml_node>* kept = nullptr)
@@ -681,41 +726,13 @@ void keepTable(xml_node tbl, TablePlaces places, double pageHeight, TableBlocks 
         rows.push_back({tr, row, 0});
     }
     const double room = bodyRoom(pageHeight, header);
-    const auto fits = [room](double height) { return fitsIn(room, height); };
     cutTallRows(rows, room);
 
     if (blocks == TableBlocks::WholeTables && room > 0) {
-        // The whole table one block: kept with its caption where it fits; otherwise continued in tables that fit.
-        // The first of them begins below what stands on its page before it (the document's title, the end of the
-        // table before), so it takes three quarters of a page; each later one opens a page of its own.
-        double height = 0;
-        std::vector<std::vector<size_t>> pieces(1);
-        const bool continued = !fits(std::accumulate(rows.begin(), rows.end(), 0.0,
-                                                     [](double sum, const BodyRow& row) { return sum + row.height; }));
-        for (size_t k = 0; k < rows.size(); ++k) {
-            const double pieceRoom = continued && pieces.size() == 1 ? room * 0.75 : room;
-            if (height + rows[k].height > pieceRoom && !pieces.back().empty()) {
-                pieces.emplace_back();
-                height = 0;
-            }
-            pieces.back().push_back(k);
-            height += rows[k].height;
-        }
-        const xml_node caption = captionOf(tbl);
+        const std::vector<std::vector<xml_node>> pieces = keepAsOneBlock(rows, room);
         xml_node table = tbl;
-        for (size_t p = 0; p < pieces.size(); ++p) {
-            std::vector<xml_node> moved;
-            for (size_t k : pieces[p]) {
-                setCantSplit(rows[k].tr, rows[k].reading, fits(rows[k].height));
-                if (k != pieces[p].back())
-                    keepWithNext(rows[k].tr);
-                moved.push_back(rows[k].tr);
-            }
-            if (p > 0)
-                table = continueTable(table, caption, moved);
-        }
-        if (!rows.empty())
-            keepWithNothing(rows.back().tr);
+        for (size_t p = 1; p < pieces.size(); ++p)
+            table = continueTable(tbl, table, pieces[p]);
         return;
     }
 
@@ -859,6 +876,22 @@ std::vector<pugi::xml_node> keepWholeTable(pugi::xml_node tbl, double pageHeight
     std::vector<xml_node> kept;
     keepTable(tbl, places, pageHeight, TableBlocks::MergedRows, &nested, &kept);
     return kept;
+}
+
+std::vector<std::vector<pugi::xml_node>> keepTableAsOneBlock(pugi::xml_node tbl, double pageHeight,
+                                                             TablePlaces places)
+{
+    // Read first, changing nothing: a table in a cell, or a header row below a body row, leaves the table as it is.
+    double header = 0;
+    xml_node firstBody;
+    std::vector<BodyRow> rows;
+    if (!readBodyRows(tbl, xml_node(), pageHeight, places, &header, &firstBody, &rows))
+        return {};
+    const double room = bodyRoom(pageHeight, header);
+    if (!(room > 0))
+        return {};
+    cutTallRows(rows, room);
+    return keepAsOneBlock(rows, room);
 }
 
 std::vector<KeptRow> keepWholeBlocks(pugi::xml_node tbl, pugi::xml_node from, double pageHeight, TablePlaces places,
