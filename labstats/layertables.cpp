@@ -39,8 +39,9 @@ int writelayerfeaturetable(office::WordDocument& document, const QStringList& la
         const layerdata::LayerCharacteristics layer = layerdata::collectlayercharacteristics(walk, layers[i]);
         const QString title = layerFeatureTitle(layers[i], layer.soilNames, labels);
         if (progress) {
-            progress->setAction(QStringLiteral("正在写入——") + title);
+            // The item first: a new action line is painted at once, with the item beside it.
             progress->setItem(QStringLiteral("●%1个钻孔").arg(layer.rows.size()));
+            progress->setAction(QStringLiteral("正在写入——") + title);
         }
         try {
             // The title paragraph stands four lines above the end: above the two header rows and the empty row.

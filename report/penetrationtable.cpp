@@ -97,8 +97,9 @@ int writepenetrationstatisticstable(office::WordDocument& document, const QStrin
     for (qsizetype r = 0; r < rows.size(); ++r) {
         const QStringList& row = rows[r];
         if (progress) {
-            progress->setAction(QStringLiteral("正在写入——%1%2——统计成果").arg(row.value(0), row.value(1)));
+            // The item first: a new action line is painted at once, with the item beside it.
             progress->setItem(QStringLiteral("●%1个测试").arg(testsOf(row)));
+            progress->setAction(QStringLiteral("正在写入——%1%2——统计成果").arg(row.value(0), row.value(1)));
         }
         if (r > 0)
             document.nextCell();
