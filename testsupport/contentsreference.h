@@ -137,39 +137,6 @@ inline int fillContentsPageNumbers(std::vector<office::PackagePart>& parts,
     return 0;
 }
 
-inline bool keptWithNext(pugi::xml_node block, const office::ParagraphStyles& styles)
-{
-    if (office::is(block, "w:p"))
-        return styles.keepsWithNext(block);
-    if (office::is(block, "w:tbl")) {
-        std::vector<pugi::xml_node> paragraphs;
-        office::collectParagraphs(block.last_child(), &paragraphs);
-        for (const pugi::xml_node p : paragraphs)
-            if (styles.keepsWithNext(p))
-                return true;
-        return false;
-    }
-    return true;
-}
-
-inline bool startsPage(pugi::xml_node block)
-{
-    if (!office::is(block, "w:p"))
-        return false;
-    if (const pugi::xml_node before = block.child("w:pPr").child("w:pageBreakBefore")) {
-        const char* value = before.attribute("w:val").value();
-        return std::strcmp(value, "0") != 0 && std::strcmp(value, "false") != 0;
-    }
-    for (pugi::xml_node run : block.children("w:r"))
-        for (pugi::xml_node c : run.children()) {
-            if (office::is(c, "w:br"))
-                return std::strcmp(c.attribute("w:type").value(), "page") == 0;
-            if (!office::is(c, "w:rPr"))
-                return false;
-        }
-    return false;
-}
-
 inline pugi::xml_node sectionOf(pugi::xml_node block)
 {
     for (pugi::xml_node n = block; n; n = n.next_sibling()) {
@@ -198,10 +165,9 @@ inline void setMark(pugi::xml_node block, const std::string& name, int id)
 struct Layout {
     std::string documentPart;
     std::vector<office::ContentsLayout::Mark> marks;
-    bool cut = false;
 };
 
-inline std::optional<Layout> contentsLayout(std::vector<office::PackagePart>& parts, size_t leastCutAway)
+inline std::optional<Layout> contentsLayout(std::vector<office::PackagePart>& parts)
 {
     constexpr unsigned parsing = pugi::parse_default | pugi::parse_declaration | pugi::parse_ws_pcdata_single;
     office::PackagePart* document = nullptr;
@@ -241,34 +207,13 @@ inline std::optional<Layout> contentsLayout(std::vector<office::PackagePart>& pa
     pugi::xml_node finalSection = body.last_child();
     if (!office::is(finalSection, "w:sectPr"))
         finalSection = pugi::xml_node();
-    pugi::xml_node cut;
-    bool afterSectionEnd = false;
-    pugi::xml_node last = named.back().next_sibling();
-    while (last && last != finalSection && keptWithNext(last, paragraphStyles))
-        last = last.next_sibling();
-    for (pugi::xml_node n = last; n && n != finalSection; n = n.next_sibling()) {
-        if (n != last && startsPage(n)) {
-            cut = n;
-            break;
-        }
-        if (n.child("w:pPr").child("w:sectPr")) {
-            cut = n.next_sibling();
-            afterSectionEnd = true;
-            break;
-        }
-    }
-    if (cut == finalSection)
-        cut = pugi::xml_node();
-    if (cut && size_t(xml.size() - std::max<ptrdiff_t>(0, cut.offset_debug())) < leastCutAway)
-        cut = pugi::xml_node();
-
     Layout layout;
     int id = 0;
     for (const pugi::xpath_node mark : body.select_nodes("//w:bookmarkStart"))
         id = std::max(id, mark.node().attribute("w:id").as_int());
     size_t nextNamed = 0;
     bool sectionStarts = true;
-    for (pugi::xml_node n = body.first_child(); n && n != cut && n != finalSection; n = n.next_sibling()) {
+    for (pugi::xml_node n = body.first_child(); n && n != finalSection; n = n.next_sibling()) {
         if (sectionStarts) {
             const pugi::xml_attribute start = sectionOf(n).child("w:pgNumType").attribute("w:start");
             if (start) {
@@ -282,20 +227,6 @@ inline std::optional<Layout> contentsLayout(std::vector<office::PackagePart>& pa
             layout.marks.push_back({office::paragraphText(n), -1});
             ++nextNamed;
         }
-    }
-    if (cut) {
-        const pugi::xml_node section = sectionOf(cut);
-        pugi::xml_node keptEnd = cut.previous_sibling();
-        if (afterSectionEnd)
-            keptEnd = body.insert_child_after("w:p", keptEnd);
-        pugi::xml_node staying = finalSection;
-        if (section != finalSection) {
-            keptEnd = body.insert_copy_after(section, keptEnd);
-            staying = pugi::xml_node();
-        }
-        while (keptEnd.next_sibling() != staying)
-            body.remove_child(keptEnd.next_sibling());
-        layout.cut = true;
     }
     layout.documentPart = office::serialise(doc);
     return layout;

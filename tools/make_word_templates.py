@@ -183,8 +183,9 @@ class Reader:
             raise DescriptionError(f"{where}: @begin {name} without @end")
         if self.pending_starts or self.pending_ends:
             raise DescriptionError(f"{name}: a bookmark or section mark at the end needs a paragraph after it")
-        if self.wide:
-            raise DescriptionError(f"{name}: @wide without @endwide")
+        # A document may end across the page: its last section is then the one-column one, closing the body. (An
+        # empty section of columns after it would hold nothing to print, and LibreOffice lays out a one-column
+        # section of long tables followed by one endlessly.)
         self.document.sections.append(Section(self.current_page_numbers, self._columns(), self._continues()))
         return self.document
 

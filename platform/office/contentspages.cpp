@@ -137,24 +137,6 @@ std::string& joined(PackagePart& part)
     return part.data;
 }
 
-// Whether the block after `block` of the body moves with it to the next page: a paragraph kept with the next, or a
-// table whose last row is (Word and LibreOffice keep a table with what follows it by its last row's paragraphs).
-// Anything else the body holds (a content control, a mark) is taken as moving with what follows.
-bool keptWithNext(pugi::xml_node block, const ParagraphStyles& styles)
-{
-    if (is(block, "w:p"))
-        return styles.keepsWithNext(block);
-    if (is(block, "w:tbl")) {
-        std::vector<pugi::xml_node> paragraphs;
-        collectParagraphs(block.last_child(), &paragraphs);
-        for (const pugi::xml_node p : paragraphs)
-            if (styles.keepsWithNext(p))
-                return true;
-        return false;
-    }
-    return true;
-}
-
 // The document part's body, walked in the part's text: each of its elements is parsed on its own when it is read,
 // never the whole part. The elements' text is taken as it stands, so what a step changes is spliced into the text
 // and the rest stays byte for byte (a part this program wrote is as pugixml writes it, so the same as a tree of the
@@ -372,25 +354,6 @@ namespace {
 
 const char* const kMarkName = "ContentsPageMark";
 
-// Whether the paragraph `block` starts on a new page: set to break before it, or opening with a page break.
-bool startsPage(pugi::xml_node block)
-{
-    if (!is(block, "w:p"))
-        return false;
-    if (const pugi::xml_node before = block.child("w:pPr").child("w:pageBreakBefore")) {
-        const char* value = before.attribute("w:val").value();
-        return std::strcmp(value, "0") != 0 && std::strcmp(value, "false") != 0;
-    }
-    for (pugi::xml_node run : block.children("w:r"))
-        for (pugi::xml_node c : run.children()) {
-            if (is(c, "w:br"))
-                return std::strcmp(c.attribute("w:type").value(), "page") == 0;
-            if (!is(c, "w:rPr"))
-                return false;
-        }
-    return false;
-}
-
 // Sets the mark `name` at the start of the first paragraph of `block`.
 void setMark(pugi::xml_node block, const std::string& name, int id)
 {
@@ -443,8 +406,7 @@ void ContentsLayout::write(std::string_view xml, const std::function<void(const 
         add(insertion.text.data(), insertion.text.size());
         from = insertion.at + insertion.replaced;
     }
-    add(xml.data() + from, kept - from);
-    add(tail.data(), tail.size());
+    add(xml.data() + from, xml.size() - from);
 }
 
 std::string ContentsLayout::documentPart(std::string_view xml) const
@@ -454,7 +416,7 @@ std::string ContentsLayout::documentPart(std::string_view xml) const
     return part;
 }
 
-std::optional<ContentsLayout> contentsLayout(std::vector<PackagePart>& parts, size_t leastCutAway)
+std::optional<ContentsLayout> contentsLayout(std::vector<PackagePart>& parts)
 {
     PackagePart* document = partNamed(parts, kDocumentPart);
     if (!document)
@@ -518,64 +480,6 @@ std::optional<ContentsLayout> contentsLayout(std::vector<PackagePart>& parts, si
     const bool hasFinalSection = count > 0 && lastBlock.element.name == "w:sectPr";
     const size_t finalSection = hasFinalSection ? lastBlock.index : none;
 
-    // The last heading falls where it falls in the whole document when the copy holds every block that moves with
-    // it to the next page (the block after it, then block after block as long as the last one is kept with the
-    // next), and then everything up to a place where what follows can move nothing before it: a block that starts
-    // a page, or the end of a section, kept with its break (columns balanced at a section's end are balanced over
-    // all the section holds). Else the copy is the whole body. The blocks after the last heading are walked once.
-    const Block& lastHeading = headings[named.back()];
-    bool chain = true;
-    bool afterSectionEnd = false;
-    size_t index = lastHeading.index;
-    RawElement before = lastHeading.element; // the block before the one walked
-    std::optional<Block> cut;                // the first block cut away
-    walked = body.forEachBlock(
-        [&](const RawElement& block) {
-            ++index;
-            if (index == finalSection)
-                return false;
-            const pugi::xml_node node = body.parsed(block);
-            if (!node)
-                return read = false;
-            if (chain && keptWithNext(node, paragraphStyles)) {
-                before = block;
-                return true;
-            }
-            if (!chain && startsPage(node)) {
-                cut = Block{index, block};
-                return false;
-            }
-            chain = false;
-            if (node.child("w:pPr").child("w:sectPr")) {
-                afterSectionEnd = true;
-                before = block;
-                cut = Block{index + 1, {}};
-                return false;
-            }
-            before = block;
-            return true;
-        },
-        lastHeading.element.end);
-    if (!walked || !read)
-        return std::nullopt;
-    // The block after a section break ending the walk: the one after `before`, unless nothing but the body's own
-    // section (or nothing) follows it.
-    if (cut && afterSectionEnd) {
-        cut.reset();
-        body.forEachBlock(
-            [&](const RawElement& block) {
-                if (block.name != "w:sectPr" || lastBlock.index != index + 1)
-                    cut = Block{index + 1, block};
-                return false;
-            },
-            before.end);
-    }
-    // A short rest is laid out all the same: the word processor's layout of a copy cut even at a page that starts
-    // anew can differ from the whole document's before the cut (seen with headings kept with the next paragraph at
-    // a page foot), and only the whole document is laid out exactly as it is printed.
-    if (cut && xml.size() - cut->element.begin < leastCutAway)
-        cut.reset();
-
     // The settings of the section block `n` lies in: those of the first section break at or after it.
     const auto sectionSettings = [&](size_t n) -> pugi::xml_node {
         for (const Block& end : sectionEnds)
@@ -589,7 +493,7 @@ std::optional<ContentsLayout> contentsLayout(std::vector<PackagePart>& parts, si
     // anew with it, as a tree of the whole part would have saved it.
     ContentsLayout layout;
     int id = highestMarkId(xml);
-    const size_t marked = cut ? cut->index : (hasFinalSection ? finalSection : count);
+    const size_t marked = hasFinalSection ? finalSection : count;
     std::map<size_t, std::pair<RawElement, std::vector<std::string>>> marks; // by block
     size_t nextNamed = 0;
     size_t nextStart = 0;
@@ -626,29 +530,6 @@ std::optional<ContentsLayout> contentsLayout(std::vector<PackagePart>& parts, si
         layout.insertions.push_back({block.first.begin, block.first.end - block.first.begin, printed(node)});
     }
 
-    layout.kept = xml.size();
-    if (cut) {
-        // The kept blocks' last section closes with the body: the settings of the section the cut lies in (paper,
-        // margins, footers, numbering) become the body's own, after an empty paragraph when the kept blocks end
-        // with a section break of their own.
-        layout.kept = before.end;
-        if (afterSectionEnd) {
-            pugi::xml_document empty;
-            layout.tail = printed(empty.append_child("w:p"));
-        }
-        const auto own = std::find_if(sectionEnds.begin(), sectionEnds.end(),
-                                      [&](const Block& end) { return end.index >= cut->index; });
-        if (own != sectionEnds.end()) {
-            const pugi::xml_node settings = body.parsed(own->element).child("w:pPr").child("w:sectPr");
-            if (!settings)
-                return std::nullopt;
-            layout.tail += printed(settings);
-            layout.tail.append(xml, body.end(), std::string::npos);
-        } else {
-            layout.tail.append(xml, hasFinalSection ? lastBlock.element.begin : body.end(), std::string::npos);
-        }
-        layout.cut = true;
-    }
     return layout;
 }
 
@@ -696,8 +577,7 @@ int contentsConversionTimeoutMs(const QString& path)
     return int(std::min<qint64>(base + megabytes * perMegabyte, std::numeric_limits<int>::max()));
 }
 
-bool numberContentsPages(const QString& path, QString* error, officeconverter::Watch* watch, int timeoutMs,
-                         size_t leastCutAway)
+bool numberContentsPages(const QString& path, QString* error, officeconverter::Watch* watch, int timeoutMs)
 {
     if (timeoutMs <= 0)
         timeoutMs = contentsConversionTimeoutMs(path);
@@ -713,7 +593,7 @@ bool numberContentsPages(const QString& path, QString* error, officeconverter::W
     const bool package = readPackage(path, &parts, &readError);
     std::optional<ContentsLayout> layout;
     bool copied = false;
-    if (package && (layout = contentsLayout(parts, leastCutAway))) {
+    if (package && (layout = contentsLayout(parts))) {
         // The copy's document part is deflated from the report's own as it is written: never held whole.
         std::vector<PackagePart> copiedParts;
         copiedParts.reserve(parts.size());

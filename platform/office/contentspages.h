@@ -59,16 +59,14 @@ int fillContentsPageNumbers(std::vector<PackagePart>& parts, const std::vector<H
 // A copy of the package's document part for the word processor to lay out, and the marks set in it (bookmarks
 // named ContentsPageMark0, ContentsPageMark1, ... in document order): one at each heading a contents entry is matched
 // to (as fillContentsPageNumbers matches them), and one at the start of each section that numbers its pages from a
-// number of its own. The copy ends where nothing after it can move a marked heading: after the blocks the last one
-// is kept with, at the first block that starts a page or after the first section break (kept, so that columns
-// balanced at a section's end are balanced over what the whole section holds), with the settings of the section
-// it ends in as the body's own, when what it leaves out is at least `leastCutAway` bytes of the part as written;
-// else it is the whole body. Nothing when the package has no contents matched to a heading or the part cannot be
-// read. Parts written in pieces are joined.
+// number of its own. The copy is the whole document: the word processor places a heading by what follows it too (a
+// heading kept with the next, a column balanced at a section's end, a long table dozens of pages later), so no
+// copy cut short is laid out as the document is printed. Nothing when the package has no contents matched to a
+// heading or the part cannot be read. Parts written in pieces are joined.
 //
 // The part is walked in its text, each of the body's blocks parsed on its own, never read into a tree, and the copy
 // is described by what changes, so that it is deflated from the document part itself and never held whole: the
-// part's first `kept` bytes with each insertion made, then `tail`.
+// part with each insertion made.
 struct ContentsLayout {
     struct Mark {
         QString title; // of the heading; null for the start of a section's numbering
@@ -80,18 +78,14 @@ struct ContentsLayout {
         std::string text;
     };
     std::vector<Insertion> insertions; // in the order of the part
-    std::size_t kept = 0;
-    std::string tail;
     std::vector<Mark> marks;
-    bool cut = false; // whether the copy ends before the body does
 
     // Hands the copy's part, piece by piece, to `add`, given the document part's text `xml`.
     void write(std::string_view xml, const std::function<void(const char*, std::size_t)>& add) const;
     // The copy's part whole.
     std::string documentPart(std::string_view xml) const;
 };
-constexpr size_t kLeastCutAway = 2 << 20;
-std::optional<ContentsLayout> contentsLayout(std::vector<PackagePart>& parts, size_t leastCutAway = kLeastCutAway);
+std::optional<ContentsLayout> contentsLayout(std::vector<PackagePart>& parts);
 
 // The headings of `layout` with the page numbers printed on them, from the pages the word processor gave the marks
 // ("ContentsPageMarkN\tpage" per line, pages counted from the document's first): a page prints its count from the
@@ -110,9 +104,7 @@ int contentsConversionTimeoutMs(const QString& path);
 // the conversion or a read fails, or the conversion is cancelled or runs out of time (`watch` tells which); the
 // file is then left as it was. With `watch` the conversion is waited on in an event loop (officeconverter::Watch);
 // without, blocked. Without `timeoutMs` (0) the limit is contentsConversionTimeoutMs(path).
-// `leastCutAway` as for contentsLayout.
-bool numberContentsPages(const QString& path, QString* error, officeconverter::Watch* watch, int timeoutMs = 0,
-                         size_t leastCutAway = kLeastCutAway);
+bool numberContentsPages(const QString& path, QString* error, officeconverter::Watch* watch, int timeoutMs = 0);
 bool numberContentsPages(const QString& path, QString* error);
 
 } // namespace office

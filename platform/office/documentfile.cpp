@@ -2,6 +2,7 @@
 // operation works on it; the document is written as a new package, its main part deflated as it is written out.
 
 #include "platform/office/documentimpl.h"
+#include "platform/office/longtables.h"
 #include "platform/office/linebreaks.h"
 #include "platform/office/rowblocks.h"
 
@@ -785,11 +786,13 @@ try {
     for (PackagePart& part : parts) {
         if (part.name == kDocumentPart) {
             // Deflated as it is written out: the tree and its text are never held side by side. The rows set
-            // aside go in where their placeholders stand.
+            // aside go in where their placeholders stand, and long tables are written in pieces of a page.
             DeflatingWriter w(part);
-            SplicingWriter splicing(w, d->rowsSetAside);
+            LongTableWriter cutting(w, shortestPageHeight(d->doc));
+            SplicingWriter splicing(cutting, d->rowsSetAside);
             d->doc.save(splicing, "", pugi::format_raw, pugi::encoding_utf8);
             splicing.finish();
+            cutting.finish();
             w.finish();
         } else if (part.name == kContentTypesPart) {
             // A template package announces a template; what is written is a document.

@@ -1,6 +1,6 @@
 #pragma once
-// What a paragraph takes from its style where its own properties say nothing: its outline level and whether it is
-// kept with the next paragraph, each followed up the style's basedOn chain to the document's defaults.
+// What a paragraph takes from its style where its own properties say nothing: its outline level, followed up the
+// style's basedOn chain to the document's defaults.
 
 #include <map>
 #include <pugixml.hpp>
@@ -15,13 +15,10 @@ public:
 
     // 0 to 8 for a heading, 9 for body text; a paragraph's own w:outlineLvl goes before its style's.
     int outlineLevel(pugi::xml_node p) const;
-    // Whether the paragraph keeps with the next (w:keepNext, its own before its style's).
-    bool keepsWithNext(pugi::xml_node p) const;
 
 private:
     struct Style {
         int level = 9;
-        bool keepNext = false;
     };
     const Style& styleOf(pugi::xml_node p) const;
 

@@ -209,4 +209,14 @@ RawElement rawChild(std::string_view xml, const RawElement& parent, std::string_
     return found;
 }
 
+bool rawStartTag(std::string_view xml, std::size_t at, std::string_view* name, std::size_t* end, bool* empty)
+{
+    return startTag(xml, at, name, end, empty);
+}
+
+std::size_t rawPastOther(std::string_view xml, std::size_t at)
+{
+    return pastOther(xml, at);
+}
+
 } // namespace office

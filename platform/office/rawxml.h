@@ -30,4 +30,12 @@ bool forEachRawChild(std::string_view xml, const RawElement& parent,
 // The first element directly inside `parent` named `name`; an element with an empty name when there is none.
 RawElement rawChild(std::string_view xml, const RawElement& parent, std::string_view name);
 
+// The start tag at `at` ('<' and a name), its values' quotes honoured: its name, where it ends, and whether it
+// closes itself. False when it is cut off or holds a '<' outside its values.
+bool rawStartTag(std::string_view xml, std::size_t at, std::string_view* name, std::size_t* end, bool* empty);
+
+// Past a comment, a processing instruction or a CDATA section starting at `at`; `at` when none starts there,
+// std::string_view::npos when one is cut off.
+std::size_t rawPastOther(std::string_view xml, std::size_t at);
+
 } // namespace office

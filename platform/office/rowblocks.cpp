@@ -537,24 +537,7 @@ std::pair<xml_node, xml_node> continuationHead(xml_node tbl, xml_node after)
     xml_node paragraph;
     if (caption) {
         paragraph = after.parent().insert_copy_after(caption, after);
-        // Bookmarks stay with the original caption only.
-        for (xml_node n = paragraph.first_child(); n;) {
-            const xml_node next = n.next_sibling();
-            if (isMarker(n))
-                paragraph.remove_child(n);
-            n = next;
-        }
-        xml_node firstRun = paragraph.child("w:r");
-        xml_node run = firstRun ? paragraph.insert_copy_before(firstRun, firstRun) : paragraph.append_child("w:r");
-        for (xml_node c = run.first_child(); c;) {
-            const xml_node next = c.next_sibling();
-            if (!is(c, "w:rPr"))
-                run.remove_child(c);
-            c = next;
-        }
-        xml_node t = run.append_child("w:t");
-        t.append_attribute("xml:space") = "preserve";
-        t.text().set("续表  ");
+        makeContinuationCaption(paragraph);
     } else {
         paragraph = after.parent().insert_child_after("w:p", after);
     }
@@ -775,6 +758,58 @@ bool readBodyRows(xml_node tbl, xml_node from, double pageHeight, TablePlaces pl
 }
 
 } // namespace
+
+void makeContinuationCaption(pugi::xml_node paragraph)
+{
+    // Bookmarks stay with the original caption only.
+    for (xml_node n = paragraph.first_child(); n;) {
+        const xml_node next = n.next_sibling();
+        if (isMarker(n))
+            paragraph.remove_child(n);
+        n = next;
+    }
+    xml_node firstRun = paragraph.child("w:r");
+    xml_node run = firstRun ? paragraph.insert_copy_before(firstRun, firstRun) : paragraph.append_child("w:r");
+    for (xml_node c = run.first_child(); c;) {
+        const xml_node next = c.next_sibling();
+        if (!is(c, "w:rPr"))
+            run.remove_child(c);
+        c = next;
+    }
+    xml_node t = run.append_child("w:t");
+    t.append_attribute("xml:space") = "preserve";
+    t.text().set("续表  ");
+}
+
+BodyRowFacts readBodyRowFacts(pugi::xml_node tr)
+{
+    std::vector<xml_node> tables;
+    const RowReading reading = readRow(tr, TablePlaces::BlocksOnly, &tables);
+    BodyRowFacts facts;
+    facts.header = bool(reading.properties.child("w:tblHeader"));
+    facts.continuesMerge = reading.continuesMerge;
+    facts.holdsTable = !tables.empty();
+    facts.height = rowHeight(tr);
+    return facts;
+}
+
+void setKeptWithNext(pugi::xml_node tr, bool keep)
+{
+    if (keep)
+        keepWithNext(tr);
+    else
+        keepWithNothing(tr);
+}
+
+double roomForBodyRows(double pageHeight, double header)
+{
+    return bodyRoom(pageHeight, header);
+}
+
+double shortestPageHeight(pugi::xml_node root)
+{
+    return pageTextHeight(root);
+}
 
 void keepTableEnd(const std::vector<KeptRow>& last, double room)
 {

@@ -87,6 +87,28 @@ std::vector<KeptRow> keepWholeBlocks(pugi::xml_node tbl, pugi::xml_node from, do
 // the two fit on a page.
 void keepTableEnd(const std::vector<KeptRow>& last, double room);
 
+// What the writing of long tables in pieces (platform/office/longtables.h) takes of the keeping, so that a piece is
+// kept as a table is kept:
+// A copy of a table's caption made the caption of its continuation: headed "续表", without the caption's bookmarks.
+void makeContinuationCaption(pugi::xml_node paragraph);
+// What a row is to the keeping: a header row (repeated at the top of every page), a row that continues a vertical
+// merge of the row above (no table may begin with it), whether a table stands in its cells, and the height of its
+// text as the keeping estimates it (twips).
+struct BodyRowFacts {
+    bool header = false;
+    bool continuesMerge = false;
+    bool holdsTable = false;
+    double height = 0;
+};
+BodyRowFacts readBodyRowFacts(pugi::xml_node tr);
+// Every paragraph of the row kept with the next, or none.
+void setKeptWithNext(pugi::xml_node tr, bool keep);
+// The room a table's body rows have on a page of text height `pageHeight` below header rows `header` tall and a
+// caption.
+double roomForBodyRows(double pageHeight, double header);
+// The text height of the shortest page of the document (0 when it gives no page size).
+double shortestPageHeight(pugi::xml_node root);
+
 // Whether serialised XML holds a text box, which may hold a table inside a paragraph.
 bool holdsTextBox(const char* xml, size_t size);
 

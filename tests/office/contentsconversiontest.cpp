@@ -244,12 +244,10 @@ TEST(OfficeConverter, OneKeptConverterTakesEveryJob)
         << patience::ranOut(QStringLiteral("the end of the converter of a program that ended"), ending).toStdString();
 }
 
-// The converter lays out only what the contents' page numbers depend on: the body up to the last heading an entry
-// names, every block kept with it, and on to where nothing after can move it (a block that starts a page, or the
-// end of a section, kept with its break), so that the heading falls on the page it takes in the whole document; the
-// settings of the section the copy ends in stay the body's own. A report's long appendix tables after the last
-// heading are never laid out.
-TEST(ContentsConversion, TheConverterLaysOutOnlyWhatTheNumbersDependOn)
+// The converter lays out the whole document, whatever stands after the last heading the contents name: the word
+// processor places a heading by what follows it too (a heading kept with the next, columns balanced at a section's
+// end, a long table after it), so a copy cut short is not laid out as the document prints. Only the marks are added.
+TEST(ContentsConversion, TheConverterLaysOutTheWholeDocument)
 {
     using docx::para;
     using docx::run;
@@ -273,40 +271,17 @@ TEST(ContentsConversion, TheConverterLaysOutOnlyWhatTheNumbersDependOn)
         QStringList laidOut;      // the texts of the copy laid out, from that heading on
         int pageWidth;            // of the copy's last section
         size_t sections = 1;      // section settings in the copy
-        size_t leastCutAway = 0;  // what a cut must leave out at least, in bytes of the text part
     } cases[] = {
-        {"a block that starts a page ends the copy", para(run(QStringLiteral("结论正文"))) + appendix,
-         {"二、结论", "结论正文"}, 11906},
-        {"a caption kept with its table through its style's base, the table not kept with what follows",
-         para(run(QStringLiteral("表1")), QStringLiteral("Kept")) + table(QStringLiteral("表1"), docx::text("表1末行"))
-             + para(run(QStringLiteral("表后说明"))) + appendix,
-         {"二、结论", "表1", "表1首行", "表1末行", "表后说明"}, 11906},
-        {"a table whose last row is kept with the next paragraph",
-         table(QStringLiteral("表2"), kept(QStringLiteral("表2末行"), "<w:keepNext/>")) + para(run(QStringLiteral("表后说明")))
-             + appendix,
-         {"二、结论", "表2首行", "表2末行", "表后说明"}, 11906},
-        {"a paragraph's own setting goes before its style's",
-         kept(QStringLiteral("不随后"), "<w:pStyle w:val=\"Kept\"/><w:keepNext w:val=\"0\"/>") + appendix, {"二、结论", "不随后"}, 11906},
+        {"an appendix that starts a page", para(run(QStringLiteral("结论正文"))) + appendix,
+         {"二、结论", "结论正文", "附表1", "附表首行", "附表末行", "文末"}, 11906},
+        {"a section of its own after the heading, the appendix after it",
+         para(run(QStringLiteral("结论正文"))) + landscape + appendix,
+         {"二、结论", "结论正文", "横向节末", "附表1", "附表首行", "附表末行", "文末"}, 11906, 2},
         {"a chain of paragraphs kept with the next",
          kept(QStringLiteral("其一"), "<w:keepNext/>") + kept(QStringLiteral("其二"), "<w:keepNext w:val=\"true\"/>")
              + para(run(QStringLiteral("其三"))) + appendix,
-         {"二、结论", "其一", "其二", "其三"}, 11906},
-        {"a heading no entry names is no last heading",
-         para(run(QStringLiteral("结论正文"))) + para(run(QStringLiteral("1、细目")), QStringLiteral("Heading3"))
-             + appendix,
-         {"二、结论", "结论正文", "1、细目"}, 11906},
-        // Columns balanced at a section's end are balanced over all the section holds.
-        {"the section holding the heading stays whole with its break, the next one's settings close the body",
-         para(run(QStringLiteral("结论正文"))) + landscape + appendix, {"二、结论", "结论正文", "横向节末", ""}, 11906,
-         2},
-        {"neither a page nor a section starts after the heading: the whole body",
-         para(run(QStringLiteral("结论正文"))) + para(run(QStringLiteral("文末"))), {"二、结论", "结论正文", "文末"},
-         11906},
-        {"a rest shorter than a cut must leave out is laid out too", para(run(QStringLiteral("结论正文"))) + appendix,
-         {"二、结论", "结论正文", "附表1", "附表首行", "附表末行", "文末"}, 11906, 1, office::kLeastCutAway},
-        {"a chain to the end of the body keeps it whole",
-         kept(QStringLiteral("其一"), "<w:keepNext/>") + para(run(QStringLiteral("附表1")), QStringLiteral("Kept")),
-         {"二、结论", "其一", "附表1"}, 11906},
+         {"二、结论", "其一", "其二", "其三", "附表1", "附表首行", "附表末行", "文末"}, 11906},
+        {"the last heading is the last block", QString(), {"二、结论"}, 11906},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -335,7 +310,7 @@ TEST(ContentsConversion, TheConverterLaysOutOnlyWhatTheNumbersDependOn)
         }
         const QByteArray written = fileBytes(report);
         QString error;
-        EXPECT_FALSE(office::numberContentsPages(report, &error, nullptr, 0, c.leastCutAway));
+        EXPECT_FALSE(office::numberContentsPages(report, &error, nullptr, 0));
         EXPECT_EQ(fileBytes(report), written);
         ASSERT_TRUE(QFileInfo::exists(given));
 

@@ -189,26 +189,21 @@ TEST(ContentsFill, LeavesAnUnreadablePartAsItWas)
 
 namespace {
 
-// The copy's document part, whole, as contentsLayout describes it, and whether it is cut; "none" when there is no
-// copy. Cut wherever the rule allows.
-std::string layoutText(std::vector<PackagePart>& parts, bool* cut = nullptr)
+// The copy's document part, whole, as contentsLayout describes it; "none" when there is no copy.
+std::string layoutText(std::vector<PackagePart>& parts)
 {
-    const std::optional<office::ContentsLayout> layout = office::contentsLayout(parts, 0);
+    const std::optional<office::ContentsLayout> layout = office::contentsLayout(parts);
     if (!layout)
         return "none";
-    if (cut)
-        *cut = layout->cut;
     return layout->documentPart(contentsreference::content(parts[1]));
 }
 
 // The same of the tree of the whole part.
-std::string referenceText(std::vector<PackagePart>& parts, bool* cut = nullptr)
+std::string referenceText(std::vector<PackagePart>& parts)
 {
-    const std::optional<contentsreference::Layout> layout = contentsreference::contentsLayout(parts, 0);
+    const std::optional<contentsreference::Layout> layout = contentsreference::contentsLayout(parts);
     if (!layout)
         return "none";
-    if (cut)
-        *cut = layout->cut;
     return layout->documentPart;
 }
 
@@ -231,9 +226,9 @@ const std::string sectionBreak = R"(<w:p><w:pPr><w:sectPr><w:pgSz w:w="16838" w:
 
 } // namespace
 
-// The copy laid out for the numbers is marked and cut as the step marked and cut it when it read the part into a
-// tree, byte for byte.
-TEST(ContentsFill, MarksAndCutsTheLayoutCopyAsTheWholePartsTreeDid)
+// The copy laid out for the numbers is the whole document, marked as the step marked it when it read the part into a
+// tree, byte for byte, whatever stands after the last heading (page breaks, sections, chains kept with the next).
+TEST(ContentsFill, MarksTheLayoutCopyAsTheWholePartsTreeDid)
 {
     const std::string contents = p(tocStart + t("一、概况") + tab) + p(t("二、评价") + tab + tocEnd);
     const std::string pageBreakBefore = R"(<w:p><w:pPr><w:pageBreakBefore/></w:pPr>)" + t("附表") + "</w:p>";
@@ -244,30 +239,26 @@ TEST(ContentsFill, MarksAndCutsTheLayoutCopyAsTheWholePartsTreeDid)
         const char* what;
         std::string body;
         bool layout = true; // whether there is a copy at all
-        bool cut = false;
     } cases[] = {
-        {"no place after the last heading that nothing after can move",
+        {"headings and paragraphs only",
          contents + heading("一、概况") + paragraph("正文") + heading("二、评价") + paragraph("正文") + paragraph("附录")
              + heading("三、未列入")},
         {"at a paragraph set to start a page", contents + heading("一、概况") + heading("二、评价") + paragraph("正文")
-                                                    + pageBreakBefore + paragraph("尾"), true, true},
+                                                    + pageBreakBefore + paragraph("尾")},
         {"at a paragraph opening with a page break",
-         contents + heading("一、概况") + heading("二、评价") + paragraph("正文") + pageBreakRun + paragraph("尾"), true,
-         true},
+         contents + heading("一、概况") + heading("二、评价") + paragraph("正文") + pageBreakRun + paragraph("尾")},
         {"a chain kept with the next is not cut at its page break",
          contents + heading("一、概况") + heading("二、评价", true) + paragraph("说明", true) + lastRowTable(true)
-             + lastRowTable(false) + pageBreakBefore + paragraph("附录"), true, true},
+             + lastRowTable(false) + pageBreakBefore + paragraph("附录")},
         {"after the section the last heading ends, kept with its break",
          contents + heading("一、概况") + heading("二、评价") + paragraph("正文") + paragraph("附录") + sectionBreak
-             + paragraph("附图") + sectionBreak + paragraph("附表"), true, true},
+             + paragraph("附图") + sectionBreak + paragraph("附表")},
         {"a section break right after the kept blocks",
-         contents + heading("一、概况") + heading("二、评价") + paragraph("正文") + sectionBreak + paragraph("附表"), true,
-         true},
+         contents + heading("一、概况") + heading("二、评价") + paragraph("正文") + sectionBreak + paragraph("附表")},
         {"a section break before only the body's own section",
          contents + heading("一、概况") + heading("二、评价") + paragraph("正文") + sectionBreak},
         {"a section that numbers its pages from a number of its own",
-         contents + numberedSection + heading("一、概况") + heading("二、评价") + paragraph("正文") + pageBreakBefore,
-         true, true},
+         contents + numberedSection + heading("一、概况") + heading("二、评价") + paragraph("正文") + pageBreakBefore},
         {"marks and empty paragraphs between", contents + R"(<w:bookmarkStart w:id="7" w:name="b"/>)"
                                                    + heading("二、评价") + R"(<w:bookmarkEnd w:id="7"/>)" + "<w:p/>"
                                                    + paragraph("附录")},
@@ -283,13 +274,9 @@ TEST(ContentsFill, MarksAndCutsTheLayoutCopyAsTheWholePartsTreeDid)
             const std::string xml = canonical(part(c.body));
             std::vector<PackagePart> reference = package(xml, pieceBytes);
             std::vector<PackagePart> parts = package(xml, pieceBytes);
-            bool expectedCut = false;
-            bool cut = false;
-            const std::string expected = referenceText(reference, &expectedCut);
+            const std::string expected = referenceText(reference);
             EXPECT_EQ(expected != "none", c.layout);
-            EXPECT_EQ(expectedCut, c.cut);
-            EXPECT_EQ(layoutText(parts, &cut), expected);
-            EXPECT_EQ(cut, expectedCut);
+            EXPECT_EQ(layoutText(parts), expected);
         }
     }
     // A part without a section of its own at its end keeps none.
@@ -300,9 +287,9 @@ TEST(ContentsFill, MarksAndCutsTheLayoutCopyAsTheWholePartsTreeDid)
     EXPECT_EQ(layoutText(parts), referenceText(reference));
 }
 
-// A report's part of tens of megabytes, its contents at its start: the copy to lay out cut and the numbers written
-// without a tree of it, a copy of it, or a block of its size, so that the step takes a small part of the memory the
-// report took.
+// A report's part of tens of megabytes, its contents at its start: the copy to lay out described and the numbers
+// written without a tree of it, a copy of it, or a block of its size, so that the step takes a small part of the
+// memory the report took.
 TEST(ContentsFill, TakesNoMemoryOfThePartsSize)
 {
     const std::string narrative = paragraph("第一层为素填土，灰黄色，松散，稍湿，主要由黏性土组成，含少量碎石。");
@@ -325,13 +312,11 @@ TEST(ContentsFill, TakesNoMemoryOfThePartsSize)
         return ownStatusBytes("VmHWM") - before;
     };
     std::optional<office::ContentsLayout> layout;
-    const qint64 layoutPeak = peakAbove([&] { layout = office::contentsLayout(parts, 0); });
+    const qint64 layoutPeak = peakAbove([&] { layout = office::contentsLayout(parts); });
     if (layoutPeak < 0)
         GTEST_SKIP() << "the peak of resident memory cannot be reset here";
     ASSERT_TRUE(layout.has_value());
-    EXPECT_TRUE(layout->cut);
-    EXPECT_GT(layout->kept, 16u * 1024 * 1024);
-    EXPECT_LT(layout->kept, 17u * 1024 * 1024);
+    EXPECT_EQ(layout->marks.size(), 2u);
     EXPECT_LT(layoutPeak, qint64(6) << 20) << "a part of " << size << " bytes";
     int numbered = 0;
     const qint64 fillPeak = peakAbove([&] {

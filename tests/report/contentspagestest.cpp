@@ -1,5 +1,5 @@
-// The contents' page numbers of whole reports, as the page-number step writes them from the copy it lays out,
-// against those the whole document gives when the word processor lays all of it out.
+// The contents' page numbers of whole reports, as the page-number step writes them from its layout of the whole
+// report, against those a whole export by the word processor prints.
 
 #include "platform/office/contentspages.h"
 #include "platform/office/docxpackage.h"
@@ -12,6 +12,7 @@
 #include "testsupport/officecheck.h"
 #include "testsupport/patience.h"
 #include "testsupport/realisticsite.h"
+#include "testsupport/sitescaleproject.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -21,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <atomic>
 #include <optional>
 #include <string>
@@ -37,40 +39,59 @@ QStringList contentsEntries(const QString& path)
     return office::WordDocument(path).paragraphTexts().filter(QStringLiteral("\t"));
 }
 
-// The whole documents at `paths` as the word processor the user opens them in prints them: exported by a
-// LibreOffice started for them (`soffice --convert-to pdf`, with a profile of its own), never by the program's own
-// converter, whose layout is what is checked. Their headings' printed page numbers are written into their contents.
+// The whole documents at `paths` as the word processor the user opens them in prints them: exported by LibreOffice
+// processes started for them (`soffice --convert-to pdf`, each with a profile of its own, up to three side by side),
+// never by the program's own converter, whose layout is what is checked. Their headings' printed page numbers are
+// written into their contents.
 void numberFromTheWholeExports(const QStringList& paths, QString* error)
 {
-    QTemporaryDir out;
-    QTemporaryDir profile;
-    QProcess office;
-    office.setProgram(officeconverter::program());
-    const QString profileUrl = QUrl::fromLocalFile(profile.path()).toString();
-    office.setArguments(QStringList{QStringLiteral("-env:UserInstallation=") + profileUrl, QStringLiteral("--headless"),
-                                    QStringLiteral("--norestore"), QStringLiteral("--convert-to"), QStringLiteral("pdf"),
-                                    QStringLiteral("--outdir"), out.path()}
-                        + paths);
-    office.setProcessChannelMode(QProcess::MergedChannels);
-    office.start();
-    const int deadline = patience::scaled(600000);
-    if (!office.waitForFinished(deadline)) {
-        office.kill();
-        office.waitForFinished();
-        *error = patience::ranOut(QStringLiteral("soffice --convert-to pdf"), deadline);
-        return;
+    constexpr int kProcesses = 3;
+    struct Export {
+        QStringList paths;
+        QTemporaryDir out;
+        QTemporaryDir profile;
+        QProcess office;
+    };
+    std::vector<std::unique_ptr<Export>> exports;
+    for (int k = 0; k < std::min<int>(kProcesses, int(paths.size())); ++k)
+        exports.push_back(std::make_unique<Export>());
+    for (qsizetype k = 0; k < paths.size(); ++k)
+        exports[size_t(k % qsizetype(exports.size()))]->paths << paths[k];
+    for (const auto& e : exports) {
+        e->office.setProgram(officeconverter::program());
+        const QString profileUrl = QUrl::fromLocalFile(e->profile.path()).toString();
+        e->office.setArguments(QStringList{QStringLiteral("-env:UserInstallation=") + profileUrl,
+                                           QStringLiteral("--headless"), QStringLiteral("--norestore"),
+                                           QStringLiteral("--convert-to"), QStringLiteral("pdf"),
+                                           QStringLiteral("--outdir"), e->out.path()}
+                               + e->paths);
+        e->office.setProcessChannelMode(QProcess::MergedChannels);
+        e->office.start();
     }
-    for (const QString& path : paths) {
-        std::vector<office::HeadingPage> headings;
-        std::vector<office::PackagePart> parts;
-        const QString pdf = out.filePath(QFileInfo(path).completeBaseName() + QStringLiteral(".pdf"));
-        if (!office::readHeadingPages(pdf, &headings, error) || !office::readPackage(path, &parts, error)) {
-            *error += u'\n' + QString::fromLocal8Bit(office.readAll());
+    const int deadline = patience::scaled(900000);
+    for (const auto& e : exports) {
+        if (!e->office.waitForFinished(deadline)) {
+            for (const auto& other : exports)
+                other->office.kill();
+            for (const auto& other : exports)
+                other->office.waitForFinished();
+            *error = patience::ranOut(QStringLiteral("soffice --convert-to pdf"), deadline);
             return;
         }
-        office::fillContentsPageNumbers(parts, headings);
-        if (!office::writePackage(path, parts, error))
-            return;
+    }
+    for (const auto& e : exports) {
+        for (const QString& path : e->paths) {
+            std::vector<office::HeadingPage> headings;
+            std::vector<office::PackagePart> parts;
+            const QString pdf = e->out.filePath(QFileInfo(path).completeBaseName() + QStringLiteral(".pdf"));
+            if (!office::readHeadingPages(pdf, &headings, error) || !office::readPackage(path, &parts, error)) {
+                *error += u'\n' + QString::fromLocal8Bit(e->office.readAll());
+                return;
+            }
+            office::fillContentsPageNumbers(parts, headings);
+            if (!office::writePackage(path, parts, error))
+                return;
+        }
     }
 }
 
@@ -79,14 +100,14 @@ QString exampleProject()
     return textfile::read(reporttest::examplesDir() + QStringLiteral("/example-project.txt")).value_or(QString());
 }
 
-// Writes the report of `project` on `paper` to `cut` and a copy of it to `whole`, as the report command saves it.
-void writeReportTwice(const QString& paper, const QString& project, const QString& cut, const QString& whole)
+// Writes the report of `project` on `paper` to `numbered` and a copy of it to `whole`, as the report command saves it.
+void writeReportTwice(const QString& paper, const QString& project, const QString& numbered, const QString& whole)
 {
     reporttest::WrittenReport report(paper, project);
     ASSERT_TRUE(report.finished);
     report.document.keepRowBlocksTogether(); // as the report command writes it
-    report.document.save(cut);
-    ASSERT_TRUE(QFile::copy(cut, whole));
+    report.document.save(numbered);
+    ASSERT_TRUE(QFile::copy(numbered, whole));
 }
 
 } // namespace
@@ -109,6 +130,32 @@ std::vector<ContentsCase> contentsCases()
     };
 }
 
+// Writes each case's report, numbers it, and expects every contents entry to be numbered as a whole export of the
+// same report prints it.
+void expectTheWholeExportsNumbers(const std::vector<ContentsCase>& cases)
+{
+    QTemporaryDir dir;
+    QStringList numbered;
+    QStringList whole;
+    for (size_t k = 0; k < cases.size(); ++k) {
+        numbered << dir.filePath(QStringLiteral("numbered%1.docx").arg(k));
+        whole << dir.filePath(QStringLiteral("whole%1.docx").arg(k));
+        writeReportTwice(QString::fromUtf8(cases[k].paper), cases[k].project, numbered.back(), whole.back());
+    }
+    QString error;
+    numberFromTheWholeExports(whole, &error);
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    for (size_t k = 0; k < cases.size(); ++k) {
+        SCOPED_TRACE(cases[k].what);
+        ASSERT_TRUE(office::numberContentsPages(numbered[k], &error)) << error.toStdString();
+        const QStringList entries = contentsEntries(numbered[k]);
+        ASSERT_GE(entries.size(), 10);
+        for (const QString& entry : entries)
+            EXPECT_TRUE(entry.back().isDigit()) << entry.toStdString();
+        EXPECT_EQ(entries, contentsEntries(whole[k]));
+    }
+}
+
 } // namespace
 
 // Each report's contents against the pages the whole report's headings print on. The cases: the example on both
@@ -117,27 +164,29 @@ std::vector<ContentsCase> contentsCases()
 // hundreds of pages before the last heading.
 TEST(ContentsPageNumbers, AreThoseTheWholeDocumentGives)
 {
-    QTemporaryDir dir;
-    const std::vector<ContentsCase> cases = contentsCases();
-    QStringList cut;
-    QStringList whole;
-    for (size_t k = 0; k < cases.size(); ++k) {
-        cut << dir.filePath(QStringLiteral("cut%1.docx").arg(k));
-        whole << dir.filePath(QStringLiteral("whole%1.docx").arg(k));
-        writeReportTwice(QString::fromUtf8(cases[k].paper), cases[k].project, cut.back(), whole.back());
-    }
-    QString error;
-    numberFromTheWholeExports(whole, &error);
-    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
-    for (size_t k = 0; k < cases.size(); ++k) {
-        SCOPED_TRACE(cases[k].what);
-        ASSERT_TRUE(office::numberContentsPages(cut[k], &error)) << error.toStdString();
-        const QStringList entries = contentsEntries(cut[k]);
-        ASSERT_GE(entries.size(), 10);
-        for (const QString& entry : entries)
-            EXPECT_TRUE(entry.back().isDigit()) << entry.toStdString();
-        EXPECT_EQ(entries, contentsEntries(whole[k]));
-    }
+    expectTheWholeExportsNumbers(contentsCases());
+}
+
+// Generated sites of sixty to two hundred boreholes on both sheets, among them those whose numbers a copy cut after
+// the last heading got wrong (LibreOffice placed a heading dozens of pages before the cut by what followed it):
+// every entry of each report, numbered from the program's layout of the whole report, is the page a whole export
+// prints the heading on. The sites: real sites' narratives and tables (realisticsite.h), and site-scale projects with
+// long layer blocks and continuous 重Ⅱ tests (sitescaleproject.h).
+TEST(ContentsPageNumbers, OfGeneratedSitesAreThoseTheWholeExportGives)
+{
+    expectTheWholeExportsNumbers({
+        {"a real site of 60 boreholes, A3", realisticSite(60).text, "A3"},
+        {"a real site of 75 boreholes, A4", realisticSite(75).text, "A4"},
+        {"a real site of 90 boreholes, A3", realisticSite(90).text, "A3"},
+        {"a real site of 120 boreholes, A3", realisticSite(120).text, "A3"},
+        {"a real site of 150 boreholes, A3", realisticSite(150).text, "A3"},
+        {"a real site of 198 boreholes, A3", realisticSite(198).text, "A3"},
+        {"a site-scale project of 60 boreholes, A4", siteScaleProject(60), "A4"},
+        {"a site-scale project of 110 boreholes, A3", siteScaleProject(110), "A3"},
+        {"a site-scale project of 140 boreholes with continuous 重Ⅱ tests, A4", siteScaleProject(140, true), "A4"},
+        {"a site-scale project of 170 boreholes with continuous 重Ⅱ tests, A3", siteScaleProject(170, true), "A3"},
+        {"a site-scale project of 200 boreholes, A4", siteScaleProject(200), "A4"},
+    });
 }
 
 // The same numbers while every processor is kept busy: the layout does not depend on how busy the machine is.
@@ -179,10 +228,10 @@ TEST(ContentsPageNumbers, AreTheSameOnABusyMachine)
     }
 }
 
-// Whole reports take the numbers, and are cut for the copy laid out, where the step that read the document part
-// into a tree wrote and cut them, byte for byte: every entry numbered, a heading the contents lack passed over, the
-// part's rest as it was.
-TEST(ContentsPageNumbers, AreWrittenAndCutAsTheWholePartsTreeDid)
+// Whole reports take the numbers, and are marked for the copy laid out, where the step that read the document part
+// into a tree wrote and marked them, byte for byte: every entry numbered, a heading the contents lack passed over,
+// the part's rest as it was.
+TEST(ContentsPageNumbers, AreWrittenAndMarkedAsTheWholePartsTreeDid)
 {
     const QString example =
         textfile::read(reporttest::examplesDir() + QStringLiteral("/example-project.txt")).value_or(QString());
@@ -211,22 +260,16 @@ TEST(ContentsPageNumbers, AreWrittenAndCutAsTheWholePartsTreeDid)
         ASSERT_NE(document, parts.end());
         const std::string& part = document->data; // until the numbers are written
 
-        // Cut wherever the rule allows, and as the step cuts a report of this size.
-        for (const size_t leastCutAway : {size_t(0), office::kLeastCutAway}) {
-            const std::optional<contentsreference::Layout> expected =
-                contentsreference::contentsLayout(reference, leastCutAway);
-            const std::optional<office::ContentsLayout> layout = office::contentsLayout(parts, leastCutAway);
+        {
+            const std::optional<contentsreference::Layout> expected = contentsreference::contentsLayout(reference);
+            const std::optional<office::ContentsLayout> layout = office::contentsLayout(parts);
             ASSERT_TRUE(expected.has_value());
             ASSERT_TRUE(layout.has_value());
-            EXPECT_EQ(layout->cut, expected->cut);
             EXPECT_TRUE(layout->documentPart(part) == expected->documentPart);
             ASSERT_EQ(layout->marks.size(), expected->marks.size());
             for (size_t k = 0; k < layout->marks.size(); ++k) {
                 EXPECT_EQ(layout->marks[k].title, expected->marks[k].title);
                 EXPECT_EQ(layout->marks[k].restart, expected->marks[k].restart);
-            }
-            if (leastCutAway == 0) {
-                EXPECT_TRUE(layout->cut);
             }
         }
 
@@ -256,15 +299,15 @@ TEST(ContentsPageNumbers, DISABLED_OfAThousandBoreholesAreThoseTheWholeDocumentG
     for (const char* paper : {"A4", "A3"}) {
         SCOPED_TRACE(paper);
         QTemporaryDir dir;
-        const QString cut = dir.filePath(QStringLiteral("cut.docx"));
+        const QString numbered = dir.filePath(QStringLiteral("numbered.docx"));
         const QString whole = dir.filePath(QStringLiteral("whole.docx"));
-        writeReportTwice(QString::fromUtf8(paper), site, cut, whole);
+        writeReportTwice(QString::fromUtf8(paper), site, numbered, whole);
         QString error;
-        ASSERT_TRUE(office::numberContentsPages(cut, &error)) << error.toStdString();
+        ASSERT_TRUE(office::numberContentsPages(numbered, &error)) << error.toStdString();
         numberFromTheWholeExports({whole}, &error);
         ASSERT_TRUE(error.isEmpty()) << error.toStdString();
 
-        const QStringList entries = contentsEntries(cut);
+        const QStringList entries = contentsEntries(numbered);
         ASSERT_GE(entries.size(), 10);
         EXPECT_GT(entries.back().section(u'\t', -1).toInt(), 1000) << entries.back().toStdString();
         EXPECT_EQ(entries, contentsEntries(whole));

@@ -152,8 +152,9 @@ TEST_F(FinishedDocuments, TheA3ReportSetsItsTextInTwoColumnsAndItsWideTablesAcro
         columns << (s.contains(QStringLiteral("w:num=\"2\"")) ? QStringLiteral("2") : QStringLiteral("1"))
                        + (s.contains(QStringLiteral("continuous")) ? QStringLiteral("c") : QString());
     }
-    // Front matter; the text; the lab table across; the text; the appendix tables across; the end.
-    EXPECT_EQ(columns, QStringList({"1", "2", "1c", "2c", "1c", "2c"}));
+    // Front matter; the text; the lab table across; the text; the appendix tables across, the body's last section:
+    // an empty section of columns after them would leave LibreOffice laying the report out endlessly.
+    EXPECT_EQ(columns, QStringList({"1", "2", "1c", "2c", "1c"}));
     const QList<PdfText> pieces = pdfTextPieces(shared->pdfs.value(1));
     // On the page where the text begins, every line stands in one half of the sheet, and both halves hold text.
     int firstPage = -1;

@@ -1,0 +1,46 @@
+// Not a benchmark: how long the kept LibreOffice takes to lay out each given report whole and give the pages of its
+// contents' headings (the step a report's contents are numbered by), for measuring the layout's time against a
+// site's size and a table's shape:
+//   bench_layouttime <report.docx>...
+// Each report is numbered in a copy; the converter is started, untimed, on the first before any is timed.
+#include "platform/installroot.h"
+#include "platform/office/contentspages.h"
+#include "platform/officeconverter.h"
+#include "testsupport/testsupport.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    QGuiApplication app(argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s <report.docx>...\n", argv[0]);
+        return 2;
+    }
+    TemporaryRoot root;
+    installroot::ensure(QStringLiteral(MIRT_DATA_SOURCE_DIR));
+    QTemporaryDir dir;
+    QString error;
+    officeconverter::convert(QStringLiteral(MIRT_DATA_SOURCE_DIR "/Quorvane/wordtemplate/勘察报告A4《岩土工程勘察规范》.docx"),
+                             QStringLiteral("pdf"), dir.filePath(QStringLiteral("out")), &error);
+    int failed = 0;
+    for (int k = 1; k < argc; ++k) {
+        const QString given = QString::fromLocal8Bit(argv[k]);
+        const QString work = dir.filePath(QStringLiteral("work.docx"));
+        QFile::remove(work);
+        QFile::copy(given, work);
+        QElapsedTimer timer;
+        timer.start();
+        const bool numbered = office::numberContentsPages(work, &error);
+        std::printf("%s\t%.1f s\t%s\n", QFileInfo(given).fileName().toLocal8Bit().constData(),
+                    double(timer.elapsed()) / 1000, numbered ? "numbered" : error.toLocal8Bit().constData());
+        std::fflush(stdout);
+        failed += numbered ? 0 : 1;
+    }
+    return failed == 0 ? 0 : 1;
+}

@@ -1,0 +1,46 @@
+#pragma once
+// Long tables are written as tables of a few pages each.
+//
+// LibreOffice's layout of one table grows far faster than the table: a report's appendix of five thousand rows takes
+// it minutes, the same rows in tables of a few pages seconds, and the contents' page numbers come from that layout of
+// the whole report. So a table whose body rows would fill more than four pages goes on, after about three pages of
+// them, in continuations of about three pages each: every one under a copy of the table's caption headed "续表"
+// (the report's own form of a table continued) and the table's header rows, which still repeat at the top of every
+// page a piece runs over. A piece holds whole layer blocks (no piece opens with a row that continues a merge), and
+// its rows keep together as the keeping left them (rowblocks.h), so the pieces flow as the whole table did: nothing
+// is moved to a page of its own, no page is left part empty for a seam. How tall a row is comes from the keeping's
+// estimate.
+//
+// The cutting is done on the document part's text as it is written out, row by row: a report's rows are held as
+// text until then, and the part is never held whole. Everything but the tables cut passes on byte for byte.
+
+#include <pugixml.hpp>
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace office {
+
+class LongTableWriter : public pugi::xml_writer {
+public:
+    // `pageHeight`: the text height of the document's pages in twips (shortestPageHeight); 0 passes every table on
+    // as it is.
+    LongTableWriter(pugi::xml_writer& out, double pageHeight);
+    ~LongTableWriter() override;
+    LongTableWriter(const LongTableWriter&) = delete;
+    LongTableWriter& operator=(const LongTableWriter&) = delete;
+
+    void write(const void* data, size_t size) override;
+    // What is still held goes out: after the last write.
+    void finish();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+// A whole document part's text as LongTableWriter writes it, on pages of text height `pageHeight`.
+std::string cutLongTables(std::string_view documentXml, double pageHeight);
+
+} // namespace office

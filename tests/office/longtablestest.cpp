@@ -1,0 +1,240 @@
+// Long tables are written as tables of a few pages each: every row once and in order, each piece under the header
+// rows and a continuation caption, no layer block cut, the rows kept together as before; everything else byte for
+// byte, however the text is handed over.
+#include "platform/office/longtables.h"
+#include "platform/office/rowblocks.h"
+#include "platform/office/xmlnodes.h"
+
+#include <QString>
+#include <gtest/gtest.h>
+#include <pugixml.hpp>
+
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace longtablestest {
+
+using namespace office;
+
+namespace {
+
+constexpr double kPage = 14004; // an A4 page's text height in twips, as the report templates set it
+const std::string kRoot = R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
+                          R"(<w:document xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main"><w:body>)";
+const std::string kEnd = R"(<w:sectPr><w:pgSz w:w="11906" w:h="16838"/></w:sectPr></w:body></w:document>)";
+
+std::string cell(const std::string& text, const char* merge = nullptr, bool keep = false)
+{
+    std::string tc = R"(<w:tc><w:tcPr><w:tcW w:w="1400" w:type="dxa"/>)";
+    if (merge)
+        tc += merge[0] ? std::string(R"(<w:vMerge w:val=")") + merge + R"("/>)" : std::string("<w:vMerge/>");
+    tc += "</w:tcPr><w:p><w:pPr>" + std::string(keep ? "<w:keepNext/>" : "")
+          + R"(<w:rPr><w:sz w:val="18"/></w:rPr></w:pPr><w:r><w:rPr><w:sz w:val="18"/></w:rPr><w:t>)" + text
+          + "</w:t></w:r></w:p></w:tc>";
+    return tc;
+}
+
+const std::string kHeader = R"(<w:tr><w:trPr><w:cantSplit/><w:tblHeader/></w:trPr>)" + cell("层号") + cell("孔号")
+                            + R"(<w:tc><w:tcPr><w:tcW w:w="1400" w:type="dxa"/></w:tcPr><w:p><w:r><w:t>深度</w:t></w:r>)"
+                            + R"(<w:bookmarkStart w:id="9" w:name="表头"/><w:bookmarkEnd w:id="9"/></w:p></w:tc></w:tr>)";
+
+// A table of layers: `blocks[k]` rows under the merged label of layer k, each row kept with the next within its
+// block, as the keeping leaves a report's table; a bookmark between two rows.
+std::string layerTable(const std::vector<int>& blocks, bool withHeader = true)
+{
+    std::string t = R"(<w:tbl><w:tblPr><w:tblW w:w="4200" w:type="dxa"/></w:tblPr><w:tblGrid><w:gridCol w:w="1400"/>)"
+                    R"(<w:gridCol w:w="1400"/><w:gridCol w:w="1400"/></w:tblGrid>)";
+    if (withHeader)
+        t += kHeader;
+    int n = 0;
+    for (size_t b = 0; b < blocks.size(); ++b)
+        for (int k = 0; k < blocks[b]; ++k, ++n) {
+            const bool keep = k + 1 < blocks[b];
+            if (n == 7)
+                t += R"(<w:bookmarkStart w:id="5" w:name="行间"/><w:bookmarkEnd w:id="5"/>)";
+            t += "<w:tr><w:trPr><w:cantSplit/></w:trPr>"
+                 + cell("层" + std::to_string(b), k == 0 ? "restart" : "", keep)
+                 + cell("ZK" + std::to_string(n), nullptr, keep) + cell(std::to_string(n) + ".00-" + std::to_string(n) + ".30", nullptr, keep)
+                 + "</w:tr>";
+        }
+    return t + "</w:tbl>";
+}
+
+const std::string kCaption = R"(<w:p><w:pPr><w:keepNext/><w:pageBreakBefore/></w:pPr>)"
+                             R"(<w:bookmarkStart w:id="3" w:name="附表"/><w:r><w:rPr><w:b/></w:rPr><w:t>附表1  成果汇总表</w:t></w:r>)"
+                             R"(<w:bookmarkEnd w:id="3"/></w:p>)";
+
+std::string cutInPieces(const std::string& xml, const std::vector<size_t>& sizes, double page = kPage)
+{
+    StringWriter out;
+    LongTableWriter writer(out, page);
+    size_t at = 0;
+    for (size_t k = 0; at < xml.size(); ++k) {
+        const size_t size = std::min(sizes[k % sizes.size()], xml.size() - at);
+        writer.write(xml.data() + at, size);
+        at += size;
+    }
+    writer.finish();
+    return out.out;
+}
+
+std::vector<pugi::xml_node> childrenOf(pugi::xml_node n, const char* name)
+{
+    std::vector<pugi::xml_node> out;
+    for (pugi::xml_node c = n.child(name); c; c = c.next_sibling(name))
+        out.push_back(c);
+    return out;
+}
+
+std::string rowText(pugi::xml_node tr)
+{
+    std::string text;
+    for (pugi::xml_node tc : tr.children("w:tc"))
+        text += paragraphText(tc.child("w:p")).toStdString() + "|";
+    return text;
+}
+
+} // namespace
+
+// A table longer than four pages goes on in tables of about three: every body row once, in order, each piece
+// opening with the header rows (their bookmarks only in the first) under a continuation of the caption, which
+// neither starts a page nor holds the caption's bookmarks; no piece opens with a row that continues a merge; each
+// row keeps with the next as before but a piece's last; every bookmark name stays unique.
+TEST(LongTables, GoOnInTablesOfAFewPagesUnderTheirCaption)
+{
+    const struct Case {
+        const char* what;
+        std::vector<int> blocks;
+        bool caption;
+    } cases[] = {
+        {"blocks of two rows", std::vector<int>(300, 2), true},
+        {"blocks of every size",
+         {1, 9, 3, 14, 2, 2, 7, 30, 1, 1, 5, 12, 8, 20, 4, 6, 11, 3, 25, 9, 2, 16, 7, 1, 40, 5, 3, 17, 2, 8, 1, 1, 33, 6, 4,
+          12, 2, 9, 21, 3, 5, 7, 2, 11, 1, 26, 4, 3, 9, 14, 2, 6},
+         true},
+        {"one-row blocks, no caption", std::vector<int>(400, 1), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string before = R"(<w:p><w:r><w:t>前文</w:t></w:r></w:p>)";
+        const std::string table = layerTable(c.blocks);
+        // Without a caption, what stands right before the table holds no text.
+        const std::string xml = kRoot + before + (c.caption ? kCaption : std::string("<w:p/>")) + table + before + kEnd;
+        const std::string cut = cutLongTables(xml, kPage);
+
+        pugi::xml_document original;
+        ASSERT_TRUE(original.load_buffer(xml.data(), xml.size()));
+        pugi::xml_document doc;
+        ASSERT_TRUE(doc.load_buffer(cut.data(), cut.size())) << "the part is no XML any more";
+        const pugi::xml_node body = doc.child("w:document").child("w:body");
+        const std::vector<pugi::xml_node> pieces = childrenOf(body, "w:tbl");
+        ASSERT_GT(pieces.size(), 2u);
+
+        std::vector<std::string> expected;
+        for (pugi::xml_node tr : original.child("w:document").child("w:body").child("w:tbl").children("w:tr"))
+            if (!tr.child("w:trPr").child("w:tblHeader"))
+                expected.push_back(rowText(tr));
+        std::vector<std::string> rows;
+        const double room = roomForBodyRows(kPage, readBodyRowFacts(original.first_element_by_path("w:document/w:body/w:tbl/w:tr")).height);
+        for (size_t p = 0; p < pieces.size(); ++p) {
+            SCOPED_TRACE("piece " + std::to_string(p));
+            const std::vector<pugi::xml_node> trs = childrenOf(pieces[p], "w:tr");
+            ASSERT_TRUE(trs.front().child("w:trPr").child("w:tblHeader"));
+            EXPECT_EQ(rowText(trs.front()), "层号|孔号|深度|");
+            EXPECT_EQ(bool(trs.front().find_node([](pugi::xml_node n) { return isMarker(n); })), p == 0);
+            ASSERT_GT(trs.size(), 1u);
+            EXPECT_FALSE(readBodyRowFacts(trs[1]).continuesMerge);
+            double height = 0;
+            for (size_t k = 1; k < trs.size(); ++k) {
+                rows.push_back(rowText(trs[k]));
+                height += readBodyRowFacts(trs[k]).height;
+                // Within its block a row keeps with the next, as the table was written; a piece's last row with none.
+                const bool blockGoesOn = k + 1 < trs.size() && readBodyRowFacts(trs[k + 1]).continuesMerge;
+                for (pugi::xml_node tc : trs[k].children("w:tc"))
+                    EXPECT_EQ(bool(tc.child("w:p").child("w:pPr").child("w:keepNext")), blockGoesOn) << rowText(trs[k]);
+            }
+            EXPECT_LE(height, 3 * room);
+            if (p + 1 < pieces.size()) {
+                EXPECT_GT(height, room);
+            }
+            const pugi::xml_node before = pieces[p].previous_sibling();
+            if (p == 0)
+                continue;
+            ASSERT_TRUE(is(before, "w:p"));
+            if (c.caption) {
+                EXPECT_EQ(paragraphText(before).toStdString(), "续表  附表1  成果汇总表");
+                EXPECT_FALSE(before.child("w:pPr").child("w:pageBreakBefore"));
+                EXPECT_TRUE(before.child("w:pPr").child("w:keepNext"));
+                EXPECT_FALSE(before.find_node([](pugi::xml_node n) { return isMarker(n); }));
+            } else {
+                EXPECT_EQ(paragraphText(before).toStdString(), "");
+                EXPECT_STREQ(before.child("w:pPr").child("w:spacing").attribute("w:lineRule").value(), "exact");
+            }
+        }
+        EXPECT_EQ(rows, expected);
+        std::multiset<std::string> names;
+        for (const pugi::xpath_node& mark : doc.select_nodes("//w:bookmarkStart"))
+            names.insert(mark.node().attribute("w:name").value());
+        for (const std::string& name : names)
+            EXPECT_EQ(names.count(name), 1u) << name;
+        EXPECT_EQ(paragraphText(body.last_child().previous_sibling()).toStdString(), "前文");
+    }
+}
+
+// What is not cut passes on byte for byte: tables of up to three pages, a long table in a text box, a long table of
+// a document without a page size, and text this writer cannot follow.
+TEST(LongTables, LeaveEverythingElseByteForByte)
+{
+    const std::string textBox = R"(<w:p><w:r><w:pict><v:shape xmlns:v="urn:v"><v:textbox><w:txbxContent>)"
+                                + layerTable(std::vector<int>(120, 2)) + R"(<w:p/></w:txbxContent></v:textbox></v:shape></w:pict></w:r></w:p>)";
+    std::string headerAmongRows = layerTable(std::vector<int>(150, 1));
+    size_t at = 0;
+    for (int k = 0; k < 12; ++k)
+        at = headerAmongRows.find("<w:tr><w:trPr><w:cantSplit/></w:trPr>", at + 1);
+    headerAmongRows.insert(at, kHeader);
+    const struct Case {
+        const char* what;
+        std::string xml;
+        double page;
+    } cases[] = {
+        {"short tables, comments, a processing instruction, CDATA and a '>' in a value",
+         kRoot + kCaption + layerTable({3, 4, 5}) + R"(<!-- <w:tbl> --><?pi <w:tr>?><w:p w:rsidR="a>b"><w:r><w:t><![CDATA[<w:tbl>]]></w:t></w:r></w:p>)"
+             + layerTable(std::vector<int>(40, 2)) + kEnd,
+         kPage},
+        {"a long table in a text box", kRoot + textBox + kEnd, kPage},
+        {"a long table without a page size", kRoot + kCaption + layerTable(std::vector<int>(300, 1)) + kEnd, 0},
+        {"a long table with a header row among its body rows", kRoot + headerAmongRows + kEnd, kPage},
+        {"a table cut off", kRoot + kCaption + layerTable(std::vector<int>(300, 1)).substr(0, 40000), kPage},
+        {"markup broken inside a long table", kRoot + layerTable(std::vector<int>(300, 1)).insert(30000, "<<") + kEnd, kPage},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_TRUE(cutLongTables(c.xml, c.page) == c.xml);
+    }
+}
+
+// The text comes as the tree's writer hands it over, in pieces cut anywhere (inside a tag, a value, a comment, between
+// '<' and '/'): the result is the same as from the whole text at once.
+TEST(LongTables, CutTheSameHoweverTheTextIsHandedOver)
+{
+    const std::string xml = kRoot + R"(<w:p w:a="x>y"/>)" + kCaption + R"(<!-- c -->)" + layerTable({1, 9, 3, 14, 2, 2, 7, 30, 1, 1, 5, 12, 8, 20, 4, 6, 11})
+                            + R"(<w:p><w:r><w:t>中</w:t></w:r></w:p>)" + layerTable(std::vector<int>(200, 1), false) + kEnd;
+    const std::string whole = cutLongTables(xml, kPage);
+    ASSERT_NE(whole, xml);
+    std::mt19937 random(7);
+    std::vector<std::vector<size_t>> handings = {{1}, {2}, {3}, {7}, {64}, {1000}, {4096, 1, 13}};
+    for (int k = 0; k < 20; ++k) {
+        std::vector<size_t> sizes;
+        for (int n = 0; n < 50; ++n)
+            sizes.push_back(1 + random() % 300);
+        handings.push_back(sizes);
+    }
+    for (const std::vector<size_t>& sizes : handings) {
+        SCOPED_TRACE(sizes.front());
+        EXPECT_TRUE(cutInPieces(xml, sizes) == whole);
+    }
+}
+
+} // namespace longtablestest
