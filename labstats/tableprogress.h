@@ -7,8 +7,6 @@
 
 #include "labstats/labtablewriter.h"
 
-class QWidget;
-
 namespace project {
 struct DocumentCommand;
 }
