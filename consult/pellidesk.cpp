@@ -5,6 +5,7 @@
 #include "platform/officeconverter.h"
 #include "platform/runtimerules.h"
 
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -110,12 +111,43 @@ void Pellidesk::load()
 
 bool Pellidesk::unload()
 {
-    if (!leaveDocument())
-        return false;
-    if (!combo1prtext.isEmpty() && !savetree())
+    if (!keepEdits(true))
         return false;
     m_loaded = false;
     return true;
+}
+
+bool Pellidesk::keepEdits(bool mayAsk)
+{
+    if (mayAsk)
+        return leaveDocument() && (combo1prtext.isEmpty() || savetree());
+    bool kept = true;
+    if (m_documentEdited && !m_documentFile.isEmpty() && m_view == View::RichText) {
+        QString error;
+        if (m_richText.saveFile(m_documentFile, &error)) {
+            m_current.path = m_documentFile;
+            m_documentEdited = false;
+        } else {
+            qWarning().noquote() << error;
+            kept = false;
+        }
+    }
+    if (combo1prtext.isEmpty() || !m_catalogueChanged)
+        return kept;
+    const QString path = categoryFolder(combo1prtext) + QString::fromUtf16(catalogueFileName);
+    if (m_damage.isDamaged() && QFileInfo::exists(path) && !QFile::copy(path, catalogueBackupPath(path))) {
+        qWarning().noquote() << QStringLiteral("无法保留原目录文件“%1”，目录未保存。")
+                                    .arg(QDir::toNativeSeparators(catalogueBackupPath(path)));
+        return false;
+    }
+    QString error;
+    if (!m_catalogue.save(path, &error)) {
+        qWarning().noquote() << error;
+        return false;
+    }
+    m_catalogueChanged = false;
+    m_damage = CatalogueDamage();
+    return kept;
 }
 
 // --- Categories and catalogue ------------------------------------------------------------------------------
@@ -146,6 +178,10 @@ void Pellidesk::editedCatalogue()
 {
     m_catalogueChanged = true;
     emit catalogueChanged();
+    // Written at once: a program ended by a signal or a logout, which has no close, keeps every title saved so far.
+    // A write that fails, or a question the user put off, leaves the edit for the next change, the category switch
+    // or the close.
+    savetree();
 }
 
 bool Pellidesk::savetree()

@@ -6,9 +6,10 @@
 //
 // A title is placed in two steps: a command leaves a pending action (a save, a move, a new title) and the next click
 // on a catalogue title carries it out relative to the clicked title. A click with nothing pending shows the title's
-// document. The catalogue is written to its file when the user leaves the category and when the window closes, and
-// only when he changed it; a catalogue the reader had to leave titles out of is reported, and written over its file
-// only after he confirms, the file kept as a backup beside it. Documents are written when a save is placed, and a
+// document. The catalogue is written to its file as soon as the user adds, renames, moves or removes a title, and
+// only when he changed it, so that a program ended without its window's close (a signal, a logout) loses no title
+// the tree showed; a catalogue the reader had to leave titles out of is reported, and written over its file only
+// after he confirms, the file kept as a backup beside it. Documents are written when a save is placed, and a
 // catalogue document edited in the view goes back to its own file on Save; leaving it edited asks first.
 
 #include "consult/catalogue.h"
@@ -51,6 +52,12 @@ public:
     // The window's close: an edited document and a changed catalogue are saved, as the user answers. False when he
     // cancelled: the window stays open.
     bool unload();
+    // What the close keeps, kept while the window stays: an edited document of a title written back to its file and
+    // a catalogue not yet written (its write failed, or the user put off a question) written. With `mayAsk` as the
+    // close asks: false when the user cancelled. Without it, for a program that ends where no one may answer (a
+    // signal, the end of the desktop session), as if he had answered Yes: a damaged catalogue's file kept as its
+    // backup first. False then when something could not be written (the program's log says why).
+    bool keepEdits(bool mayAsk);
     bool isLoaded() const { return m_loaded; }
 
     // --- Categories and catalogue --------------------------------------------------------------------------

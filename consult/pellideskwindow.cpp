@@ -4,6 +4,7 @@
 #include "platform/launcher.h"
 #include "platform/officeconverter.h"
 #include "platform/richtextedit.h"
+#include "platform/runfiles.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -18,6 +19,7 @@
 #include <QPdfDocument>
 #include <QPdfView>
 #include <QPushButton>
+#include <QSessionManager>
 #include <QSignalBlocker>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -135,6 +137,22 @@ Form3* Form3::showWindow(int frame)
 bool Form3::closeWindow()
 {
     return !openWindow || openWindow->close();
+}
+
+void Form3::keepEditsAtProgramEnd()
+{
+    runfiles::atSignalEnd([] { state().keepEdits(false); });
+    QObject::connect(qApp, &QGuiApplication::commitDataRequest, qApp, [](QSessionManager& manager) {
+        // The session may end the program after this without closing its window.
+        if (!manager.allowsInteraction()) {
+            state().keepEdits(false);
+            return;
+        }
+        const bool kept = state().keepEdits(true);
+        manager.release();
+        if (!kept)
+            manager.cancel();
+    });
 }
 
 Form3::Form3(Pellidesk& state)

@@ -41,6 +41,10 @@ public:
     // Closes the open window the ordinary way, so its document and catalogue are saved as the user answers. False
     // when he cancelled and the window stays open.
     static bool closeWindow();
+    // For the program whose window this is: when a signal ends it (runfiles::endOnSignals) or the desktop session
+    // ends, what the window's close keeps is kept — the edited document of a title and a catalogue not yet written —
+    // asking only where the session lets the program ask; a Cancel then keeps the session.
+    static void keepEditsAtProgramEnd();
 
     // How a document of another type than RTF is made into a PDF preview; the office converter by default.
     static std::function<std::optional<QString>(const QString& path, QString* error)>& previewMaker();

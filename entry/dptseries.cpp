@@ -77,6 +77,75 @@ bool fieldis(const Workspace& ws, const QString& field)
 
 } // namespace
 
+std::optional<DptReadingLine> seriesReadingAt(const record::DocumentLines& document, int line)
+{
+    const QString label = record::BoreholeDocument::seriesLabel();
+    int series = -1;
+    for (int next = document.findLabel(label); next >= 0 && next <= line; next = document.findLabel(label, next + 1))
+        series = next;
+    const int firstDepth = series + record::BoreholeDocument::SeriesFirstDepthLine;
+    if (series < 0 || line < firstDepth)
+        return std::nullopt;
+    int end = firstDepth;
+    while (document.isLine(end) && !document.startsRed(end))
+        ++end;
+    if (end == document.count() && document.length(end - 1) == 0 && !document.endsWithLineBreak(end - 1))
+        --end;
+    if (line >= end)
+        return std::nullopt;
+    return DptReadingLine{series, firstDepth, end, (line - firstDepth) % 2 == 0};
+}
+
+QString dptDepthOfReading(const record::DocumentLines& document, int series, int k)
+{
+    const float penetration =
+        float(runtime::val(document.text(series + record::BoreholeDocument::SeriesPenetration)));
+    const float start = float(runtime::val(document.text(series + record::BoreholeDocument::SeriesStartDepth)));
+    return record::dptdepthtext(start, penetration, k);
+}
+
+bool holdsDptDepthLine(const record::DocumentLines& document, int firstLine, int lastLine)
+{
+    for (int line = firstLine; line <= lastLine; ++line) {
+        const std::optional<DptReadingLine> reading = seriesReadingAt(document, line);
+        if (reading && reading->depth)
+            return true;
+    }
+    return false;
+}
+
+void rewriteStaleDptDepths(RichTextBox& editor)
+{
+    const record::DocumentLines document(editor);
+    struct Rewrite {
+        int line;
+        QString text;
+    };
+    QList<Rewrite> rewrites;
+    const QString label = record::BoreholeDocument::seriesLabel();
+    for (int series = document.findLabel(label); series >= 0; series = document.findLabel(label, series + 1)) {
+        const int first = series + record::BoreholeDocument::SeriesFirstDepthLine;
+        const std::optional<DptReadingLine> readings = seriesReadingAt(document, first);
+        if (!readings)
+            continue;
+        bool counted = false;
+        for (int line = first + 1; line < readings->end && !counted; line += 2)
+            counted = !record::isBlankLine(document.view(line));
+        if (!counted)
+            continue;
+        for (int line = first, k = 0; line < readings->end; line += 2, ++k) {
+            const QString text = dptDepthOfReading(document, series, k);
+            if (text != document.text(line))
+                rewrites << Rewrite{line, text};
+        }
+    }
+    // From the last line up, so that the positions of the snapshot stay valid.
+    for (auto r = rewrites.crbegin(); r != rewrites.crend(); ++r) {
+        editor.select(document.start(r->line), document.length(r->line));
+        editor.setSelText(r->text);
+    }
+}
+
 void rememberdptparameters(Workspace& ws)
 {
     DptSeriesMemory& dpt = *ws.dpt;

@@ -16,9 +16,38 @@
 
 #include <QString>
 
+#include <optional>
+
+namespace record {
+class DocumentLines;
+}
+class RichTextBox;
 struct Workspace;
 
 namespace entry {
+
+// A line of a series' readings: its depth line or its blow count. The readings run from the series' first depth
+// line to the next line of label text (the next series), or to the end of the document, the empty line after its
+// last line break not counted. seriesReadingAt() gives nothing for a line outside every series' readings.
+struct DptReadingLine {
+    int series = -1;     // the series' label line
+    int firstDepth = -1; // its first depth line
+    int end = -1;        // the first line after its readings
+    bool depth = false;  // a depth line, else a blow count
+};
+std::optional<DptReadingLine> seriesReadingAt(const record::DocumentLines& document, int line);
+// The depth line of reading `k` of the series at label line `series`, as every depth of the series is written:
+// start depth + k × penetration / 100, a penetration of 0 counting as 10 cm.
+QString dptDepthOfReading(const record::DocumentLines& document, int series, int k);
+// Whether lines `firstLine` to `lastLine` hold a depth line of a series. Those lines are worked out from the
+// series' start depth and penetration, and the record keeps only the blow counts: the user does not type there.
+bool holdsDptDepthLine(const record::DocumentLines& document, int firstLine, int lastLine);
+
+// Every series that holds a blow count shows the depths its head gives: a head edited after its depths were last
+// worked out (the caret never entered the readings since) would show depths that the record does not keep. Run by
+// the commit, before the document is read. A series without a count keeps its lines, worked out or not, so that
+// merely looking at a borehole changes nothing.
+void rewriteStaleDptDepths(RichTextBox& editor);
 
 // The caret entered a series' head: its penetration and start depth are remembered (a start depth that is not a
 // number is remembered as such). With fewer than five characters before the caret, the caret goes to the first

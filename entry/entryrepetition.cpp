@@ -172,10 +172,43 @@ void repeatdptblowline(Workspace& ws)
         const int line = document.lineAt(editor.selStart());
         if (!document.endsWithLineBreak(line))
             return;
+        const record::DocumentLines model(holder);
+        const std::optional<DptReadingLine> reading = seriesReadingAt(document, line);
+
+        // A new reading whose blow count is line `blowLine`, put in there with the depth line under it. Its depth is
+        // worked out as every depth of the series is, and as the record's readers work it out again: what the
+        // window shows is what is saved.
+        auto addReading = [&](int blowLine) {
+            const int blows = model.findLabel(record::BoreholeDocument::blowsLabel());
+            if (!reading || blows < 0 || !model.endsWithLineBreak(blows + 3))
+                return;
+            const int q = document.start(blowLine);
+            const int k = (blowLine + 1 - reading->firstDepth) / 2;
+            const HiddenEditor hidden(editor);
+            editor.setSelStart(q);
+            editor.setSelRtf(holderpiece(holder, model.start(blows + 2), model.start(blows + 4)));
+            editor.setSelStart(q + 2);
+            editor.setSelText(dptDepthOfReading(document, reading->series, k));
+            editor.setSelStart(q);
+            editor.setVisible(true);
+            editor.setFocus();
+        };
+
+        if (reading && reading->depth) {
+            // A depth line is worked out, not typed: Enter there goes on to its reading's blow count, and on the
+            // series' last depth, whose count is still to be measured, makes that count's line first.
+            if (line + 1 < reading->end) {
+                editor.setSelStart(document.start(line + 1));
+                editor.setFocus();
+            } else {
+                addReading(line + 1);
+            }
+            return;
+        }
+
         const HiddenEditor hidden(editor);
         const bool empty = document.length(line) == 0;
         const bool lastOfDocument = !document.endsWithLineBreak(line + 2);
-        const record::DocumentLines model(holder);
 
         if (empty && lastOfDocument) {
             // A new series after the last one, its head to be typed next.
@@ -200,15 +233,8 @@ void repeatdptblowline(Workspace& ws)
         const bool nextSeries = document.isLabelLine(line + 2, record::BoreholeDocument::seriesLabel());
         if (!empty && (nextSeries || lastOfDocument)) {
             // A new reading below the series' last depth: its empty blow count, then the next depth line.
-            const int blows = model.findLabel(record::BoreholeDocument::blowsLabel());
-            if (blows < 0 || !model.endsWithLineBreak(blows + 3))
-                return;
-            const float depth = float(runtime::val(document.text(line + 1)));
-            editor.setSelStart(q);
-            editor.setSelRtf(holderpiece(holder, model.start(blows + 2), model.start(blows + 4)));
-            editor.setSelStart(q + 2);
-            editor.setSelText(record::dptdepthtext(depth, ws.dpt ? ws.dpt->dptpenetration : 10.0f, 1));
-            editor.setSelStart(q);
+            addReading(line + 2);
+            return;
         } else if (nextSeries) {
             const int start = startdepthvalue(document, line + 2);
             editor.setSelStart(start >= 0 ? start : q);

@@ -272,16 +272,28 @@ bool loadsystemphrases(RichTextBox& panel, PhrasePanelState& s, QString* error)
     phraseFormat(panel);
     panel.setSelStart(0);
     s.RICHTEXTBOX5load = false;
+    keepphrases(panel, s);
     return true;
 }
 
-void showphrasetext(RichTextBox& panel, const QString& text)
+void showphrasetext(RichTextBox& panel, PhrasePanelState& s, const QString& text)
 {
     const bool enabled = panel.isEnabled();
     panel.setEnabled(false);
     replacePanelText(panel, text);
     panel.setSelStart(0);
     panel.setEnabled(enabled);
+    keepphrases(panel, s);
+}
+
+void keepphrases(const RichTextBox& panel, PhrasePanelState& s)
+{
+    s.keptphrases = panel.text();
+}
+
+bool phrasesedited(const RichTextBox& panel, const PhrasePanelState& s)
+{
+    return !s.RICHTEXTBOX5load && s.keptphrases && panel.text() != *s.keptphrases;
 }
 
 QString withrecordedlithology(const QString& text, const QString& soil, const QString& description)

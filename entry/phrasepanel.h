@@ -40,6 +40,9 @@ struct PhrasePanelState {
     // follow-up that then shows the soil's own descriptions.
     QString soilpicked;
     int soilpickend = 0;
+    // The panel's text as it was last read from a phrase file or written to one; nothing while the panel holds no
+    // phrases (the welcome text, the guide). A panel text that differs from it holds edits no file has yet.
+    std::optional<QString> keptphrases;
 };
 
 // The 27 fields of the project overview, in the order the overview document holds them.
@@ -60,8 +63,14 @@ QString systemphrasefile();
 // `RICHTEXTBOX5load`. False, the panel untouched, when the file cannot be read.
 bool loadsystemphrases(RichTextBox& panel, PhrasePanelState& state, QString* error = nullptr);
 
-// Puts a phrase text into the panel as it is, keeping the panel's formats and enabled state.
-void showphrasetext(RichTextBox& panel, const QString& text);
+// Puts a phrase text read from a file into the panel as it is, keeping the panel's formats and enabled state.
+void showphrasetext(RichTextBox& panel, PhrasePanelState& state, const QString& text);
+
+// The panel's phrases are what a phrase file now holds: just read from it or written to it, or given up by the user.
+void keepphrases(const RichTextBox& panel, PhrasePanelState& state);
+// Whether the panel holds phrases changed since they were read or written (typed in 辅助输入数据编辑, recorded or
+// cleared), which ending the program would lose.
+bool phrasesedited(const RichTextBox& panel, const PhrasePanelState& state);
 
 // What the lithology recorder makes of the panel text for a soil name and a description (the description may be
 // empty): the soil name becomes item 1 of the soil-name list and the description item 1 of the soil's section

@@ -144,8 +144,18 @@ LabSectionResult writelabsection(office::WordDocument& document, const QString& 
         return result;
     };
     const QString path = project::existingcompanionpath(projectPath, project::labResultsSuffix());
-    if (path.isEmpty())
+    if (path.isEmpty()) {
+        // Undisturbed samples without their workbook: the report leaves out the statistics and the capacities
+        // found from them, and says so, naming the workbook looked for, rather than pass for a site without samples.
+        const QString lookedFor = project::companionpath(projectPath, project::labResultsSuffix());
+        const bool sampled = std::any_of(layers.begin(), layers.end(), [&walk](const QString& layer) {
+            return !walk.collectlayersamples(layer).samples.isEmpty();
+        });
+        if (sampled && !lookedFor.isEmpty())
+            result.message = missingworkbooknote(lookedFor)
+                             + QStringLiteral("\n本工程取有原状样，报告中未写入土工试验成果统计及据此确定的承载力。");
         return withoutSection();
+    }
     QString error;
     const std::optional<workbook::Sheet> read =
         workbooks ? workbooks->read(path, {}, &error) : workbook::readSheet(path, {}, &error);

@@ -9,8 +9,9 @@
 // no lookup runs for it.
 //
 // The section is kept only when the table received at least one layer block. A project without lab results
-// workbook, or whose workbook cannot be read (the user is told why), or whose samples give no values, has the
-// section deleted, as a project without lab data. A kept section whose workbook holds rows no sample is matched to
+// workbook, or whose workbook cannot be read, or whose samples give no values, has the section deleted, as a project
+// without lab data; the user is told why, unless the project has no undisturbed sample to test (or, run without a
+// project file, no workbook was looked for). A kept section whose workbook holds rows no sample is matched to
 // says which rows it left out (leftoutrowsnote).
 
 #include "labstats/labresults.h"
@@ -68,8 +69,8 @@ struct LabSectionResult {
     bool kept = false;       // the section holds the lab table ("有土工试验成果表")
     bool workbookRead = false; // the project's lab results workbook exists and could be read
     QStringList capacities;  // per layer of the list; empty texts when the section was not kept
-    QString message;         // told to the user: why a workbook that exists was not used, or which of its rows
-                             // the statistics left out
+    QString message;         // told to the user: which workbook was looked for in vain, why a workbook that
+                             // exists was not used, or which of its rows the statistics left out
 };
 
 // The report's lab step: the project's lab results workbook beside `projectPath` is read and the table typed, or

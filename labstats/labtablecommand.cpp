@@ -92,8 +92,7 @@ QString makelabindextable(const project::ProjectSource& source, LabTableLayout l
     command.prepare = [&] {
         workbookPath = project::companionpath(source.projectFile, project::labResultsSuffix());
         if (workbookPath.isEmpty() || !QFileInfo(workbookPath).isFile())
-            throw project::DocumentFailure{
-                QStringLiteral("土工试验成果汇总表不存在！\n%1").arg(QDir::toNativeSeparators(workbookPath))};
+            throw project::DocumentFailure{missingworkbooknote(workbookPath)};
     };
     command.open = [&](const QString& projectText) {
         QString error;

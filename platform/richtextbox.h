@@ -32,6 +32,7 @@
 #include <QStringView>
 #include <QTextCharFormat>
 #include <QTextCursor>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 
@@ -240,10 +241,25 @@ public:
     void setTrailingLine(TrailingLine rule) { m_trailingLine = rule; }
     // Whether `position` stands on that empty line after the last line break (false when the last line holds text).
     bool isOnTrailingLine(int position) const;
+    // Lines whose text the program works out itself: the owner's guard is asked before each user edit, with the
+    // first and last line (from 0) the edit touches, and says whether the user may change them. Text typed on such
+    // a line would be shown and never kept. Without a guard (the default) every line is the user's.
+    using LineGuard = std::function<bool(int firstLine, int lastLine)>;
+    void setLineGuard(LineGuard guard) { m_lineGuard = std::move(guard); }
+
+    // Why a user edit was refused, as editRefused() tells it.
+    enum class Refusal {
+        Locked,          // the box is locked or disabled
+        Label,           // the edit would change a protected label
+        AboveFirstLabel, // the text would stand above the first label's line
+        TrailingLine,    // the text would stand on the closed empty line after the last line break
+        GuardedLine,     // the edit would change a line the guard keeps
+    };
+    Q_ENUM(Refusal)
 
     // --- Edits made by the user (the view calls these; tests may too) ---------------------------------------
     // Each returns false, changes nothing and raises editRefused() when the box is locked or disabled or the edit
-    // would change a protected label.
+    // would change a protected label or a guarded line, or put text where the rules above keep it out.
     // Typing, pasting and input-method text: replaces the selection or inserts at the caret.
     bool userInsert(const QString& text);
     bool userBackspace();
@@ -277,8 +293,8 @@ signals:
     void oleStartDrag();
     // A drop asks for the dragged data; the caret stands at the drop point.
     void oleSetData();
-    // A user edit was refused.
-    void editRefused();
+    // A user edit was refused, and why.
+    void editRefused(RichTextBox::Refusal why);
 
 private:
     friend class RichTextEdit;
@@ -323,8 +339,12 @@ private:
     QString effectiveFamily(const QTextCharFormat& format) const;
     double effectiveSize(const QTextCharFormat& format) const;
     void replaceRange(QTextCursor& cursor, const QString& text, const QTextCharFormat& format);
-    bool refuse();
+    bool refuse(Refusal why);
     bool userMayEdit() const;
+    // Whether the guard keeps a line of the Qt range [qtStart, qtEnd].
+    bool isGuarded(int qtStart, int qtEnd) const;
+    // Why a drop of the selected text at `target` would be refused; nothing when it would be taken.
+    std::optional<Refusal> moveRefusal(int target) const;
     // Whether text put in at Qt position `qtPosition` would stand above the first label's line.
     bool isAboveFirstLabel(int qtPosition) const;
     // The Qt position of the empty line after the last line break; nothing when the last line holds text or the
@@ -398,4 +418,5 @@ private:
     bool m_protectLabels = true;
     bool m_belowFirstLabel = false;
     TrailingLine m_trailingLine = TrailingLine::Free;
+    LineGuard m_lineGuard;
 };

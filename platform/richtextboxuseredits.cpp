@@ -14,10 +14,19 @@ using richtextboxdetail::isRed;
 
 // --- Edits made by the user ---------------------------------------------------------------------------------
 
-bool RichTextBox::refuse()
+bool RichTextBox::refuse(Refusal why)
 {
-    emit editRefused();
+    emit editRefused(why);
     return false;
+}
+
+bool RichTextBox::isGuarded(int qtStart, int qtEnd) const
+{
+    if (!m_lineGuard)
+        return false;
+    const int first = m_document->findBlock(qtStart).blockNumber();
+    const int last = m_document->findBlock(qtEnd).blockNumber();
+    return !m_lineGuard(std::max(first, 0), std::max(last, first));
 }
 
 bool RichTextBox::userMayEdit() const
@@ -84,14 +93,16 @@ void RichTextBox::userPlacedCaret()
 bool RichTextBox::userInsert(const QString& text)
 {
     if (!userMayEdit())
-        return refuse();
+        return refuse(Refusal::Locked);
     const QTextCursor typedAt = cursor();
     std::optional<QTextCursor> kept = userEditCursor(typedAt);
     if (!kept)
-        return refuse();
+        return refuse(Refusal::TrailingLine);
     QTextCursor c = *kept;
     if (isAboveFirstLabel(c.selectionStart()))
-        return refuse();
+        return refuse(Refusal::AboveFirstLabel);
+    if (isGuarded(c.selectionStart(), c.selectionEnd()))
+        return refuse(Refusal::GuardedLine);
     QTextCharFormat format = insertionFormat(c);
     // The format chosen for the next character at the caret (the typing font) goes with the text moved up.
     if (c.position() != typedAt.position())
@@ -100,7 +111,7 @@ bool RichTextBox::userInsert(const QString& text)
     if (m_protectLabels) {
         // Text that would come out red would become part of a label.
         if (c.hasSelection() ? rangeHasRed(c.selectionStart(), c.selectionEnd()) : isRed(format))
-            return refuse();
+            return refuse(Refusal::Label);
     }
     EditScope scope(*this);
     replaceRange(c, text, format);
@@ -131,7 +142,7 @@ int nextCharacter(const QTextDocument& document, int q)
 bool RichTextBox::userBackspace()
 {
     if (!userMayEdit())
-        return refuse();
+        return refuse(Refusal::Locked);
     const QTextCursor c = cursor();
     if (c.hasSelection())
         return userRemoveSelection();
@@ -144,7 +155,7 @@ bool RichTextBox::userBackspace()
 bool RichTextBox::userDelete()
 {
     if (!userMayEdit())
-        return refuse();
+        return refuse(Refusal::Locked);
     const QTextCursor c = cursor();
     if (c.hasSelection())
         return userRemoveSelection();
@@ -165,7 +176,7 @@ bool RichTextBox::userRemoveSelection()
 bool RichTextBox::userRemove(int start, int length)
 {
     if (!userMayEdit())
-        return refuse();
+        return refuse(Refusal::Locked);
     if (start < 0 || length < 0)
         throw PositionError("userRemove: negative position");
     const int qtStart = toQtPosition(start);
@@ -173,7 +184,9 @@ bool RichTextBox::userRemove(int start, int length)
     if (qtStart >= qtEnd)
         return true;
     if (m_protectLabels && rangeHasRed(qtStart, qtEnd))
-        return refuse();
+        return refuse(Refusal::Label);
+    if (isGuarded(qtStart, qtEnd))
+        return refuse(Refusal::GuardedLine);
     EditScope scope(*this);
     QTextCursor c = cursor();
     c.setPosition(qtStart);
@@ -186,28 +199,40 @@ bool RichTextBox::userRemove(int start, int length)
 
 bool RichTextBox::acceptsMoveTo(int target) const
 {
+    return !moveRefusal(target);
+}
+
+std::optional<RichTextBox::Refusal> RichTextBox::moveRefusal(int target) const
+{
     if (!userMayEdit() || target < 0)
-        return false;
+        return Refusal::Locked;
     const QTextCursor selection = cursor();
     QTextCursor drop(m_document);
     drop.setPosition(toQtPosition(target));
     if (selection.hasSelection()) {
         const std::optional<QTextCursor> kept = userEditCursor(drop);
         if (!kept)
-            return false;
+            return Refusal::TrailingLine;
         drop = *kept;
     }
-    if (selection.hasSelection() && isAboveFirstLabel(drop.position()))
-        return false;
-    if (!selection.hasSelection() || !m_protectLabels)
-        return true;
-    return !rangeHasRed(selection.selectionStart(), selection.selectionEnd()) && !isRed(insertionFormat(drop));
+    if (!selection.hasSelection())
+        return std::nullopt;
+    if (isAboveFirstLabel(drop.position()))
+        return Refusal::AboveFirstLabel;
+    // The text leaves its lines and arrives on the drop point's: both must be the user's.
+    if (isGuarded(selection.selectionStart(), selection.selectionEnd())
+        || isGuarded(drop.position(), drop.position()))
+        return Refusal::GuardedLine;
+    if (m_protectLabels
+        && (rangeHasRed(selection.selectionStart(), selection.selectionEnd()) || isRed(insertionFormat(drop))))
+        return Refusal::Label;
+    return std::nullopt;
 }
 
 bool RichTextBox::userMoveSelection(int target)
 {
     if (!userMayEdit())
-        return refuse();
+        return refuse(Refusal::Locked);
     if (target < 0)
         throw PositionError("userMoveSelection: negative target");
     const QTextCursor selection = cursor();
@@ -220,8 +245,8 @@ bool RichTextBox::userMoveSelection(int target)
     const int at = userEditCursor(dropAt).value_or(dropAt).position();
     if (at >= from && at <= to)
         return true;
-    if (!acceptsMoveTo(target))
-        return refuse();
+    if (const std::optional<Refusal> why = moveRefusal(target))
+        return refuse(*why);
 
     const quint64 before = m_generation;
     placeCaret(at);

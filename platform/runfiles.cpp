@@ -9,8 +9,11 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QSocketNotifier>
+#include <QThread>
 
 #include <cerrno>
+#include <utility>
+#include <vector>
 
 #include <fcntl.h>
 #include <signal.h>
@@ -52,6 +55,12 @@ int removeFolders(Accept remove)
 }
 
 int signalEnds[2] = {-1, -1};
+
+std::vector<std::function<void()>>& endingSteps()
+{
+    static std::vector<std::function<void()>> steps;
+    return steps;
+}
 
 extern "C" void noteSignal(int signalNumber)
 {
@@ -165,6 +174,11 @@ void endOnPendingSignal()
     unsigned char number = 0;
     if (signalEnds[0] < 0 || ::read(signalEnds[0], &number, 1) != 1)
         return;
+    // Taken out first: a second signal heard while a step runs (in a wait that watches the pipe) runs none again.
+    const std::vector<std::function<void()>> steps = std::exchange(endingSteps(), {});
+    if (QThread::currentThread() == QCoreApplication::instance()->thread())
+        for (const std::function<void()>& step : steps)
+            step();
     officeconverter::stopConverters();
     removeOwnTemporaryFolders();
     ::signal(number, SIG_DFL);
@@ -174,6 +188,11 @@ void endOnPendingSignal()
     ::sigprocmask(SIG_UNBLOCK, &only, nullptr);
     ::raise(number);
     ::_exit(128 + number);
+}
+
+void atSignalEnd(std::function<void()> step)
+{
+    endingSteps().push_back(std::move(step));
 }
 
 void endOnSignals()

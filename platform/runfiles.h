@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace runfiles {
@@ -41,10 +42,15 @@ void removeOwnTemporaryFolders();
 int removeLeftoversOfEndedRuns();
 
 // From now on SIGTERM, SIGHUP and SIGINT end the program at once, without waiting on any question: in the main
-// thread's event loop (whichever loop runs, a modal one too) the converters are stopped with every process they
-// started and this run's temporary folders removed; then the signal ends the program as it would have. Needs a
-// QCoreApplication; a signal ignored when the program started stays ignored.
+// thread's event loop (whichever loop runs, a modal one too) the steps given to atSignalEnd run, the converters are
+// stopped with every process they started and this run's temporary folders removed; then the signal ends the
+// program as it would have. Needs a QCoreApplication; a signal ignored when the program started stays ignored.
 void endOnSignals();
+
+// A step the program takes when a signal ends it, before anything else is stopped: what its close would keep, kept
+// without a question, since no one may be there to answer. Steps run once, in the order given, on the main thread
+// only (they work on what its windows show).
+void atSignalEnd(std::function<void()> step);
 
 // The pipe by which endOnSignals hears a signal, -1 before it was called. A wait that runs no event loop of the
 // main thread watches it too, and calls endOnPendingSignal() when it becomes readable, so that a program blocked on

@@ -10,6 +10,7 @@
 #include "entry/boreholecommit.h"
 #include "record/boreholedocument.h"
 #include "entry/commitprogress.h"
+#include "entry/dptseries.h"
 #include "entry/layerstructure.h"
 #include "entry/newborehole.h"
 #include "record/documentlines.h"
@@ -453,6 +454,7 @@ CommitResult commitcurrentblock(Workspace& ws)
     try {
         std::optional<record::DocumentLines> boreholeLines;
         if (state.combo1listindex >= PartModel::firstBoreholeIndex) {
+            entry::rewriteStaleDptDepths(editor);
             boreholeLines.emplace(editor);
             if (!settleBoreholePart(ws, progress, *boreholeLines)) {
                 progress.reset();

@@ -15,20 +15,21 @@ namespace {
 
 using EntryList = BoreholeDocument::EntryList;
 
-// The message for a depth of each list that is neither blank nor a number, and the field name of its other
-// messages.
+// The message for a depth of each list that is neither blank nor a number, the name of its depths and the field
+// name of its other messages.
 struct ListText {
     EntryList list;
     const char16_t* badDepth;
+    const char16_t* position;
     const char16_t* field;
 };
 
 const ListText listTexts[] = {
-    {EntryList::Undisturbed, u"原状样取样位置——必须输入数字值,请予更改！", u"原状样"},
-    {EntryList::Disturbed, u"扰动样取样位置——必须输入数字值,请予更改！", u"扰动样"},
-    {EntryList::Spt, u"标贯测试位置——必须输入数字值,请予更改！", u"标贯测试"},
-    {EntryList::Heavy, u"重（Ⅱ）测试位置——必须输入数字值,请予更改！", u"重（Ⅱ）测试"},
-    {EntryList::Rock, u"岩样取样位置——必须输入数字值,请予更改！", u"岩样"},
+    {EntryList::Undisturbed, u"原状样取样位置——必须输入数字值,请予更改！", u"原状样取样位置", u"原状样"},
+    {EntryList::Disturbed, u"扰动样取样位置——必须输入数字值,请予更改！", u"扰动样取样位置", u"扰动样"},
+    {EntryList::Spt, u"标贯测试位置——必须输入数字值,请予更改！", u"标贯测试位置", u"标贯测试"},
+    {EntryList::Heavy, u"重（Ⅱ）测试位置——必须输入数字值,请予更改！", u"重（Ⅱ）测试位置", u"重（Ⅱ）测试"},
+    {EntryList::Rock, u"岩样取样位置——必须输入数字值,请予更改！", u"岩样取样位置", u"岩样"},
 };
 
 const BoreholeDocument::EntryArea& areaOf(EntryList list)
@@ -49,6 +50,10 @@ bool isBlankOrNumeric(QStringView text)
 void BoreholeReader::readEntryLists()
 {
     const settings::DrawingOptionSet& options = m_options;
+    // The hole's depth is its last boundary depth, already read as a number greater than every one above it. A
+    // sample or test below it would be counted in the bottom layer by every table and by the report.
+    const QString holeDepth = trimBlanks(m_block.depths.last());
+    const float bottom = float(runtime::val(holeDepth));
 
     // The record's order: undisturbed, disturbed, SPT, 重Ⅱ, and the rock samples last, although the document
     // shows them before the tests.
@@ -74,9 +79,15 @@ void BoreholeReader::readEntryLists()
             auto valueOf = [&](int k) { return k < lineCount ? m_document.text(firstLine + k) : QString(); };
             for (int k = 0; k < lineCount; ++k)
                 checkLineFormat(firstLine + k, field);
-            for (int k = 1; k <= 2 && k < lineCount; ++k)
-                if (!isBlankOrNumeric(m_document.view(firstLine + k)))
+            for (int k = 1; k <= 2 && k < lineCount; ++k) {
+                const QStringView depth = m_document.view(firstLine + k);
+                if (!isBlankOrNumeric(depth))
                     refuse(QString::fromUtf16(t.badDepth), firstLine + k);
+                if (float(runtime::val(depth)) > bottom)
+                    refuse(QStringLiteral("%1——“%2”超过孔深%3m，请予更改！")
+                               .arg(QString::fromUtf16(t.position), trimBlanks(depth), holeDepth),
+                           firstLine + k);
+            }
 
             if (!area.hasRodLength) {
                 samples.append(BoreholeSample{valueOf(0), valueOf(1), valueOf(2)});
@@ -138,6 +149,13 @@ void BoreholeReader::readSeries()
             if ((line - start - BoreholeDocument::SeriesFirstDepthLine) % 2 == 0)
                 continue;
             checkSeriesLine(line);
+            // The curve and the penetration tables take a count as a number: a word would be drawn and counted
+            // as 0 without a word to the user.
+            const QStringView blows = m_document.view(line);
+            if (!isBlankOrNumeric(blows))
+                refuse(QStringLiteral("连续动探阵击击数——孔深%1m处的“%2”不是数字，击数必须输入数字值，请予更改！")
+                           .arg(trimBlanks(m_document.view(line - 1)), trimBlanks(blows)),
+                       line);
             series.blows.append(m_document.text(line));
         }
         // Blank readings after the last count are not part of the series; a series without any count is none.

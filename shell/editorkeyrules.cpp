@@ -1,18 +1,21 @@
 // The editor's key rules. A part is edited as labelled text: red labels that the committers find the values by,
-// and values on the lines between them. The keys never join two lines, never change a label (the editor refuses
-// such edits itself, see platform/richtextbox.h), pass the caret over labels, and never move text through the
-// system clipboard: cut, copy and paste are the Edit menu's, with the program's own clipboard. The Enter key's
-// handling is in shell/editorkeys.cpp.
+// and values on the lines between them. The keys never join two lines, never change a label or a penetration
+// series' depth line (the editor refuses such edits itself, see platform/richtextbox.h, and the status line says
+// why), pass the caret over labels, and never move text through the system clipboard: cut, copy and paste are the
+// Edit menu's, with the program's own clipboard. The Enter key's handling is in shell/editorkeys.cpp.
 
 #include "shell/mainwindow.h"
 
 #include "core/partnames.h"
+#include "entry/dptseries.h"
 #include "platform/commandlog.h"
 #include "platform/crlf.h"
+#include "record/documentlines.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QKeySequence>
+#include <QLabel>
 
 namespace {
 
@@ -97,6 +100,17 @@ void MainWindow::setupEditorKeyRules()
     connect(&RichTextBox1, &RichTextBox::keyDown, this, &MainWindow::RichTextBox1_KeyDown);
     connect(&RichTextBox1, &RichTextBox::keyPress, this, &MainWindow::RichTextBox1_KeyPress);
     connect(&RichTextBox1, &RichTextBox::keyUp, this, &MainWindow::RichTextBox1_KeyUp);
+    // A penetration series' depth lines are worked out from its start depth and penetration, and only its blow
+    // counts are kept: typing on a depth line would show a depth that is never saved.
+    RichTextBox1.setLineGuard([this](int firstLine, int lastLine) {
+        const project::PartKind kind = editingCore.openPartKind();
+        if (kind != project::PartKind::Borehole && kind != project::PartKind::NewBorehole)
+            return true;
+        return !entry::holdsDptDepthLine(record::DocumentLines(RichTextBox1), firstLine, lastLine);
+    });
+    connect(&RichTextBox1, &RichTextBox::editRefused, this, &MainWindow::RichTextBox1_EditRefused);
+    connect(&RichTextBox1, &RichTextBox::change, this, [this] { showStatus(QString()); });
+    connect(&editingCore, &project::EditingCore::openPartChanged, this, [this] { showStatus(QString()); });
     // The side panel moves text through the program's own clipboard too.
     connect(&RichTextBox5, &RichTextBox::keyDown, this,
             [](RichTextBox::KeyEvent& e) { keepOffTheSystemClipboard(e); });
@@ -170,6 +184,32 @@ void MainWindow::RichTextBox1_KeyPress(RichTextBox::KeyPressEvent& e)
     // What was typed since the last Enter, control characters included, is what the numbered phrase insertion
     // reads when Enter comes.
     phrasepanel.RICHTEXTBOX5numstr += e.key;
+}
+
+void MainWindow::RichTextBox1_EditRefused(RichTextBox::Refusal why)
+{
+    switch (why) {
+    case RichTextBox::Refusal::Locked:
+        showStatus(QStringLiteral("当前内容不能修改。"));
+        return;
+    case RichTextBox::Refusal::Label:
+        showStatus(QStringLiteral("红色标签不能修改，数据请在标签下面的行中输入。"));
+        return;
+    case RichTextBox::Refusal::AboveFirstLabel:
+        showStatus(QStringLiteral("第一个标签之上不属于任何数据栏，不能在此输入。"));
+        return;
+    case RichTextBox::Refusal::TrailingLine:
+        showStatus(QStringLiteral("最后一项数据之后的空行不属于任何数据栏，不能在此输入。"));
+        return;
+    case RichTextBox::Refusal::GuardedLine:
+        showStatus(QStringLiteral("连续动探的孔深由起始孔深和阵击贯入量算出，不能输入；击数请在孔深下面的行中输入。"));
+        return;
+    }
+}
+
+void MainWindow::showStatus(const QString& text)
+{
+    statusLine->setText(text);
 }
 
 void MainWindow::RichTextBox1_KeyUp(RichTextBox::KeyEvent& e)

@@ -71,8 +71,10 @@ void HelpMenu::mnuhelpguarde_Click()
     w.guide->raise();
     w.guide->repaint();
 
-    // A guide that cannot be read leaves the panel as it was.
-    c.surface.sidePanel().loadFile(guide::rtffile());
+    // A guide that cannot be read leaves the panel as it was; one that is shown holds the panel in the phrases' place
+    // until it closes, and there are no phrases to keep meanwhile.
+    if (c.surface.sidePanel().loadFile(guide::rtffile()))
+        w.phrasepanel.keptphrases.reset();
 }
 
 void HelpMenu::Form4_Unload()
@@ -100,6 +102,7 @@ void HelpMenu::Form4_Unload()
         panel.setText(*text);
         panel.setEnabled(true);
         w.phrasepanel.RICHTEXTBOX5load = false;
+        entry::keepphrases(panel, w.phrasepanel);
         entry::showauxinputsection(c.surface, c.core.currentField(), w.phrasepanel);
     } else {
         // The panel keeps the guide; the next field change fills it with the phrases.

@@ -33,6 +33,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenuBar>
@@ -238,6 +239,12 @@ void MainWindow::buildControls()
     place(ProgressBar1, "ProgressBar1");
     ProgressBar1->setTextVisible(false);
     ProgressBar1->setValue(0);
+    // The status line beside "运行状态" is the bar's own row: a message stands on the bar while it is empty.
+    statusLine = new QLabel(ProgressBar1);
+    statusLine->setObjectName(QStringLiteral("statusLine"));
+    auto* statusRow = new QHBoxLayout(ProgressBar1);
+    statusRow->setContentsMargins(6, 0, 6, 0);
+    statusRow->addWidget(statusLine);
 
     m_places = layoutrule::designedPlaces();
     // The window was designed for a client area of 11880 x 6570 twips.
@@ -519,6 +526,8 @@ bool MainWindow::Form_Unload()
             return false;
         }
     }
+    if (!savephraseeditsfirst())
+        return false;
     {
         const dialogs::WaitCursor busy;
         project::SectionCache::clear();

@@ -91,6 +91,9 @@ private:
     void RichTextBox1_KeyDown(RichTextBox::KeyEvent& event);
     void RichTextBox1_KeyPress(RichTextBox::KeyPressEvent& event);
     void RichTextBox1_KeyUp(RichTextBox::KeyEvent& event);
+    // An edit the editor refused says why in the status line, until the text changes or another part opens.
+    void RichTextBox1_EditRefused(RichTextBox::Refusal why);
+    void showStatus(const QString& text);
     // The editor's mouse and dragging (shell/editormouse.cpp): a press on a label selects the value line below it;
     // a release keeps the selection within one value line and off the labels, offers the Edit menu's commands,
     // settles a pending new borehole and tells the field tracking where the caret is; dragged text goes to the
@@ -222,6 +225,9 @@ private:
     void wirePhrasePanel();
     void setpanelprotect(bool on);
     bool savephrasestosystemfile();
+    // Before the program ends: phrases edited in the panel and not yet in a file are saved to the system phrase
+    // file, or given up, as the user answers. False when he cancelled or the save failed: the program stays.
+    bool savephraseeditsfirst();
     void setupEditorKeyRules();
     void wireEditorMouse();
     // The Edit menu's items follow a selection made with the mouse or the keyboard.

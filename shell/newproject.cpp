@@ -1,5 +1,6 @@
 // File > 新建工程, 新建动探工程 and 退出: a new project of either kind in place of the open one, and the end of the
-// program. Both ask first when the project has changed; a "Yes" whose save did not complete keeps the project.
+// program. Both ask first when the project has changed, and the end also when the phrase panel's phrases were edited;
+// a "Yes" whose save did not complete keeps the project.
 
 #include "shell/mainwindow.h"
 #include "shell/filemenu.h"
@@ -45,6 +46,9 @@ void MainWindow::exitproject()
             return;
         }
     }
+    // The phrase panel's edits are asked about before the project's are given up, so that a Cancel there keeps both.
+    if (!savephraseeditsfirst())
+        return;
     // The project is saved or given up: the window's close handling has nothing to ask, empties the section cache
     // and ends the program.
     editingCore.discardchanges();

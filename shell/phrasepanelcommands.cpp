@@ -103,11 +103,34 @@ void MainWindow::Timer8_Timer()
 bool MainWindow::savephrasestosystemfile()
 {
     QString why;
-    if (entry::writephrasetext(entry::systemphrasefile(), RichTextBox5.text(), &why))
+    if (entry::writephrasetext(entry::systemphrasefile(), RichTextBox5.text(), &why)) {
+        entry::keepphrases(RichTextBox5, phrasepanel);
         return true;
+    }
     // The old file is whole; the panel keeps its edits and stays editable.
     dialogs::message(why, dialogs::Buttons::Ok, QStringLiteral("保存出错"));
     return false;
+}
+
+bool MainWindow::savephraseeditsfirst()
+{
+    if (!entry::phrasesedited(RichTextBox5, phrasepanel))
+        return true;
+    const dialogs::Answer answer = dialogs::message(QStringLiteral("辅助输入数据已改变，是否保存？"),
+                                                    dialogs::Buttons::YesNoCancel, QStringLiteral("退出工程提示"));
+    if (answer == dialogs::Answer::No) {
+        // Given up: the program may still stay (a later question is cancelled), and must not ask again.
+        entry::keepphrases(RichTextBox5, phrasepanel);
+        return true;
+    }
+    // A "Yes" whose save failed (reported) keeps the program with the edits, as a Cancel does.
+    if (answer != dialogs::Answer::Yes || !savephrasestosystemfile()) {
+        RichTextBox5.setFocus();
+        return false;
+    }
+    setpanelprotect(true);
+    Combo4->setEditText(displayMode);
+    return true;
 }
 
 void SystemDataMenu::mnudataedit_Click()
@@ -147,7 +170,9 @@ void SystemDataMenu::mnudatasaveas_Click()
         return;
     }
     QString why;
-    if (!entry::writephrasetext(*path, c.surface.sidePanel().text(), &why))
+    if (entry::writephrasetext(*path, c.surface.sidePanel().text(), &why))
+        entry::keepphrases(c.surface.sidePanel(), w.phrasepanel);
+    else
         dialogs::message(why, dialogs::Buttons::Ok, QStringLiteral("保存出错"));
 }
 
@@ -164,7 +189,7 @@ void SystemDataMenu::mnudatainput_Click()
         const dialogs::WaitCursor busy;
         const std::optional<QString> text = entry::readphrasetext(*path);
         if (text)
-            entry::showphrasetext(c.surface.sidePanel(), *text);
+            entry::showphrasetext(c.surface.sidePanel(), w.phrasepanel, *text);
         else
             dialogs::message(QStringLiteral("文件") + *path + QStringLiteral("太长，请用其他文本编辑器打开并修改！"));
     }
@@ -183,6 +208,7 @@ void SystemDataMenu::mnudatasys_Click()
     c.surface.sidePanel().setText(*text);
     c.surface.sidePanel().setEnabled(true);
     w.phrasepanel.RICHTEXTBOX5load = false;
+    entry::keepphrases(c.surface.sidePanel(), w.phrasepanel);
     entry::showauxinputsection(c.surface, c.core.currentField(), w.phrasepanel);
 }
 

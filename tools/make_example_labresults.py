@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Writes the lab results workbook of the example project (needs python3-xlwt).
 
-    tools/make_example_labresults.py
+    tools/make_example_labresults.py            writes it
+    tools/make_example_labresults.py --check    tells whether the committed workbook is what this script writes
 
 examples/example-project—土工试验成果汇总表.xls   the companion workbook of examples/example-project.txt, named as
                                                   MIRT names it: the project file name without ".txt", then
@@ -20,10 +21,12 @@ one row per tested undisturbed sample: A serial number, B the sample's identific
 The samples are those of the example project (tools/make_example_projects.py builds both from the same data):
 every undisturbed sample of the clay layers 2, 3 and 5. The values are invented but consistent the way a lab
 sheet is: ρd = ρ / (1 + w), e = Gs ρw / ρd − 1, Sr = w Gs / e, IP = wL − wP, IL = (w − wP) / IP, αw = w / wL,
-Es = (1 + e) / a1-2. A few cells are left empty as a lab leaves them (a test not run), and one row belongs to a
-sample of no borehole of the project (a sample sent in for another job), which the statistics pass over.
+Es = (1 + e) / a1-2. A few cells are left empty as a lab leaves them (a test not run). Every row is a sample of the
+project: the example is what a new user's first reports and tables are made from, and a row of another job's sample
+would have each of them stop on a message about the program's own example.
 """
 
+import io
 import os
 import random
 import sys
@@ -33,9 +36,11 @@ import xlwt
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import make_example_projects as site  # noqa: E402
 import make_workbooks  # noqa: E402
+from generatedfiles import write_or_check  # noqa: E402
 
 REPO = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-TARGET = os.path.join(REPO, "examples", "example-project—土工试验成果汇总表.xls")
+EXAMPLES = os.path.join(REPO, "examples")
+TARGET = "example-project—土工试验成果汇总表.xls"
 
 # Ranges per layer of w, Sr (which with w and Gs fixes e and ρ), Gs, wL, wP, a1-2, c, φ.
 SOILS = {
@@ -49,9 +54,6 @@ SOILS = {
 
 # Samples whose lab sheet lacks a value: (sample, column letter).
 MISSING = {("ZK3-3", "U"), ("ZK3-3", "V"), ("ZK7-2", "R"), ("ZK7-2", "S"), ("ZK10-4", "G")}
-
-# A row of another job's sample: its borehole is not in the project.
-FOREIGN = ("ZK11-1", 3.50, "粉质黏土", "2")
 
 def column(letter):
     return ord(letter) - ord("A")
@@ -91,18 +93,17 @@ def lab_values(rng, layer):
     }
 
 
-def main():
-    rng = random.Random(20240311)
+def workbook():
+    """The workbook's bytes."""
     book = xlwt.Workbook(encoding="utf-8")
     # The heading of the shipped lab results template, so the example reads as a workbook made from it.
     sheet = make_workbooks.lab_heading(book, site.PROJECT_NAME)
     cell = make_workbooks.CELL
 
-    rows = samples()
-    rows.insert(len(rows) // 2, FOREIGN)
-    for k, (ident, top, soil, layer) in enumerate(rows):
+    for k, (ident, top, soil, layer) in enumerate(samples()):
         r = 6 + k
-        values = lab_values(rng, layer)
+        # Each sample's values come from its own identification, so that a row added or removed changes no other.
+        values = lab_values(random.Random("20240311 " + ident), layer)
         sheet.write(r, 0, k + 1, cell)
         sheet.write(r, 1, ident, cell)
         sheet.write(r, 2, "%.2f-%.2f" % (top, top + 0.2), cell)
@@ -110,8 +111,10 @@ def main():
         for letter, value in values.items():
             if (ident, letter) not in MISSING:
                 sheet.write(r, column(letter), value, cell)
-    book.save(TARGET)
+    stream = io.BytesIO()
+    book.save(stream)
+    return stream.getvalue()
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(write_or_check({TARGET: workbook()}, EXAMPLES))

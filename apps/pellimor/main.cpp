@@ -20,6 +20,8 @@ int main(int argc, char** argv)
     // what a run killed outright left behind goes now.
     runfiles::endOnSignals();
     runfiles::removeLeftoversOfEndedRuns();
+    // Ended by a signal or a logout, it keeps what closing its window keeps.
+    consult::Form3::keepEditsAtProgramEnd();
 
     QString error;
     if (!installroot::ensure(installroot::seedFolder(), &error))

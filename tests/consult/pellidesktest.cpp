@@ -33,8 +33,7 @@ protected:
         folder = root + "规范/";
         QDir().mkpath(folder);
         QDir().mkpath(root + "岩土名词");
-        ASSERT_TRUE(textfile::writeLines(folder + "treedir.txt", {"", "1", "总则", "1", "总则", "地基", "0", "地基",
-                                                                  "承载力", "0", "总则", "勘探", "**end"}));
+        writeOriginalCatalogue();
         writeRtf(folder + "地基.rtf", "地基的说明");
         writeRtf(folder + "承载力.rtf", "承载力的说明");
         writeFile(folder + "勘探.doc", "not really a word document");
@@ -65,6 +64,21 @@ protected:
     }
     CatalogueNode* node(const QString& title) { return desk.catalogue().find(title); }
     QStringList savedCatalogue() const { return textfile::readLines(folder + "treedir.txt").value_or(QStringList()); }
+    // The titles of a category's catalogue file read back, as titles() gives those of the tree.
+    QStringList savedTitles(const QString& category = "规范") const
+    {
+        QStringList out;
+        const Catalogue saved = Catalogue::load(root + category + "/treedir.txt");
+        for (const CatalogueNode* node : saved.preorder())
+            out << QString(node->parent ? node->parent->title + ">" : QString()) + node->title;
+        return out;
+    }
+    // The fixture's catalogue file, written again.
+    void writeOriginalCatalogue()
+    {
+        ASSERT_TRUE(textfile::writeLines(folder + "treedir.txt", {"", "1", "总则", "1", "总则", "地基", "0", "地基",
+                                                                  "承载力", "0", "总则", "勘探", "**end"}));
+    }
 
     QTemporaryDir dir;
     QString root;
@@ -147,6 +161,7 @@ TEST_F(KnowledgeBase, AddPlacesTheNewTitleAtTheNextClick)
         {"勘探", " 1", {"总则", "总则>地基", "地基>承载力", "总则>勘探"}},               // exact texts only
     };
     for (const Case& c : cases) {
+        writeOriginalCatalogue();
         desk.treedirload();
         answers.answerInput(QString("新"));
         desk.dirAdd();
@@ -194,6 +209,84 @@ TEST_F(KnowledgeBase, AddToAnEmptyCategoryMakesTheRootAndLeavingSavesIt)
     desk.selectCategory("规范");
     EXPECT_EQ(textfile::readLines(root + "岩土名词/treedir.txt").value(),
               (QStringList{"", "1", "黏性土", "**end"}));
+}
+
+// Every change of the tree is in the catalogue file at once, in the category: a program that ends without its
+// window's close (a signal, a logout) has lost no title.
+TEST_F(KnowledgeBase, EveryChangeOfTheCatalogueIsWrittenAtOnce)
+{
+    struct Case {
+        const char* what;
+        const char* category;
+        std::function<void()> change;
+        QStringList expected;
+        QStringList told = {}; // the messages shown: the change's own questions, none about the catalogue file
+    };
+    const std::vector<Case> cases = {
+        {"a title added", "规范",
+         [&] {
+             answers.answerInput(QString("新标题"));
+             desk.dirAdd();
+             answers.answerInput(QString("2"));
+             desk.nodeClick(node("勘探"));
+         },
+         {"总则", "总则>地基", "地基>承载力", "总则>勘探", "总则>新标题"}},
+        {"a new document saved under a new title", "规范",
+         [&] {
+             desk.fileNew();
+             desk.richText().userInsert("新文档");
+             answers.answerInput(QString("新文档"));
+             desk.fileSave();
+             answers.answerInput(QString("3"));
+             desk.nodeClick(node("勘探"));
+         },
+         {"总则", "总则>地基", "地基>承载力", "总则>勘探", "勘探>新文档"}},
+        {"a title renamed", "规范",
+         [&] {
+             desk.setSelectedTitle(node("地基"));
+             answers.answerInput(QString("地基基础"));
+             desk.dirModify();
+         },
+         {"总则", "总则>地基基础", "地基基础>承载力", "总则>勘探"}},
+        {"a title moved", "规范",
+         [&] {
+             desk.setSelectedTitle(node("地基"));
+             answers.answer(Answer::Ok);
+             desk.dirMove();
+             answers.answerInput(QString("3"));
+             desk.nodeClick(node("勘探"));
+         },
+         {"总则", "总则>勘探", "勘探>地基", "地基>承载力"}, {"请选择新的目录位置！"}},
+        {"a title removed", "规范",
+         [&] {
+             desk.setSelectedTitle(node("勘探"));
+             answers.answer(Answer::Ok);
+             desk.dirDelete();
+         },
+         {"总则", "总则>地基", "地基>承载力"}, {"确实删除勘探"}},
+        {"the first title of an empty category", "岩土名词",
+         [&] {
+             answers.answerInput(QString("黏性土"));
+             desk.dirAdd();
+         },
+         {"黏性土"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeOriginalCatalogue();
+        desk.load();
+        desk.selectCategory(c.category);
+        answers.clear();
+        c.change();
+        EXPECT_EQ(titles(), c.expected);
+        EXPECT_EQ(savedTitles(c.category), c.expected);
+        EXPECT_FALSE(desk.isCatalogueChanged());
+        EXPECT_EQ(answers.messages(), c.told);
+        QFile::remove(root + "岩土名词/treedir.txt");
+        for (const char* name : {"新文档.rtf", "地基基础.rtf"})
+            QFile::remove(folder + QString::fromUtf8(name));
+        writeRtf(folder + "地基.rtf", "地基的说明");
+    }
 }
 
 TEST_F(KnowledgeBase, MoveTakesTheWholeBranchAndRefusesItsOwnBranchAndTheRoot)
@@ -469,24 +562,21 @@ TEST_F(KnowledgeBase, ACatalogueThatCannotBeWrittenStaysInTheWindowUntilTheUserC
     struct Case {
         const char* what;
         std::function<void()> answer;
-        bool leaves;               // the switch goes on
-        QStringList afterReturn;   // the titles after coming back to 规范 (or staying)
+        bool keptInWindow;         // the edit waits in the window for the next write
         QList<Kind> asked;
     };
     const std::vector<Case> cases = {
         {"cancelled, and the edit not dropped: the window stays with it",
-         [&] { answers.answer(Answer::Cancel); answers.answer(Answer::No); }, false, added,
+         [&] { answers.answer(Answer::Cancel); answers.answer(Answer::No); }, true,
          {Kind::Message, Kind::Message}},
         {"written again, failing again, then staying",
-         [&] { answers.answer(Answer::Yes); answers.answer(Answer::Cancel); answers.answer(Answer::No); }, false,
-         added, {Kind::Message, Kind::Message, Kind::Message}},
+         [&] { answers.answer(Answer::Yes); answers.answer(Answer::Cancel); answers.answer(Answer::No); }, true,
+         {Kind::Message, Kind::Message, Kind::Message}},
         {"saved as another file",
-         [&] { answers.answer(Answer::No); answers.answerFile(elsewhere); }, true,
-         {"总则", "总则>地基", "地基>承载力", "总则>勘探"}, {Kind::Message, Kind::SaveFile}},
+         [&] { answers.answer(Answer::No); answers.answerFile(elsewhere); }, false, {Kind::Message, Kind::SaveFile}},
         {"another file not chosen, then the edit dropped",
          [&] { answers.answer(Answer::No); answers.answerFile(std::nullopt); answers.answer(Answer::Cancel);
-               answers.answer(Answer::Yes); }, true,
-         {"总则", "总则>地基", "地基>承载力", "总则>勘探"},
+               answers.answer(Answer::Yes); }, false,
          {Kind::Message, Kind::SaveFile, Kind::Message, Kind::Message}},
     };
     const QStringList original = savedCatalogue();
@@ -496,38 +586,43 @@ TEST_F(KnowledgeBase, ACatalogueThatCannotBeWrittenStaysInTheWindowUntilTheUserC
         ASSERT_TRUE(textfile::writeLines(folder + "treedir.txt", original));
         desk.load();
         desk.selectCategory("规范");
-        answers.answerInput(QString("新标题"));
-        desk.dirAdd();
-        answers.answerInput(QString("3"));
-        desk.nodeClick(node("地基"));
-        ASSERT_EQ(titles(), added);
         // The catalogue's file cannot be replaced: a folder stands in its place.
         QFile::remove(folder + "treedir.txt");
         QDir().mkpath(folder + "treedir.txt");
+        answers.answerInput(QString("新标题"));
+        desk.dirAdd();
         answers.clear();
+        answers.answerInput(QString("3"));
         c.answer();
-        EXPECT_EQ(desk.selectCategory("岩土名词"), c.leaves);
+        desk.nodeClick(node("地基"));
         QList<Kind> asked;
         for (const auto& a : answers.asked())
             asked << a.kind;
+        asked.removeFirst(); // the placement
         EXPECT_EQ(asked, c.asked);
+        ASSERT_FALSE(answers.messages().isEmpty());
         EXPECT_TRUE(answers.messages().first().contains(folder + "treedir.txt")) << answers.messages().first().toStdString();
-        EXPECT_EQ(desk.categoryText(), c.leaves ? "岩土名词" : "规范");
-        if (c.leaves) {
-            EXPECT_FALSE(desk.isCatalogueChanged());
-        } else {
-            EXPECT_TRUE(desk.isCatalogueChanged());
-            EXPECT_EQ(titles(), c.afterReturn);
-        }
+        EXPECT_EQ(titles(), added);
+        EXPECT_EQ(desk.isCatalogueChanged(), c.keptInWindow);
         if (QString(c.what) == "saved as another file") {
             EXPECT_TRUE(textfile::readLines(elsewhere).value_or(QStringList()).contains("新标题"));
+        }
+        // While the file cannot be written, leaving the category asks again and the window stays with the edit.
+        if (c.keptInWindow) {
+            answers.clear();
+            answers.answer(Answer::Cancel);
+            answers.answer(Answer::No);
+            EXPECT_FALSE(desk.selectCategory("岩土名词"));
+            EXPECT_EQ(desk.categoryText(), "规范");
+            EXPECT_EQ(titles(), added);
         }
         // The folder can be written again: the edit still held goes to its file when the user leaves.
         QDir(folder + "treedir.txt").removeRecursively();
         ASSERT_TRUE(textfile::writeLines(folder + "treedir.txt", original));
         answers.clear();
         EXPECT_TRUE(desk.unload());
-        EXPECT_EQ(savedCatalogue().contains("新标题"), !c.leaves);
+        EXPECT_TRUE(answers.asked().isEmpty());
+        EXPECT_EQ(savedCatalogue().contains("新标题"), c.keptInWindow);
     }
 }
 
@@ -535,18 +630,101 @@ TEST_F(KnowledgeBase, ClosingTheWindowWithACatalogueThatCannotBeWrittenCanBeCanc
 {
     desk.load();
     desk.selectCategory("规范");
-    answers.answerInput(QString("新标题"));
-    desk.dirAdd();
-    answers.answerInput(QString("2"));
-    desk.nodeClick(node("勘探"));
     QFile::remove(folder + "treedir.txt");
     QDir().mkpath(folder + "treedir.txt");
+    answers.answerInput(QString("新标题"));
+    desk.dirAdd();
+    // The write at the placement fails: the user keeps the edit in the window.
+    answers.answerInput(QString("2"));
+    answers.answer(Answer::Cancel);
+    answers.answer(Answer::No);
+    desk.nodeClick(node("勘探"));
+    ASSERT_TRUE(desk.isCatalogueChanged());
     answers.answer(Answer::Cancel);
     answers.answer(Answer::No);
     EXPECT_FALSE(desk.unload());
     EXPECT_TRUE(desk.isLoaded());
     EXPECT_TRUE(desk.isCatalogueChanged());
     EXPECT_TRUE(node("新标题"));
+}
+
+// A program ended where no one may answer (a signal, a logout that allows no question) keeps what the window's close
+// keeps after Yes answers: a title's edited document written back, a catalogue whose write failed or whose question
+// was put off written, a damaged one's file kept as its backup first.
+TEST_F(KnowledgeBase, KeepingTheEditsWithoutAQuestionKeepsWhatTheCloseWouldKeep)
+{
+    const QByteArray damaged = textfile::encode("\r\n1\r\n总则\r\n1\r\n总则\r\n地基\r\n0\r\n地墓\r\n承载力\r\n"
+                                                "0\r\n总则\r\n勘探\r\n**end\r\n")
+                                   .value();
+    struct Case {
+        const char* what;
+        std::function<void()> before; // before the category is loaded
+        std::function<void()> edit;
+        std::function<void()> after; // before the edits are kept
+        QString document;            // the document read back, when one was edited
+        bool backup = false;         // the damaged file kept beside the catalogue
+    };
+    const std::vector<Case> cases = {
+        {"an edited title's document", [] {},
+         [&] {
+             desk.nodeClick(node("地基"));
+             desk.richText().setSelStart(desk.richText().textLength());
+             desk.richText().userInsert("，补充");
+         },
+         [] {}, "地基的说明，补充"},
+        {"a catalogue whose write failed", [] {},
+         [&] {
+             QFile::remove(folder + "treedir.txt");
+             QDir().mkpath(folder + "treedir.txt");
+             answers.answerInput(QString("新标题"));
+             desk.dirAdd();
+             answers.answerInput(QString("2"));
+             answers.answer(Answer::Cancel);
+             answers.answer(Answer::No);
+             desk.nodeClick(node("勘探"));
+         },
+         [&] {
+             QDir(folder + "treedir.txt").removeRecursively();
+             writeOriginalCatalogue();
+         },
+         {}},
+        {"a damaged catalogue whose question was put off", [&] { writeFile(folder + "treedir.txt", damaged); },
+         [&] {
+             desk.setSelectedTitle(node("勘探"));
+             answers.answer(Answer::Ok);
+             answers.answer(Answer::Cancel);
+             desk.dirDelete();
+         },
+         [] {}, {}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeOriginalCatalogue();
+        QFile::remove(folder + "treedir.txt.bak");
+        c.before();
+        desk.load();
+        desk.selectCategory("规范");
+        answers.clear();
+        c.edit();
+        ASSERT_TRUE(desk.documentEdited() || desk.isCatalogueChanged());
+        c.after();
+        answers.clear();
+        EXPECT_TRUE(desk.keepEdits(false));
+        EXPECT_TRUE(answers.asked().isEmpty());
+        EXPECT_FALSE(desk.documentEdited());
+        EXPECT_FALSE(desk.isCatalogueChanged());
+        EXPECT_EQ(savedTitles(), titles());
+        EXPECT_EQ(QFile::exists(folder + "treedir.txt.bak"), c.backup);
+        if (c.backup) {
+            EXPECT_EQ(fileBytes(folder + "treedir.txt.bak"), damaged);
+        }
+        if (!c.document.isEmpty()) {
+            RichTextBox check;
+            ASSERT_TRUE(check.loadFile(folder + "地基.rtf"));
+            EXPECT_EQ(check.text(), c.document);
+        }
+        writeRtf(folder + "地基.rtf", "地基的说明");
+    }
 }
 
 TEST_F(KnowledgeBase, ADamagedCatalogueIsReportedAndWrittenOnlyAfterAnEditAndAYes)
@@ -577,13 +755,16 @@ TEST_F(KnowledgeBase, ADamagedCatalogueIsReportedAndWrittenOnlyAfterAnEditAndAYe
         desk.load();
         desk.selectCategory("规范");
         desk.setSelectedTitle(node("勘探"));
-        answers.answer(Answer::Ok);
-        desk.dirDelete();
         answers.clear();
+        answers.answer(Answer::Ok);
+        answers.answer(c.answer);
+        desk.dirDelete();
+        ASSERT_EQ(answers.asked().size(), 2) << c.name;
+        EXPECT_TRUE(answers.asked()[1].text.contains("treedir.txt.bak")) << c.name;
+        // A Cancel puts the question off to the category's end, where it comes again.
         answers.answer(c.answer);
         EXPECT_EQ(desk.selectCategory("岩土名词"), c.left) << c.name;
-        ASSERT_EQ(answers.asked().size(), 1) << c.name;
-        EXPECT_TRUE(answers.asked()[0].text.contains("treedir.txt.bak")) << c.name;
+        EXPECT_EQ(answers.asked().size(), c.answer == Answer::Cancel ? 3 : 2) << c.name;
         EXPECT_EQ(desk.categoryText(), c.left ? "岩土名词" : "规范") << c.name;
         if (!c.written) {
             EXPECT_EQ(fileBytes(folder + "treedir.txt"), bytes) << c.name;
@@ -726,8 +907,8 @@ TEST_F(KnowledgeBase, NewStartsInThePlainFormatWhateverWasShownBefore)
     EXPECT_EQ(desk.richText().selBold(), plainBold);
 }
 
-// Every write of the knowledge base onto a full disk: the catalogue left for another category after a title was
-// added, a title's document saved back, and a document stored under a new title. Each says why, naming the file,
+// Every write of the knowledge base onto a full disk: the catalogue as a new title is placed, a title's document
+// saved back, and a document stored under a new title. Each says why, naming the file,
 // and every file of the category keeps its bytes.
 TEST_F(KnowledgeBase, AWriteOntoAFullDiskIsReportedAndEveryFileKeepsItsBytes)
 {
@@ -742,11 +923,13 @@ TEST_F(KnowledgeBase, AWriteOntoAFullDiskIsReportedAndEveryFileKeepsItsBytes)
          [&](Pellidesk& d) {
              answers.answerInput(QString("新"));
              d.dirAdd();
+         },
+         [&](Pellidesk& d) {
              answers.answerInput(QString("1"));
              d.nodeClick(d.catalogue().find("勘探"));
              ASSERT_TRUE(d.catalogue().find("新"));
          },
-         [](Pellidesk& d) { d.selectCategory("岩土名词"); }, folder + "treedir.txt"},
+         folder + "treedir.txt"},
         {"document saved back",
          [](Pellidesk& d) {
              d.nodeClick(d.catalogue().find("地基"));

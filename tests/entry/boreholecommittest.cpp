@@ -211,6 +211,23 @@ TEST_F(BoreholeCommit, RefusesABadValueWithItsMessageAndLeavesItSelected)
          "标贯测试位置——必须输入数字值,请予更改！", "2.5?"},
         {"重Ⅱ depth", [](BoreholeBlock& b) { b.heavyTests = {{"7", "", "三米", "", ""}}; },
          "重（Ⅱ）测试位置——必须输入数字值,请予更改！", "三米"},
+        // Below the hole's bottom (3.4 m) a sample or test would be counted in the bottom layer of every table.
+        {"undisturbed sample below the bottom", [](BoreholeBlock& b) { b.undisturbedSamples = {{"Y1", "12.00", "12.20"}}; },
+         "原状样取样位置——“12.00”超过孔深3.4m，请予更改！", "12.00"},
+        {"disturbed sample ending below the bottom",
+         [](BoreholeBlock& b) { b.disturbedSamples = {{"D1", "3.20", " 3.50"}}; },
+         "扰动样取样位置——“3.50”超过孔深3.4m，请予更改！", " 3.50"},
+        {"rock sample below the bottom", [](BoreholeBlock& b) { b.rockSamples = {{"R1", "3.41", "3.60"}}; },
+         "岩样取样位置——“3.41”超过孔深3.4m，请予更改！", "3.41"},
+        {"SPT below the bottom", [](BoreholeBlock& b) { b.sptTests = {{"7", "20.00", "20.30", "", ""}}; },
+         "标贯测试位置——“20.00”超过孔深3.4m，请予更改！", "20.00"},
+        {"重Ⅱ below the bottom", [](BoreholeBlock& b) { b.heavyTests = {{"7", "3.30", "3.45", "", ""}}; },
+         "重（Ⅱ）测试位置——“3.45”超过孔深3.4m，请予更改！", "3.45"},
+        // A blow count of a series is a number: the curve and the penetration tables would count a word as 0.
+        {"blow count a word", [](BoreholeBlock& b) { b.series = {{"重型", "10", "10", "1.00", {"5", "", "K8"}}}; },
+         "连续动探阵击击数——孔深1.20m处的“K8”不是数字，击数必须输入数字值，请予更改！", "K8"},
+        {"blow count with a unit", [](BoreholeBlock& b) { b.series = {{"重型", "10", "10", "1.00", {"5击"}}}; },
+         "连续动探阵击击数——孔深1.00m处的“5击”不是数字，击数必须输入数字值，请予更改！", "5击"},
         {"lithology equal to a marker", [](BoreholeBlock& b) { b.layers[BoreholeBlock::Lithology][0] = "---5"; },
          "岩性描述——不能以“**”开头，也不能与“---1”等记录标记相同，请予更改！", "---5"},
         {"header value beginning with **", [](BoreholeBlock& b) { b.header[BoreholeBlock::EndDay] = "**9"; },
@@ -466,6 +483,7 @@ TEST_F(BoreholeCommit, CorrectsSptBlowCountsForTheRodLength)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         BoreholeBlock b = twoLayers();
+        b.depths.last() = QStringLiteral("12.0"); // deep enough for every test of the table
         b.sptTests = {c.test};
         ASSERT_TRUE(fill(b));
         ASSERT_TRUE(commit());
@@ -505,6 +523,24 @@ TEST_F(BoreholeCommit, CorrectsHeavyBlowCountsWithTheGroundwaterRule)
         EXPECT_EQ(list(12), (QStringList{"5，7", "3.0", "3.1", "", c.corrected}));
         EXPECT_EQ(record()[14], c.groundwater);
     }
+}
+
+// A sample or test may reach the hole's bottom; blank readings between the counts of a series stay blank.
+TEST_F(BoreholeCommit, TakesSamplesAndTestsDownToTheBottomAndBlankReadings)
+{
+    BoreholeBlock b = twoLayers();
+    b.undisturbedSamples = {{"Y1", "3.20", "3.40"}};
+    b.disturbedSamples = {{"D1", "3.4", "3.40"}};
+    b.rockSamples = {{"R1", "", ""}};
+    b.sptTests = {{"7", "3.10", " 3.40 ", "", ""}};
+    b.series = {{"重型", "10", "10", "1.00", {"5", " ", "12", "6.5"}}};
+    b.curveScale = QStringLiteral("10");
+    ASSERT_TRUE(fill(b));
+    ASSERT_TRUE(commit()) << dialogs.messages().join(QStringLiteral(" / ")).toStdString();
+    EXPECT_EQ(list(9), (QStringList{"Y1", "3.20", "3.40"}));
+    EXPECT_EQ(list(10), (QStringList{"D1", "3.4", "3.40"}));
+    EXPECT_EQ(list(11).mid(0, 3), (QStringList{"7", "3.10", " 3.40 "}));
+    EXPECT_EQ(list(14).mid(5), (QStringList{"5", " ", "12", "6.5"}));
 }
 
 TEST_F(BoreholeCommit, TrimsAndDropsPenetrationSeries)

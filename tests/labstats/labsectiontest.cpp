@@ -7,6 +7,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -236,6 +238,56 @@ TEST(LabSection, EveryLayerBlockIsSplitHoweverManyLayersHaveSamples)
     }
 }
 
+// Without a workbook the section goes; the user is told which workbook was looked for only when the project has
+// undisturbed samples it would have held the results of.
+TEST(LabSection, AMissingWorkbookIsNamedWhenTheProjectHasUndisturbedSamples)
+{
+    QTemporaryDir dir;
+    const QString project = dir.filePath(QStringLiteral("另存的工程.txt"));
+    const QString looked = QDir::toNativeSeparators(dir.filePath(QStringLiteral("另存的工程—土工试验成果汇总表.xls")));
+    const struct {
+        const char* what;
+        QString projectText;
+        QString message;
+    } cases[] = {
+        {"undisturbed samples",
+         testProjectText({testBorehole("ZK1", {{"1.0", "1", "素填土：杂色"}, {"6.0", "2", "粉质黏土：可塑"}},
+                                       {{"1", "2.0", "2.2"}, {"2", "4.0", "4.2"}})}),
+         QStringLiteral("土工试验成果汇总表不存在！\n") + looked
+             + QStringLiteral("\n本工程取有原状样，报告中未写入土工试验成果统计及据此确定的承载力。")},
+        {"no undisturbed sample",
+         testProjectText({testBorehole("ZK1", {{"1.0", "1", "素填土：杂色"}, {"6.0", "2", "粉质黏土：可塑"}})}), QString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const layerdata::LayerWalk walk(c.projectText);
+        const QStringList layers = walk.collectlayernumbers();
+        office::WordDocument document(reportA4);
+        const LabSectionResult result = writelabsection(document, project, walk, layers, LayerLabels(1), {});
+        EXPECT_FALSE(result.kept);
+        EXPECT_FALSE(result.workbookRead);
+        EXPECT_EQ(result.message, c.message);
+        EXPECT_FALSE(document.hasBookmark(labSectionBookmark()));
+        EXPECT_EQ(result.capacities, QStringList(layers.size(), QString()));
+    }
+}
+
+// The example's workbook is what its generator makes from the example's own samples: a change of the example is made
+// there, and no row of another job's sample comes back into it unseen.
+TEST(ExampleLabResults, AreWhatTheirGeneratorMakes)
+{
+    QProcess generator;
+    generator.setProcessChannelMode(QProcess::MergedChannels);
+    // The system interpreter, which has python3-xlwt; a user's own interpreter may not.
+    generator.start(QFileInfo::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3")
+                                                                          : QStringLiteral("python3"),
+                    {QStringLiteral(MIRT_DATA_SOURCE_DIR "/../tools/make_example_labresults.py"),
+                     QStringLiteral("--check")});
+    ASSERT_TRUE(generator.waitForFinished(120000));
+    EXPECT_EQ(generator.exitCode(), 0) << generator.readAll().toStdString()
+                                       << " (run tools/make_example_labresults.py and commit the result)";
+}
+
 TEST(LabSection, ASectionWithoutLabDataIsDeleted)
 {
     const QString projectText = textfile::read(examplesDir + QStringLiteral("/example-project.txt")).value_or(QString());
@@ -250,18 +302,31 @@ TEST(LabSection, ASectionWithoutLabDataIsDeleted)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(QByteArray(3000, 'x'));
     }
+    // The example's workbook with row 9 reading "ZK1-8" where the sample is ZK1-3 (the same length, written in
+    // place): a row of no sample of the project among rows that are.
+    const QString mistyped = dir.filePath(QStringLiteral("mistyped.xls"));
+    {
+        QByteArray bytes = fileBytes(examplesDir + QStringLiteral("/example-project—土工试验成果汇总表.xls"));
+        ASSERT_EQ(bytes.count("ZK1-3"), 1);
+        bytes.replace("ZK1-3", "ZK1-8");
+        QFile f(mistyped);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
     const struct {
         QString workbook;
         bool kept;
         const char* message;
     } cases[] = {
-        {QString(), false, ""},
+        // The project's samples without their workbook: the workbook looked for is named.
+        {QString(), false, "土工试验成果汇总表不存在！"},
         {garbage, false, "无法读取工作簿"},
         // The empty template: no sample of the project, so no block.
         {QStringLiteral(MIRT_DATA_SOURCE_DIR "/Quorvane/exceltemplate/EXCEL土工试验成果总表.xls"), false, "没有本工程原状样"},
-        // Its row of a sample sent in for another job takes no part, and is named.
-        {examplesDir + QStringLiteral("/example-project—土工试验成果汇总表.xls"), true,
-         "有1行的土样编号与本工程钻孔的原状样对不上，未参加统计：第24行的“ZK11-1”。"},
+        // Every row of the example's own workbook is a sample of the example: nothing to tell.
+        {examplesDir + QStringLiteral("/example-project—土工试验成果汇总表.xls"), true, ""},
+        // A row of no sample takes no part, and is named.
+        {mistyped, true, "有1行的土样编号与本工程钻孔的原状样对不上，未参加统计：第9行的“ZK1-8”。"},
     };
     int k = 0;
     for (const auto& c : cases) {

@@ -50,13 +50,8 @@ TEST(ReportConverter, TheSecondReportOfARunIsNumberedByTheConverterTheFirstStart
         std::printf("report %d: %lld ms from the menu item to the numbered document\n", report,
                     static_cast<long long>(elapsed));
         converters << officeconverter::keptConverterProcess();
-        // Numbered (no message about contents left without numbers, only the one naming the example workbook's row
-        // of another job's sample), and under its own name only.
-        EXPECT_EQ(program.dialogs.messages(),
-                  QStringList{QStringLiteral(
-                      "土工试验成果汇总表中有1行的土样编号与本工程钻孔的原状样对不上，未参加统计：第24行的“ZK11-1”。"
-                      "汇总表中的土样编号应写作“钻孔编号-土样编号”，如 ZK1-1，对应钻孔 ZK1 中编号为“ZK1-1”或“1”的"
-                      "原状样。\n报告中的土工试验成果统计未计入以上各行。")});
+        // Numbered (no message about contents left without numbers, nor any other), and under its own name only.
+        EXPECT_EQ(program.dialogs.messages(), QStringList());
         program.dialogs.clear();
         const QStringList documents = documentsIn(projects.path());
         EXPECT_EQ(documents.size(), report) << documents.join(u' ').toStdString();

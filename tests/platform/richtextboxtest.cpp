@@ -782,6 +782,77 @@ TEST(RichTextBoxProtection, TheEmptyLineAfterTheLastLineBreakJoinsTheLastValueOr
     EXPECT_EQ(lastLineFull.text(), QStringLiteral("\r\n工程名称：\r\n  XQ"));
 }
 
+// A line the owner's guard keeps (the third, "B2") takes no user edit: typed, deleted, cut, dropped onto or dragged
+// from. Every refusal says why.
+TEST(RichTextBoxProtection, AGuardedLineTakesNoUserEditAndEveryRefusalSaysWhy)
+{
+    using Why = RichTextBox::Refusal;
+    enum class Edit { Type, Backspace, Delete, Drop };
+    enum class Rule { Guard, Locked, BelowFirstLabel, ClosedTrailingLine };
+    struct Case {
+        const char* what;
+        Rule rule;
+        Edit edit;
+        int start;
+        int length;
+        int target; // of a drop
+        std::optional<Why> refused;
+    };
+    // Lines: 0 empty, 1 the label, 2 "A1", 3 "B2" (guarded), 4 "C3", 5 the empty line after the last line break.
+    const QString original = QStringLiteral("\r\n工程名称：\r\nA1\r\nB2\r\nC3\r\n");
+    const std::vector<Case> cases = {
+        {"typed at the end of the line above", Rule::Guard, Edit::Type, 11, 0, 0, std::nullopt},
+        {"typed at the start of the guarded line", Rule::Guard, Edit::Type, 13, 0, 0, Why::GuardedLine},
+        {"typed at its end", Rule::Guard, Edit::Type, 15, 0, 0, Why::GuardedLine},
+        {"typed over a selection reaching into it", Rule::Guard, Edit::Type, 10, 4, 0, Why::GuardedLine},
+        {"Backspace at its end", Rule::Guard, Edit::Backspace, 15, 0, 0, Why::GuardedLine},
+        {"Backspace joining the line below to it", Rule::Guard, Edit::Backspace, 17, 0, 0, Why::GuardedLine},
+        {"Delete at its start", Rule::Guard, Edit::Delete, 13, 0, 0, Why::GuardedLine},
+        {"Delete in the line below", Rule::Guard, Edit::Delete, 17, 0, 0, std::nullopt},
+        {"text dropped onto it", Rule::Guard, Edit::Drop, 9, 2, 14, Why::GuardedLine},
+        {"its text dragged away", Rule::Guard, Edit::Drop, 13, 2, 18, Why::GuardedLine},
+        {"typed in the line below", Rule::Guard, Edit::Type, 19, 0, 0, std::nullopt},
+        {"typed in the label", Rule::Guard, Edit::Type, 4, 0, 0, Why::Label},
+        {"typed in a locked box", Rule::Locked, Edit::Type, 9, 0, 0, Why::Locked},
+        {"typed above the first label", Rule::BelowFirstLabel, Edit::Type, 0, 0, 0, Why::AboveFirstLabel},
+        {"typed after the last line break, closed", Rule::ClosedTrailingLine, Edit::Type, 21, 0, 0,
+         Why::TrailingLine},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RichTextBox box;
+        build(box, {{QStringLiteral("\r\n"), black}, {QStringLiteral("工程名称："), red},
+                    {QStringLiteral("\r\nA1\r\nB2\r\nC3\r\n"), black}});
+        ASSERT_EQ(box.text(), original);
+        box.setLineGuard([](int firstLine, int lastLine) { return !(firstLine <= 3 && lastLine >= 3); });
+        box.setLocked(c.rule == Rule::Locked);
+        box.setKeepsTextBelowFirstLabel(c.rule == Rule::BelowFirstLabel);
+        if (c.rule == Rule::ClosedTrailingLine)
+            box.setTrailingLine(RichTextBox::TrailingLine::Closed);
+        box.select(c.start, c.length);
+        QSignalSpy refused(&box, &RichTextBox::editRefused);
+        bool done = false;
+        switch (c.edit) {
+        case Edit::Type: done = box.userInsert(QStringLiteral("Q")); break;
+        case Edit::Backspace: done = box.userBackspace(); break;
+        case Edit::Delete: done = box.userDelete(); break;
+        case Edit::Drop:
+            EXPECT_EQ(box.acceptsMoveTo(c.target), !c.refused);
+            done = box.userMoveSelection(c.target);
+            break;
+        }
+        EXPECT_EQ(done, !c.refused);
+        if (c.refused) {
+            EXPECT_EQ(box.text(), original);
+            ASSERT_EQ(refused.count(), 1);
+            EXPECT_EQ(refused.first().first().value<Why>(), *c.refused);
+        } else {
+            EXPECT_NE(box.text(), original);
+            EXPECT_EQ(refused.count(), 0);
+        }
+    }
+}
+
 // --- RTF -----------------------------------------------------------------------------------------------------
 
 TEST(RichTextBoxRtf, SelectedRichTextKeepsItsColoursInAnotherBox)

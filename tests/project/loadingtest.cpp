@@ -257,6 +257,11 @@ TEST_F(LoaderFixture, WritesTheDepthAfterEveryBlowCountOfAPenetrationSeries)
         {"a penetration project's defaults give way to the record", "动探工程",
          {seriesLabel, "轻型", "6", "30", "1.2", "3"}, "6",
          seriesArea({"轻型", "6", "30", "1.2"}, {"1.20", "3", "1.50"})},
+        // As the window's depths count it, so that a series typed into a borehole reopens with the depths shown.
+        {"a penetration of 0 or left blank counts as 10 cm", "",
+         {seriesLabel, "重型", "10", "", "", "", "8", seriesLabel, "重型", "10", "0", "1", "5"}, "10",
+         seriesArea({"重型", "10", "", ""}, {"0.00", "", "0.10", "8", "0.20"})
+             + seriesArea({"重型", "10", "0", "1"}, {"1.00", "5", "1.10"})},
         {"no series: the empty series area takes the curve scale", "", {}, "12",
          seriesArea({"", "12", "", ""}, {"", "", ""})},
     };

@@ -102,7 +102,11 @@ TEST(CompleteReport, ExampleProjectWithBothWorkbooks)
     Report bare(exampleProject(without, {}));
     ASSERT_TRUE(full.finished);
     ASSERT_TRUE(bare.finished);
-    EXPECT_EQ(dialogs.messages(), QStringList{reporttest::exampleLeftOutRow()});
+    // With its workbook the example's report says nothing; without it, the report names the workbook looked for.
+    EXPECT_EQ(dialogs.messages(),
+              QStringList{QStringLiteral("土工试验成果汇总表不存在！\n")
+                          + QDir::toNativeSeparators(without.filePath(QStringLiteral("example-project—土工试验成果汇总表.xls")))
+                          + QStringLiteral("\n本工程取有原状样，报告中未写入土工试验成果统计及据此确定的承载力。")});
 
     // The lab section with its three layer blocks and the capacities of the lab tables.
     EXPECT_TRUE(full.state.labresultsmark);
@@ -247,7 +251,7 @@ TEST(CompleteReport, WithoutTheLabCapacityFilesTheStatisticsStandAndTheFileIsNam
     ASSERT_TRUE(report.finished);
     EXPECT_TRUE(report.state.labresultsmark);
     EXPECT_EQ(report.state.labcapacitylines, QStringList(8, QString()));
-    const QStringList messages = reporttest::besidesLeftOutRow(dialogs.messages());
+    const QStringList messages = dialogs.messages();
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages[0].contains(QStringLiteral("tgczl.csv"))) << messages[0].toStdString();
     EXPECT_TRUE(messages[0].contains(QStringLiteral("未填承载力")));

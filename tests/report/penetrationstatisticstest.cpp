@@ -583,7 +583,7 @@ TEST(PenetrationReport, ExampleProjectCarriesBothStatisticsAndAppendixTables)
     input.optautocorrectheavydpt = true;
     ReportRun run(document, input, state);
     ASSERT_TRUE(writereport(run, reportchapters()));
-    EXPECT_EQ(dialogs.messages(), QStringList{reporttest::exampleLeftOutRow()});
+    EXPECT_EQ(dialogs.messages(), QStringList());
 
     ASSERT_FALSE(state.sptsummary.isEmpty());
     ASSERT_FALSE(state.heavydptsummary.isEmpty());
@@ -707,7 +707,7 @@ TEST(PenetrationReport, ASoilLineWithoutValuesStopsTheRunOnce)
     ReportRun run(document, input, state);
     dialogs.clear();
     EXPECT_FALSE(writereport(run, reportchapters()));
-    const QStringList stopped = reporttest::besidesLeftOutRow(dialogs.messages());
+    const QStringList stopped = dialogs.messages();
     ASSERT_EQ(stopped.size(), 1);
     EXPECT_TRUE(stopped[0].contains("zbbgczl.csv") && stopped[0].contains(soil)) << stopped[0].toStdString();
 
@@ -718,7 +718,7 @@ TEST(PenetrationReport, ASoilLineWithoutValuesStopsTheRunOnce)
     ReportRun rerun(again, input, kept);
     dialogs.clear();
     EXPECT_TRUE(writereport(rerun, reportchapters()));
-    const QStringList named = reporttest::besidesLeftOutRow(dialogs.messages());
+    const QStringList named = dialogs.messages();
     ASSERT_EQ(named.size(), 1);
     EXPECT_TRUE(named[0].contains("zbbgczl.csv")) << named[0].toStdString();
     EXPECT_EQ(kept.sptsummary.layers.size(), probeState.sptsummary.layers.size());

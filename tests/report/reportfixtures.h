@@ -55,22 +55,6 @@ struct WrittenReport {
     }
 };
 
-// What a report of the example project, its lab results workbook beside it, says of the workbook's row of a sample
-// sent in for another job: the row takes no part in the statistics, and the user is told so.
-inline QString exampleLeftOutRow()
-{
-    return QStringLiteral("土工试验成果汇总表中有1行的土样编号与本工程钻孔的原状样对不上，未参加统计：第24行的“ZK11-1”。"
-                          "汇总表中的土样编号应写作“钻孔编号-土样编号”，如 ZK1-1，对应钻孔 ZK1 中编号为“ZK1-1”或“1”的"
-                          "原状样。\n报告中的土工试验成果统计未计入以上各行。");
-}
-
-// The messages of such a report but that one, which the report gives once.
-inline QStringList besidesLeftOutRow(QStringList messages)
-{
-    EXPECT_EQ(messages.removeAll(exampleLeftOutRow()), 1) << messages.join(u'|').toStdString();
-    return messages;
-}
-
 // The index of the first table one of whose cells contains `text`; -1 when none does.
 inline int tableHolding(const office::WordDocument& document, const QString& text)
 {

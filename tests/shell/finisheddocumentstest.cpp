@@ -66,19 +66,10 @@ protected:
     static void TearDownTestSuite() { shared.reset(); }
 };
 
-// Each says no more than that the workbook's row of a sample sent in for another job took no part.
-TEST_F(FinishedDocuments, TheCommandsWroteEveryDocumentSayingOnlyWhichRowWasLeftOut)
+// The program's own example gives a new user's first reports and tables without a word of warning.
+TEST_F(FinishedDocuments, TheCommandsWroteEveryDocumentWithoutAMessage)
 {
-    const QString leftOut = QStringLiteral(
-        "土工试验成果汇总表中有1行的土样编号与本工程钻孔的原状样对不上，未参加统计：第24行的“ZK11-1”。"
-        "汇总表中的土样编号应写作“钻孔编号-土样编号”，如 ZK1-1，对应钻孔 ZK1 中编号为“ZK1-1”或“1”的原状样。\n");
-    const QString workbook = QDir::toNativeSeparators(
-        shared->program.file(QStringLiteral("example-project—土工试验成果汇总表.xls")));
-    const QString inReport = leftOut + QStringLiteral("报告中的土工试验成果统计未计入以上各行。");
-    EXPECT_EQ(shared->program.dialogs.messages(),
-              (QStringList{inReport, inReport,
-                           leftOut + QStringLiteral("主要物理力学指标统计成果表已生成，未计入以上各行。\n") + workbook,
-                           leftOut + QStringLiteral("主要物理力学指标统计成果表-纵已生成，未计入以上各行。\n") + workbook}));
+    EXPECT_EQ(shared->program.dialogs.messages(), QStringList());
     for (const QString& path : {shared->a4, shared->a3, shared->labLandscape, shared->labPortrait})
         EXPECT_TRUE(QFileInfo(path).isFile()) << path.toStdString();
     EXPECT_EQ(shared->pdfs.size(), 4);
@@ -190,6 +181,7 @@ TEST_F(FinishedDocuments, TheA3ReportSetsItsTextInTwoColumnsAndItsWideTablesAcro
 TEST(FinishedDocumentsWithoutConverter, TheReportIsWrittenWithContentsEntriesWithoutNumbers)
 {
     CommandProgram program; // its launcher finds no converter
+    program.copyExample(QStringLiteral("example-project—土工试验成果汇总表.xls"));
     program.openExample();
     const QString a4 = program.main().runCommand(QStringLiteral("A4REPORT")).document;
     ASSERT_FALSE(a4.isEmpty());

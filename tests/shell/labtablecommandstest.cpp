@@ -133,7 +133,7 @@ TEST(LabTableCommands, WorkbookRowsThatMatchNoSampleAreNamedAndMakeNoTable)
                                   ? QStringLiteral("主要物理力学指标统计成果表")
                                   : QStringLiteral("主要物理力学指标统计成果表-纵");
         EXPECT_EQ(program.dialogs.messages(),
-                  QStringList{QStringLiteral("土工试验成果汇总表中有35行的土样编号与本工程钻孔的原状样都对不上，第一个是"
+                  QStringList{QStringLiteral("土工试验成果汇总表中有34行的土样编号与本工程钻孔的原状样都对不上，第一个是"
                                              "第7行的“ZK1-1”。汇总表中的土样编号应写作") + form
                               + QStringLiteral("，对应钻孔 ZK1 中编号为“ZK1-1”或“1”的原状样；本工程第一个原状样是钻孔 "
                                                "ZK1 中的“1-1”。\n未生成%1。\n%2")
@@ -151,8 +151,7 @@ TEST(LabTableCommands, WorkbookRowsThatMatchNoSampleAreNamedAndMakeNoTable)
 }
 
 // The example's workbook with row 9 reading "ZK1-8" where the sample is ZK1-3 (written in place: same length), beside
-// the example project opened: with its row 24, a sample sent in for another job (ZK11-1), two rows match no
-// sample among thirty-three that do.
+// the example project opened: one row matches no sample among thirty-three that do.
 QString openWithMistypedRow(Program& program)
 {
     const QString workbook = program.copyExample(workbookName);
@@ -168,7 +167,7 @@ QString openWithMistypedRow(Program& program)
 }
 
 const QString leftOutRows = QStringLiteral(
-    "土工试验成果汇总表中有2行的土样编号与本工程钻孔的原状样对不上，未参加统计：第9行的“ZK1-8”、第24行的“ZK11-1”。"
+    "土工试验成果汇总表中有1行的土样编号与本工程钻孔的原状样对不上，未参加统计：第9行的“ZK1-8”。"
     "汇总表中的土样编号应写作“钻孔编号-土样编号”，如 ZK1-1，对应钻孔 ZK1 中编号为“ZK1-1”或“1”的原状样。");
 
 // A mistyped sample number leaves its sample out of its layer's statistics: the tables and the report are made of
@@ -206,13 +205,8 @@ TEST(LabTableCommands, BothTablesAreWrittenBesideTheProjectAndOpened)
     inside(program.main()).settings.options.layerlabelstyle = 4;
 
     const QString landscape = program.main().runCommand(QStringLiteral("wllxh")).document;
-    // The workbook's row of a sample sent in for another job is named, once the table is there.
-    EXPECT_EQ(program.dialogs.messages(),
-              QStringList{QStringLiteral("土工试验成果汇总表中有1行的土样编号与本工程钻孔的原状样对不上，未参加统计："
-                                         "第24行的“ZK11-1”。汇总表中的土样编号应写作“钻孔编号-土样编号”，如 ZK1-1，"
-                                         "对应钻孔 ZK1 中编号为“ZK1-1”或“1”的原状样。\n主要物理力学指标统计成果表已生成，"
-                                         "未计入以上各行。\n")
-                          + QDir::toNativeSeparators(program.projects.filePath(workbookName))});
+    // Every row of the example's workbook is a sample of the example: nothing to say.
+    EXPECT_EQ(program.dialogs.messages(), QStringList());
     EXPECT_EQ(QFileInfo(landscape).absolutePath(), QFileInfo(inside(program.main()).projectPath).absolutePath());
     EXPECT_EQ(QFileInfo(landscape).fileName(), QStringLiteral("example-project—主要物理力学指标统计成果表.docx"));
     ASSERT_EQ(program.programs.requests.size(), 1u);

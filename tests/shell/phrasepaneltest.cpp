@@ -3,6 +3,7 @@
 
 #include "entry/phrasepanel.h"
 #include "platform/richtextedit.h"
+#include "testsupport/fulldisk.h"
 #include "testsupport/keyboard.h"
 #include "testsupport/startedprogram.h"
 
@@ -10,6 +11,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -370,6 +372,96 @@ TEST(PhrasePanelWindow, SaveThatFailsIsReportedAndKeepsTheFileAndTheEdits)
     p.item("mnudatasave")->trigger();
     EXPECT_TRUE(inside(main).editorpanel.RICHTEXTBOX5protect);
     EXPECT_EQ(*readphrasetext(file), inside(main).RichTextBox5.text());
+}
+
+// Phrases edited in the panel and saved to no file are asked about at the end of the program, from 退出 and from
+// the window's close alike, after the project's own question: Yes writes them to the system phrase file (read back
+// here, it holds what the panel shows), No gives them up, and Cancel, or a Yes whose save fails, keeps the program
+// with the edits.
+TEST(PhrasePanelWindow, TheEndOfTheProgramAsksWhetherToSaveEditedPhrases)
+{
+    using dialogs::Answer;
+    const QString question = QStringLiteral("辅助输入数据已改变，是否保存？");
+    const struct {
+        const char* what;
+        bool edited;
+        bool projectEdited;      // the project changed too, and given up at its own question
+        bool byWindowClose;      // the window's close instead of 退出
+        std::optional<Answer> answer;
+        bool diskFull;
+        bool ends;
+        bool saved;
+    } cases[] = {
+        {"unedited", false, false, false, std::nullopt, false, true, false},
+        {"Yes", true, false, false, Answer::Yes, false, true, true},
+        {"No", true, false, false, Answer::No, false, true, false},
+        {"Cancel", true, false, false, Answer::Cancel, false, false, false},
+        {"Yes, the save fails", true, false, false, Answer::Yes, true, false, false},
+        {"window closed, Yes", true, false, true, Answer::Yes, false, true, true},
+        {"project given up, then Cancel", true, true, false, Answer::Cancel, false, false, false},
+        {"window closed, project given up, then No", true, true, true, Answer::No, false, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Program p;
+        MainWindow& main = p.main();
+        QSignalSpy ending(&main, &MainWindow::programEnding);
+        p.loadPanel();
+        const QString file = systemphrasefile();
+        const QByteArray shipped = fileBytes(file);
+        if (c.edited) {
+            p.item("mnudataedit")->trigger();
+            p.panel().setSelStart(0);
+            p.panel().userInsert(QStringLiteral("新词条"));
+            ASSERT_TRUE(p.panel().text().startsWith(QStringLiteral("新词条")));
+        }
+        if (c.projectEdited) {
+            inside(main).RichTextBox1.setSelStart(11);
+            inside(main).RichTextBox1.setSelText(QStringLiteral("新名称"));
+            ASSERT_TRUE(inside(main).state.richtextbox1change);
+            p.dialogs.answer(Answer::No);
+        }
+        if (c.answer)
+            p.dialogs.answer(*c.answer);
+        const QString shown = p.panel().text();
+        {
+            FullDisk full;
+            if (c.diskFull)
+                ASSERT_TRUE(full.active());
+            else
+                full.free();
+            if (c.byWindowClose)
+                main.close();
+            else
+                p.item("mnufileexit")->trigger();
+        }
+
+        QStringList questions;
+        for (const auto& asked : p.dialogs.asked())
+            if (asked.buttons == dialogs::Buttons::YesNoCancel)
+                questions << asked.text;
+        if (c.edited) {
+            ASSERT_FALSE(questions.isEmpty());
+            EXPECT_EQ(questions.last(), question);
+            EXPECT_EQ(questions.size(), c.projectEdited ? 2 : 1) << questions.join(u'|').toStdString();
+            EXPECT_EQ(p.dialogs.asked().last().title, c.diskFull ? QStringLiteral("保存出错")
+                                                                 : QStringLiteral("退出工程提示"));
+        } else {
+            EXPECT_TRUE(p.dialogs.asked().isEmpty());
+        }
+        EXPECT_EQ(ending.count(), c.ends ? 1 : 0);
+        if (c.saved)
+            EXPECT_EQ(*readphrasetext(file), shown);
+        else
+            EXPECT_EQ(fileBytes(file), shipped);
+        if (!c.ends) {
+            // The program stays with every edit: the panel's, still to be asked about, and the project's.
+            EXPECT_EQ(p.panel().text(), shown);
+            EXPECT_TRUE(phrasesedited(p.panel(), inside(main).phrasepanel));
+            EXPECT_EQ(inside(main).state.richtextbox1change, c.projectEdited);
+            EXPECT_FALSE(inside(main).editorpanel.RICHTEXTBOX5protect);
+        }
+    }
 }
 
 } // namespace phrasepaneltest

@@ -45,10 +45,6 @@ namespace {
 
 const QString unnamed = QStringLiteral("工程未取名保存！请先保存工程！");
 const QString a4Name = QStringLiteral("勘察报告A4《岩土工程勘察规范》");
-// What the lab tables and the report say of the example workbook's row of a sample sent in for another job.
-const QString exampleLeftOutRow = QStringLiteral(
-    "土工试验成果汇总表中有1行的土样编号与本工程钻孔的原状样对不上，未参加统计：第24行的“ZK11-1”。"
-    "汇总表中的土样编号应写作“钻孔编号-土样编号”，如 ZK1-1，对应钻孔 ZK1 中编号为“ZK1-1”或“1”的原状样。");
 
 using Program = CommandProgram;
 
@@ -143,6 +139,8 @@ TEST(ReportCommands, ABrokenTemplateIsNamedAndNoDocumentIsLeft)
 TEST(ReportCommands, BothReportsAreWrittenBesideTheProjectAndOpened)
 {
     Program program;
+    // The example as shipped, with its lab results workbook: its report says nothing.
+    program.copyExample(QStringLiteral("example-project—土工试验成果汇总表.xls"));
     program.openExample();
     const QString a4 = program.main().runCommand(QStringLiteral("A4REPORT")).document;
     EXPECT_EQ(program.dialogs.messages(), QStringList());
@@ -182,8 +180,7 @@ TEST(ReportCommands, EveryDocumentBesideTheProjectFitsTheRoomTheProposedNameLeav
 }
 
 // A project named with 70 characters, and one with a name of 248 bytes with ".txt", each with its lab results
-// imported: every report and every table is written beside it and opened, with no message but the one naming the
-// workbook's row of another job's sample. Where the whole name does not fit, the project's part gives way at one
+// imported: every report and every table is written beside it and opened, without a message. Where the whole name does not fit, the project's part gives way at one
 // place for every document, the one the longest document's own part needs, so that they sort together; the
 // document's own part and its numbering stay.
 TEST(ReportCommands, ALongProjectNameGetsEveryReportAndTable)
@@ -216,21 +213,12 @@ TEST(ReportCommands, ALongProjectNameGetsEveryReportAndTable)
         program.main().runCommand(QStringLiteral("cgdr"));
         ASSERT_EQ(program.dialogs.messages(), QStringList());
 
-        const QString workbook =
-            QDir::toNativeSeparators(project::companionpath(project, project::labResultsSuffix()));
         QSet<QString> projectParts;
         for (const auto& document : documents) {
             SCOPED_TRACE(document.item);
             program.dialogs.clear();
             const QString written = program.main().runCommand(QString::fromLatin1(document.item)).document;
-            const QString item = QString::fromLatin1(document.item);
-            QStringList expected;
-            if (item.startsWith(QStringLiteral("wllx")))
-                expected << exampleLeftOutRow + u'\n' + QString(document.name).remove(QStringLiteral("(2)"))
-                                + QStringLiteral("已生成，未计入以上各行。\n") + workbook;
-            else if (item.endsWith(QStringLiteral("REPORT")))
-                expected << exampleLeftOutRow + QStringLiteral("\n报告中的土工试验成果统计未计入以上各行。");
-            EXPECT_EQ(program.dialogs.messages(), expected);
+            EXPECT_EQ(program.dialogs.messages(), QStringList());
             ASSERT_TRUE(QFileInfo(written).isFile()) << written.toStdString();
             const QString file = QFileInfo(written).fileName();
             const QString ending = u'—' + document.name + QStringLiteral(".docx");
@@ -247,7 +235,9 @@ TEST(ReportCommands, ALongProjectNameGetsEveryReportAndTable)
 
 // 工程另存为 takes any name the file system takes, up to 255 bytes with ".txt". A project saved under the longest is
 // saved again, and its report and tables, which save it first, are written: the new text is written beside the file
-// under a short name of its own, never under the project's name with more behind it.
+// under a short name of its own, never under the project's name with more behind it. The lab results workbook keeps
+// the old name: the report, which has undisturbed samples to state results for, says that it found no workbook
+// under the new one, and names it.
 TEST(ReportCommands, TheLongestNameSaveAsTakesIsSavedAgainWithItsDocuments)
 {
     Program program;
@@ -268,11 +258,18 @@ TEST(ReportCommands, TheLongestNameSaveAsTakesIsSavedAgainWithItsDocuments)
     EXPECT_FALSE(fileBytes(path).isEmpty());
     EXPECT_EQ(textfile::read(path).value_or(QString()).count(QStringLiteral("**end")), 1);
 
+    const QString workbook = QDir::toNativeSeparators(project::companionpath(path, project::labResultsSuffix()));
+    ASSERT_FALSE(QFileInfo::exists(workbook));
     for (const char* item : {"A4REPORT", "mnubgcgtj", "mnureportjs"}) {
         SCOPED_TRACE(item);
+        program.dialogs.clear();
         stateOf(program.main()).richtextbox1change = true;
         const QString written = program.main().runCommand(QString::fromLatin1(item)).document;
-        EXPECT_EQ(program.dialogs.messages(), QStringList());
+        EXPECT_EQ(program.dialogs.messages(),
+                  item == std::string("A4REPORT")
+                      ? QStringList{QStringLiteral("土工试验成果汇总表不存在！\n") + workbook
+                                    + QStringLiteral("\n本工程取有原状样，报告中未写入土工试验成果统计及据此确定的承载力。")}
+                      : QStringList());
         EXPECT_TRUE(QFileInfo(written).isFile()) << written.toStdString();
         EXPECT_FALSE(stateOf(program.main()).richtextbox1change);
     }
@@ -313,6 +310,7 @@ TEST(ReportCommands, BesideAReadOnlyProjectTheDocumentIsSaidNotToBeMade)
 TEST(ReportCommands, CancelDuringThePageNumberStepWritesTheReportWithoutNumbers)
 {
     Program program;
+    program.copyExample(QStringLiteral("example-project—土工试验成果汇总表.xls"));
     program.openExample();
     StandInConverter converter(StandInConverter::slowChild(60));
     converter.installIn(program.programs);

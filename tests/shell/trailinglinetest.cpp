@@ -61,6 +61,9 @@ const char* inputName(Input input)
 const QString phrase1 = QStringLiteral("建议采用天然地基上的独立基础。");
 const QString phrase2 = QStringLiteral("建议采用钻孔灌注桩基础。");
 const QString typed = QStringLiteral("TAILX");
+// What is typed on a borehole's new blow reading: a count, the only value a reading keeps (a word there is refused
+// at the save, see shownassavedtest.cpp).
+const QString typedCount = QStringLiteral("57");
 
 // The part under test, as the saved file holds it: the overview's values, a borehole's record, or the sections.
 struct Saved {
@@ -138,9 +141,9 @@ protected:
             want.overview.last() += input == Input::TwoPhrases ? phrase2 + phrase1 : typed;
         } else if (kind != Kind::Section
                    && (input == Input::TwoPhrases || input == Input::EnterAtLastValue)) {
-            // In the blow readings Enter makes the next reading, and the numbers or text typed in it are blow
-            // counts: kept, in a series of their own in a borehole that had none (its first reading left blank
-            // when Enter was pressed on the reading after it).
+            // In the blow readings Enter makes the next reading, and the number typed in it is a blow count: kept,
+            // in a series of its own in a borehole that had none (its first reading left blank when Enter was
+            // pressed on the depth after it).
             std::optional<record::BoreholeBlock> block =
                 record::BoreholeBlock::fromLines(original->findRecord(partOf(kind))->lines());
             if (block->series.isEmpty())
@@ -149,9 +152,9 @@ protected:
             if (input == Input::TwoPhrases)
                 blows << QStringLiteral("2") << QStringLiteral("1");
             else if (kind == Kind::BoreholeWithoutSeries)
-                blows << QString() << typed;
+                blows << QString() << typedCount;
             else
-                blows << typed;
+                blows << typedCount;
             want.borehole = block->text();
         }
         // Anything typed after the last value of a borehole or a section is not taken. A section's last value is
@@ -232,7 +235,8 @@ protected:
                 toEndOfLastValue();
                 enter();
             }
-            typeInto(view(), typed);
+            typeInto(view(), kind == Kind::BoreholeWithSeries || kind == Kind::BoreholeWithoutSeries ? typedCount
+                                                                                                     : typed);
             return;
         }
     }

@@ -1,0 +1,476 @@
+// What the window shows of a borehole is what 保存工程 writes and a reopen shows, in the main window with real keys
+// and clicks, offscreen: a penetration series' depth lines are worked out by the program and take no typing (the
+// status line says why), a new reading shows the depth the save gives it, and a value the save cannot keep as shown
+// (a blow count that is a word, a sample or test below the hole's bottom) is refused at the save with a message,
+// the value selected and nothing lost.
+
+#include "entry/phrasepanel.h"
+#include "platform/richtextedit.h"
+#include "platform/runtimerules.h"
+#include "record/dptdepths.h"
+#include "platform/textfile.h"
+#include "project/opening.h"
+#include "project/projectdocument.h"
+#include "record/boreholeblock.h"
+#include "testsupport/editorclick.h"
+#include "testsupport/editortemplatefiller.h"
+#include "testsupport/keyboard.h"
+#include "testsupport/scripteddialogs.h"
+#include "testsupport/shownmainwindow.h"
+#include "testsupport/testsupport.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace shownassavedtest {
+
+using namespace project;
+
+namespace {
+
+enum class Example { School, Penetration };
+
+const QString depthLineRefused =
+    QStringLiteral("连续动探的孔深由起始孔深和阵击贯入量算出，不能输入；击数请在孔深下面的行中输入。");
+const QString trailingLineRefused = QStringLiteral("最后一项数据之后的空行不属于任何数据栏，不能在此输入。");
+const QString labelRefused = QStringLiteral("红色标签不能修改，数据请在标签下面的行中输入。");
+
+// Two editor texts alike, or the first line where they differ.
+::testing::AssertionResult sameLines(const QString& shown, const QString& reopened)
+{
+    const testdoc::TextLines a(shown);
+    const testdoc::TextLines b(reopened);
+    for (qsizetype i = 0; i < std::max(a.lines.size(), b.lines.size()); ++i) {
+        const QString x = a.lines.value(i, QStringLiteral("<none>"));
+        const QString y = b.lines.value(i, QStringLiteral("<none>"));
+        if (x != y)
+            return ::testing::AssertionFailure() << "line " << i << ": shown \"" << x.toStdString()
+                                                 << "\", reopened \"" << y.toStdString() << "\"";
+    }
+    return ::testing::AssertionSuccess();
+}
+
+class ShownAsSaved : public ::testing::Test {
+protected:
+    RichTextBox& editor() { return inside(*main).RichTextBox1; }
+    RichTextEdit* view() { return inside(*main).editorView; }
+    testdoc::TextLines lines() { return testdoc::TextLines(editor().text()); }
+    QString status()
+    {
+        const QLabel* line = main->findChild<QLabel*>(QStringLiteral("statusLine"));
+        return line ? line->text() : QStringLiteral("<no status line>");
+    }
+
+    static QString exampleFile(Example example)
+    {
+        return QStringLiteral(MIRT_DATA_SOURCE_DIR "/../examples/")
+               + (example == Example::School ? QStringLiteral("example-project.txt")
+                                             : QStringLiteral("example-dpt-project.txt"));
+    }
+
+    // The example copied into the data root (`bytes` in its place when given), opened in a new window on `part`.
+    void open(Example example, const QString& part, const QByteArray& bytes = {})
+    {
+        dialogs.clear();
+        main = shownMainWindow();
+        path = root.file(QStringLiteral("shown.txt"));
+        QFile::remove(path);
+        if (bytes.isEmpty()) {
+            ASSERT_TRUE(QFile::copy(exampleFile(example), path));
+            QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        } else {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(bytes);
+        }
+        original = readBytes();
+        ASSERT_EQ(inside(*main).editingCore.openproject(path), OpenResult::Opened);
+        showPart(part);
+        if (HasFatalFailure())
+            return;
+        view()->setFocus();
+    }
+
+    void showPart(const QString& part)
+    {
+        inside(*main).Combo1->setCurrentIndex(inside(*main).Combo1->findText(part));
+        ASSERT_EQ(inside(*main).state.savertfname, part);
+    }
+
+    QByteArray readBytes()
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    std::optional<record::BoreholeBlock> savedRecord(const QString& part)
+    {
+        const std::optional<ProjectDocument> file = ProjectDocument::read(path);
+        if (!file || !file->findRecord(part))
+            return std::nullopt;
+        return record::BoreholeBlock::fromLines(file->findRecord(part)->lines());
+    }
+
+    // What a new window shows of `part` of the saved file.
+    QString reopened(const QString& part)
+    {
+        MainWindow* shown = main.release();
+        auto again = shownMainWindow();
+        EXPECT_EQ(inside(*again).editingCore.openproject(path), OpenResult::Opened);
+        inside(*again).Combo1->setCurrentIndex(inside(*again).Combo1->findText(part));
+        const QString text = inside(*again).RichTextBox1.text();
+        again.reset();
+        main.reset(shown);
+        return text;
+    }
+
+    void save() { main->runCommand(QStringLiteral("mnufilesave")); }
+
+    void clickAt(int position) { clickAtPosition(*view(), editor(), position, 2); }
+    void clickAtEndOfLine(int line) { clickAt(lines().start(line) + lines().length(line)); }
+    void key(Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::keyClick(view(), k, modifiers);
+        QTest::qWait(20);
+    }
+    // The line of the part's last value, above the empty line that ends the text.
+    int lastValueLine() { return int(lines().lines.size()) - 2; }
+    int firstDepthLine() { return lines().find(QStringLiteral("连续动探阵击击数：")) + 1; }
+
+    // 退出 asks nothing once everything shown is saved.
+    void exitAsksNothing()
+    {
+        dialogs.clear();
+        main->runCommand(QStringLiteral("mnufileexit"));
+        EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join(u'|').toStdString();
+    }
+
+    TemporaryRoot root;
+    dialogs::ScriptedDialogs dialogs;
+    std::unique_ptr<MainWindow> main;
+    QString path;
+    QByteArray original;
+};
+
+} // namespace
+
+// A series' depth lines are worked out from its start depth and penetration; the record keeps only the blow counts.
+// Typing, a phrase or Backspace there changes nothing, and the status line says why; the save writes the file as it
+// was, and a reopen shows what the window shows.
+TEST_F(ShownAsSaved, ASeriesDepthLineTakesNoTypingAndSaysWhy)
+{
+    struct Case {
+        const char* name;
+        Example example;
+        const char* part;
+        std::function<void()> input;
+    };
+    const auto ctrlEndLeftThen = [this](const std::function<void()>& then) {
+        return [this, then] {
+            key(Qt::Key_End, Qt::ControlModifier);
+            key(Qt::Key_Left);
+            then();
+        };
+    };
+    const auto type5 = [this] { typeInto(view(), QStringLiteral("5")); };
+    const std::vector<Case> cases = {
+        {"Ctrl+End, Left, 5 in a series of the school example", Example::School, "ZK4", ctrlEndLeftThen(type5)},
+        {"Ctrl+End, Left, Backspace", Example::School, "ZK4", ctrlEndLeftThen([this] { key(Qt::Key_Backspace); })},
+        {"a phrase put on a depth line inside the series", Example::School, "ZK4",
+         [this] {
+             clickAtEndOfLine(firstDepthLine() + 4);
+             // The panel shows a phrase as a phrase file shows it: no edit of the panel's own.
+             entry::showphrasetext(inside(*main).RichTextBox5, inside(*main).phrasepanel, QStringLiteral("粉质黏土\r\n"));
+             inside(*main).RichTextBox5.select(0, 4);
+             inside(*main).editorpanel.RICHTEXTBOX5copy = true;
+             MainWindowTestAccess::Form_DblClick(*main);
+         }},
+        {"a number typed on the series' first depth", Example::School, "ZK4",
+         [this] {
+             clickAtEndOfLine(firstDepthLine());
+             typeInto(view(), QStringLiteral("7"));
+         }},
+        {"Ctrl+End, Left, 5 in a dynamic penetration project", Example::Penetration, "DT1", ctrlEndLeftThen(type5)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        open(c.example, QString::fromUtf8(c.part));
+        if (HasFatalFailure())
+            return;
+        const QString before = editor().text();
+        EXPECT_EQ(status(), QString());
+
+        c.input();
+        EXPECT_TRUE(sameLines(editor().text(), before));
+        EXPECT_EQ(status(), depthLineRefused);
+        EXPECT_FALSE(inside(*main).editingCore.modified());
+
+        save();
+        EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join(u'|').toStdString();
+        EXPECT_TRUE(readBytes() == original);
+        EXPECT_TRUE(sameLines(editor().text(), reopened(QString::fromUtf8(c.part))));
+        exitAsksNothing();
+        main.reset();
+    }
+}
+
+// Enter at the end of a series' last depth, whose count is still to be measured, then 30 Enter 31: the two readings
+// stand at that depth and the next, as the save writes them and a reopen shows them.
+TEST_F(ShownAsSaved, ReadingsEnteredAfterASeriesLastDepthStandAtTheDepthsTheSaveWrites)
+{
+    struct Case {
+        const char* name;
+        Example example;
+        const char* part;
+    };
+    const std::vector<Case> cases = {
+        {"the school example's series", Example::School, "ZK4"},
+        {"a dynamic penetration project's series", Example::Penetration, "DT1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString part = QString::fromUtf8(c.part);
+        open(c.example, part);
+        if (HasFatalFailure())
+            return;
+        const QString lastDepth = lines().lines[lastValueLine()];
+        const std::optional<record::BoreholeBlock> before = savedRecord(part);
+        ASSERT_TRUE(before && !before->series.isEmpty());
+        const record::PenetrationSeries& series = before->series.last();
+        const int counted = int(series.blows.size());
+        const auto depth = [&](int k) {
+            return record::dptdepthtext(float(runtime::val(series.startDepth)), float(runtime::val(series.penetration)),
+                                        k);
+        };
+        ASSERT_EQ(lastDepth, depth(counted));
+
+        clickAtEndOfLine(lastValueLine());
+        key(Qt::Key_Return);
+        typeInto(view(), QStringLiteral("30"));
+        key(Qt::Key_Return);
+        typeInto(view(), QStringLiteral("31"));
+
+        // Shown: 30 at the last depth, 31 at the next, and the depth still to be measured after them.
+        const QStringList shown = lines().lines;
+        ASSERT_GE(shown.size(), 6);
+        EXPECT_EQ(shown.mid(shown.size() - 6),
+                  (QStringList{lastDepth, QStringLiteral("30"), depth(counted + 1), QStringLiteral("31"),
+                               depth(counted + 2), QString()}));
+
+        save();
+        EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join(u'|').toStdString();
+        const std::optional<record::BoreholeBlock> saved = savedRecord(part);
+        ASSERT_TRUE(saved && !saved->series.isEmpty());
+        const QStringList counts = series.blows + QStringList{QStringLiteral("30"), QStringLiteral("31")};
+        EXPECT_EQ(saved->series.last().blows, counts);
+        EXPECT_TRUE(sameLines(editor().text(), reopened(part)));
+        exitAsksNothing();
+        main.reset();
+    }
+}
+
+// A series' head changed and saved at once, the caret never in the readings since: the depths shown are those the
+// save gives the readings, as a reopen shows them.
+TEST_F(ShownAsSaved, ASeriesHeadChangedJustBeforeTheSaveShowsTheDepthsItSaves)
+{
+    struct Case {
+        const char* name;
+        Example example;
+        const char* part;
+        const char* label; // of the head value changed
+        const char* typed;
+        const char* lastDepth; // the series' last depth, still to be measured, after the change
+    };
+    const std::vector<Case> cases = {
+        {"start depth of the school example's series", Example::School, "ZK4", "起始孔深(m)：", "8.00", "10.00"},
+        {"penetration of a dynamic penetration project's series", Example::Penetration, "DT1", "阵击贯入量(cm)：", "20",
+         "14.00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString part = QString::fromUtf8(c.part);
+        open(c.example, part);
+        if (HasFatalFailure())
+            return;
+        const int value = lines().find(QString::fromUtf8(c.label)) + 1;
+        ASSERT_GT(value, 0);
+        clickAtEndOfLine(value);
+        editor().select(lines().start(value), lines().length(value));
+        typeInto(view(), QString::fromUtf8(c.typed));
+
+        save();
+        EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join(u'|').toStdString();
+        EXPECT_EQ(lines().lines[lastValueLine()], QString::fromUtf8(c.lastDepth));
+        EXPECT_TRUE(sameLines(editor().text(), reopened(part)));
+        exitAsksNothing();
+        main.reset();
+    }
+}
+
+// A blow count typed as a word ("K8" on a new reading of a borehole without a series) is refused at the save with a
+// message naming it, selected, the file as it was; typed as a number it is saved and shown alike.
+TEST_F(ShownAsSaved, ABlowCountThatIsAWordIsRefusedAtTheSave)
+{
+    open(Example::School, QStringLiteral("ZK1"));
+    if (HasFatalFailure())
+        return;
+    clickAtEndOfLine(lastValueLine());
+    key(Qt::Key_Return);
+    typeInto(view(), QStringLiteral("K8"));
+    const QString typed = editor().text();
+    const int at = typed.indexOf(QStringLiteral("\r\nK8\r\n"));
+    ASSERT_GE(at, 0);
+    const QString depth = testdoc::TextLines(typed.left(at)).lines.last();
+
+    save();
+    EXPECT_EQ(dialogs.messages(),
+              QStringList{QStringLiteral("连续动探阵击击数——孔深%1m处的“K8”不是数字，击数必须输入数字值，请予更改！")
+                              .arg(depth)});
+    EXPECT_TRUE(readBytes() == original);
+    EXPECT_EQ(editor().text(), typed); // nothing lost
+    EXPECT_EQ(editor().selText(), QStringLiteral("K8"));
+    EXPECT_TRUE(inside(*main).editingCore.modified());
+
+    dialogs.clear();
+    typeInto(view(), QStringLiteral("8"));
+    save();
+    EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join(u'|').toStdString();
+    const std::optional<record::BoreholeBlock> saved = savedRecord(QStringLiteral("ZK1"));
+    ASSERT_TRUE(saved && saved->series.size() == 1);
+    EXPECT_EQ(saved->series[0].blows.last(), QStringLiteral("8"));
+    EXPECT_TRUE(sameLines(editor().text(), reopened(QStringLiteral("ZK1"))));
+    exitAsksNothing();
+}
+
+// A sample or test typed below the hole's bottom (ZK1 is 28.50 m deep) is refused at the save as a layer depth out
+// of order is: the message names the value and the hole's depth, the value is selected, the file stays as it was.
+// Corrected, it is saved as shown.
+TEST_F(ShownAsSaved, ASampleOrTestBelowTheBottomIsRefusedAtTheSave)
+{
+    struct Case {
+        const char* name;
+        const char* label; // the first entry's label; its first depth is changed
+        const char* typed;
+        const char* message;
+    };
+    const std::vector<Case> cases = {
+        {"undisturbed sample", "原状样样品编号及取样深度：", "30.00", "原状样取样位置——“30.00”超过孔深28.50m，请予更改！"},
+        {"SPT test", "标贯击数、测试深度及杆长：", "28.60", "标贯测试位置——“28.60”超过孔深28.50m，请予更改！"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        open(Example::School, QStringLiteral("ZK1"));
+        if (HasFatalFailure())
+            return;
+        const int label = lines().find(QString::fromUtf8(c.label));
+        ASSERT_GE(label, 0);
+        const int depthLine = label + 2;
+        clickAt(lines().start(depthLine));
+        editor().select(lines().start(depthLine), lines().length(depthLine));
+        typeInto(view(), QString::fromUtf8(c.typed));
+        const QString typed = editor().text();
+
+        save();
+        EXPECT_EQ(dialogs.messages(), QStringList{QString::fromUtf8(c.message)});
+        EXPECT_TRUE(readBytes() == original);
+        EXPECT_EQ(editor().text(), typed);
+        EXPECT_EQ(editor().selText(), QString::fromUtf8(c.typed));
+
+        dialogs.clear();
+        typeInto(view(), QStringLiteral("2.00"));
+        save();
+        EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join(u'|').toStdString();
+        EXPECT_TRUE(sameLines(editor().text(), reopened(QStringLiteral("ZK1"))));
+        exitAsksNothing();
+        main.reset();
+    }
+}
+
+// A file that already holds a sample below the bottom opens and shows it, and saved without a visit to that
+// borehole it is written as it was; leaving the borehole asks for the value to be corrected.
+TEST_F(ShownAsSaved, AFileHoldingASampleBelowTheBottomStillOpens)
+{
+    QFile example(exampleFile(Example::School));
+    ASSERT_TRUE(example.open(QIODevice::ReadOnly));
+    QByteArray bytes = example.readAll();
+    const QByteArray sample = "ZK1-1\r\n1.70\r\n1.90\r\n";
+    ASSERT_EQ(bytes.count(sample), 1);
+    bytes.replace(sample, "ZK1-1\r\n30.00\r\n30.20\r\n");
+
+    open(Example::School, QStringLiteral("工程概况"), bytes);
+    if (HasFatalFailure())
+        return;
+    save();
+    EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join(u'|').toStdString();
+    EXPECT_TRUE(readBytes() == bytes);
+
+    showPart(QStringLiteral("ZK1"));
+    EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join(u'|').toStdString();
+    EXPECT_GE(lines().lines.indexOf(QStringLiteral("30.00")), 0);
+    inside(*main).Combo1->setCurrentIndex(inside(*main).Combo1->findText(QStringLiteral("工程概况")));
+    EXPECT_EQ(dialogs.messages(), QStringList{QStringLiteral("原状样取样位置——“30.00”超过孔深28.50m，请予更改！")});
+    EXPECT_EQ(inside(*main).state.savertfname, QStringLiteral("ZK1"));
+    EXPECT_EQ(editor().selText(), QStringLiteral("30.00"));
+}
+
+// Typing that is not taken says why in the status line, and the next edit that is taken clears it.
+TEST_F(ShownAsSaved, RefusedTypingSaysWhyInTheStatusLine)
+{
+    struct Case {
+        const char* name;
+        const char* part;
+        std::function<void()> input;
+        QString status;
+    };
+    const std::vector<Case> cases = {
+        {"after Ctrl+End in a borehole", "ZK1",
+         [this] {
+             key(Qt::Key_End, Qt::ControlModifier);
+             typeInto(view(), QStringLiteral("x"));
+         },
+         trailingLineRefused},
+        {"after Ctrl+End in the sections", "工程地质剖面",
+         [this] {
+             key(Qt::Key_End, Qt::ControlModifier);
+             typeInto(view(), QStringLiteral("x"));
+         },
+         trailingLineRefused},
+        {"on a label", "ZK1",
+         [this] {
+             editor().setSelStart(lines().start(lines().find(QStringLiteral("钻孔编号："))) + 2);
+             typeInto(view(), QStringLiteral("x"));
+         },
+         labelRefused},
+        {"on a series' depth", "ZK4",
+         [this] {
+             clickAtEndOfLine(firstDepthLine() + 2);
+             typeInto(view(), QStringLiteral("x"));
+         },
+         depthLineRefused},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        open(Example::School, QString::fromUtf8(c.part));
+        if (HasFatalFailure())
+            return;
+        const QString before = editor().text();
+        c.input();
+        EXPECT_EQ(editor().text(), before);
+        EXPECT_EQ(status(), c.status);
+
+        // Typed where a value goes, it is taken and the status line is clear again.
+        clickAtEndOfLine(lines().find(QStringLiteral("钻孔编号：")) >= 0 ? lines().find(QStringLiteral("钻孔编号：")) + 1
+                                                                        : 1);
+        typeInto(view(), QStringLiteral("9"));
+        EXPECT_NE(editor().text(), before);
+        EXPECT_EQ(status(), QString());
+        main.reset();
+    }
+}
+
+} // namespace shownassavedtest
