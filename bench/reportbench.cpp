@@ -23,9 +23,8 @@
 // The heap is set up as the program sets it (platform/heapreuse.h), and given back as the program's commands give
 // it back when they end: the resident memory idle before and after the reports is counted beside the peak.
 #include "bench/floor.h"
-#include "testsupport/realisticsite.h"
+#include "testsupport/realisticlabworkbook.h"
 #include "bench/zipparts.h"
-#include "labstats/labresults.h"
 #include "platform/heapreuse.h"
 #include "platform/installroot.h"
 #include "platform/office/worddocument.h"
@@ -36,7 +35,6 @@
 #include "testsupport/testsupport.h"
 
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -167,41 +165,6 @@ BENCHMARK(BM_ReportA4)->Apply(reportSizes);
 
 const QString kExamples = QStringLiteral(MIRT_DATA_SOURCE_DIR "/../examples/");
 
-// The lab results workbook of a generated site: one row per undisturbed sample ("ZK12-3"), written by python3-xlwt
-// from a csv of the cells.
-bool writeGeneratedLabWorkbook(const RealisticSite& site, const QString& folder, const QString& target)
-{
-    QString csv;
-    for (qsizetype k = 0; k < site.labSamples.size(); ++k) {
-        QStringList cells(23);
-        cells[labstats::labIdentificationColumn - 1] = site.labSamples[k];
-        // Softer soils hold more water; the indices vary from sample to sample.
-        const double soil = site.labSoils[k].startsWith(QStringLiteral("淤泥")) ? 1.5
-                            : site.labSoils[k] == QStringLiteral("粉土")      ? 1.15
-                                                                                : 1.0;
-        for (int index = 1; index <= labstats::labIndexCount; ++index) {
-            const double base = index == 1 ? 25.0 : index == 5 ? 0.8 : index == 10 ? 0.4 : 10.0 + index;
-            cells[labstats::labIndexColumn(index) - 1] = QString::number(base * soil * (0.9 + 0.02 * (k % 11)));
-        }
-        csv += cells.join(u',') + u'\n';
-    }
-    const QString csvPath = folder + QStringLiteral("/lab.csv");
-    QFile file(csvPath);
-    if (!file.open(QIODevice::WriteOnly) || file.write(csv.toUtf8()) < 0)
-        return false;
-    file.close();
-    const QString script = QStringLiteral(
-        "import csv, sys, xlwt\n"
-        "book = xlwt.Workbook(encoding='utf-8')\n"
-        "sheet = book.add_sheet('lab')\n"
-        "for r, row in enumerate(csv.reader(open(sys.argv[1], encoding='utf-8'))):\n"
-        "    for c, v in enumerate(row):\n"
-        "        if v:\n"
-        "            sheet.write(6 + r, c, v if c == 1 else float(v))\n"
-        "book.save(sys.argv[2])\n");
-    return QProcess::execute(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), script, csvPath, target}) == 0;
-}
-
 // range(0): 0 for the example project, else the number of generated boreholes; both workbooks beside it; range(1):
 // the processors, 0 for all.
 void BM_ReportA4WithWorkbooks(benchmark::State& state)
@@ -219,7 +182,7 @@ void BM_ReportA4WithWorkbooks(benchmark::State& state)
     const RealisticSite site = boreholes == 0 ? RealisticSite{} : realisticSite(boreholes);
     const bool labWritten = boreholes == 0
                                 ? QFile::copy(kExamples + QStringLiteral("example-project—土工试验成果汇总表.xls"), lab)
-                                : writeGeneratedLabWorkbook(site, dir.path(), lab);
+                                : writeRealisticLabWorkbook(site, dir.path(), lab);
     if (!labWritten) {
         state.SkipWithError("cannot write the lab results workbook (python3-xlwt)");
         return;

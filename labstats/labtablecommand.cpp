@@ -4,6 +4,7 @@
 #include "labstats/labtablewriter.h"
 #include "labstats/progresswindow.h"
 #include "labstats/tablecommands.h"
+#include "labstats/tableprogress.h"
 #include "platform/dialogs.h"
 #include "platform/office/worddocument.h"
 #include "platform/screenpaint.h"
@@ -20,17 +21,6 @@
 namespace labstats {
 
 namespace {
-
-class WindowProgress : public LabTableProgress {
-public:
-    explicit WindowProgress(ProgressWindow& window) : m_window(window) {}
-    void setAction(const QString& text) override { m_window.setAction(text); }
-    void setItem(const QString& text) override { m_window.setItem(text); }
-    void setFraction(float fraction) override { drawpercentbar(m_window.picStatus, fraction, true); }
-
-private:
-    ProgressWindow& m_window;
-};
 
 project::TableTemplate templateOf(LabTableLayout layout)
 {

@@ -4,7 +4,8 @@
 // The project must have a name and the table's template must be there; the project is then saved, so the table
 // shows what the user sees (a save that fails or is refused ends the command with no document), the table is typed
 // into a new document from its template, written beside the project under a new name and opened in the word
-// processor. A table that cannot be finished says so and is not shown.
+// processor, a progress window ("正在生成<table>") showing the layer being written until the document is written. A
+// table that cannot be finished says so and is not shown.
 
 #include <QString>
 

@@ -35,8 +35,9 @@ QString layerFeatureTitle(const QString& layer, const QStringList& soilNames, co
 // Types one block per layer of `layers` (layer items in order) into `document`, made from the template
 // "各岩土层特征一览表"; the caret ends at the start of the document. Returns the number of blocks. Throws
 // LabTableFailure when the template's table does not end with an empty row of nine cells, or when typing fails
-// (naming the layer); the document then holds what was typed so far.
+// (naming the layer); the document then holds what was typed so far. `progress`, when given, shows the layer being
+// written and the share of the layers written.
 int writelayerfeaturetable(office::WordDocument& document, const QStringList& layers, const layerdata::LayerWalk& walk,
-                           const LayerLabels& labels);
+                           const LayerLabels& labels, LabTableProgress* progress = nullptr);
 
 } // namespace labstats

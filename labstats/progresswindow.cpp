@@ -182,12 +182,15 @@ void ProgressWindow::paintHeld()
 
 void ProgressWindow::paintWindow()
 {
+    m_heldPaint.stop();
+    // The step does not return to the event loop: at the pace of this window every window of the program paints
+    // what is pending, the main window too.
+    screenpaint::paintPendingWindows();
     // The bar paints itself opaque: a repaint of the window leaves it out unless it is marked as changed too. Both
     // go to the screen in one paint.
     picStatus->update();
     screenpaint::paintNow(this);
     m_pace.painted();
-    m_heldPaint.stop();
 }
 
 void ProgressWindow::closeEvent(QCloseEvent* event)

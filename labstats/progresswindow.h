@@ -1,9 +1,10 @@
 #pragma once
-// The progress window of the lab statistics tables: what is being read or written, the current item and a percent
-// bar. The tables are built inside one menu command that does not return to the event loop, so showing the window
-// waits until the window system has put it on the screen, and changes are painted there without the event loop: a
-// new caption or action at once, the item and the bar at the pace of a screen (screenpaint::PaintPace), the last
-// state always.
+// The progress window of the table commands: what is being read or written, the current item and a percent bar.
+// The tables are built inside one menu command that does not return to the event loop, so showing the window waits
+// until the window system has put it on the screen, and changes are painted there without the event loop: a new
+// caption or action at once, the item and the bar at the pace of a screen (screenpaint::PaintPace), the last state
+// always. Each paint lets the program's other windows paint what they have pending (never taking the user's input),
+// so the main window stays painted while a table is made.
 //
 // The report's contents page numbers use the same window while another program lays the report out: the step cannot
 // say how far it has got, so the bar runs to and fro and the item line shows the time gone, and 取消 stops it.

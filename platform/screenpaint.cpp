@@ -80,6 +80,11 @@ void showNow(QWidget* window)
     waitUntilExposed(window);
 }
 
+void paintPendingWindows()
+{
+    takeWindowSystemEvents();
+}
+
 void paintNow(QWidget* widget)
 {
     if (!widget->isVisible())

@@ -46,6 +46,11 @@ void waitUntilExposed(QWidget* widget);
 // Shows `window`, raises it and waits until it is on the screen.
 void showNow(QWidget* window);
 
+// Lets every window of the program paint what it has pending: takes the window system's events and the windows'
+// pending repaints, never the user's input. A step that shows its progress calls it at the pace it paints that
+// progress, so that the other windows (the main window under a menu just closed) are painted too.
+void paintPendingWindows();
+
 // Paints `widget` at once and hands the pixels to the window system. A window not exposed yet (its exposure
 // still queued) first takes the pending window-system events; it is never waited for here, so a window that
 // cannot be shown costs a step nothing.

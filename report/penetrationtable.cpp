@@ -1,5 +1,6 @@
 #include "report/penetrationtable.h"
 
+#include "labstats/labtablewriter.h"
 #include "labstats/layerlabels.h"
 #include "project/tabletemplates.h"
 #include "platform/crlf.h"
@@ -74,7 +75,7 @@ QList<QStringList> penetrationtablerows(const layerdata::LayerWalk& walk, const 
 }
 
 int writepenetrationstatisticstable(office::WordDocument& document, const QString& projectName, const QDate& date,
-                                    const QList<QStringList>& rows)
+                                    const QList<QStringList>& rows, labstats::LabTableProgress* progress)
 {
     document.goToStart();
     document.moveDown(1);
@@ -83,19 +84,41 @@ int writepenetrationstatisticstable(office::WordDocument& document, const QStrin
     document.nextCell();
     document.typeText(shortDateText(date));
 
+    // The bar goes by the tests written: a layer of thousands of tests takes as long as hundreds of small ones.
+    const auto testsOf = [](const QStringList& row) { return row.value(2).count(crlf) + 1; };
+    qsizetype tests = 0;
+    for (const QStringList& row : rows)
+        tests += testsOf(row);
+    qsizetype written = 0;
+
     // From the empty last row on; leaving a row's last cell appends the next one.
     document.goToEnd();
     document.moveUp(1);
-    for (const QStringList& row : rows) {
+    for (qsizetype r = 0; r < rows.size(); ++r) {
+        const QStringList& row = rows[r];
+        if (progress) {
+            // The item first: a new action line is painted at once, with the item beside it.
+            progress->setItem(QStringLiteral("●%1个测试").arg(testsOf(row)));
+            progress->setAction(QStringLiteral("正在写入——%1%2——统计成果").arg(row.value(0), row.value(1)));
+        }
+        if (r > 0)
+            document.nextCell();
         document.typeText(row.value(0));
         for (qsizetype cell = 1; cell < row.size(); ++cell) {
             document.nextCell();
             document.typeText(row[cell]);
         }
-        document.nextCell();
+        // The layer's row is finished before the next one is typed, when the document is finished early: a layer of
+        // a large site holds thousands of tests, and held as nodes until the document is written, they made most of
+        // the work of writing it.
+        document.setAsideTypedBlocks();
+        written += testsOf(row);
+        if (progress)
+            progress->setFraction(float(written) / float(tests));
     }
-    // The empty row after the last layer (or the template's own when no layer has tests).
-    document.deleteCurrentRow();
+    // Without a layer that has tests the template's own empty row goes.
+    if (rows.isEmpty())
+        document.deleteCurrentRow();
     document.goToStart();
     return int(rows.size());
 }

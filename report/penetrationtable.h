@@ -13,6 +13,7 @@
 #include <QStringList>
 
 namespace labstats {
+class LabTableProgress;
 class LayerLabels;
 }
 namespace office {
@@ -32,8 +33,10 @@ QString penetrationtablename(Penetration kind);
 QList<QStringList> penetrationtablerows(const layerdata::LayerWalk& walk, const QStringList& chlist,
                                         const labstats::LayerLabels& labels, Penetration kind, bool autocorrect);
 
-// Types the table into a document just made from the template; the number of layer rows.
+// Types the table into a document just made from the template, one row after the other from its empty last row on,
+// each finished before the next one when the document is finished early (WordDocument::finishRowsEarly), while
+// `progress`, when given, shows the layer and the tests written; the number of layer rows.
 int writepenetrationstatisticstable(office::WordDocument& document, const QString& projectName, const QDate& date,
-                                    const QList<QStringList>& rows);
+                                    const QList<QStringList>& rows, labstats::LabTableProgress* progress = nullptr);
 
 } // namespace report

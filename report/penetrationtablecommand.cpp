@@ -1,6 +1,8 @@
 #include "report/penetrationtablecommand.h"
 
 #include "labstats/layerlabels.h"
+#include "labstats/progresswindow.h"
+#include "labstats/tableprogress.h"
 #include "labstats/tablecommands.h"
 #include "layerdata/layerwalk.h"
 #include "platform/office/worddocument.h"
@@ -19,8 +21,10 @@ QString makepenetrationtable(const project::ProjectSource& source, Penetration k
     const bool spt = kind == Penetration::Spt;
     project::DocumentCommand command = project::tabledocumentcommand(
         spt ? project::TableTemplate::SptStatistics : project::TableTemplate::HeavyDptStatistics);
-    command.type = [&source, kind, spt, name = command.name](office::WordDocument& document,
-                                                              const QString& projectText) {
+    labstats::ProgressWindow form16;
+    labstats::showprogresswhilewriting(command, form16, QStringLiteral("正在生成%1").arg(command.name));
+    command.type = [&source, kind, spt, name = command.name, &form16](office::WordDocument& document,
+                                                                       const QString& projectText) {
         const layerdata::LayerWalk walk(projectText);
         labstats::tellunreadablerecords(walk);
         const settings::SettingsRecord* settings = source.settings;
@@ -32,7 +36,12 @@ QString makepenetrationtable(const project::ProjectSource& source, Penetration k
         if (rows.isEmpty())
             throw project::DocumentFailure{QStringLiteral("本工程没有%1测试，未生成%2。")
                                       .arg(spt ? QStringLiteral("标贯") : QStringLiteral("重(Ⅱ)"), name)};
-        writepenetrationstatisticstable(document, source.projectName, QDate::currentDate(), rows);
+        // Nothing is read back from the table: its rows are finished as they are typed, and kept together and their
+        // list commas allowed to break as the document is written.
+        document.finishRowsEarly(true);
+        labstats::WindowProgress progress(form16);
+        writepenetrationstatisticstable(document, source.projectName, QDate::currentDate(), rows, &progress);
+        progress.setAction(labstats::savingtableaction(name));
     };
     // A table cut short is not shown as the statistics.
     command.typingFailure = command.name + QStringLiteral("未完成：");

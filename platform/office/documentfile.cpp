@@ -760,10 +760,96 @@ try {
 
 void WordDocument::setAsideTableRows()
 try {
+    if (d->wholeTables) {
+        if (d->finishEarly && d->kind == Impl::Kind::Text)
+            if (const xml_node tr = ancestor(d->a.parent, "w:tr"); tr && ancestor(d->b.parent, "w:tr") == tr)
+                d->setAsideWholeTable(tr.parent());
+        return;
+    }
     if (const xml_node tbl = d->finishableTable(false))
         d->finishTable(tbl);
 } catch (...) {
     rethrowAsDocumentError();
+}
+
+bool WordDocument::Impl::setAsideWholeTable(xml_node tbl)
+{
+    if (tbl.parent() != body || placeholderOfRowsSetAside(tbl) || heldRowsOf(tbl) != heldRows.end())
+        return false;
+    const xml_node after = paragraphAfter(tbl);
+    if (!after)
+        return false;
+    // Bookmarks are found in the tree, and a caption's copies leave them behind: a table holding one stays.
+    for (const xml_node mark : marks().all)
+        for (xml_node n = mark.parent(); n; n = n.parent())
+            if (n == tbl)
+                return false;
+    if (!pagesRead) {
+        pageHeight = uniformPageHeight(doc);
+        pagesRead = true;
+    }
+    if (!pageHeight)
+        return false;
+    const TablePlaces places = textBoxes ? TablePlaces::TextBoxesToo : TablePlaces::BlocksOnly;
+    rowsChanged();
+    const std::vector<std::vector<xml_node>> tables = keepTableAsOneBlock(tbl, *pageHeight, places);
+    if (tables.empty())
+        return false;
+    // Each continuation opens with the same caption and header rows: made once, written as they would be written
+    // each time, and the continuations' rows written after them, instead of thousands of copies made as nodes.
+    StringWriter caption;
+    StringWriter head;
+    if (tables.size() > 1) {
+        const auto [paragraph, table] = continuationHead(tbl, tbl);
+        if (finishListCommas) {
+            office::allowBreaksAfterListCommas(paragraph);
+            office::allowBreaksAfterListCommas(table);
+        }
+        paragraph.print(caption, "", pugi::format_raw, pugi::encoding_utf8);
+        table.print(head, "", pugi::format_raw, pugi::encoding_utf8);
+        body.remove_child(paragraph);
+        body.remove_child(table);
+    }
+    static const std::string_view tableEnd = "</w:tbl>";
+    if (tables.size() > 1 && !std::string_view(head.out).ends_with(tableEnd))
+        return false; // cannot be: the head holds the table's properties
+    if (tables.size() > 1)
+        head.out.resize(head.out.size() - tableEnd.size());
+
+    if (ancestor(a.parent, "w:tbl") == tbl || ancestor(b.parent, "w:tbl") == tbl)
+        setCaret(gapAt(after, 0));
+    const size_t index = rowsSetAside.size();
+    xml_node placeholder = body.insert_child_before(pugi::node_pi, tbl);
+    placeholder.set_name(kRowsSetAside);
+    placeholder.set_value(std::to_string(index).c_str());
+    rowsSetAside.emplace_back();
+    PieceWriter xml(rowsSetAside.back().xml);
+    // The continuations' rows first, each written and let go, then the table with the rows it keeps.
+    std::vector<StringWriter> continuations(tables.size());
+    for (size_t t = 1; t < tables.size(); ++t) {
+        for (const xml_node row : tables[t]) {
+            if (finishListCommas)
+                office::allowBreaksAfterListCommas(row);
+            row.print(continuations[t], "", pugi::format_raw, pugi::encoding_utf8);
+            tbl.remove_child(row);
+        }
+    }
+    if (finishListCommas)
+        office::allowBreaksAfterListCommas(tbl);
+    tbl.print(xml, "", pugi::format_raw, pugi::encoding_utf8);
+    for (size_t t = 1; t < tables.size(); ++t) {
+        xml.write(caption.out.data(), caption.out.size());
+        xml.write(head.out.data(), head.out.size());
+        xml.write(continuations[t].out.data(), continuations[t].out.size());
+        std::string().swap(continuations[t].out);
+        xml.write(tableEnd.data(), tableEnd.size());
+    }
+    rowsSetAside.back().xml.back().shrink_to_fit();
+    forgetHeldRowsIn(tbl);
+    marksChanged();
+    body.remove_child(tbl);
+    tablesSetAside = true;
+    return true;
 }
 
 void WordDocument::save(const QString& path) const

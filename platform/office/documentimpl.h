@@ -83,6 +83,14 @@ struct WordDocument::Impl {
     bool finishEarly = false;
     bool finishListCommas = false;
     std::vector<RowsSetAside> rowsSetAside;
+    // Whether a whole table was set aside (setAsideWholeTable): the tables still in the tree are then not all the
+    // document's, and counting or reading them by their place is refused.
+    bool tablesSetAside = false;
+    // A document of one table per layer (keepTablesWhole): table `tbl`, finished, kept as one block with its
+    // continuations and held as the XML they are written as, a placeholder standing in the body where it stood; the
+    // caret, when it stood in it, goes to the paragraph after it. False, and nothing done, where it cannot be (a
+    // table in a cell or a text box, a bookmark in it, no paragraph after it, pages unlike or of no size).
+    bool setAsideWholeTable(xml_node tbl);
     // The pages' text height for the rows set aside (uniformPageHeight), read at the first rows set aside.
     bool pagesRead = false;
     std::optional<double> pageHeight;

@@ -372,28 +372,44 @@ void repeatLabels(xml_node tr)
 // A row taller than a page whose cells hold their values one line each, in step (the penetration tables: one line
 // per test in each test cell), is cut into rows of as many lines as fit in `room`; the cells of one line (the
 // layer's label, its statistics) span the new rows, their text in the first. Rows of any other make are left whole.
+//
+// Each new row is the row as it stood, with its cells of lines holding only their share and its cells of one line
+// emptied of their text. A layer row of the 重Ⅱ table holds tens of thousands of lines: made as a copy of the whole
+// row with all other lines taken out again, its hundreds of pieces copied and freed each line hundreds of times. So
+// a piece is made from what the row holds besides its lines, and its lines are moved into it from the row.
 std::vector<xml_node> cutTallRow(xml_node tr, double room)
 {
-    std::vector<xml_node> cells;
+    struct Cell {
+        xml_node tc;
+        std::vector<xml_node> paragraphs;
+        // The cell's other children, each with the number of paragraphs before it, where it stands among them.
+        std::vector<std::pair<xml_node, size_t>> others;
+    };
+    std::vector<Cell> cells;
     size_t lines = 0;
     for (xml_node tc = tr.child("w:tc"); tc; tc = tc.next_sibling("w:tc")) {
-        cells.push_back(tc);
-        size_t count = 0;
-        for (xml_node p = tc.child("w:p"); p; p = p.next_sibling("w:p"))
-            ++count;
+        Cell cell{tc, {}, {}};
+        for (xml_node c = tc.first_child(); c; c = c.next_sibling()) {
+            if (is(c, "w:p"))
+                cell.paragraphs.push_back(c);
+            else
+                cell.others.emplace_back(c, cell.paragraphs.size());
+        }
+        const size_t count = cell.paragraphs.size();
         if (count > 1) {
             if (lines != 0 && count != lines)
                 return {tr};
             lines = count;
         }
+        cells.push_back(std::move(cell));
     }
     if (lines < 2 || cells.empty())
         return {tr};
     // The tallest line of the row, as the lines of a piece must fit.
     double line = 0;
-    for (xml_node tc : cells) {
-        const int width = intAttribute(tc.child("w:tcPr").child("w:tcW"), "w:w", 1440);
-        for (xml_node p = tc.child("w:p"); p; p = p.next_sibling("w:p"))
+    for (const Cell& cell : cells) {
+        const int width = intAttribute(cell.tc.child("w:tcPr").child("w:tcW"), "w:w", 1440);
+        for (const xml_node p : cell.paragraphs)
             line = std::max(line, paragraphHeight(p, width));
     }
     // Lines of no height (a type size of 0 in a crafted template) leave the row as tall as its own height says:
@@ -401,41 +417,59 @@ std::vector<xml_node> cutTallRow(xml_node tr, double room)
     if (!(line > 0) || !(room / line < double(lines)))
         return {tr};
     const size_t perRow = std::max<size_t>(1, size_t(room / line));
+    const auto ofLines = [](const Cell& cell) { return cell.paragraphs.size() > 1; };
     std::vector<xml_node> rows{tr};
     for (size_t first = perRow; first < lines; first += perRow) {
-        xml_node row = tr.parent().insert_copy_after(tr, rows.back());
-        // The copy: its cells of one line continue the merge, its cells of lines keep lines [first, first + perRow).
-        for (xml_node tc = row.child("w:tc"); tc; tc = tc.next_sibling("w:tc")) {
-            std::vector<xml_node> ps;
-            for (xml_node p = tc.child("w:p"); p; p = p.next_sibling("w:p"))
-                ps.push_back(p);
-            if (ps.size() > 1) {
-                for (size_t k = 0; k < ps.size(); ++k)
-                    if (k < first || k >= first + perRow)
-                        tc.remove_child(ps[k]);
+        const size_t end = std::min(lines, first + perRow);
+        xml_node row = tr.parent().insert_child_after(pugi::node_element, rows.back());
+        row.set_name(tr.name());
+        for (const pugi::xml_attribute a : tr.attributes())
+            row.append_copy(a);
+        size_t at = 0;
+        for (xml_node c = tr.first_child(); c; c = c.next_sibling()) {
+            if (!is(c, "w:tc")) {
+                row.append_copy(c);
+                continue;
+            }
+            const Cell& cell = cells[at++];
+            xml_node tc = row.append_child(pugi::node_element);
+            tc.set_name(c.name());
+            for (const pugi::xml_attribute a : c.attributes())
+                tc.append_copy(a);
+            if (ofLines(cell)) {
+                // Its lines [first, end), each where it stood among the cell's other children.
+                size_t other = 0;
+                while (other < cell.others.size() && cell.others[other].second <= first)
+                    tc.append_copy(cell.others[other++].first);
+                for (size_t k = first; k < end; ++k) {
+                    tc.append_move(cell.paragraphs[k]);
+                    while (other < cell.others.size() && cell.others[other].second == k + 1 && k + 1 < end)
+                        tc.append_copy(cell.others[other++].first);
+                }
+                while (other < cell.others.size())
+                    tc.append_copy(cell.others[other++].first);
             } else {
-                for (xml_node run = ps.front().child("w:r"); run;) {
-                    const xml_node next = run.next_sibling("w:r");
-                    ps.front().remove_child(run);
-                    run = next;
+                // Its paragraph without its text, continuing the merge.
+                for (xml_node k = c.first_child(); k; k = k.next_sibling()) {
+                    xml_node copied = tc.append_copy(k);
+                    if (!is(copied, "w:p"))
+                        continue;
+                    for (xml_node run = copied.child("w:r"); run;) {
+                        const xml_node next = run.next_sibling("w:r");
+                        copied.remove_child(run);
+                        run = next;
+                    }
                 }
                 setMerge(tc, "continue");
             }
         }
         rows.push_back(row);
     }
-    // The first row keeps its first lines; its cells of one line begin the merge.
-    for (xml_node tc : cells) {
-        std::vector<xml_node> ps;
-        for (xml_node p = tc.child("w:p"); p; p = p.next_sibling("w:p"))
-            ps.push_back(p);
-        if (ps.size() > 1) {
-            for (size_t k = perRow; k < ps.size(); ++k)
-                tc.remove_child(ps[k]);
-        } else if (std::strcmp(mergeOf(tc), "continue") != 0) {
-            setMerge(tc, "restart");
-        }
-    }
+    // The first row keeps its first lines (the others have moved to the pieces); its cells of one line begin the
+    // merge.
+    for (const Cell& cell : cells)
+        if (!ofLines(cell) && std::strcmp(mergeOf(cell.tc), "continue") != 0)
+            setMerge(cell.tc, "restart");
     return rows;
 }
 
@@ -495,20 +529,19 @@ xml_node captionOf(xml_node tbl)
     return xml_node();
 }
 
-// Moves rows[from, to) out of `tbl` into a new table after it: a copy of the table's properties and header rows
-// under a copy of its caption headed "续表" (a paragraph stands between the two tables in any case, or they would
-// join). Returns the new table.
-xml_node continueTable(xml_node tbl, xml_node caption, const std::vector<xml_node>& rows)
+} // namespace
+
+std::pair<xml_node, xml_node> continuationHead(xml_node tbl, xml_node after)
 {
-    xml_node after = tbl;
+    const xml_node caption = captionOf(tbl);
     xml_node paragraph;
     if (caption) {
-        paragraph = tbl.parent().insert_copy_after(caption, after);
+        paragraph = after.parent().insert_copy_after(caption, after);
         makeContinuationCaption(paragraph);
     } else {
-        paragraph = tbl.parent().insert_child_after("w:p", after);
+        paragraph = after.parent().insert_child_after("w:p", after);
     }
-    xml_node table = tbl.parent().insert_child_after("w:tbl", paragraph);
+    xml_node table = after.parent().insert_child_after("w:tbl", paragraph);
     for (xml_node c = tbl.first_child(); c; c = c.next_sibling()) {
         if (is(c, "w:tr")) {
             if (!c.child("w:trPr").child("w:tblHeader"))
@@ -518,6 +551,17 @@ xml_node continueTable(xml_node tbl, xml_node caption, const std::vector<xml_nod
             table.append_copy(c);
         }
     }
+    return {paragraph, table};
+}
+
+namespace {
+
+// Moves `rows` out of `tbl` into a new table after `after` (`tbl` or a continuation of it made before): a copy of the
+// table's properties and header rows under a copy of its caption headed "续表" (continuationHead). Returns the new
+// table.
+xml_node continueTable(xml_node tbl, xml_node after, const std::vector<xml_node>& rows)
+{
+    xml_node table = continuationHead(tbl, after).second;
     for (xml_node tr : rows)
         table.append_move(tr);
     return table;
@@ -606,6 +650,41 @@ void keepBlocks(std::vector<BodyRow>& rows, double room)
     }
 }
 
+// The whole table one block: kept with its caption where it fits; otherwise continued in tables that fit. The first
+// of them begins below what stands on its page before it (the document's title, the end of the table before), so it
+// takes three quarters of a page; each later one opens a page of its own. The rows of each table, the first being the
+// table's own.
+std::vector<std::vector<xml_node>> keepAsOneBlock(const std::vector<BodyRow>& rows, double room)
+{
+    const auto fits = [room](double height) { return fitsIn(room, height); };
+    double height = 0;
+    std::vector<std::vector<size_t>> pieces(1);
+    const bool continued = !fits(std::accumulate(rows.begin(), rows.end(), 0.0,
+                                                 [](double sum, const BodyRow& row) { return sum + row.height; }));
+    for (size_t k = 0; k < rows.size(); ++k) {
+        const double pieceRoom = continued && pieces.size() == 1 ? room * 0.75 : room;
+        if (height + rows[k].height > pieceRoom && !pieces.back().empty()) {
+            pieces.emplace_back();
+            height = 0;
+        }
+        pieces.back().push_back(k);
+        height += rows[k].height;
+    }
+    std::vector<std::vector<xml_node>> tables;
+    for (const std::vector<size_t>& piece : pieces) {
+        tables.emplace_back();
+        for (size_t k : piece) {
+            setCantSplit(rows[k].tr, rows[k].reading, fits(rows[k].height));
+            if (k != piece.back())
+                keepWithNext(rows[k].tr);
+            tables.back().push_back(rows[k].tr);
+        }
+    }
+    if (!rows.empty())
+        keepWithNothing(rows.back().tr);
+    return tables;
+}
+
 // The body rows as kept, cut rows as their pieces, go to `kept` when it is given (keeping in layer blocks only).
 void keepTable(xml_node tbl, TablePlaces places, double pageHeight, TableBlocks blocks, std::vector<xml_node>* tables,
                std::vector<xml_node>* kept = nullptr)
@@ -630,41 +709,13 @@ void keepTable(xml_node tbl, TablePlaces places, double pageHeight, TableBlocks 
         rows.push_back({tr, row, 0});
     }
     const double room = bodyRoom(pageHeight, header);
-    const auto fits = [room](double height) { return fitsIn(room, height); };
     cutTallRows(rows, room);
 
     if (blocks == TableBlocks::WholeTables && room > 0) {
-        // The whole table one block: kept with its caption where it fits; otherwise continued in tables that fit.
-        // The first of them begins below what stands on its page before it (the document's title, the end of the
-        // table before), so it takes three quarters of a page; each later one opens a page of its own.
-        double height = 0;
-        std::vector<std::vector<size_t>> pieces(1);
-        const bool continued = !fits(std::accumulate(rows.begin(), rows.end(), 0.0,
-                                                     [](double sum, const BodyRow& row) { return sum + row.height; }));
-        for (size_t k = 0; k < rows.size(); ++k) {
-            const double pieceRoom = continued && pieces.size() == 1 ? room * 0.75 : room;
-            if (height + rows[k].height > pieceRoom && !pieces.back().empty()) {
-                pieces.emplace_back();
-                height = 0;
-            }
-            pieces.back().push_back(k);
-            height += rows[k].height;
-        }
-        const xml_node caption = captionOf(tbl);
+        const std::vector<std::vector<xml_node>> pieces = keepAsOneBlock(rows, room);
         xml_node table = tbl;
-        for (size_t p = 0; p < pieces.size(); ++p) {
-            std::vector<xml_node> moved;
-            for (size_t k : pieces[p]) {
-                setCantSplit(rows[k].tr, rows[k].reading, fits(rows[k].height));
-                if (k != pieces[p].back())
-                    keepWithNext(rows[k].tr);
-                moved.push_back(rows[k].tr);
-            }
-            if (p > 0)
-                table = continueTable(table, caption, moved);
-        }
-        if (!rows.empty())
-            keepWithNothing(rows.back().tr);
+        for (size_t p = 1; p < pieces.size(); ++p)
+            table = continueTable(tbl, table, pieces[p]);
         return;
     }
 
@@ -860,6 +911,22 @@ std::vector<pugi::xml_node> keepWholeTable(pugi::xml_node tbl, double pageHeight
     std::vector<xml_node> kept;
     keepTable(tbl, places, pageHeight, TableBlocks::MergedRows, &nested, &kept);
     return kept;
+}
+
+std::vector<std::vector<pugi::xml_node>> keepTableAsOneBlock(pugi::xml_node tbl, double pageHeight,
+                                                             TablePlaces places)
+{
+    // Read first, changing nothing: a table in a cell, or a header row below a body row, leaves the table as it is.
+    double header = 0;
+    xml_node firstBody;
+    std::vector<BodyRow> rows;
+    if (!readBodyRows(tbl, xml_node(), pageHeight, places, &header, &firstBody, &rows))
+        return {};
+    const double room = bodyRoom(pageHeight, header);
+    if (!(room > 0))
+        return {};
+    cutTallRows(rows, room);
+    return keepAsOneBlock(rows, room);
 }
 
 std::vector<KeptRow> keepWholeBlocks(pugi::xml_node tbl, pugi::xml_node from, double pageHeight, TablePlaces places,

@@ -14,6 +14,7 @@
 #include <optional>
 #include <pugixml.hpp>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace office {
@@ -51,6 +52,19 @@ std::vector<pugi::xml_node> keepFinishedBlocks(pugi::xml_node tbl, pugi::xml_nod
 // them on pages of `pageHeight` (uniformPageHeight), in layer blocks: returned in order, a row cut to fit a page as
 // its pieces. None, and nothing done, when a table stands in a cell or a header row stands below a body row.
 std::vector<pugi::xml_node> keepWholeTable(pugi::xml_node tbl, double pageHeight, TablePlaces places);
+
+// Table `tbl`, a table nothing is added to any more, kept as one block (TableBlocks::WholeTables) on pages of
+// `pageHeight` (uniformPageHeight) as keepRowBlocksTogether would keep it, but its continuations not made: the body
+// rows of each of the tables it is written as, the first being `tbl`'s own, a row cut to fit a page as its pieces.
+// None, and nothing done, when a table stands in a cell, a header row below a body row, anything but rows among its
+// body rows, or the pages give no room.
+std::vector<std::vector<pugi::xml_node>> keepTableAsOneBlock(pugi::xml_node tbl, double pageHeight,
+                                                             TablePlaces places);
+
+// The paragraph and the table that open a continuation of table `tbl`, made after `after` (`tbl` or the continuation
+// before): a copy of the table's caption headed "续表" (an empty paragraph when it has none), and a table of copies
+// of its properties and header rows, with no body row yet.
+std::pair<pugi::xml_node, pugi::xml_node> continuationHead(pugi::xml_node tbl, pugi::xml_node after);
 
 // A body row as kept, with the height of its text the keeping took (before a label was repeated into it).
 struct KeptRow {

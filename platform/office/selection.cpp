@@ -246,6 +246,8 @@ xml_node WordDocument::Impl::lineFrom(xml_node p, int dir)
         }
         return besideTable(t, dir);
     }
+    if (const std::optional<xml_node> beside = paragraphBeside(p, dir, body))
+        return *beside ? enterFromOutside(*beside, dir) : p;
     std::vector<xml_node> all = paragraphs();
     const auto it = std::find(all.begin(), all.end(), p);
     const long i = it - all.begin() + dir;
@@ -256,10 +258,10 @@ xml_node WordDocument::Impl::lineFrom(xml_node p, int dir)
 
 xml_node WordDocument::Impl::besideTable(xml_node t, int dir)
 {
-    std::vector<xml_node> inside;
-    collectParagraphs(t, &inside);
+    const xml_node edge = dir > 0 ? lastParagraph(t) : firstParagraph(t);
+    if (const std::optional<xml_node> beside = paragraphBeside(edge, dir, body))
+        return *beside ? enterFromOutside(*beside, dir) : edge;
     std::vector<xml_node> all = paragraphs();
-    const xml_node edge = dir > 0 ? inside.back() : inside.front();
     const long i = std::find(all.begin(), all.end(), edge) - all.begin() + dir;
     if (i < 0 || i >= static_cast<long>(all.size()))
         return edge;
@@ -373,6 +375,11 @@ try {
             d->caretInCell(next);
         return;
     }
+    if (const std::optional<xml_node> next = paragraphBeside(p, 1, d->body)) {
+        if (*next)
+            d->setCaret(gapAt(*next, 0));
+        return;
+    }
     std::vector<xml_node> all = d->paragraphs();
     const auto it = std::find(all.begin(), all.end(), p);
     if (it != all.end() && it + 1 != all.end())
@@ -407,11 +414,10 @@ try {
 
 void WordDocument::goToEnd()
 try {
-    const std::vector<xml_node> all = d->paragraphs();
-    if (all.empty())
-        d->setCaret(d->inParagraph({d->body, d->body.child("w:sectPr")}));
+    if (const xml_node last = lastParagraph(d->body))
+        d->setCaret({last, xml_node()});
     else
-        d->setCaret({all.back(), xml_node()});
+        d->setCaret(d->inParagraph({d->body, d->body.child("w:sectPr")}));
 } catch (...) {
     rethrowAsDocumentError();
 }

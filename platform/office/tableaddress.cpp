@@ -518,6 +518,8 @@ try {
 
 void WordDocument::selectColumnCells(int table, int cell, int firstRow, int lastRow)
 try {
+    if (d->tablesSetAside)
+        refuseRowsSetAside("选定单元格");
     std::vector<xml_node> tables;
     collectTables(d->body, &tables);
     if (table < 0 || table >= static_cast<int>(tables.size()))
@@ -571,6 +573,9 @@ try {
 
 int WordDocument::tableCount() const
 try {
+    // Tables set aside whole take their places with them: no table is found by its place any more.
+    if (d->tablesSetAside)
+        refuseRowsSetAside("读取表格");
     std::vector<xml_node> tables;
     collectTables(d->body, &tables);
     return static_cast<int>(tables.size());
@@ -580,6 +585,9 @@ try {
 
 QList<QStringList> WordDocument::tableTexts(int table) const
 try {
+    // Tables set aside whole take their places with them: no table is found by its place any more.
+    if (d->tablesSetAside)
+        refuseRowsSetAside("读取表格");
     std::vector<xml_node> tables;
     collectTables(d->body, &tables);
     QList<QStringList> rows;
@@ -599,6 +607,9 @@ try {
 
 QString WordDocument::verticalMerge(int table, int row, int cell) const
 try {
+    // Tables set aside whole take their places with them: no table is found by its place any more.
+    if (d->tablesSetAside)
+        refuseRowsSetAside("读取表格");
     std::vector<xml_node> tables;
     collectTables(d->body, &tables);
     if (table < 0 || table >= static_cast<int>(tables.size()))

@@ -154,7 +154,11 @@ public:
     // kept together as the finished document keeps it, its list commas allowed to break, and held as the XML it is
     // written as; a caret that stood in them then stands at the start of the paragraph after the table. Without
     // finishRowsEarly, or where the rows cannot all be set aside (a body row holds a bookmark, no paragraph follows
-    // the table), nothing is done. For a writer that has typed a long table's last row.
+    // the table), nothing is done. For a writer that has typed a long table's last row. In a document of one table
+    // per layer (keepTablesWhole, asked before), the table is kept as one block, continued under its caption where it
+    // is longer than a page, and set aside whole with its continuations; where it cannot be (a table in a cell or a
+    // bookmark in it, no paragraph after it) nothing is done. Once a table is set aside whole, no table is counted,
+    // read or selected by its place (tableCount, tableTexts, verticalMerge, selectColumnCells throw DocumentError).
     void setAsideTableRows();
 
     // Writes the document as a .docx at `path` (replacing what is there; choosing a free name is the caller's).

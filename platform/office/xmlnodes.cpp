@@ -282,13 +282,23 @@ int indexIn(xml_node n, const char* name)
     return -1;
 }
 
+namespace {
+
+// The elements whose paragraphs are the document's paragraphs too: collectParagraphs walks into these alone.
+bool holdsParagraphs(xml_node c)
+{
+    return is(c, "w:tbl") || is(c, "w:tr") || is(c, "w:tc") || is(c, "w:sdt") || is(c, "w:sdtContent")
+           || is(c, "w:customXml");
+}
+
+} // namespace
+
 void collectParagraphs(xml_node n, std::vector<xml_node>* out)
 {
     for (xml_node c : n.children()) {
         if (is(c, "w:p"))
             out->push_back(c);
-        else if (is(c, "w:tbl") || is(c, "w:tr") || is(c, "w:tc") || is(c, "w:sdt") || is(c, "w:sdtContent")
-                 || is(c, "w:customXml"))
+        else if (holdsParagraphs(c))
             collectParagraphs(c, out);
     }
 }
@@ -298,10 +308,39 @@ xml_node firstParagraph(xml_node n)
     for (xml_node c : n.children()) {
         if (is(c, "w:p"))
             return c;
-        if (is(c, "w:tbl") || is(c, "w:tr") || is(c, "w:tc") || is(c, "w:sdt") || is(c, "w:sdtContent")
-            || is(c, "w:customXml"))
+        if (holdsParagraphs(c))
             if (xml_node p = firstParagraph(c))
                 return p;
+    }
+    return xml_node();
+}
+
+xml_node lastParagraph(xml_node n)
+{
+    for (xml_node c = n.last_child(); c; c = c.previous_sibling()) {
+        if (is(c, "w:p"))
+            return c;
+        if (holdsParagraphs(c))
+            if (xml_node p = lastParagraph(c))
+                return p;
+    }
+    return xml_node();
+}
+
+std::optional<xml_node> paragraphBeside(xml_node p, int dir, xml_node root)
+{
+    for (xml_node up = p.parent(); up != root; up = up.parent())
+        if (!up || !holdsParagraphs(up))
+            return std::nullopt;
+    for (xml_node n = p; n != root; n = n.parent()) {
+        for (xml_node s = dir > 0 ? n.next_sibling() : n.previous_sibling(); s;
+             s = dir > 0 ? s.next_sibling() : s.previous_sibling()) {
+            if (is(s, "w:p"))
+                return s;
+            if (holdsParagraphs(s))
+                if (xml_node q = dir > 0 ? firstParagraph(s) : lastParagraph(s))
+                    return q;
+        }
     }
     return xml_node();
 }

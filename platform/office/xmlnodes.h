@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <cstring>
+#include <optional>
 #include <pugixml.hpp>
 #include <string>
 #include <vector>
@@ -105,6 +106,12 @@ void collectParagraphs(xml_node n, std::vector<xml_node>* out);
 
 // The first paragraph collectParagraphs would give, without walking the rest of the document.
 xml_node firstParagraph(xml_node n);
+// The last paragraph collectParagraphs would give, walking from the end.
+xml_node lastParagraph(xml_node n);
+// The paragraph after (dir > 0) or before (dir < 0) `p` among those collectParagraphs(root) gives, found from `p`
+// outwards instead of by listing the document's paragraphs (a table typed row after row moves past thousands of
+// them): none at either end, and nothing at all when collectParagraphs(root) would not give `p`.
+std::optional<xml_node> paragraphBeside(xml_node p, int dir, xml_node root);
 
 void collectTables(xml_node n, std::vector<xml_node>* out);
 

@@ -509,6 +509,63 @@ TEST(RowsSetAside, ATableIsSetAsideWholeOrLeftAsItIs)
     }
 }
 
+// In a document of one table per layer, a finished table is set aside whole: kept as one block and continued under
+// its caption headed "续表" where it is longer than a page, written as the keeping of the whole document writes it,
+// its list commas allowed to break when the document asks for it. A table holding a bookmark stays in the tree.
+TEST(RowsSetAside, ATableOfOneBlockIsSetAsideWithItsContinuations)
+{
+    const QString caption = QStringLiteral("<w:p><w:r><w:rPr><w:b/></w:rPr><w:t>②粉质黏土—岩土特征一览表</w:t></w:r></w:p>");
+    const QString after = QStringLiteral("<w:p><w:r><w:t>后</w:t></w:r></w:p>");
+    const QString page = QStringLiteral("<w:sectPr><w:pgSz w:w=\"11906\" w:h=\"16838\"/></w:sectPr>");
+    // Three pages of rows under a header row; a list of numbers in each row.
+    const auto table = [](bool marked) {
+        QString rows = tableRow(cell("钻孔") + cell("描述"), true);
+        for (int k = 1; k <= 120; ++k)
+            rows += tableRow(cell(QStringLiteral("ZK%1").arg(k))
+                             + (marked && k == 60 ? markedCell("12、13、14", "标", 7) : cell("12、13、14")));
+        return "<w:tbl><w:tblPr><w:tblW w:w=\"5000\" w:type=\"pct\"/></w:tblPr>" + rows + "</w:tbl>";
+    };
+    const struct {
+        const char* name;
+        bool marked;
+        bool listCommas;
+        bool setAside;
+    } cases[] = {
+        {"set aside", false, false, true},
+        {"its list commas broken", false, true, true},
+        {"a bookmark in it", true, false, false},
+    };
+    QTemporaryDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString body = caption + table(c.marked) + after + page;
+        const QString in = dir.filePath(QStringLiteral("in.docx"));
+        docx::write(in, body);
+        const auto finished = [&](bool early, const QString& out) {
+            WordDocument document(in);
+            document.keepTablesWhole();
+            if (early)
+                document.finishRowsEarly(c.listCommas);
+            document.goToEnd();
+            document.moveUp(1); // the last row's first cell
+            EXPECT_EQ(document.caretCellText(), QStringLiteral("ZK120"));
+            document.setAsideTableRows();
+            if (early && c.setAside) {
+                EXPECT_THROW(document.tableCount(), DocumentError);
+                EXPECT_EQ(document.caretCellText(), QString()) << "the caret leaves the table with it";
+            } else {
+                EXPECT_EQ(document.tableCount(), 1);
+            }
+            if (c.listCommas)
+                document.allowBreaksAfterListCommas();
+            return keptAndSavedPart(document, out);
+        };
+        const std::string whole = finished(false, dir.filePath(QStringLiteral("whole.docx")));
+        EXPECT_NE(whole.find("续表"), std::string::npos) << "the table goes on over pages";
+        EXPECT_TRUE(finished(true, dir.filePath(QStringLiteral("early.docx"))) == whole);
+    }
+}
+
 // Rows held back from a table's end name its rows: taking those rows out of the document before the table is
 // finished forgets them, and the document is written whole with the rows that stay, as one typed without
 // finishing early holds them. (Rows finished before such a deleting cannot take the keeping a new end of the table

@@ -1,0 +1,49 @@
+#include "labstats/tableprogress.h"
+
+#include "labstats/progresswindow.h"
+#include "platform/office/worddocument.h"
+#include "platform/screenpaint.h"
+#include "project/documentcommand.h"
+
+#include <utility>
+
+namespace labstats {
+
+void WindowProgress::setAction(const QString& text)
+{
+    m_window.setAction(text);
+}
+
+void WindowProgress::setItem(const QString& text)
+{
+    m_window.setItem(text);
+}
+
+void WindowProgress::setFraction(float fraction)
+{
+    drawpercentbar(m_window.picStatus, fraction, true);
+}
+
+QString savingtableaction(const QString& name)
+{
+    return QStringLiteral("正在保存%1……").arg(name);
+}
+
+void showprogresswhilewriting(project::DocumentCommand& command, ProgressWindow& window, const QString& caption)
+{
+    command.open = [open = std::move(command.open), &window, caption](const QString& projectText) {
+        office::WordDocument document = open(projectText);
+        window.show();
+        window.setWindowTitle(caption);
+        // The caption goes to the window system with this paint, before the first layer is written.
+        screenpaint::paintNow(&window);
+        return document;
+    };
+    command.finish = [finish = std::move(command.finish), &window](const QString& written) {
+        window.close();
+        if (finish)
+            finish(written);
+    };
+}
+
+} // namespace labstats
