@@ -385,8 +385,10 @@ std::string LongTableWriter::Impl::seam() const
             const pugi::xml_node p = doc.first_child();
             if (!paragraphText(p).trimmed().isEmpty()) {
                 makeContinuationCaption(p);
-                // A continuation follows the piece before it; only the table's own caption may open a page.
+                // A continuation follows the piece before it: only the table's own caption may open a page or end a
+                // section.
                 p.child("w:pPr").remove_child("w:pageBreakBefore");
+                p.child("w:pPr").remove_child("w:sectPr");
                 return printed(p);
             }
         }

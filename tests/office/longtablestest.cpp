@@ -108,6 +108,7 @@ TEST(LongTables, GoOnInTablesOfAFewPagesUnderTheirCaption)
         const char* what;
         std::vector<int> blocks;
         bool caption;
+        bool captionEndsSection = false;
     } cases[] = {
         {"blocks of two rows", std::vector<int>(300, 2), true},
         {"blocks of every size",
@@ -115,13 +116,17 @@ TEST(LongTables, GoOnInTablesOfAFewPagesUnderTheirCaption)
           12, 2, 9, 21, 3, 5, 7, 2, 11, 1, 26, 4, 3, 9, 14, 2, 6},
          true},
         {"one-row blocks, no caption", std::vector<int>(400, 1), false},
+        {"a caption that ends a section", std::vector<int>(300, 2), true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const std::string before = R"(<w:p><w:r><w:t>前文</w:t></w:r></w:p>)";
         const std::string table = layerTable(c.blocks);
         // Without a caption, what stands right before the table holds no text.
-        const std::string xml = kRoot + before + (c.caption ? kCaption : std::string("<w:p/>")) + table + before + kEnd;
+        std::string caption = c.caption ? kCaption : std::string("<w:p/>");
+        if (c.captionEndsSection)
+            caption.insert(caption.find("</w:pPr>"), R"(<w:sectPr><w:pgSz w:w="11906" w:h="16838"/></w:sectPr>)");
+        const std::string xml = kRoot + before + caption + table + before + kEnd;
         const std::string cut = cutLongTables(xml, kPage);
 
         pugi::xml_document original;
@@ -174,6 +179,8 @@ TEST(LongTables, GoOnInTablesOfAFewPagesUnderTheirCaption)
             }
         }
         EXPECT_EQ(rows, expected);
+        // No section begins or ends inside the table.
+        EXPECT_EQ(doc.select_nodes("//w:sectPr").size(), original.select_nodes("//w:sectPr").size());
         std::multiset<std::string> names;
         for (const pugi::xpath_node& mark : doc.select_nodes("//w:bookmarkStart"))
             names.insert(mark.node().attribute("w:name").value());
