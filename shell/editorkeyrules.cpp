@@ -186,25 +186,31 @@ void MainWindow::RichTextBox1_KeyPress(RichTextBox::KeyPressEvent& e)
     phrasepanel.RICHTEXTBOX5numstr += e.key;
 }
 
-void MainWindow::RichTextBox1_EditRefused(RichTextBox::Refusal why)
+namespace {
+
+// Why the editor refused an edit, as the status line says it.
+QString refusalText(RichTextBox::Refusal why)
 {
     switch (why) {
     case RichTextBox::Refusal::Locked:
-        showStatus(QStringLiteral("当前内容不能修改。"));
-        return;
+        return QStringLiteral("当前内容不能修改。");
     case RichTextBox::Refusal::Label:
-        showStatus(QStringLiteral("红色标签不能修改，数据请在标签下面的行中输入。"));
-        return;
+        return QStringLiteral("红色标签不能修改，数据请在标签下面的行中输入。");
     case RichTextBox::Refusal::AboveFirstLabel:
-        showStatus(QStringLiteral("第一个标签之上不属于任何数据栏，不能在此输入。"));
-        return;
+        return QStringLiteral("第一个标签之上不属于任何数据栏，不能在此输入。");
     case RichTextBox::Refusal::TrailingLine:
-        showStatus(QStringLiteral("最后一项数据之后的空行不属于任何数据栏，不能在此输入。"));
-        return;
+        return QStringLiteral("最后一项数据之后的空行不属于任何数据栏，不能在此输入。");
     case RichTextBox::Refusal::GuardedLine:
-        showStatus(QStringLiteral("连续动探的孔深由起始孔深和阵击贯入量算出，不能输入；击数请在孔深下面的行中输入。"));
-        return;
+        return QStringLiteral("连续动探的孔深由起始孔深和阵击贯入量算出，不能输入；击数请在孔深下面的行中输入。");
     }
+    return QString();
+}
+
+} // namespace
+
+void MainWindow::RichTextBox1_EditRefused(RichTextBox::Refusal why)
+{
+    showStatus(refusalText(why));
 }
 
 void MainWindow::showStatus(const QString& text)

@@ -31,17 +31,13 @@ std::string printed(pugi::xml_node node)
 }
 
 // Whether any paragraph of the row keeps with the next.
-struct RowKeeping {
-    bool any = false;
-};
-
-RowKeeping keepingOf(pugi::xml_node tr)
+bool keepsWithNext(pugi::xml_node tr)
 {
-    RowKeeping keeping;
     for (pugi::xml_node tc = tr.child("w:tc"); tc; tc = tc.next_sibling("w:tc"))
         for (pugi::xml_node p = tc.child("w:p"); p; p = p.next_sibling("w:p"))
-            keeping.any = keeping.any || bool(p.child("w:pPr").child("w:keepNext"));
-    return keeping;
+            if (p.child("w:pPr").child("w:keepNext"))
+                return true;
+    return false;
 }
 
 } // namespace
@@ -50,7 +46,7 @@ struct LongTableWriter::Impl {
     struct Row {
         std::string xml; // with what stood before it among the rows (bookmarks)
         BodyRowFacts facts;
-        RowKeeping keeping;
+        bool keepsWithNext = false;
     };
     enum class Phase { Deciding, Cutting, Passing };
 
@@ -318,7 +314,7 @@ void LongTableWriter::Impl::rowRead()
         return;
     }
     const pugi::xml_node tr = doc.first_child();
-    Row read{std::move(row), readBodyRowFacts(tr), keepingOf(tr)};
+    Row read{std::move(row), readBodyRowFacts(tr), keepsWithNext(tr)};
     row.clear();
     if (read.facts.holdsTable || (read.facts.header && bodyBegun)) {
         rows.push_back(std::move(read));
@@ -415,7 +411,7 @@ void LongTableWriter::Impl::writePiece(bool lastPiece)
     // the continuation's caption, or what follows the table.
     for (std::size_t k = 0; k < piece.size(); ++k) {
         const Row& r = piece[k];
-        if (k + 1 < piece.size() || lastPiece || !r.keeping.any) {
+        if (k + 1 < piece.size() || lastPiece || !r.keepsWithNext) {
             send(r.xml);
             continue;
         }

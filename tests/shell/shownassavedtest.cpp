@@ -142,6 +142,14 @@ protected:
     int lastValueLine() { return int(lines().lines.size()) - 2; }
     int firstDepthLine() { return lines().find(QStringLiteral("连续动探阵击击数：")) + 1; }
 
+    // What the window shows of `part` is what a reopen shows; then 退出 asks nothing, and the window goes.
+    void expectShownAsReopenedAndClose(const QString& part)
+    {
+        EXPECT_TRUE(sameLines(editor().text(), reopened(part)));
+        exitAsksNothing();
+        main.reset();
+    }
+
     // 退出 asks nothing once everything shown is saved.
     void exitAsksNothing()
     {
@@ -213,9 +221,7 @@ TEST_F(ShownAsSaved, ASeriesDepthLineTakesNoTypingAndSaysWhy)
         save();
         EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join(u'|').toStdString();
         EXPECT_TRUE(readBytes() == original);
-        EXPECT_TRUE(sameLines(editor().text(), reopened(QString::fromUtf8(c.part))));
-        exitAsksNothing();
-        main.reset();
+        expectShownAsReopenedAndClose(QString::fromUtf8(c.part));
     }
 }
 
@@ -268,9 +274,7 @@ TEST_F(ShownAsSaved, ReadingsEnteredAfterASeriesLastDepthStandAtTheDepthsTheSave
         ASSERT_TRUE(saved && !saved->series.isEmpty());
         const QStringList counts = series.blows + QStringList{QStringLiteral("30"), QStringLiteral("31")};
         EXPECT_EQ(saved->series.last().blows, counts);
-        EXPECT_TRUE(sameLines(editor().text(), reopened(part)));
-        exitAsksNothing();
-        main.reset();
+        expectShownAsReopenedAndClose(part);
     }
 }
 
@@ -306,9 +310,7 @@ TEST_F(ShownAsSaved, ASeriesHeadChangedJustBeforeTheSaveShowsTheDepthsItSaves)
         save();
         EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join(u'|').toStdString();
         EXPECT_EQ(lines().lines[lastValueLine()], QString::fromUtf8(c.lastDepth));
-        EXPECT_TRUE(sameLines(editor().text(), reopened(part)));
-        exitAsksNothing();
-        main.reset();
+        expectShownAsReopenedAndClose(part);
     }
 }
 
@@ -385,9 +387,7 @@ TEST_F(ShownAsSaved, ASampleOrTestBelowTheBottomIsRefusedAtTheSave)
         typeInto(view(), QStringLiteral("2.00"));
         save();
         EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join(u'|').toStdString();
-        EXPECT_TRUE(sameLines(editor().text(), reopened(QStringLiteral("ZK1"))));
-        exitAsksNothing();
-        main.reset();
+        expectShownAsReopenedAndClose(QStringLiteral("ZK1"));
     }
 }
 
