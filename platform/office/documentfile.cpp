@@ -14,6 +14,8 @@
 #include <exception>
 #include <iterator>
 #include <optional>
+#include <stdexcept>
+#include <zlib.h>
 
 namespace office {
 
@@ -47,29 +49,14 @@ private:
     PartDeflater m_deflater;
 };
 
-// Appends what is written to a list of pieces of up to a mebibyte each: rows set aside are some megabytes, held
-// without a large block copied at each doubling.
+// Appends what is written to rows set aside.
 class PieceWriter : public pugi::xml_writer {
 public:
-    explicit PieceWriter(std::vector<std::string>& pieces) : m_pieces(pieces) {}
-    void write(const void* data, size_t size) override
-    {
-        const char* bytes = static_cast<const char*>(data);
-        while (size > 0) {
-            if (m_pieces.empty() || m_pieces.back().size() == kPieceBytes) {
-                m_pieces.emplace_back();
-                m_pieces.back().reserve(kPieceBytes);
-            }
-            const size_t taken = std::min(size, kPieceBytes - m_pieces.back().size());
-            m_pieces.back().append(bytes, taken);
-            bytes += taken;
-            size -= taken;
-        }
-    }
+    explicit PieceWriter(RowsSetAside& rows) : m_rows(rows) {}
+    void write(const void* data, size_t size) override { m_rows.append(static_cast<const char*>(data), size); }
 
 private:
-    static constexpr size_t kPieceBytes = 1024 * 1024;
-    std::vector<std::string>& m_pieces;
+    RowsSetAside& m_rows;
 };
 
 // The package's list of content types, which a word processor reads first to find the parts.
@@ -388,6 +375,65 @@ xml_node rowBeside(xml_node tr, int dir, const char* what)
     return {};
 }
 
+namespace {
+constexpr size_t kAsidePieceBytes = 1024 * 1024;
+}
+
+void RowsSetAside::append(const char* data, size_t size)
+{
+    while (size > 0) {
+        if (m_pieces.empty() || m_pieces.back().written != 0) {
+            m_pieces.emplace_back();
+            m_pieces.back().bytes.reserve(kAsidePieceBytes);
+        }
+        Piece& piece = m_pieces.back();
+        const size_t taken = std::min(size, kAsidePieceBytes - piece.bytes.size());
+        piece.bytes.append(data, taken);
+        data += taken;
+        size -= taken;
+        if (piece.bytes.size() < kAsidePieceBytes)
+            continue;
+        // Full: deflated at the fastest level, a few milliseconds a mebibyte.
+        std::string deflated(compressBound(uLong(piece.bytes.size())), '\0');
+        uLongf length = uLongf(deflated.size());
+        const int result = compress2(reinterpret_cast<Bytef*>(deflated.data()), &length,
+                                     reinterpret_cast<const Bytef*>(piece.bytes.data()), uLong(piece.bytes.size()),
+                                     Z_BEST_SPEED);
+        if (result == Z_MEM_ERROR)
+            throw std::bad_alloc();
+        if (result != Z_OK)
+            throw std::runtime_error("rows set aside could not be deflated");
+        deflated.resize(length);
+        deflated.shrink_to_fit();
+        piece.written = piece.bytes.size();
+        piece.bytes = std::move(deflated);
+    }
+}
+
+void RowsSetAside::settle()
+{
+    if (!m_pieces.empty() && m_pieces.back().written == 0)
+        m_pieces.back().bytes.shrink_to_fit();
+}
+
+void RowsSetAside::writeTo(pugi::xml_writer& out) const
+{
+    std::string inflated;
+    for (const Piece& piece : m_pieces) {
+        if (piece.written == 0) {
+            out.write(piece.bytes.data(), piece.bytes.size());
+            continue;
+        }
+        inflated.resize(piece.written);
+        uLongf length = uLongf(inflated.size());
+        if (uncompress(reinterpret_cast<Bytef*>(inflated.data()), &length,
+                       reinterpret_cast<const Bytef*>(piece.bytes.data()), uLong(piece.bytes.size())) != Z_OK
+            || length != piece.written)
+            throw std::runtime_error("rows set aside could not be inflated");
+        out.write(inflated.data(), inflated.size());
+    }
+}
+
 SplicingWriter::SplicingWriter(pugi::xml_writer& out, const std::vector<RowsSetAside>& rows)
     : m_out(out)
     , m_rows(rows)
@@ -456,8 +502,7 @@ size_t SplicingWriter::splice(std::string_view text, bool last)
             index = index * 10 + size_t(c - '0');
         }
         if (known && index < m_rows.size())
-            for (const std::string& xml : m_rows[index].xml)
-                m_out.write(xml.data(), xml.size());
+            m_rows[index].writeTo(m_out);
         else
             m_out.write(text.data() + at, close + 2 - at);
         done = close + 2;
@@ -491,13 +536,13 @@ void WordDocument::Impl::setRowsAside(xml_node tbl, const std::vector<xml_node>&
         rowsSetAside.emplace_back();
     }
     RowsSetAside& aside = rowsSetAside[index];
-    PieceWriter xml(aside.xml);
+    PieceWriter xml(aside);
     for (const xml_node row : rows) {
         if (finishListCommas)
             office::allowBreaksAfterListCommas(row);
         row.print(xml, "", pugi::format_raw, pugi::encoding_utf8);
     }
-    aside.xml.back().shrink_to_fit(); // held until the document is saved: without the slack of its growth
+    aside.settle();
     for (const xml_node row : rows)
         tbl.remove_child(row);
 }
@@ -823,7 +868,7 @@ bool WordDocument::Impl::setAsideWholeTable(xml_node tbl)
     placeholder.set_name(kRowsSetAside);
     placeholder.set_value(std::to_string(index).c_str());
     rowsSetAside.emplace_back();
-    PieceWriter xml(rowsSetAside.back().xml);
+    PieceWriter xml(rowsSetAside.back());
     // The continuations' rows first, each written and let go, then the table with the rows it keeps.
     std::vector<StringWriter> continuations(tables.size());
     for (size_t t = 1; t < tables.size(); ++t) {
@@ -844,7 +889,7 @@ bool WordDocument::Impl::setAsideWholeTable(xml_node tbl)
         std::string().swap(continuations[t].out);
         xml.write(tableEnd.data(), tableEnd.size());
     }
-    rowsSetAside.back().xml.back().shrink_to_fit();
+    rowsSetAside.back().settle();
     forgetHeldRowsIn(tbl);
     marksChanged();
     body.remove_child(tbl);

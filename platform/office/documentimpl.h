@@ -23,8 +23,22 @@ namespace office {
 // Rows set aside (WordDocument::setAsideFinishedRows, setAsideTypedBlocks, setAsideTableRows), per table: a
 // placeholder in the table where they stood, the processing instruction <?mirt-rows N?> of its place N in the
 // document's list, which saving replaces with their XML.
-struct RowsSetAside {
-    std::vector<std::string> xml; // in pieces of up to a mebibyte
+// The rows' XML is held in pieces of a mebibyte, each deflated once full: a 1,000-borehole report sets aside some 30 MB
+// of rows, a tenth of that deflated, held until the document is saved.
+class RowsSetAside {
+public:
+    void append(const char* data, size_t size);
+    // Done appending for now: the last piece, still as written, without the slack of its growth.
+    void settle();
+    // The rows' XML, as appended.
+    void writeTo(pugi::xml_writer& out) const;
+
+private:
+    struct Piece {
+        std::string bytes;
+        size_t written = 0; // the size as appended, when `bytes` holds it deflated; 0 while held as appended
+    };
+    std::vector<Piece> m_pieces;
 };
 
 // The name of the placeholder's processing instruction. The document holds no other: a template's processing

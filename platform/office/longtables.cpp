@@ -17,8 +17,7 @@ constexpr unsigned kParsing = pugi::parse_default | pugi::parse_ws_pcdata_single
 constexpr double kLongTablePages = 4;
 constexpr double kPiecePages = 3;
 
-// Between the pieces of a table without a caption: a paragraph of no height to speak of, or the two tables would
-// join into one.
+// Between two pieces: a paragraph of no height to speak of, or the two tables would join into one.
 constexpr std::string_view kSeamParagraph =
     "<w:p><w:pPr><w:spacing w:before=\"0\" w:after=\"0\" w:line=\"20\" w:lineRule=\"exact\"/><w:rPr>"
     "<w:sz w:val=\"2\"/><w:szCs w:val=\"2\"/></w:rPr></w:pPr></w:p>";
@@ -65,7 +64,8 @@ struct LongTableWriter::Impl {
     bool inTable = false;
     int tableDepth = 0;
     Phase phase = Phase::Deciding;
-    std::string caption; // the table's caption, when it has one with text
+    std::string caption; // the paragraph right before the table, which may be its caption
+    std::string captionRow; // the continuations' first row: the caption headed "续表"; none without a caption
     std::string preamble;
     std::string between; // what stands after the last row read
     std::string row;
@@ -78,6 +78,7 @@ struct LongTableWriter::Impl {
     double header = 0;
     double bodyHeight = 0;
     double room = 0;
+    double continuationRoom = 0; // a continuation's room for body rows on a page: under its caption row too
     // While cutting.
     std::vector<Row> block;
     std::vector<Row> piece;
@@ -124,7 +125,7 @@ struct LongTableWriter::Impl {
     void startCutting();
     void place(std::vector<Row>&& rows);
     void writePiece(bool lastPiece);
-    std::string seam() const;
+    void makeCaptionRow();
     void fail();
 };
 
@@ -351,6 +352,7 @@ void LongTableWriter::Impl::rowRead()
 void LongTableWriter::Impl::startCutting()
 {
     phase = Phase::Cutting;
+    makeCaptionRow();
     std::vector<Row> read = std::move(rows);
     rows.clear();
     for (Row& r : read) {
@@ -365,7 +367,7 @@ void LongTableWriter::Impl::place(std::vector<Row>&& blockRows)
     double height = 0;
     for (const Row& r : blockRows)
         height += r.facts.height;
-    if (!piece.empty() && pieceHeight + height > kPiecePages * room)
+    if (!piece.empty() && pieceHeight + height > kPiecePages * (pieces == 0 ? room : continuationRoom))
         writePiece(false);
     for (Row& r : blockRows)
         piece.push_back(std::move(r));
@@ -373,23 +375,54 @@ void LongTableWriter::Impl::place(std::vector<Row>&& blockRows)
     blockRows.clear();
 }
 
-std::string LongTableWriter::Impl::seam() const
+void LongTableWriter::Impl::makeCaptionRow()
 {
-    if (!caption.empty()) {
-        pugi::xml_document doc;
-        if (doc.load_buffer(caption.data(), caption.size(), kParsing)) {
-            const pugi::xml_node p = doc.first_child();
-            if (!paragraphText(p).trimmed().isEmpty()) {
-                makeContinuationCaption(p);
-                // A continuation follows the piece before it: only the table's own caption may open a page or end a
-                // section.
-                p.child("w:pPr").remove_child("w:pageBreakBefore");
-                p.child("w:pPr").remove_child("w:sectPr");
-                return printed(p);
-            }
-        }
+    continuationRoom = room;
+    captionRow.clear();
+    if (caption.empty())
+        return;
+    pugi::xml_document captionDoc;
+    pugi::xml_document tableDoc;
+    const std::string table = preamble + "</w:tbl>";
+    if (!captionDoc.load_buffer(caption.data(), caption.size(), kParsing)
+        || !tableDoc.load_buffer(table.data(), table.size(), kParsing))
+        return;
+    const pugi::xml_node p = captionDoc.first_child();
+    if (paragraphText(p).trimmed().isEmpty())
+        return;
+    int columns = 0;
+    long long width = 0;
+    for (pugi::xml_node col : tableDoc.child("w:tbl").child("w:tblGrid").children("w:gridCol")) {
+        ++columns;
+        width += col.attribute("w:w").as_llong();
     }
-    return std::string(kSeamParagraph);
+    if (columns == 0)
+        return;
+    makeContinuationCaption(p);
+    // Inside a row the copy neither opens a page nor ends a section.
+    p.child("w:pPr").remove_child("w:pageBreakBefore");
+    p.child("w:pPr").remove_child("w:sectPr");
+
+    // One cell across the table, without the borders above and beside it: it reads as the caption above the header
+    // rows, and repeats with them at the top of every page the continuation runs over.
+    pugi::xml_document rowDoc;
+    pugi::xml_node tr = rowDoc.append_child("w:tr");
+    pugi::xml_node trPr = tr.append_child("w:trPr");
+    trPr.append_child("w:cantSplit");
+    trPr.append_child("w:tblHeader");
+    pugi::xml_node tc = tr.append_child("w:tc");
+    pugi::xml_node tcPr = tc.append_child("w:tcPr");
+    pugi::xml_node tcW = tcPr.append_child("w:tcW");
+    tcW.append_attribute("w:w") = width;
+    tcW.append_attribute("w:type") = "dxa";
+    if (columns > 1)
+        tcPr.append_child("w:gridSpan").append_attribute("w:val") = columns;
+    pugi::xml_node borders = tcPr.append_child("w:tcBorders");
+    for (const char* side : {"w:top", "w:left", "w:right"})
+        borders.append_child(side).append_attribute("w:val") = "nil";
+    tc.append_copy(p);
+    captionRow = printed(tr);
+    continuationRoom = roomForBodyRows(pageHeight, header + readBodyRowFacts(tr).height);
 }
 
 void LongTableWriter::Impl::writePiece(bool lastPiece)
@@ -398,9 +431,10 @@ void LongTableWriter::Impl::writePiece(bool lastPiece)
         send(preamble);
     } else {
         send("</w:tbl>");
-        send(seam());
+        send(kSeamParagraph);
         // The preamble opens with the table's start tag.
         send(preamble);
+        send(captionRow);
     }
     if (pieces == 0)
         for (const Row& r : headers)
@@ -408,7 +442,7 @@ void LongTableWriter::Impl::writePiece(bool lastPiece)
     else
         send(headerCopy);
     // The rows keep together as the keeping left them, but a piece's last row keeps with nothing: what follows it is
-    // the continuation's caption, or what follows the table.
+    // the next piece, or what follows the table.
     for (std::size_t k = 0; k < piece.size(); ++k) {
         const Row& r = piece[k];
         if (k + 1 < piece.size() || lastPiece || !r.keepsWithNext) {
@@ -454,7 +488,8 @@ void LongTableWriter::Impl::tableEnded(std::string_view tag)
     rows.clear();
     block.clear();
     piece.clear();
-    header = bodyHeight = room = pieceHeight = 0;
+    header = bodyHeight = room = continuationRoom = pieceHeight = 0;
+    captionRow.clear();
     pieces = 0;
     caption.clear();
     captionStands = false;

@@ -16,6 +16,8 @@
 #include <functional>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <random>
 #include <pugixml.hpp>
 
 namespace documentfinishtest {
@@ -398,8 +400,9 @@ TEST(RowBlocks, ATallRowOfLinesWithoutHeightIsLeftWhole)
 TEST(RowsSetAside, EachPlaceholderIsReplacedByItsRowsWhereverTheWritesAreCut)
 {
     std::vector<RowsSetAside> rows(2);
-    rows[0].xml = {"<w:tr>a</w:tr>", "<w:tr>b</w:tr>"};
-    rows[1].xml = {"<w:tr>c</w:tr>"};
+    for (const std::string_view row : {"<w:tr>a</w:tr>", "<w:tr>b</w:tr>"})
+        rows[0].append(row.data(), row.size());
+    rows[1].append("<w:tr>c</w:tr>", 14);
     const std::string written = "<?xml?><w:tbl><?mirt-rows 0?><w:tr>d</w:tr></w:tbl><?mirt-rows 7?><?mirt-rowsX?>"
                                 "<w:tbl><?mirt-rows 1?></w:tbl><?mirt-rows ";
     const std::string expected = "<?xml?><w:tbl><w:tr>a</w:tr><w:tr>b</w:tr><w:tr>d</w:tr></w:tbl><?mirt-rows 7?>"
@@ -411,6 +414,40 @@ TEST(RowsSetAside, EachPlaceholderIsReplacedByItsRowsWhereverTheWritesAreCut)
             splicing.write(written.data() + at, std::min(piece, written.size() - at));
         splicing.finish();
         EXPECT_EQ(out.out, expected) << "writes of " << piece;
+    }
+}
+
+// Rows set aside are held deflated a piece at a time: what comes out is every byte appended, in order, however long
+// (pieces and their edges, text that deflates well and text that does not) and however the appending was cut.
+TEST(RowsSetAside, GiveBackEveryByteAppended)
+{
+    std::mt19937 random(11);
+    for (const size_t size : {size_t(0), size_t(1), size_t(1024 * 1024 - 1), size_t(1024 * 1024), size_t(1024 * 1024 + 1),
+                              size_t(5 * 1024 * 1024 + 333)}) {
+        SCOPED_TRACE(size);
+        std::string text;
+        text.reserve(size);
+        while (text.size() < size) {
+            // Runs of row markup, as rows are, between runs of bytes that hardly deflate.
+            if (random() % 2)
+                text += "<w:tr><w:tc><w:p><w:r><w:t>ZK" + std::to_string(random() % 1000) + "</w:t></w:r></w:p></w:tc></w:tr>";
+            else
+                for (int k = 0; k < 200; ++k)
+                    text += char(random() % 256);
+        }
+        text.resize(size);
+        RowsSetAside rows;
+        for (size_t at = 0; at < text.size();) {
+            const size_t n = std::min(text.size() - at, size_t(1 + random() % 300000));
+            rows.append(text.data() + at, n);
+            at += n;
+            if (random() % 3 == 0)
+                rows.settle(); // a later table's rows set aside between two of this one's
+        }
+        rows.settle();
+        StringWriter out;
+        rows.writeTo(out);
+        EXPECT_TRUE(out.out == text);
     }
 }
 

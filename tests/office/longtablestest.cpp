@@ -1,6 +1,6 @@
-// Long tables are written as tables of a few pages each: every row once and in order, each piece under the header
-// rows and a continuation caption, no layer block cut, the rows kept together as before; everything else byte for
-// byte, however the text is handed over.
+// Long tables are written as tables of a few pages each: every row once and in order, each piece opening with a
+// continuation caption row and the header rows, no layer block cut, the rows kept together as before; everything
+// else byte for byte, however the text is handed over.
 #include "platform/office/longtables.h"
 #include "platform/office/rowblocks.h"
 #include "platform/office/xmlnodes.h"
@@ -99,9 +99,11 @@ std::string rowText(pugi::xml_node tr)
 } // namespace
 
 // A table longer than four pages goes on in tables of about three: every body row once, in order, each piece
-// opening with the header rows (their bookmarks only in the first) under a continuation of the caption, which
-// neither starts a page nor holds the caption's bookmarks; no piece opens with a row that continues a merge; each
-// row keeps with the next as before but a piece's last; every bookmark name stays unique.
+// opening with the header rows (their bookmarks only in the first), a continuation's under a first row that copies
+// the caption headed "续表" across the table without the borders above and beside it, repeated with them, neither
+// starting a page nor holding the caption's bookmarks; the pieces apart by a paragraph of no height; no piece opens
+// with a row that continues a merge; each row keeps with the next as before but a piece's last; every bookmark name
+// stays unique.
 TEST(LongTables, GoOnInTablesOfAFewPagesUnderTheirCaption)
 {
     const struct Case {
@@ -145,7 +147,25 @@ TEST(LongTables, GoOnInTablesOfAFewPagesUnderTheirCaption)
         const double room = roomForBodyRows(kPage, readBodyRowFacts(original.first_element_by_path("w:document/w:body/w:tbl/w:tr")).height);
         for (size_t p = 0; p < pieces.size(); ++p) {
             SCOPED_TRACE("piece " + std::to_string(p));
-            const std::vector<pugi::xml_node> trs = childrenOf(pieces[p], "w:tr");
+            std::vector<pugi::xml_node> trs = childrenOf(pieces[p], "w:tr");
+            if (p > 0 && c.caption) {
+                const pugi::xml_node first = trs.front();
+                EXPECT_TRUE(first.child("w:trPr").child("w:tblHeader"));
+                EXPECT_TRUE(first.child("w:trPr").child("w:cantSplit"));
+                ASSERT_EQ(childrenOf(first, "w:tc").size(), 1u);
+                const pugi::xml_node tcPr = first.child("w:tc").child("w:tcPr");
+                EXPECT_STREQ(tcPr.child("w:gridSpan").attribute("w:val").value(), "3");
+                EXPECT_STREQ(tcPr.child("w:tcW").attribute("w:w").value(), "4200");
+                for (const char* side : {"w:top", "w:left", "w:right"})
+                    EXPECT_STREQ(tcPr.child("w:tcBorders").child(side).attribute("w:val").value(), "nil") << side;
+                EXPECT_FALSE(tcPr.child("w:tcBorders").child("w:bottom"));
+                const pugi::xml_node caption = first.child("w:tc").child("w:p");
+                EXPECT_EQ(paragraphText(caption).toStdString(), "续表  附表1  成果汇总表");
+                EXPECT_FALSE(caption.child("w:pPr").child("w:pageBreakBefore"));
+                EXPECT_FALSE(caption.child("w:pPr").child("w:sectPr"));
+                EXPECT_FALSE(caption.find_node([](pugi::xml_node n) { return isMarker(n); }));
+                trs.erase(trs.begin());
+            }
             ASSERT_TRUE(trs.front().child("w:trPr").child("w:tblHeader"));
             EXPECT_EQ(rowText(trs.front()), "层号|孔号|深度|");
             EXPECT_EQ(bool(trs.front().find_node([](pugi::xml_node n) { return isMarker(n); })), p == 0);
@@ -168,15 +188,10 @@ TEST(LongTables, GoOnInTablesOfAFewPagesUnderTheirCaption)
             if (p == 0)
                 continue;
             ASSERT_TRUE(is(before, "w:p"));
-            if (c.caption) {
-                EXPECT_EQ(paragraphText(before).toStdString(), "续表  附表1  成果汇总表");
-                EXPECT_FALSE(before.child("w:pPr").child("w:pageBreakBefore"));
-                EXPECT_TRUE(before.child("w:pPr").child("w:keepNext"));
-                EXPECT_FALSE(before.find_node([](pugi::xml_node n) { return isMarker(n); }));
-            } else {
-                EXPECT_EQ(paragraphText(before).toStdString(), "");
-                EXPECT_STREQ(before.child("w:pPr").child("w:spacing").attribute("w:lineRule").value(), "exact");
-            }
+            EXPECT_EQ(paragraphText(before).toStdString(), "");
+            EXPECT_STREQ(before.child("w:pPr").child("w:spacing").attribute("w:lineRule").value(), "exact");
+            EXPECT_FALSE(before.child("w:pPr").child("w:keepNext"));
+            EXPECT_TRUE(is(before.previous_sibling(), "w:tbl"));
         }
         EXPECT_EQ(rows, expected);
         // No section begins or ends inside the table.
