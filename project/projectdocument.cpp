@@ -5,6 +5,7 @@
 #include "platform/crlf.h"
 #include "platform/textfile.h"
 
+#include <QCryptographicHash>
 #include <QFileInfo>
 
 #include <vector>
@@ -53,15 +54,30 @@ namespace {
 
 // The project file last opened or written, as its bytes and its text, and the document of that text once it was
 // asked for. Kept by the program's one thread.
+// What tells two contents of a file apart: held instead of the contents, which are megabytes.
+QByteArray digestOf(const QByteArray& bytes)
+{
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+}
+
 struct HeldProject {
     QString path;
-    QByteArray bytes;
-    QString text;
+    QByteArray digest; // of the file's bytes
+    QString text; // the file's text; for a written file made from the composed text only when it is needed
     QString composedText; // for a written file: the save's text without the empty last line
     std::optional<ProjectDocument> document;
 
     const ProjectDocument& parsed()
     {
+        if (!document && text.isNull() && !composedText.isNull()) {
+            // Past "**end" nothing is read: a composed text that has its end gives the file's document without a
+            // copy of the text with the empty last line after it, which a report would hold beside the save's.
+            ProjectDocument composed = ProjectDocument::fromText(composedText);
+            if (composed.hasEnd())
+                document = std::move(composed);
+            else
+                text = composedText + crlf;
+        }
         if (!document)
             document = ProjectDocument::fromText(text);
         return *document;
@@ -85,13 +101,13 @@ std::optional<ProjectDocument> readAndHold(const QString& path, const QByteArray
         return std::nullopt;
     }
     HeldProject& held = heldProject();
-    held = HeldProject{path, bytes, std::move(decoded.text), QString(), std::nullopt};
+    held = HeldProject{path, digestOf(bytes), std::move(decoded.text), QString(), std::nullopt};
     return held.parsed();
 }
 
 ProjectDocument::FileStamp stampOf(const QDateTime& modified, const QByteArray& bytes)
 {
-    return {true, bytes.size(), modified, bytes};
+    return {true, bytes.size(), modified, digestOf(bytes)};
 }
 
 } // namespace
@@ -102,7 +118,7 @@ std::optional<ProjectDocument> ProjectDocument::read(const QString& path, QStrin
     if (!bytes)
         return std::nullopt;
     HeldProject& held = heldProject();
-    if (held.path == path && held.bytes == *bytes)
+    if (held.path == path && held.digest == digestOf(*bytes))
         return held.parsed();
     return readAndHold(path, *bytes, error);
 }
@@ -121,13 +137,12 @@ std::optional<ProjectDocument> ProjectDocument::readAnew(const QString& path, QS
 
 bool ProjectDocument::write(const QString& path, const QString& composedText, QString* error, FileStamp* stamp)
 {
-    const QString text = composedText + crlf;
     QByteArray bytes;
-    if (!textfile::write(path, text, error, &bytes))
+    if (!textfile::write(path, composedText + crlf, error, &bytes))
         return false;
     if (stamp)
         *stamp = stampOf(QFileInfo(path).lastModified(), bytes);
-    heldProject() = HeldProject{path, bytes, text, composedText, std::nullopt};
+    heldProject() = HeldProject{path, digestOf(bytes), QString(), composedText, std::nullopt};
     return true;
 }
 
@@ -141,7 +156,7 @@ bool ProjectDocument::unchangedSince(const QString& path, const FileStamp& stamp
     if (now.lastModified() == stamp.modified)
         return true;
     const std::optional<QByteArray> bytes = textfile::readBytes(path);
-    return bytes && *bytes == stamp.bytes;
+    return bytes && digestOf(*bytes) == stamp.digest;
 }
 
 ProjectDocument ProjectDocument::fromComposedText(const QString& composedText)

@@ -117,7 +117,7 @@ public:
         bool exists = false;
         qint64 size = 0;
         QDateTime modified;
-        QByteArray bytes;
+        QByteArray digest; // of the bytes: a project's text is megabytes, held by a stamp for as long as it is open
     };
     // Whether the file at `path` still holds what it held when `stamp` was taken (a missing file does not).
     static bool unchangedSince(const QString& path, const FileStamp& stamp);
