@@ -4,7 +4,9 @@
 #include "platform/office/rowblocks.h"
 #include "platform/office/xmlnodes.h"
 
+#include <algorithm>
 #include <cstring>
+#include <map>
 #include <vector>
 
 namespace office {
@@ -13,14 +15,11 @@ namespace {
 constexpr unsigned kParsing = pugi::parse_default | pugi::parse_ws_pcdata_single;
 
 // A table is cut when its body rows would fill more pages than this, in pieces of about `kPiecePages` pages: few
-// seams, and tables LibreOffice still lays out about in proportion to their length.
-constexpr double kLongTablePages = 4;
-constexpr double kPiecePages = 3;
+// seams, and tables LibreOffice still lays out about in proportion to their length (measured: pieces of three, five
+// and six pages lay out alike, pieces of half a page or one page slower, for the seams).
+constexpr double kLongTablePages = 6;
+constexpr double kPiecePages = 5;
 
-// Between two pieces: a paragraph of no height to speak of, or the two tables would join into one.
-constexpr std::string_view kSeamParagraph =
-    "<w:p><w:pPr><w:spacing w:before=\"0\" w:after=\"0\" w:line=\"20\" w:lineRule=\"exact\"/><w:rPr>"
-    "<w:sz w:val=\"2\"/><w:szCs w:val=\"2\"/></w:rPr></w:pPr></w:p>";
 
 std::string printed(pugi::xml_node node)
 {
@@ -124,6 +123,7 @@ struct LongTableWriter::Impl {
     void passHeld();
     void startCutting();
     void place(std::vector<Row>&& rows);
+    void placeWhole(std::vector<Row>&& rows);
     void writePiece(bool lastPiece);
     void makeCaptionRow();
     void fail();
@@ -362,7 +362,104 @@ void LongTableWriter::Impl::startCutting()
     }
 }
 
+namespace {
+
+// The cells of a row by the first grid column each stands in.
+std::vector<std::pair<int, pugi::xml_node>> cellsByColumn(pugi::xml_node tr)
+{
+    std::vector<std::pair<int, pugi::xml_node>> cells;
+    int column = tr.child("w:trPr").child("w:gridBefore").attribute("w:val").as_int();
+    for (pugi::xml_node tc = tr.child("w:tc"); tc; tc = tc.next_sibling("w:tc")) {
+        cells.emplace_back(column, tc);
+        column += std::max(1, tc.child("w:tcPr").child("w:gridSpan").attribute("w:val").as_int(1));
+    }
+    return cells;
+}
+
+bool continuesMerge(pugi::xml_node tc)
+{
+    const pugi::xml_node merge = tc.child("w:tcPr").child("w:vMerge");
+    return merge && std::strcmp(merge.attribute("w:val").as_string("continue"), "continue") == 0;
+}
+
+} // namespace
+
 void LongTableWriter::Impl::place(std::vector<Row>&& blockRows)
+{
+    double height = 0;
+    for (const Row& r : blockRows)
+        height += r.facts.height;
+    const double limit = kPiecePages * continuationRoom;
+    if (height <= limit || blockRows.size() < 2) {
+        placeWhole(std::move(blockRows));
+        return;
+    }
+    // A block longer than a piece (a layer whose label is merged down all its rows) is cut between its rows: each
+    // part opens with the merged cells begun again, holding what the cells that begin them hold, so every piece shows
+    // the layer it goes on with, and no merge runs over pages LibreOffice must lay out as one.
+    std::map<int, pugi::xml_document> begun; // by grid column: the cell a merge still running begins with
+    std::vector<Row> part;
+    double partHeight = 0;
+    for (Row& r : blockRows) {
+        const std::size_t at = r.xml.find("<w:tr");
+        pugi::xml_document doc;
+        if (at == std::string::npos || !doc.load_buffer(r.xml.data() + at, r.xml.size() - at, kParsing)) {
+            part.push_back(std::move(r)); // cannot be: it was read as a row
+            continue;
+        }
+        const pugi::xml_node tr = doc.first_child();
+        if (!part.empty() && partHeight + r.facts.height > limit) {
+            placeWhole(std::move(part));
+            part.clear();
+            partHeight = 0;
+            bool changed = false;
+            for (auto& [column, tc] : cellsByColumn(tr)) {
+                const auto from = begun.find(column);
+                if (!continuesMerge(tc) || from == begun.end())
+                    continue;
+                for (pugi::xml_node c = tc.first_child(); c;) {
+                    const pugi::xml_node next = c.next_sibling();
+                    if (!is(c, "w:tcPr"))
+                        tc.remove_child(c);
+                    c = next;
+                }
+                for (pugi::xml_node c = from->second.first_child().first_child(); c; c = c.next_sibling())
+                    if (!is(c, "w:tcPr"))
+                        tc.append_copy(c);
+                std::vector<pugi::xml_node> marks;
+                for (const pugi::xpath_node& n : tc.select_nodes(".//w:bookmarkStart | .//w:bookmarkEnd"))
+                    marks.push_back(n.node());
+                for (pugi::xml_node n : marks)
+                    n.parent().remove_child(n);
+                pugi::xml_node merge = tc.child("w:tcPr").child("w:vMerge");
+                merge.remove_attribute("w:val");
+                merge.append_attribute("w:val") = "restart";
+                changed = true;
+            }
+            if (changed) {
+                setKeptWithNext(tr, r.keepsWithNext);
+                r.xml.resize(at);
+                r.xml += printed(tr);
+                r.facts.continuesMerge = false;
+            }
+        }
+        for (auto& [column, tc] : cellsByColumn(tr)) {
+            if (continuesMerge(tc))
+                continue;
+            if (tc.child("w:tcPr").child("w:vMerge")) {
+                begun[column].reset();
+                begun[column].append_copy(tc);
+            } else {
+                begun.erase(column);
+            }
+        }
+        partHeight += r.facts.height;
+        part.push_back(std::move(r));
+    }
+    placeWhole(std::move(part));
+}
+
+void LongTableWriter::Impl::placeWhole(std::vector<Row>&& blockRows)
 {
     double height = 0;
     for (const Row& r : blockRows)
@@ -385,44 +482,13 @@ void LongTableWriter::Impl::makeCaptionRow()
     pugi::xml_document tableDoc;
     const std::string table = preamble + "</w:tbl>";
     if (!captionDoc.load_buffer(caption.data(), caption.size(), kParsing)
-        || !tableDoc.load_buffer(table.data(), table.size(), kParsing))
+        || !tableDoc.load_buffer(table.data(), table.size(), kParsing)
+        || paragraphText(captionDoc.first_child()).trimmed().isEmpty())
         return;
-    const pugi::xml_node p = captionDoc.first_child();
-    if (paragraphText(p).trimmed().isEmpty())
-        return;
-    int columns = 0;
-    long long width = 0;
-    for (pugi::xml_node col : tableDoc.child("w:tbl").child("w:tblGrid").children("w:gridCol")) {
-        ++columns;
-        width += col.attribute("w:w").as_llong();
+    if (const pugi::xml_node tr = appendContinuationCaptionRow(tableDoc.child("w:tbl"), captionDoc.first_child())) {
+        captionRow = printed(tr);
+        continuationRoom = roomForBodyRows(pageHeight, header + readBodyRowFacts(tr).height);
     }
-    if (columns == 0)
-        return;
-    makeContinuationCaption(p);
-    // Inside a row the copy neither opens a page nor ends a section.
-    p.child("w:pPr").remove_child("w:pageBreakBefore");
-    p.child("w:pPr").remove_child("w:sectPr");
-
-    // One cell across the table, without the borders above and beside it: it reads as the caption above the header
-    // rows, and repeats with them at the top of every page the continuation runs over.
-    pugi::xml_document rowDoc;
-    pugi::xml_node tr = rowDoc.append_child("w:tr");
-    pugi::xml_node trPr = tr.append_child("w:trPr");
-    trPr.append_child("w:cantSplit");
-    trPr.append_child("w:tblHeader");
-    pugi::xml_node tc = tr.append_child("w:tc");
-    pugi::xml_node tcPr = tc.append_child("w:tcPr");
-    pugi::xml_node tcW = tcPr.append_child("w:tcW");
-    tcW.append_attribute("w:w") = width;
-    tcW.append_attribute("w:type") = "dxa";
-    if (columns > 1)
-        tcPr.append_child("w:gridSpan").append_attribute("w:val") = columns;
-    pugi::xml_node borders = tcPr.append_child("w:tcBorders");
-    for (const char* side : {"w:top", "w:left", "w:right"})
-        borders.append_child(side).append_attribute("w:val") = "nil";
-    tc.append_copy(p);
-    captionRow = printed(tr);
-    continuationRoom = roomForBodyRows(pageHeight, header + readBodyRowFacts(tr).height);
 }
 
 void LongTableWriter::Impl::writePiece(bool lastPiece)
@@ -431,7 +497,7 @@ void LongTableWriter::Impl::writePiece(bool lastPiece)
         send(preamble);
     } else {
         send("</w:tbl>");
-        send(kSeamParagraph);
+        send(kContinuationSeam);
         // The preamble opens with the table's start tag.
         send(preamble);
         send(captionRow);

@@ -3,16 +3,17 @@
 //
 // LibreOffice's layout of one table grows far faster than the table: a report's appendix of five thousand rows takes
 // it minutes, the same rows in tables of a few pages seconds, and the contents' page numbers come from that layout of
-// the whole report. So a table whose body rows would fill more than four pages goes on, after about three pages of
-// them, in continuations of about three pages each: every one opens with a copy of the table's caption headed "续表"
+// the whole report. So a table whose body rows would fill more than six pages goes on, after about five pages of
+// them, in continuations of about five pages each: every one opens with a copy of the table's caption headed "续表"
 // (the report's own form of a table continued) and the table's header rows, which repeat at the top of every page a
 // piece runs over. The copy of the caption is the continuation's first row, a row without side borders that repeats
 // with the header rows: a caption paragraph kept with a table of pages after it costs LibreOffice, at every seam, time
 // in proportion to the pages before it (a 1,000-borehole report's layout took twice as long so). A piece holds whole
-// layer blocks (no piece opens with a row that continues a merge), and
-// its rows keep together as the keeping left them (rowblocks.h), so the pieces flow as the whole table did: nothing
-// is moved to a page of its own, no page is left part empty for a seam. How tall a row is comes from the keeping's
-// estimate.
+// layer blocks (no piece opens with a row that continues a merge) but for a block longer than a piece, a layer whose
+// label is merged down all its rows: that block is cut between its rows, and each part opens with the merged cells
+// begun again with their text, so that every piece names its layer. The rows keep together as the keeping left them
+// (rowblocks.h), so the pieces flow as the whole table did: nothing is moved to a page of its own, no page is left
+// part empty for a seam. How tall a row is comes from the keeping's estimate.
 //
 // The cutting is done on the document part's text as it is written out, row by row: a report's rows are held as
 // text until then, and the part is never held whole. Everything but the tables cut passes on byte for byte.

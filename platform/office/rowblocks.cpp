@@ -531,33 +531,77 @@ xml_node captionOf(xml_node tbl)
 
 } // namespace
 
+const std::string_view kContinuationSeam =
+    "<w:p><w:pPr><w:spacing w:before=\"0\" w:after=\"0\" w:line=\"20\" w:lineRule=\"exact\"/><w:rPr>"
+    "<w:sz w:val=\"2\"/><w:szCs w:val=\"2\"/></w:rPr></w:pPr></w:p>";
+
 std::pair<xml_node, xml_node> continuationHead(xml_node tbl, xml_node after)
 {
     const xml_node caption = captionOf(tbl);
+    // Without a grid to lay a caption row on, the caption stands before the table, as the table's own does.
+    const bool captionRow = caption && tbl.child("w:tblGrid").child("w:gridCol");
     xml_node paragraph;
-    if (caption) {
+    if (captionRow) {
+        pugi::xml_document seam;
+        seam.load_buffer(kContinuationSeam.data(), kContinuationSeam.size());
+        paragraph = after.parent().insert_copy_after(seam.first_child(), after);
+    } else if (caption) {
         paragraph = after.parent().insert_copy_after(caption, after);
         makeContinuationCaption(paragraph);
     } else {
         paragraph = after.parent().insert_child_after("w:p", after);
     }
     xml_node table = after.parent().insert_child_after("w:tbl", paragraph);
+    bool captioned = !captionRow;
     for (xml_node c = tbl.first_child(); c; c = c.next_sibling()) {
         if (is(c, "w:tr")) {
+            if (!captioned)
+                captioned = bool(appendContinuationCaptionRow(table, caption));
             if (!c.child("w:trPr").child("w:tblHeader"))
                 break;
-            table.append_copy(c);
-        } else {
-            table.append_copy(c);
         }
+        table.append_copy(c);
     }
+    if (!captioned)
+        appendContinuationCaptionRow(table, caption);
     return {paragraph, table};
+}
+
+xml_node appendContinuationCaptionRow(xml_node table, xml_node caption)
+{
+    int columns = 0;
+    long long width = 0;
+    for (xml_node col : table.child("w:tblGrid").children("w:gridCol")) {
+        ++columns;
+        width += col.attribute("w:w").as_llong();
+    }
+    if (columns == 0)
+        return {};
+    xml_node tr = table.append_child("w:tr");
+    xml_node trPr = tr.append_child("w:trPr");
+    trPr.append_child("w:cantSplit");
+    trPr.append_child("w:tblHeader");
+    xml_node tc = tr.append_child("w:tc");
+    xml_node tcPr = tc.append_child("w:tcPr");
+    xml_node tcW = tcPr.append_child("w:tcW");
+    tcW.append_attribute("w:w") = width;
+    tcW.append_attribute("w:type") = "dxa";
+    if (columns > 1)
+        tcPr.append_child("w:gridSpan").append_attribute("w:val") = columns;
+    xml_node borders = tcPr.append_child("w:tcBorders");
+    for (const char* side : {"w:top", "w:left", "w:right"})
+        borders.append_child(side).append_attribute("w:val") = "nil";
+    xml_node p = tc.append_copy(caption);
+    makeContinuationCaption(p);
+    p.child("w:pPr").remove_child("w:pageBreakBefore");
+    p.child("w:pPr").remove_child("w:sectPr");
+    return tr;
 }
 
 namespace {
 
 // Moves `rows` out of `tbl` into a new table after `after` (`tbl` or a continuation of it made before): a copy of the
-// table's properties and header rows under a copy of its caption headed "续表" (continuationHead). Returns the new
+// table's properties, its caption headed "续表" and its header rows (continuationHead). Returns the new
 // table.
 xml_node continueTable(xml_node tbl, xml_node after, const std::vector<xml_node>& rows)
 {

@@ -13,6 +13,8 @@
 
 #include <optional>
 #include <pugixml.hpp>
+
+#include <string_view>
 #include <string>
 #include <utility>
 #include <vector>
@@ -62,8 +64,9 @@ std::vector<std::vector<pugi::xml_node>> keepTableAsOneBlock(pugi::xml_node tbl,
                                                              TablePlaces places);
 
 // The paragraph and the table that open a continuation of table `tbl`, made after `after` (`tbl` or the continuation
-// before): a copy of the table's caption headed "续表" (an empty paragraph when it has none), and a table of copies
-// of its properties and header rows, with no body row yet.
+// before): the paragraph that parts two tables (kContinuationSeam) when the table has a caption, an empty paragraph
+// when it has none; and a table of copies of its properties, of its caption as a first row (continuationCaptionRow)
+// and of its header rows, with no body row yet.
 std::pair<pugi::xml_node, pugi::xml_node> continuationHead(pugi::xml_node tbl, pugi::xml_node after);
 
 // A body row as kept, with the height of its text the keeping took (before a label was repeated into it).
@@ -91,6 +94,16 @@ void keepTableEnd(const std::vector<KeptRow>& last, double room);
 // kept as a table is kept:
 // A copy of a table's caption made the caption of its continuation: headed "续表", without the caption's bookmarks.
 void makeContinuationCaption(pugi::xml_node paragraph);
+// Appends to `table`, which holds its properties and grid but no row yet, a first row holding a copy of `caption`
+// made the caption of a continuation: one cell across the table without the borders above and beside it, so that it
+// reads as a caption over the header rows, and a header row itself, repeated with them at the top of every page the
+// continuation runs over. The copy neither opens a page nor ends a section. A caption paragraph kept with the table
+// after it would cost LibreOffice, at every continuation, time in proportion to the pages before it. Returns the row;
+// none, and nothing appended, when the table has no grid.
+pugi::xml_node appendContinuationCaptionRow(pugi::xml_node table, pugi::xml_node caption);
+// The paragraph between a table and its continuation, of no height to speak of: the two would join into one table
+// without one.
+extern const std::string_view kContinuationSeam;
 // What a row is to the keeping: a header row (repeated at the top of every page), a row that continues a vertical
 // merge of the row above (no table may begin with it), whether a table stands in its cells, and the height of its
 // text as the keeping estimates it (twips).

@@ -98,7 +98,18 @@ std::string rowText(pugi::xml_node tr)
 
 } // namespace
 
-// A table longer than four pages goes on in tables of about three: every body row once, in order, each piece
+// Blocks of one to forty rows in no order, `times` over.
+std::vector<int> everySize(int times)
+{
+    static const int sizes[] = {1, 9, 3, 14, 2, 2, 7, 30, 1, 1, 5, 12, 8, 20, 4, 6, 11, 3, 25, 9, 2, 16, 7, 1, 40, 5,
+                                3, 17, 2, 8, 1, 1, 33, 6, 4, 12, 2, 9, 21, 3, 5, 7, 2, 11, 1, 26, 4, 3, 9, 14, 2, 6};
+    std::vector<int> blocks;
+    for (int k = 0; k < times; ++k)
+        blocks.insert(blocks.end(), std::begin(sizes), std::end(sizes));
+    return blocks;
+}
+
+// A table longer than six pages goes on in tables of about five: every body row once, in order, each piece
 // opening with the header rows (their bookmarks only in the first), a continuation's under a first row that copies
 // the caption headed "续表" across the table without the borders above and beside it, repeated with them, neither
 // starting a page nor holding the caption's bookmarks; the pieces apart by a paragraph of no height; no piece opens
@@ -112,13 +123,10 @@ TEST(LongTables, GoOnInTablesOfAFewPagesUnderTheirCaption)
         bool caption;
         bool captionEndsSection = false;
     } cases[] = {
-        {"blocks of two rows", std::vector<int>(300, 2), true},
-        {"blocks of every size",
-         {1, 9, 3, 14, 2, 2, 7, 30, 1, 1, 5, 12, 8, 20, 4, 6, 11, 3, 25, 9, 2, 16, 7, 1, 40, 5, 3, 17, 2, 8, 1, 1, 33, 6, 4,
-          12, 2, 9, 21, 3, 5, 7, 2, 11, 1, 26, 4, 3, 9, 14, 2, 6},
-         true},
-        {"one-row blocks, no caption", std::vector<int>(400, 1), false},
-        {"a caption that ends a section", std::vector<int>(300, 2), true, true},
+        {"blocks of two rows", std::vector<int>(450, 2), true},
+        {"blocks of every size", everySize(3), true},
+        {"one-row blocks, no caption", std::vector<int>(900, 1), false},
+        {"a caption that ends a section", std::vector<int>(450, 2), true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -180,7 +188,7 @@ TEST(LongTables, GoOnInTablesOfAFewPagesUnderTheirCaption)
                 for (pugi::xml_node tc : trs[k].children("w:tc"))
                     EXPECT_EQ(bool(tc.child("w:p").child("w:pPr").child("w:keepNext")), blockGoesOn) << rowText(trs[k]);
             }
-            EXPECT_LE(height, 3 * room);
+            EXPECT_LE(height, 5 * room);
             if (p + 1 < pieces.size()) {
                 EXPECT_GT(height, room);
             }
@@ -205,13 +213,71 @@ TEST(LongTables, GoOnInTablesOfAFewPagesUnderTheirCaption)
     }
 }
 
-// What is not cut passes on byte for byte: tables of up to three pages, a long table in a text box, a long table of
+// A layer whose label is merged down more rows than a piece holds is cut between its rows: every piece after the
+// first opens with the label's cell begun again, holding the label (not its bookmark); a merge that begins inside
+// the layer (a borehole's cell over its tests) goes on in the next piece the same way; every row once, in order.
+TEST(LongTables, CutALayerLongerThanAPieceWithItsLabelOnEveryPiece)
+{
+    const std::string empty = R"(<w:p><w:pPr><w:rPr><w:sz w:val="18"/></w:rPr></w:pPr></w:p>)";
+    std::string table = R"(<w:tbl><w:tblPr><w:tblW w:w="4200" w:type="dxa"/></w:tblPr><w:tblGrid><w:gridCol w:w="1400"/>)"
+                        R"(<w:gridCol w:w="1400"/><w:gridCol w:w="1400"/></w:tblGrid>)"
+                        + kHeader;
+    const auto mergedCell = [&](bool begins, const std::string& content) {
+        return std::string(R"(<w:tc><w:tcPr><w:tcW w:w="1400" w:type="dxa"/>)") + (begins ? R"(<w:vMerge w:val="restart"/>)" : "<w:vMerge/>")
+               + "</w:tcPr>" + (begins ? content : empty) + "</w:tc>";
+    };
+    const std::string label = R"(<w:p><w:bookmarkStart w:id="4" w:name="层标"/><w:r><w:t>③粉土</w:t></w:r><w:bookmarkEnd w:id="4"/></w:p>)";
+    const int rows = 1200;
+    for (int n = 0; n < rows; ++n) {
+        // Each borehole's cell is merged over its four tests.
+        const std::string hole = R"(<w:p><w:r><w:t>ZK)" + std::to_string(n / 4) + "</w:t></w:r></w:p>";
+        table += "<w:tr><w:trPr><w:cantSplit/></w:trPr>" + mergedCell(n == 0, label) + mergedCell(n % 4 == 0, hole)
+                 + cell(std::to_string(n) + ".00") + "</w:tr>";
+    }
+    table += "</w:tbl>";
+    const std::string xml = kRoot + kCaption + table + kEnd;
+    const std::string cut = cutLongTables(xml, kPage);
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_buffer(cut.data(), cut.size()));
+    const std::vector<pugi::xml_node> pieces = childrenOf(doc.child("w:document").child("w:body"), "w:tbl");
+    ASSERT_GT(pieces.size(), 2u);
+    std::vector<std::string> depths;
+    for (size_t p = 0; p < pieces.size(); ++p) {
+        SCOPED_TRACE("piece " + std::to_string(p));
+        std::vector<pugi::xml_node> body;
+        for (pugi::xml_node tr : pieces[p].children("w:tr"))
+            if (!tr.child("w:trPr").child("w:tblHeader"))
+                body.push_back(tr);
+        ASSERT_FALSE(body.empty());
+        const std::vector<pugi::xml_node> first = childrenOf(body.front(), "w:tc");
+        ASSERT_EQ(first.size(), 3u);
+        for (int c = 0; c < 2; ++c)
+            EXPECT_STREQ(first[c].child("w:tcPr").child("w:vMerge").attribute("w:val").value(), "restart") << c;
+        EXPECT_EQ(paragraphText(first[0].child("w:p")).toStdString(), "③粉土");
+        const int depth = std::stoi(paragraphText(first[2].child("w:p")).toStdString());
+        EXPECT_EQ(paragraphText(first[1].child("w:p")).toStdString(), "ZK" + std::to_string(depth / 4));
+        EXPECT_EQ(bool(first[0].find_node([](pugi::xml_node n) { return isMarker(n); })), p == 0);
+        for (pugi::xml_node tr : body)
+            depths.push_back(paragraphText(childrenOf(tr, "w:tc")[2].child("w:p")).toStdString());
+    }
+    std::vector<std::string> expected;
+    for (int n = 0; n < rows; ++n)
+        expected.push_back(std::to_string(n) + ".00");
+    EXPECT_EQ(depths, expected);
+    std::multiset<std::string> names;
+    for (const pugi::xpath_node& mark : doc.select_nodes("//w:bookmarkStart"))
+        names.insert(mark.node().attribute("w:name").value());
+    for (const std::string& name : names)
+        EXPECT_EQ(names.count(name), 1u) << name;
+}
+
+// What is not cut passes on byte for byte: tables of up to six pages, a long table in a text box, a long table of
 // a document without a page size, and text this writer cannot follow.
 TEST(LongTables, LeaveEverythingElseByteForByte)
 {
     const std::string textBox = R"(<w:p><w:r><w:pict><v:shape xmlns:v="urn:v"><v:textbox><w:txbxContent>)"
-                                + layerTable(std::vector<int>(120, 2)) + R"(<w:p/></w:txbxContent></v:textbox></v:shape></w:pict></w:r></w:p>)";
-    std::string headerAmongRows = layerTable(std::vector<int>(150, 1));
+                                + layerTable(std::vector<int>(450, 2)) + R"(<w:p/></w:txbxContent></v:textbox></v:shape></w:pict></w:r></w:p>)";
+    std::string headerAmongRows = layerTable(std::vector<int>(600, 1));
     size_t at = 0;
     for (int k = 0; k < 12; ++k)
         at = headerAmongRows.find("<w:tr><w:trPr><w:cantSplit/></w:trPr>", at + 1);
@@ -226,10 +292,10 @@ TEST(LongTables, LeaveEverythingElseByteForByte)
              + layerTable(std::vector<int>(40, 2)) + kEnd,
          kPage},
         {"a long table in a text box", kRoot + textBox + kEnd, kPage},
-        {"a long table without a page size", kRoot + kCaption + layerTable(std::vector<int>(300, 1)) + kEnd, 0},
+        {"a long table without a page size", kRoot + kCaption + layerTable(std::vector<int>(900, 1)) + kEnd, 0},
         {"a long table with a header row among its body rows", kRoot + headerAmongRows + kEnd, kPage},
-        {"a table cut off", kRoot + kCaption + layerTable(std::vector<int>(300, 1)).substr(0, 40000), kPage},
-        {"markup broken inside a long table", kRoot + layerTable(std::vector<int>(300, 1)).insert(30000, "<<") + kEnd, kPage},
+        {"a table cut off", kRoot + kCaption + layerTable(std::vector<int>(900, 1)).substr(0, 40000), kPage},
+        {"markup broken inside a long table", kRoot + layerTable(std::vector<int>(900, 1)).insert(30000, "<<") + kEnd, kPage},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -241,8 +307,8 @@ TEST(LongTables, LeaveEverythingElseByteForByte)
 // '<' and '/'): the result is the same as from the whole text at once.
 TEST(LongTables, CutTheSameHoweverTheTextIsHandedOver)
 {
-    const std::string xml = kRoot + R"(<w:p w:a="x>y"/>)" + kCaption + R"(<!-- c -->)" + layerTable({1, 9, 3, 14, 2, 2, 7, 30, 1, 1, 5, 12, 8, 20, 4, 6, 11})
-                            + R"(<w:p><w:r><w:t>中</w:t></w:r></w:p>)" + layerTable(std::vector<int>(200, 1), false) + kEnd;
+    const std::string xml = kRoot + R"(<w:p w:a="x>y"/>)" + kCaption + R"(<!-- c -->)" + layerTable(everySize(2))
+                            + R"(<w:p><w:r><w:t>中</w:t></w:r></w:p>)" + layerTable(std::vector<int>(700, 1), false) + kEnd;
     const std::string whole = cutLongTables(xml, kPage);
     ASSERT_NE(whole, xml);
     std::mt19937 random(7);
