@@ -556,18 +556,18 @@ std::pair<xml_node, xml_node> continuationHead(xml_node tbl, xml_node after)
     for (xml_node c = tbl.first_child(); c; c = c.next_sibling()) {
         if (is(c, "w:tr")) {
             if (!captioned)
-                captioned = bool(appendContinuationCaptionRow(table, caption));
+                captioned = bool(appendContinuationCaptionRow(table, caption, true));
             if (!c.child("w:trPr").child("w:tblHeader"))
                 break;
         }
         table.append_copy(c);
     }
     if (!captioned)
-        appendContinuationCaptionRow(table, caption);
+        appendContinuationCaptionRow(table, caption, true);
     return {paragraph, table};
 }
 
-xml_node appendContinuationCaptionRow(xml_node table, xml_node caption)
+xml_node appendContinuationCaptionRow(xml_node table, xml_node caption, bool opensPage)
 {
     int columns = 0;
     long long width = 0;
@@ -593,8 +593,21 @@ xml_node appendContinuationCaptionRow(xml_node table, xml_node caption)
         borders.append_child(side).append_attribute("w:val") = "nil";
     xml_node p = tc.append_copy(caption);
     makeContinuationCaption(p);
-    p.child("w:pPr").remove_child("w:pageBreakBefore");
-    p.child("w:pPr").remove_child("w:sectPr");
+    xml_node pPr = p.child("w:pPr") ? p.child("w:pPr") : p.prepend_child("w:pPr");
+    pPr.remove_child("w:sectPr");
+    if (!opensPage) {
+        pPr.remove_child("w:pageBreakBefore");
+    } else if (!pPr.child("w:pageBreakBefore")) {
+        // w:pPr is a sequence: the break goes after the style, keeping with the next and keeping lines together.
+        xml_node at;
+        for (const char* before : {"w:pStyle", "w:keepNext", "w:keepLines"})
+            if (pPr.child(before))
+                at = pPr.child(before);
+        if (at)
+            pPr.insert_child_after("w:pageBreakBefore", at);
+        else
+            pPr.prepend_child("w:pageBreakBefore");
+    }
     return tr;
 }
 

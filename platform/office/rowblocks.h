@@ -63,10 +63,10 @@ std::vector<pugi::xml_node> keepWholeTable(pugi::xml_node tbl, double pageHeight
 std::vector<std::vector<pugi::xml_node>> keepTableAsOneBlock(pugi::xml_node tbl, double pageHeight,
                                                              TablePlaces places);
 
-// The paragraph and the table that open a continuation of table `tbl`, made after `after` (`tbl` or the continuation
-// before): the paragraph that parts two tables (kContinuationSeam) when the table has a caption, an empty paragraph
-// when it has none; and a table of copies of its properties, of its caption as a first row (continuationCaptionRow)
-// and of its header rows, with no body row yet.
+// The paragraph and the table that open a continuation of table `tbl` kept a page at a time, made after `after`
+// (`tbl` or the continuation before): the paragraph that parts two tables (kContinuationSeam) when the table has a
+// caption, an empty paragraph when it has none; and a table of copies of its properties, of its caption as a first
+// row that opens a page (appendContinuationCaptionRow) and of its header rows, with no body row yet.
 std::pair<pugi::xml_node, pugi::xml_node> continuationHead(pugi::xml_node tbl, pugi::xml_node after);
 
 // A body row as kept, with the height of its text the keeping took (before a label was repeated into it).
@@ -97,10 +97,12 @@ void makeContinuationCaption(pugi::xml_node paragraph);
 // Appends to `table`, which holds its properties and grid but no row yet, a first row holding a copy of `caption`
 // made the caption of a continuation: one cell across the table without the borders above and beside it, so that it
 // reads as a caption over the header rows, and a header row itself, repeated with them at the top of every page the
-// continuation runs over. The copy neither opens a page nor ends a section. A caption paragraph kept with the table
-// after it would cost LibreOffice, at every continuation, time in proportion to the pages before it. Returns the row;
-// none, and nothing appended, when the table has no grid.
-pugi::xml_node appendContinuationCaptionRow(pugi::xml_node table, pugi::xml_node caption);
+// continuation runs over. The copy ends no section, and opens a page only with `opensPage` (the continuation of a
+// table kept a page at a time, which fills a page of its own). A caption paragraph kept with the table after it would
+// cost LibreOffice, at every continuation, time in proportion to the pages before it, and so would a continuation a
+// page long that LibreOffice must find will not fit below the one before. Returns the row; none, and nothing
+// appended, when the table has no grid.
+pugi::xml_node appendContinuationCaptionRow(pugi::xml_node table, pugi::xml_node caption, bool opensPage = false);
 // The paragraph between a table and its continuation, of no height to speak of: the two would join into one table
 // without one.
 extern const std::string_view kContinuationSeam;

@@ -560,7 +560,9 @@ TEST(RowsSetAside, ATableOfOneBlockIsSetAsideWithItsContinuations)
         for (int k = 1; k <= 120; ++k)
             rows += tableRow(cell(QStringLiteral("ZK%1").arg(k))
                              + (marked && k == 60 ? markedCell("12、13、14", "标", 7) : cell("12、13、14")));
-        return "<w:tbl><w:tblPr><w:tblW w:w=\"5000\" w:type=\"pct\"/></w:tblPr>" + rows + "</w:tbl>";
+        return "<w:tbl><w:tblPr><w:tblW w:w=\"5000\" w:type=\"pct\"/></w:tblPr><w:tblGrid><w:gridCol w:w=\"2000\"/>"
+               "<w:gridCol w:w=\"7000\"/></w:tblGrid>"
+               + rows + "</w:tbl>";
     };
     const struct {
         const char* name;
@@ -598,7 +600,25 @@ TEST(RowsSetAside, ATableOfOneBlockIsSetAsideWithItsContinuations)
             return keptAndSavedPart(document, out);
         };
         const std::string whole = finished(false, dir.filePath(QStringLiteral("whole.docx")));
-        EXPECT_NE(whole.find("续表"), std::string::npos) << "the table goes on over pages";
+        // Each continuation fills a page of its own: after a paragraph of no height, it opens a page with its
+        // caption as a first row across the table, repeated with the header row after it.
+        pugi::xml_document part;
+        ASSERT_TRUE(part.load_buffer(whole.data(), whole.size()));
+        const pugi::xpath_node_set tables = part.select_nodes("/w:document/w:body/w:tbl");
+        ASSERT_GT(tables.size(), 1u) << "the table goes on over pages";
+        for (size_t t = 1; t < tables.size(); ++t) {
+            const pugi::xml_node tbl = tables[t].node();
+            EXPECT_STREQ(tbl.previous_sibling().child("w:pPr").child("w:spacing").attribute("w:lineRule").value(), "exact");
+            const pugi::xml_node first = tbl.child("w:tr");
+            EXPECT_TRUE(first.child("w:trPr").child("w:tblHeader"));
+            EXPECT_STREQ(first.child("w:tc").child("w:tcPr").child("w:gridSpan").attribute("w:val").value(), "2");
+            const pugi::xml_node title = first.child("w:tc").child("w:p");
+            EXPECT_EQ(paragraphText(title), QStringLiteral("续表  ②粉质黏土—岩土特征一览表"));
+            EXPECT_TRUE(title.child("w:pPr").child("w:pageBreakBefore"));
+            const pugi::xml_node header = first.next_sibling("w:tr");
+            EXPECT_TRUE(header.child("w:trPr").child("w:tblHeader"));
+            EXPECT_EQ(paragraphText(header.child("w:tc").child("w:p")), QStringLiteral("钻孔"));
+        }
         EXPECT_TRUE(finished(true, dir.filePath(QStringLiteral("early.docx"))) == whole);
     }
 }
