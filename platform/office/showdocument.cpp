@@ -1,5 +1,6 @@
 #include "platform/office/showdocument.h"
 
+#include "platform/heapreuse.h"
 #include "platform/launcher.h"
 #include "platform/office/worddocument.h"
 #include "platform/textfile.h"
@@ -65,6 +66,9 @@ ShownDocument showToUser(WordDocument& document, const QString& folder, const Do
         // The step needs only the file, and a long report's typed tree is tens of megabytes: let go first, so that
         // what the step takes comes from it instead of adding to it.
         { const WordDocument written = std::move(document); }
+        // Given back too, not only freed: the step reads the document's text into one block of tens of megabytes,
+        // which the freed tree's scattered blocks cannot hold, and which would otherwise come on top of them.
+        heapreuse::giveBackFreedMemory();
         finish(shown.path);
     }
     QString error;
