@@ -206,8 +206,9 @@ double statusMiB(const char* field)
 // The program's own memory around one report made through the window: resident idle with the project open before
 // the report ("idle_before_MiB"), its peak over the run ("peak_MiB", VmHWM, the contents' numbering included), and
 // resident idle a few seconds after the report ("idle_after_MiB"). The heap is set up as the program's main() sets
-// it; the project is generated before the program opens it, and its generation's memory is not counted. range(0): the boreholes of a site at the density of a real investigation (testsupport/realisticsite.h), 0 for the
-// example project; range(1): 1 when the kept converter numbers the contents (which takes LibreOffice some minutes
+// it; the project is generated before the program opens it, and its generation's memory is not counted. range(0):
+// the boreholes of a site at the density of a real investigation (testsupport/realisticsite.h), 0 for the example
+// project; range(1): 1 when the kept converter numbers the contents (which takes LibreOffice some minutes
 // at a thousand boreholes), 0 for a machine without LibreOffice, where the report is the document as typed.
 void BM_ReportMemoryThroughTheWindow(benchmark::State& state)
 {

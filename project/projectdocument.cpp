@@ -52,14 +52,14 @@ QString ProjectDocument::Block::text() const
 
 namespace {
 
-// The project file last opened or written, as its bytes and its text, and the document of that text once it was
-// asked for. Kept by the program's one thread.
 // What tells two contents of a file apart: held instead of the contents, which are megabytes.
 QByteArray digestOf(const QByteArray& bytes)
 {
     return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
 }
 
+// The project file last opened or written, as a digest of its bytes and its text, and the document of that text once
+// it was asked for. Kept by the program's one thread.
 struct HeldProject {
     QString path;
     QByteArray digest; // of the file's bytes

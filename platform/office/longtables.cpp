@@ -20,7 +20,6 @@ constexpr unsigned kParsing = pugi::parse_default | pugi::parse_ws_pcdata_single
 constexpr double kLongTablePages = 6;
 constexpr double kPiecePages = 5;
 
-
 std::string printed(pugi::xml_node node)
 {
     StringWriter writer;

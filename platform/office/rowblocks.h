@@ -13,9 +13,8 @@
 
 #include <optional>
 #include <pugixml.hpp>
-
-#include <string_view>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
