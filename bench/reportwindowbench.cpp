@@ -1,16 +1,16 @@
-// The A4 report made through the main window as a user makes it: the menu item chosen, the report typed, its
-// contents numbered by the kept converter, the document on disk under its name; for the example project (range(0)
-// 0) and for a site of range(0) boreholes with a real site's layer narrative (testsupport/realisticsite.h). Beside
-// it, its floor: that same finished document converted to PDF by a LibreOffice process started for it (its profile
-// already made), a lone conversion of the whole report, which is what each report paid before the converter was
-// kept and before only what the contents' numbers depend on was laid out. Each round makes one report and then
-// converts it afresh; the run's first report (which starts the kept converter and makes its profile) is not timed in
-// the rounds but given on its own ("first ms", menu key to numbered report), and the floor's profile is made untimed
-// on the template. "converters" counts the kept converter's processes seen: one, unless a large report left it
-// holding so much memory that a fresh one took its place. Run on an X server (tests/onxserver.sh) for the windows to
-// reach a screen, else offscreen. BM_ReportThroughTheWindow times the program alone, without the floor. Beside it,
-// the program's own memory around one report of the example or of a large site (BM_ReportMemoryThroughTheWindow;
-// one size per run, --benchmark_filter, for the peak of that one).
+// The report made through the main window as a user makes it (A4; A3 too where BM_ReportThroughTheWindow says):
+// the menu item chosen, the report typed, its contents numbered by the kept converter, the document on disk under its
+// name; for the example project (range(0) 0) and for a site of range(0) boreholes with a real site's layer narrative
+// (testsupport/realisticsite.h). Beside it, its floor: that same finished document converted to PDF by a LibreOffice
+// process started for it (its profile already made), a lone conversion of the whole report, which is what each
+// report paid before the converter was kept and before only what the contents' numbers depend on was laid out. Each
+// round makes one report and then converts it afresh; the run's first report (which starts the kept converter and
+// makes its profile) is not timed in the rounds but given on its own ("first ms", menu key to numbered report), and
+// the floor's profile is made untimed on the template. "converters" counts the kept converter's processes seen: one,
+// unless a large report left it holding so much memory that a fresh one took its place. Run on an X server
+// (tests/onxserver.sh) for the windows to reach a screen, else offscreen. BM_ReportThroughTheWindow times the program
+// alone, without the floor. Beside it, the program's own memory around one report of the example or of a large site
+// (BM_ReportMemoryThroughTheWindow; one size per run, --benchmark_filter, for the peak of that one).
 #include "platform/heapreuse.h"
 #include "platform/officeconverter.h"
 #include "platform/textfile.h"
@@ -32,9 +32,7 @@
 #include "floor.h"
 #include "testsupport/realisticsite.h"
 
-#include <QFile>
 #include <QTest>
-#include <algorithm>
 #include <algorithm>
 
 namespace {
@@ -44,11 +42,14 @@ QStringList documentsIn(const QString& folder)
     return QDir(folder).entryList({QStringLiteral("*.docx")}, QDir::Files, QDir::Time);
 }
 
+// The paper a report is made on: the menu item that makes it.
+enum class Paper { A4, A3 };
+
 // The report of the menu item, made once: the path of the new document, empty when none was written.
-QString reportThroughMenu(StartedProgram& program, const QString& folder)
+QString reportThroughMenu(StartedProgram& program, const QString& folder, Paper paper = Paper::A4)
 {
     const QStringList before = documentsIn(folder);
-    program.item("A4REPORT")->trigger();
+    program.item(paper == Paper::A3 ? "A3REPORT" : "A4REPORT")->trigger();
     program.settle();
     for (const QString& name : documentsIn(folder))
         if (!before.contains(name))
@@ -83,18 +84,18 @@ struct ShownProgram {
     StartedProgram program;
 };
 
-// The run's start, alike for each way of timing the report: the program shown, the example (range(0) 0) or the
-// site of range(0) boreholes open, and its first report made from the menu, which starts the kept converter and
-// makes its profile ("first ms", menu key to numbered report). `started` false, the benchmark skipped, when any of
-// it fails.
+// The run's start, alike for each way of timing the report: the program shown, the example (`boreholes` 0) or the
+// site of that many boreholes open (its logs `observations` clauses long), and its first report on `paper` made from
+// the menu, which starts the kept converter and makes its profile ("first ms", menu key to numbered report).
+// `started` false, the benchmark skipped, when any of it fails.
 struct FirstReport {
-    explicit FirstReport(benchmark::State& state)
+    FirstReport(benchmark::State& state, int boreholes, Paper paper = Paper::A4, int observations = 18)
+        : paper(paper)
     {
         if (officeconverter::program().isEmpty()) {
             state.SkipWithError("no LibreOffice (tools/setup.sh installs it)");
             return;
         }
-        const int boreholes = int(state.range(0));
         if (boreholes == 0) {
             if (!program().openExample(projects.path())) {
                 state.SkipWithError("the example project could not be copied");
@@ -102,7 +103,7 @@ struct FirstReport {
             }
         } else {
             const QString project = projects.filePath(QStringLiteral("site.txt"));
-            if (!textfile::write(project, realisticSite(boreholes).text)) {
+            if (!textfile::write(project, realisticSite(boreholes, observations).text)) {
                 state.SkipWithError("cannot write the site's project");
                 return;
             }
@@ -113,7 +114,7 @@ struct FirstReport {
         }
         QElapsedTimer clock;
         clock.start();
-        document = reportThroughMenu(program(), projects.path());
+        document = reportThroughMenu(program(), projects.path(), paper);
         firstMs = double(clock.elapsed());
         started = !document.isEmpty();
         if (!started)
@@ -122,6 +123,7 @@ struct FirstReport {
     StartedProgram& program() { return shown.program; }
 
     ShownProgram shown;
+    Paper paper;
     QTemporaryDir projects;
     QString document; // the first report
     double firstMs = 0;
@@ -130,7 +132,7 @@ struct FirstReport {
 
 void BM_SecondReportThroughTheWindow(benchmark::State& state)
 {
-    FirstReport run(state);
+    FirstReport run(state, int(state.range(0)));
     if (!run.started)
         return;
     const QString soffice = officeconverter::program();
@@ -177,17 +179,19 @@ BENCHMARK(BM_SecondReportThroughTheWindow)->Arg(0)->Arg(200)->Iterations(3)->Uni
 BENCHMARK(BM_SecondReportThroughTheWindow)->Arg(1000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The program alone, without the floor a large site's lone conversion makes a quarter of an hour of: menu key to
-// numbered report, for the run's first report ("first ms", which starts the kept converter) and each later one.
+// numbered report, for the run's first report ("first ms", which starts the kept converter) and each later one, on
+// A4 or A3, for a site logged at length (18 clauses to a layer in each borehole, 4,460 A4 pages at 1,000 boreholes)
+// or briefly (2 clauses, some 1,170 pages).
 void BM_ReportThroughTheWindow(benchmark::State& state)
 {
-    FirstReport run(state);
+    FirstReport run(state, int(state.range(0)), state.range(1) != 0 ? Paper::A3 : Paper::A4, int(state.range(2)));
     if (!run.started)
         return;
     StartedProgram& program = run.program();
     const QTemporaryDir& projects = run.projects;
     const double firstMs = run.firstMs;
     for (auto _ : state) {
-        if (reportThroughMenu(program, projects.path()).isEmpty()) {
+        if (reportThroughMenu(program, projects.path(), run.paper).isEmpty()) {
             state.SkipWithError("no report was written");
             break;
         }
@@ -195,7 +199,12 @@ void BM_ReportThroughTheWindow(benchmark::State& state)
     state.counters["first ms"] = firstMs;
     state.counters["messages"] = double(program.dialogs.messages().size());
 }
-BENCHMARK(BM_ReportThroughTheWindow)->Arg(1000)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ReportThroughTheWindow)
+    ->ArgNames({"boreholes", "A3", "observations"})
+    ->ArgsProduct({{100, 200, 1000}, {0, 1}, {18, 2}})
+    ->Iterations(2)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // A field of /proc/self/status ("VmRSS", "VmHWM"), in MiB.
 double statusMiB(const char* field)

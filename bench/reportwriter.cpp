@@ -2,8 +2,10 @@
 // one report run (/usr/bin/time -v). Not a benchmark of its own:
 //   bench_reportwriter A4|A3 <boreholes> <out.docx> [workbooks]
 // <boreholes>: 0 for the example project, -1 for the example DPT project, "site" and a number (site1000) for the
-// report benchmarks' site of that many boreholes (testsupport/realisticsite.h), "scale" and a number the site-scale
-// project of that many (testsupport/sitescaleproject.h), else a generated project of that many boreholes; "workbooks" puts the example's lab results and water analysis workbooks beside the project.
+// report benchmarks' site of that many boreholes (testsupport/realisticsite.h), "brief" and a number that site logged
+// briefly (two clauses to a layer), "scale" and a number the site-scale project of that many
+// (testsupport/sitescaleproject.h), else a generated project of that many boreholes; "workbooks" puts the example's
+// lab results and water analysis workbooks beside the project.
 #include "testsupport/realisticsite.h"
 #include "testsupport/sitescaleproject.h"
 #include "platform/heapreuse.h"
@@ -31,8 +33,9 @@ int main(int argc, char** argv)
     const QString size = QString::fromLatin1(argv[1]);
     const QString count = QString::fromLatin1(argv[2]);
     const bool site = count.startsWith(QStringLiteral("site"));
+    const bool brief = count.startsWith(QStringLiteral("brief"));
     const bool scale = count.startsWith(QStringLiteral("scale"));
-    const int boreholes = (site ? count.mid(4) : scale ? count.mid(5) : count).toInt();
+    const int boreholes = (site ? count.mid(4) : brief || scale ? count.mid(5) : count).toInt();
     const QString out = QString::fromLocal8Bit(argv[3]);
     const bool workbooks = argc > 4 && QByteArray(argv[4]) == "workbooks";
     TemporaryRoot root;
@@ -45,6 +48,8 @@ int main(int argc, char** argv)
         alltext = textfile::read(examples + QStringLiteral("example-dpt-project.txt")).value_or(QString());
     else if (site)
         alltext = realisticSite(boreholes).text;
+    else if (brief)
+        alltext = realisticSite(boreholes, 2).text;
     else if (scale)
         alltext = siteScaleProject(boreholes);
     else

@@ -5,6 +5,8 @@
 // borehole at its depths: interbeds, inclusions, the core, the drilling), three or four undisturbed samples, six to ten
 // standard penetration tests and one or two 重Ⅱ tests per borehole, one section per ten boreholes, and the lab results
 // of every undisturbed sample for the lab results workbook. Written as a save writes it, like generatedProject().
+// `observations`: how many clauses a log adds to a layer's words in each borehole (18 by default, some four hundred
+// characters); fewer give a site logged briefly, whose report's narrative is that much shorter.
 
 #include "record/boreholeblock.h"
 #include "platform/crlf.h"
@@ -23,7 +25,7 @@ struct RealisticSite {
     QList<QString> labSoils;   // the soil of each, for plausible indices
 };
 
-inline RealisticSite realisticSite(int boreholes)
+inline RealisticSite realisticSite(int boreholes, int observations = 18)
 {
     const QString name = QStringLiteral("滨江新区综合交通枢纽");
     RealisticSite site;
@@ -80,7 +82,7 @@ inline RealisticSite realisticSite(int boreholes)
     const auto describe = [&](const char* words, int borehole, int layer, double top, double thickness) {
         QString text = QString::fromUtf8(words);
         text.chop(1); // the closing "。"
-        for (int k = 0; k < 18; ++k) {
+        for (int k = 0; k < observations; ++k) {
             const int pick = (borehole * 7 + layer * 5 + k * 3 + (borehole / 16) * k) % observedCount;
             QString clause = QString::fromUtf8(observed[pick]);
             if (clause.contains(u'%'))
