@@ -290,27 +290,35 @@ TEST(ContentsPageNumbers, AreWrittenAndMarkedAsTheWholePartsTreeDid)
     }
 }
 
-// The same for a site of a thousand boreholes, whose layer narrative fills thousands of pages before the last
-// heading. A lone export of its whole report lays out and draws for many minutes, A4 and A3 together longer than the
-// whole suite: run by hand (--gtest_also_run_disabled_tests --gtest_filter='ContentsPageNumbers.*').
+// The same for sites of a thousand boreholes: one logged at length, whose layer narrative fills thousands of pages
+// before the last heading, and one logged briefly, whose report is about a thousand pages. A lone export of the
+// first's whole report lays out and draws for many minutes, A4 and A3 together longer than the whole suite: run by
+// hand (--gtest_also_run_disabled_tests --gtest_filter='ContentsPageNumbers.*').
 TEST(ContentsPageNumbers, DISABLED_OfAThousandBoreholesAreThoseTheWholeDocumentGives)
 {
-    const QString site = realisticSite(1000).text;
-    for (const char* paper : {"A4", "A3"}) {
-        SCOPED_TRACE(paper);
-        QTemporaryDir dir;
-        const QString numbered = dir.filePath(QStringLiteral("numbered.docx"));
-        const QString whole = dir.filePath(QStringLiteral("whole.docx"));
-        writeReportTwice(QString::fromUtf8(paper), site, numbered, whole);
-        QString error;
-        ASSERT_TRUE(office::numberContentsPages(numbered, &error)) << error.toStdString();
-        numberFromTheWholeExports({whole}, &error);
-        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    const struct Site {
+        const char* what;
+        int observations; // clauses to a layer's log in each borehole
+        int lastHeadingAfter; // the page the last entry lies beyond, on either paper: the narrative is that long
+    } sites[] = {{"logged at length", 18, 1000}, {"logged briefly", 2, 300}};
+    for (const Site& s : sites) {
+        const QString site = realisticSite(1000, s.observations).text;
+        for (const char* paper : {"A4", "A3"}) {
+            SCOPED_TRACE(std::string(s.what) + ", " + paper);
+            QTemporaryDir dir;
+            const QString numbered = dir.filePath(QStringLiteral("numbered.docx"));
+            const QString whole = dir.filePath(QStringLiteral("whole.docx"));
+            writeReportTwice(QString::fromUtf8(paper), site, numbered, whole);
+            QString error;
+            ASSERT_TRUE(office::numberContentsPages(numbered, &error)) << error.toStdString();
+            numberFromTheWholeExports({whole}, &error);
+            ASSERT_TRUE(error.isEmpty()) << error.toStdString();
 
-        const QStringList entries = contentsEntries(numbered);
-        ASSERT_GE(entries.size(), 10);
-        EXPECT_GT(entries.back().section(u'\t', -1).toInt(), 1000) << entries.back().toStdString();
-        EXPECT_EQ(entries, contentsEntries(whole));
+            const QStringList entries = contentsEntries(numbered);
+            ASSERT_GE(entries.size(), 10);
+            EXPECT_GT(entries.back().section(u'\t', -1).toInt(), s.lastHeadingAfter) << entries.back().toStdString();
+            EXPECT_EQ(entries, contentsEntries(whole));
+        }
     }
 }
 
