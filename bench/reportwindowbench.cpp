@@ -89,7 +89,7 @@ struct ShownProgram {
 // the menu, which starts the kept converter and makes its profile ("first ms", menu key to numbered report).
 // `started` false, the benchmark skipped, when any of it fails.
 struct FirstReport {
-    FirstReport(benchmark::State& state, int boreholes, Paper paper = Paper::A4, int observations = 18)
+    FirstReport(benchmark::State& state, int boreholes, Paper paper = Paper::A4, int observations = kLoggedAtLength)
         : paper(paper)
     {
         if (officeconverter::program().isEmpty()) {
@@ -180,8 +180,7 @@ BENCHMARK(BM_SecondReportThroughTheWindow)->Arg(1000)->Iterations(1)->Unit(bench
 
 // The program alone, without the floor a large site's lone conversion makes a quarter of an hour of: menu key to
 // numbered report, for the run's first report ("first ms", which starts the kept converter) and each later one, on
-// A4 or A3, for a site logged at length (18 clauses to a layer in each borehole, 4,460 A4 pages at 1,000 boreholes)
-// or briefly (2 clauses, some 1,170 pages).
+// A4 or A3, for a site logged at length (4,460 A4 pages at 1,000 boreholes) or briefly (some 1,170 pages).
 void BM_ReportThroughTheWindow(benchmark::State& state)
 {
     FirstReport run(state, int(state.range(0)), state.range(1) != 0 ? Paper::A3 : Paper::A4, int(state.range(2)));
@@ -201,7 +200,7 @@ void BM_ReportThroughTheWindow(benchmark::State& state)
 }
 BENCHMARK(BM_ReportThroughTheWindow)
     ->ArgNames({"boreholes", "A3", "observations"})
-    ->ArgsProduct({{100, 200, 1000}, {0, 1}, {18, 2}})
+    ->ArgsProduct({{100, 200, 1000}, {0, 1}, {kLoggedAtLength, kLoggedBriefly}})
     ->Iterations(2)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

@@ -3,9 +3,9 @@
 //   bench_reportwriter A4|A3 <boreholes> <out.docx> [workbooks]
 // <boreholes>: 0 for the example project, -1 for the example DPT project, "site" and a number (site1000) for the
 // report benchmarks' site of that many boreholes (testsupport/realisticsite.h), "brief" and a number that site logged
-// briefly (two clauses to a layer), "scale" and a number the site-scale project of that many
-// (testsupport/sitescaleproject.h), else a generated project of that many boreholes; "workbooks" puts the example's
-// lab results and water analysis workbooks beside the project.
+// briefly, "scale" and a number the site-scale project of that many (testsupport/sitescaleproject.h), else a
+// generated project of that many boreholes; "workbooks" puts the example's lab results and water analysis workbooks
+// beside the project.
 #include "testsupport/realisticsite.h"
 #include "testsupport/sitescaleproject.h"
 #include "platform/heapreuse.h"
@@ -49,7 +49,7 @@ int main(int argc, char** argv)
     else if (site)
         alltext = realisticSite(boreholes).text;
     else if (brief)
-        alltext = realisticSite(boreholes, 2).text;
+        alltext = realisticSite(boreholes, kLoggedBriefly).text;
     else if (scale)
         alltext = siteScaleProject(boreholes);
     else

@@ -5,8 +5,8 @@
 // borehole at its depths: interbeds, inclusions, the core, the drilling), three or four undisturbed samples, six to ten
 // standard penetration tests and one or two 重Ⅱ tests per borehole, one section per ten boreholes, and the lab results
 // of every undisturbed sample for the lab results workbook. Written as a save writes it, like generatedProject().
-// `observations`: how many clauses a log adds to a layer's words in each borehole (18 by default, some four hundred
-// characters); fewer give a site logged briefly, whose report's narrative is that much shorter.
+// `observations`: how many clauses a log adds to a layer's words in each borehole: kLoggedAtLength (some four hundred
+// characters) by default, kLoggedBriefly for a site whose report's narrative is about a fifth as long.
 
 #include "record/boreholeblock.h"
 #include "platform/crlf.h"
@@ -19,13 +19,16 @@
 #include <QStringList>
 #include <cmath>
 
+constexpr int kLoggedAtLength = 18;
+constexpr int kLoggedBriefly = 2;
+
 struct RealisticSite {
     QString text;              // the project text
     QStringList labSamples;    // the identification of every undisturbed sample ("ZK12-3"), in project order
     QList<QString> labSoils;   // the soil of each, for plausible indices
 };
 
-inline RealisticSite realisticSite(int boreholes, int observations = 18)
+inline RealisticSite realisticSite(int boreholes, int observations = kLoggedAtLength)
 {
     const QString name = QStringLiteral("滨江新区综合交通枢纽");
     RealisticSite site;

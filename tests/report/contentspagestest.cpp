@@ -300,7 +300,7 @@ TEST(ContentsPageNumbers, DISABLED_OfAThousandBoreholesAreThoseTheWholeDocumentG
         const char* what;
         int observations; // clauses to a layer's log in each borehole
         int lastHeadingAfter; // the page the last entry lies beyond, on either paper: the narrative is that long
-    } sites[] = {{"logged at length", 18, 1000}, {"logged briefly", 2, 300}};
+    } sites[] = {{"logged at length", kLoggedAtLength, 1000}, {"logged briefly", kLoggedBriefly, 300}};
     for (const Site& s : sites) {
         const QString site = realisticSite(1000, s.observations).text;
         for (const char* paper : {"A4", "A3"}) {
