@@ -153,13 +153,14 @@ void BoreholeReader::readSeries()
         for (; readingsEnd < end && !m_document.startsRed(readingsEnd); ++readingsEnd)
             if ((readingsEnd - firstDepth) % 2 == 1 && !isBlankLine(m_document.view(readingsEnd)))
                 counted = true;
-        // The curve, the tables and the layers take the readings from the start depth down: a series drawn from
-        // 0.00 m for a word typed there, or reaching below the hole, would be kept without a word to the user. A
-        // series without a count is none, whatever its head holds.
+        // The curve, the tables and the layers take the readings from the start depth down (a blank one from
+        // 0.00 m, as the window shows them): a series drawn from 0.00 m for a word typed there, or reaching below
+        // the hole, would be kept without a word to the user. A series without a count is none, whatever its head
+        // holds.
         const int startLine = start + BoreholeDocument::SeriesStartDepth;
         const QString startDepth = trimBlanks(series.startDepth);
         if (counted) {
-            if (!runtime::isNumeric(startDepth))
+            if (!isBlankOrNumeric(startDepth))
                 refuse(QStringLiteral("连续动探起始孔深——必须输入数字值，请予更改！"), startLine);
             if (float(runtime::val(startDepth)) > bottom)
                 refuse(QStringLiteral("连续动探起始孔深——“%1”超过孔深%2m，请予更改！").arg(startDepth, holeDepth),

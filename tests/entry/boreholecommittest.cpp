@@ -231,8 +231,8 @@ TEST_F(BoreholeCommit, RefusesABadValueWithItsMessageAndLeavesItSelected)
         // The readings are drawn and given to layers from the start depth down, each to the depth under it.
         {"series' start depth a word", [](BoreholeBlock& b) { b.series = {{"重型", "10", "10", "abc", {"5"}}}; },
          "连续动探起始孔深——必须输入数字值，请予更改！", "abc"},
-        {"series' start depth left empty", [](BoreholeBlock& b) { b.series = {{"重型", "10", "10", " ", {"5"}}}; },
-         "连续动探起始孔深——必须输入数字值，请予更改！", " "},
+        {"series' start depth with its unit", [](BoreholeBlock& b) { b.series = {{"重型", "10", "10", "2.0m", {"5"}}}; },
+         "连续动探起始孔深——必须输入数字值，请予更改！", "2.0m"},
         {"series starting below the bottom",
          [](BoreholeBlock& b) { b.series = {{"重型", "10", "10", "20.00", {"5", "6"}}}; },
          "连续动探起始孔深——“20.00”超过孔深3.4m，请予更改！", "20.00"},
