@@ -505,6 +505,32 @@ TEST_F(ShownAsSaved, RefusedTypingSaysWhyInTheStatusLine)
     }
 }
 
+// A series whose only reading was deleted keeps its first depth alone, with no blow-count line under it: the status
+// line says that End then Enter makes that line, and so they do.
+TEST_F(ShownAsSaved, ASeriesFirstDepthWithoutACountLineSaysHowToMakeOne)
+{
+    open(Example::School, QStringLiteral("ZK1"));
+    if (HasFatalFailure())
+        return;
+    const int depth = firstDepthLine();
+    ASSERT_EQ(depth + 2, lastValueLine()); // a series without a count: one empty reading and the next depth
+    clickAtEndOfLine(depth);
+    main->runCommand(QStringLiteral("deldt"));
+    EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join(u'|').toStdString();
+    ASSERT_EQ(depth, lastValueLine());
+
+    clickAtEndOfLine(depth);
+    const QString shown = lines().lines[depth];
+    typeInto(view(), QStringLiteral("7"));
+    EXPECT_EQ(lines().lines[depth], shown);
+    EXPECT_EQ(status(), lastDepthLineRefused);
+
+    key(Qt::Key_End);
+    key(Qt::Key_Return);
+    typeInto(view(), QStringLiteral("7"));
+    EXPECT_EQ(lines().lines.mid(depth), (QStringList{shown, QStringLiteral("7"), QStringLiteral("0.10"), QString()}));
+}
+
 // A new borehole's series is worked out as a saved one's: its depth lines take no typing either.
 TEST_F(ShownAsSaved, ANewBoreholesSeriesDepthLineTakesNoTyping)
 {
