@@ -119,7 +119,8 @@ bool holdsDptSeriesLine(const record::DocumentLines& document, int firstLine, in
     const QString label = record::BoreholeDocument::seriesLabel();
     for (int line = firstLine; line <= lastLine; ++line) {
         int series = -1;
-        for (int next = document.findLabel(label); next >= 0 && next <= line; next = document.findLabel(label, next + 1))
+        for (int next = document.findLabel(label); next >= 0 && next <= line;
+             next = document.findLabel(label, next + 1))
             series = next;
         if (series < 0)
             continue;

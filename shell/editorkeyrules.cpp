@@ -1,8 +1,9 @@
 // The editor's key rules. A part is edited as labelled text: red labels that the committers find the values by,
 // and values on the lines between them. The keys never join two lines, never change a label or a penetration
 // series' depth line, and nothing dropped splits a line of a series (the editor refuses such edits itself, see
-// platform/richtextbox.h, and the status line says why), pass the caret over labels, and never move text through the system clipboard: cut, copy and paste are the
-// Edit menu's, with the program's own clipboard. The Enter key's handling is in shell/editorkeys.cpp.
+// platform/richtextbox.h, and the status line says why), pass the caret over labels, and never move text through
+// the system clipboard: cut, copy and paste are the Edit menu's, with the program's own clipboard. The Enter key's
+// handling is in shell/editorkeys.cpp.
 
 #include "shell/mainwindow.h"
 
