@@ -114,6 +114,22 @@ bool holdsDptDepthLine(const record::DocumentLines& document, int firstLine, int
     return false;
 }
 
+bool holdsDptSeriesLine(const record::DocumentLines& document, int firstLine, int lastLine)
+{
+    const QString label = record::BoreholeDocument::seriesLabel();
+    for (int line = firstLine; line <= lastLine; ++line) {
+        int series = -1;
+        for (int next = document.findLabel(label); next >= 0 && next <= line;
+             next = document.findLabel(label, next + 1))
+            series = next;
+        if (series < 0)
+            continue;
+        if (line < series + record::BoreholeDocument::SeriesFirstDepthLine || seriesReadingAt(document, line))
+            return true;
+    }
+    return false;
+}
+
 void rewriteStaleDptDepths(RichTextBox& editor)
 {
     const record::DocumentLines document(editor);

@@ -42,6 +42,10 @@ QString dptDepthOfReading(const record::DocumentLines& document, int series, int
 // Whether lines `firstLine` to `lastLine` hold a depth line of a series. Those lines are worked out from the
 // series' start depth and penetration, and the record keeps only the blow counts: the user does not type there.
 bool holdsDptDepthLine(const record::DocumentLines& document, int firstLine, int lastLine);
+// Whether lines `firstLine` to `lastLine` hold a line of a series, from its label line to its last reading. The
+// series is read line by line from its label: a line more anywhere in it would turn a head value into a label's
+// place and a blow count into a depth line.
+bool holdsDptSeriesLine(const record::DocumentLines& document, int firstLine, int lastLine);
 
 // Every series that holds a blow count shows the depths its head gives: a head edited after its depths were last
 // worked out (the caret never entered the readings since) would show depths that the record does not keep. Run by

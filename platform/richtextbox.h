@@ -246,6 +246,10 @@ public:
     // a line would be shown and never kept. Without a guard (the default) every line is the user's.
     using LineGuard = std::function<bool(int firstLine, int lastLine)>;
     void setLineGuard(LineGuard guard) { m_lineGuard = std::move(guard); }
+    // Lines that the program reads by their place: a line break put there (text dropped or inserted holding one)
+    // would move every line under it into another line's place. Asked as the line guard is, with the line the text
+    // would arrive on, before each user edit that puts in a line break. Without it a line break goes anywhere.
+    void setLineBreakGuard(LineGuard guard) { m_lineBreakGuard = std::move(guard); }
 
     // Why a user edit was refused, as editRefused() tells it.
     enum class Refusal {
@@ -254,6 +258,7 @@ public:
         AboveFirstLabel, // the text would stand above the first label's line
         TrailingLine,    // the text would stand on the closed empty line after the last line break
         GuardedLine,     // the edit would change a line the guard keeps
+        LineBreak,       // the edit would put a line break on a line the line-break guard keeps in place
     };
     Q_ENUM(Refusal)
 
@@ -343,6 +348,8 @@ private:
     bool userMayEdit() const;
     // Whether the guard keeps a line of the Qt range [qtStart, qtEnd].
     bool isGuarded(int qtStart, int qtEnd) const;
+    // Whether the line-break guard keeps the line of Qt position `qtPosition` in place.
+    bool isLineBreakGuarded(int qtPosition) const;
     // Why a drop of the selected text at `target` would be refused; nothing when it would be taken.
     std::optional<Refusal> moveRefusal(int target) const;
     // Whether text put in at Qt position `qtPosition` would stand above the first label's line.
@@ -419,4 +426,5 @@ private:
     bool m_belowFirstLabel = false;
     TrailingLine m_trailingLine = TrailingLine::Free;
     LineGuard m_lineGuard;
+    LineGuard m_lineBreakGuard;
 };

@@ -29,6 +29,14 @@ bool RichTextBox::isGuarded(int qtStart, int qtEnd) const
     return !m_lineGuard(std::max(first, 0), std::max(last, first));
 }
 
+bool RichTextBox::isLineBreakGuarded(int qtPosition) const
+{
+    if (!m_lineBreakGuard)
+        return false;
+    const int line = std::max(m_document->findBlock(qtPosition).blockNumber(), 0);
+    return !m_lineBreakGuard(line, line);
+}
+
 bool RichTextBox::userMayEdit() const
 {
     return !m_locked && m_enabled;
@@ -103,6 +111,8 @@ bool RichTextBox::userInsert(const QString& text)
         return refuse(Refusal::AboveFirstLabel);
     if (isGuarded(c.selectionStart(), c.selectionEnd()))
         return refuse(Refusal::GuardedLine);
+    if ((text.contains(u'\r') || text.contains(u'\n')) && isLineBreakGuarded(c.selectionStart()))
+        return refuse(Refusal::LineBreak);
     QTextCharFormat format = insertionFormat(c);
     // The format chosen for the next character at the caret (the typing font) goes with the text moved up.
     if (c.position() != typedAt.position())
@@ -223,6 +233,9 @@ std::optional<RichTextBox::Refusal> RichTextBox::moveRefusal(int target) const
     if (isGuarded(selection.selectionStart(), selection.selectionEnd())
         || isGuarded(drop.position(), drop.position()))
         return Refusal::GuardedLine;
+    // Moved text that holds a line break splits the drop point's line in two.
+    if (selection.selectedText().contains(QChar::ParagraphSeparator) && isLineBreakGuarded(drop.position()))
+        return Refusal::LineBreak;
     if (m_protectLabels
         && (rangeHasRed(selection.selectionStart(), selection.selectionEnd()) || isRed(insertionFormat(drop))))
         return Refusal::Label;

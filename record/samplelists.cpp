@@ -4,6 +4,7 @@
 #include "record/boreholedocument.h"
 #include "record/boreholereader.h"
 #include "record/commitprogress.h"
+#include "record/dptdepths.h"
 #include "platform/runtimerules.h"
 #include "tables/rodcorrection.h"
 
@@ -118,6 +119,8 @@ void BoreholeReader::readEntryLists()
 
 void BoreholeReader::readSeries()
 {
+    const QString holeDepth = trimBlanks(m_block.depths.last());
+    const float bottom = float(runtime::val(holeDepth));
     const QString label = BoreholeDocument::seriesLabel();
     const QString field = QStringLiteral("连续动力触探");
     auto checkSeriesLine = [&](int line) {
@@ -144,10 +147,28 @@ void BoreholeReader::readSeries()
         series.startDepth = value(BoreholeDocument::SeriesStartDepth);
         // Readings alternate a depth line (kept by the penetration commands, not stored) and a blow count; any
         // line of label text ends them.
-        for (int line = start + BoreholeDocument::SeriesFirstDepthLine; line < end && !m_document.startsRed(line);
-             ++line) {
-            if ((line - start - BoreholeDocument::SeriesFirstDepthLine) % 2 == 0)
-                continue;
+        const int firstDepth = start + BoreholeDocument::SeriesFirstDepthLine;
+        int readingsEnd = firstDepth;
+        bool counted = false;
+        for (; readingsEnd < end && !m_document.startsRed(readingsEnd); ++readingsEnd)
+            if ((readingsEnd - firstDepth) % 2 == 1 && !isBlankLine(m_document.view(readingsEnd)))
+                counted = true;
+        // The curve, the tables and the layers take the readings from the start depth down (a blank one from
+        // 0.00 m, as the window shows them): a series drawn from 0.00 m for a word typed there, or reaching below
+        // the hole, would be kept without a word to the user. A series without a count is none, whatever its head
+        // holds.
+        const int startLine = start + BoreholeDocument::SeriesStartDepth;
+        const QString startDepth = trimBlanks(series.startDepth);
+        if (counted) {
+            if (!isBlankOrNumeric(startDepth))
+                refuse(QStringLiteral("连续动探起始孔深——必须输入数字值，请予更改！"), startLine);
+            if (float(runtime::val(startDepth)) > bottom)
+                refuse(QStringLiteral("连续动探起始孔深——“%1”超过孔深%2m，请予更改！").arg(startDepth, holeDepth),
+                       startLine);
+        }
+        const float startValue = float(runtime::val(startDepth));
+        const float penetration = float(runtime::val(series.penetration));
+        for (int line = firstDepth + 1; line < readingsEnd; line += 2) {
             checkSeriesLine(line);
             // The curve and the penetration tables take a count as a number: a word would be drawn and counted
             // as 0 without a word to the user.
@@ -155,6 +176,13 @@ void BoreholeReader::readSeries()
             if (!isBlankOrNumeric(blows))
                 refuse(QStringLiteral("连续动探阵击击数——孔深%1m处的“%2”不是数字，击数必须输入数字值，请予更改！")
                            .arg(trimBlanks(m_document.view(line - 1)), trimBlanks(blows)),
+                       line);
+            // A reading stands from its depth to the next one, where the window shows the depth line under it.
+            const int k = (line - firstDepth) / 2;
+            const QString readingEnd = dptdepthtext(startValue, penetration, k + 1);
+            if (!isBlankLine(blows) && float(runtime::val(readingEnd)) > bottom)
+                refuse(QStringLiteral("连续动探阵击击数——孔深%1m至%2m的“%3”超过孔深%4m，请予更改！")
+                           .arg(dptdepthtext(startValue, penetration, k), readingEnd, trimBlanks(blows), holeDepth),
                        line);
             series.blows.append(m_document.text(line));
         }

@@ -1,8 +1,9 @@
 // The editor's key rules. A part is edited as labelled text: red labels that the committers find the values by,
 // and values on the lines between them. The keys never join two lines, never change a label or a penetration
-// series' depth line (the editor refuses such edits itself, see platform/richtextbox.h, and the status line says
-// why), pass the caret over labels, and never move text through the system clipboard: cut, copy and paste are the
-// Edit menu's, with the program's own clipboard. The Enter key's handling is in shell/editorkeys.cpp.
+// series' depth line, and nothing dropped splits a line of a series (the editor refuses such edits itself, see
+// platform/richtextbox.h, and the status line says why), pass the caret over labels, and never move text through
+// the system clipboard: cut, copy and paste are the Edit menu's, with the program's own clipboard. The Enter key's
+// handling is in shell/editorkeys.cpp.
 
 #include "shell/mainwindow.h"
 
@@ -108,6 +109,14 @@ void MainWindow::setupEditorKeyRules()
             return true;
         return !entry::holdsDptDepthLine(record::DocumentLines(RichTextBox1), firstLine, lastLine);
     });
+    // A series is read line by line from its label: text dropped there holding a line break would make a head value
+    // a label's place and a blow count a depth line, shown as typed and saved otherwise.
+    RichTextBox1.setLineBreakGuard([this](int firstLine, int lastLine) {
+        const project::PartKind kind = editingCore.openPartKind();
+        if (kind != project::PartKind::Borehole && kind != project::PartKind::NewBorehole)
+            return true;
+        return !entry::holdsDptSeriesLine(record::DocumentLines(RichTextBox1), firstLine, lastLine);
+    });
     connect(&RichTextBox1, &RichTextBox::editRefused, this, &MainWindow::RichTextBox1_EditRefused);
     connect(&RichTextBox1, &RichTextBox::change, this, [this] { showStatus(QString()); });
     connect(&editingCore, &project::EditingCore::openPartChanged, this, [this] { showStatus(QString()); });
@@ -188,6 +197,12 @@ void MainWindow::RichTextBox1_KeyPress(RichTextBox::KeyPressEvent& e)
 
 namespace {
 
+const QString depthLineRefused =
+    QStringLiteral("连续动探的孔深由起始孔深和阵击贯入量算出，不能输入；击数请在孔深下面的行中输入。");
+// A series' last depth has no blow-count line under it yet: Enter at its end makes one.
+const QString lastDepthLineRefused =
+    QStringLiteral("连续动探的孔深由起始孔深和阵击贯入量算出，不能输入；按End键再按回车键，在孔深下面增加一行击数。");
+
 // Why the editor refused an edit, as the status line says it.
 QString refusalText(RichTextBox::Refusal why)
 {
@@ -201,7 +216,9 @@ QString refusalText(RichTextBox::Refusal why)
     case RichTextBox::Refusal::TrailingLine:
         return QStringLiteral("最后一项数据之后的空行不属于任何数据栏，不能在此输入。");
     case RichTextBox::Refusal::GuardedLine:
-        return QStringLiteral("连续动探的孔深由起始孔深和阵击贯入量算出，不能输入；击数请在孔深下面的行中输入。");
+        return depthLineRefused;
+    case RichTextBox::Refusal::LineBreak:
+        return QStringLiteral("连续动探数据按行读取，不能在其中放入多行文字。");
     }
     return QString();
 }
@@ -210,6 +227,15 @@ QString refusalText(RichTextBox::Refusal why)
 
 void MainWindow::RichTextBox1_EditRefused(RichTextBox::Refusal why)
 {
+    if (why == RichTextBox::Refusal::GuardedLine) {
+        const record::DocumentLines document(RichTextBox1);
+        const int line = document.lineAt(RichTextBox1.selStart());
+        const std::optional<entry::DptReadingLine> reading = entry::seriesReadingAt(document, line);
+        if (reading && reading->depth && line + 1 >= reading->end) {
+            showStatus(lastDepthLineRefused);
+            return;
+        }
+    }
     showStatus(refusalText(why));
 }
 

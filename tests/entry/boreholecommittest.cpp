@@ -153,7 +153,7 @@ TEST_F(BoreholeCommit, ReadsBackTheRecordItWasLoadedFrom)
     b.rockSamples = {{"R1", "3.00", "3.10"}};
     b.sptTests = {{"12", "1.50", "1.80", "", ""}, {"15", "2.50", "2.80", "12.0", ""}};
     b.heavyTests = {{"8", "3.00", "3.10", "", ""}};
-    b.series = {{"重型", "10", "10", "4.00", {"5", "", "7"}}, {"轻型", "10", "30", "6.00", {"9"}}};
+    b.series = {{"重型", "10", "10", "1.00", {"5", "", "7"}}, {"轻型", "10", "30", "2.00", {"9"}}};
     b.curveScale = QStringLiteral("10");
     ASSERT_TRUE(fill(b));
     ASSERT_TRUE(commit()) << dialogs.messages().join(QStringLiteral(" / ")).toStdString();
@@ -228,6 +228,22 @@ TEST_F(BoreholeCommit, RefusesABadValueWithItsMessageAndLeavesItSelected)
          "连续动探阵击击数——孔深1.20m处的“K8”不是数字，击数必须输入数字值，请予更改！", "K8"},
         {"blow count with a unit", [](BoreholeBlock& b) { b.series = {{"重型", "10", "10", "1.00", {"5击"}}}; },
          "连续动探阵击击数——孔深1.00m处的“5击”不是数字，击数必须输入数字值，请予更改！", "5击"},
+        // The readings are drawn and given to layers from the start depth down, each to the depth under it.
+        {"series' start depth a word", [](BoreholeBlock& b) { b.series = {{"重型", "10", "10", "abc", {"5"}}}; },
+         "连续动探起始孔深——必须输入数字值，请予更改！", "abc"},
+        {"series' start depth with its unit", [](BoreholeBlock& b) { b.series = {{"重型", "10", "10", "2.0m", {"5"}}}; },
+         "连续动探起始孔深——必须输入数字值，请予更改！", "2.0m"},
+        {"series starting below the bottom",
+         [](BoreholeBlock& b) { b.series = {{"重型", "10", "10", "20.00", {"5", "6"}}}; },
+         "连续动探起始孔深——“20.00”超过孔深3.4m，请予更改！", "20.00"},
+        {"series running below the bottom",
+         [](BoreholeBlock& b) { b.series = {{"重型", "10", "10", "3.20", {"5", "6", "", "7"}}}; },
+         "连续动探阵击击数——孔深3.50m至3.60m的“7”超过孔深3.4m，请予更改！", "7"},
+        {"the second series running below the bottom",
+         [](BoreholeBlock& b) {
+             b.series = {{"重型", "10", "10", "1.00", {"5"}}, {"轻型", "10", "30", "3.00", {"9", "8"}}};
+         },
+         "连续动探阵击击数——孔深3.30m至3.60m的“8”超过孔深3.4m，请予更改！", "8"},
         {"lithology equal to a marker", [](BoreholeBlock& b) { b.layers[BoreholeBlock::Lithology][0] = "---5"; },
          "岩性描述——不能以“**”开头，也不能与“---1”等记录标记相同，请予更改！", "---5"},
         {"header value beginning with **", [](BoreholeBlock& b) { b.header[BoreholeBlock::EndDay] = "**9"; },
@@ -525,7 +541,8 @@ TEST_F(BoreholeCommit, CorrectsHeavyBlowCountsWithTheGroundwaterRule)
     }
 }
 
-// A sample or test may reach the hole's bottom; blank readings between the counts of a series stay blank.
+// A sample, a test or a series' readings may reach the hole's bottom; blank readings between the counts of a series
+// stay blank.
 TEST_F(BoreholeCommit, TakesSamplesAndTestsDownToTheBottomAndBlankReadings)
 {
     BoreholeBlock b = twoLayers();
@@ -533,7 +550,7 @@ TEST_F(BoreholeCommit, TakesSamplesAndTestsDownToTheBottomAndBlankReadings)
     b.disturbedSamples = {{"D1", "3.4", "3.40"}};
     b.rockSamples = {{"R1", "", ""}};
     b.sptTests = {{"7", "3.10", " 3.40 ", "", ""}};
-    b.series = {{"重型", "10", "10", "1.00", {"5", " ", "12", "6.5"}}};
+    b.series = {{"重型", "10", "10", "3.00", {"5", " ", "12", "6.5"}}};
     b.curveScale = QStringLiteral("10");
     ASSERT_TRUE(fill(b));
     ASSERT_TRUE(commit()) << dialogs.messages().join(QStringLiteral(" / ")).toStdString();
@@ -546,14 +563,14 @@ TEST_F(BoreholeCommit, TakesSamplesAndTestsDownToTheBottomAndBlankReadings)
 TEST_F(BoreholeCommit, TrimsAndDropsPenetrationSeries)
 {
     BoreholeBlock b = twoLayers();
-    b.series = {{"重型", "10", "10", "4.00", {"5", "", "7", "", ""}},
-                {"重型", "10", "10", "6.00", {"", "  "}},
-                {"超重型", "10", "10", "8.00", {"12"}}};
+    b.series = {{"重型", "10", "10", "1.00", {"5", "", "7", "", ""}},
+                {"重型", "10", "10", "2.00", {"", "  "}},
+                {"超重型", "10", "10", "3.00", {"12"}}};
     b.curveScale = QStringLiteral("10");
     ASSERT_TRUE(fill(b));
-    ASSERT_TRUE(commit());
-    EXPECT_EQ(list(14), (QStringList{"连续动力触探类型：", "重型", "10", "10", "4.00", "5", "", "7",
-                                     "连续动力触探类型：", "超重型", "10", "10", "8.00", "12"}));
+    ASSERT_TRUE(commit()) << dialogs.messages().join(QStringLiteral(" / ")).toStdString();
+    EXPECT_EQ(list(14), (QStringList{"连续动力触探类型：", "重型", "10", "10", "1.00", "5", "", "7",
+                                     "连续动力触探类型：", "超重型", "10", "10", "3.00", "12"}));
     EXPECT_EQ(list(15), QStringList{"10"});
 }
 

@@ -783,7 +783,7 @@ TEST(RichTextBoxProtection, TheEmptyLineAfterTheLastLineBreakJoinsTheLastValueOr
 }
 
 // A line the owner's guard keeps (the third, "B2") takes no user edit: typed, deleted, cut, dropped onto or dragged
-// from. Every refusal says why.
+// from. The line the line-break guard keeps in place ("A1") takes text, but no line break. Every refusal says why.
 TEST(RichTextBoxProtection, AGuardedLineTakesNoUserEditAndEveryRefusalSaysWhy)
 {
     using Why = RichTextBox::Refusal;
@@ -812,6 +812,9 @@ TEST(RichTextBoxProtection, AGuardedLineTakesNoUserEditAndEveryRefusalSaysWhy)
         {"text dropped onto it", Rule::Guard, Edit::Drop, 9, 2, 14, Why::GuardedLine},
         {"its text dragged away", Rule::Guard, Edit::Drop, 13, 2, 18, Why::GuardedLine},
         {"typed in the line below", Rule::Guard, Edit::Type, 19, 0, 0, std::nullopt},
+        {"a line with its line break dropped onto the line kept in place", Rule::Guard, Edit::Drop, 17, 4, 9,
+         Why::LineBreak},
+        {"a line without its line break dropped there", Rule::Guard, Edit::Drop, 17, 2, 9, std::nullopt},
         {"typed in the label", Rule::Guard, Edit::Type, 4, 0, 0, Why::Label},
         {"typed in a locked box", Rule::Locked, Edit::Type, 9, 0, 0, Why::Locked},
         {"typed above the first label", Rule::BelowFirstLabel, Edit::Type, 0, 0, 0, Why::AboveFirstLabel},
@@ -825,6 +828,7 @@ TEST(RichTextBoxProtection, AGuardedLineTakesNoUserEditAndEveryRefusalSaysWhy)
                     {QStringLiteral("\r\nA1\r\nB2\r\nC3\r\n"), black}});
         ASSERT_EQ(box.text(), original);
         box.setLineGuard([](int firstLine, int lastLine) { return !(firstLine <= 3 && lastLine >= 3); });
+        box.setLineBreakGuard([](int firstLine, int lastLine) { return !(firstLine <= 2 && lastLine >= 2); });
         box.setLocked(c.rule == Rule::Locked);
         box.setKeepsTextBelowFirstLabel(c.rule == Rule::BelowFirstLabel);
         if (c.rule == Rule::ClosedTrailingLine)

@@ -449,6 +449,21 @@ TEST(ShippedGuide, AndPicturesAreWhatTheirGeneratorsMake)
         EXPECT_FALSE(QImage(QStringLiteral(MIRT_DATA_SOURCE_DIR "/Quorvane/j%1.bmp").arg(n)).isNull()) << n;
 }
 
+// The guide's section on the penetration series says how a reading is added, with the keys the status line names
+// when a depth line is typed on, and what the commit refuses.
+TEST(ShippedGuide, SaysHowAReadingOfASeriesIsAddedAndWhatTheCommitRefuses)
+{
+    const std::optional<QString> guide = textfile::read(QStringLiteral(MIRT_DATA_SOURCE_DIR "/Quorvane/helptxt.txt"));
+    ASSERT_TRUE(guide);
+    const qsizetype section = guide->indexOf(QStringLiteral("5、连续动力触探"));
+    const qsizetype next = guide->indexOf(QStringLiteral("6、整孔复制"));
+    ASSERT_GT(section, 0);
+    ASSERT_GT(next, section);
+    const QString text = guide->mid(section, next - section);
+    for (const char* said : {"按End键再按回车键", "起始孔深不是数字或超过孔深", "超过孔深"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(said))) << said;
+}
+
 TEST(ShippedGuide, TheRichTextReadsInLibreOfficeWithEveryHeading)
 {
     const QStringList texts = officeTexts({QStringLiteral(MIRT_DATA_SOURCE_DIR "/Quorvane/helprtf.rtf")});

@@ -307,6 +307,41 @@ TEST(PhrasePanelWindow, AnotherPhraseFileAndBackToTheSystems)
     EXPECT_EQ(p.shownSection(), QStringLiteral("含水量："));
 }
 
+// Phrases read from another file are what that file holds: left unedited, the end of the program asks nothing about
+// them and leaves the system phrase file alone; edited, it asks.
+TEST(PhrasePanelWindow, PhrasesReadFromAnotherFileAreAskedAboutOnlyOnceEdited)
+{
+    for (const bool edited : {false, true}) {
+        SCOPED_TRACE(edited ? "edited" : "unedited");
+        Program p;
+        MainWindow& main = p.main();
+        QSignalSpy ending(&main, &MainWindow::programEnding);
+        p.loadPanel();
+        const QByteArray shipped = fileBytes(systemphrasefile());
+        QTemporaryDir dir;
+        const QString other = dir.filePath(QStringLiteral("其他.txt"));
+        ASSERT_TRUE(textfile::write(other, QStringLiteral("说明\r\n*****状态密度：\r\n  1、硬可塑 ")));
+        p.dialogs.answerFile(other);
+        p.item("mnudatainput")->trigger();
+        ASSERT_TRUE(p.panel().text().startsWith(QStringLiteral("说明")));
+        if (edited) {
+            p.item("mnudataedit")->trigger();
+            p.panel().setSelStart(0);
+            p.panel().userInsert(QStringLiteral("新词条"));
+            p.dialogs.answer(dialogs::Answer::No);
+        }
+
+        p.item("mnufileexit")->trigger();
+        QStringList questions;
+        for (const auto& asked : p.dialogs.asked())
+            if (asked.buttons == dialogs::Buttons::YesNoCancel)
+                questions << asked.text;
+        EXPECT_EQ(questions, edited ? QStringList{QStringLiteral("辅助输入数据已改变，是否保存？")} : QStringList{});
+        EXPECT_EQ(ending.count(), 1);
+        EXPECT_EQ(fileBytes(systemphrasefile()), shipped);
+    }
+}
+
 TEST(PhrasePanelWindow, PanelSelectionServesTheEditMenuAndEditsAreRefusedWhereProtected)
 {
     Program p;

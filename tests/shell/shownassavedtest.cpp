@@ -1,8 +1,9 @@
 // What the window shows of a borehole is what 保存工程 writes and a reopen shows, in the main window with real keys
 // and clicks, offscreen: a penetration series' depth lines are worked out by the program and take no typing (the
 // status line says why), a new reading shows the depth the save gives it, and a value the save cannot keep as shown
-// (a blow count that is a word, a sample or test below the hole's bottom) is refused at the save with a message,
-// the value selected and nothing lost.
+// (a blow count that is a word, a sample or test below the hole's bottom, a series' start depth that is a word, a
+// series starting or running below the bottom) is refused at the save with a message, the value selected and
+// nothing lost.
 
 #include "entry/phrasepanel.h"
 #include "platform/richtextedit.h"
@@ -37,6 +38,9 @@ enum class Example { School, Penetration };
 
 const QString depthLineRefused =
     QStringLiteral("连续动探的孔深由起始孔深和阵击贯入量算出，不能输入；击数请在孔深下面的行中输入。");
+const QString lastDepthLineRefused =
+    QStringLiteral("连续动探的孔深由起始孔深和阵击贯入量算出，不能输入；按End键再按回车键，在孔深下面增加一行击数。");
+const QString lineBreakRefused = QStringLiteral("连续动探数据按行读取，不能在其中放入多行文字。");
 const QString trailingLineRefused = QStringLiteral("最后一项数据之后的空行不属于任何数据栏，不能在此输入。");
 const QString labelRefused = QStringLiteral("红色标签不能修改，数据请在标签下面的行中输入。");
 
@@ -141,6 +145,14 @@ protected:
     // The line of the part's last value, above the empty line that ends the text.
     int lastValueLine() { return int(lines().lines.size()) - 2; }
     int firstDepthLine() { return lines().find(QStringLiteral("连续动探阵击击数：")) + 1; }
+    int caretLine()
+    {
+        const testdoc::TextLines shown = lines();
+        int line = 0;
+        while (line + 1 < shown.starts.size() && shown.starts[line + 1] <= editor().selStart())
+            ++line;
+        return line;
+    }
 
     // What the window shows of `part` is what a reopen shows; then 退出 asks nothing, and the window goes.
     void expectShownAsReopenedAndClose(const QString& part)
@@ -168,8 +180,9 @@ protected:
 } // namespace
 
 // A series' depth lines are worked out from its start depth and penetration; the record keeps only the blow counts.
-// Typing, a phrase or Backspace there changes nothing, and the status line says why; the save writes the file as it
-// was, and a reopen shows what the window shows.
+// Typing, a phrase or Backspace there changes nothing, and the status line says why and what to press: on the last
+// depth, which has no blow-count line under it yet, End then Enter makes one. The save writes the file as it was,
+// and a reopen shows what the window shows.
 TEST_F(ShownAsSaved, ASeriesDepthLineTakesNoTypingAndSaysWhy)
 {
     struct Case {
@@ -177,6 +190,7 @@ TEST_F(ShownAsSaved, ASeriesDepthLineTakesNoTypingAndSaysWhy)
         Example example;
         const char* part;
         std::function<void()> input;
+        QString status;
     };
     const auto ctrlEndLeftThen = [this](const std::function<void()>& then) {
         return [this, then] {
@@ -187,8 +201,10 @@ TEST_F(ShownAsSaved, ASeriesDepthLineTakesNoTypingAndSaysWhy)
     };
     const auto type5 = [this] { typeInto(view(), QStringLiteral("5")); };
     const std::vector<Case> cases = {
-        {"Ctrl+End, Left, 5 in a series of the school example", Example::School, "ZK4", ctrlEndLeftThen(type5)},
-        {"Ctrl+End, Left, Backspace", Example::School, "ZK4", ctrlEndLeftThen([this] { key(Qt::Key_Backspace); })},
+        {"Ctrl+End, Left, 5 in a series of the school example", Example::School, "ZK4", ctrlEndLeftThen(type5),
+         lastDepthLineRefused},
+        {"Ctrl+End, Left, Backspace", Example::School, "ZK4", ctrlEndLeftThen([this] { key(Qt::Key_Backspace); }),
+         lastDepthLineRefused},
         {"a phrase put on a depth line inside the series", Example::School, "ZK4",
          [this] {
              clickAtEndOfLine(firstDepthLine() + 4);
@@ -197,13 +213,16 @@ TEST_F(ShownAsSaved, ASeriesDepthLineTakesNoTypingAndSaysWhy)
              inside(*main).RichTextBox5.select(0, 4);
              inside(*main).editorpanel.RICHTEXTBOX5copy = true;
              MainWindowTestAccess::Form_DblClick(*main);
-         }},
+         },
+         depthLineRefused},
         {"a number typed on the series' first depth", Example::School, "ZK4",
          [this] {
              clickAtEndOfLine(firstDepthLine());
              typeInto(view(), QStringLiteral("7"));
-         }},
-        {"Ctrl+End, Left, 5 in a dynamic penetration project", Example::Penetration, "DT1", ctrlEndLeftThen(type5)},
+         },
+         depthLineRefused},
+        {"Ctrl+End, Left, 5 in a dynamic penetration project", Example::Penetration, "DT1", ctrlEndLeftThen(type5),
+         lastDepthLineRefused},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -215,7 +234,7 @@ TEST_F(ShownAsSaved, ASeriesDepthLineTakesNoTypingAndSaysWhy)
 
         c.input();
         EXPECT_TRUE(sameLines(editor().text(), before));
-        EXPECT_EQ(status(), depthLineRefused);
+        EXPECT_EQ(status(), c.status);
         EXPECT_FALSE(inside(*main).editingCore.modified());
 
         save();
@@ -233,15 +252,27 @@ TEST_F(ShownAsSaved, ReadingsEnteredAfterASeriesLastDepthStandAtTheDepthsTheSave
         const char* name;
         Example example;
         const char* part;
+        QByteArray bottom; // the hole's bottom as the example has it, and deepened for the new readings
+        QByteArray deeper;
     };
     const std::vector<Case> cases = {
-        {"the school example's series", Example::School, "ZK4"},
-        {"a dynamic penetration project's series", Example::Penetration, "DT1"},
+        {"the school example's series", Example::School, "ZK4", {}, {}},
+        // DT1's readings reach its bottom.
+        {"a dynamic penetration project's series", Example::Penetration, "DT1", "\r\n7.20\r\n---2\r\n",
+         "\r\n7.50\r\n---2\r\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QString part = QString::fromUtf8(c.part);
-        open(c.example, part);
+        QByteArray bytes;
+        if (!c.bottom.isEmpty()) {
+            QFile example(exampleFile(c.example));
+            ASSERT_TRUE(example.open(QIODevice::ReadOnly));
+            bytes = example.readAll();
+            ASSERT_EQ(bytes.count(c.bottom), 1);
+            bytes.replace(c.bottom, c.deeper);
+        }
+        open(c.example, part, bytes);
         if (HasFatalFailure())
             return;
         const QString lastDepth = lines().lines[lastValueLine()];
@@ -292,8 +323,9 @@ TEST_F(ShownAsSaved, ASeriesHeadChangedJustBeforeTheSaveShowsTheDepthsItSaves)
     };
     const std::vector<Case> cases = {
         {"start depth of the school example's series", Example::School, "ZK4", "起始孔深(m)：", "8.00", "10.00"},
-        {"penetration of a dynamic penetration project's series", Example::Penetration, "DT1", "阵击贯入量(cm)：", "20",
-         "14.00"},
+        // DT1's readings reach its bottom (7.20 m): a longer penetration would take them below it.
+        {"penetration of a dynamic penetration project's series", Example::Penetration, "DT1", "阵击贯入量(cm)：", "5",
+         "3.80"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -471,6 +503,197 @@ TEST_F(ShownAsSaved, RefusedTypingSaysWhyInTheStatusLine)
         EXPECT_EQ(status(), QString());
         main.reset();
     }
+}
+
+// A series whose only reading was deleted keeps its first depth alone, with no blow-count line under it: the status
+// line says that End then Enter makes that line, and so they do.
+TEST_F(ShownAsSaved, ASeriesFirstDepthWithoutACountLineSaysHowToMakeOne)
+{
+    open(Example::School, QStringLiteral("ZK1"));
+    if (HasFatalFailure())
+        return;
+    const int depth = firstDepthLine();
+    ASSERT_EQ(depth + 2, lastValueLine()); // a series without a count: one empty reading and the next depth
+    clickAtEndOfLine(depth);
+    main->runCommand(QStringLiteral("deldt"));
+    EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join(u'|').toStdString();
+    ASSERT_EQ(depth, lastValueLine());
+
+    clickAtEndOfLine(depth);
+    const QString shown = lines().lines[depth];
+    typeInto(view(), QStringLiteral("7"));
+    EXPECT_EQ(lines().lines[depth], shown);
+    EXPECT_EQ(status(), lastDepthLineRefused);
+
+    key(Qt::Key_End);
+    key(Qt::Key_Return);
+    typeInto(view(), QStringLiteral("7"));
+    EXPECT_EQ(lines().lines.mid(depth), (QStringList{shown, QStringLiteral("7"), QStringLiteral("0.10"), QString()}));
+}
+
+// A new borehole's series is worked out as a saved one's: its depth lines take no typing either.
+TEST_F(ShownAsSaved, ANewBoreholesSeriesDepthLineTakesNoTyping)
+{
+    open(Example::School, QStringLiteral("ZK1"));
+    if (HasFatalFailure())
+        return;
+    key(Qt::Key_F11);
+    ASSERT_EQ(inside(*main).state.savertfname, QStringLiteral("输入新孔"));
+    const int depth = firstDepthLine();
+    ASSERT_GT(depth, 0);
+    ASSERT_LT(depth + 1, lastValueLine()); // a blow-count line under it
+    const QString before = editor().text();
+
+    editor().setSelStart(lines().start(depth));
+    typeInto(view(), QStringLiteral("5"));
+    EXPECT_EQ(editor().text(), before);
+    EXPECT_EQ(status(), depthLineRefused);
+}
+
+// Enter on a depth line that has its blow count under it goes on to that count and adds nothing: the readings, the
+// file saved and a reopen stay as they were.
+TEST_F(ShownAsSaved, EnterOnADepthLineAboveItsCountGoesToTheCount)
+{
+    open(Example::School, QStringLiteral("ZK4"));
+    if (HasFatalFailure())
+        return;
+    const QString before = editor().text();
+    for (const int depth : {firstDepthLine(), firstDepthLine() + 4}) {
+        SCOPED_TRACE(depth);
+        clickAtEndOfLine(depth);
+        key(Qt::Key_Return);
+        EXPECT_EQ(editor().text(), before);
+        EXPECT_EQ(caretLine(), depth + 1);
+    }
+    save();
+    EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join(u'|').toStdString();
+    EXPECT_TRUE(readBytes() == original);
+    expectShownAsReopenedAndClose(QStringLiteral("ZK4"));
+}
+
+// Text dragged onto a blow count: a line of text is taken and saved as shown; two lines would split the count's line
+// and turn every count under it into a depth line, so they are refused, the status line says why, and nothing moves.
+TEST_F(ShownAsSaved, TextDroppedOntoABlowCountIsSavedAsShownOrRefused)
+{
+    struct Case {
+        const char* name;
+        int first; // the first line dragged of the first sample: 0 its number, 1 its first depth
+        int lines;
+        bool moved;
+    };
+    const std::vector<Case> cases = {
+        {"a sample's number and depth", 0, 2, false},
+        {"a sample's depth", 1, 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        open(Example::School, QStringLiteral("ZK4"));
+        if (HasFatalFailure())
+            return;
+        const int sample = lines().find(QStringLiteral("原状样样品编号及取样深度：")) + 1 + c.first;
+        ASSERT_GT(sample, c.first);
+        const int count = firstDepthLine() + 3;
+        ASSERT_FALSE(lines().lines[count].isEmpty());
+        const QString before = editor().text();
+        const int from = lines().start(sample);
+        const int to = lines().start(sample + c.lines - 1) + lines().length(sample + c.lines - 1);
+        const QString dragged = before.mid(from, to - from);
+        editor().select(from, to - from);
+        emit editor().oleStartDrag();
+
+        EXPECT_EQ(editor().userMoveSelection(lines().start(count) + lines().length(count)), c.moved);
+        if (!c.moved) {
+            EXPECT_EQ(editor().text(), before);
+            EXPECT_EQ(status(), lineBreakRefused);
+            save();
+            EXPECT_TRUE(readBytes() == original);
+            main.reset();
+            continue;
+        }
+        EXPECT_EQ(editor().selText(), dragged);
+        EXPECT_TRUE(lines().lines[count].endsWith(dragged)) << lines().lines[count].toStdString();
+        save();
+        EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join(u'|').toStdString();
+        expectShownAsReopenedAndClose(QStringLiteral("ZK4"));
+    }
+}
+
+// A series' start depth typed as a word or below the hole's bottom (ZK4 is 18.50 m deep), or readings added after
+// the last depth until they run below the bottom, are refused at the save as a sample below the bottom is: the
+// message names the value, the value is selected, the file stays as it was. Readings down to the bottom are saved.
+TEST_F(ShownAsSaved, ASeriesWithAWordOrBelowTheBottomIsRefusedAtTheSave)
+{
+    struct Case {
+        const char* name;
+        const char* start; // typed as the start depth
+        QStringList readings; // typed after the series' last depth, each after Enter
+        QString message;      // empty: saved
+        const char* selected;
+    };
+    const std::vector<Case> cases = {
+        {"start depth a word", "abc", {}, QStringLiteral("连续动探起始孔深——必须输入数字值，请予更改！"), "abc"},
+        {"start depth below the bottom", "20.00", {},
+         QStringLiteral("连续动探起始孔深——“20.00”超过孔深18.50m，请予更改！"), "20.00"},
+        {"readings running below the bottom", "16.50", {QStringLiteral("30"), QStringLiteral("31")},
+         QStringLiteral("连续动探阵击击数——孔深18.50m至18.60m的“30”超过孔深18.50m，请予更改！"), "30"},
+        {"readings down to the bottom", "16.50", {}, QString(), ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        open(Example::School, QStringLiteral("ZK4"));
+        if (HasFatalFailure())
+            return;
+        const int start = lines().find(QStringLiteral("起始孔深(m)：")) + 1;
+        ASSERT_GT(start, 0);
+        clickAtEndOfLine(start);
+        editor().select(lines().start(start), lines().length(start));
+        typeInto(view(), QString::fromUtf8(c.start));
+        for (const QString& reading : c.readings) {
+            clickAtEndOfLine(lastValueLine());
+            key(Qt::Key_Return);
+            typeInto(view(), reading);
+        }
+
+        save();
+        if (c.message.isEmpty()) {
+            EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join(u'|').toStdString();
+            EXPECT_EQ(lines().lines[lastValueLine()], QStringLiteral("18.50"));
+            expectShownAsReopenedAndClose(QStringLiteral("ZK4"));
+            continue;
+        }
+        EXPECT_EQ(dialogs.messages(), QStringList{c.message});
+        EXPECT_TRUE(readBytes() == original);
+        EXPECT_EQ(editor().selText(), QString::fromUtf8(c.selected));
+        EXPECT_TRUE(inside(*main).editingCore.modified());
+        main.reset();
+    }
+}
+
+// A file that already holds a series below the bottom opens and shows it, and saved without a visit to that borehole
+// it is written as it was; leaving the borehole asks for the value to be corrected.
+TEST_F(ShownAsSaved, AFileHoldingASeriesBelowTheBottomStillOpens)
+{
+    QFile example(exampleFile(Example::School));
+    ASSERT_TRUE(example.open(QIODevice::ReadOnly));
+    QByteArray bytes = example.readAll();
+    const QByteArray head = "\xd6\xd8\xd0\xcd\r\n10\r\n10\r\n7.90\r\n"; // 重型, the scale, the penetration, the start
+    ASSERT_EQ(bytes.count(head), 1);
+    bytes.replace(head, "\xd6\xd8\xd0\xcd\r\n10\r\n10\r\n20.00\r\n");
+
+    open(Example::School, QStringLiteral("工程概况"), bytes);
+    if (HasFatalFailure())
+        return;
+    save();
+    EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join(u'|').toStdString();
+    EXPECT_TRUE(readBytes() == bytes);
+
+    showPart(QStringLiteral("ZK4"));
+    EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join(u'|').toStdString();
+    EXPECT_GE(lines().lines.indexOf(QStringLiteral("20.00")), 0);
+    inside(*main).Combo1->setCurrentIndex(inside(*main).Combo1->findText(QStringLiteral("工程概况")));
+    EXPECT_EQ(dialogs.messages(), QStringList{QStringLiteral("连续动探起始孔深——“20.00”超过孔深18.50m，请予更改！")});
+    EXPECT_EQ(inside(*main).state.savertfname, QStringLiteral("ZK4"));
+    EXPECT_EQ(editor().selText(), QStringLiteral("20.00"));
 }
 
 } // namespace shownassavedtest
