@@ -393,10 +393,14 @@ KeptConverter::Answer KeptConverter::readLine(QByteArray* line, const QElapsedTi
 {
     Answer result = Answer::Done;
     // Silent since the wait began (or the last sign of life); asked once the helper is a moment into it.
-    QElapsedTimer heard;
-    heard.start();
+    QElapsedTimer lastHeard;
+    lastHeard.start();
     QElapsedTimer asked;
     asked.start();
+    // When each ping still unanswered was sent, on a clock of the whole wait.
+    QElapsedTimer waiting;
+    waiting.start();
+    std::vector<qint64> pinged;
     const auto take = [&]() -> bool { // true when a line is complete, the helper ended or it does not answer
         char buffer[4096];
         for (;;) {
@@ -419,16 +423,20 @@ KeptConverter::Answer KeptConverter::readLine(QByteArray* line, const QElapsedTi
         for (qsizetype end = m_received.indexOf('\n'); end >= 0 && m_received.left(end) == "alive";
              end = m_received.indexOf('\n')) {
             m_received.remove(0, end + 1);
-            heard.start();
+            heard.longestSilenceMs = std::max(heard.longestSilenceMs, lastHeard.restart());
+            for (const qint64 sent : pinged)
+                heard.answerMs.push_back(waiting.elapsed() - sent);
+            pinged.clear();
         }
         if (result == Answer::Died || m_received.contains('\n'))
             return true;
-        if (heard.elapsed() > limits.silentMs || (!m_ready && m_started.elapsed() > limits.startMs)) {
+        if (lastHeard.elapsed() > limits.silentMs || (!m_ready && m_started.elapsed() > limits.startMs)) {
             result = Answer::Hung;
             return true;
         }
         if (asked.elapsed() >= limits.pingMs) {
-            ::send(m_socket, "ping\n", 5, MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (::send(m_socket, "ping\n", 5, MSG_NOSIGNAL | MSG_DONTWAIT) == 5)
+                pinged.push_back(waiting.elapsed());
             asked.start();
         }
         return false;
@@ -443,6 +451,10 @@ KeptConverter::Answer KeptConverter::readLine(QByteArray* line, const QElapsedTi
         result = Answer::Cancelled;
         break;
     }
+    heard.longestSilenceMs = std::max(heard.longestSilenceMs, lastHeard.elapsed());
+    heard.unanswered += int(pinged.size());
+    if (result == Answer::Hung)
+        ++heard.hung;
     if (result != Answer::Done) {
         stop();
         return result;

@@ -51,6 +51,17 @@ public:
         qint64 silentMs = 20000;
     };
 
+    // What the waits of its jobs heard of the helper, since the caller last cleared it: for measuring the rule by
+    // which a suite that works on a busy machine is told from one that stopped (bench_converterliveness). For each
+    // ping answered, the time to the first sign of life after it; the pings still unanswered when a wait ended (the
+    // job's answer came first, or it was taken for one that hangs); the longest silence; the waits that ended so.
+    struct Heard {
+        std::vector<qint64> answerMs;
+        int unanswered = 0;
+        qint64 longestSilenceMs = 0;
+        int hung = 0;
+    };
+
     KeptConverter() = default;
     KeptConverter(const KeptConverter&) = delete;
     KeptConverter& operator=(const KeptConverter&) = delete;
@@ -60,6 +71,7 @@ public:
     Limits limits;
     // Set for good when this machine cannot keep a converter (no Python bridge): each job then starts the suite.
     bool unavailable = false;
+    Heard heard;
 
     // Whether it runs; one that ended on its own is reaped and stopped.
     bool running();
