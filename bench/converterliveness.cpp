@@ -5,8 +5,8 @@
 // (bench_reportwriter writes such reports: "A4 site500 site500.docx".) Each report is numbered in a copy; for each,
 // the load average before and after, whether every entry got its number, the time, and the times from each ping to
 // the first sign of life after it (median and longest), the pings unanswered when a wait ended, the longest
-// silence and the waits taken for a converter that does not answer. The converter is started, unmeasured, on a
-// small document first.
+// silence and the waits taken for a converter that does not answer. The converter is started on a small document
+// first (its time said).
 #include "platform/installroot.h"
 #include "platform/keptconverter.h"
 #include "platform/office/contentspages.h"
@@ -55,8 +55,14 @@ int main(int argc, char** argv)
     installroot::ensure(QStringLiteral(MIRT_DATA_SOURCE_DIR));
     QTemporaryDir dir;
     QString error;
-    officeconverter::convert(QStringLiteral(MIRT_DATA_SOURCE_DIR "/Quorvane/wordtemplate/勘察报告A4《岩土工程勘察规范》.docx"),
-                             QStringLiteral("pdf"), dir.filePath(QStringLiteral("out")), &error);
+    QElapsedTimer started;
+    started.start();
+    const bool warm = officeconverter::convert(QStringLiteral(MIRT_DATA_SOURCE_DIR "/Quorvane/wordtemplate/勘察报告A4《岩土工程勘察规范》.docx"),
+                             QStringLiteral("pdf"), dir.filePath(QStringLiteral("out")), &error)
+                          .has_value();
+    std::printf("started and converted the template in %.1f s (load %s): %s\n", double(started.elapsed()) / 1000,
+                loadAverage().constData(), warm ? "made" : error.toLocal8Bit().constData());
+    std::fflush(stdout);
     officeconverter::KeptConverter& kept = officeconverter::keptConverter();
     int failed = 0;
     for (int k = 1; k < argc; ++k) {

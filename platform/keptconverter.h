@@ -43,8 +43,9 @@ public:
     // How long it is waited for. The suite starts in seconds, on a busy machine in tens of them: a start that has
     // not ended within `startMs` will not end, although a suite that starts shows it meanwhile by the processor
     // time it uses (which counts as an answer). While a job waits on it, it is asked every `pingMs` whether it
-    // answers, and it may stay silent for `silentMs`: far longer than a busy machine keeps a call that takes no
-    // document's lock waiting.
+    // answers, and it may stay silent for `silentMs`. It answers at once when its suite used the processor since it
+    // was last asked, starting or working, and otherwise when the suite answers a call (however late a busy machine
+    // lets it): only a suite that uses no processor and answers nothing (stopped, or hanging idle) stays silent.
     struct Limits {
         qint64 startMs = 60000;
         qint64 pingMs = 3000;

@@ -836,23 +836,28 @@ QByteArray pdfRequest(const QString& input, const QString& folder)
 using Answer = officeconverter::KeptConverter::Answer;
 
 // A job that runs longer than a converter may stay silent is waited on to its end as long as the suite answers the
-// pings meanwhile; a suite that does not answer them is taken for one that hangs, long before the job's own limit.
+// pings meanwhile, or works (uses the processor) while its answers come late, as on a busy machine; a suite that
+// does neither is taken for one that hangs, long before the job's own limit.
 TEST(KeptConverterLimits, AnsweredPingsKeepAJobLongerThanTheSilenceLimit)
 {
     // A wait without a watch looks at the helper about once a second: the silence allowed spans a few looks.
     const int silentMs = patience::scaled(2500);
     const QString slow = QStringLiteral("STANDIN_SLOW_SECONDS=%1").arg(2.5 * silentMs / 1000.0);
+    const QString idle = QStringLiteral("exec sleep 600");
     const struct Case {
         const char* what;
+        QString suite;
         QStringList environment;
         Answer answer;
     } cases[] = {
-        {"the suite answers", {slow}, Answer::Done},
-        {"the suite does not answer", {slow, QStringLiteral("STANDIN_SILENT=1")}, Answer::Hung},
+        {"the suite answers", idle, {slow}, Answer::Done},
+        {"the suite does not answer", idle, {slow, QStringLiteral("STANDIN_SILENT=1")}, Answer::Hung},
+        {"the suite works, answering only after the job", QStringLiteral("while :; do :; done"),
+         {slow, QStringLiteral("STANDIN_LATE_SECONDS=%1").arg(3.0 * silentMs / 1000.0)}, Answer::Done},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        StandInConverter suite(QStringLiteral("exec sleep 600"));
+        StandInConverter suite(c.suite);
         suite.bridgeStandIn(c.environment);
         QTemporaryDir dir;
         const QString input = writeFile(dir.filePath(QStringLiteral("slow.doc")), "甲");
