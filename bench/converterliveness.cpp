@@ -60,8 +60,11 @@ int main(int argc, char** argv)
     const bool warm = officeconverter::convert(QStringLiteral(MIRT_DATA_SOURCE_DIR "/Quorvane/wordtemplate/勘察报告A4《岩土工程勘察规范》.docx"),
                              QStringLiteral("pdf"), dir.filePath(QStringLiteral("out")), &error)
                           .has_value();
-    std::printf("started and converted the template in %.1f s (load %s): %s\n", double(started.elapsed()) / 1000,
-                loadAverage().constData(), warm ? "made" : error.toLocal8Bit().constData());
+    const officeconverter::KeptConverter::Heard& heard = officeconverter::keptConverter().heard;
+    std::printf("started (ready in %.1f s, %.1f s of processor time) and converted the template in %.1f s (load "
+                "%s): %s, hung %d\n",
+                double(heard.startMs) / 1000, double(heard.startProcessorMs) / 1000, double(started.elapsed()) / 1000,
+                loadAverage().constData(), warm ? "made" : error.toLocal8Bit().constData(), heard.hung);
     std::fflush(stdout);
     officeconverter::KeptConverter& kept = officeconverter::keptConverter();
     int failed = 0;

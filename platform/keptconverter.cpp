@@ -160,6 +160,24 @@ qint64 groupMemory(pid_t group)
     return total;
 }
 
+// The processor time the processes of process group `group` have used, in milliseconds.
+qint64 groupProcessorMs(pid_t group)
+{
+    static const long ticksPerSecond = ::sysconf(_SC_CLK_TCK);
+    qint64 ticks = 0;
+    for (const pid_t pid : groupProcesses(group)) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        // "pid (name) state ppid …": the name may hold blanks and parentheses; user and system time are the 14th
+        // and 15th fields.
+        const QByteArray line = stat.readAll();
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        ticks += fields.value(11).toLongLong() + fields.value(12).toLongLong();
+    }
+    return ticksPerSecond > 0 ? ticks * 1000 / ticksPerSecond : 0;
+}
+
 } // namespace
 
 QString Profile::folderFor(const QString& soffice)
@@ -336,6 +354,8 @@ KeptConverter::Answer KeptConverter::run(const QByteArray& request, int timeoutM
             return Answer::Died;
         }
         m_ready = true;
+        heard.startMs = m_started.elapsed();
+        heard.startProcessorMs = groupProcessorMs(m_pid);
         m_readyMemory = memory();
         m_afterSmallJob = 0;
     }
@@ -430,11 +450,15 @@ KeptConverter::Answer KeptConverter::readLine(QByteArray* line, const QElapsedTi
         }
         if (result == Answer::Died || m_received.contains('\n'))
             return true;
-        if (lastHeard.elapsed() > limits.silentMs || (!m_ready && m_started.elapsed() > limits.startMs)) {
+        if (lastHeard.elapsed() > limits.silentMs) {
             result = Answer::Hung;
             return true;
         }
         if (asked.elapsed() >= limits.pingMs) {
+            if (!m_ready && groupProcessorMs(m_pid) > limits.startProcessorMs) {
+                result = Answer::Hung;
+                return true;
+            }
             if (::send(m_socket, "ping\n", 5, MSG_NOSIGNAL | MSG_DONTWAIT) == 5)
                 pinged.push_back(waiting.elapsed());
             asked.start();
