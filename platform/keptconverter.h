@@ -42,10 +42,11 @@ public:
 
     // How long it is waited for. The suite starts in seconds, on a busy machine in a minute or more: a start is
     // measured by the processor time the converter's processes use (which counts as an answer), and one that has
-    // used `startProcessorMs` without ending will not end, however busy the machine. While a job waits on it, it is asked every `pingMs` whether it
-    // answers, and it may stay silent for `silentMs`. It answers at once when its suite used the processor since it
-    // was last asked, starting or working, and otherwise when the suite answers a call (however late a busy machine
-    // lets it): only a suite that uses no processor and answers nothing (stopped, or hanging idle) stays silent.
+    // used `startProcessorMs` without ending will not end, however busy the machine. While a job waits on it, it is
+    // asked every `pingMs` whether it answers, and it may stay silent for `silentMs`. It answers at once when its
+    // suite used the processor since it was last asked, starting or working, and otherwise when the suite answers a
+    // call (however late a busy machine lets it): only a suite that uses no processor and answers nothing (stopped,
+    // or hanging idle) stays silent.
     struct Limits {
         qint64 startProcessorMs = 60000;
         qint64 pingMs = 3000;
