@@ -5,7 +5,8 @@
 // report benchmarks' site of that many boreholes (testsupport/realisticsite.h), "brief" and a number that site logged
 // briefly, "scale" and a number the site-scale project of that many (testsupport/sitescaleproject.h), else a
 // generated project of that many boreholes; "workbooks" puts the example's lab results and water analysis workbooks
-// beside the project.
+// beside the project. A program without windows: what the report would ask or tell the user (a message about the
+// workbooks, say) is answered as a test answers it and written to the standard error.
 #include "testsupport/realisticsite.h"
 #include "testsupport/sitescaleproject.h"
 #include "platform/heapreuse.h"
@@ -15,6 +16,7 @@
 #include "report/reportchapters.h"
 #include "report/reportdriver.h"
 #include "testsupport/generatedproject.h"
+#include "testsupport/scripteddialogs.h"
 #include "testsupport/testsupport.h"
 
 #include <QCoreApplication>
@@ -39,6 +41,15 @@ int main(int argc, char** argv)
     const QString out = QString::fromLocal8Bit(argv[3]);
     const bool workbooks = argc > 4 && QByteArray(argv[4]) == "workbooks";
     TemporaryRoot root;
+    dialogs::ScriptedDialogs dialogs;
+    const struct Told {
+        const dialogs::ScriptedDialogs& dialogs;
+        ~Told()
+        {
+            for (const auto& asked : dialogs.asked())
+                std::fprintf(stderr, "%s\n", asked.text.toLocal8Bit().constData());
+        }
+    } told{dialogs};
     installroot::ensure(QStringLiteral(MIRT_DATA_SOURCE_DIR));
     const QString examples = QStringLiteral(MIRT_DATA_SOURCE_DIR "/../examples/");
     QString alltext;

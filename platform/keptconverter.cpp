@@ -160,6 +160,24 @@ qint64 groupMemory(pid_t group)
     return total;
 }
 
+// The processor time the processes of process group `group` have used, in milliseconds.
+qint64 groupProcessorMs(pid_t group)
+{
+    static const long ticksPerSecond = ::sysconf(_SC_CLK_TCK);
+    qint64 ticks = 0;
+    for (const pid_t pid : groupProcesses(group)) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        // "pid (name) state ppid …": the name may hold blanks and parentheses; user and system time are the 14th
+        // and 15th fields.
+        const QByteArray line = stat.readAll();
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        ticks += fields.value(11).toLongLong() + fields.value(12).toLongLong();
+    }
+    return ticksPerSecond > 0 ? ticks * 1000 / ticksPerSecond : 0;
+}
+
 } // namespace
 
 QString Profile::folderFor(const QString& soffice)
@@ -336,6 +354,8 @@ KeptConverter::Answer KeptConverter::run(const QByteArray& request, int timeoutM
             return Answer::Died;
         }
         m_ready = true;
+        heard.startMs = m_started.elapsed();
+        heard.startProcessorMs = groupProcessorMs(m_pid);
         m_readyMemory = memory();
         m_afterSmallJob = 0;
     }
@@ -393,10 +413,14 @@ KeptConverter::Answer KeptConverter::readLine(QByteArray* line, const QElapsedTi
 {
     Answer result = Answer::Done;
     // Silent since the wait began (or the last sign of life); asked once the helper is a moment into it.
-    QElapsedTimer heard;
-    heard.start();
+    QElapsedTimer lastHeard;
+    lastHeard.start();
     QElapsedTimer asked;
     asked.start();
+    // When each ping still unanswered was sent, on a clock of the whole wait.
+    QElapsedTimer waiting;
+    waiting.start();
+    std::vector<qint64> pinged;
     const auto take = [&]() -> bool { // true when a line is complete, the helper ended or it does not answer
         char buffer[4096];
         for (;;) {
@@ -419,16 +443,24 @@ KeptConverter::Answer KeptConverter::readLine(QByteArray* line, const QElapsedTi
         for (qsizetype end = m_received.indexOf('\n'); end >= 0 && m_received.left(end) == "alive";
              end = m_received.indexOf('\n')) {
             m_received.remove(0, end + 1);
-            heard.start();
+            heard.longestSilenceMs = std::max(heard.longestSilenceMs, lastHeard.restart());
+            for (const qint64 sent : pinged)
+                heard.answerMs.push_back(waiting.elapsed() - sent);
+            pinged.clear();
         }
         if (result == Answer::Died || m_received.contains('\n'))
             return true;
-        if (heard.elapsed() > limits.silentMs || (!m_ready && m_started.elapsed() > limits.startMs)) {
+        if (lastHeard.elapsed() > limits.silentMs) {
             result = Answer::Hung;
             return true;
         }
         if (asked.elapsed() >= limits.pingMs) {
-            ::send(m_socket, "ping\n", 5, MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (!m_ready && groupProcessorMs(m_pid) > limits.startProcessorMs) {
+                result = Answer::Hung;
+                return true;
+            }
+            if (::send(m_socket, "ping\n", 5, MSG_NOSIGNAL | MSG_DONTWAIT) == 5)
+                pinged.push_back(waiting.elapsed());
             asked.start();
         }
         return false;
@@ -443,6 +475,10 @@ KeptConverter::Answer KeptConverter::readLine(QByteArray* line, const QElapsedTi
         result = Answer::Cancelled;
         break;
     }
+    heard.longestSilenceMs = std::max(heard.longestSilenceMs, lastHeard.elapsed());
+    heard.unanswered += int(pinged.size());
+    if (result == Answer::Hung)
+        ++heard.hung;
     if (result != Answer::Done) {
         stop();
         return result;

@@ -40,15 +40,31 @@ public:
     // not answer at all for a while (stopped, or hanging), starting, working or idle before the job; it is stopped.
     enum class Answer { Done, Failed, Died, Lost, Cancelled, TimedOut, Hung };
 
-    // How long it is waited for. The suite starts in seconds, on a busy machine in tens of them: a start that has
-    // not ended within `startMs` will not end, although a suite that starts shows it meanwhile by the processor
-    // time it uses (which counts as an answer). While a job waits on it, it is asked every `pingMs` whether it
-    // answers, and it may stay silent for `silentMs`: far longer than a busy machine keeps a call that takes no
-    // document's lock waiting.
+    // How long it is waited for. The suite starts in seconds, on a busy machine in a minute or more: a start is
+    // measured by the processor time the converter's processes use (which counts as an answer), and one that has
+    // used `startProcessorMs` without ending will not end, however busy the machine. While a job waits on it, it is
+    // asked every `pingMs` whether it answers, and it may stay silent for `silentMs`. It answers at once when its
+    // suite used the processor since it was last asked, starting or working, and otherwise when the suite answers a
+    // call (however late a busy machine lets it): only a suite that uses no processor and answers nothing (stopped,
+    // or hanging idle) stays silent.
     struct Limits {
-        qint64 startMs = 60000;
+        qint64 startProcessorMs = 60000;
         qint64 pingMs = 3000;
         qint64 silentMs = 20000;
+    };
+
+    // What the waits of its jobs heard of the helper, since the caller last cleared it: for measuring the rule by
+    // which a suite that works on a busy machine is told from one that stopped (bench_converterliveness). For each
+    // ping answered, the time to the first sign of life after it; the pings still unanswered when a wait ended (the
+    // job's answer came first, or it was taken for one that hangs); the longest silence; the waits that ended so;
+    // and, for a converter that became ready meanwhile, the time its start took and the processor time it used.
+    struct Heard {
+        std::vector<qint64> answerMs;
+        int unanswered = 0;
+        qint64 longestSilenceMs = 0;
+        int hung = 0;
+        qint64 startMs = -1;
+        qint64 startProcessorMs = -1;
     };
 
     KeptConverter() = default;
@@ -60,6 +76,7 @@ public:
     Limits limits;
     // Set for good when this machine cannot keep a converter (no Python bridge): each job then starts the suite.
     bool unavailable = false;
+    Heard heard;
 
     // Whether it runs; one that ended on its own is reaped and stopped.
     bool running();

@@ -19,8 +19,8 @@ class Watch;
 // when this program ends (however it ends), is started again when it ended, and is stopped when a job is cancelled
 // or runs out of time. A job during which the suite ended, or stopped answering at all, is run once more on a fresh
 // one; the one that stopped answering is stopped: a suite stopped or hanging, starting, working or idle, once it has
-// not answered for 20 s, and a start that uses the processor but has not ended within 60 s
-// (KeptConverter::Limits). A suite that a job left holding far more memory than it started with is replaced by a
+// neither used the processor nor answered for 20 s, and a start that has used a minute of processor time without
+// ending (KeptConverter::Limits). A suite that a job left holding far more memory than it started with is replaced by a
 // fresh one, started in the background. A converter stopped ends in the background, never holding up the caller.
 // Where it cannot be kept (no Python bridge of the suite) each job starts the suite itself.
 //

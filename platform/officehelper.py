@@ -149,17 +149,22 @@ def answer(text):
         sys.stdout.write(" ".join(text.split()) + "\n")
         sys.stdout.flush()
 
-# The processor time the suite's processes have used, in clock ticks.
-def suite_time():
-    total = 0
+# The processor time each of the suite's processes has used, in clock ticks, by process id.
+def suite_times():
+    times = {}
     for pid in members((os.getpid(), partner)):
         try:
             with open("/proc/%d/stat" % pid) as text:
                 fields = text.read().rpartition(")")[2].split()
-            total += int(fields[11]) + int(fields[12])
+            times[pid] = int(fields[11]) + int(fields[12])
         except (OSError, IndexError, ValueError):
             pass
-    return total
+    return times
+
+# Whether a process of the suite used processor time between `before` and `now` (a process that ended takes its
+# time along, so the sum could fall while another one works).
+def worked(before, now):
+    return any(ticks > before.get(pid, 0) for pid, ticks in now.items())
 
 def serve():
     try:
@@ -196,15 +201,27 @@ def serve():
         stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
         env=dict(os.environ, TMPDIR=temporary))
 
-    # The requests are read by a thread of their own, which answers the program's "ping" at once, whatever the main
-    # thread waits on: "alive" when the suite answers a call that takes none of its documents' locks (once
-    # connected), or has used processor time since the last ping (while it starts); nothing when it does not. So a
-    # suite that was stopped or hangs is noticed while it works as while it is idle, and one that starts slowly on
-    # a busy machine is told from one that does not start at all.
+    # The requests are read by a thread of their own, which answers the program's "ping" whatever the main thread
+    # waits on: "alive" at once when the suite has used processor time since the last ping, starting or working;
+    # else (once connected) "alive" when it answers a call that takes none of its documents' locks, whenever that
+    # call returns; nothing when it does neither. The call is made on a thread of its own, one at a time: a suite
+    # that works may answer it late (its bridge busy, the machine loaded), and a reader blocked on it would leave
+    # every later ping unanswered while the suite works on. So only a suite that uses no processor and answers
+    # nothing (stopped, or hanging idle) is taken for one that does not answer, starting, working or idle, and one
+    # that starts or works slowly on a busy machine is told from it.
     requests = queue.Queue()
     connected = []
+    calling = threading.Lock()
+    def call_suite():
+        try:
+            connected[0].getServiceManager()
+            answer("alive")
+        except Exception:
+            pass
+        finally:
+            calling.release()
     def read_requests():
-        used = suite_time()
+        used = suite_times()
         pending = b""
         while True:
             try:
@@ -219,15 +236,13 @@ def serve():
                 line, _, pending = pending.partition(b"\n")
                 if line != b"ping":
                     requests.put(line.decode("utf-8", "replace"))
-                elif connected:
-                    try:
-                        connected[0].getServiceManager()
-                        answer("alive")
-                    except Exception:
-                        pass
-                elif suite_time() != used:
-                    used = suite_time()
+                    continue
+                now = suite_times()
+                if worked(used, now):
                     answer("alive")
+                elif connected and calling.acquire(blocking=False):
+                    threading.Thread(target=call_suite, daemon=True).start()
+                used = now
     threading.Thread(target=read_requests, daemon=True).start()
 
     local = uno.getComponentContext()

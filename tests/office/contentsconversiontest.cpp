@@ -34,28 +34,35 @@ using Ending = officeconverter::Watch::Ending;
 
 TEST(ContentsConversion, EndsWithoutNumbersWhenCancelledOutOfTimeOrFailed)
 {
+    // A suite kept on the stand-in bridge, at work on every document until it is stopped, answering every ping: a
+    // suite that used no processor and answered nothing would be taken for one that stopped (on a loaded machine,
+    // whose stretched deadlines outlast the silence allowed, before the job's deadline).
+    const QStringList working = {QStringLiteral("STANDIN_HANG=1")};
     const struct Case {
         const char* what;
         QString converter;   // the stand-in's commands
+        QStringList bridge;  // the stand-in bridge's settings, for a suite kept on it; none: the suite's own bridge
         int timeoutMs;
         bool cancelWhileRunning;
         Ending ending;
         const char* error;   // part of the error said
         bool readable = true; // whether the report is a package at all
     } cases[] = {
-        {"cancelled while the converter's child works", StandInConverter::slowChild(60), 600000, true,
+        {"cancelled while the converter's child works", StandInConverter::slowChild(600), working, 600000, true,
          Ending::Cancelled, "文档转换已取消"},
         // Time enough for the converter to be started (by the helper that keeps it), not for it to finish.
-        {"out of time", StandInConverter::slowChild(60), 8000, false, Ending::TimedOut, "文档转换超时"},
-        {"the converter fails", QStringLiteral("echo 无法打开 >&2\nexit 1"), 600000, false, Ending::Finished,
+        {"out of time", StandInConverter::slowChild(600), working, 8000, false, Ending::TimedOut, "文档转换超时"},
+        {"the converter fails", QStringLiteral("echo 无法打开 >&2\nexit 1"), {}, 600000, false, Ending::Finished,
          "文档转换失败"},
         // Nothing is laid out or exported of a report that cannot be read: its error comes at once.
-        {"the report cannot be read", StandInConverter::slowChild(60), 600000, false, Ending::Running,
+        {"the report cannot be read", StandInConverter::slowChild(60), {}, 600000, false, Ending::Running,
          "不是 Word 文档（无法作为 .docx 打开）", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         StandInConverter converter(c.converter);
+        if (!c.bridge.isEmpty())
+            converter.bridgeStandIn(c.bridge);
         launcher::RecordingLauncher programs;
         converter.installIn(programs);
         launcher::ScopedLauncher scoped(&programs);

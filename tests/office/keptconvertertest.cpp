@@ -836,23 +836,28 @@ QByteArray pdfRequest(const QString& input, const QString& folder)
 using Answer = officeconverter::KeptConverter::Answer;
 
 // A job that runs longer than a converter may stay silent is waited on to its end as long as the suite answers the
-// pings meanwhile; a suite that does not answer them is taken for one that hangs, long before the job's own limit.
+// pings meanwhile, or works (uses the processor) while its answers come late, as on a busy machine; a suite that
+// does neither is taken for one that hangs, long before the job's own limit.
 TEST(KeptConverterLimits, AnsweredPingsKeepAJobLongerThanTheSilenceLimit)
 {
     // A wait without a watch looks at the helper about once a second: the silence allowed spans a few looks.
     const int silentMs = patience::scaled(2500);
     const QString slow = QStringLiteral("STANDIN_SLOW_SECONDS=%1").arg(2.5 * silentMs / 1000.0);
+    const QString idle = QStringLiteral("exec sleep 600");
     const struct Case {
         const char* what;
+        QString suite;
         QStringList environment;
         Answer answer;
     } cases[] = {
-        {"the suite answers", {slow}, Answer::Done},
-        {"the suite does not answer", {slow, QStringLiteral("STANDIN_SILENT=1")}, Answer::Hung},
+        {"the suite answers", idle, {slow}, Answer::Done},
+        {"the suite does not answer", idle, {slow, QStringLiteral("STANDIN_SILENT=1")}, Answer::Hung},
+        {"the suite works, answering only after the job", QStringLiteral("while :; do :; done"),
+         {slow, QStringLiteral("STANDIN_LATE_SECONDS=%1").arg(3.0 * silentMs / 1000.0)}, Answer::Done},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        StandInConverter suite(QStringLiteral("exec sleep 600"));
+        StandInConverter suite(c.suite);
         suite.bridgeStandIn(c.environment);
         QTemporaryDir dir;
         const QString input = writeFile(dir.filePath(QStringLiteral("slow.doc")), "甲");
@@ -870,11 +875,14 @@ TEST(KeptConverterLimits, AnsweredPingsKeepAJobLongerThanTheSilenceLimit)
     }
 }
 
-// A suite that keeps the processor busy while it starts answers every ping, yet one that has not started within the
-// start limit never will: it is taken for one that hangs, well before the job's own limit.
-TEST(KeptConverterLimits, AStartThatOutlastsTheStartLimitIsTakenForAHang)
+// A suite that keeps the processor busy while it starts answers every ping, yet one that has used more processor
+// time than a start takes without ending its start never will: it is taken for one that hangs, well before the
+// job's own limit. One that starts slowly while using little of the processor (its machine busy with others) is
+// waited for, however long it takes.
+TEST(KeptConverterLimits, AStartIsLimitedByTheProcessorTimeItUses)
 {
-    const int startMs = patience::scaled(2000);
+    const int processorMs = 2000;
+    const int slowStartMs = patience::scaled(2 * processorMs);
     const struct Case {
         const char* what;
         QString suite;
@@ -884,6 +892,8 @@ TEST(KeptConverterLimits, AStartThatOutlastsTheStartLimitIsTakenForAHang)
         {"a suite that starts at once", QStringLiteral("exec sleep 600"), {}, Answer::Done},
         {"a busy suite that never listens", QStringLiteral("while :; do :; done"),
          {QStringLiteral("STANDIN_NEVER_LISTENS=1")}, Answer::Hung},
+        {"a suite that starts slowly, using little of the processor", QStringLiteral("exec sleep 600"),
+         {QStringLiteral("STANDIN_LISTENS_AFTER_SECONDS=%1").arg(slowStartMs / 1000.0)}, Answer::Done},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -892,10 +902,11 @@ TEST(KeptConverterLimits, AStartThatOutlastsTheStartLimitIsTakenForAHang)
         QTemporaryDir dir;
         const QString input = writeFile(dir.filePath(QStringLiteral("text.doc")), "甲");
         officeconverter::KeptConverter office;
-        office.limits = {startMs, 100, 600000};
+        office.limits = {processorMs, 100, 600000};
         ASSERT_TRUE(office.start(suite.path()));
         QString said;
-        EXPECT_EQ(int(office.run(pdfRequest(input, dir.path()), 5 * startMs, nullptr, &said)), int(c.answer))
+        EXPECT_EQ(int(office.run(pdfRequest(input, dir.path()), 5 * patience::scaled(processorMs), nullptr, &said)),
+                  int(c.answer))
             << said.toStdString();
         office.stop();
         office.finishStopping();

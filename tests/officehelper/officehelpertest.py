@@ -72,6 +72,11 @@ class Helper:
         line, _, self.received = self.received.partition(b"\n")
         return line.decode()
 
+    def settle(self):
+        """Pings once and forgets the answer: the first ping may find the processor time the suite's start used."""
+        self.socket.sendall(b"ping\n")
+        self.answer(1)
+
     def ask(self, *fields):
         self.socket.sendall(("\t".join(fields) + "\n").encode())
         return self.answer()
@@ -174,8 +179,9 @@ class OfficeHelperTest(InAFolder):
 
 
 class LivenessTest(InAFolder):
-    """Its answer to "ping", whatever the main thread waits on: "alive" while the suite answers, nothing when it
-    does not; while the suite starts, "alive" only when it used processor time since the last ping."""
+    """Its answer to "ping", whatever the main thread waits on: "alive" at once when the suite used processor time
+    since the last ping, starting or working; else, once connected, "alive" when the suite answers a call, however
+    late; nothing when it does neither."""
 
     def test_a_connected_suite_is_alive_while_a_job_runs(self):
         helper = Helper(self.folder, "exec sleep 60")
@@ -189,10 +195,29 @@ class LivenessTest(InAFolder):
     def test_a_connected_suite_that_does_not_answer_is_silent(self):
         helper = Helper(self.folder, "exec sleep 60", environment={"STANDIN_SILENT": "1"})
         self.assertEqual(helper.answer(), "ready")
+        helper.settle()
         helper.socket.sendall(b"ping\n")
         self.assertEqual(helper.answer(5), "(silent)")
         helper.end()
         self.assertTrue(group_gone(helper.group))
+
+    def test_a_working_suite_is_alive_at_once_however_late_it_answers_calls(self):
+        # A suite that works on a busy machine may answer a call only after seconds: each ping meanwhile finds it
+        # working. One that does not work is alive once its call returns, and not before.
+        for suite, pings in (("while :; do :; done", ((1, "alive"), (1, "alive"), (1, "alive"))),
+                             ("exec sleep 60", ((1, "(silent)"), (8, "alive")))):
+            with self.subTest(suite=suite):
+                helper = Helper(self.folder, suite,
+                                environment={"STANDIN_LATE_SECONDS": "4", "STANDIN_SLOW_SECONDS": "8"})
+                self.assertEqual(helper.answer(), "ready")
+                helper.socket.sendall(("\t".join((self.url("slow.doc"), self.url("out.pdf"), "", "")) + "\n").encode())
+                helper.settle()
+                for seconds, said in pings:
+                    time.sleep(0.3)
+                    helper.socket.sendall(b"ping\n")
+                    self.assertEqual(helper.answer(seconds), said)
+                helper.end()
+                self.assertTrue(group_gone(helper.group))
 
     def test_a_starting_suite_is_alive_only_while_it_uses_the_processor(self):
         for suite, said in (("while :; do :; done", "alive"), ("exec sleep 60", "(silent)")):

@@ -1,13 +1,16 @@
 # A stand-in for the suite's Python bridge (the `uno` module and the `com.sun.star` names the office helper imports),
 # for the tests of the helper and of the program's converter that need no suite: a suite that listens at once (or
-# never, with STANDIN_NEVER_LISTENS), whose documents are named for what loading them does ("unreadable…",
-# "empty…", "slow…" for STANDIN_SLOW_SECONDS or 3 seconds, "hang…", "crash…", "text…"; every one hangs with
-# STANDIN_HANG), that does not answer a call taking none of its documents' locks with STANDIN_SILENT, and that calls
-# a callback back on a thread of its own, as the suite calls through the bridge from its main thread (on the
-# caller's own thread with STANDIN_CALLBACK_HERE).
+# never, with STANDIN_NEVER_LISTENS; only STANDIN_LISTENS_AFTER_SECONDS after it is loaded, with that set), whose
+# documents are named for what loading them does ("unreadable…", "empty…", "slow…" for STANDIN_SLOW_SECONDS or 3
+# seconds, "hang…", "crash…", "text…"; every one hangs with STANDIN_HANG), that does not answer a call taking none of
+# its documents' locks with STANDIN_SILENT (answers it only after STANDIN_LATE_SECONDS with that set, as a suite on a
+# busy machine may), and that calls a callback back on a thread of its own, as the suite calls through the bridge
+# from its main thread (on the caller's own thread with STANDIN_CALLBACK_HERE).
 import os
 import threading
 import time
+
+loaded = time.monotonic()
 
 
 def fileUrlToSystemPath(url):
@@ -86,13 +89,15 @@ class Context:
     def getServiceManager(self):
         if os.environ.get("STANDIN_SILENT"):
             time.sleep(3600)
+        time.sleep(float(os.environ.get("STANDIN_LATE_SECONDS", "0")))
         return self.ServiceManager
 
 
 class Resolver:
     def resolve(self, url):
         from com.sun.star.connection import NoConnectException
-        if os.environ.get("STANDIN_NEVER_LISTENS"):
+        if os.environ.get("STANDIN_NEVER_LISTENS") or \
+                time.monotonic() - loaded < float(os.environ.get("STANDIN_LISTENS_AFTER_SECONDS", "0")):
             raise NoConnectException("nobody listens")
         return Context()
 
