@@ -8,7 +8,9 @@
 // no longer than the report of the same site.
 //
 // "main paints" counts the paints of the main window and "progress paints" those of the progress window while the
-// command ran: a command that never lets the main window paint leaves it as the menu left it. Run on an X server
+// command ran: a command that never lets the main window paint leaves it as the menu left it. "longest gap ms" is
+// the longest stretch of the command's run without a paint of the main window (from the menu item chosen to the
+// first paint, between two, and from the last to the command's end), the longest of the rounds. Run on an X server
 // (tests/onxserver.sh) for the windows to reach a screen, else offscreen; under `taskset -c 0,1` for the figures of a
 // two-core machine.
 #include "platform/heapreuse.h"
@@ -21,9 +23,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -41,19 +46,42 @@ public:
     {
         if (counting && event->type() == QEvent::Paint)
             if (auto* widget = qobject_cast<QWidget*>(watched)) {
-                if (widget->window() == m_main)
+                if (widget->window() == m_main) {
                     ++mainPaints;
+                    mainPainted();
+                }
                 else if (widget->window()->objectName() == u"form16")
                     ++progressPaints;
             }
         return false;
     }
-    bool counting = false; // while a command runs
+    // While a command runs.
+    void start()
+    {
+        counting = true;
+        m_clock.start();
+        m_lastMainPaint = 0;
+    }
+    void stop()
+    {
+        mainPainted();
+        counting = false;
+    }
+    bool counting = false;
     int mainPaints = 0;
+    qint64 longestGapMs = 0;
     int progressPaints = 0;
 
 private:
+    void mainPainted()
+    {
+        const qint64 now = m_clock.elapsed();
+        longestGapMs = std::max(longestGapMs, now - m_lastMainPaint);
+        m_lastMainPaint = now;
+    }
     QWidget* m_main;
+    QElapsedTimer m_clock;
+    qint64 m_lastMainPaint = 0;
 };
 
 // The program shown, no LibreOffice taken as installed, with the site of `boreholes` open: the site's project
@@ -87,9 +115,9 @@ struct SiteOpen {
     bool make(const char* item, PaintCounter& paints)
     {
         const QStringList before = documentsIn(folder.path());
-        paints.counting = true;
+        paints.start();
         program.item(item)->trigger();
-        paints.counting = false;
+        paints.stop();
         program.settle();
         for (const QString& name : documentsIn(folder.path()))
             if (!before.contains(name))
@@ -118,6 +146,7 @@ void BM_DocumentThroughTheWindow(benchmark::State& state, const char* item)
     }
     state.counters["main paints"] = benchmark::Counter(paints.mainPaints, benchmark::Counter::kAvgIterations);
     state.counters["progress paints"] = benchmark::Counter(paints.progressPaints, benchmark::Counter::kAvgIterations);
+    state.counters["longest gap ms"] = double(paints.longestGapMs);
     state.counters["messages"] = double(site.program.dialogs.messages().size());
 }
 
