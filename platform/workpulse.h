@@ -1,7 +1,7 @@
 #pragma once
 // A long step that runs inside one menu command (typing a document, keeping its rows together, writing and
 // deflating it) never returns to the event loop: nothing would paint until it ends. Such work beats after each small
-// piece it has done; while the command listens (a Listening scope on the thread that runs it), a beat calls the
+// bit it has done; while the command listens (a Listening scope on the thread that runs it), a beat calls the
 // command's listener, which lets the windows paint, as soon as the last call is a pace old. A beat on a thread
 // without a listener, or on a helper thread, does nothing but look.
 
@@ -11,7 +11,7 @@
 
 namespace workpulse {
 
-// After a small piece of long work: calls the listener of this thread when it is due.
+// After a small bit of long work: calls the listener of this thread when it is due.
 void beat();
 
 // While alive, the beats of the thread that made it call `listener` at most every intervalMilliseconds (the first

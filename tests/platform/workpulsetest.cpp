@@ -3,6 +3,7 @@
 // paints reach nobody.
 #include "platform/workpulse.h"
 
+#include <QElapsedTimer>
 #include <QScopeGuard>
 #include <gtest/gtest.h>
 
@@ -27,13 +28,16 @@ TEST(WorkPulse, TheFirstBeatIsPassedOnAtOnceAndTheNextOnlyAfterThePace)
 {
     int calls = 0;
     workpulse::Listening listening([&calls] { ++calls; });
+    QElapsedTimer clock;
+    clock.start();
     workpulse::beat();
     EXPECT_EQ(calls, 1);
-    // These come within the pace of the call just made, unless the machine stalls for the whole pace between two
-    // lines: at most one more call then.
     workpulse::beat();
     workpulse::beat();
-    EXPECT_LE(calls, 2);
+    // Within the pace of the first call none is passed on; a machine that stalled for the whole pace proves nothing.
+    if (clock.elapsed() < workpulse::Listening::intervalMilliseconds) {
+        EXPECT_EQ(calls, 1);
+    }
 }
 
 TEST(WorkPulse, AListenerInsideAnotherListensUntilItEnds)
