@@ -8,9 +8,14 @@
 // no longer than the report of the same site.
 //
 // "main paints" counts the paints of the main window and "progress paints" those of the progress window while the
-// command ran: a command that never lets the main window paint leaves it as the menu left it. Run on an X server
-// (tests/onxserver.sh) for the windows to reach a screen, else offscreen; under `taskset -c 0,1` for the figures of a
-// two-core machine.
+// command ran: a command that never lets the main window paint leaves it as the menu left it. While the command
+// runs the main window is kept in need of a paint, as a window dragged across it keeps it, so that each chance the
+// command gives it to paint is a paint counted. "longest gap ms" is the longest stretch of the command's run without
+// a paint of the main window (from the menu item chosen to the first paint, between two, and from the last to the
+// command's end); "writing gap ms" the longest of them while the progress window shows (the table or report typed
+// and written, after the project's save), or of the whole run for a command that shows none; each the longest of
+// the rounds. Run on an X server (tests/onxserver.sh) for the windows to reach a screen, else offscreen; under
+// `taskset -c 0,1` for the figures of a two-core machine.
 #include "platform/heapreuse.h"
 #include "platform/textfile.h"
 #include "testsupport/realisticlabworkbook.h"
@@ -21,9 +26,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -39,21 +47,99 @@ public:
     ~PaintCounter() override { qApp->removeEventFilter(this); }
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        if (counting && (event->type() == QEvent::Show || event->type() == QEvent::Hide)
+            && watched->objectName() == u"form16" && qobject_cast<QWidget*>(watched)->isWindow())
+            progressShown(event->type() == QEvent::Show);
         if (counting && event->type() == QEvent::Paint)
             if (auto* widget = qobject_cast<QWidget*>(watched)) {
-                if (widget->window() == m_main)
+                if (widget->window() == m_main) {
                     ++mainPaints;
-                else if (widget->window()->objectName() == u"form16")
+                    mainPainted();
+                    stayUnpainted();
+                } else if (widget->window()->objectName() == u"form16") {
                     ++progressPaints;
+                    // Painted with the progress window, the main window is to paint again at the next chance.
+                    m_main->update();
+                }
             }
         return false;
     }
-    bool counting = false; // while a command runs
+    // While a command runs.
+    void start()
+    {
+        counting = true;
+        m_clock.start();
+        m_lastMainPaint = 0;
+        m_progressShownAt = -1;
+        m_progressShown = false;
+        m_longestWritingGap = -1;
+        m_main->update();
+    }
+    void stop()
+    {
+        mainPainted();
+        if (m_progressShown)
+            progressShown(false);
+        // A command that shows no progress window is all writing.
+        const qint64 writing = m_longestWritingGap >= 0 ? m_longestWritingGap : m_longestGapOfRun;
+        longestWritingGapMs = std::max(longestWritingGapMs, writing);
+        longestGapMs = std::max(longestGapMs, m_longestGapOfRun);
+        m_longestGapOfRun = 0;
+        counting = false;
+    }
+    bool counting = false;
     int mainPaints = 0;
+    qint64 longestGapMs = 0;
+    qint64 longestWritingGapMs = 0;
     int progressPaints = 0;
 
 private:
+    void mainPainted()
+    {
+        const qint64 now = m_clock.elapsed();
+        m_longestGapOfRun = std::max(m_longestGapOfRun, now - m_lastMainPaint);
+        if (m_progressShown)
+            writingGap(now);
+        m_lastMainPaint = now;
+    }
+    // The stretch without a paint up to `now`, counted from the progress window's showing at the earliest.
+    void writingGap(qint64 now)
+    {
+        m_longestWritingGap = std::max(m_longestWritingGap, now - std::max(m_lastMainPaint, m_progressShownAt));
+    }
+    void progressShown(bool shown)
+    {
+        const qint64 now = m_clock.elapsed();
+        if (shown && !m_progressShown)
+            m_progressShownAt = now;
+        else if (!shown && m_progressShown)
+            writingGap(now);
+        m_progressShown = shown;
+    }
+    // The main window is left needing a paint again once it has painted, as a window dragged across it leaves it:
+    // every chance the command gives it to paint is taken, and counted.
+    void stayUnpainted()
+    {
+        if (m_updateAsked)
+            return;
+        m_updateAsked = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_updateAsked = false;
+                if (counting)
+                    m_main->update();
+            },
+            Qt::QueuedConnection);
+    }
     QWidget* m_main;
+    bool m_updateAsked = false;
+    QElapsedTimer m_clock;
+    qint64 m_lastMainPaint = 0;
+    qint64 m_longestGapOfRun = 0;
+    bool m_progressShown = false;
+    qint64 m_progressShownAt = -1;
+    qint64 m_longestWritingGap = -1;
 };
 
 // The program shown, no LibreOffice taken as installed, with the site of `boreholes` open: the site's project
@@ -87,9 +173,9 @@ struct SiteOpen {
     bool make(const char* item, PaintCounter& paints)
     {
         const QStringList before = documentsIn(folder.path());
-        paints.counting = true;
+        paints.start();
         program.item(item)->trigger();
-        paints.counting = false;
+        paints.stop();
         program.settle();
         for (const QString& name : documentsIn(folder.path()))
             if (!before.contains(name))
@@ -118,6 +204,8 @@ void BM_DocumentThroughTheWindow(benchmark::State& state, const char* item)
     }
     state.counters["main paints"] = benchmark::Counter(paints.mainPaints, benchmark::Counter::kAvgIterations);
     state.counters["progress paints"] = benchmark::Counter(paints.progressPaints, benchmark::Counter::kAvgIterations);
+    state.counters["longest gap ms"] = double(paints.longestGapMs);
+    state.counters["writing gap ms"] = double(paints.longestWritingGapMs);
     state.counters["messages"] = double(site.program.dialogs.messages().size());
 }
 

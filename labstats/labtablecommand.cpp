@@ -124,6 +124,8 @@ QString makelabindextable(const project::ProjectSource& source, LabTableLayout l
         }
     };
     command.typingFailure = name + QStringLiteral("未完成：");
+    // The window closes with the last layer typed; the table is kept together and written after it.
+    command.keepPainting = [&form16] { form16.keepPainting(); };
     const QString written = project::rundocumentcommand(source, command);
     // The table stands without the rows no sample is matched to; the user learns which, with the table in view.
     if (!written.isEmpty())

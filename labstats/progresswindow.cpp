@@ -172,6 +172,14 @@ void ProgressWindow::paintWhenDue()
         m_heldPaint.start(int(m_pace.untilDue()));
 }
 
+void ProgressWindow::keepPainting()
+{
+    if (isVisible())
+        paintWhenDue();
+    else
+        screenpaint::paintPendingWindows();
+}
+
 void ProgressWindow::paintHeld()
 {
     m_heldPaint.stop();

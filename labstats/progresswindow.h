@@ -83,6 +83,9 @@ public:
 
     // Paints the window now when the pace allows, else holds the update for later.
     void paintWhenDue();
+    // While the step goes on without news (a finished table kept together and written): the window paints when due,
+    // and every window of the program with it; once it is hidden, the other windows paint.
+    void keepPainting();
 
 signals:
     void cancelRequested();

@@ -44,6 +44,9 @@ void showprogresswhilewriting(project::DocumentCommand& command, ProgressWindow&
         if (finish)
             finish(written);
     };
+    // Keeping the finished table's rows together and writing it say nothing of their progress: the window and the
+    // main window paint as they go all the same.
+    command.keepPainting = [&window] { window.keepPainting(); };
 }
 
 } // namespace labstats

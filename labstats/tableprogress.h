@@ -32,7 +32,8 @@ QString savingtableaction(const QString& name);
 
 // Has `command` show `window` from the moment the table's template is open (a template that cannot be read leaves it
 // hidden), captioned `caption`, and close it once the document is written, before it is opened or anything more is
-// said. The window must outlive the command's run.
+// said. The window, and the main window with it, paints while the table is typed and written (keepPainting). The
+// window must outlive the command's run.
 void showprogresswhilewriting(project::DocumentCommand& command, ProgressWindow& window, const QString& caption);
 
 } // namespace labstats

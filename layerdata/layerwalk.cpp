@@ -1,6 +1,7 @@
 #include "layerdata/layerwalk.h"
 
 #include "platform/runtimerules.h"
+#include "platform/workpulse.h"
 #include "project/projectdocument.h"
 
 #include <algorithm>
@@ -52,6 +53,7 @@ LayerWalk::LayerWalk(const project::ProjectDocument& document) : m_project(docum
     m_read.reserve(blocks.size());
     m_recordLines.reserve(blocks.size());
     for (const project::ProjectDocument::Block* block : blocks) {
+        workpulse::beat(); // a site of a thousand boreholes is read before its document is typed
         m_recordLines.append(block->lineViews());
         QString why;
         if (auto record = record::BoreholeBlock::viewLines(block->lineViews(), &why)) {

@@ -2,6 +2,7 @@
 
 #include "platform/dialogs.h"
 #include "platform/office/worddocument.h"
+#include "platform/workpulse.h"
 #include "project/companiondocument.h"
 #include "project/projectsource.h"
 #include "settings/settingsrecord.h"
@@ -48,6 +49,9 @@ QString rundocumentcommand(const ProjectSource& source, const DocumentCommand& c
     }
 
     dialogs::WaitCursor wait;
+    std::optional<workpulse::Listening> painting;
+    if (command.keepPainting)
+        painting.emplace(command.keepPainting);
     std::optional<office::WordDocument> document;
     try {
         document.emplace(command.open(saved.projectText));
@@ -70,9 +74,15 @@ QString rundocumentcommand(const ProjectSource& source, const DocumentCommand& c
         return {};
     }
 
+    // The finishing step shows a window of its own: the painting for the typing and writing ends before it.
+    std::function<void(const QString&)> finish;
+    if (command.finish)
+        finish = [&painting, &command](const QString& written) {
+            painting.reset();
+            command.finish(written);
+        };
     return showbesideproject(*document, source.projectFile, command.name,
-                             source.settings ? source.settings->worddir : QString(),
-                             command.finish);
+                             source.settings ? source.settings->worddir : QString(), finish);
 }
 
 } // namespace project

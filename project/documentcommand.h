@@ -41,6 +41,10 @@ struct DocumentCommand {
     QString typingFailure;
     // On the written file, before it is named and opened: a step that cannot fail the command.
     std::function<void(const QString&)> finish;
+    // While the document is typed and written (not while `finish` runs, which shows its own window): called whenever
+    // the work has gone on a while without it (workpulse), to let the windows paint. Typing and writing a large
+    // site's document takes seconds inside this one command, which never returns to the event loop.
+    std::function<void()> keepPainting;
 };
 
 // Runs the command on the project `source` saves: the path of the document written, empty when there is none.

@@ -1,6 +1,7 @@
 #include "report/penetrationtests.h"
 
 #include "platform/runtimerules.h"
+#include "platform/workpulse.h"
 
 namespace report {
 
@@ -54,6 +55,8 @@ LayerPenetrationTests collectlayerpenetrationtests(const layerdata::LayerWalk& w
 {
     LayerPenetrationTests result;
     for (const layerdata::LayerOccurrence& o : walk.occurrences(layer)) {
+        // A site probed continuously holds thousands of tests a layer.
+        workpulse::beat();
         for (const record::BoreholeTestView& test : testList(*o.record, kind)) {
             if (!o.holds(layerdata::middepth(test.depth1, test.depth2)))
                 continue;

@@ -2,6 +2,7 @@
 
 #include "project/projectsource.h"
 #include "labstats/progresswindow.h"
+#include "labstats/tableprogress.h"
 #include "platform/commandlog.h"
 #include "platform/dialogs.h"
 #include "platform/office/contentspages.h"
@@ -12,6 +13,7 @@
 #include "report/reportchapters.h"
 #include "settings/settingsrecord.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 
 namespace report {
@@ -95,6 +97,7 @@ QString makereport(const project::ProjectSource& source, ReportPaper paper, cons
     const QString templateName = reporttemplatename(paper);
     const QString failed = QStringLiteral("勘察报告未完成：");
 
+    labstats::ProgressWindow window;
     project::DocumentCommand command;
     command.name = templateName;
     command.open = [&templateName](const QString&) {
@@ -117,6 +120,7 @@ QString makereport(const project::ProjectSource& source, ReportPaper paper, cons
             input.optautocorrectspt = settings->options.optautocorrectspt != 0;
             input.optautocorrectheavydpt = settings->options.optautocorrectheavydpt != 0;
         }
+        window.setAction(QStringLiteral("正在编写勘察报告……"));
         ReportRun run(document, input, state);
         if (!run.walk.unreadableRecords().isEmpty())
             dialogs::message(QStringLiteral("以下钻孔的记录不完整，未写入勘察报告：\n")
@@ -128,9 +132,16 @@ QString makereport(const project::ProjectSource& source, ReportPaper paper, cons
         } catch (const ReportFailure& e) {
             throw project::DocumentFailure{failed + e.message()};
         }
+        window.setAction(labstats::savingtableaction(templateName));
     };
     command.typingFailure = failed;
     command.finish = numbercontentspages;
+    // A large site's report takes seconds to type and write: a window shows that it is under way, the time gone
+    // and a bar that steps on, and it and the main window paint meanwhile.
+    labstats::showprogresswhilewriting(command, window, QStringLiteral("正在生成") + templateName);
+    QElapsedTimer clock;
+    clock.start();
+    command.keepPainting = [&window, &clock] { window.showRunning(clock.elapsed()); };
     return project::rundocumentcommand(source, command);
 }
 

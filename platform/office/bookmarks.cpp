@@ -2,6 +2,7 @@
 // deleting a range, which carries the marks reaching out of it to the cut.
 
 #include "platform/office/documentimpl.h"
+#include "platform/workpulse.h"
 
 #include <QHash>
 #include <algorithm>
@@ -365,6 +366,7 @@ try {
 
 void WordDocument::goToBookmark(const QString& name)
 try {
+    workpulse::beat();
     const xml_node s = d->requireStart(name);
     const xml_node e = d->findEnd(s);
     const xml_node cs = ancestor(s, "w:tc");

@@ -5,6 +5,7 @@
 #include "platform/office/longtables.h"
 #include "platform/office/linebreaks.h"
 #include "platform/office/rowblocks.h"
+#include "platform/workpulse.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -42,7 +43,11 @@ const char* const kSettingsPart = "word/settings.xml";
 class DeflatingWriter : public pugi::xml_writer {
 public:
     explicit DeflatingWriter(PackagePart& part) : m_deflater(part) {}
-    void write(const void* data, size_t size) override { m_deflater.add(static_cast<const char*>(data), size); }
+    void write(const void* data, size_t size) override
+    {
+        workpulse::beat();
+        m_deflater.add(static_cast<const char*>(data), size);
+    }
     void finish() { m_deflater.finish(); }
 
 private:
@@ -53,7 +58,11 @@ private:
 class PieceWriter : public pugi::xml_writer {
 public:
     explicit PieceWriter(RowsSetAside& rows) : m_rows(rows) {}
-    void write(const void* data, size_t size) override { m_rows.append(static_cast<const char*>(data), size); }
+    void write(const void* data, size_t size) override
+    {
+        workpulse::beat();
+        m_rows.append(static_cast<const char*>(data), size);
+    }
 
 private:
     RowsSetAside& m_rows;

@@ -1,10 +1,12 @@
 #include "platform/office/docxpackage.h"
 #include "platform/office/helperthreads.h"
 #include "platform/textfile.h"
+#include "platform/workpulse.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
@@ -341,9 +343,15 @@ struct PartDeflater::Impl {
             waiting.pop_front();
             deflate(std::move(job), lock, false);
         }
-        changed.wait(lock, [this] {
+        // The helpers may be held up on a busy machine: the windows paint while the caller waits for them.
+        const auto allDone = [this] {
             return failure || std::all_of(done.begin(), done.end(), [](const auto& d) { return d.has_value(); });
-        });
+        };
+        while (!changed.wait_for(lock, std::chrono::milliseconds(20), allDone)) {
+            lock.unlock();
+            workpulse::beat();
+            lock.lock();
+        }
         if (failure)
             std::rethrow_exception(failure);
         std::size_t length = last.deflated.size();

@@ -1,9 +1,12 @@
 #include "platform/office/helperthreads.h"
 
+#include "platform/workpulse.h"
+
 #include <QThread>
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <exception>
 #include <new>
 
@@ -45,7 +48,14 @@ std::size_t HelperThreads::start(std::size_t count, const std::function<void(std
         for (std::size_t k = 0; k < count; ++k) {
             if (!take(trialStarts))
                 break;
-            m_threads.emplace_back(work, k);
+            m_threads.emplace_back(
+                [ends = m_ends](const std::function<void(std::size_t)>& work, std::size_t k) {
+                    work(k);
+                    const std::lock_guard<std::mutex> lock(ends->mutex);
+                    ++ends->count;
+                    ends->ended.notify_all();
+                },
+                work, k);
         }
     } catch (const std::exception&) { // std::system_error (no thread) or std::bad_alloc (no memory for one)
     }
@@ -54,6 +64,19 @@ std::size_t HelperThreads::start(std::size_t count, const std::function<void(std
 
 void HelperThreads::join() noexcept
 {
+    {
+        std::unique_lock<std::mutex> lock(m_ends->mutex);
+        const auto allEnded = [this] { return m_ends->count >= m_threads.size(); };
+        while (!m_ends->ended.wait_for(lock, std::chrono::milliseconds(20), allEnded)) {
+            lock.unlock();
+            try {
+                workpulse::beat();
+            } catch (...) { // the windows' painting is no part of the step: the waiting goes on
+            }
+            lock.lock();
+        }
+        m_ends->count = 0;
+    }
     for (std::thread& t : m_threads)
         if (t.joinable())
             t.join();

@@ -7,8 +7,11 @@
 // step runs on the caller alone. Where the system refuses a thread, or memory runs out for one, the step runs on
 // the threads it has, down to the caller alone: starting helpers never fails the step and never ends the program.
 
+#include <condition_variable>
 #include <cstddef>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -28,10 +31,18 @@ public:
     // refuses. Returns how many run. Never throws.
     std::size_t start(std::size_t count, const std::function<void(std::size_t)>& work) noexcept;
     std::size_t size() const { return m_threads.size(); }
+    // Waits for every thread started to end. On a busy machine the helpers can be held up long after the caller has
+    // done its own share: the caller's work beats meanwhile (workpulse), so that the windows paint.
     void join() noexcept;
 
 private:
+    struct Ends {
+        std::mutex mutex;
+        std::condition_variable ended;
+        std::size_t count = 0;
+    };
     std::vector<std::thread> m_threads;
+    std::shared_ptr<Ends> m_ends = std::make_shared<Ends>();
 };
 
 // For the tests of the fallbacks: while set, at most `starts` more helper threads start (as if the system refused

@@ -1,6 +1,7 @@
 #include "platform/office/linebreaks.h"
 
 #include "platform/office/xmlnodes.h"
+#include "platform/workpulse.h"
 
 #include <QString>
 
@@ -165,8 +166,10 @@ void allowBreaksAfterListCommas(pugi::xml_node root)
         bool enter = n.type() == pugi::node_document;
         if (n.type() == pugi::node_element) {
             if (is(n, "w:t")) {
-                if (xml_node p = paragraphOf(n); p != gathered.paragraph)
+                if (xml_node p = paragraphOf(n); p != gathered.paragraph) {
+                    workpulse::beat();
                     gathered.finish(p);
+                }
                 gathered.add(n);
             } else {
                 const char* name = n.name();

@@ -2,6 +2,7 @@
 
 #include "platform/office/helperthreads.h"
 #include "platform/office/xmlnodes.h"
+#include "platform/workpulse.h"
 
 #include <pugixml.hpp>
 
@@ -114,6 +115,8 @@ struct RowReading {
 
 RowReading readRow(xml_node tr, TablePlaces places, std::vector<xml_node>* tables)
 {
+    // Every keeping reads its table row by row: a long table's thousands take a while.
+    workpulse::beat();
     RowReading row;
     for (xml_node c = tr.first_child(); c; c = c.next_sibling()) {
         if (is(c, "w:tc")) {
@@ -409,8 +412,10 @@ std::vector<xml_node> cutTallRow(xml_node tr, double room)
     double line = 0;
     for (const Cell& cell : cells) {
         const int width = intAttribute(cell.tc.child("w:tcPr").child("w:tcW"), "w:w", 1440);
-        for (const xml_node p : cell.paragraphs)
+        for (const xml_node p : cell.paragraphs) {
+            workpulse::beat(); // a layer's row of thousands of lines
             line = std::max(line, paragraphHeight(p, width));
+        }
     }
     // Lines of no height (a type size of 0 in a crafted template) leave the row as tall as its own height says:
     // cutting it would not shorten it.
@@ -420,6 +425,7 @@ std::vector<xml_node> cutTallRow(xml_node tr, double room)
     const auto ofLines = [](const Cell& cell) { return cell.paragraphs.size() > 1; };
     std::vector<xml_node> rows{tr};
     for (size_t first = perRow; first < lines; first += perRow) {
+        workpulse::beat();
         const size_t end = std::min(lines, first + perRow);
         xml_node row = tr.parent().insert_child_after(pugi::node_element, rows.back());
         row.set_name(tr.name());
@@ -499,8 +505,10 @@ void readHeights(std::vector<BodyRow>& rows)
     constexpr std::size_t kRowsPerThread = 256;
     const std::size_t shares = std::min(helperThreadCount(3) + 1, rows.size() / kRowsPerThread);
     const auto read = [&rows](std::size_t from, std::size_t to) {
-        for (std::size_t k = from; k < to; ++k)
+        for (std::size_t k = from; k < to; ++k) {
+            workpulse::beat(); // the caller's share only: a helper's beat reaches no window
             rows[k].height = rowHeight(rows[k].tr);
+        }
     };
     if (shares < 2) {
         read(0, rows.size());
@@ -654,6 +662,7 @@ void cutTallRows(std::vector<BodyRow>& rows, double room)
     cut.reserve(rows.size());
     readHeights(rows);
     for (BodyRow& row : rows) {
+        workpulse::beat();
         if (fitsIn(room, row.height)) {
             cut.push_back(row);
             continue;
@@ -674,6 +683,7 @@ void keepBlocks(std::vector<BodyRow>& rows, double room)
     const auto fits = [room](double height) { return fitsIn(room, height); };
     size_t first = 0;
     while (first < rows.size()) {
+        workpulse::beat();
         size_t end = first + 1;
         while (end < rows.size() && rows[end].reading.continuesMerge)
             ++end;

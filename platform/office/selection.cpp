@@ -2,6 +2,7 @@
 // typed text as runs and paragraphs, and moves by characters and lines (see worddocument.h).
 
 #include "platform/office/documentimpl.h"
+#include "platform/workpulse.h"
 
 #include <QStringList>
 #include <algorithm>
@@ -217,6 +218,8 @@ void WordDocument::Impl::type(const QString& raw)
             break;
         if (text[i] == u'\r' && i + 1 < size && text[i + 1] == u'\n')
             ++i;
+        // A long text (a chapter of thousands of paragraphs) is typed in one go.
+        workpulse::beat();
         g = splitParagraph(g);
         start = i + 1;
     }
@@ -329,6 +332,7 @@ void WordDocument::Impl::moveLines(int lines, int dir, bool extend)
 
 void WordDocument::typeText(const QString& text)
 try {
+    workpulse::beat();
     d->type(text);
 } catch (...) {
     rethrowAsDocumentError();
@@ -336,6 +340,7 @@ try {
 
 void WordDocument::typeParagraph()
 try {
+    workpulse::beat();
     d->type(QStringLiteral("\n"));
 } catch (...) {
     rethrowAsDocumentError();

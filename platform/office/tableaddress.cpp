@@ -4,6 +4,7 @@
 
 #include "platform/office/documentimpl.h"
 #include "platform/office/rowblocks.h"
+#include "platform/workpulse.h"
 
 #include <algorithm>
 
@@ -272,6 +273,7 @@ xml_node WordDocument::Impl::makeRowLike(xml_node t, xml_node last)
 
 void WordDocument::nextCell()
 try {
+    workpulse::beat();
     const xml_node tc = d->currentCell("移到下一单元格");
     xml_node tr = tc.parent();
     xml_node t = tr.parent();
@@ -375,6 +377,7 @@ qsizetype WordDocument::Impl::typeRowAlike(const QStringList& texts, qsizetype k
 void WordDocument::typeCells(const QStringList& texts)
 try {
     for (qsizetype k = 0; k < texts.size();) {
+        workpulse::beat();
         if (const qsizetype typed = d->typeRowAlike(texts, k); typed > 0) {
             k += typed;
             continue;

@@ -1,9 +1,18 @@
 // Every stand-alone table command shows its progress window while it writes the table, and the program's windows
 // keep painting meanwhile: a table of a large site takes its command seconds without returning to the event loop.
+// So does the report, while it is typed and written.
 
 #include "labstats/progresswindow.h"
+#include "platform/office/docxpackage.h"
+#include "platform/textfile.h"
+#include "platform/workpulse.h"
 #include "testsupport/commandprogram.h"
+#include "testsupport/realisticlabworkbook.h"
+#include "testsupport/realisticsite.h"
 #include "shell/mainwindow.h"
+
+#include <QMap>
+#include <QScopeGuard>
 
 #include <QApplication>
 #include <QLabel>
@@ -107,6 +116,83 @@ TEST(TableCommandProgress, EachTableShowsItsProgressAndTheMainWindowPaintsMeanwh
             if (qobject_cast<labstats::ProgressWindow*>(top)) {
                 EXPECT_FALSE(top->isVisible());
             }
+    }
+}
+
+// The bytes of the body of the document at `path` (word/document.xml as written); 0 when it cannot be read.
+std::size_t bodyBytes(const QString& path)
+{
+    std::vector<office::PackagePart> parts;
+    QString error;
+    if (!office::readPackage(path, &parts, &error))
+        return 0;
+    for (const office::PackagePart& part : parts)
+        if (part.name == office::kDocumentPart)
+            return part.data.size();
+    return 0;
+}
+
+// The action line of the progress window shown, "" when none is shown.
+QString shownAction()
+{
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* window = qobject_cast<labstats::ProgressWindow*>(top); window && window->isVisible())
+            return window->lb1->text();
+    return {};
+}
+
+// The windows are let paint (the command's painting reached) while the report is typed and while each document is
+// kept together and written, at least once for each 8 KiB of the document's body: counted against the work done, not
+// the time it takes, the measure holds on a machine however busy. Every beat of the work is passed to the painting
+// here, so the count does not depend on the machine's speed either.
+TEST(TableCommandProgress, TheWindowsPaintThroughTheReportsTypingAndEveryDocumentsSave)
+{
+    constexpr int boreholes = 30;
+    constexpr std::size_t bytesPerPaint = 8 * 1024;
+    const struct Case {
+        const char* item;
+        const char* typing; // the action line while the document is typed; none for a table, which names its layers
+        const char* saving; // while it is kept together and written; "" where the window has closed by then
+    } cases[] = {
+        {"A4REPORT", "正在编写勘察报告……", "正在保存勘察报告A4《岩土工程勘察规范》……"},
+        {"mnubgcgtj", nullptr, "正在保存标贯成果统计表……"},
+        {"mnucgtj", nullptr, "正在保存重Ⅱ成果统计表……"},
+        {"ytctjb", nullptr, "正在保存各岩土层特征一览表……"},
+        {"mnureportjs", nullptr, "正在保存完成工作量一览表……"},
+        {"wllxh", nullptr, ""},
+        {"wllxv", nullptr, ""},
+    };
+    CommandProgram program;
+    const RealisticSite site = realisticSite(boreholes);
+    const QString path = program.file(QStringLiteral("site.txt"));
+    ASSERT_TRUE(textfile::write(path, site.text));
+    ASSERT_TRUE(writeRealisticLabWorkbook(site, program.projects.path(),
+                                          program.file(QStringLiteral("site—土工试验成果汇总表.xls"))));
+    program.dialogs.answerFile(path);
+    program.main().menuItem(QStringLiteral("mnufileopen"))->trigger();
+    ASSERT_EQ(program.main().projectFile(), path);
+    program.dialogs.clear();
+    program.main().show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&program.main()));
+
+    QMap<QString, int> paintsByAction; // the times the windows were let paint, by the action line shown
+    workpulse::setPulseTrial({true, [&paintsByAction] { ++paintsByAction[shownAction()]; }});
+    const auto cleared = qScopeGuard([] { workpulse::setPulseTrial({}); });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item);
+        paintsByAction.clear();
+        const QString document = program.main().runCommand(QString::fromLatin1(c.item)).document;
+        ASSERT_FALSE(document.isEmpty()) << program.dialogs.messages().join(u'|').toStdString();
+        const QString shown = QStringList(paintsByAction.keys()).join(u'|');
+        const std::size_t body = bodyBytes(document);
+        ASSERT_GT(body, 0u);
+        const std::size_t least = body / bytesPerPaint + 1;
+        if (c.typing) {
+            EXPECT_GE(std::size_t(paintsByAction.value(QString::fromUtf8(c.typing))), least)
+                << "typing " << body << " bytes; " << shown.toStdString();
+        }
+        EXPECT_GE(std::size_t(paintsByAction.value(QString::fromUtf8(c.saving))), least)
+            << "saving " << body << " bytes; " << shown.toStdString();
     }
 }
 
