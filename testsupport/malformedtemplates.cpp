@@ -176,6 +176,12 @@ std::vector<Case> templateCases()
                      zip(templateParts("<w:tbl><w:tr><w:tc><w:tcPr><w:bookmarkStart w:id=\"1\" w:name=\"甲\"/>"
                                        "</w:tcPr>" + paragraph + "<w:bookmarkEnd w:id=\"1\"/></w:tc></w:tr></w:tbl>"
                                        + paragraph))});
+    cases.push_back({"a bookmark in a text box",
+                     zip(templateParts("<w:p><w:r><w:drawing><wp:anchor><a:graphic><a:graphicData><wps:wsp><wps:txbx>"
+                                       "<w:txbxContent><w:p><w:bookmarkStart w:id=\"1\" w:name=\"甲\"/><w:r><w:t>框中"
+                                       "</w:t></w:r><w:bookmarkEnd w:id=\"1\"/></w:p></w:txbxContent></wps:txbx>"
+                                       "</wps:wsp></a:graphicData></a:graphic></wp:anchor></w:drawing></w:r></w:p>"
+                                       + paragraph))});
     {
         std::vector<Entry> parts = templateParts(paragraph);
         parts.pop_back();
@@ -214,6 +220,20 @@ std::vector<Case> templateCases()
     cases.push_back({"a duplicated content-type override",
                      changed("[Content_Types].xml", "</Types>",
                              "<Override PartName=\"/word/document.xml\" ContentType=\"application/xml\"/></Types>")});
+    {
+        // Each element written under a prefix of the same namespace: a namespace-aware reader finds the same list.
+        std::vector<Entry> parts = templateParts(paragraph);
+        std::string& types = parts.front().data;
+        for (const auto& [from, to] : std::vector<std::pair<std::string, std::string>>{
+                 {"<Types xmlns=", "<ct:Types xmlns:ct="}, {"</Types>", "</ct:Types>"},
+                 {"<Default ", "<ct:Default "}, {"<Override ", "<ct:Override "}})
+            types.replace(types.find(from), from.size(), to);
+        cases.push_back({"the list of content types under a namespace prefix", zip(parts)});
+    }
+    cases.push_back({"the package relationships under a namespace prefix",
+                     changed("_rels/.rels", "<Relationship Id=",
+                             "<r:Relationship xmlns:r=\"http://schemas.openxmlformats.org/package/2006/relationships\" "
+                             "Id=")});
     cases.push_back({"a second root element after the document",
                      changed("word/document.xml", "</w:document>",
                              "</w:document><w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/"

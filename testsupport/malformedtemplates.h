@@ -1,10 +1,10 @@
 #pragma once
 // Templates a user might put in place of a shipped one, built byte by byte: damaged zips (declared sizes that
 // lie, ZIP64 sizes, no zip at all) and WordprocessingML the document layer cannot work on (cells outside rows,
-// nesting thousands deep, cells in a content control, no main document part), and packages a word processor does not
-// open (no list of content types, a main part of another type, no package relationships, the main part named in
-// other letter case, a type declared twice, a second root element, WordprocessingML's namespace under another
-// prefix). Each must be refused with a message that names the file, never end the program.
+// nesting thousands deep, cells in a content control, a bookmark in a text box, no main document part), and packages
+// a word processor does not open (no list of content types, a main part of another type, no package relationships,
+// the main part named in other letter case, a type declared twice, the list of content types or the package
+// relationships under a namespace prefix, a second root element, WordprocessingML's namespace under another prefix). Each must be refused with a message that names the file, never end the program.
 
 #include <QByteArray>
 #include <string>

@@ -79,6 +79,19 @@ std::string_view localName(xml_node n)
     return colon == std::string_view::npos ? name : name.substr(colon + 1);
 }
 
+// The first element of a package's list of content types or of its relationships whose name carries a namespace
+// prefix ("ct:Types"), or an empty node: LibreOffice reads those parts by the elements' names as written, not by
+// their namespaces, and opens nothing of a package whose list or relationships are written under a prefix.
+xml_node prefixedElement(xml_node root)
+{
+    if (std::strchr(root.name(), ':'))
+        return root;
+    for (const xml_node n : root.children())
+        if (n.type() == pugi::node_element && std::strchr(n.name(), ':'))
+            return n;
+    return {};
+}
+
 bool sameAscii(std::string_view a, std::string_view b)
 {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -102,6 +115,9 @@ QString contentTypesFault(const std::vector<PackagePart>& parts)
     const xml_node root = types.load_buffer(it->data.data(), it->data.size()) ? types.document_element() : xml_node();
     if (!root || localName(root) != "Types")
         return QStringLiteral("内容类型清单 [Content_Types].xml 已损坏");
+    if (const xml_node prefixed = prefixedElement(root))
+        return QStringLiteral("内容类型清单 [Content_Types].xml 中的元素“%1”带有命名空间前缀")
+            .arg(QString::fromUtf8(prefixed.name()));
     const std::string mainPart = std::string("/") + kDocumentPart;
     std::optional<std::string_view> declared;
     std::vector<std::pair<std::string_view, std::string_view>> seen; // kind, name
@@ -154,6 +170,8 @@ QString packageRelationshipFault(const std::vector<PackagePart>& parts)
                                                                                        : xml_node();
     if (!root || localName(root) != "Relationships")
         return QStringLiteral("包关系 _rels/.rels 已损坏");
+    if (const xml_node prefixed = prefixedElement(root))
+        return QStringLiteral("包关系 _rels/.rels 中的元素“%1”带有命名空间前缀").arg(QString::fromUtf8(prefixed.name()));
     static const std::string_view mainTypes[] = {
         "http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument",
         "http://purl.oclc.org/ooxml/officeDocument/relationships/officeDocument"};
@@ -201,9 +219,9 @@ constexpr int kMaxDepth = 200;
 // What is wrong with the structure of the body, or "" when the operations can work on it: cells only in rows,
 // rows only in tables, no content control between a table and its rows, a row and its cells, or a paragraph and
 // its runs (typing there would be lost), a paragraph of its own in every cell (where a caret or a bookmark over
-// cells stands), and no nesting deeper than kMaxDepth. Counts the bookmark marks in `marks` on the way. Walks
-// without recursion.
-QString structureFault(xml_node root, size_t* marks)
+// cells stands), and no nesting deeper than kMaxDepth. Counts the bookmark marks in `marks` on the way, and of them
+// those in a text box in `inTextBoxes`. Walks without recursion.
+QString structureFault(xml_node root, size_t* marks, size_t* inTextBoxes)
 {
     int depth = 0;
     xml_node n = root;
@@ -225,6 +243,11 @@ QString structureFault(xml_node root, size_t* marks)
         } else if (name[0] == 'w' && name[1] == ':' && name[2] == 'b'
                    && (is(n, "w:bookmarkStart") || is(n, "w:bookmarkEnd"))) {
             ++*marks;
+            for (xml_node up = n.parent(); up && up != root; up = up.parent())
+                if (is(up, "w:txbxContent")) {
+                    ++*inTextBoxes;
+                    break;
+                }
         }
         if (xml_node child = n.first_child(); child && depth < kMaxDepth) {
             n = child;
@@ -313,11 +336,14 @@ WordDocument::WordDocument(const QString& templatePath)
         if (std::string_view(it->data).find("<![CDATA[") != std::string_view::npos)
             cdataAsText(d->doc);
         size_t marks = 0;
-        QString fault = structureFault(d->doc, &marks);
-        // A mark the bookmark index does not reach (in a property block or a run) could neither be found by its
-        // name nor be kept in its place when the text around it is typed over.
-        if (fault.isEmpty() && marks != d->marks().all.size())
-            fault = QStringLiteral("书签标记位于格式设置或文字之中");
+        size_t inTextBoxes = 0;
+        QString fault = structureFault(d->doc, &marks, &inTextBoxes);
+        // A mark the bookmark index does not reach (in a property block or a run, a text box's text among them)
+        // could neither be found by its name nor be kept in its place when the text around it is typed over. A text
+        // box stands in a run of the paragraph it is anchored to, and is named as the reason when it holds them all.
+        if (const size_t indexed = d->marks().all.size(); fault.isEmpty() && marks != indexed)
+            fault = inTextBoxes > 0 && marks - inTextBoxes == indexed ? QStringLiteral("书签标记位于文本框之中")
+                                                                      : QStringLiteral("书签标记位于格式设置或文字之中");
         if (!fault.isEmpty())
             throw DocumentError(QStringLiteral("Word 模板的结构有误（%1），无法使用：%2").arg(fault, templatePath));
         goToStart();
@@ -562,6 +588,7 @@ try {
     d->rowsChanged();
     office::keepRowBlocksTogether(d->doc, d->textBoxes ? TablePlaces::TextBoxesToo : TablePlaces::BlocksOnly,
                                   d->wholeTables ? TableBlocks::WholeTables : TableBlocks::MergedRows);
+    office::closingParagraphTakesNoRoom(d->body);
 } catch (...) {
     rethrowAsDocumentError();
 }

@@ -1018,6 +1018,67 @@ std::vector<KeptRow> keepWholeBlocks(pugi::xml_node tbl, pugi::xml_node from, do
     return kept;
 }
 
+namespace {
+
+// Puts `name` as the child of `parent` in its place in a sequence whose elements come in `order` (where `name`
+// stands too), replacing one there before; returns it.
+xml_node putInOrder(xml_node parent, const char* name, std::initializer_list<const char*> order)
+{
+    parent.remove_child(name);
+    bool after = false;
+    for (const char* later : order) {
+        if (std::strcmp(later, name) == 0) {
+            after = true;
+            continue;
+        }
+        if (after)
+            if (const xml_node at = parent.child(later))
+                return parent.insert_child_before(name, at);
+    }
+    return parent.append_child(name);
+}
+
+} // namespace
+
+void closingParagraphTakesNoRoom(xml_node body)
+{
+    xml_node last = body.last_child();
+    while (last && (last.type() != pugi::node_element || is(last, "w:sectPr")))
+        last = last.previous_sibling();
+    if (!is(last, "w:p"))
+        return;
+    for (const xml_node c : last.children())
+        if (c.type() == pugi::node_element && !is(c, "w:pPr") && !is(c, "w:bookmarkStart") && !is(c, "w:bookmarkEnd"))
+            return;
+    xml_node ppr = last.child("w:pPr");
+    if (ppr.child("w:sectPr"))
+        return;
+    if (!ppr)
+        ppr = last.prepend_child("w:pPr");
+    // The paragraph's properties in the order the schema sets them, from w:spacing on.
+    static const std::initializer_list<const char*> paragraphOrder = {
+        "w:spacing", "w:ind", "w:contextualSpacing", "w:mirrorIndents", "w:suppressOverlap", "w:jc", "w:textDirection",
+        "w:textAlignment", "w:textboxTightWrap", "w:outlineLvl", "w:divId", "w:cnfStyle", "w:rPr", "w:sectPr",
+        "w:pPrChange"};
+    xml_node spacing = putInOrder(ppr, "w:spacing", paragraphOrder);
+    spacing.append_attribute("w:before") = "0";
+    spacing.append_attribute("w:beforeLines") = "0";
+    spacing.append_attribute("w:after") = "0";
+    spacing.append_attribute("w:afterLines") = "0";
+    spacing.append_attribute("w:line") = "20";
+    spacing.append_attribute("w:lineRule") = "exact";
+    xml_node rpr = ppr.child("w:rPr");
+    if (!rpr)
+        rpr = putInOrder(ppr, "w:rPr", paragraphOrder);
+    // The paragraph mark's size, which sets the height of an empty paragraph's line, in the order of its run
+    // properties from w:sz on.
+    static const std::initializer_list<const char*> runOrder = {
+        "w:sz", "w:szCs", "w:highlight", "w:u", "w:effect", "w:bdr", "w:shd", "w:fitText", "w:vertAlign", "w:rtl",
+        "w:cs", "w:em", "w:lang", "w:eastAsianLayout", "w:specVanish", "w:oMath", "w:rPrChange"};
+    putInOrder(rpr, "w:sz", runOrder).append_attribute("w:val") = "2";
+    putInOrder(rpr, "w:szCs", runOrder).append_attribute("w:val") = "2";
+}
+
 std::string keepRowBlocksTogether(const std::string& documentXml)
 {
     if (documentXml.find("<w:tbl>") == std::string::npos && documentXml.find("<w:tbl ") == std::string::npos)

@@ -30,6 +30,13 @@ enum class TablePlaces { BlocksOnly, TextBoxesToo };
 // tables that fit, each under a copy of the caption headed "续表".
 enum class TableBlocks { MergedRows, WholeTables };
 
+// The body's closing paragraph, when it holds nothing but bookmarks (the paragraph a document ending in a table must
+// have after it), is set a point high with no room above or below, so that it goes on the page the body ends on:
+// left a line of the body's text high, it went on alone to a page of its own, which then held only its page number,
+// whenever the last table filled its page to within a line of the foot. A closing paragraph that holds text, or a
+// section break of its own, is left as it is.
+void closingParagraphTakesNoRoom(pugi::xml_node body);
+
 // Sets the keeping in every table under `root` (a parsed document part). WordDocument::keepRowBlocksTogether works
 // on the tree typed into, so the document is written once, already kept.
 void keepRowBlocksTogether(pugi::xml_node root, TablePlaces places = TablePlaces::TextBoxesToo,

@@ -114,8 +114,8 @@ public:
     // entries pre-filled with the headings' texts, and the document asks the word processor to refresh it on open.
     void insertTableOfContents();
 
-    // Every table's layer blocks stay on one page when the document is laid out (platform/office/rowblocks.h): a
-    // finished document's last step before it is written.
+    // Every table's layer blocks stay on one page when the document is laid out, and an empty paragraph closing the
+    // body takes no room (platform/office/rowblocks.h): a finished document's last step before it is written.
     void keepRowBlocksTogether();
     // Asks the keeping to take each table of the document as one block: a table that fits on a page is kept on one
     // page with its caption, a longer one goes on in tables that fit, each under its caption headed "续表". For a

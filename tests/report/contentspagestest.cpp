@@ -11,9 +11,11 @@
 #include "testsupport/generatedproject.h"
 #include "testsupport/officecheck.h"
 #include "testsupport/patience.h"
+#include "testsupport/pdfcheck.h"
 #include "testsupport/realisticsite.h"
 #include "testsupport/sitescaleproject.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -39,16 +41,14 @@ QStringList contentsEntries(const QString& path)
     return office::WordDocument(path).paragraphTexts().filter(QStringLiteral("\t"));
 }
 
-// The whole documents at `paths` as the word processor the user opens them in prints them: exported by LibreOffice
-// processes started for them (`soffice --convert-to pdf`, each with a profile of its own, up to three side by side),
-// never by the program's own converter, whose layout is what is checked. Their headings' printed page numbers are
-// written into their contents.
-void numberFromTheWholeExports(const QStringList& paths, QString* error)
+// The whole documents at `paths` as the word processor the user opens them in prints them: exported into `folder`
+// as "<name>.pdf" by LibreOffice processes started for them (`soffice --convert-to pdf`, each with a profile of its
+// own, up to three side by side), never by the program's own converter, whose layout is what is checked.
+void exportWhole(const QStringList& paths, const QString& folder, QString* error)
 {
     constexpr int kProcesses = 3;
     struct Export {
         QStringList paths;
-        QTemporaryDir out;
         QTemporaryDir profile;
         QProcess office;
     };
@@ -63,7 +63,7 @@ void numberFromTheWholeExports(const QStringList& paths, QString* error)
         e->office.setArguments(QStringList{QStringLiteral("-env:UserInstallation=") + profileUrl,
                                            QStringLiteral("--headless"), QStringLiteral("--norestore"),
                                            QStringLiteral("--convert-to"), QStringLiteral("pdf"),
-                                           QStringLiteral("--outdir"), e->out.path()}
+                                           QStringLiteral("--outdir"), folder}
                                + e->paths);
         e->office.setProcessChannelMode(QProcess::MergedChannels);
         e->office.start();
@@ -79,19 +79,31 @@ void numberFromTheWholeExports(const QStringList& paths, QString* error)
             return;
         }
     }
-    for (const auto& e : exports) {
-        for (const QString& path : e->paths) {
-            std::vector<office::HeadingPage> headings;
-            std::vector<office::PackagePart> parts;
-            const QString pdf = e->out.filePath(QFileInfo(path).completeBaseName() + QStringLiteral(".pdf"));
-            if (!office::readHeadingPages(pdf, &headings, error) || !office::readPackage(path, &parts, error)) {
-                *error += u'\n' + QString::fromLocal8Bit(e->office.readAll());
+    for (const auto& e : exports)
+        for (const QString& path : e->paths)
+            if (!QFileInfo::exists(QDir(folder).filePath(QFileInfo(path).completeBaseName() + QStringLiteral(".pdf")))) {
+                *error = path + QStringLiteral(" was not exported:\n") + QString::fromLocal8Bit(e->office.readAll());
                 return;
             }
-            office::fillContentsPageNumbers(parts, headings);
-            if (!office::writePackage(path, parts, error))
-                return;
-        }
+}
+
+// The documents at `paths` exported whole (exportWhole), their headings' printed page numbers written into their
+// contents.
+void numberFromTheWholeExports(const QStringList& paths, QString* error)
+{
+    QTemporaryDir out;
+    exportWhole(paths, out.path(), error);
+    if (!error->isEmpty())
+        return;
+    for (const QString& path : paths) {
+        std::vector<office::HeadingPage> headings;
+        std::vector<office::PackagePart> parts;
+        const QString pdf = out.filePath(QFileInfo(path).completeBaseName() + QStringLiteral(".pdf"));
+        if (!office::readHeadingPages(pdf, &headings, error) || !office::readPackage(path, &parts, error))
+            return;
+        office::fillContentsPageNumbers(parts, headings);
+        if (!office::writePackage(path, parts, error))
+            return;
     }
 }
 
@@ -322,5 +334,36 @@ TEST(ContentsPageNumbers, DISABLED_OfAThousandBoreholesAreThoseTheWholeDocumentG
     }
 }
 
-} // namespace contentspagestest
+// No report ends on a sheet holding only its page number. The report's body ends with the paragraph a document
+// ending in a table must have after it (holding the end of the appendix's bookmark); sites of 88 boreholes, logged
+// briefly or site-scale, on either paper, end their last appendix table within a line of a page's foot, where that
+// paragraph, a line of text high, went on to a page of its own.
+TEST(ReportEnd, IsNoSheetHoldingOnlyItsNumber)
+{
+    const QString brief = realisticSite(88, kLoggedBriefly).text;
+    const std::vector<ContentsCase> cases = {
+        {"a site of 88 boreholes logged briefly, A3", brief, "A3"},
+        {"a site of 88 boreholes logged briefly, A4", brief, "A4"},
+        {"a site-scale project of 88 boreholes, A3", siteScaleProject(88), "A3"},
+    };
+    QTemporaryDir dir;
+    QStringList reports;
+    for (size_t k = 0; k < cases.size(); ++k) {
+        reports << dir.filePath(QStringLiteral("report%1.docx").arg(k));
+        writeReportTwice(QString::fromUtf8(cases[k].paper), cases[k].project, reports.back(),
+                         dir.filePath(QStringLiteral("copy%1.docx").arg(k)));
+    }
+    QString error;
+    exportWhole(reports, dir.path(), &error);
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    for (size_t k = 0; k < cases.size(); ++k) {
+        SCOPED_TRACE(cases[k].what);
+        const QStringList pages = pdfPageTexts(dir.filePath(QStringLiteral("report%1.pdf").arg(k)));
+        ASSERT_GE(pages.size(), 20);
+        // The page number alone is "— 67 —": a page of the table holds its rows.
+        const QString last = withoutSpaces(pages.back());
+        EXPECT_GT(last.size(), 20) << "the last page, " << pages.size() << ", holds " << last.toStdString();
+    }
+}
 
+} // namespace contentspagestest

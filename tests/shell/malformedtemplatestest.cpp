@@ -25,7 +25,12 @@ TEST(MalformedTemplates, EachReportNamesTheTemplateAndWritesNothing)
         {"the main part named in other letter case in the list of content types",
          QStringLiteral("内容类型清单中的“/Word/Document.xml”与正文 word/document.xml 的大小写不同")},
         {"a duplicated content-type override", QStringLiteral("内容类型清单中“/word/document.xml”的类型声明了不止一次")},
+        {"the list of content types under a namespace prefix",
+         QStringLiteral("内容类型清单 [Content_Types].xml 中的元素“ct:Types”带有命名空间前缀")},
+        {"the package relationships under a namespace prefix",
+         QStringLiteral("包关系 _rels/.rels 中的元素“r:Relationship”带有命名空间前缀")},
         {"a second root element after the document", QStringLiteral("正文 word/document.xml 在文档元素之后还有其他元素")},
+        {"a bookmark in a text box", QStringLiteral("书签标记位于文本框之中")},
         {"the WordprocessingML namespace under another prefix",
          QStringLiteral("正文 word/document.xml 中的前缀 w 没有声明为 WordprocessingML 的命名空间")},
     };
