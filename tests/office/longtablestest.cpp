@@ -66,6 +66,30 @@ const std::string kCaption = R"(<w:p><w:pPr><w:keepNext/><w:pageBreakBefore/></w
                              R"(<w:bookmarkStart w:id="3" w:name="附表"/><w:r><w:rPr><w:b/></w:rPr><w:t>附表1  成果汇总表</w:t></w:r>)"
                              R"(<w:bookmarkEnd w:id="3"/></w:p>)";
 
+// A caption as Word's caption command writes it: its number a SEQ field; with a comment and a picture.
+const std::string kFieldCaption
+    = R"(<w:p w14:paraId="1A2B3C4D"><w:pPr><w:keepNext/></w:pPr><w:bookmarkStart w:id="6" w:name="_Ref1"/>)"
+      R"(<w:r><w:t xml:space="preserve">表 </w:t></w:r><w:r><w:fldChar w:fldCharType="begin"/></w:r>)"
+      R"(<w:r><w:instrText xml:space="preserve"> SEQ 表 \* ARABIC </w:instrText></w:r><w:r><w:fldChar w:fldCharType="separate"/></w:r>)"
+      R"(<w:r><w:t>2</w:t></w:r><w:r><w:fldChar w:fldCharType="end"/></w:r><w:bookmarkEnd w:id="6"/>)"
+      R"(<w:commentRangeStart w:id="1"/><w:r><w:t xml:space="preserve"> 勘探点测量成果表</w:t></w:r><w:commentRangeEnd w:id="1"/>)"
+      R"(<w:r><w:commentReference w:id="1"/></w:r><w:proofErr w:type="spellStart"/>)"
+      R"(<w:r><w:drawing><wp:inline><wp:extent cx="10" cy="10"/><wp:docPr id="7" name="图片 7"/></wp:inline></w:drawing></w:r></w:p>)";
+
+// The number a simple field inside a hyperlink, the title in a content control; a word deleted in a revision.
+const std::string kSimpleFieldCaption
+    = R"(<w:p><w:pPr><w:rPr><w:ins w:id="21" w:author="a"/></w:rPr></w:pPr><w:r><w:t xml:space="preserve">附表 </w:t></w:r>)"
+      R"(<w:hyperlink w:anchor="x"><w:fldSimple w:instr=" SEQ 附表 \* ARABIC "><w:r><w:t>1</w:t></w:r></w:fldSimple></w:hyperlink>)"
+      R"(<w:del w:id="22" w:author="a"><w:r><w:delText>旧</w:delText></w:r></w:del>)"
+      R"(<w:sdt><w:sdtPr><w:id w:val="23"/></w:sdtPr><w:sdtContent><w:r><w:t xml:space="preserve"> 静力触探成果表</w:t></w:r></w:sdtContent></w:sdt></w:p>)";
+
+std::string printed(pugi::xml_node node)
+{
+    StringWriter writer;
+    node.print(writer, "", pugi::format_raw);
+    return writer.out;
+}
+
 std::string cutInPieces(const std::string& xml, const std::vector<size_t>& sizes, double page = kPage)
 {
     StringWriter out;
@@ -122,18 +146,24 @@ TEST(LongTables, GoOnInTablesOfAFewPagesUnderTheirCaption)
         std::vector<int> blocks;
         bool caption;
         bool captionEndsSection = false;
+        std::string captionXml = kCaption;
+        std::string continued = "续表  附表1  成果汇总表";
     } cases[] = {
         {"blocks of two rows", std::vector<int>(450, 2), true},
         {"blocks of every size", everySize(3), true},
         {"one-row blocks, no caption", std::vector<int>(900, 1), false},
         {"a caption that ends a section", std::vector<int>(450, 2), true, true},
+        {"a caption numbered by a field, with a comment and a picture", std::vector<int>(450, 2), true, false,
+         kFieldCaption, "续表  表 2 勘探点测量成果表"},
+        {"a caption numbered by a simple field in a hyperlink and a content control, a revision", std::vector<int>(450, 2),
+         true, false, kSimpleFieldCaption, "续表  附表 1 静力触探成果表"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const std::string before = R"(<w:p><w:r><w:t>前文</w:t></w:r></w:p>)";
         const std::string table = layerTable(c.blocks);
         // Without a caption, what stands right before the table holds no text.
-        std::string caption = c.caption ? kCaption : std::string("<w:p/>");
+        std::string caption = c.caption ? c.captionXml : std::string("<w:p/>");
         if (c.captionEndsSection)
             caption.insert(caption.find("</w:pPr>"), R"(<w:sectPr><w:pgSz w:w="11906" w:h="16838"/></w:sectPr>)");
         const std::string xml = kRoot + before + caption + table + before + kEnd;
@@ -168,13 +198,26 @@ TEST(LongTables, GoOnInTablesOfAFewPagesUnderTheirCaption)
                     EXPECT_STREQ(tcPr.child("w:tcBorders").child(side).attribute("w:val").value(), "nil") << side;
                 EXPECT_FALSE(tcPr.child("w:tcBorders").child("w:bottom"));
                 const pugi::xml_node caption = first.child("w:tc").child("w:p");
-                EXPECT_EQ(paragraphText(caption).toStdString(), "续表  附表1  成果汇总表");
+                EXPECT_EQ(paragraphText(caption).toStdString(), c.continued);
                 EXPECT_FALSE(caption.child("w:pPr").child("w:pageBreakBefore"));
                 EXPECT_FALSE(caption.child("w:pPr").child("w:sectPr"));
-                EXPECT_FALSE(caption.find_node([](pugi::xml_node n) { return isMarker(n); }));
+                // Plain runs of the text as printed: nothing a document counts or holds once.
+                EXPECT_FALSE(caption.find_node([](pugi::xml_node n) {
+                    return isMarker(n) || n.attribute("w:id") || n.attribute("id") || n.attribute("w14:paraId")
+                           || is(n, "w:fldChar") || is(n, "w:instrText") || is(n, "w:fldSimple") || is(n, "w:drawing")
+                           || is(n, "w:commentReference") || is(n, "w:hyperlink") || is(n, "w:sdt") || is(n, "w:del");
+                })) << printed(caption);
                 trs.erase(trs.begin());
             }
             ASSERT_TRUE(trs.front().child("w:trPr").child("w:tblHeader"));
+            if (p > 0) {
+                for (pugi::xml_node tc : trs.front().children("w:tc"))
+                    EXPECT_TRUE(tc.child("w:p").child("w:pPr").child("w:keepNext")) << "the header keeps with its rows";
+                if (c.caption) {
+                    EXPECT_TRUE(childrenOf(pieces[p], "w:tr").front().child("w:tc").child("w:p").child("w:pPr").child("w:keepNext"))
+                        << "the caption keeps with its rows";
+                }
+            }
             EXPECT_EQ(rowText(trs.front()), "层号|孔号|深度|");
             EXPECT_EQ(bool(trs.front().find_node([](pugi::xml_node n) { return isMarker(n); })), p == 0);
             ASSERT_GT(trs.size(), 1u);
@@ -183,10 +226,13 @@ TEST(LongTables, GoOnInTablesOfAFewPagesUnderTheirCaption)
             for (size_t k = 1; k < trs.size(); ++k) {
                 rows.push_back(rowText(trs[k]));
                 height += readBodyRowFacts(trs[k]).height;
-                // Within its block a row keeps with the next, as the table was written; a piece's last row with none.
+                // Within its block a row keeps with the next, as the table was written; a piece's last row with none;
+                // a continuation's first three rows stand together under its caption and header rows.
                 const bool blockGoesOn = k + 1 < trs.size() && readBodyRowFacts(trs[k + 1]).continuesMerge;
+                const bool underHead = p > 0 && k < 3 && k + 1 < trs.size();
                 for (pugi::xml_node tc : trs[k].children("w:tc"))
-                    EXPECT_EQ(bool(tc.child("w:p").child("w:pPr").child("w:keepNext")), blockGoesOn) << rowText(trs[k]);
+                    EXPECT_EQ(bool(tc.child("w:p").child("w:pPr").child("w:keepNext")), blockGoesOn || underHead)
+                        << rowText(trs[k]);
             }
             EXPECT_LE(height, 5 * room);
             if (p + 1 < pieces.size()) {
@@ -207,8 +253,14 @@ TEST(LongTables, GoOnInTablesOfAFewPagesUnderTheirCaption)
         std::multiset<std::string> names;
         for (const pugi::xpath_node& mark : doc.select_nodes("//w:bookmarkStart"))
             names.insert(mark.node().attribute("w:name").value());
+        for (const pugi::xpath_node& n : doc.select_nodes("//wp:docPr | //w:commentReference | //w:p[@w14:paraId]"))
+            names.insert(std::string(n.node().name()) + n.node().attribute("id").value()
+                         + n.node().attribute("w:id").value() + n.node().attribute("w14:paraId").value());
         for (const std::string& name : names)
             EXPECT_EQ(names.count(name), 1u) << name;
+        // Every field of the caption is the caption's own: a continuation counts none.
+        EXPECT_EQ(doc.select_nodes("//w:fldSimple | //w:instrText").size(),
+                  original.select_nodes("//w:fldSimple | //w:instrText").size());
         EXPECT_EQ(paragraphText(body.last_child().previous_sibling()).toStdString(), "前文");
     }
 }
@@ -231,8 +283,9 @@ TEST(LongTables, CutALayerLongerThanAPieceWithItsLabelOnEveryPiece)
     for (int n = 0; n < rows; ++n) {
         // Each borehole's cell is merged over its four tests.
         const std::string hole = R"(<w:p><w:r><w:t>ZK)" + std::to_string(n / 4) + "</w:t></w:r></w:p>";
+        // Every row but the layer's last keeps with the next, as the keeping leaves a layer's rows.
         table += "<w:tr><w:trPr><w:cantSplit/></w:trPr>" + mergedCell(n == 0, label) + mergedCell(n % 4 == 0, hole)
-                 + cell(std::to_string(n) + ".00") + "</w:tr>";
+                 + cell(std::to_string(n) + ".00", nullptr, n + 1 < rows) + "</w:tr>";
     }
     table += "</w:tbl>";
     const std::string xml = kRoot + kCaption + table + kEnd;
@@ -259,6 +312,10 @@ TEST(LongTables, CutALayerLongerThanAPieceWithItsLabelOnEveryPiece)
         EXPECT_EQ(bool(first[0].find_node([](pugi::xml_node n) { return isMarker(n); })), p == 0);
         for (pugi::xml_node tr : body)
             depths.push_back(paragraphText(childrenOf(tr, "w:tc")[2].child("w:p")).toStdString());
+        // What follows a piece's last row is the next piece, or what follows the table.
+        for (size_t k = 0; k < body.size(); ++k)
+            EXPECT_EQ(bool(body[k].find_node([](pugi::xml_node n) { return is(n, "w:keepNext"); })), k + 1 < body.size())
+                << k;
     }
     std::vector<std::string> expected;
     for (int n = 0; n < rows; ++n)
@@ -269,6 +326,63 @@ TEST(LongTables, CutALayerLongerThanAPieceWithItsLabelOnEveryPiece)
         names.insert(mark.node().attribute("w:name").value());
     for (const std::string& name : names)
         EXPECT_EQ(names.count(name), 1u) << name;
+}
+
+// A row the pieces cannot take (one holding a table, a header row below the body rows) or something else than rows
+// among the rows (a content control): every row stands once, in its order, in a part that is still XML, in pieces
+// up to there and the rest as it stands, wherever in the table it comes.
+TEST(LongTables, KeepEveryRowInItsOrderWhateverItHolds)
+{
+    const std::string inner = R"(<w:tbl><w:tblGrid><w:gridCol w:w="600"/></w:tblGrid><w:tr><w:tc><w:p><w:r><w:t>内</w:t>)"
+                              R"(</w:r></w:p></w:tc></w:tr></w:tbl>)";
+    const std::string holdsTable = "<w:tr>" + cell("表中表") + cell("ZK") + R"(<w:tc><w:tcPr><w:tcW w:w="1400" w:type="dxa"/>)"
+                                   R"(</w:tcPr><w:p><w:r><w:t>有表</w:t></w:r></w:p>)" + inner + "<w:p/></w:tc></w:tr>";
+    const std::string total = R"(<w:tr><w:trPr><w:tblHeader/></w:trPr>)" + cell("合计") + cell("") + cell("9.00") + "</w:tr>";
+    const std::string control = R"(<w:sdt><w:sdtPr><w:id w:val="1"/></w:sdtPr><w:sdtContent><w:tr>)" + cell("控件")
+                                + cell("ZK") + cell("1.00") + "</w:tr></w:sdtContent></w:sdt>";
+    const std::string plain = layerTable(std::vector<int>(900, 1));
+    // Before row `at` of the body (counted from 0), or at the end when negative.
+    const auto with = [&](const std::string& what, int at) {
+        std::string t = plain;
+        size_t place = t.rfind("</w:tbl>");
+        if (at >= 0) {
+            place = 0;
+            for (int k = 0; k <= at; ++k)
+                place = t.find("<w:tr><w:trPr><w:cantSplit/></w:trPr>", place + 1);
+        }
+        return t.insert(place, what);
+    };
+    const struct Case {
+        const char* what;
+        std::string table;
+    } cases[] = {
+        {"a last row that holds a table", with(holdsTable, -1)},
+        {"a row holding a table among the first pages' rows", with(holdsTable, 100)},
+        {"a last row marked to repeat (a total)", with(total, -1)},
+        {"a content control among the rows", with(control, 700)},
+        {"a content control among the first pages' rows", with(control, 100)},
+    };
+    const auto rowsOf = [](const pugi::xml_document& doc) {
+        std::vector<std::string> rows;
+        for (const pugi::xpath_node& n :
+             doc.select_nodes("/w:document/w:body/w:tbl/w:tr | /w:document/w:body/w:tbl/w:sdt/w:sdtContent/w:tr")) {
+            const std::string text = rowText(n.node());
+            if (text != "层号|孔号|深度|" && text.rfind("续表", 0) != 0)
+                rows.push_back(text);
+        }
+        return rows;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string xml = kRoot + kCaption + c.table + kEnd;
+        const std::string cut = cutLongTables(xml, kPage);
+        pugi::xml_document original;
+        ASSERT_TRUE(original.load_buffer(xml.data(), xml.size()));
+        pugi::xml_document doc;
+        ASSERT_TRUE(doc.load_buffer(cut.data(), cut.size())) << "the part is no XML any more";
+        EXPECT_EQ(rowsOf(doc), rowsOf(original));
+        EXPECT_EQ(doc.select_nodes("//w:sdt").size(), original.select_nodes("//w:sdt").size());
+    }
 }
 
 // What is not cut passes on byte for byte: tables of up to six pages, a long table in a text box, a long table of
