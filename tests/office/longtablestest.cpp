@@ -182,7 +182,23 @@ TEST(LongTables, GoOnInTablesOfAFewPagesUnderTheirCaption)
             if (!tr.child("w:trPr").child("w:tblHeader"))
                 expected.push_back(rowText(tr));
         std::vector<std::string> rows;
-        const double room = roomForBodyRows(kPage, readBodyRowFacts(original.first_element_by_path("w:document/w:body/w:tbl/w:tr")).height);
+        const double header = readBodyRowFacts(original.first_element_by_path("w:document/w:body/w:tbl/w:tr")).height;
+        const double room = roomForBodyRows(kPage, header);
+        const double continuationRoom
+            = c.caption ? roomForBodyRows(kPage, header + readBodyRowFacts(pieces[1].child("w:tr")).height) : room;
+        // The height of the block a piece opens with.
+        const auto firstBlock = [](pugi::xml_node piece) {
+            double height = 0;
+            for (pugi::xml_node tr : piece.children("w:tr")) {
+                const BodyRowFacts facts = readBodyRowFacts(tr);
+                if (facts.header)
+                    continue;
+                if (height > 0 && !facts.continuesMerge)
+                    break;
+                height += facts.height;
+            }
+            return height;
+        };
         for (size_t p = 0; p < pieces.size(); ++p) {
             SCOPED_TRACE("piece " + std::to_string(p));
             std::vector<pugi::xml_node> trs = childrenOf(pieces[p], "w:tr");
@@ -234,9 +250,12 @@ TEST(LongTables, GoOnInTablesOfAFewPagesUnderTheirCaption)
                     EXPECT_EQ(bool(tc.child("w:p").child("w:pPr").child("w:keepNext")), blockGoesOn || underHead)
                         << rowText(trs[k]);
             }
-            EXPECT_LE(height, 5 * room);
+            // Filled up to about five pages: the block after it would not fit.
+            const double limit = 5 * (p == 0 ? room : continuationRoom);
+            EXPECT_LE(height, limit);
             if (p + 1 < pieces.size()) {
                 EXPECT_GT(height, room);
+                EXPECT_GT(height + firstBlock(pieces[p + 1]), limit);
             }
             const pugi::xml_node before = pieces[p].previous_sibling();
             if (p == 0)
@@ -284,8 +303,12 @@ TEST(LongTables, CutALayerLongerThanAPieceWithItsLabelOnEveryPiece)
         // Each borehole's cell is merged over its four tests.
         const std::string hole = R"(<w:p><w:r><w:t>ZK)" + std::to_string(n / 4) + "</w:t></w:r></w:p>";
         // Every row but the layer's last keeps with the next, as the keeping leaves a layer's rows.
-        table += "<w:tr><w:trPr><w:cantSplit/></w:trPr>" + mergedCell(n == 0, label) + mergedCell(n % 4 == 0, hole)
-                 + cell(std::to_string(n) + ".00", nullptr, n + 1 < rows) + "</w:tr>";
+        std::string tr = "<w:tr><w:trPr><w:cantSplit/></w:trPr>" + mergedCell(n == 0, label) + mergedCell(n % 4 == 0, hole)
+                         + cell(std::to_string(n) + ".00") + "</w:tr>";
+        pugi::xml_document row;
+        ASSERT_TRUE(row.load_buffer(tr.data(), tr.size()));
+        setKeptWithNext(row.first_child(), n + 1 < rows);
+        table += printed(row.first_child());
     }
     table += "</w:tbl>";
     const std::string xml = kRoot + kCaption + table + kEnd;
@@ -312,10 +335,11 @@ TEST(LongTables, CutALayerLongerThanAPieceWithItsLabelOnEveryPiece)
         EXPECT_EQ(bool(first[0].find_node([](pugi::xml_node n) { return isMarker(n); })), p == 0);
         for (pugi::xml_node tr : body)
             depths.push_back(paragraphText(childrenOf(tr, "w:tc")[2].child("w:p")).toStdString());
-        // What follows a piece's last row is the next piece, or what follows the table.
+        // Every paragraph of a row keeps with the next as the row did, the label begun again too; what follows a
+        // piece's last row is the next piece, or what follows the table.
         for (size_t k = 0; k < body.size(); ++k)
-            EXPECT_EQ(bool(body[k].find_node([](pugi::xml_node n) { return is(n, "w:keepNext"); })), k + 1 < body.size())
-                << k;
+            for (const pugi::xpath_node& para : body[k].select_nodes("w:tc/w:p"))
+                EXPECT_EQ(bool(para.node().child("w:pPr").child("w:keepNext")), k + 1 < body.size()) << k;
     }
     std::vector<std::string> expected;
     for (int n = 0; n < rows; ++n)
@@ -385,6 +409,15 @@ TEST(LongTables, KeepEveryRowInItsOrderWhateverItHolds)
     }
 }
 
+// `table` with `what` put into its `n`th cell.
+std::string inCell(std::string table, int n, const std::string& what)
+{
+    size_t at = 0;
+    for (int k = 0; k < n; ++k)
+        at = table.find("<w:tc>", at + 1);
+    return table.insert(at + 6, what);
+}
+
 // What is not cut passes on byte for byte: tables of up to six pages, a long table in a text box, a long table of
 // a document without a page size, and text this writer cannot follow.
 TEST(LongTables, LeaveEverythingElseByteForByte)
@@ -410,11 +443,20 @@ TEST(LongTables, LeaveEverythingElseByteForByte)
         {"a long table with a header row among its body rows", kRoot + headerAmongRows + kEnd, kPage},
         {"a table cut off", kRoot + kCaption + layerTable(std::vector<int>(900, 1)).substr(0, 40000), kPage},
         {"markup broken inside a long table", kRoot + layerTable(std::vector<int>(900, 1)).insert(30000, "<<") + kEnd, kPage},
+        {"a row of a long table that is no XML", kRoot + inCell(layerTable(std::vector<int>(900, 1)), 300, "<w:p></w:r>") + kEnd,
+         kPage},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_TRUE(cutLongTables(c.xml, c.page) == c.xml);
     }
+    // Text it cannot follow goes on as it comes, not at the end.
+    const std::string broken = kRoot + inCell(layerTable(std::vector<int>(900, 1)), 300, "<<") + kEnd;
+    StringWriter out;
+    LongTableWriter writer(out, kPage);
+    writer.write(broken.data(), broken.size());
+    EXPECT_TRUE(out.out == broken);
+    writer.finish();
 }
 
 // The text comes as the tree's writer hands it over, in pieces cut anywhere (inside a tag, a value, a comment, between
