@@ -151,19 +151,24 @@ TEST(LongTables, GoOnInTablesOfAFewPagesUnderTheirCaption)
     } cases[] = {
         {"blocks of two rows", std::vector<int>(450, 2), true},
         {"blocks of every size", everySize(3), true},
-        {"one-row blocks, no caption", std::vector<int>(900, 1), false},
+        {"one-row blocks, no caption", std::vector<int>(900, 1), false, false, "<w:p/>"},
+        {"a paragraph of text parted from the table by a content control: no caption", std::vector<int>(900, 1), false,
+         false, kCaption + R"(<w:sdt><w:sdtPr><w:id w:val="8"/></w:sdtPr><w:sdtContent/></w:sdt>)"},
         {"a caption that ends a section", std::vector<int>(450, 2), true, true},
-        {"a caption numbered by a field, with a comment and a picture", std::vector<int>(450, 2), true, false,
-         kFieldCaption, "续表  表 2 勘探点测量成果表"},
+        {"a caption numbered by a field, with a comment and a picture, a bookmark after it", std::vector<int>(450, 2),
+         true, false, kFieldCaption + R"(<w:bookmarkStart w:id="30" w:name="_Toc1"/><w:bookmarkEnd w:id="30"/>)",
+         "续表  表 2 勘探点测量成果表"},
         {"a caption numbered by a simple field in a hyperlink and a content control, a revision", std::vector<int>(450, 2),
          true, false, kSimpleFieldCaption, "续表  附表 1 静力触探成果表"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const std::string before = R"(<w:p><w:r><w:t>前文</w:t></w:r></w:p>)";
-        const std::string table = layerTable(c.blocks);
+        // A bookmark before the first row too.
+        std::string table = layerTable(c.blocks);
+        table.insert(table.find("</w:tblGrid>") + 12, R"(<w:bookmarkStart w:id="31" w:name="表首"/><w:bookmarkEnd w:id="31"/>)");
         // Without a caption, what stands right before the table holds no text.
-        std::string caption = c.caption ? c.captionXml : std::string("<w:p/>");
+        std::string caption = c.captionXml;
         if (c.captionEndsSection)
             caption.insert(caption.find("</w:pPr>"), R"(<w:sectPr><w:pgSz w:w="11906" w:h="16838"/></w:sectPr>)");
         const std::string xml = kRoot + before + caption + table + before + kEnd;
@@ -362,8 +367,10 @@ TEST(LongTables, KeepEveryRowInItsOrderWhateverItHolds)
     const std::string holdsTable = "<w:tr>" + cell("表中表") + cell("ZK") + R"(<w:tc><w:tcPr><w:tcW w:w="1400" w:type="dxa"/>)"
                                    R"(</w:tcPr><w:p><w:r><w:t>有表</w:t></w:r></w:p>)" + inner + "<w:p/></w:tc></w:tr>";
     const std::string total = R"(<w:tr><w:trPr><w:tblHeader/></w:trPr>)" + cell("合计") + cell("") + cell("9.00") + "</w:tr>";
-    const std::string control = R"(<w:sdt><w:sdtPr><w:id w:val="1"/></w:sdtPr><w:sdtContent><w:tr>)" + cell("控件")
-                                + cell("ZK") + cell("1.00") + "</w:tr></w:sdtContent></w:sdt>";
+    std::string control = R"(<w:sdt><w:sdtPr><w:id w:val="1"/></w:sdtPr><w:sdtContent>)";
+    for (int k = 0; k < 300; ++k)
+        control += "<w:tr>" + cell("控件") + cell("ZK" + std::to_string(k)) + cell("1.00") + "</w:tr>";
+    control += "</w:sdtContent></w:sdt>";
     const std::string plain = layerTable(std::vector<int>(900, 1));
     // Before row `at` of the body (counted from 0), or at the end when negative.
     const auto with = [&](const std::string& what, int at) {
@@ -383,8 +390,8 @@ TEST(LongTables, KeepEveryRowInItsOrderWhateverItHolds)
         {"a last row that holds a table", with(holdsTable, -1)},
         {"a row holding a table among the first pages' rows", with(holdsTable, 100)},
         {"a last row marked to repeat (a total)", with(total, -1)},
-        {"a content control among the rows", with(control, 700)},
-        {"a content control among the first pages' rows", with(control, 100)},
+        {"a content control over rows of the later pages", with(control, 500)},
+        {"a content control over rows of the first pages", with(control, 100)},
     };
     const auto rowsOf = [](const pugi::xml_document& doc) {
         std::vector<std::string> rows;
@@ -406,6 +413,11 @@ TEST(LongTables, KeepEveryRowInItsOrderWhateverItHolds)
         ASSERT_TRUE(doc.load_buffer(cut.data(), cut.size())) << "the part is no XML any more";
         EXPECT_EQ(rowsOf(doc), rowsOf(original));
         EXPECT_EQ(doc.select_nodes("//w:sdt").size(), original.select_nodes("//w:sdt").size());
+        // Up to six pages of rows are read before anything is cut: a table that shows early it cannot be cut stands
+        // whole.
+        if (std::string(c.what).find("first pages") != std::string::npos) {
+            EXPECT_TRUE(cut == xml);
+        }
     }
 }
 
@@ -450,6 +462,17 @@ TEST(LongTables, LeaveEverythingElseByteForByte)
         SCOPED_TRACE(c.what);
         EXPECT_TRUE(cutLongTables(c.xml, c.page) == c.xml);
     }
+    // A table is cut only when its body rows fill more than six pages.
+    const std::string one = layerTable({1});
+    pugi::xml_document oneRow;
+    ASSERT_TRUE(oneRow.load_buffer(one.data(), one.size()));
+    const pugi::xml_node header = oneRow.child("w:tbl").child("w:tr");
+    const double room = roomForBodyRows(kPage, readBodyRowFacts(header).height);
+    const int sixPages = int(6 * room / readBodyRowFacts(header.next_sibling("w:tr")).height);
+    const std::string under = kRoot + kCaption + layerTable(std::vector<int>(sixPages - 1, 1)) + kEnd;
+    EXPECT_TRUE(cutLongTables(under, kPage) == under);
+    const std::string over = kRoot + kCaption + layerTable(std::vector<int>(sixPages + 2, 1)) + kEnd;
+    EXPECT_FALSE(cutLongTables(over, kPage) == over);
     // Text it cannot follow goes on as it comes, not at the end.
     const std::string broken = kRoot + inCell(layerTable(std::vector<int>(900, 1)), 300, "<<") + kEnd;
     StringWriter out;
