@@ -148,10 +148,16 @@ TEST(LongTables, GoOnInTablesOfAFewPagesUnderTheirCaption)
         bool captionEndsSection = false;
         std::string captionXml = kCaption;
         std::string continued = "续表  附表1  成果汇总表";
+        std::string amongRows = {}; // before the 500th body row
     } cases[] = {
         {"blocks of two rows", std::vector<int>(450, 2), true},
         {"blocks of every size", everySize(3), true},
         {"one-row blocks, no caption", std::vector<int>(900, 1), false, false, "<w:p/>"},
+        {"a paragraph of blanks before the table: no caption", std::vector<int>(900, 1), false, false,
+         R"(<w:p><w:pPr><w:keepNext/></w:pPr><w:r><w:t xml:space="preserve">  </w:t></w:r></w:p>)"},
+        {"what a reader skips among the rows, naming table tags; blanks in a caption's end tag", everySize(3), true, false,
+         std::string(kCaption).replace(kCaption.rfind("</w:p>"), 6, "</w:p >"), "续表  附表1  成果汇总表",
+         "<!-- </w:tr></w:tbl> --><?mirt </w:tbl>?>"},
         {"a paragraph of text parted from the table by a content control: no caption", std::vector<int>(900, 1), false,
          false, kCaption + R"(<w:sdt><w:sdtPr><w:id w:val="8"/></w:sdtPr><w:sdtContent/></w:sdt>)"},
         {"a caption that ends a section", std::vector<int>(450, 2), true, true},
@@ -166,6 +172,12 @@ TEST(LongTables, GoOnInTablesOfAFewPagesUnderTheirCaption)
         const std::string before = R"(<w:p><w:r><w:t>前文</w:t></w:r></w:p>)";
         // A bookmark before the first row too.
         std::string table = layerTable(c.blocks);
+        if (!c.amongRows.empty()) {
+            size_t at = 0;
+            for (int k = 0; k <= 500; ++k)
+                at = table.find("<w:tr><w:trPr><w:cantSplit/></w:trPr>", at + 1);
+            table.insert(at, c.amongRows);
+        }
         table.insert(table.find("</w:tblGrid>") + 12, R"(<w:bookmarkStart w:id="31" w:name="表首"/><w:bookmarkEnd w:id="31"/>)");
         // Without a caption, what stands right before the table holds no text.
         std::string caption = c.captionXml;
@@ -307,12 +319,13 @@ TEST(LongTables, CutALayerLongerThanAPieceWithItsLabelOnEveryPiece)
     for (int n = 0; n < rows; ++n) {
         // Each borehole's cell is merged over its four tests.
         const std::string hole = R"(<w:p><w:r><w:t>ZK)" + std::to_string(n / 4) + "</w:t></w:r></w:p>";
-        // Every row but the layer's last keeps with the next, as the keeping leaves a layer's rows.
+        // Every row but the layer's last keeps with the next, as the keeping leaves a layer's rows, but its first:
+        // the label begun again in each piece comes from a row that keeps with nothing.
         std::string tr = "<w:tr><w:trPr><w:cantSplit/></w:trPr>" + mergedCell(n == 0, label) + mergedCell(n % 4 == 0, hole)
                          + cell(std::to_string(n) + ".00") + "</w:tr>";
         pugi::xml_document row;
         ASSERT_TRUE(row.load_buffer(tr.data(), tr.size()));
-        setKeptWithNext(row.first_child(), n + 1 < rows);
+        setKeptWithNext(row.first_child(), n > 0 && n + 1 < rows);
         table += printed(row.first_child());
     }
     table += "</w:tbl>";
@@ -341,10 +354,14 @@ TEST(LongTables, CutALayerLongerThanAPieceWithItsLabelOnEveryPiece)
         for (pugi::xml_node tr : body)
             depths.push_back(paragraphText(childrenOf(tr, "w:tc")[2].child("w:p")).toStdString());
         // Every paragraph of a row keeps with the next as the row did, the label begun again too; what follows a
-        // piece's last row is the next piece, or what follows the table.
-        for (size_t k = 0; k < body.size(); ++k)
+        // piece's last row is the next piece, or what follows the table; a continuation's first rows keep with its
+        // head.
+        for (size_t k = 0; k < body.size(); ++k) {
+            const int n = std::stoi(paragraphText(childrenOf(body[k], "w:tc")[2].child("w:p")).toStdString());
+            const bool keep = k + 1 == body.size() ? false : (p > 0 && k < 2) || (n > 0 && n + 1 < rows);
             for (const pugi::xpath_node& para : body[k].select_nodes("w:tc/w:p"))
-                EXPECT_EQ(bool(para.node().child("w:pPr").child("w:keepNext")), k + 1 < body.size()) << k;
+                EXPECT_EQ(bool(para.node().child("w:pPr").child("w:keepNext")), keep) << n;
+        }
     }
     std::vector<std::string> expected;
     for (int n = 0; n < rows; ++n)
