@@ -408,6 +408,10 @@ TEST(LongTables, KeepEveryRowInItsOrderWhateverItHolds)
         {"a row holding a table among the first pages' rows", with(holdsTable, 100)},
         {"a last row marked to repeat (a total)", with(total, -1)},
         {"a content control over rows of the later pages", with(control, 500)},
+        // The first table's text ends in a cell: the second has no caption.
+        {"a row holding a table early, text after it in its cell, a long table right after",
+         with(std::string(holdsTable).replace(holdsTable.rfind("<w:p/>"), 6, "<w:p><w:r><w:t>表后</w:t></w:r></w:p>"), 100)
+             + layerTable(std::vector<int>(900, 1))},
         {"a content control over rows of the first pages", with(control, 100)},
     };
     const auto rowsOf = [](const pugi::xml_document& doc) {
@@ -430,6 +434,9 @@ TEST(LongTables, KeepEveryRowInItsOrderWhateverItHolds)
         ASSERT_TRUE(doc.load_buffer(cut.data(), cut.size())) << "the part is no XML any more";
         EXPECT_EQ(rowsOf(doc), rowsOf(original));
         EXPECT_EQ(doc.select_nodes("//w:sdt").size(), original.select_nodes("//w:sdt").size());
+        if (std::string(c.what).find("right after") != std::string::npos) {
+            EXPECT_EQ(cut.find("续表"), std::string::npos);
+        }
         // Up to six pages of rows are read before anything is cut: a table that shows early it cannot be cut stands
         // whole.
         if (std::string(c.what).find("first pages") != std::string::npos) {
