@@ -408,10 +408,9 @@ TEST(LongTables, KeepEveryRowInItsOrderWhateverItHolds)
         {"a row holding a table among the first pages' rows", with(holdsTable, 100)},
         {"a last row marked to repeat (a total)", with(total, -1)},
         {"a content control over rows of the later pages", with(control, 500)},
-        // The first table's text ends in a cell: the second has no caption.
-        {"a row holding a table early, text after it in its cell, a long table right after",
-         with(std::string(holdsTable).replace(holdsTable.rfind("<w:p/>"), 6, "<w:p><w:r><w:t>表后</w:t></w:r></w:p>"), 100)
-             + layerTable(std::vector<int>(900, 1))},
+        // Two rows holding a table, the second read while the table passes on; the first table's text ends in a cell:
+        // the second table has no caption.
+        {"rows holding a table early, a long table right after", with(holdsTable + holdsTable, 100) + layerTable(std::vector<int>(900, 1))},
         {"a content control over rows of the first pages", with(control, 100)},
     };
     const auto rowsOf = [](const pugi::xml_document& doc) {
