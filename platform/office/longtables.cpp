@@ -19,6 +19,10 @@ constexpr unsigned kParsing = pugi::parse_default | pugi::parse_ws_pcdata_single
 // and six pages lay out alike, pieces of half a page or one page slower, for the seams).
 constexpr double kLongTablePages = 6;
 constexpr double kPiecePages = 5;
+// A continuation's caption row and header rows keep with its first body rows, this many of them: a caption and a
+// header with a row or two under them at a page's foot, the same again at the top of the next, read as a table
+// begun twice.
+constexpr std::size_t kRowsUnderHead = 3;
 
 std::string printed(pugi::xml_node node)
 {
@@ -317,7 +321,8 @@ void LongTableWriter::Impl::rowRead()
     Row read{std::move(row), readBodyRowFacts(tr), keepsWithNext(tr)};
     row.clear();
     if (read.facts.holdsTable || (read.facts.header && bodyBegun)) {
-        rows.push_back(std::move(read));
+        // A row the pieces cannot take goes out after every row read before it, and the table as it stands.
+        (phase == Phase::Cutting ? block : rows).push_back(std::move(read));
         passHeld();
         return;
     }
@@ -328,6 +333,7 @@ void LongTableWriter::Impl::rowRead()
             marks.push_back(n.node());
         for (pugi::xml_node n : marks)
             n.parent().remove_child(n);
+        setKeptWithNext(tr, true);
         headerCopy += printed(tr);
         headers.push_back(std::move(read));
         return;
@@ -485,6 +491,7 @@ void LongTableWriter::Impl::makeCaptionRow()
         || paragraphText(captionDoc.first_child()).trimmed().isEmpty())
         return;
     if (const pugi::xml_node tr = appendContinuationCaptionRow(tableDoc.child("w:tbl"), captionDoc.first_child())) {
+        setKeptWithNext(tr, true);
         captionRow = printed(tr);
         continuationRoom = roomForBodyRows(pageHeight, header + readBodyRowFacts(tr).height);
     }
@@ -507,17 +514,22 @@ void LongTableWriter::Impl::writePiece(bool lastPiece)
     else
         send(headerCopy);
     // The rows keep together as the keeping left them, but a piece's last row keeps with nothing: what follows it is
-    // the next piece, or what follows the table.
+    // the next piece, or what follows the table. A continuation's first rows keep with its head (kRowsUnderHead).
     for (std::size_t k = 0; k < piece.size(); ++k) {
         const Row& r = piece[k];
-        if (k + 1 < piece.size() || lastPiece || !r.keepsWithNext) {
+        bool keep = r.keepsWithNext;
+        if (k + 1 == piece.size() && !lastPiece)
+            keep = false;
+        else if (pieces > 0 && k + 1 < kRowsUnderHead && k + 1 < piece.size())
+            keep = true;
+        if (keep == r.keepsWithNext) {
             send(r.xml);
             continue;
         }
         const std::size_t at = r.xml.find("<w:tr");
         pugi::xml_document doc;
         doc.load_buffer(r.xml.data() + at, r.xml.size() - at, kParsing);
-        setKeptWithNext(doc.first_child(), false);
+        setKeptWithNext(doc.first_child(), keep);
         send(std::string_view(r.xml).substr(0, at));
         send(printed(doc.first_child()));
     }

@@ -12,8 +12,10 @@
 // layer blocks (no piece opens with a row that continues a merge) but for a block longer than a piece, a layer whose
 // label is merged down all its rows: that block is cut between its rows, and each part opens with the merged cells
 // begun again with their text, so that every piece names its layer. The rows keep together as the keeping left them
-// (rowblocks.h), so the pieces flow as the whole table did: nothing is moved to a page of its own, no page is left
-// part empty for a seam. How tall a row is comes from the keeping's estimate.
+// (rowblocks.h), so the pieces flow as the whole table did: nothing is moved to a page of its own, and a seam leaves
+// no page part empty but for a continuation's head, which keeps with its first three rows (a caption and header at a
+// page's foot, repeated at the top of the next, would read as a table begun twice). Where a seam falls on its page
+// is LibreOffice's layout's to say, not this writer's: how tall a row is comes from the keeping's estimate.
 //
 // The cutting is done on the document part's text as it is written out, row by row: a report's rows are held as
 // text until then, and the part is never held whole. Everything but the tables cut passes on byte for byte.

@@ -826,14 +826,104 @@ bool readBodyRows(xml_node tbl, xml_node from, double pageHeight, TablePlaces pl
 
 } // namespace
 
+namespace {
+
+// What a run shows that a copy may show again: its text. Fields, notes' and comments' references and drawings are
+// counted, numbered or named once in a document.
+bool isPlainRunContent(xml_node n)
+{
+    if (is(n, "w:br")) {
+        const char* type = n.attribute("w:type").as_string("textWrapping");
+        return std::strcmp(type, "textWrapping") == 0;
+    }
+    return is(n, "w:rPr") || is(n, "w:t") || is(n, "w:tab") || is(n, "w:ptab") || is(n, "w:cr")
+           || is(n, "w:noBreakHyphen") || is(n, "w:softHyphen") || is(n, "w:sym");
+}
+
+// Revisions carry ids of their own.
+void dropRevisions(xml_node properties)
+{
+    for (const char* name : {"w:pPrChange", "w:rPrChange", "w:ins", "w:del", "w:moveFrom", "w:moveTo"})
+        for (xml_node n = properties.child(name); n; n = properties.child(name))
+            properties.remove_child(n);
+    if (const xml_node markProperties = properties.child("w:rPr"))
+        dropRevisions(markProperties);
+}
+
+// Leaves of what `parent` holds the text it prints, as plain runs: a field's result without the field, the content
+// of hyperlinks, content controls and insertions without them; no field, bookmark, comment, note reference, drawing,
+// deletion or anything else a document holds once or counts. `fields` tells, for each field begun and not ended,
+// whether its result is being read (the text of its instruction is not printed).
+void keepPrintedText(xml_node parent, std::vector<bool>& fields)
+{
+    const auto shown = [&] { return std::find(fields.begin(), fields.end(), false) == fields.end(); };
+    for (xml_node n = parent.first_child(); n;) {
+        xml_node next = n.next_sibling();
+        if (is(n, "w:pPr")) {
+            dropRevisions(n);
+        } else if (is(n, "w:r")) {
+            bool emptied = false;
+            for (xml_node c = n.first_child(); c;) {
+                const xml_node after = c.next_sibling();
+                if (is(c, "w:fldChar")) {
+                    const char* type = c.attribute("w:fldCharType").value();
+                    if (std::strcmp(type, "begin") == 0)
+                        fields.push_back(false);
+                    else if (std::strcmp(type, "separate") == 0 && !fields.empty())
+                        fields.back() = true;
+                    else if (std::strcmp(type, "end") == 0 && !fields.empty())
+                        fields.pop_back();
+                    n.remove_child(c);
+                    emptied = true;
+                } else if (!isPlainRunContent(c) || (!is(c, "w:rPr") && !shown())) {
+                    n.remove_child(c);
+                    emptied = true;
+                } else if (is(c, "w:rPr")) {
+                    dropRevisions(c);
+                }
+                c = after;
+            }
+            if (emptied && !n.find_child([](xml_node c) { return !is(c, "w:rPr"); }))
+                parent.remove_child(n);
+        } else if (is(n, "w:fldSimple") || is(n, "w:hyperlink") || is(n, "w:smartTag") || is(n, "w:customXml")
+                   || is(n, "w:ins") || is(n, "w:moveTo") || is(n, "w:dir") || is(n, "w:bdo") || is(n, "w:sdt")) {
+            // Its content takes its place.
+            const xml_node content = is(n, "w:sdt") ? n.child("w:sdtContent") : n;
+            xml_node first;
+            for (xml_node c = content.first_child(); c;) {
+                const xml_node after = c.next_sibling();
+                if (!is(c, "w:smartTagPr") && !is(c, "w:customXmlPr")) {
+                    const xml_node moved = parent.insert_move_before(c, n);
+                    if (!first)
+                        first = moved;
+                }
+                c = after;
+            }
+            parent.remove_child(n);
+            if (first)
+                next = first;
+        } else if (!is(n, "m:oMath") && !is(n, "m:oMathPara")) {
+            parent.remove_child(n);
+        }
+        n = next;
+    }
+}
+
+} // namespace
+
 void makeContinuationCaption(pugi::xml_node paragraph)
 {
-    // Bookmarks stay with the original caption only.
-    for (xml_node n = paragraph.first_child(); n;) {
-        const xml_node next = n.next_sibling();
-        if (isMarker(n))
-            paragraph.remove_child(n);
-        n = next;
+    // The copy prints the caption's text as the caption prints it, and nothing a document holds once (bookmarks,
+    // comments, drawings) or counts (a caption's number is a field that counts the captions before it).
+    std::vector<bool> fields;
+    keepPrintedText(paragraph, fields);
+    for (const char* id : {"w14:paraId", "w14:textId"})
+        paragraph.remove_attribute(id);
+    if (xml_node numbering = paragraph.child("w:pPr").child("w:numPr")) {
+        // A number the list gives would count the copy too.
+        numbering.remove_children();
+        numbering.append_child("w:ilvl").append_attribute("w:val") = 0;
+        numbering.append_child("w:numId").append_attribute("w:val") = 0;
     }
     xml_node firstRun = paragraph.child("w:r");
     xml_node run = firstRun ? paragraph.insert_copy_before(firstRun, firstRun) : paragraph.append_child("w:r");

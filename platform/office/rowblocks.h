@@ -98,7 +98,9 @@ void keepTableEnd(const std::vector<KeptRow>& last, double room);
 
 // What the writing of long tables in pieces (platform/office/longtables.h) takes of the keeping, so that a piece is
 // kept as a table is kept:
-// A copy of a table's caption made the caption of its continuation: headed "续表", without the caption's bookmarks.
+// A copy of a table's caption made the caption of its continuation: headed "续表", the caption's text as printed in
+// plain runs (a field's result without the field), without anything a document counts or holds once: no field,
+// bookmark, comment, note reference, drawing, revision or paragraph id, and no list number.
 void makeContinuationCaption(pugi::xml_node paragraph);
 // Appends to `table`, which holds its properties and grid but no row yet, a first row holding a copy of `caption`
 // made the caption of a continuation: one cell across the table without the borders above and beside it, so that it

@@ -66,6 +66,30 @@ const std::string kCaption = R"(<w:p><w:pPr><w:keepNext/><w:pageBreakBefore/></w
                              R"(<w:bookmarkStart w:id="3" w:name="附表"/><w:r><w:rPr><w:b/></w:rPr><w:t>附表1  成果汇总表</w:t></w:r>)"
                              R"(<w:bookmarkEnd w:id="3"/></w:p>)";
 
+// A caption as Word's caption command writes it: its number a SEQ field; with a comment and a picture.
+const std::string kFieldCaption
+    = R"(<w:p w14:paraId="1A2B3C4D"><w:pPr><w:keepNext/></w:pPr><w:bookmarkStart w:id="6" w:name="_Ref1"/>)"
+      R"(<w:r><w:t xml:space="preserve">表 </w:t></w:r><w:r><w:fldChar w:fldCharType="begin"/></w:r>)"
+      R"(<w:r><w:instrText xml:space="preserve"> SEQ 表 \* ARABIC </w:instrText></w:r><w:r><w:fldChar w:fldCharType="separate"/></w:r>)"
+      R"(<w:r><w:t>2</w:t></w:r><w:r><w:fldChar w:fldCharType="end"/></w:r><w:bookmarkEnd w:id="6"/>)"
+      R"(<w:commentRangeStart w:id="1"/><w:r><w:t xml:space="preserve"> 勘探点测量成果表</w:t></w:r><w:commentRangeEnd w:id="1"/>)"
+      R"(<w:r><w:commentReference w:id="1"/></w:r><w:proofErr w:type="spellStart"/>)"
+      R"(<w:r><w:drawing><wp:inline><wp:extent cx="10" cy="10"/><wp:docPr id="7" name="图片 7"/></wp:inline></w:drawing></w:r></w:p>)";
+
+// The number a simple field inside a hyperlink, the title in a content control; a word deleted in a revision.
+const std::string kSimpleFieldCaption
+    = R"(<w:p><w:pPr><w:rPr><w:ins w:id="21" w:author="a"/></w:rPr></w:pPr><w:r><w:t xml:space="preserve">附表 </w:t></w:r>)"
+      R"(<w:hyperlink w:anchor="x"><w:fldSimple w:instr=" SEQ 附表 \* ARABIC "><w:r><w:t>1</w:t></w:r></w:fldSimple></w:hyperlink>)"
+      R"(<w:del w:id="22" w:author="a"><w:r><w:delText>旧</w:delText></w:r></w:del>)"
+      R"(<w:sdt><w:sdtPr><w:id w:val="23"/></w:sdtPr><w:sdtContent><w:r><w:t xml:space="preserve"> 静力触探成果表</w:t></w:r></w:sdtContent></w:sdt></w:p>)";
+
+std::string printed(pugi::xml_node node)
+{
+    StringWriter writer;
+    node.print(writer, "", pugi::format_raw);
+    return writer.out;
+}
+
 std::string cutInPieces(const std::string& xml, const std::vector<size_t>& sizes, double page = kPage)
 {
     StringWriter out;
@@ -122,18 +146,41 @@ TEST(LongTables, GoOnInTablesOfAFewPagesUnderTheirCaption)
         std::vector<int> blocks;
         bool caption;
         bool captionEndsSection = false;
+        std::string captionXml = kCaption;
+        std::string continued = "续表  附表1  成果汇总表";
+        std::string amongRows = {}; // before the 500th body row
     } cases[] = {
         {"blocks of two rows", std::vector<int>(450, 2), true},
         {"blocks of every size", everySize(3), true},
-        {"one-row blocks, no caption", std::vector<int>(900, 1), false},
+        {"one-row blocks, no caption", std::vector<int>(900, 1), false, false, "<w:p/>"},
+        {"a paragraph of blanks before the table: no caption", std::vector<int>(900, 1), false, false,
+         R"(<w:p><w:pPr><w:keepNext/></w:pPr><w:r><w:t xml:space="preserve">  </w:t></w:r></w:p>)"},
+        {"what a reader skips among the rows, naming table tags; blanks in a caption's end tag", everySize(3), true, false,
+         std::string(kCaption).replace(kCaption.rfind("</w:p>"), 6, "</w:p >"), "续表  附表1  成果汇总表",
+         "<!-- </w:tr></w:tbl> --><?mirt </w:tbl>?>"},
+        {"a paragraph of text parted from the table by a content control: no caption", std::vector<int>(900, 1), false,
+         false, kCaption + R"(<w:sdt><w:sdtPr><w:id w:val="8"/></w:sdtPr><w:sdtContent/></w:sdt>)"},
         {"a caption that ends a section", std::vector<int>(450, 2), true, true},
+        {"a caption numbered by a field, with a comment and a picture, a bookmark after it", std::vector<int>(450, 2),
+         true, false, kFieldCaption + R"(<w:bookmarkStart w:id="30" w:name="_Toc1"/><w:bookmarkEnd w:id="30"/>)",
+         "续表  表 2 勘探点测量成果表"},
+        {"a caption numbered by a simple field in a hyperlink and a content control, a revision", std::vector<int>(450, 2),
+         true, false, kSimpleFieldCaption, "续表  附表 1 静力触探成果表"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const std::string before = R"(<w:p><w:r><w:t>前文</w:t></w:r></w:p>)";
-        const std::string table = layerTable(c.blocks);
+        // A bookmark before the first row too.
+        std::string table = layerTable(c.blocks);
+        if (!c.amongRows.empty()) {
+            size_t at = 0;
+            for (int k = 0; k <= 500; ++k)
+                at = table.find("<w:tr><w:trPr><w:cantSplit/></w:trPr>", at + 1);
+            table.insert(at, c.amongRows);
+        }
+        table.insert(table.find("</w:tblGrid>") + 12, R"(<w:bookmarkStart w:id="31" w:name="表首"/><w:bookmarkEnd w:id="31"/>)");
         // Without a caption, what stands right before the table holds no text.
-        std::string caption = c.caption ? kCaption : std::string("<w:p/>");
+        std::string caption = c.captionXml;
         if (c.captionEndsSection)
             caption.insert(caption.find("</w:pPr>"), R"(<w:sectPr><w:pgSz w:w="11906" w:h="16838"/></w:sectPr>)");
         const std::string xml = kRoot + before + caption + table + before + kEnd;
@@ -152,7 +199,23 @@ TEST(LongTables, GoOnInTablesOfAFewPagesUnderTheirCaption)
             if (!tr.child("w:trPr").child("w:tblHeader"))
                 expected.push_back(rowText(tr));
         std::vector<std::string> rows;
-        const double room = roomForBodyRows(kPage, readBodyRowFacts(original.first_element_by_path("w:document/w:body/w:tbl/w:tr")).height);
+        const double header = readBodyRowFacts(original.first_element_by_path("w:document/w:body/w:tbl/w:tr")).height;
+        const double room = roomForBodyRows(kPage, header);
+        const double continuationRoom
+            = c.caption ? roomForBodyRows(kPage, header + readBodyRowFacts(pieces[1].child("w:tr")).height) : room;
+        // The height of the block a piece opens with.
+        const auto firstBlock = [](pugi::xml_node piece) {
+            double height = 0;
+            for (pugi::xml_node tr : piece.children("w:tr")) {
+                const BodyRowFacts facts = readBodyRowFacts(tr);
+                if (facts.header)
+                    continue;
+                if (height > 0 && !facts.continuesMerge)
+                    break;
+                height += facts.height;
+            }
+            return height;
+        };
         for (size_t p = 0; p < pieces.size(); ++p) {
             SCOPED_TRACE("piece " + std::to_string(p));
             std::vector<pugi::xml_node> trs = childrenOf(pieces[p], "w:tr");
@@ -168,13 +231,26 @@ TEST(LongTables, GoOnInTablesOfAFewPagesUnderTheirCaption)
                     EXPECT_STREQ(tcPr.child("w:tcBorders").child(side).attribute("w:val").value(), "nil") << side;
                 EXPECT_FALSE(tcPr.child("w:tcBorders").child("w:bottom"));
                 const pugi::xml_node caption = first.child("w:tc").child("w:p");
-                EXPECT_EQ(paragraphText(caption).toStdString(), "续表  附表1  成果汇总表");
+                EXPECT_EQ(paragraphText(caption).toStdString(), c.continued);
                 EXPECT_FALSE(caption.child("w:pPr").child("w:pageBreakBefore"));
                 EXPECT_FALSE(caption.child("w:pPr").child("w:sectPr"));
-                EXPECT_FALSE(caption.find_node([](pugi::xml_node n) { return isMarker(n); }));
+                // Plain runs of the text as printed: nothing a document counts or holds once.
+                EXPECT_FALSE(caption.find_node([](pugi::xml_node n) {
+                    return isMarker(n) || n.attribute("w:id") || n.attribute("id") || n.attribute("w14:paraId")
+                           || is(n, "w:fldChar") || is(n, "w:instrText") || is(n, "w:fldSimple") || is(n, "w:drawing")
+                           || is(n, "w:commentReference") || is(n, "w:hyperlink") || is(n, "w:sdt") || is(n, "w:del");
+                })) << printed(caption);
                 trs.erase(trs.begin());
             }
             ASSERT_TRUE(trs.front().child("w:trPr").child("w:tblHeader"));
+            if (p > 0) {
+                for (pugi::xml_node tc : trs.front().children("w:tc"))
+                    EXPECT_TRUE(tc.child("w:p").child("w:pPr").child("w:keepNext")) << "the header keeps with its rows";
+                if (c.caption) {
+                    EXPECT_TRUE(childrenOf(pieces[p], "w:tr").front().child("w:tc").child("w:p").child("w:pPr").child("w:keepNext"))
+                        << "the caption keeps with its rows";
+                }
+            }
             EXPECT_EQ(rowText(trs.front()), "层号|孔号|深度|");
             EXPECT_EQ(bool(trs.front().find_node([](pugi::xml_node n) { return isMarker(n); })), p == 0);
             ASSERT_GT(trs.size(), 1u);
@@ -183,14 +259,20 @@ TEST(LongTables, GoOnInTablesOfAFewPagesUnderTheirCaption)
             for (size_t k = 1; k < trs.size(); ++k) {
                 rows.push_back(rowText(trs[k]));
                 height += readBodyRowFacts(trs[k]).height;
-                // Within its block a row keeps with the next, as the table was written; a piece's last row with none.
+                // Within its block a row keeps with the next, as the table was written; a piece's last row with none;
+                // a continuation's first three rows stand together under its caption and header rows.
                 const bool blockGoesOn = k + 1 < trs.size() && readBodyRowFacts(trs[k + 1]).continuesMerge;
+                const bool underHead = p > 0 && k < 3 && k + 1 < trs.size();
                 for (pugi::xml_node tc : trs[k].children("w:tc"))
-                    EXPECT_EQ(bool(tc.child("w:p").child("w:pPr").child("w:keepNext")), blockGoesOn) << rowText(trs[k]);
+                    EXPECT_EQ(bool(tc.child("w:p").child("w:pPr").child("w:keepNext")), blockGoesOn || underHead)
+                        << rowText(trs[k]);
             }
-            EXPECT_LE(height, 5 * room);
+            // Filled up to about five pages: the block after it would not fit.
+            const double limit = 5 * (p == 0 ? room : continuationRoom);
+            EXPECT_LE(height, limit);
             if (p + 1 < pieces.size()) {
                 EXPECT_GT(height, room);
+                EXPECT_GT(height + firstBlock(pieces[p + 1]), limit);
             }
             const pugi::xml_node before = pieces[p].previous_sibling();
             if (p == 0)
@@ -207,8 +289,14 @@ TEST(LongTables, GoOnInTablesOfAFewPagesUnderTheirCaption)
         std::multiset<std::string> names;
         for (const pugi::xpath_node& mark : doc.select_nodes("//w:bookmarkStart"))
             names.insert(mark.node().attribute("w:name").value());
+        for (const pugi::xpath_node& n : doc.select_nodes("//wp:docPr | //w:commentReference | //w:p[@w14:paraId]"))
+            names.insert(std::string(n.node().name()) + n.node().attribute("id").value()
+                         + n.node().attribute("w:id").value() + n.node().attribute("w14:paraId").value());
         for (const std::string& name : names)
             EXPECT_EQ(names.count(name), 1u) << name;
+        // Every field of the caption is the caption's own: a continuation counts none.
+        EXPECT_EQ(doc.select_nodes("//w:fldSimple | //w:instrText").size(),
+                  original.select_nodes("//w:fldSimple | //w:instrText").size());
         EXPECT_EQ(paragraphText(body.last_child().previous_sibling()).toStdString(), "前文");
     }
 }
@@ -231,8 +319,14 @@ TEST(LongTables, CutALayerLongerThanAPieceWithItsLabelOnEveryPiece)
     for (int n = 0; n < rows; ++n) {
         // Each borehole's cell is merged over its four tests.
         const std::string hole = R"(<w:p><w:r><w:t>ZK)" + std::to_string(n / 4) + "</w:t></w:r></w:p>";
-        table += "<w:tr><w:trPr><w:cantSplit/></w:trPr>" + mergedCell(n == 0, label) + mergedCell(n % 4 == 0, hole)
-                 + cell(std::to_string(n) + ".00") + "</w:tr>";
+        // Every row but the layer's last keeps with the next, as the keeping leaves a layer's rows, but its first:
+        // the label begun again in each piece comes from a row that keeps with nothing.
+        std::string tr = "<w:tr><w:trPr><w:cantSplit/></w:trPr>" + mergedCell(n == 0, label) + mergedCell(n % 4 == 0, hole)
+                         + cell(std::to_string(n) + ".00") + "</w:tr>";
+        pugi::xml_document row;
+        ASSERT_TRUE(row.load_buffer(tr.data(), tr.size()));
+        setKeptWithNext(row.first_child(), n > 0 && n + 1 < rows);
+        table += printed(row.first_child());
     }
     table += "</w:tbl>";
     const std::string xml = kRoot + kCaption + table + kEnd;
@@ -259,6 +353,15 @@ TEST(LongTables, CutALayerLongerThanAPieceWithItsLabelOnEveryPiece)
         EXPECT_EQ(bool(first[0].find_node([](pugi::xml_node n) { return isMarker(n); })), p == 0);
         for (pugi::xml_node tr : body)
             depths.push_back(paragraphText(childrenOf(tr, "w:tc")[2].child("w:p")).toStdString());
+        // Every paragraph of a row keeps with the next as the row did, the label begun again too; what follows a
+        // piece's last row is the next piece, or what follows the table; a continuation's first rows keep with its
+        // head.
+        for (size_t k = 0; k < body.size(); ++k) {
+            const int n = std::stoi(paragraphText(childrenOf(body[k], "w:tc")[2].child("w:p")).toStdString());
+            const bool keep = k + 1 == body.size() ? false : (p > 0 && k < 2) || (n > 0 && n + 1 < rows);
+            for (const pugi::xpath_node& para : body[k].select_nodes("w:tc/w:p"))
+                EXPECT_EQ(bool(para.node().child("w:pPr").child("w:keepNext")), keep) << n;
+        }
     }
     std::vector<std::string> expected;
     for (int n = 0; n < rows; ++n)
@@ -269,6 +372,85 @@ TEST(LongTables, CutALayerLongerThanAPieceWithItsLabelOnEveryPiece)
         names.insert(mark.node().attribute("w:name").value());
     for (const std::string& name : names)
         EXPECT_EQ(names.count(name), 1u) << name;
+}
+
+// A row the pieces cannot take (one holding a table, a header row below the body rows) or something else than rows
+// among the rows (a content control): every row stands once, in its order, in a part that is still XML, in pieces
+// up to there and the rest as it stands, wherever in the table it comes.
+TEST(LongTables, KeepEveryRowInItsOrderWhateverItHolds)
+{
+    const std::string inner = R"(<w:tbl><w:tblGrid><w:gridCol w:w="600"/></w:tblGrid><w:tr><w:tc><w:p><w:r><w:t>内</w:t>)"
+                              R"(</w:r></w:p></w:tc></w:tr></w:tbl>)";
+    const std::string holdsTable = "<w:tr>" + cell("表中表") + cell("ZK") + R"(<w:tc><w:tcPr><w:tcW w:w="1400" w:type="dxa"/>)"
+                                   R"(</w:tcPr><w:p><w:r><w:t>有表</w:t></w:r></w:p>)" + inner + "<w:p/></w:tc></w:tr>";
+    const std::string total = R"(<w:tr><w:trPr><w:tblHeader/></w:trPr>)" + cell("合计") + cell("") + cell("9.00") + "</w:tr>";
+    std::string control = R"(<w:sdt><w:sdtPr><w:id w:val="1"/></w:sdtPr><w:sdtContent>)";
+    for (int k = 0; k < 300; ++k)
+        control += "<w:tr>" + cell("控件") + cell("ZK" + std::to_string(k)) + cell("1.00") + "</w:tr>";
+    control += "</w:sdtContent></w:sdt>";
+    const std::string plain = layerTable(std::vector<int>(900, 1));
+    // Before row `at` of the body (counted from 0), or at the end when negative.
+    const auto with = [&](const std::string& what, int at) {
+        std::string t = plain;
+        size_t place = t.rfind("</w:tbl>");
+        if (at >= 0) {
+            place = 0;
+            for (int k = 0; k <= at; ++k)
+                place = t.find("<w:tr><w:trPr><w:cantSplit/></w:trPr>", place + 1);
+        }
+        return t.insert(place, what);
+    };
+    const struct Case {
+        const char* what;
+        std::string table;
+    } cases[] = {
+        {"a last row that holds a table", with(holdsTable, -1)},
+        {"a row holding a table among the first pages' rows", with(holdsTable, 100)},
+        {"a last row marked to repeat (a total)", with(total, -1)},
+        {"a content control over rows of the later pages", with(control, 500)},
+        // Two rows holding a table, the second read while the table passes on; the first table's text ends in a cell:
+        // the second table has no caption.
+        {"rows holding a table early, a long table right after", with(holdsTable + holdsTable, 100) + layerTable(std::vector<int>(900, 1))},
+        {"a content control over rows of the first pages", with(control, 100)},
+    };
+    const auto rowsOf = [](const pugi::xml_document& doc) {
+        std::vector<std::string> rows;
+        for (const pugi::xpath_node& n :
+             doc.select_nodes("/w:document/w:body/w:tbl/w:tr | /w:document/w:body/w:tbl/w:sdt/w:sdtContent/w:tr")) {
+            const std::string text = rowText(n.node());
+            if (text != "层号|孔号|深度|" && text.rfind("续表", 0) != 0)
+                rows.push_back(text);
+        }
+        return rows;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string xml = kRoot + kCaption + c.table + kEnd;
+        const std::string cut = cutLongTables(xml, kPage);
+        pugi::xml_document original;
+        ASSERT_TRUE(original.load_buffer(xml.data(), xml.size()));
+        pugi::xml_document doc;
+        ASSERT_TRUE(doc.load_buffer(cut.data(), cut.size())) << "the part is no XML any more";
+        EXPECT_EQ(rowsOf(doc), rowsOf(original));
+        EXPECT_EQ(doc.select_nodes("//w:sdt").size(), original.select_nodes("//w:sdt").size());
+        if (std::string(c.what).find("right after") != std::string::npos) {
+            EXPECT_EQ(cut.find("续表"), std::string::npos);
+        }
+        // Up to six pages of rows are read before anything is cut: a table that shows early it cannot be cut stands
+        // whole.
+        if (std::string(c.what).find("first pages") != std::string::npos) {
+            EXPECT_TRUE(cut == xml);
+        }
+    }
+}
+
+// `table` with `what` put into its `n`th cell.
+std::string inCell(std::string table, int n, const std::string& what)
+{
+    size_t at = 0;
+    for (int k = 0; k < n; ++k)
+        at = table.find("<w:tc>", at + 1);
+    return table.insert(at + 6, what);
 }
 
 // What is not cut passes on byte for byte: tables of up to six pages, a long table in a text box, a long table of
@@ -296,11 +478,31 @@ TEST(LongTables, LeaveEverythingElseByteForByte)
         {"a long table with a header row among its body rows", kRoot + headerAmongRows + kEnd, kPage},
         {"a table cut off", kRoot + kCaption + layerTable(std::vector<int>(900, 1)).substr(0, 40000), kPage},
         {"markup broken inside a long table", kRoot + layerTable(std::vector<int>(900, 1)).insert(30000, "<<") + kEnd, kPage},
+        {"a row of a long table that is no XML", kRoot + inCell(layerTable(std::vector<int>(900, 1)), 300, "<w:p></w:r>") + kEnd,
+         kPage},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_TRUE(cutLongTables(c.xml, c.page) == c.xml);
     }
+    // A table is cut only when its body rows fill more than six pages.
+    const std::string one = layerTable({1});
+    pugi::xml_document oneRow;
+    ASSERT_TRUE(oneRow.load_buffer(one.data(), one.size()));
+    const pugi::xml_node header = oneRow.child("w:tbl").child("w:tr");
+    const double room = roomForBodyRows(kPage, readBodyRowFacts(header).height);
+    const int sixPages = int(6 * room / readBodyRowFacts(header.next_sibling("w:tr")).height);
+    const std::string under = kRoot + kCaption + layerTable(std::vector<int>(sixPages - 1, 1)) + kEnd;
+    EXPECT_TRUE(cutLongTables(under, kPage) == under);
+    const std::string over = kRoot + kCaption + layerTable(std::vector<int>(sixPages + 2, 1)) + kEnd;
+    EXPECT_FALSE(cutLongTables(over, kPage) == over);
+    // Text it cannot follow goes on as it comes, not at the end.
+    const std::string broken = kRoot + inCell(layerTable(std::vector<int>(900, 1)), 300, "<<") + kEnd;
+    StringWriter out;
+    LongTableWriter writer(out, kPage);
+    writer.write(broken.data(), broken.size());
+    EXPECT_TRUE(out.out == broken);
+    writer.finish();
 }
 
 // The text comes as the tree's writer hands it over, in pieces cut anywhere (inside a tag, a value, a comment, between
