@@ -181,10 +181,15 @@ void Pellidesk::editedCatalogue()
     // Written at once: a program ended by a signal or a logout, which has no close, keeps every title saved so far.
     // A write that fails, or a question the user put off, leaves the edit for the next change, the category switch
     // or the close.
-    savetree();
+    writeCatalogue(false);
 }
 
 bool Pellidesk::savetree()
+{
+    return writeCatalogue(true);
+}
+
+bool Pellidesk::writeCatalogue(bool leaving)
 {
     // A catalogue is written only when the user changed it, so one that was never edited keeps its file byte for
     // byte, whatever the reader made of it.
@@ -193,12 +198,16 @@ bool Pellidesk::savetree()
     const QString path = categoryFolder(combo1prtext) + QString::fromUtf16(catalogueFileName);
     if (m_damage.isDamaged() && QFileInfo::exists(path)) {
         const QString backup = catalogueBackupPath(path);
+        // Right after an edit a No only puts the write off: the edit stays in the window, and leaving the category
+        // or closing the window asks again. There a No drops it, as the question says.
         const dialogs::Answer answer = dialogs::message(
             QStringLiteral("目录文件“%1”读取时有误，有些标题未能读入，目录已被修改。\n"
-                           "保存修改后的目录吗？原文件将保留为“%2”。")
-                .arg(QDir::toNativeSeparators(path), QFileInfo(backup).fileName()),
+                           "保存修改后的目录吗？原文件将保留为“%2”。\n%3")
+                .arg(QDir::toNativeSeparators(path), QFileInfo(backup).fileName(),
+                     leaving ? QStringLiteral("选“否”放弃对目录的修改。")
+                             : QStringLiteral("选“否”暂不保存，修改留在窗口中，离开此类别或关闭窗口时再问。")),
             dialogs::Buttons::YesNoCancel);
-        if (answer == dialogs::Answer::Cancel)
+        if (answer == dialogs::Answer::Cancel || (answer == dialogs::Answer::No && !leaving))
             return false;
         if (answer == dialogs::Answer::No) {
             m_catalogueChanged = false;

@@ -69,8 +69,9 @@ public:
     bool selectCategory(const QString& category);
     Catalogue& catalogue() { return m_catalogue; }
     const Catalogue& catalogue() const { return m_catalogue; }
-    // Writes the loaded catalogue when it was changed (an emptied tree too). A catalogue that was read damaged is
-    // written only once the user confirms, after its file was copied to a backup. A write that fails is reported
+    // Writes the loaded catalogue when it was changed (an emptied tree too), as the category is left or the window
+    // closed. A catalogue that was read damaged is written only once the user confirms, after its file was copied
+    // to a backup; a No there drops the edit, while a No at the same question right after an edit only put it off. A write that fails is reported
     // and the user chooses: write again, write it to another file (另存为), or drop the edit; until then the
     // catalogue stays as edited. False when he cancelled: the window stays where it is, the edit kept.
     bool savetree();
@@ -161,6 +162,7 @@ private:
     void savetotreesub(CatalogueNode* clicked);
     void movesub(CatalogueNode* clicked);
     bool storeCurrentDocument(const QString& title, QString* error);
+    bool writeCatalogue(bool leaving);
     bool checkNewTitle(const QString& title, const CatalogueNode* except = nullptr);
     void showRichFile(const QString& path);
     void showPreview(const QString& path);

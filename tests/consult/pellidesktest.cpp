@@ -761,10 +761,11 @@ TEST_F(KnowledgeBase, ADamagedCatalogueIsReportedAndWrittenOnlyAfterAnEditAndAYe
         desk.dirDelete();
         ASSERT_EQ(answers.asked().size(), 2) << c.name;
         EXPECT_TRUE(answers.asked()[1].text.contains("treedir.txt.bak")) << c.name;
-        // A Cancel puts the question off to the category's end, where it comes again.
+        // A Cancel or a No puts the question off to the category's end, where it comes again; a No there drops the
+        // edit.
         answers.answer(c.answer);
         EXPECT_EQ(desk.selectCategory("岩土名词"), c.left) << c.name;
-        EXPECT_EQ(answers.asked().size(), c.answer == Answer::Cancel ? 3 : 2) << c.name;
+        EXPECT_EQ(answers.asked().size(), c.answer == Answer::Yes ? 2 : 3) << c.name;
         EXPECT_EQ(desk.categoryText(), c.left ? "岩土名词" : "规范") << c.name;
         if (!c.written) {
             EXPECT_EQ(fileBytes(folder + "treedir.txt"), bytes) << c.name;
@@ -785,6 +786,45 @@ TEST_F(KnowledgeBase, ADamagedCatalogueIsReportedAndWrittenOnlyAfterAnEditAndAYe
     desk.unload();
     EXPECT_EQ(answers.messages(), QStringList{"确实删除地基"});
     EXPECT_EQ(savedCatalogue(), (QStringList{"", "1", "总则", "**end"}));
+}
+
+// A No at a damaged catalogue's question right after an edit keeps the edit in the window: the close asks again, and
+// what it is answered there holds (a Yes keeps the file as its backup and writes the catalogue; a No drops the
+// edit, as the question says).
+TEST_F(KnowledgeBase, ANoAtADamagedCataloguesQuestionIsAskedAgainAtTheClose)
+{
+    const QByteArray damaged = textfile::encode("\r\n1\r\n总则\r\n1\r\n总则\r\n地基\r\n0\r\n地墓\r\n承载力\r\n"
+                                                "0\r\n总则\r\n勘探\r\n**end\r\n")
+                                   .value();
+    for (const Answer atClose : {Answer::Yes, Answer::No}) {
+        SCOPED_TRACE(atClose == Answer::Yes ? "yes at the close" : "no at the close");
+        writeFile(folder + "treedir.txt", damaged);
+        QFile::remove(folder + "treedir.txt.bak");
+        desk.load();
+        desk.selectCategory("规范");
+        desk.setSelectedTitle(node("勘探"));
+        answers.clear();
+        answers.answer(Answer::Ok);
+        answers.answer(Answer::No);
+        desk.dirDelete();
+        ASSERT_EQ(answers.asked().size(), 2);
+        EXPECT_TRUE(answers.asked()[1].text.contains("关闭窗口时再问")) << answers.asked()[1].text.toStdString();
+        EXPECT_TRUE(desk.isCatalogueChanged());
+        EXPECT_EQ(fileBytes(folder + "treedir.txt"), damaged);
+
+        answers.answer(atClose);
+        EXPECT_TRUE(desk.unload());
+        ASSERT_EQ(answers.asked().size(), 3);
+        EXPECT_TRUE(answers.asked()[2].text.contains("treedir.txt.bak"));
+        if (atClose == Answer::Yes) {
+            EXPECT_EQ(fileBytes(folder + "treedir.txt.bak"), damaged);
+            EXPECT_EQ(savedCatalogue(), (QStringList{"", "1", "总则", "0", "总则", "地基", "**end"}));
+        } else {
+            EXPECT_TRUE(answers.asked()[2].text.contains("放弃对目录的修改"));
+            EXPECT_EQ(fileBytes(folder + "treedir.txt"), damaged);
+            EXPECT_FALSE(QFile::exists(folder + "treedir.txt.bak"));
+        }
+    }
 }
 
 TEST_F(KnowledgeBase, SaveWritesAnEditedDocumentBackAndItIsThereAfterARestart)
