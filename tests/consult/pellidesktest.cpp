@@ -397,6 +397,32 @@ TEST_F(KnowledgeBase, RenameTakesTheDocumentsAlongAndRefusesATakenName)
     EXPECT_FALSE(QFile::exists(folder + "总述.rtf"));
 }
 
+// A rename goes with the catalogue's write: when the catalogue file cannot take it (here the user puts off writing a
+// damaged one), the title keeps its name and its documents, in the window and on disk, and the user is told.
+TEST_F(KnowledgeBase, ARenameTheCatalogueFileDoesNotTakeIsUndoneAndSaid)
+{
+    const QByteArray damaged = textfile::encode("\r\n1\r\n总则\r\n1\r\n总则\r\n地基\r\n0\r\n地墓\r\n承载力\r\n"
+                                                "0\r\n总则\r\n勘探\r\n**end\r\n")
+                                   .value();
+    writeFile(folder + "treedir.txt", damaged);
+    desk.load();
+    desk.selectCategory("规范");
+    desk.setSelectedTitle(node("勘探"));
+    answers.clear();
+    answers.answerInput(QString("勘察"));
+    answers.answer(Answer::No);
+    desk.dirModify();
+    ASSERT_EQ(answers.messages().size(), 2);
+    EXPECT_EQ(answers.messages()[1], "目录文件未保存，标题“勘探”未改为“勘察”。");
+    EXPECT_TRUE(node("勘探"));
+    EXPECT_FALSE(node("勘察"));
+    EXPECT_FALSE(desk.isCatalogueChanged());
+    EXPECT_EQ(fileBytes(folder + "treedir.txt"), damaged);
+    EXPECT_EQ(fileBytes(folder + "勘探.doc"), "not really a word document");
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+              (QStringList{"treedir.txt", "勘探.doc", "地基.rtf", "承载力.rtf"}));
+}
+
 TEST_F(KnowledgeBase, SavePlacementStoresTheShownDocumentBeforeRemovingTheOldOnes)
 {
     desk.load();
@@ -987,7 +1013,7 @@ TEST_F(KnowledgeBase, AWriteOntoAFullDiskIsReportedAndEveryFileKeepsItsBytes)
              answers.answerInput(QString("2"));
              d.nodeClick(d.catalogue().find("勘探"));
          },
-         folder + ".承载力副本.rtf.new"},
+         folder + "承载力副本.rtf"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
