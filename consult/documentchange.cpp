@@ -166,7 +166,8 @@ bool DocumentChange::settle()
             }
             step();
         }
-        for (const QString& name : m_drops) {
+        // The old documents stay while a new one is not in place: the title keeps a document either way.
+        for (const QString& name : settled ? m_drops : QStringList()) {
             const QString path = m_folder + name;
             // An old name that is a new document's under other letter cases, on a file system that does not tell
             // them apart, is the document itself.
