@@ -1,9 +1,11 @@
 #include "consult/pellidesk.h"
 
+#include "consult/documentchange.h"
 #include "consult/knowledgebase.h"
 #include "platform/dialogs.h"
 #include "platform/officeconverter.h"
 #include "platform/runtimerules.h"
+#include "platform/textfile.h"
 
 #include <QDebug>
 #include <QDir>
@@ -181,10 +183,15 @@ void Pellidesk::editedCatalogue()
     // Written at once: a program ended by a signal or a logout, which has no close, keeps every title saved so far.
     // A write that fails, or a question the user put off, leaves the edit for the next change, the category switch
     // or the close.
-    savetree();
+    writeCatalogue(false);
 }
 
 bool Pellidesk::savetree()
+{
+    return writeCatalogue(true);
+}
+
+bool Pellidesk::writeCatalogue(bool leaving)
 {
     // A catalogue is written only when the user changed it, so one that was never edited keeps its file byte for
     // byte, whatever the reader made of it.
@@ -193,12 +200,16 @@ bool Pellidesk::savetree()
     const QString path = categoryFolder(combo1prtext) + QString::fromUtf16(catalogueFileName);
     if (m_damage.isDamaged() && QFileInfo::exists(path)) {
         const QString backup = catalogueBackupPath(path);
+        // Right after an edit a No only puts the write off: the edit stays in the window, and leaving the category
+        // or closing the window asks again. There a No drops it, as the question says.
         const dialogs::Answer answer = dialogs::message(
             QStringLiteral("目录文件“%1”读取时有误，有些标题未能读入，目录已被修改。\n"
-                           "保存修改后的目录吗？原文件将保留为“%2”。")
-                .arg(QDir::toNativeSeparators(path), QFileInfo(backup).fileName()),
+                           "保存修改后的目录吗？原文件将保留为“%2”。\n%3")
+                .arg(QDir::toNativeSeparators(path), QFileInfo(backup).fileName(),
+                     leaving ? QStringLiteral("选“否”放弃对目录的修改。")
+                             : QStringLiteral("选“否”暂不保存，修改留在窗口中，离开此类别或关闭窗口时再问。")),
             dialogs::Buttons::YesNoCancel);
-        if (answer == dialogs::Answer::Cancel)
+        if (answer == dialogs::Answer::Cancel || (answer == dialogs::Answer::No && !leaving))
             return false;
         if (answer == dialogs::Answer::No) {
             m_catalogueChanged = false;
@@ -249,6 +260,9 @@ bool Pellidesk::savetree()
 void Pellidesk::treedirload()
 {
     const QString path = categoryFolder(m_categoryText) + QString::fromUtf16(catalogueFileName);
+    // A rename or a stored document that a killed program left half done is finished or undone first, as the
+    // catalogue file decides, so that every title finds its documents.
+    DocumentChange::settleFolder(categoryFolder(m_categoryText));
     m_catalogue = Catalogue::load(path, &m_damage);
     m_catalogueChanged = false;
     m_selected = nullptr;
@@ -373,46 +387,22 @@ void Pellidesk::movesub(CatalogueNode* clicked)
     editedCatalogue();
 }
 
-bool Pellidesk::storeCurrentDocument(const QString& title, QString* error)
+bool Pellidesk::currentDocumentBytes(QString* extension, QByteArray* bytes, QString* error) const
 {
-    const QString folder = categoryFolder(m_categoryText);
-    QString extension;
     if (m_current.kind == CurrentDocument::Kind::RichText) {
-        extension = QStringLiteral(".rtf");
-    } else {
-        extension = documentExtension(m_current.path);
-        if (extension.isEmpty()) {
-            *error = QStringLiteral("只能保存 RTF、DOC、XLS、WPS、PPT、DWG 文档！");
-            return false;
-        }
+        *extension = QStringLiteral(".rtf");
+        *bytes = m_richText.textRtf();
+        return true;
     }
-    const QString target = folder + title + extension;
-    // The new document is written under a temporary name first; the title's old documents go only once it is
-    // stored, so a failed save loses nothing.
-    const QString staged = folder + QStringLiteral(".") + title + extension + QStringLiteral(".new");
-    QFile::remove(staged);
-    if (m_current.kind == CurrentDocument::Kind::RichText) {
-        if (!m_richText.saveFile(staged, error))
-            return false;
-    } else if (!QFile::copy(m_current.path, staged)) {
-        *error = QStringLiteral("无法复制文件：%1").arg(m_current.path);
+    *extension = documentExtension(m_current.path);
+    if (extension->isEmpty()) {
+        *error = QStringLiteral("只能保存 RTF、DOC、XLS、WPS、PPT、DWG 文档！");
         return false;
     }
-    for (const QString& old : documentFiles(folder, title))
-        QFile::remove(old);
-    if (!QFile::rename(staged, target)) {
-        QFile::remove(staged);
-        *error = QStringLiteral("无法保存文件：%1").arg(target);
+    const std::optional<QByteArray> read = textfile::readBytes(m_current.path, error);
+    if (!read)
         return false;
-    }
-    if (m_current.kind == CurrentDocument::Kind::File) {
-        saveasfilename = target;
-    } else {
-        // The view now shows the title's document: Save writes further edits back to it.
-        m_current.path = target;
-        m_documentFile = target;
-        m_documentEdited = false;
-    }
+    *bytes = *read;
     return true;
 }
 
@@ -427,15 +417,52 @@ void Pellidesk::savetotreesub(CatalogueNode* clicked)
         title = clicked->title;
     else if (!checkNewTitle(title))
         return;
+    QString extension;
+    QByteArray bytes;
     QString error;
-    if (!storeCurrentDocument(title, &error)) {
+    if (!currentDocumentBytes(&extension, &bytes, &error)) {
         message(error);
         return;
     }
-    treefilename = title;
+    // The document is stored with the title: the title's documents of other types go once it is in place, and a
+    // new title and its document are found together or not at all, whenever the program ends.
+    const QString folder = categoryFolder(m_categoryText);
+    const QString target = folder + title + extension;
+    DocumentChange change(folder, title);
+    change.put(title + extension, bytes);
+    for (const QString& old : documentFiles(folder, title))
+        change.drop(QFileInfo(old).fileName());
+    if (!change.prepare(&error)) {
+        message(error);
+        return;
+    }
+    CatalogueNode* placed = nullptr;
+    const bool changedBefore = m_catalogueChanged;
     if (atRoot || *choice != 4) {
-        m_catalogue.place(clicked, atRoot ? Placement::Child : Placement(*choice), title);
+        placed = m_catalogue.place(clicked, atRoot ? Placement::Child : Placement(*choice), title);
         editedCatalogue();
+    }
+    if (!change.settle()) {
+        // The catalogue file does not name the title: the title leaves the window again, and the document stays
+        // where it was shown.
+        if (placed && m_catalogue.contains(placed)) {
+            m_catalogue.remove(placed);
+            cancelMoveIfGone();
+            if (m_catalogueChanged)
+                m_catalogueChanged = changedBefore;
+            emit catalogueChanged();
+        }
+        message(QStringLiteral("目录文件未保存，“%1”未存入目录。").arg(title));
+        return;
+    }
+    treefilename = title;
+    if (m_current.kind == CurrentDocument::Kind::File) {
+        saveasfilename = target;
+    } else {
+        // The view now shows the title's document: Save writes further edits back to it.
+        m_current.path = target;
+        m_documentFile = target;
+        m_documentEdited = false;
     }
 }
 
@@ -497,33 +524,58 @@ void Pellidesk::dirModify()
             return;
         }
     }
+    // The documents are written under the new name before the catalogue names it, and the old ones go after: a
+    // program killed at any step leaves the title and its documents under one name. The view's edits of this
+    // title's document go with it; another document shown in the view is never written over it.
+    const bool viewEdits = m_view == View::RichText && m_current.kind == CurrentDocument::Kind::RichText
+                           && m_documentEdited;
+    DocumentChange change(folder, renamed);
+    for (const QString& file : files) {
+        QByteArray bytes;
+        if (viewEdits && m_current.path == file) {
+            bytes = m_richText.textRtf();
+        } else {
+            QString error;
+            const std::optional<QByteArray> read = textfile::readBytes(file, &error);
+            if (!read) {
+                message(error);
+                return;
+            }
+            bytes = *read;
+        }
+        change.put(renamed + documentExtension(file), bytes);
+        change.drop(QFileInfo(file).fileName());
+    }
+    QString error;
+    if (change.movesDocuments() && !change.prepare(&error)) {
+        message(error);
+        return;
+    }
+    const bool changedBefore = m_catalogueChanged;
+    m_selected->title = renamed;
+    editedCatalogue();
+    if (change.movesDocuments() && !change.settle()) {
+        // The catalogue file still names the old title, with its documents: so does the window.
+        m_selected->title = old;
+        if (m_catalogueChanged)
+            m_catalogueChanged = changedBefore;
+        emit catalogueChanged();
+        message(QStringLiteral("目录文件未保存，标题“%1”未改为“%2”。").arg(old, renamed));
+        return;
+    }
     for (const QString& file : files) {
         const QString target = folder + renamed + documentExtension(file);
-        if (!QFile::rename(file, target)) {
-            message(QStringLiteral("无法改名：%1").arg(file));
-            return;
-        }
-        if (m_current.path == file)
+        if (m_current.path == file) {
             m_current.path = target;
+            if (viewEdits)
+                m_documentEdited = false;
+        }
         if (saveasfilename == file)
             saveasfilename = target;
     }
-    m_selected->title = renamed;
     // The shown document of this title, also the empty page of a title without one, follows it.
-    const QString renamedRtf = folder + renamed + QStringLiteral(".rtf");
     if (m_documentFile.compare(folder + old + QStringLiteral(".rtf"), Qt::CaseInsensitive) == 0)
-        m_documentFile = renamedRtf;
-    // The view's edits of this title's document are kept under the new name; another document shown in the view
-    // is never written over it.
-    if (m_view == View::RichText && m_current.kind == CurrentDocument::Kind::RichText &&
-        m_current.path == renamedRtf) {
-        QString error;
-        if (!m_richText.saveFile(renamedRtf, &error))
-            message(error);
-        else
-            m_documentEdited = false;
-    }
-    editedCatalogue();
+        m_documentFile = folder + renamed + QStringLiteral(".rtf");
 }
 
 void Pellidesk::dirMove()

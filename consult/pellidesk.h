@@ -10,7 +10,9 @@
 // only when he changed it, so that a program ended without its window's close (a signal, a logout) loses no title
 // the tree showed; a catalogue the reader had to leave titles out of is reported, and written over its file only
 // after he confirms, the file kept as a backup beside it. Documents are written when a save is placed, and a
-// catalogue document edited in the view goes back to its own file on Save; leaving it edited asks first.
+// catalogue document edited in the view goes back to its own file on Save; leaving it edited asks first. A rename
+// and a placed save move documents with the catalogue's write (DocumentChange), so that a title and its documents
+// are found together whenever the program ends; a change the catalogue file could not take is undone and said.
 
 #include "consult/catalogue.h"
 #include "platform/richtextbox.h"
@@ -69,8 +71,9 @@ public:
     bool selectCategory(const QString& category);
     Catalogue& catalogue() { return m_catalogue; }
     const Catalogue& catalogue() const { return m_catalogue; }
-    // Writes the loaded catalogue when it was changed (an emptied tree too). A catalogue that was read damaged is
-    // written only once the user confirms, after its file was copied to a backup. A write that fails is reported
+    // Writes the loaded catalogue when it was changed (an emptied tree too), as the category is left or the window
+    // closed. A catalogue that was read damaged is written only once the user confirms, after its file was copied
+    // to a backup; a No there drops the edit, while a No at the same question right after an edit only put it off. A write that fails is reported
     // and the user chooses: write again, write it to another file (另存为), or drop the edit; until then the
     // catalogue stays as edited. False when he cancelled: the window stays where it is, the edit kept.
     bool savetree();
@@ -160,7 +163,9 @@ private:
     void newtilesub(CatalogueNode* clicked);
     void savetotreesub(CatalogueNode* clicked);
     void movesub(CatalogueNode* clicked);
-    bool storeCurrentDocument(const QString& title, QString* error);
+    // The shown document's extension and bytes as a title's document stores them.
+    bool currentDocumentBytes(QString* extension, QByteArray* bytes, QString* error) const;
+    bool writeCatalogue(bool leaving);
     bool checkNewTitle(const QString& title, const CatalogueNode* except = nullptr);
     void showRichFile(const QString& path);
     void showPreview(const QString& path);

@@ -2,8 +2,6 @@
 
 #include "platform/runtimerules.h"
 
-#include <QDir>
-
 #include <algorithm>
 #include <cstring>
 
@@ -206,11 +204,6 @@ QString leftoutrowsnote(const LabResultsSheet& sheet, const layerdata::LayerWalk
                .arg(unmatched.count)
                .arg(named.join(QStringLiteral("、")), unmatched.count > named.size() ? QStringLiteral("等") : QString())
            + identificationform() + QStringLiteral("。");
-}
-
-QString missingworkbooknote(const QString& workbookPath)
-{
-    return QStringLiteral("土工试验成果汇总表不存在！\n%1").arg(QDir::toNativeSeparators(workbookPath));
 }
 
 } // namespace labstats

@@ -133,8 +133,4 @@ QString unmatchedsamplesnote(const LabResultsSheet& sheet, const layerdata::Laye
 // Empty when every row is matched, or none is (unmatchedsamplesnote says that).
 QString leftoutrowsnote(const LabResultsSheet& sheet, const layerdata::LayerWalk& walk);
 
-// What the user is told when the project's lab results workbook is not at `workbookPath`, where it was looked for
-// (a project saved under another name keeps its workbook under the old one): "土工试验成果汇总表不存在！" and the path.
-QString missingworkbooknote(const QString& workbookPath);
-
 } // namespace labstats

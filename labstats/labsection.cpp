@@ -152,8 +152,9 @@ LabSectionResult writelabsection(office::WordDocument& document, const QString& 
             return !walk.collectlayersamples(layer).samples.isEmpty();
         });
         if (sampled && !lookedFor.isEmpty())
-            result.message = missingworkbooknote(lookedFor)
-                             + QStringLiteral("\n本工程取有原状样，报告中未写入土工试验成果统计及据此确定的承载力。");
+            result.message = project::missingcompanionnote(
+                project::labResultsSuffix(), lookedFor,
+                QStringLiteral("本工程取有原状样，报告中未写入土工试验成果统计及据此确定的承载力。"));
         return withoutSection();
     }
     QString error;

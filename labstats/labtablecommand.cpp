@@ -92,7 +92,7 @@ QString makelabindextable(const project::ProjectSource& source, LabTableLayout l
     command.prepare = [&] {
         workbookPath = project::companionpath(source.projectFile, project::labResultsSuffix());
         if (workbookPath.isEmpty() || !QFileInfo(workbookPath).isFile())
-            throw project::DocumentFailure{missingworkbooknote(workbookPath)};
+            throw project::DocumentFailure{project::missingcompanionnote(project::labResultsSuffix(), workbookPath)};
     };
     command.open = [&](const QString& projectText) {
         QString error;

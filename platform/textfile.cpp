@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStringDecoder>
 #include <QUuid>
 
@@ -349,6 +350,13 @@ int writeprivatefile(const QString& target, const QByteArray& bytes, const std::
 }
 
 } // namespace
+
+bool isprivatefilename(const QString& fileName)
+{
+    // ".<32 hexadecimal digits>.tmp", as openprivatefile names them.
+    static const QRegularExpression privateName(QStringLiteral("^\\.[0-9a-f]{32}\\.tmp$"));
+    return privateName.match(fileName).hasMatch();
+}
 
 bool writeBytes(const QString& path, const QByteArray& bytes, QString* error)
 {

@@ -125,4 +125,8 @@ bool writeBytes(const QString& path, const QByteArray& bytes, QString* error = n
 // never read after a crash does not need. Synced, a part switch would wait for the disk at every page it writes.
 bool writeScratchBytes(const QString& path, const QByteArray& bytes, QString* error = nullptr);
 
+// Whether `fileName` is a private name the writers above write new bytes under before the file takes its place: one
+// that stays in a folder only when the program was killed in the middle of a write, and may be removed.
+bool isprivatefilename(const QString& fileName);
+
 } // namespace textfile

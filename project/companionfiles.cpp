@@ -2,6 +2,7 @@
 
 #include "platform/textfile.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -49,6 +50,21 @@ QString existingcompanionpath(const QString& projectPath, const QString& suffix)
 {
     const QString path = companionpath(projectPath, suffix);
     return path.isEmpty() || !QFileInfo(path).isFile() ? QString() : path;
+}
+
+QString missingcompanionnote(const QString& suffix, const QString& workbookPath, const QString& consequence)
+{
+    const bool water = suffix == waterAnalysisSuffix();
+    QString note = (water ? QStringLiteral("水质分析成果表不存在！\n") : QStringLiteral("土工试验成果汇总表不存在！\n"))
+                   + QDir::toNativeSeparators(workbookPath);
+    if (!consequence.isEmpty())
+        note += u'\n' + consequence;
+    // The workbook is looked for under the project's own name only: the way to supply it is a command of the menu
+    // that puts it there, or a copy put there by hand (a workbook left under the project's old name).
+    note += water ? QStringLiteral("\n请把水质分析成果表放到上面的位置，或用“勘察报告 > 水质分析成果输入”建立并填写，再生成。")
+                  : QStringLiteral("\n请用“勘察报告 > 土工试验成果调入”把土工试验成果汇总表调入到上面的位置"
+                                   "（或用“勘察报告 > 土工试验成果输入”建立并填写），再生成。");
+    return note;
 }
 
 } // namespace project

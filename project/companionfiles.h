@@ -20,4 +20,10 @@ QString companionpath(const QString& projectPath, const QString& suffix);
 // The companion workbook's path when that file is there; empty otherwise (no path, or no such file).
 QString existingcompanionpath(const QString& projectPath, const QString& suffix);
 
+// What the user is told when the companion workbook of `suffix` is not at `workbookPath`, where the project's name
+// puts it (工程另存为 leaves a project's workbooks under its old name): the workbook missing and the path looked at,
+// then `consequence` (what the document goes without) when there is one, and last the command of the 勘察报告 menu
+// that puts the workbook there.
+QString missingcompanionnote(const QString& suffix, const QString& workbookPath, const QString& consequence = {});
+
 } // namespace project

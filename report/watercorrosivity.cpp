@@ -338,8 +338,10 @@ WaterReading readwateranalysis(const QString& projectPath, workbook::ReadAhead* 
 {
     WaterReading reading;
     const QString path = project::existingcompanionpath(projectPath, project::waterAnalysisSuffix());
-    if (path.isEmpty())
+    if (path.isEmpty()) {
+        reading.missingWorkbook = project::companionpath(projectPath, project::waterAnalysisSuffix());
         return reading;
+    }
     QString error;
     const std::optional<workbook::Sheet> sheet = workbooks ? workbooks->read(path, waterAnalysisSheet, &error)
                                                            : workbook::readSheet(path, waterAnalysisSheet, &error);
@@ -372,6 +374,11 @@ CorrosivityOutcome evaluatewatercorrosivity(office::WordDocument& document, cons
     CorrosivityOutcome outcome;
     outcome.evaluation = reading.evaluation;
     outcome.message = reading.message;
+    // A report that loses the table and its sentences says so, rather than pass for a site without groundwater.
+    if (!reading.missingWorkbook.isEmpty())
+        outcome.message = project::missingcompanionnote(
+            project::waterAnalysisSuffix(), reading.missingWorkbook,
+            QStringLiteral("报告中未写入表%1 地下水腐蚀性评价表及地下水腐蚀性评价的文字。").arg(tableNumber));
     if (!reading.evaluated()) {
         deleteTable(document);
         return outcome;

@@ -99,6 +99,7 @@ struct CorrosivityOutcome {
 struct WaterReading {
     std::optional<CorrosivityEvaluation> evaluation; // when the workbook was read
     QString message;                                 // told to the user when the workbook gave no evaluation
+    QString missingWorkbook;                         // the path looked at, when no workbook is there
     bool evaluated() const { return evaluation && evaluation->graded(); }
 };
 // With `workbooks`, the reading begun there by beginwateranalysisreading is taken.
@@ -115,7 +116,8 @@ int watersamplecount(const QString& projectPath);
 
 // The report's corrosivity step, with the selection right after the hydrogeology text: types the sentence and
 // fills the table numbered `tableNumber` from the reading. Without an evaluation the table is deleted and nothing
-// is typed. Word failures pass to the caller as office::DocumentError.
+// is typed; without a workbook the outcome's message names the workbook looked for, the table and the sentences
+// left out, and how the workbook is supplied. Word failures pass to the caller as office::DocumentError.
 CorrosivityOutcome evaluatewatercorrosivity(office::WordDocument& document, const WaterReading& reading,
                                             int tableNumber);
 // The same, reading the project's water analysis workbook first.

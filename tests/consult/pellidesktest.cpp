@@ -397,6 +397,32 @@ TEST_F(KnowledgeBase, RenameTakesTheDocumentsAlongAndRefusesATakenName)
     EXPECT_FALSE(QFile::exists(folder + "总述.rtf"));
 }
 
+// A rename goes with the catalogue's write: when the catalogue file cannot take it (here the user puts off writing a
+// damaged one), the title keeps its name and its documents, in the window and on disk, and the user is told.
+TEST_F(KnowledgeBase, ARenameTheCatalogueFileDoesNotTakeIsUndoneAndSaid)
+{
+    const QByteArray damaged = textfile::encode("\r\n1\r\n总则\r\n1\r\n总则\r\n地基\r\n0\r\n地墓\r\n承载力\r\n"
+                                                "0\r\n总则\r\n勘探\r\n**end\r\n")
+                                   .value();
+    writeFile(folder + "treedir.txt", damaged);
+    desk.load();
+    desk.selectCategory("规范");
+    desk.setSelectedTitle(node("勘探"));
+    answers.clear();
+    answers.answerInput(QString("勘察"));
+    answers.answer(Answer::No);
+    desk.dirModify();
+    ASSERT_EQ(answers.messages().size(), 2);
+    EXPECT_EQ(answers.messages()[1], "目录文件未保存，标题“勘探”未改为“勘察”。");
+    EXPECT_TRUE(node("勘探"));
+    EXPECT_FALSE(node("勘察"));
+    EXPECT_FALSE(desk.isCatalogueChanged());
+    EXPECT_EQ(fileBytes(folder + "treedir.txt"), damaged);
+    EXPECT_EQ(fileBytes(folder + "勘探.doc"), "not really a word document");
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+              (QStringList{"treedir.txt", "勘探.doc", "地基.rtf", "承载力.rtf"}));
+}
+
 TEST_F(KnowledgeBase, SavePlacementStoresTheShownDocumentBeforeRemovingTheOldOnes)
 {
     desk.load();
@@ -761,10 +787,11 @@ TEST_F(KnowledgeBase, ADamagedCatalogueIsReportedAndWrittenOnlyAfterAnEditAndAYe
         desk.dirDelete();
         ASSERT_EQ(answers.asked().size(), 2) << c.name;
         EXPECT_TRUE(answers.asked()[1].text.contains("treedir.txt.bak")) << c.name;
-        // A Cancel puts the question off to the category's end, where it comes again.
+        // A Cancel or a No puts the question off to the category's end, where it comes again; a No there drops the
+        // edit.
         answers.answer(c.answer);
         EXPECT_EQ(desk.selectCategory("岩土名词"), c.left) << c.name;
-        EXPECT_EQ(answers.asked().size(), c.answer == Answer::Cancel ? 3 : 2) << c.name;
+        EXPECT_EQ(answers.asked().size(), c.answer == Answer::Yes ? 2 : 3) << c.name;
         EXPECT_EQ(desk.categoryText(), c.left ? "岩土名词" : "规范") << c.name;
         if (!c.written) {
             EXPECT_EQ(fileBytes(folder + "treedir.txt"), bytes) << c.name;
@@ -785,6 +812,45 @@ TEST_F(KnowledgeBase, ADamagedCatalogueIsReportedAndWrittenOnlyAfterAnEditAndAYe
     desk.unload();
     EXPECT_EQ(answers.messages(), QStringList{"确实删除地基"});
     EXPECT_EQ(savedCatalogue(), (QStringList{"", "1", "总则", "**end"}));
+}
+
+// A No at a damaged catalogue's question right after an edit keeps the edit in the window: the close asks again, and
+// what it is answered there holds (a Yes keeps the file as its backup and writes the catalogue; a No drops the
+// edit, as the question says).
+TEST_F(KnowledgeBase, ANoAtADamagedCataloguesQuestionIsAskedAgainAtTheClose)
+{
+    const QByteArray damaged = textfile::encode("\r\n1\r\n总则\r\n1\r\n总则\r\n地基\r\n0\r\n地墓\r\n承载力\r\n"
+                                                "0\r\n总则\r\n勘探\r\n**end\r\n")
+                                   .value();
+    for (const Answer atClose : {Answer::Yes, Answer::No}) {
+        SCOPED_TRACE(atClose == Answer::Yes ? "yes at the close" : "no at the close");
+        writeFile(folder + "treedir.txt", damaged);
+        QFile::remove(folder + "treedir.txt.bak");
+        desk.load();
+        desk.selectCategory("规范");
+        desk.setSelectedTitle(node("勘探"));
+        answers.clear();
+        answers.answer(Answer::Ok);
+        answers.answer(Answer::No);
+        desk.dirDelete();
+        ASSERT_EQ(answers.asked().size(), 2);
+        EXPECT_TRUE(answers.asked()[1].text.contains("关闭窗口时再问")) << answers.asked()[1].text.toStdString();
+        EXPECT_TRUE(desk.isCatalogueChanged());
+        EXPECT_EQ(fileBytes(folder + "treedir.txt"), damaged);
+
+        answers.answer(atClose);
+        EXPECT_TRUE(desk.unload());
+        ASSERT_EQ(answers.asked().size(), 3);
+        EXPECT_TRUE(answers.asked()[2].text.contains("treedir.txt.bak"));
+        if (atClose == Answer::Yes) {
+            EXPECT_EQ(fileBytes(folder + "treedir.txt.bak"), damaged);
+            EXPECT_EQ(savedCatalogue(), (QStringList{"", "1", "总则", "0", "总则", "地基", "**end"}));
+        } else {
+            EXPECT_TRUE(answers.asked()[2].text.contains("放弃对目录的修改"));
+            EXPECT_EQ(fileBytes(folder + "treedir.txt"), damaged);
+            EXPECT_FALSE(QFile::exists(folder + "treedir.txt.bak"));
+        }
+    }
 }
 
 TEST_F(KnowledgeBase, SaveWritesAnEditedDocumentBackAndItIsThereAfterARestart)
@@ -947,7 +1013,7 @@ TEST_F(KnowledgeBase, AWriteOntoAFullDiskIsReportedAndEveryFileKeepsItsBytes)
              answers.answerInput(QString("2"));
              d.nodeClick(d.catalogue().find("勘探"));
          },
-         folder + ".承载力副本.rtf.new"},
+         folder + "承载力副本.rtf"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

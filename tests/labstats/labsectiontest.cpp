@@ -238,8 +238,8 @@ TEST(LabSection, EveryLayerBlockIsSplitHoweverManyLayersHaveSamples)
     }
 }
 
-// Without a workbook the section goes; the user is told which workbook was looked for only when the project has
-// undisturbed samples it would have held the results of.
+// Without a workbook the section goes; the user is told which workbook was looked for, and how it is put there,
+// only when the project has undisturbed samples it would have held the results of.
 TEST(LabSection, AMissingWorkbookIsNamedWhenTheProjectHasUndisturbedSamples)
 {
     QTemporaryDir dir;
@@ -254,7 +254,9 @@ TEST(LabSection, AMissingWorkbookIsNamedWhenTheProjectHasUndisturbedSamples)
          testProjectText({testBorehole("ZK1", {{"1.0", "1", "素填土：杂色"}, {"6.0", "2", "粉质黏土：可塑"}},
                                        {{"1", "2.0", "2.2"}, {"2", "4.0", "4.2"}})}),
          QStringLiteral("土工试验成果汇总表不存在！\n") + looked
-             + QStringLiteral("\n本工程取有原状样，报告中未写入土工试验成果统计及据此确定的承载力。")},
+             + QStringLiteral("\n本工程取有原状样，报告中未写入土工试验成果统计及据此确定的承载力。"
+                              "\n请用“勘察报告 > 土工试验成果调入”把土工试验成果汇总表调入到上面的位置"
+                              "（或用“勘察报告 > 土工试验成果输入”建立并填写），再生成。")},
         {"no undisturbed sample",
          testProjectText({testBorehole("ZK1", {{"1.0", "1", "素填土：杂色"}, {"6.0", "2", "粉质黏土：可塑"}})}), QString()},
     };

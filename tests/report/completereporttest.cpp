@@ -102,11 +102,23 @@ TEST(CompleteReport, ExampleProjectWithBothWorkbooks)
     Report bare(exampleProject(without, {}));
     ASSERT_TRUE(full.finished);
     ASSERT_TRUE(bare.finished);
-    // With its workbook the example's report says nothing; without it, the report names the workbook looked for.
+    // With its workbooks the example's report says nothing; without them, the report names each workbook looked
+    // for, what it left out (the corrosivity table under the number it would have had) and the command that puts
+    // the workbook there.
     EXPECT_EQ(dialogs.messages(),
-              QStringList{QStringLiteral("土工试验成果汇总表不存在！\n")
-                          + QDir::toNativeSeparators(without.filePath(QStringLiteral("example-project—土工试验成果汇总表.xls")))
-                          + QStringLiteral("\n本工程取有原状样，报告中未写入土工试验成果统计及据此确定的承载力。")});
+              (QStringList{QStringLiteral("土工试验成果汇总表不存在！\n")
+                               + QDir::toNativeSeparators(
+                                   without.filePath(QStringLiteral("example-project—土工试验成果汇总表.xls")))
+                               + QStringLiteral("\n本工程取有原状样，报告中未写入土工试验成果统计及据此确定的承载力。"
+                                                "\n请用“勘察报告 > 土工试验成果调入”把土工试验成果汇总表调入到上面的位置"
+                                                "（或用“勘察报告 > 土工试验成果输入”建立并填写），再生成。"),
+                           QStringLiteral("水质分析成果表不存在！\n")
+                               + QDir::toNativeSeparators(
+                                   without.filePath(QStringLiteral("example-project—水质分析成果.xls")))
+                               + QStringLiteral("\n报告中未写入表%1 地下水腐蚀性评价表及地下水腐蚀性评价的文字。"
+                                                "\n请把水质分析成果表放到上面的位置，或用“勘察报告 > 水质分析成果输入”"
+                                                "建立并填写，再生成。")
+                                     .arg(bare.bearingtablenumber + 1)}));
 
     // The lab section with its three layer blocks and the capacities of the lab tables.
     EXPECT_TRUE(full.state.labresultsmark);
@@ -252,10 +264,11 @@ TEST(CompleteReport, WithoutTheLabCapacityFilesTheStatisticsStandAndTheFileIsNam
     EXPECT_TRUE(report.state.labresultsmark);
     EXPECT_EQ(report.state.labcapacitylines, QStringList(8, QString()));
     const QStringList messages = dialogs.messages();
-    ASSERT_EQ(messages.size(), 1);
+    ASSERT_EQ(messages.size(), 2);
     EXPECT_TRUE(messages[0].contains(QStringLiteral("tgczl.csv"))) << messages[0].toStdString();
     EXPECT_TRUE(messages[0].contains(QStringLiteral("未填承载力")));
-    // No water analysis: the corrosivity table is gone and the report says nothing of it.
+    // No water analysis: the corrosivity table is gone, and the report says so.
+    EXPECT_TRUE(messages[1].startsWith(QStringLiteral("水质分析成果表不存在！"))) << messages[1].toStdString();
     EXPECT_TRUE(report.state.corrosiontext.isEmpty());
     EXPECT_EQ(reporttest::tableHolding(report.document, QStringLiteral("腐蚀介质")), -1);
 }

@@ -11,6 +11,7 @@
 #include "platform/textfile.h"
 #include "testsupport/generatedproject.h"
 #include "testsupport/officecheck.h"
+#include "testsupport/scripteddialogs.h"
 #include "testsupport/testsupport.h"
 
 #include <QTemporaryDir>
@@ -434,11 +435,13 @@ TEST(ReportDriver, OptionalTablesAreNumberedFromTheTablesPresent)
          "本次勘察共取原状样%1个，扰动样%2个，分析成果见附图表4《土工试验成果汇总表》，统计成果见下表3；共做标贯测试%3次，标贯"
          "成果汇总表见附表1，统计成果见下表4；共做重Ⅱ测试%4m，重Ⅱ成果汇总表见附表2，统计成果见下表5："},
     };
-    // The lab results workbook lies beside the project: it is row 4 of the attachment list.
+    // The lab results workbook lies beside the project: it is row 4 of the attachment list. No water analysis lies
+    // there: each report says so.
     {
         QFile workbook(folder.filePath(QStringLiteral("p—土工试验成果汇总表.xls")));
         ASSERT_TRUE(workbook.open(QIODevice::WriteOnly));
     }
+    dialogs::ScriptedDialogs dialogs;
     for (const auto& c : cases) {
         Written w(QStringLiteral("A4"), alltext, withData(c.lab, c.spt, c.heavy), projectPath);
         ASSERT_TRUE(w.finished);
@@ -495,6 +498,7 @@ TEST(ReportDriver, TheLabSentenceCitesTheLabRowOfTheAttachmentList)
     }
     Hole h = hole(QStringLiteral("ZK1"));
     h.sampled = true;
+    dialogs::ScriptedDialogs dialogs; // of the water analysis the project has none of
     Written w(QStringLiteral("A4"), projectText({}, {h}), withData(true, false, false),
               folder.filePath(QStringLiteral("p.txt")));
     EXPECT_EQ(w.document.bookmarkText(QStringLiteral("四、场地工程地质条件评价（一）场地岩土体工程地质性能评价一")),

@@ -5,6 +5,7 @@
 #include "testsupport/officecheck.h"
 #include "testsupport/testsupport.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -229,7 +230,8 @@ TEST(WaterCorrosivity, WithoutGradableWorkbookTheTableGoesAndNothingIsTyped)
         QString workbook; // copied as the water workbook; empty for none
         const char* message; // part of the message; empty for none
     } cases[] = {
-        {QString(), ""},
+        // No workbook beside the project: the workbook looked for is named, with the table left out.
+        {QString(), "水质分析成果表不存在！"},
         // The untouched template: nothing to grade, never "强".
         {QStringLiteral(MIRT_DATA_SOURCE_DIR "/Quorvane/exceltemplate/EXCEL水质分析成果.xls"), "没有可评价的测定值"},
         // No sheet "水质分析成果".
@@ -255,11 +257,29 @@ TEST(WaterCorrosivity, WithoutGradableWorkbookTheTableGoesAndNothingIsTyped)
             EXPECT_FALSE(p.contains(QStringLiteral("腐蚀性评价见下表")));
         EXPECT_LT(document.paragraphTexts().size(), paragraphsBefore);
     }
-    // An empty project path behaves as a project without workbook.
+    // An empty project path gives no workbook a place: the table goes, and no workbook is named.
     office::WordDocument document(reporttest::reportTemplate());
     document.goToBookmark(hydrogeology);
-    EXPECT_FALSE(evaluatewatercorrosivity(document, QString(), 3).tableKept);
+    const CorrosivityOutcome unnamed = evaluatewatercorrosivity(document, QString(), 3);
+    EXPECT_FALSE(unnamed.tableKept);
+    EXPECT_TRUE(unnamed.message.isEmpty()) << unnamed.message.toStdString();
     EXPECT_EQ(tableHolding(document, QStringLiteral("腐蚀介质")), -1);
+}
+
+// A report without its water analysis workbook (a project saved under another name keeps it under the old one) says
+// which workbook it looked for, what it left out under the table's own number, and how the workbook is supplied.
+TEST(WaterCorrosivity, AMissingWorkbookIsNamedWithWhatTheReportLeavesOutAndHowToSupplyIt)
+{
+    ProjectFolder folder{QString()};
+    office::WordDocument document(reporttest::reportTemplate());
+    document.goToBookmark(hydrogeology);
+    const CorrosivityOutcome outcome = evaluatewatercorrosivity(document, folder.project, 7);
+    EXPECT_FALSE(outcome.tableKept);
+    EXPECT_EQ(outcome.message,
+              QStringLiteral("水质分析成果表不存在！\n")
+                  + QDir::toNativeSeparators(folder.dir.filePath(QStringLiteral("p1—水质分析成果.xls")))
+                  + QStringLiteral("\n报告中未写入表7 地下水腐蚀性评价表及地下水腐蚀性评价的文字。"
+                                   "\n请把水质分析成果表放到上面的位置，或用“勘察报告 > 水质分析成果输入”建立并填写，再生成。"));
 }
 
 } // namespace watercorrosivitytest

@@ -241,7 +241,9 @@ void runCases(const std::vector<Paper>& papers, const std::vector<TemplateCase>&
     CommandProgram program;
     // The word processor is found, so that the report's contents are numbered.
     program.programs.installed = QStringList{QStringLiteral("soffice"), QStringLiteral("libreoffice")};
-    program.copyExample(QStringLiteral("example-project—土工试验成果汇总表.xls")); // as it ships: no word on the lab results
+    // As the example ships, with both workbooks: no word on them.
+    program.copyExample(QStringLiteral("example-project—土工试验成果汇总表.xls"));
+    program.copyExample(QStringLiteral("example-project—水质分析成果.xls"));
     program.openExample();
     for (const Paper& paper : papers) {
         const QString templatePath = program.root.file(QStringLiteral("Quorvane/wordtemplate/")) + paper.templateName

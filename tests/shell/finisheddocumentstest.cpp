@@ -182,6 +182,7 @@ TEST(FinishedDocumentsWithoutConverter, TheReportIsWrittenWithContentsEntriesWit
 {
     CommandProgram program; // its launcher finds no converter
     program.copyExample(QStringLiteral("example-project—土工试验成果汇总表.xls"));
+    program.copyExample(QStringLiteral("example-project—水质分析成果.xls"));
     program.openExample();
     const QString a4 = program.main().runCommand(QStringLiteral("A4REPORT")).document;
     ASSERT_FALSE(a4.isEmpty());

@@ -25,6 +25,8 @@ namespace {
 
 const QString unnamed = QStringLiteral("工程未取名保存！请先保存工程！");
 const QString missingWorkbook = QStringLiteral("土工试验成果汇总表不存在！");
+const QString supplyWorkbook = QStringLiteral("\n请用“勘察报告 > 土工试验成果调入”把土工试验成果汇总表调入到上面的位置"
+                                              "（或用“勘察报告 > 土工试验成果输入”建立并填写），再生成。");
 const QString workbookName = QStringLiteral("example-project—土工试验成果汇总表.xls");
 
 struct Program : CommandProgram {
@@ -58,10 +60,11 @@ TEST(LabTableCommands, AMissingWorkbookIsReported)
     Program program;
     program.openExample(false);
     EXPECT_TRUE(program.main().runCommand(QStringLiteral("wllxh")).document.isEmpty());
-    // The workbook looked for is named: a long project name cuts it where the file system needs.
+    // The workbook looked for is named (a long project name cuts it where the file system needs), and the command
+    // that puts it there.
     EXPECT_EQ(program.dialogs.messages(),
               QStringList{missingWorkbook + u'\n'
-                          + QDir::toNativeSeparators(program.projects.filePath(workbookName))});
+                          + QDir::toNativeSeparators(program.projects.filePath(workbookName)) + supplyWorkbook});
     EXPECT_TRUE(program.programs.requests.empty());
 }
 
@@ -162,6 +165,8 @@ QString openWithMistypedRow(Program& program)
     EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     EXPECT_EQ(file.write(bytes), bytes.size());
     file.close();
+    // With its water analysis, the report's word is of the lab rows alone.
+    program.copyExample(QStringLiteral("example-project—水质分析成果.xls"));
     program.openExample(false);
     return workbook;
 }

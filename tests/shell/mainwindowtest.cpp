@@ -1,4 +1,5 @@
 #include "platform/installroot.h"
+#include "project/companionfiles.h"
 #include "testsupport/scripteddialogs.h"
 #include "platform/textfile.h"
 #include "shell/mainwindow.h"
@@ -16,6 +17,7 @@
 #include <QFileInfo>
 #include <QListWidget>
 #include <QMenu>
+#include <QRegularExpression>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -150,6 +152,28 @@ TEST(MainWindow, FileAndReportMenusSeparateTheirGroups)
             captions << (action->isSeparator() ? QStringLiteral("-") : action->text());
         }
         EXPECT_EQ(captions, m.captions);
+    }
+}
+
+// A missing companion workbook's message tells the user which command puts it in place: every command it names as
+// "勘察报告 > …" is an item of that menu as the window shows it.
+TEST(MainWindow, AMissingWorkbooksMessageNamesCommandsOfTheReportMenu)
+{
+    StartedProgram program;
+    QStringList items;
+    for (QAction* action : program.main().menuItem(QStringLiteral("mnureport"))->menu()->actions())
+        items << action->text();
+    EXPECT_EQ(program.main().menuItem(QStringLiteral("mnureport"))->text(), QStringLiteral("勘察报告(&T)"));
+    const QRegularExpression named(QStringLiteral("“勘察报告 > ([^”]+)”"));
+    for (const QString& suffix : {project::labResultsSuffix(), project::waterAnalysisSuffix()}) {
+        SCOPED_TRACE(suffix.toStdString());
+        const QString note = project::missingcompanionnote(suffix, QStringLiteral("/tmp/p") + suffix);
+        int commands = 0;
+        for (const QRegularExpressionMatch& match : named.globalMatch(note)) {
+            EXPECT_TRUE(items.contains(match.captured(1))) << match.captured(1).toStdString();
+            ++commands;
+        }
+        EXPECT_GE(commands, 1) << note.toStdString();
     }
 }
 

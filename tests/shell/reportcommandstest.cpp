@@ -140,8 +140,9 @@ TEST(ReportCommands, ABrokenTemplateIsNamedAndNoDocumentIsLeft)
 TEST(ReportCommands, BothReportsAreWrittenBesideTheProjectAndOpened)
 {
     Program program;
-    // The example as shipped, with its lab results workbook: its report says nothing.
+    // The example as shipped, with its workbooks: its report says nothing.
     program.copyExample(QStringLiteral("example-project—土工试验成果汇总表.xls"));
+    program.copyExample(QStringLiteral("example-project—水质分析成果.xls"));
     program.openExample();
     const QString a4 = program.main().runCommand(QStringLiteral("A4REPORT")).document;
     EXPECT_EQ(program.dialogs.messages(), QStringList());
@@ -181,7 +182,7 @@ TEST(ReportCommands, EveryDocumentBesideTheProjectFitsTheRoomTheProposedNameLeav
 }
 
 // A project named with 70 characters, and one with a name of 248 bytes with ".txt", each with its lab results
-// imported: every report and every table is written beside it and opened, without a message. Where the whole name does not fit, the project's part gives way at one
+// imported and its water analysis beside it: every report and every table is written beside it and opened, without a message. Where the whole name does not fit, the project's part gives way at one
 // place for every document, the one the longest document's own part needs, so that they sort together; the
 // document's own part and its numbering stay.
 TEST(ReportCommands, ALongProjectNameGetsEveryReportAndTable)
@@ -213,6 +214,9 @@ TEST(ReportCommands, ALongProjectNameGetsEveryReportAndTable)
         program.dialogs.answerFile(QStringLiteral(MIRT_DATA_SOURCE_DIR "/../examples/example-project—土工试验成果汇总表.xls"));
         program.main().runCommand(QStringLiteral("cgdr"));
         ASSERT_EQ(program.dialogs.messages(), QStringList());
+        // Its water analysis put beside it by hand, under the name the project gives it.
+        ASSERT_TRUE(QFile::copy(QStringLiteral(MIRT_DATA_SOURCE_DIR "/../examples/example-project—水质分析成果.xls"),
+                                project::companionpath(project, project::waterAnalysisSuffix())));
 
         QSet<QString> projectParts;
         for (const auto& document : documents) {
@@ -236,12 +240,15 @@ TEST(ReportCommands, ALongProjectNameGetsEveryReportAndTable)
 
 // 工程另存为 takes any name the file system takes, up to 255 bytes with ".txt". A project saved under the longest is
 // saved again, and its report and tables, which save it first, are written: the new text is written beside the file
-// under a short name of its own, never under the project's name with more behind it. The lab results workbook keeps
-// the old name: the report, which has undisturbed samples to state results for, says that it found no workbook
-// under the new one, and names it.
+// under a short name of its own, never under the project's name with more behind it. The companion workbooks keep
+// the old name: the report, which has undisturbed samples to state results for and a corrosivity table to fill,
+// says of each that it found no workbook under the new name, names it, says what it left out and how the workbook
+// is put there.
 TEST(ReportCommands, TheLongestNameSaveAsTakesIsSavedAgainWithItsDocuments)
 {
     Program program;
+    const QStringList companions{program.copyExample(QStringLiteral("example-project—土工试验成果汇总表.xls")),
+                                 program.copyExample(QStringLiteral("example-project—水质分析成果.xls"))};
     program.openExample();
     const QString name = QString(83, u'土') + QStringLiteral("aa.txt");
     ASSERT_EQ(QFile::encodeName(name).size(), 255);
@@ -260,7 +267,9 @@ TEST(ReportCommands, TheLongestNameSaveAsTakesIsSavedAgainWithItsDocuments)
     EXPECT_EQ(textfile::read(path).value_or(QString()).count(QStringLiteral("**end")), 1);
 
     const QString workbook = QDir::toNativeSeparators(project::companionpath(path, project::labResultsSuffix()));
+    const QString water = QDir::toNativeSeparators(project::companionpath(path, project::waterAnalysisSuffix()));
     ASSERT_FALSE(QFileInfo::exists(workbook));
+    ASSERT_FALSE(QFileInfo::exists(water));
     for (const char* item : {"A4REPORT", "mnubgcgtj", "mnureportjs"}) {
         SCOPED_TRACE(item);
         program.dialogs.clear();
@@ -268,15 +277,24 @@ TEST(ReportCommands, TheLongestNameSaveAsTakesIsSavedAgainWithItsDocuments)
         const QString written = program.main().runCommand(QString::fromLatin1(item)).document;
         EXPECT_EQ(program.dialogs.messages(),
                   item == std::string("A4REPORT")
-                      ? QStringList{QStringLiteral("土工试验成果汇总表不存在！\n") + workbook
-                                    + QStringLiteral("\n本工程取有原状样，报告中未写入土工试验成果统计及据此确定的承载力。")}
+                      ? (QStringList{QStringLiteral("土工试验成果汇总表不存在！\n") + workbook
+                                        + QStringLiteral("\n本工程取有原状样，报告中未写入土工试验成果统计及据此确定的承载力。"
+                                                         "\n请用“勘察报告 > 土工试验成果调入”把土工试验成果汇总表调入到上面的位置"
+                                                         "（或用“勘察报告 > 土工试验成果输入”建立并填写），再生成。"),
+                                    QStringLiteral("水质分析成果表不存在！\n") + water
+                                        + QStringLiteral("\n报告中未写入表6 地下水腐蚀性评价表及地下水腐蚀性评价的文字。"
+                                                         "\n请把水质分析成果表放到上面的位置，或用“勘察报告 > 水质分析成果输入”"
+                                                         "建立并填写，再生成。")})
                       : QStringList());
         EXPECT_TRUE(QFileInfo(written).isFile()) << written.toStdString();
         EXPECT_FALSE(stateOf(program.main()).richtextbox1change);
     }
     EXPECT_EQ(program.documents().size(), 3);
-    // Nothing is left beside the project but the project, the copy it was opened from and the documents.
-    EXPECT_EQ(QDir(program.projects.path()).entryList(QDir::Files | QDir::Hidden).size(), 5)
+    // Nothing is left beside the project but the project, the copy it was opened from with its workbooks, and the
+    // documents.
+    for (const QString& companion : companions)
+        EXPECT_TRUE(QFileInfo(companion).isFile()) << companion.toStdString();
+    EXPECT_EQ(QDir(program.projects.path()).entryList(QDir::Files | QDir::Hidden).size(), 7)
         << QDir(program.projects.path()).entryList(QDir::Files | QDir::Hidden).join(u'|').toStdString();
 }
 
@@ -312,6 +330,7 @@ TEST(ReportCommands, CancelDuringThePageNumberStepWritesTheReportWithoutNumbers)
 {
     Program program;
     program.copyExample(QStringLiteral("example-project—土工试验成果汇总表.xls"));
+    program.copyExample(QStringLiteral("example-project—水质分析成果.xls"));
     program.openExample();
     StandInConverter converter(StandInConverter::slowChild(60));
     converter.installIn(program.programs);
@@ -370,7 +389,9 @@ TEST(ReportCommands, CancelDuringThePageNumberStepWritesTheReportWithoutNumbers)
 TEST(ReportCommands, AConverterThatStopsAnsweringTwiceIsToldPlainly)
 {
     Program program;
-    program.copyExample(QStringLiteral("example-project—土工试验成果汇总表.xls")); // as it ships: no word on the lab results
+    // As the example ships, with both workbooks: no word on them.
+    program.copyExample(QStringLiteral("example-project—土工试验成果汇总表.xls"));
+    program.copyExample(QStringLiteral("example-project—水质分析成果.xls"));
     program.openExample();
     StandInConverter converter(QStringLiteral("exec sleep 600"));
     converter.bridgeStandIn({QStringLiteral("STANDIN_SILENT=1"), QStringLiteral("STANDIN_HANG=1")});
