@@ -423,33 +423,6 @@ TEST_F(ShownAsSaved, ASampleOrTestBelowTheBottomIsRefusedAtTheSave)
     }
 }
 
-// A file that already holds a sample below the bottom opens and shows it, and saved without a visit to that
-// borehole it is written as it was; leaving the borehole asks for the value to be corrected.
-TEST_F(ShownAsSaved, AFileHoldingASampleBelowTheBottomStillOpens)
-{
-    QFile example(exampleFile(Example::School));
-    ASSERT_TRUE(example.open(QIODevice::ReadOnly));
-    QByteArray bytes = example.readAll();
-    const QByteArray sample = "ZK1-1\r\n1.70\r\n1.90\r\n";
-    ASSERT_EQ(bytes.count(sample), 1);
-    bytes.replace(sample, "ZK1-1\r\n30.00\r\n30.20\r\n");
-
-    open(Example::School, QStringLiteral("工程概况"), bytes);
-    if (HasFatalFailure())
-        return;
-    save();
-    EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join(u'|').toStdString();
-    EXPECT_TRUE(readBytes() == bytes);
-
-    showPart(QStringLiteral("ZK1"));
-    EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join(u'|').toStdString();
-    EXPECT_GE(lines().lines.indexOf(QStringLiteral("30.00")), 0);
-    inside(*main).Combo1->setCurrentIndex(inside(*main).Combo1->findText(QStringLiteral("工程概况")));
-    EXPECT_EQ(dialogs.messages(), QStringList{QStringLiteral("原状样取样位置——“30.00”超过孔深28.50m，请予更改！")});
-    EXPECT_EQ(inside(*main).state.savertfname, QStringLiteral("ZK1"));
-    EXPECT_EQ(editor().selText(), QStringLiteral("30.00"));
-}
-
 // Typing that is not taken says why in the status line, and the next edit that is taken clears it.
 TEST_F(ShownAsSaved, RefusedTypingSaysWhyInTheStatusLine)
 {
@@ -669,31 +642,49 @@ TEST_F(ShownAsSaved, ASeriesWithAWordOrBelowTheBottomIsRefusedAtTheSave)
     }
 }
 
-// A file that already holds a series below the bottom opens and shows it, and saved without a visit to that borehole
-// it is written as it was; leaving the borehole asks for the value to be corrected.
-TEST_F(ShownAsSaved, AFileHoldingASeriesBelowTheBottomStillOpens)
+// A file that already holds a value below the bottom (a sample's depth, a series' start) opens and shows it, and
+// saved without a visit to that borehole it is written as it was; leaving the borehole asks for the value to be
+// corrected, with the value selected.
+TEST_F(ShownAsSaved, AFileHoldingAValueBelowTheBottomStillOpens)
 {
-    QFile example(exampleFile(Example::School));
-    ASSERT_TRUE(example.open(QIODevice::ReadOnly));
-    QByteArray bytes = example.readAll();
-    const QByteArray head = "\xd6\xd8\xd0\xcd\r\n10\r\n10\r\n7.90\r\n"; // 重型, the scale, the penetration, the start
-    ASSERT_EQ(bytes.count(head), 1);
-    bytes.replace(head, "\xd6\xd8\xd0\xcd\r\n10\r\n10\r\n20.00\r\n");
+    struct Case {
+        QByteArray held;
+        QByteArray below;
+        const char* borehole;
+        const char* value;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"ZK1-1\r\n1.70\r\n1.90\r\n", "ZK1-1\r\n30.00\r\n30.20\r\n", "ZK1", "30.00",
+         "原状样取样位置——“30.00”超过孔深28.50m，请予更改！"},
+        // 重型, the scale, the penetration, the start
+        {"\xd6\xd8\xd0\xcd\r\n10\r\n10\r\n7.90\r\n", "\xd6\xd8\xd0\xcd\r\n10\r\n10\r\n20.00\r\n", "ZK4",
+         "20.00", "连续动探起始孔深——“20.00”超过孔深18.50m，请予更改！"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        QFile example(exampleFile(Example::School));
+        ASSERT_TRUE(example.open(QIODevice::ReadOnly));
+        QByteArray bytes = example.readAll();
+        ASSERT_EQ(bytes.count(c.held), 1);
+        bytes.replace(c.held, c.below);
 
-    open(Example::School, QStringLiteral("工程概况"), bytes);
-    if (HasFatalFailure())
-        return;
-    save();
-    EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join(u'|').toStdString();
-    EXPECT_TRUE(readBytes() == bytes);
+        open(Example::School, QStringLiteral("工程概况"), bytes);
+        if (HasFatalFailure())
+            return;
+        save();
+        EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join(u'|').toStdString();
+        EXPECT_TRUE(readBytes() == bytes);
 
-    showPart(QStringLiteral("ZK4"));
-    EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join(u'|').toStdString();
-    EXPECT_GE(lines().lines.indexOf(QStringLiteral("20.00")), 0);
-    inside(*main).Combo1->setCurrentIndex(inside(*main).Combo1->findText(QStringLiteral("工程概况")));
-    EXPECT_EQ(dialogs.messages(), QStringList{QStringLiteral("连续动探起始孔深——“20.00”超过孔深18.50m，请予更改！")});
-    EXPECT_EQ(inside(*main).state.savertfname, QStringLiteral("ZK4"));
-    EXPECT_EQ(editor().selText(), QStringLiteral("20.00"));
+        showPart(QString::fromUtf8(c.borehole));
+        EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join(u'|').toStdString();
+        EXPECT_GE(lines().lines.indexOf(QString::fromUtf8(c.value)), 0);
+        inside(*main).Combo1->setCurrentIndex(inside(*main).Combo1->findText(QStringLiteral("工程概况")));
+        EXPECT_EQ(dialogs.messages(), QStringList{QString::fromUtf8(c.message)});
+        EXPECT_EQ(inside(*main).state.savertfname, QString::fromUtf8(c.borehole));
+        EXPECT_EQ(editor().selText(), QString::fromUtf8(c.value));
+        dialogs.clear();
+    }
 }
 
 } // namespace shownassavedtest
