@@ -21,6 +21,21 @@ BRIDGE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "standinbridge
 
 
 # Whether every process of `group` ended (a zombie not yet reaped counts as running): the helper is reaped first.
+def suite_states(group, helper):
+    """The state and processor time of each process of the helper's group but the helper itself."""
+    states = {}
+    for entry in os.listdir("/proc"):
+        try:
+            if not entry.isdigit() or int(entry) == helper or os.getpgid(int(entry)) != group:
+                continue
+            with open("/proc/%s/stat" % entry) as text:
+                fields = text.read().rpartition(")")[2].split()
+            states[int(entry)] = (fields[0], int(fields[11]) + int(fields[12]))
+        except (OSError, IndexError, ValueError):
+            pass
+    return states
+
+
 def group_gone(group, seconds=20):
     until = time.monotonic() + seconds
     while time.monotonic() < until:
@@ -73,7 +88,17 @@ class Helper:
         return line.decode()
 
     def settle(self):
-        """Pings once and forgets the answer: the first ping may find the processor time the suite's start used."""
+        """Waits until the suite's start is over, then pings once and forgets the answer: that ping may find the
+        processor time the start used. On a busy machine the suite's shell may still be waiting to run, or to become
+        the program it starts, when the helper says it is ready; a ping after that would find the start's time."""
+        until = time.monotonic() + 3
+        before = None
+        while time.monotonic() < until:
+            now = suite_states(self.group, self.process.pid)
+            if now == before and all(state != "R" for state, _ in now.values()):
+                break
+            before = now
+            time.sleep(0.2)
         self.socket.sendall(b"ping\n")
         self.answer(1)
 
