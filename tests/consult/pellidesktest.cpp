@@ -42,6 +42,13 @@ protected:
         desk.documentText = [](const QString&, QString*) { return std::optional<QString>("插入的文字"); };
     }
 
+    // A catalogue with one changed character in a parent line: 地基's sub-title 承载力 cannot be placed.
+    static QByteArray damagedCatalogue()
+    {
+        return textfile::encode("\r\n1\r\n总则\r\n1\r\n总则\r\n地基\r\n0\r\n地墓\r\n承载力\r\n"
+                                "0\r\n总则\r\n勘探\r\n**end\r\n")
+            .value();
+    }
     static void writeRtf(const QString& path, const QString& text)
     {
         RichTextBox box;
@@ -401,9 +408,7 @@ TEST_F(KnowledgeBase, RenameTakesTheDocumentsAlongAndRefusesATakenName)
 // damaged one), the title keeps its name and its documents, in the window and on disk, and the user is told.
 TEST_F(KnowledgeBase, ARenameTheCatalogueFileDoesNotTakeIsUndoneAndSaid)
 {
-    const QByteArray damaged = textfile::encode("\r\n1\r\n总则\r\n1\r\n总则\r\n地基\r\n0\r\n地墓\r\n承载力\r\n"
-                                                "0\r\n总则\r\n勘探\r\n**end\r\n")
-                                   .value();
+    const QByteArray damaged = damagedCatalogue();
     writeFile(folder + "treedir.txt", damaged);
     desk.load();
     desk.selectCategory("规范");
@@ -679,9 +684,7 @@ TEST_F(KnowledgeBase, ClosingTheWindowWithACatalogueThatCannotBeWrittenCanBeCanc
 // was put off written, a damaged one's file kept as its backup first.
 TEST_F(KnowledgeBase, KeepingTheEditsWithoutAQuestionKeepsWhatTheCloseWouldKeep)
 {
-    const QByteArray damaged = textfile::encode("\r\n1\r\n总则\r\n1\r\n总则\r\n地基\r\n0\r\n地墓\r\n承载力\r\n"
-                                                "0\r\n总则\r\n勘探\r\n**end\r\n")
-                                   .value();
+    const QByteArray damaged = damagedCatalogue();
     struct Case {
         const char* what;
         std::function<void()> before; // before the category is loaded
@@ -755,10 +758,7 @@ TEST_F(KnowledgeBase, KeepingTheEditsWithoutAQuestionKeepsWhatTheCloseWouldKeep)
 
 TEST_F(KnowledgeBase, ADamagedCatalogueIsReportedAndWrittenOnlyAfterAnEditAndAYes)
 {
-    // One changed character in a parent line: 地基's sub-title cannot be placed.
-    const QByteArray bytes = textfile::encode("\r\n1\r\n总则\r\n1\r\n总则\r\n地基\r\n0\r\n地墓\r\n承载力\r\n"
-                                              "0\r\n总则\r\n勘探\r\n**end\r\n")
-                                 .value();
+    const QByteArray bytes = damagedCatalogue();
     writeFile(folder + "treedir.txt", bytes);
     desk.load();
     desk.selectCategory("规范");
@@ -819,9 +819,7 @@ TEST_F(KnowledgeBase, ADamagedCatalogueIsReportedAndWrittenOnlyAfterAnEditAndAYe
 // edit, as the question says).
 TEST_F(KnowledgeBase, ANoAtADamagedCataloguesQuestionIsAskedAgainAtTheClose)
 {
-    const QByteArray damaged = textfile::encode("\r\n1\r\n总则\r\n1\r\n总则\r\n地基\r\n0\r\n地墓\r\n承载力\r\n"
-                                                "0\r\n总则\r\n勘探\r\n**end\r\n")
-                                   .value();
+    const QByteArray damaged = damagedCatalogue();
     for (const Answer atClose : {Answer::Yes, Answer::No}) {
         SCOPED_TRACE(atClose == Answer::Yes ? "yes at the close" : "no at the close");
         writeFile(folder + "treedir.txt", damaged);
