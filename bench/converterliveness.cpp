@@ -7,6 +7,7 @@
 // the first sign of life after it (median and longest), the pings unanswered when a wait ended, the longest
 // silence and the waits taken for a converter that does not answer. The converter is started on a small document
 // first (its time said).
+#include "bench/startedconverter.h"
 #include "platform/installroot.h"
 #include "platform/keptconverter.h"
 #include "platform/office/contentspages.h"
@@ -57,9 +58,7 @@ int main(int argc, char** argv)
     QString error;
     QElapsedTimer started;
     started.start();
-    const bool warm = officeconverter::convert(QStringLiteral(MIRT_DATA_SOURCE_DIR "/Quorvane/wordtemplate/勘察报告A4《岩土工程勘察规范》.docx"),
-                             QStringLiteral("pdf"), dir.filePath(QStringLiteral("out")), &error)
-                          .has_value();
+    const bool warm = startConverterOnTheShippedTemplate(dir, &error);
     const officeconverter::KeptConverter::Heard& heard = officeconverter::keptConverter().heard;
     std::printf("started (ready in %.1f s, %.1f s of processor time) and converted the template in %.1f s (load "
                 "%s): %s, hung %d\n",

@@ -3,9 +3,9 @@
 // site's size and a table's shape:
 //   bench_layouttime <report.docx>...
 // Each report is numbered in a copy; the converter is started, untimed, on the first before any is timed.
+#include "bench/startedconverter.h"
 #include "platform/installroot.h"
 #include "platform/office/contentspages.h"
-#include "platform/officeconverter.h"
 #include "testsupport/testsupport.h"
 
 #include <QElapsedTimer>
@@ -26,8 +26,7 @@ int main(int argc, char** argv)
     installroot::ensure(QStringLiteral(MIRT_DATA_SOURCE_DIR));
     QTemporaryDir dir;
     QString error;
-    officeconverter::convert(QStringLiteral(MIRT_DATA_SOURCE_DIR "/Quorvane/wordtemplate/勘察报告A4《岩土工程勘察规范》.docx"),
-                             QStringLiteral("pdf"), dir.filePath(QStringLiteral("out")), &error);
+    startConverterOnTheShippedTemplate(dir, &error);
     int failed = 0;
     for (int k = 1; k < argc; ++k) {
         const QString given = QString::fromLocal8Bit(argv[k]);
