@@ -24,6 +24,27 @@ constexpr double kPiecePages = 5;
 // begun twice.
 constexpr std::size_t kRowsUnderHead = 3;
 
+// How many paragraphs before a table are looked at for its caption.
+constexpr std::size_t kCaptionLookBack = 3;
+
+// A table's caption among the paragraphs standing right before it (`standing`, the last of them right before it):
+// the last that reads as a table's caption ("表…", "附表…"), so that a note between a caption and its table is not
+// taken for it; else the one right before the table.
+std::string captionAmong(const std::vector<std::string>& standing)
+{
+    if (standing.empty())
+        return {};
+    for (auto it = standing.rbegin(); it != standing.rend(); ++it) {
+        pugi::xml_document doc;
+        if (!doc.load_buffer(it->data(), it->size(), kParsing))
+            continue;
+        const QString text = paragraphText(doc.first_child()).trimmed();
+        if (text.startsWith(QStringLiteral("表")) || text.startsWith(QStringLiteral("附表")))
+            return *it;
+    }
+    return standing.back();
+}
+
 std::string printed(pugi::xml_node node)
 {
     StringWriter writer;
@@ -61,6 +82,9 @@ struct LongTableWriter::Impl {
     std::string paragraph;  // the body's paragraph being read, or the last one read
     bool inParagraph = false;
     bool captionStands = false; // `paragraph` stands right before what comes next (marks aside)
+    // The body's last few paragraphs read one after another, up to `paragraph`: a note or a unit line may stand
+    // between a caption and its table.
+    std::vector<std::string> standing;
 
     // Inside a table of the body.
     bool inTable = false;
@@ -216,12 +240,14 @@ void LongTableWriter::Impl::openTag(std::string_view name, bool empty, std::stri
             inTable = true;
             tableDepth = 1;
             phase = pageHeight > 0 ? Phase::Deciding : Phase::Passing;
-            caption = captionStands ? paragraph : std::string();
+            caption = captionStands ? captionAmong(standing) : std::string();
             captionStands = false;
             take(tag);
             return;
         }
         if (name == "w:p" && paragraphDepth == 0) {
+            if (!captionStands)
+                standing.clear();
             paragraph.clear();
             inParagraph = !empty;
             captionStands = false;
@@ -272,6 +298,9 @@ void LongTableWriter::Impl::closeTag(std::string_view name, std::string_view tag
         if (name == "w:p" && paragraphDepth > 0 && --paragraphDepth == 0 && inParagraph) {
             inParagraph = false;
             captionStands = true;
+            if (standing.size() == kCaptionLookBack)
+                standing.erase(standing.begin());
+            standing.push_back(paragraph);
         }
         return;
     }
@@ -570,6 +599,7 @@ void LongTableWriter::Impl::tableEnded(std::string_view tag)
     pieces = 0;
     caption.clear();
     captionStands = false;
+    standing.clear();
 }
 
 LongTableWriter::LongTableWriter(pugi::xml_writer& out, double pageHeight)

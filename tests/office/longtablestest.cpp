@@ -166,6 +166,10 @@ TEST(LongTables, GoOnInTablesOfAFewPagesUnderTheirCaption)
          "续表  表 2 勘探点测量成果表"},
         {"a caption numbered by a simple field in a hyperlink and a content control, a revision", std::vector<int>(450, 2),
          true, false, kSimpleFieldCaption, "续表  附表 1 静力触探成果表"},
+        {"a note and a unit line between the caption and the table", std::vector<int>(450, 2), true, false,
+         kFieldCaption + R"(<w:p><w:r><w:t>注：高程为1985国家高程基准。</w:t></w:r></w:p>)"
+                         R"(<w:p><w:pPr><w:jc w:val="right"/></w:pPr><w:r><w:t>单位：m</w:t></w:r></w:p>)",
+         "续表  表 2 勘探点测量成果表"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
