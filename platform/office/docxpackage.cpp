@@ -9,6 +9,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
+#include <string_view>
 #include <deque>
 #include <exception>
 #include <memory>
@@ -56,6 +57,8 @@ bool readPart(zip_t* zip, zip_uint64_t index, zip_uint64_t declared, zip_uint64_
             break;
         }
         out->append(chunk, static_cast<size_t>(got));
+        // A report's body is tens of megabytes to inflate: the windows paint meanwhile.
+        workpulse::beat();
     }
     zip_fclose(f);
     return ok && out->size() == declared;
@@ -172,6 +175,81 @@ zip_source_t* deflatedPartSource(zip_t* zip, const PackagePart& part)
 {
     auto* reading = new Reading{&part, 0};
     zip_source_t* src = zip_source_function(zip, deflatedSource, reading);
+    if (!src)
+        delete reading;
+    return src;
+}
+
+// A part's content (`data`, or its pieces one after the other) as libzip deflates it when the package is closed,
+// read in the slices libzip asks for: the bytes are those a buffer of the whole content gives, and the caller's
+// windows paint between slices (a report's body takes libzip a while to deflate).
+struct ContentReading {
+    std::vector<std::string_view> pieces;
+    zip_uint64_t size = 0;
+    std::size_t piece = 0;
+    std::size_t at = 0; // in the piece
+};
+
+zip_int64_t contentSource(void* userdata, void* data, zip_uint64_t length, zip_source_cmd_t command)
+{
+    auto* reading = static_cast<ContentReading*>(userdata);
+    switch (command) {
+    case ZIP_SOURCE_OPEN:
+        reading->piece = 0;
+        reading->at = 0;
+        return 0;
+    case ZIP_SOURCE_READ: {
+        workpulse::beat();
+        auto* out = static_cast<char*>(data);
+        zip_uint64_t n = 0;
+        while (n < length && reading->piece < reading->pieces.size()) {
+            const std::string_view piece = reading->pieces[reading->piece];
+            const std::size_t taken = std::min<std::size_t>(std::size_t(length - n), piece.size() - reading->at);
+            std::memcpy(out + n, piece.data() + reading->at, taken);
+            n += taken;
+            reading->at += taken;
+            if (reading->at == piece.size()) {
+                ++reading->piece;
+                reading->at = 0;
+            }
+        }
+        return static_cast<zip_int64_t>(n);
+    }
+    case ZIP_SOURCE_CLOSE:
+        return 0;
+    case ZIP_SOURCE_STAT: {
+        auto* st = static_cast<zip_stat_t*>(data);
+        zip_stat_init(st);
+        st->valid = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_ENCRYPTION_METHOD;
+        st->size = reading->size;
+        st->comp_size = reading->size;
+        st->comp_method = ZIP_CM_STORE;
+        st->encryption_method = ZIP_EM_NONE;
+        return sizeof(zip_stat_t);
+    }
+    case ZIP_SOURCE_ERROR:
+        return 0;
+    case ZIP_SOURCE_FREE:
+        delete reading;
+        return 0;
+    case ZIP_SOURCE_SUPPORTS:
+        return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+                                              ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
+    default:
+        return -1;
+    }
+}
+
+zip_source_t* contentPartSource(zip_t* zip, const PackagePart& part)
+{
+    auto* reading = new ContentReading;
+    if (part.pieces.empty())
+        reading->pieces.emplace_back(part.data);
+    for (const std::string& piece : part.pieces)
+        reading->pieces.emplace_back(piece);
+    for (const std::string_view piece : reading->pieces)
+        reading->size += piece.size();
+    zip_source_t* src = zip_source_function(zip, contentSource, reading);
     if (!src)
         delete reading;
     return src;
@@ -389,8 +467,10 @@ void PartDeflater::add(const char* data, std::size_t size)
 {
     // A full piece is handed on only when more follows: the last piece, full or not, ends the stream.
     while (size > 0) {
-        if (d->piece.size() == kPieceBytes)
+        if (d->piece.size() == kPieceBytes) {
             d->handOn();
+            workpulse::beat();
+        }
         const std::size_t taken = std::min(size, kPieceBytes - d->piece.size());
         d->piece.append(data, taken);
         data += taken;
@@ -429,16 +509,7 @@ bool writePackage(const QString& path, const std::vector<PackagePart>& parts, QS
     for (const PackagePart& part : parts) {
         zip_source_t* src = nullptr;
         const bool deflated = !part.deflated.empty();
-        if (deflated) {
-            src = deflatedPartSource(zip, part);
-        } else if (part.pieces.empty()) {
-            src = zip_source_buffer(zip, part.data.data(), part.data.size(), 0);
-        } else {
-            std::vector<zip_buffer_fragment_t> fragments;
-            for (const std::string& piece : part.pieces)
-                fragments.push_back({reinterpret_cast<zip_uint8_t*>(const_cast<char*>(piece.data())), piece.size()});
-            src = zip_source_buffer_fragment(zip, fragments.data(), fragments.size(), 0);
-        }
+        src = deflated ? deflatedPartSource(zip, part) : contentPartSource(zip, part);
         if (!src) {
             ok = false;
             break;
