@@ -12,6 +12,7 @@
 // alone, without the floor. Beside it, the program's own memory around one report of the example or of a large site
 // (BM_ReportMemoryThroughTheWindow; one size per run, --benchmark_filter, for the peak of that one).
 #include "platform/heapreuse.h"
+#include "platform/keptconverter.h"
 #include "platform/officeconverter.h"
 #include "platform/textfile.h"
 #include "testsupport/processtable.h"
@@ -186,11 +187,14 @@ struct FirstReport {
             program().settle();
             program().dialogs.clear();
         }
+        officeconverter::keptConverter().heard = {};
         QElapsedTimer clock;
         clock.start();
         ReportWatch watch(program().main());
         watch.watch([&] { document = reportThroughMenu(program(), projects.path(), paper); });
         firstMs = double(clock.elapsed());
+        converterStartMs = officeconverter::keptConverter().heard.startMs;
+        converterStartProcessorMs = officeconverter::keptConverter().heard.startProcessorMs;
         firstGapMs = watch.gapMs;
         firstNumberingMs = watch.numberingMs;
         firstPeakMiB = watch.peakMiB;
@@ -208,6 +212,8 @@ struct FirstReport {
     double firstGapMs = 0;
     double firstNumberingMs = 0;
     double firstPeakMiB = 0;
+    qint64 converterStartMs = -1;
+    qint64 converterStartProcessorMs = -1;
     bool started = false;
 };
 
@@ -342,6 +348,9 @@ void BM_ARunsReports(benchmark::State& state)
     }
     state.counters["A4 first ms"] = run.firstMs;
     state.counters["A4 first numbering ms"] = run.firstNumberingMs;
+    // The start of the converter the first report started: its time to ready, and the processor time it took.
+    state.counters["converter start ms"] = double(run.converterStartMs);
+    state.counters["converter start cpu ms"] = double(run.converterStartProcessorMs);
     state.counters["gap ms"] = gapMs;
     state.counters["peak MiB"] = peakMiB;
     state.counters["converters"] = double(converters.size());
