@@ -126,36 +126,24 @@ constexpr int kDeflateMemLevel = 9;
 constexpr zip_uint16_t kPartTime = 0;
 constexpr zip_uint16_t kPartDate = (0 << 9) | (1 << 5) | 1;
 
-// A part deflated before: libzip takes its bytes as they are, with the length and CRC-32 of the content.
-struct Reading {
-    const PackagePart* part;
-    zip_uint64_t at;
-};
-
-zip_int64_t deflatedSource(void* userdata, void* data, zip_uint64_t length, zip_source_cmd_t command)
+// A part handed to libzip through a reader of its own: `Reading` opens (from the start), reads into the buffer
+// libzip gives, and says what libzip may know of the part before reading it.
+template <class Reading>
+zip_int64_t partSource(void* userdata, void* data, zip_uint64_t length, zip_source_cmd_t command)
 {
     auto* reading = static_cast<Reading*>(userdata);
     switch (command) {
     case ZIP_SOURCE_OPEN:
-        reading->at = 0;
+        reading->open();
         return 0;
-    case ZIP_SOURCE_READ: {
-        const std::string& bytes = reading->part->deflated;
-        const zip_uint64_t n = std::min<zip_uint64_t>(length, bytes.size() - reading->at);
-        std::memcpy(data, bytes.data() + reading->at, n);
-        reading->at += n;
-        return static_cast<zip_int64_t>(n);
-    }
+    case ZIP_SOURCE_READ:
+        return static_cast<zip_int64_t>(reading->read(static_cast<char*>(data), length));
     case ZIP_SOURCE_CLOSE:
         return 0;
     case ZIP_SOURCE_STAT: {
         auto* st = static_cast<zip_stat_t*>(data);
         zip_stat_init(st);
-        st->valid = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_CRC;
-        st->size = reading->part->size;
-        st->comp_size = reading->part->deflated.size();
-        st->comp_method = ZIP_CM_DEFLATE;
-        st->crc = reading->part->crc;
+        reading->stat(st);
         return sizeof(zip_stat_t);
     }
     case ZIP_SOURCE_ERROR:
@@ -171,14 +159,39 @@ zip_int64_t deflatedSource(void* userdata, void* data, zip_uint64_t length, zip_
     }
 }
 
-zip_source_t* deflatedPartSource(zip_t* zip, const PackagePart& part)
+// The source for `reading`, which it then owns; null (and `reading` deleted) when libzip cannot make one.
+template <class Reading>
+zip_source_t* partSourceOf(zip_t* zip, Reading* reading)
 {
-    auto* reading = new Reading{&part, 0};
-    zip_source_t* src = zip_source_function(zip, deflatedSource, reading);
+    zip_source_t* src = zip_source_function(zip, partSource<Reading>, reading);
     if (!src)
         delete reading;
     return src;
 }
+
+// A part deflated before: libzip takes its bytes as they are, with the length and CRC-32 of the content.
+struct DeflatedReading {
+    const PackagePart* part;
+    zip_uint64_t at = 0;
+
+    void open() { at = 0; }
+    zip_uint64_t read(char* out, zip_uint64_t length)
+    {
+        const std::string& bytes = part->deflated;
+        const zip_uint64_t n = std::min<zip_uint64_t>(length, bytes.size() - at);
+        std::memcpy(out, bytes.data() + at, n);
+        at += n;
+        return n;
+    }
+    void stat(zip_stat_t* st) const
+    {
+        st->valid = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_CRC;
+        st->size = part->size;
+        st->comp_size = part->deflated.size();
+        st->comp_method = ZIP_CM_DEFLATE;
+        st->crc = part->crc;
+    }
+};
 
 // A part's content (`data`, or its pieces one after the other) as libzip deflates it when the package is closed,
 // read in the slices libzip asks for: the bytes are those a buffer of the whole content gives, and the caller's
@@ -188,72 +201,47 @@ struct ContentReading {
     zip_uint64_t size = 0;
     std::size_t piece = 0;
     std::size_t at = 0; // in the piece
-};
 
-zip_int64_t contentSource(void* userdata, void* data, zip_uint64_t length, zip_source_cmd_t command)
-{
-    auto* reading = static_cast<ContentReading*>(userdata);
-    switch (command) {
-    case ZIP_SOURCE_OPEN:
-        reading->piece = 0;
-        reading->at = 0;
-        return 0;
-    case ZIP_SOURCE_READ: {
+    explicit ContentReading(const PackagePart& part)
+    {
+        if (part.pieces.empty())
+            pieces.emplace_back(part.data);
+        for (const std::string& p : part.pieces)
+            pieces.emplace_back(p);
+        for (const std::string_view p : pieces)
+            size += p.size();
+    }
+    void open()
+    {
+        piece = 0;
+        at = 0;
+    }
+    zip_uint64_t read(char* out, zip_uint64_t length)
+    {
         workpulse::beat();
-        auto* out = static_cast<char*>(data);
         zip_uint64_t n = 0;
-        while (n < length && reading->piece < reading->pieces.size()) {
-            const std::string_view piece = reading->pieces[reading->piece];
-            const std::size_t taken = std::min<std::size_t>(std::size_t(length - n), piece.size() - reading->at);
-            std::memcpy(out + n, piece.data() + reading->at, taken);
+        while (n < length && piece < pieces.size()) {
+            const std::string_view current = pieces[piece];
+            const std::size_t taken = std::min<std::size_t>(std::size_t(length - n), current.size() - at);
+            std::memcpy(out + n, current.data() + at, taken);
             n += taken;
-            reading->at += taken;
-            if (reading->at == piece.size()) {
-                ++reading->piece;
-                reading->at = 0;
+            at += taken;
+            if (at == current.size()) {
+                ++piece;
+                at = 0;
             }
         }
-        return static_cast<zip_int64_t>(n);
+        return n;
     }
-    case ZIP_SOURCE_CLOSE:
-        return 0;
-    case ZIP_SOURCE_STAT: {
-        auto* st = static_cast<zip_stat_t*>(data);
-        zip_stat_init(st);
+    void stat(zip_stat_t* st) const
+    {
         st->valid = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_ENCRYPTION_METHOD;
-        st->size = reading->size;
-        st->comp_size = reading->size;
+        st->size = size;
+        st->comp_size = size;
         st->comp_method = ZIP_CM_STORE;
         st->encryption_method = ZIP_EM_NONE;
-        return sizeof(zip_stat_t);
     }
-    case ZIP_SOURCE_ERROR:
-        return 0;
-    case ZIP_SOURCE_FREE:
-        delete reading;
-        return 0;
-    case ZIP_SOURCE_SUPPORTS:
-        return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
-                                              ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
-    default:
-        return -1;
-    }
-}
-
-zip_source_t* contentPartSource(zip_t* zip, const PackagePart& part)
-{
-    auto* reading = new ContentReading;
-    if (part.pieces.empty())
-        reading->pieces.emplace_back(part.data);
-    for (const std::string& piece : part.pieces)
-        reading->pieces.emplace_back(piece);
-    for (const std::string_view piece : reading->pieces)
-        reading->size += piece.size();
-    zip_source_t* src = zip_source_function(zip, contentSource, reading);
-    if (!src)
-        delete reading;
-    return src;
-}
+};
 
 // A large part is deflated in pieces side by side, as it is made: each piece a deflate stream of its own, primed
 // with the last 32 KiB of the piece before it (as a single stream would see them) and ended on a byte boundary
@@ -509,7 +497,7 @@ bool writePackage(const QString& path, const std::vector<PackagePart>& parts, QS
     for (const PackagePart& part : parts) {
         zip_source_t* src = nullptr;
         const bool deflated = !part.deflated.empty();
-        src = deflated ? deflatedPartSource(zip, part) : contentPartSource(zip, part);
+        src = deflated ? partSourceOf(zip, new DeflatedReading{&part}) : partSourceOf(zip, new ContentReading(part));
         if (!src) {
             ok = false;
             break;
