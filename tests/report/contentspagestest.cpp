@@ -4,6 +4,7 @@
 #include "platform/office/contentspages.h"
 #include "platform/office/docxpackage.h"
 #include "platform/office/worddocument.h"
+#include "platform/keptconverter.h"
 #include "platform/officeconverter.h"
 #include "platform/textfile.h"
 #include "platform/workpulse.h"
@@ -338,6 +339,8 @@ TEST(ContentsPageNumbers, TheWindowsPaintWhileTheReportIsReadAndWrittenAroundIts
     workpulse::setPulseTrial({true, [&] { ++(officeconverter::keptConverterProcess() == 0 ? beforeLayout : afterLayout); }});
     const auto cleared = qScopeGuard([] { workpulse::setPulseTrial({}); });
     report::numbercontentspages(path);
+    if (officeconverter::keptConverter().unavailable)
+        GTEST_SKIP() << "no converter can be kept here (no Python bridge of the suite)";
     const std::size_t least = body / (16 * 1024);
     EXPECT_GE(std::size_t(beforeLayout), least) << body << " bytes";
     EXPECT_GE(std::size_t(afterLayout), least) << body << " bytes";
