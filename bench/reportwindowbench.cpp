@@ -354,6 +354,8 @@ void BM_ARunsReports(benchmark::State& state)
     state.counters["gap ms"] = gapMs;
     state.counters["peak MiB"] = peakMiB;
     state.counters["converters"] = double(converters.size());
+    // What the kept converter holds once the run's reports are made (its processes' proportional set sizes).
+    state.counters["converter MiB"] = double(officeconverter::keptConverterMemory()) / (1 << 20);
     state.counters["messages"] = double(program.dialogs.messages().size());
 }
 BENCHMARK(BM_ARunsReports)
