@@ -60,7 +60,7 @@ QString reportThroughMenu(StartedProgram& program, const QString& folder, Paper 
     return {};
 }
 
-// How the main window lives through one report, as a user sees it: it is asked to paint every 20 ms (as a window
+// How the main window lives through one report, as a user sees it: it is asked to paint every 50 ms (as a window
 // moved over it, or the clock of a desktop, would ask), and each paint it makes is noted; the longest stretch
 // between two of them ("gap ms"), the time the contents' numbering window stood open ("numbering ms", the
 // converter's layout with the program's reading and writing of the report around it) and the program's peak of
@@ -70,7 +70,7 @@ public:
     explicit ReportWatch(QWidget& main) : m_main(main)
     {
         m_main.installEventFilter(this);
-        m_ask.setInterval(20);
+        m_ask.setInterval(50);
         QObject::connect(&m_ask, &QTimer::timeout, this, [this] {
             m_main.update();
             bool numbering = false;
