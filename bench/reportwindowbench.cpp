@@ -280,7 +280,7 @@ void BM_ReportThroughTheWindow(benchmark::State& state)
     double gapMs = 0, numberingMs = 0, peakMiB = 0;
     int rounds = 0;
     QSet<qint64> converters;
-    converters.insert(officeconverter::keptConverterProcess());
+    converters.insert(officeconverter::keptConverter().processId());
     for (auto _ : state) {
         QString made;
         watch.watch([&] { made = reportThroughMenu(program, projects.path(), run.paper); });
@@ -292,7 +292,7 @@ void BM_ReportThroughTheWindow(benchmark::State& state)
         gapMs = std::max(gapMs, watch.gapMs);
         numberingMs += watch.numberingMs;
         peakMiB = std::max(peakMiB, watch.peakMiB);
-        converters.insert(officeconverter::keptConverterProcess());
+        converters.insert(officeconverter::keptConverter().processId());
     }
     state.counters["first ms"] = firstMs;
     state.counters["first numbering ms"] = run.firstNumberingMs;
@@ -326,7 +326,7 @@ void BM_ARunsReports(benchmark::State& state)
     double gapMs = run.firstGapMs;
     double peakMiB = run.firstPeakMiB;
     QSet<qint64> converters;
-    converters.insert(officeconverter::keptConverterProcess());
+    converters.insert(officeconverter::keptConverter().processId());
     for (auto _ : state) {
         for (const Paper paper : {Paper::A4, Paper::A3}) {
             QElapsedTimer clock;
@@ -343,7 +343,7 @@ void BM_ARunsReports(benchmark::State& state)
             state.counters[name + " numbering ms"] = watch.numberingMs;
             gapMs = std::max(gapMs, watch.gapMs);
             peakMiB = std::max(peakMiB, watch.peakMiB);
-            converters.insert(officeconverter::keptConverterProcess());
+            converters.insert(officeconverter::keptConverter().processId());
         }
     }
     state.counters["A4 first ms"] = run.firstMs;
@@ -353,6 +353,8 @@ void BM_ARunsReports(benchmark::State& state)
     state.counters["converter start cpu ms"] = double(run.converterStartProcessorMs);
     state.counters["gap ms"] = gapMs;
     state.counters["peak MiB"] = peakMiB;
+    // The kept converters' processes seen after each report, a replacement still starting among them: 1 when every
+    // report went to the one the first started.
     state.counters["converters"] = double(converters.size());
     // What the kept converter holds once the run's reports are made (its processes' proportional set sizes).
     state.counters["converter MiB"] = double(officeconverter::keptConverterMemory()) / (1 << 20);
