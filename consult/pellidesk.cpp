@@ -127,8 +127,8 @@ bool Pellidesk::keepEdits(bool mayAsk)
     bool kept = true;
     if (m_documentEdited && !m_documentFile.isEmpty() && m_view == View::RichText) {
         QString error;
-        const CategoryLock lock(QFileInfo(m_documentFile).absolutePath());
-        if (lock.busy()) {
+        std::optional<CategoryLock> lock;
+        if (!lockCategory(lock, QFileInfo(m_documentFile).absolutePath())) {
             qWarning().noquote() << pellideskText::documentBusy.arg(QFileInfo(m_documentFile).fileName());
             kept = false;
         } else if (m_richText.saveFile(m_documentFile, &error)) {
@@ -142,8 +142,8 @@ bool Pellidesk::keepEdits(bool mayAsk)
     if (combo1prtext.isEmpty() || !m_catalogueChanged)
         return kept;
     const QString path = categoryFolder(combo1prtext) + QString::fromUtf16(catalogueFileName);
-    const CategoryLock lock(categoryFolder(combo1prtext));
-    if (lock.busy()) {
+    std::optional<CategoryLock> lock;
+    if (!lockCategory(lock, categoryFolder(combo1prtext))) {
         qWarning().noquote() << pellideskText::catalogueBusyKept.arg(combo1prtext);
         return false;
     }
@@ -196,6 +196,19 @@ void Pellidesk::editedCatalogue(const QString& undone)
     writeCatalogue(false, undone);
 }
 
+bool Pellidesk::lockCategory(std::optional<CategoryLock>& lock, const QString& folder) const
+{
+    // A change moving documents holds the lock from its first write to its end, questions included (the program
+    // may end while one is open): what this window writes meanwhile is part of it.
+    if (m_changingDocuments)
+        return true;
+    lock.emplace(folder);
+    if (!lock->busy())
+        return true;
+    lock.reset();
+    return false;
+}
+
 bool Pellidesk::categoryFree()
 {
     if (combo1prtext.isEmpty() || !CategoryLock(categoryFolder(combo1prtext)).busy())
@@ -222,14 +235,9 @@ bool Pellidesk::writeCatalogue(bool leaving, const QString& undone)
     if (combo1prtext.isEmpty() || !m_catalogueChanged)
         return true;
     const QString path = categoryFolder(combo1prtext) + QString::fromUtf16(catalogueFileName);
-    // A change moving documents holds the category's lock already; any other write takes it while it writes, and
-    // while another window holds it the edit waits in this one.
+    // While another window holds the category the edit waits in this one.
     std::optional<CategoryLock> lock;
-    while (!m_changingDocuments && !lock) {
-        lock.emplace(categoryFolder(combo1prtext));
-        if (!lock->busy())
-            break;
-        lock.reset();
+    while (!lockCategory(lock, categoryFolder(combo1prtext))) {
         if (!leaving) {
             message(pellideskText::catalogueBusyKept.arg(combo1prtext));
             return false;
@@ -792,8 +800,8 @@ void Pellidesk::askTitleForSave()
 bool Pellidesk::writeDocumentBack()
 {
     // The document's folder is a category's: its file is written while no other window changes the category.
-    const CategoryLock lock(QFileInfo(m_documentFile).absolutePath());
-    if (lock.busy()) {
+    std::optional<CategoryLock> lock;
+    if (!lockCategory(lock, QFileInfo(m_documentFile).absolutePath())) {
         message(pellideskText::documentBusy.arg(QFileInfo(m_documentFile).fileName()));
         return false;
     }

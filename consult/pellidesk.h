@@ -15,6 +15,7 @@
 // are found together whenever the program ends; a change the catalogue file could not take is undone and said.
 
 #include "consult/catalogue.h"
+#include "consult/categorylock.h"
 #include "consult/documentchange.h"
 #include "platform/richtextbox.h"
 
@@ -171,6 +172,9 @@ private:
     // The shown document's extension and bytes as a title's document stores them.
     bool currentDocumentBytes(QString* extension, QByteArray* bytes, QString* error) const;
     bool writeCatalogue(bool leaving, const QString& undone = QString());
+    // Takes the lock of the category folder `folder` into `lock`, unless a change of this window holds it already;
+    // false while another window holds it.
+    bool lockCategory(std::optional<CategoryLock>& lock, const QString& folder) const;
     // Whether the loaded category may be changed now: false, and said, while another window changes it.
     bool categoryFree();
     void reportRecovery(const DocumentChange::Recovery& recovery);

@@ -4,6 +4,7 @@
 // carried out in no part.
 
 #include "consult/catalogue.h"
+#include "consult/categorylock.h"
 #include "consult/documentchange.h"
 #include "consult/knowledgebase.h"
 #include "consult/pellidesk.h"
@@ -521,6 +522,62 @@ TEST_F(SharedCategory, TheDamagedCataloguesQuestionSaysWhatANoDoesToTheChangeAtH
         answers.clear();
         answers.answer(Answer::No);
         desk.unload();
+    }
+}
+
+// An edit the window still holds when it leaves the category (its write was put off) meets another window holding
+// the category: the user chooses to try again, to drop the edit or to stay; a program ending without questions
+// writes nothing over the other's change. Once the category is free, leaving writes the edit.
+TEST_F(SharedCategory, AnEditLeftForLaterWaitsWhileAnotherWindowHoldsTheCategory)
+{
+    const QByteArray damaged = textfile::encode("\r\n1\r\n总则\r\n1\r\n总则\r\n地基\r\n0\r\n地墓\r\n承载力\r\n"
+                                                "0\r\n总则\r\n勘探\r\n**end\r\n")
+                                   .value();
+    ASSERT_TRUE(QDir().mkpath(root + QStringLiteral("资料")));
+    const QString busy = pellideskText::catalogueBusyLeaving.arg(QStringLiteral("规范"));
+    struct Case {
+        const char* name;
+        std::vector<Answer> answers; // while the other window holds the category
+        QStringList asked;
+        bool left;
+    } cases[] = {
+        {"cancel stays with the edit", {Answer::Cancel}, {busy}, false},
+        {"yes asks again while the category is held", {Answer::Yes, Answer::Cancel}, {busy, busy}, false},
+        {"no drops the edit", {Answer::No}, {busy}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(textfile::writeBytes(folder + QStringLiteral("treedir.txt"), damaged));
+        QFile::remove(folder + QStringLiteral("treedir.txt.bak"));
+        Pellidesk desk;
+        open(desk);
+        desk.setSelectedTitle(desk.catalogue().find(QStringLiteral("勘探")));
+        answers.clear();
+        answers.answer(Answer::Ok);
+        answers.answer(Answer::No); // the damaged catalogue's question: put off
+        desk.dirDelete();
+        ASSERT_TRUE(desk.isCatalogueChanged());
+
+        std::optional<CategoryLock> other(std::in_place, folder);
+        ASSERT_FALSE(other->busy());
+        EXPECT_FALSE(desk.keepEdits(false));
+        EXPECT_EQ(fileBytes(folder + QStringLiteral("treedir.txt")), damaged);
+        answers.clear();
+        for (const Answer answer : c.answers)
+            answers.answer(answer);
+        EXPECT_EQ(desk.selectCategory(QStringLiteral("资料")), c.left);
+        EXPECT_EQ(answers.messages(), c.asked);
+        EXPECT_EQ(fileBytes(folder + QStringLiteral("treedir.txt")), damaged);
+        EXPECT_EQ(desk.isCatalogueChanged(), !c.left);
+
+        other.reset();
+        if (!c.left) {
+            answers.clear();
+            answers.answer(Answer::Yes); // the damaged catalogue's question, the category free
+            EXPECT_TRUE(desk.selectCategory(QStringLiteral("资料")));
+            EXPECT_FALSE(titlesOf(folder).contains(QStringLiteral("勘探")));
+            EXPECT_EQ(fileBytes(folder + QStringLiteral("treedir.txt.bak")), damaged);
+        }
     }
 }
 
