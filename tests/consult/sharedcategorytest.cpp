@@ -105,6 +105,22 @@ protected:
         ASSERT_EQ(desk.categoryText(), QStringLiteral("规范"));
     }
     bool exists(const QString& name) const { return QFileInfo::exists(folder + name); }
+    // The category is free: a rename of 勘探 goes through without a word.
+    void expectRenameGoesThrough(Pellidesk& desk)
+    {
+        desk.setSelectedTitle(desk.catalogue().find(QStringLiteral("勘探")));
+        answers.answerInput(QStringLiteral("勘察"));
+        desk.dirModify();
+        EXPECT_EQ(answers.messages(), QStringList());
+        EXPECT_TRUE(exists(QStringLiteral("勘察.doc")));
+    }
+    // The fixture's catalogue with one changed character in a parent line: 地基's sub-title 承载力 cannot be placed.
+    static QByteArray damagedCatalogue()
+    {
+        return textfile::encode("\r\n1\r\n总则\r\n1\r\n总则\r\n地基\r\n0\r\n地墓\r\n承载力\r\n"
+                                "0\r\n总则\r\n勘探\r\n**end\r\n")
+            .value();
+    }
 
     QTemporaryDir dir;
     QString root;
@@ -214,13 +230,9 @@ TEST_F(SharedCategory, AnotherWindowMeetingAChangeAtEveryStepLeavesItToTheWindow
         open(after);
         operation.check(folder);
         EXPECT_EQ(hidden(folder), QStringList());
-        // The window that made the change changes the category again once it is done.
+        // The change done, the category is free again.
         answers.clear();
-        after.setSelectedTitle(after.catalogue().find(QStringLiteral("勘探")));
-        answers.answerInput(QStringLiteral("勘察"));
-        after.dirModify();
-        EXPECT_EQ(answers.messages(), QStringList());
-        EXPECT_TRUE(exists(QStringLiteral("勘察.doc")));
+        expectRenameGoesThrough(after);
     }
 }
 
@@ -292,11 +304,7 @@ TEST_F(SharedCategory, ALiveProgramsChangeIsLeftAloneAndAKilledOnesIsTakenOver)
     EXPECT_EQ(rtfText(folder + QStringLiteral("地基.rtf")), QStringLiteral("地基的说明"));
     EXPECT_EQ(fileBytes(folder + QStringLiteral("地基.xls")), sheetBytes);
     EXPECT_TRUE(desk.catalogue().find(QStringLiteral("地基")));
-    desk.setSelectedTitle(desk.catalogue().find(QStringLiteral("勘探")));
-    answers.answerInput(QStringLiteral("勘察"));
-    desk.dirModify();
-    EXPECT_EQ(answers.messages(), QStringList());
-    EXPECT_TRUE(exists(QStringLiteral("勘察.doc")));
+    expectRenameGoesThrough(desk);
 }
 
 // Journals this program does not write: the reading carries out no part of one, sets it aside with the private
@@ -459,9 +467,7 @@ TEST_F(SharedCategory, ADocumentStoredOverOneOfTheSameTypeStays)
 // Cancel that would mean anything else.
 TEST_F(SharedCategory, TheDamagedCataloguesQuestionSaysWhatANoDoesToTheChangeAtHand)
 {
-    const QByteArray damaged = textfile::encode("\r\n1\r\n总则\r\n1\r\n总则\r\n地基\r\n0\r\n地墓\r\n承载力\r\n"
-                                                "0\r\n总则\r\n勘探\r\n**end\r\n")
-                                   .value();
+    const QByteArray damaged = damagedCatalogue();
     struct Case {
         const char* name;
         std::function<void(Pellidesk&)> change;
@@ -485,15 +491,7 @@ TEST_F(SharedCategory, TheDamagedCataloguesQuestionSaysWhatANoDoesToTheChangeAtH
              desk.dirModify();
          },
          QStringLiteral("选“否”不改名，标题仍为“勘探”。"), dialogs::Buttons::YesNo, "勘探"},
-        {"a stored document",
-         [&](Pellidesk& desk) {
-             desk.fileNew();
-             desk.richText().userInsert(QStringLiteral("新文档的内容"));
-             answers.answerInput(QStringLiteral("新文档"));
-             desk.fileSave();
-             answers.answerInput(QStringLiteral("3"));
-             desk.nodeClick(desk.catalogue().root());
-         },
+        {"a stored document", [&](Pellidesk& desk) { operations()[1].make(desk, answers, QString()); },
          QStringLiteral("选“否”不存入，“新文档”不加入目录。"), dialogs::Buttons::YesNo, nullptr},
     };
     for (const Case& c : cases) {
@@ -530,9 +528,7 @@ TEST_F(SharedCategory, TheDamagedCataloguesQuestionSaysWhatANoDoesToTheChangeAtH
 // writes nothing over the other's change. Once the category is free, leaving writes the edit.
 TEST_F(SharedCategory, AnEditLeftForLaterWaitsWhileAnotherWindowHoldsTheCategory)
 {
-    const QByteArray damaged = textfile::encode("\r\n1\r\n总则\r\n1\r\n总则\r\n地基\r\n0\r\n地墓\r\n承载力\r\n"
-                                                "0\r\n总则\r\n勘探\r\n**end\r\n")
-                                   .value();
+    const QByteArray damaged = damagedCatalogue();
     ASSERT_TRUE(QDir().mkpath(root + QStringLiteral("资料")));
     const QString busy = pellideskText::catalogueBusyLeaving.arg(QStringLiteral("规范"));
     struct Case {
