@@ -13,6 +13,9 @@
 // catalogue document edited in the view goes back to its own file on Save; leaving it edited asks first. A rename
 // and a placed save move documents with the catalogue's write (DocumentChange), so that a title and its documents
 // are found together whenever the program ends; a change the catalogue file could not take is undone and said.
+// Every write into the category (catalogue, documents) holds the category's lock (CategoryLock): while another
+// window holds it, a change asked for is refused and said, an edit put off waits, and the reading of the category
+// leaves the other's change in progress alone.
 
 #include "consult/catalogue.h"
 #include "consult/categorylock.h"
