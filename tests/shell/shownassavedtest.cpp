@@ -733,6 +733,53 @@ TEST_F(ShownAsSaved, ASeriesDepthLinesFollowItsHeadOnceItsLineIsLeft)
     }
 }
 
+// A series typed as the guide says, in the order the window takes it: the type and the penetration on their lines
+// above the start; F9 puts the caret on the start depth while it is blank; Enter after the start goes to the first
+// depth, worked out from it, Enter there to its blow count, and each count's Enter to the next. The save writes
+// the counts at the depths shown.
+TEST_F(ShownAsSaved, ASeriesTypedInTheOrderTheGuideGivesIsSavedAsShown)
+{
+    open(Example::School, QStringLiteral("ZK1"));
+    if (HasFatalFailure())
+        return;
+    auto typeOn = [this](const char* label, const char* text) {
+        const int value = lines().find(QString::fromUtf8(label)) + 1;
+        ASSERT_GT(value, 0);
+        clickAtEndOfLine(value);
+        typeInto(view(), QString::fromUtf8(text));
+    };
+    typeOn("连续动力触探类型：", "重型");
+    typeOn("阵击贯入量(cm)：", "10");
+    const int start = lines().find(QStringLiteral("起始孔深(m)：")) + 1;
+    ASSERT_TRUE(lines().lines[start].isEmpty());
+
+    key(Qt::Key_F9);
+    EXPECT_EQ(caretLine(), start);
+    typeInto(view(), QStringLiteral("2.00"));
+    key(Qt::Key_Return);
+    const int depth = firstDepthLine();
+    EXPECT_EQ(caretLine(), depth);
+    EXPECT_EQ(lines().lines[depth], QStringLiteral("2.00"));
+    key(Qt::Key_Return);
+    EXPECT_EQ(caretLine(), depth + 1);
+    typeInto(view(), QStringLiteral("5"));
+    key(Qt::Key_Return);
+    EXPECT_EQ(caretLine(), depth + 3);
+    typeInto(view(), QStringLiteral("6"));
+    EXPECT_EQ(lines().lines.mid(depth, 6), (QStringList{QStringLiteral("2.00"), QStringLiteral("5"),
+                                                        QStringLiteral("2.10"), QStringLiteral("6"),
+                                                        QStringLiteral("2.20"), QString()}));
+
+    save();
+    EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join(u'|').toStdString();
+    const std::optional<record::BoreholeBlock> saved = savedRecord(QStringLiteral("ZK1"));
+    ASSERT_TRUE(saved && saved->series.size() == 1);
+    EXPECT_EQ(saved->series[0].type, QStringLiteral("重型"));
+    EXPECT_EQ(saved->series[0].startDepth, QStringLiteral("2.00"));
+    EXPECT_EQ(saved->series[0].blows, (QStringList{QStringLiteral("5"), QStringLiteral("6")}));
+    expectShownAsReopenedAndClose(QStringLiteral("ZK1"));
+}
+
 // Text dragged with its line break, in any part: the overview, the sections, a borehole's header and its layers all
 // keep each value on the line under its label, so the drop is refused as the pointer comes over its place, the
 // status line names the text and says why, and the save writes the file as it was, the window showing it so.
