@@ -449,17 +449,27 @@ TEST(ShippedGuide, AndPicturesAreWhatTheirGeneratorsMake)
         EXPECT_FALSE(QImage(QStringLiteral(MIRT_DATA_SOURCE_DIR "/Quorvane/j%1.bmp").arg(n)).isNull()) << n;
 }
 
+namespace {
+
+// The shipped guide's section on the penetration series; empty when the guide or the section is not there.
+QString seriesSectionOfTheGuide()
+{
+    const std::optional<QString> guide = textfile::read(QStringLiteral(MIRT_DATA_SOURCE_DIR "/Quorvane/helptxt.txt"));
+    if (!guide)
+        return {};
+    const qsizetype section = guide->indexOf(QStringLiteral("5、连续动力触探"));
+    const qsizetype next = guide->indexOf(QStringLiteral("6、整孔复制"));
+    return section > 0 && next > section ? guide->mid(section, next - section) : QString();
+}
+
+} // namespace
+
 // The guide's section on the penetration series says how a reading is added, with the keys the status line names
 // when a depth line is typed on, and what the commit refuses.
 TEST(ShippedGuide, SaysHowAReadingOfASeriesIsAddedAndWhatTheCommitRefuses)
 {
-    const std::optional<QString> guide = textfile::read(QStringLiteral(MIRT_DATA_SOURCE_DIR "/Quorvane/helptxt.txt"));
-    ASSERT_TRUE(guide);
-    const qsizetype section = guide->indexOf(QStringLiteral("5、连续动力触探"));
-    const qsizetype next = guide->indexOf(QStringLiteral("6、整孔复制"));
-    ASSERT_GT(section, 0);
-    ASSERT_GT(next, section);
-    const QString text = guide->mid(section, next - section);
+    const QString text = seriesSectionOfTheGuide();
+    ASSERT_FALSE(text.isEmpty());
     for (const char* said : {"按End键再按回车键", "起始孔深未输入、不是数字、为负数或超过孔深", "阵击贯入量不是正数",
                              "超过孔深"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(said))) << said;
@@ -470,13 +480,8 @@ TEST(ShippedGuide, SaysHowAReadingOfASeriesIsAddedAndWhatTheCommitRefuses)
 // F9 stops while it is blank; Enter to the first depth, Enter to its blow count, one count after another.
 TEST(ShippedGuide, SaysWhereF9PutsTheCaretAndTypesASeriesInTheWindowsOrder)
 {
-    const std::optional<QString> guide = textfile::read(QStringLiteral(MIRT_DATA_SOURCE_DIR "/Quorvane/helptxt.txt"));
-    ASSERT_TRUE(guide);
-    const qsizetype section = guide->indexOf(QStringLiteral("5、连续动力触探"));
-    const qsizetype next = guide->indexOf(QStringLiteral("6、整孔复制"));
-    ASSERT_GT(section, 0);
-    ASSERT_GT(next, section);
-    const QString text = guide->mid(section, next - section);
+    const QString text = seriesSectionOfTheGuide();
+    ASSERT_FALSE(text.isEmpty());
     EXPECT_FALSE(text.contains(QStringLiteral("先输入动探类型、起始孔深")))
         << "F9 puts the caret on the start depth, below the type";
     qsizetype at = 0;

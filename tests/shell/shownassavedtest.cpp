@@ -170,6 +170,15 @@ protected:
         main.reset();
     }
 
+    // 保存工程 says nothing and writes the file as it was; what the window shows is what a reopen shows.
+    void expectSavedUnchangedAndClose(const QString& part)
+    {
+        save();
+        EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join(u'|').toStdString();
+        EXPECT_TRUE(readBytes() == original);
+        expectShownAsReopenedAndClose(part);
+    }
+
     // 退出 asks nothing once everything shown is saved.
     void exitAsksNothing()
     {
@@ -245,10 +254,7 @@ TEST_F(ShownAsSaved, ASeriesDepthLineTakesNoTypingAndSaysWhy)
         EXPECT_EQ(status(), c.status);
         EXPECT_FALSE(inside(*main).editingCore.modified());
 
-        save();
-        EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join(u'|').toStdString();
-        EXPECT_TRUE(readBytes() == original);
-        expectShownAsReopenedAndClose(QString::fromUtf8(c.part));
+        expectSavedUnchangedAndClose(QString::fromUtf8(c.part));
     }
 }
 
@@ -823,10 +829,7 @@ TEST_F(ShownAsSaved, TextDraggedWithItsLineBreakIsRefusedInEveryPart)
         EXPECT_EQ(editor().text(), before);
         EXPECT_EQ(status(), lineBreakRefused(dragged));
 
-        save();
-        EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join(u'|').toStdString();
-        EXPECT_TRUE(readBytes() == original);
-        expectShownAsReopenedAndClose(QString::fromUtf8(c.part));
+        expectSavedUnchangedAndClose(QString::fromUtf8(c.part));
     }
 }
 
