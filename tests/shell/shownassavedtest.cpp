@@ -871,10 +871,10 @@ TEST_F(ShownAsSaved, TheSectionsShowWhatTheSaveWrote)
     }
 }
 
-// A file that already holds a value below the bottom (a sample's depth, a series' start) opens and shows it, and
-// saved without a visit to that borehole it is written as it was; leaving the borehole asks for the value to be
-// corrected, with the value selected.
-TEST_F(ShownAsSaved, AFileHoldingAValueBelowTheBottomStillOpens)
+// A file that already holds a value the commit refuses (a sample's depth or a series' start below the bottom, a
+// negative start, a negative penetration) opens and shows it, and saved without a visit to that borehole it is
+// written as it was; leaving the borehole asks for the value to be corrected, with the value selected.
+TEST_F(ShownAsSaved, AFileHoldingAValueTheCommitRefusesStillOpens)
 {
     struct Case {
         QByteArray held;
@@ -889,6 +889,10 @@ TEST_F(ShownAsSaved, AFileHoldingAValueBelowTheBottomStillOpens)
         // 重型, the scale, the penetration, the start
         {"\xd6\xd8\xd0\xcd\r\n10\r\n10\r\n7.90\r\n", "\xd6\xd8\xd0\xcd\r\n10\r\n10\r\n20.00\r\n", "ZK4",
          "20.00", "连续动探起始孔深——“20.00”超过孔深18.50m，请予更改！"},
+        {"\xd6\xd8\xd0\xcd\r\n10\r\n10\r\n7.90\r\n", "\xd6\xd8\xd0\xcd\r\n10\r\n10\r\n-1.00\r\n", "ZK4",
+         "-1.00", "连续动探起始孔深——“-1.00”不能为负数，请予更改！"},
+        {"\xd6\xd8\xd0\xcd\r\n10\r\n10\r\n7.90\r\n", "\xd6\xd8\xd0\xcd\r\n10\r\n-10\r\n7.90\r\n", "ZK4",
+         "-10", "连续动探阵击贯入量——“-10”不是正数，必须输入大于0的数字值，请予更改！"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
