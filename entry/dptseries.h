@@ -5,8 +5,9 @@
 //
 // The depths are rewritten when the caret enters a series' readings and the penetration or start depth differs
 // from what was remembered when the caret was last in a series' head, or when a reading was inserted or deleted
-// (DptSeriesMemory::dptforcerenumber). The remembered values, and the penetration the Enter key adds to the last
-// depth for a new reading, live in the workspace's DptSeriesMemory.
+// (DptSeriesMemory::dptforcerenumber); and, whatever was remembered, as soon as the caret moves after the head was
+// changed (followdptheads). The remembered values, and the penetration the Enter key adds to the last depth for a
+// new reading, live in the workspace's DptSeriesMemory.
 //
 // A series, counted from its red label line "连续动力触探类型：" (0): 5 penetration, 7 start depth, 8 the label
 // "连续动探阵击击数：", then from 9 a depth line and a blow-count line per reading, ending with the depth line of
