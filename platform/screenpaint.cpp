@@ -1,14 +1,21 @@
 #include "platform/screenpaint.h"
 
-#include <QCoreApplication>
+#include "platform/workpulse.h"
+
+#include <QApplication>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
+#include <QEvent>
+#include <QPointer>
 #include <QThread>
+#include <QTimer>
+#include <QVariant>
 #include <QWidget>
 #include <QWindow>
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 namespace screenpaint {
 
@@ -23,12 +30,214 @@ bool exposed(const QWidget* widget)
     return handle && handle->isExposed();
 }
 
+int commandDepth = 0;
+// The beat's own taking of events (takeWindowSystemEvents), inside which nothing but painting acts.
+int painting = 0;
+
+const char* const commandWindowProperty = "mirtCommandWindow";
+
+QList<QPointer<QWidget>>& heldCloses()
+{
+    static QList<QPointer<QWidget>> held;
+    return held;
+}
+
+// The program's timers stopped while a wait took events, started again at the command's end.
+QList<QPointer<QTimer>>& heldTimers()
+{
+    static QList<QPointer<QTimer>> held;
+    return held;
+}
+
+// The top-level widget an event's receiver belongs to: a widget's window, the widget of a window-system window, the
+// window of an action's or a shortcut's owner; none for anything else.
+QWidget* windowOf(QObject* receiver)
+{
+    if (auto* window = qobject_cast<QWindow*>(receiver)) {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->windowHandle() == window)
+                return top;
+        return nullptr;
+    }
+    for (QObject* o = receiver; o; o = o->parent())
+        if (auto* widget = qobject_cast<QWidget*>(o))
+            return widget->window();
+    return nullptr;
+}
+
+// What the running command lets act: its own windows, the questions it asks (modal windows), and what they opened.
+bool commandsOwn(const QWidget* window)
+{
+    for (const QWidget* w = window; w; w = w->parentWidget() ? w->parentWidget()->window() : nullptr)
+        if (w->property(commandWindowProperty).toBool() || w->isModal())
+            return true;
+    return false;
+}
+
+bool userInput(QEvent::Type type)
+{
+    switch (type) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::NonClientAreaMouseButtonPress:
+    case QEvent::NonClientAreaMouseButtonRelease:
+    case QEvent::NonClientAreaMouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
+    case QEvent::ContextMenu:
+    case QEvent::InputMethod:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TouchCancel:
+    case QEvent::TabletPress:
+    case QEvent::TabletRelease:
+    case QEvent::TabletMove:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void hold(QWidget* window)
+{
+    if (!heldCloses().contains(window))
+        heldCloses().append(window);
+    emit ClosesHeld::instance().held();
+}
+
+// A close held until the command's end goes on, unless another command runs by then.
+void release(const QPointer<QWidget>& window)
+{
+    if (!window)
+        return;
+    if (CommandRun::running()) {
+        hold(window);
+        return;
+    }
+    window->close();
+}
+
+// Keeps from acting, while a command runs, what the event loop takes for a step's sake and is not the step's own.
+class Gate : public QObject {
+public:
+    bool eventFilter(QObject* receiver, QEvent* event) override
+    {
+        const QEvent::Type type = event->type();
+        // Painting only: the glib dispatcher hears socket notifiers whatever it is asked; the notifier is heard
+        // again once the event loop runs, as long as its socket has something to say.
+        if (type == QEvent::SockAct && painting > 0)
+            return true;
+        if (type == QEvent::Close)
+            return holdClose(receiver, event);
+        // A wait's loop runs its own timers; the program's wait for the command's end. Stopped, a timer that fires
+        // at once does not keep the wait busy; it starts again, its whole interval, when the command has ended.
+        if (type == QEvent::Timer && workpulse::StepEvents::taking() && CommandRun::running()) {
+            auto* timer = qobject_cast<QTimer*>(receiver);
+            if (!timer || workpulse::stepsOwn(timer))
+                return false;
+            if (!heldTimers().contains(timer))
+                heldTimers().append(timer);
+            timer->stop();
+            return true;
+        }
+        if (userInput(type) && workpulse::StepEvents::taking()) {
+            const QWidget* window = windowOf(receiver);
+            if (window && commandsOwn(window))
+                return false;
+            // A key the shortcuts would take is claimed here, and then refused.
+            if (type == QEvent::ShortcutOverride)
+                event->accept();
+            return true;
+        }
+        return false;
+    }
+
+private:
+    static bool holdClose(QObject* receiver, QEvent* event)
+    {
+        auto* widget = qobject_cast<QWidget*>(receiver);
+        if (!widget || !widget->isWindow() || !CommandRun::running())
+            return false;
+        if (!event->spontaneous() && !workpulse::StepEvents::taking())
+            return false;
+        if (commandsOwn(widget))
+            return false;
+        hold(widget);
+        event->ignore();
+        return true;
+    }
+};
+
+Gate* gate = nullptr;
+
 void takeWindowSystemEvents()
 {
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    // A step outside any command holds what it takes all the same, until the event loop runs for its own sake.
+    const CommandRun run;
+    const workpulse::StepEvents forPainting;
+    ++painting;
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers
+                                    | QEventLoop::X11ExcludeTimers);
+    --painting;
 }
 
 } // namespace
+
+CommandRun::CommandRun()
+{
+    if (commandDepth++ == 0 && qApp && !gate) {
+        gate = new Gate;
+        qApp->installEventFilter(gate);
+    }
+}
+
+CommandRun::~CommandRun()
+{
+    if (--commandDepth > 0)
+        return;
+    delete gate; // an event filter deleted is removed
+    gate = nullptr;
+    for (const QPointer<QTimer>& timer : std::exchange(heldTimers(), {}))
+        if (timer)
+            timer->start();
+    // Once the command's event has returned: after the command, never inside it.
+    for (const QPointer<QWidget>& window : std::exchange(heldCloses(), {}))
+        if (window)
+            QMetaObject::invokeMethod(window, [window] { release(window); }, Qt::QueuedConnection);
+}
+
+bool CommandRun::running()
+{
+    return commandDepth > 0;
+}
+
+void setCommandWindow(QWidget* window)
+{
+    window->setProperty(commandWindowProperty, true);
+}
+
+void takeQueuedCalls()
+{
+    QCoreApplication::sendPostedEvents();
+}
+
+ClosesHeld& ClosesHeld::instance()
+{
+    // Never destroyed: it may be asked while the program ends.
+    static ClosesHeld* const notice = new ClosesHeld;
+    return *notice;
+}
+
+int ClosesHeld::count() const
+{
+    return int(heldCloses().size());
+}
 
 PaintPace::PaintPace(std::function<qint64()> clock) : m_clock(std::move(clock))
 {
