@@ -8,6 +8,7 @@
 #include "platform/installroot.h"
 #include "platform/office/worddocument.h"
 #include "platform/screenpaint.h"
+#include "platform/workpulse.h"
 #include "report/reportcommand.h"
 #include "layerdata/layerwalk.h"
 #include "tests/labstats/generatedlab.h"
@@ -241,10 +242,15 @@ TEST(ProgressWindowOnScreen, RunsWhileThePageNumbersAreLaidOutUntilCancelled)
     ServerWindow window;
     QRect barGeometry;
     QColor background;
+    // The test's eyes and hand while the step runs.
     QTimer watcher;
+    workpulse::markStepsOwn(&watcher);
     watcher.setInterval(150);
     QObject::connect(&watcher, &QTimer::timeout, [&] {
-        auto* progress = qobject_cast<labstats::ProgressWindow*>(QApplication::activeModalWidget());
+        labstats::ProgressWindow* progress = nullptr;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* shown = qobject_cast<labstats::ProgressWindow*>(top); shown && shown->isVisible())
+                progress = shown;
         if (!progress || !progress->windowHandle() || !progress->windowHandle()->isExposed())
             return;
         if (grabs.empty()) {
