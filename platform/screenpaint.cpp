@@ -2,8 +2,10 @@
 
 #include "platform/workpulse.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QGuiApplication>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QPointer>
@@ -14,8 +16,12 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <utility>
+
+#include <xcb/xcb.h>
 
 namespace screenpaint {
 
@@ -174,7 +180,61 @@ private:
     }
 };
 
+// On X a close asked by the window manager (WM_DELETE_WINDOW) counts as the user's input: it waits in the connection
+// while a step takes events without input, and when a question the command asks blocks the window it is dropped
+// without a word. It is taken here, before either, while a command runs.
+class CloseRequests : public QAbstractNativeEventFilter {
+public:
+    CloseRequests()
+    {
+        // Asked of the server once per run: the atoms never change while the connection lasts.
+        static const std::pair<xcb_atom_t, xcb_atom_t> atoms = [] {
+            auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+            if (!x11)
+                return std::pair<xcb_atom_t, xcb_atom_t>{0, 0};
+            return std::pair{atom(x11->connection(), "WM_PROTOCOLS"), atom(x11->connection(), "WM_DELETE_WINDOW")};
+        }();
+        m_protocols = atoms.first;
+        m_deleteWindow = atoms.second;
+    }
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
+    {
+        if (!m_protocols || !m_deleteWindow || type != "xcb_generic_event_t" || !CommandRun::running())
+            return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        if ((event->response_type & ~0x80) != XCB_CLIENT_MESSAGE)
+            return false;
+        const auto* request = static_cast<const xcb_client_message_event_t*>(message);
+        if (request->format != 32 || request->type != m_protocols || request->data.data32[0] != m_deleteWindow)
+            return false;
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (top->internalWinId() != WId(request->window))
+                continue;
+            if (commandsOwn(top))
+                return false;
+            hold(top);
+            return true;
+        }
+        return false;
+    }
+
+private:
+    static xcb_atom_t atom(xcb_connection_t* connection, const char* name)
+    {
+        const xcb_intern_atom_cookie_t cookie = xcb_intern_atom(connection, 0, uint16_t(std::strlen(name)), name);
+        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookie, nullptr);
+        const xcb_atom_t found = reply ? reply->atom : 0;
+        std::free(reply);
+        return found;
+    }
+
+    xcb_atom_t m_protocols = 0;
+    xcb_atom_t m_deleteWindow = 0;
+};
+
 Gate* gate = nullptr;
+CloseRequests* closeRequests = nullptr;
 
 void takeWindowSystemEvents()
 {
@@ -194,6 +254,8 @@ CommandRun::CommandRun()
     if (commandDepth++ == 0 && qApp && !gate) {
         gate = new Gate;
         qApp->installEventFilter(gate);
+        closeRequests = new CloseRequests;
+        qApp->installNativeEventFilter(closeRequests);
     }
 }
 
@@ -203,6 +265,10 @@ CommandRun::~CommandRun()
         return;
     delete gate; // an event filter deleted is removed
     gate = nullptr;
+    if (closeRequests && qApp)
+        qApp->removeNativeEventFilter(closeRequests);
+    delete closeRequests;
+    closeRequests = nullptr;
     for (const QPointer<QTimer>& timer : std::exchange(heldTimers(), {}))
         if (timer)
             timer->start();
