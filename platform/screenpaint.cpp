@@ -189,8 +189,9 @@ public:
     {
         // Asked of the server once per run: the atoms never change while the connection lasts.
         static const std::pair<xcb_atom_t, xcb_atom_t> atoms = [] {
+            // The offscreen platform answers as an X application too, without a connection.
             auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-            if (!x11)
+            if (!x11 || !x11->connection())
                 return std::pair<xcb_atom_t, xcb_atom_t>{0, 0};
             return std::pair{atom(x11->connection(), "WM_PROTOCOLS"), atom(x11->connection(), "WM_DELETE_WINDOW")};
         }();

@@ -15,6 +15,7 @@
 #include "testsupport/patience.h"
 #include "testsupport/recordinglauncher.h"
 #include "testsupport/scripteddialogs.h"
+#include "testsupport/shownprogresswindow.h"
 #include "testsupport/standinconverter.h"
 #include "testsupport/testsupport.h"
 
@@ -253,10 +254,7 @@ TEST(ProgressWindowOnScreen, RunsWhileThePageNumbersAreLaidOutUntilCancelled)
     workpulse::markStepsOwn(&watcher);
     watcher.setInterval(150);
     QObject::connect(&watcher, &QTimer::timeout, [&] {
-        labstats::ProgressWindow* progress = nullptr;
-        for (QWidget* top : QApplication::topLevelWidgets())
-            if (auto* shown = qobject_cast<labstats::ProgressWindow*>(top); shown && shown->isVisible())
-                progress = shown;
+        labstats::ProgressWindow* progress = shownProgressWindow();
         if (!progress || !progress->windowHandle() || !progress->windowHandle()->isExposed())
             return;
         if (grabs.empty()) {

@@ -9,6 +9,7 @@
 #include "shell/mainwindow.h"
 #include "testsupport/commandprogram.h"
 #include "testsupport/realisticsite.h"
+#include "testsupport/shownprogresswindow.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -27,10 +28,8 @@ namespace {
 // The held close's notice on the progress window shown, "" when none is shown or it says nothing of a close.
 QString shownCloseNotice()
 {
-    for (QWidget* top : QApplication::topLevelWidgets())
-        if (auto* window = qobject_cast<labstats::ProgressWindow*>(top); window && window->isVisible())
-            return window->lbClose->text();
-    return {};
+    const labstats::ProgressWindow* window = shownProgressWindow();
+    return window ? window->lbClose->text() : QString();
 }
 
 TEST(ReportCommandRun, ACloseDuringTheReportWaitsUntilTheReportIsHandedOver)
@@ -39,10 +38,7 @@ TEST(ReportCommandRun, ACloseDuringTheReportWaitsUntilTheReportIsHandedOver)
     const RealisticSite site = realisticSite(60, kLoggedBriefly);
     const QString path = program.file(QStringLiteral("site.txt"));
     ASSERT_TRUE(textfile::write(path, site.text));
-    program.dialogs.answerFile(path);
-    program.main().menuItem(QStringLiteral("mnufileopen"))->trigger();
-    ASSERT_EQ(program.main().projectFile(), path);
-    program.dialogs.clear();
+    program.openProject(path);
     program.main().show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&program.main()));
     QSignalSpy ending(&program.main(), &MainWindow::programEnding);

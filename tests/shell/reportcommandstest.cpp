@@ -19,6 +19,7 @@
 #include "testsupport/patience.h"
 #include "testsupport/processtable.h"
 #include "testsupport/scripteddialogs.h"
+#include "testsupport/shownprogresswindow.h"
 #include "testsupport/standinconverter.h"
 #include "testsupport/testsupport.h"
 
@@ -349,10 +350,7 @@ TEST(ReportCommands, CancelDuringThePageNumberStepWritesTheReportWithoutNumbers)
     workpulse::markStepsOwn(&watcher);
     watcher.setInterval(20);
     QObject::connect(&watcher, &QTimer::timeout, [&] {
-        labstats::ProgressWindow* window = nullptr;
-        for (QWidget* top : QApplication::topLevelWidgets())
-            if (auto* shown = qobject_cast<labstats::ProgressWindow*>(top); shown && shown->isVisible())
-                window = shown;
+        labstats::ProgressWindow* window = shownProgressWindow();
         if (!window || window->windowTitle() != QStringLiteral("正在编排目录页码"))
             return;
         if (!seen.shown)
