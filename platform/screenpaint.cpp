@@ -48,7 +48,7 @@ QList<QPointer<QWidget>>& heldCloses()
     return held;
 }
 
-// The program's timers stopped while a wait took events, started again at the command's end.
+// The program's timers of no interval stopped while a wait took events, started again at the command's end.
 QList<QPointer<QTimer>>& heldTimers()
 {
     static QList<QPointer<QTimer>> held;
@@ -141,15 +141,19 @@ public:
             return true;
         if (type == QEvent::Close)
             return holdClose(receiver, event);
-        // A wait's loop runs its own timers; the program's wait for the command's end. Stopped, a timer that fires
-        // at once does not keep the wait busy; it starts again, its whole interval, when the command has ended.
+        // A wait's loop runs its own timers; the program's wait for the command's end: a timer not let fire stays
+        // due and fires at its next interval once the command has ended (stopped or started again meanwhile by the
+        // program, it does what the program says). One that fires at once would keep the wait busy: it is stopped
+        // and started again when the command has ended.
         if (type == QEvent::Timer && workpulse::StepEvents::taking() && CommandRun::running()) {
             auto* timer = qobject_cast<QTimer*>(receiver);
             if (!timer || workpulse::stepsOwn(timer))
                 return false;
-            if (!heldTimers().contains(timer))
-                heldTimers().append(timer);
-            timer->stop();
+            if (timer->interval() == 0) {
+                if (!heldTimers().contains(timer))
+                    heldTimers().append(timer);
+                timer->stop();
+            }
             return true;
         }
         if (userInput(type) && workpulse::StepEvents::taking()) {
@@ -271,7 +275,7 @@ CommandRun::~CommandRun()
     delete closeRequests;
     closeRequests = nullptr;
     for (const QPointer<QTimer>& timer : std::exchange(heldTimers(), {}))
-        if (timer)
+        if (timer && !timer->isActive())
             timer->start();
     // Once the command's event has returned: after the command, never inside it.
     for (const QPointer<QWidget>& window : std::exchange(heldCloses(), {}))

@@ -25,7 +25,7 @@ namespace screenpaint {
 //   command's own code makes is its own and goes through;
 // - while a step takes events, the user's input reaches only the command's own windows (setCommandWindow) and the
 //   questions it asks (modal windows), and only the step's own timers fire (workpulse::markStepsOwn): the
-//   program's others are stopped and start again when the command has ended;
+//   program's others fire once the command has ended;
 // - what was queued before a document is made runs before it is saved (takeQueuedCalls): the document shows
 //   what the window showed.
 class CommandRun {

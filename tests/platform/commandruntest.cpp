@@ -150,6 +150,15 @@ TEST(CommandRun, AWaitTakesItsOwnTimersAndItsOwnWindowsInputOnly)
     timer.setInterval(1);
     QObject::connect(&timer, &QTimer::timeout, [&programTimer] { ++programTimer; });
     timer.start();
+    // One due at every turn of the loop: held, it must not keep the wait from its own work.
+    int atOnce = 0;
+    QTimer zero;
+    zero.setInterval(0);
+    QObject::connect(&zero, &QTimer::timeout, [&atOnce, &zero] {
+        ++atOnce;
+        zero.stop();
+    });
+    zero.start();
 
     bool closedByTheCommand = false;
     {
@@ -181,14 +190,16 @@ TEST(CommandRun, AWaitTakesItsOwnTimersAndItsOwnWindowsInputOnly)
         EXPECT_EQ(ownClicked, 1);
         EXPECT_EQ(ownField->text(), QStringLiteral("xyz"));
         EXPECT_EQ(programTimer, 0) << "the program's timer fired in the wait";
+        EXPECT_EQ(atOnce, 0) << "the program's timer of no interval fired in the wait";
         EXPECT_TRUE(other.isVisible()) << "a close acted in the wait";
         // The command's own close, made outside a wait, is its own.
         own.close();
         closedByTheCommand = !own.isVisible();
     }
     EXPECT_TRUE(closedByTheCommand);
-    runUntil([&] { return programTimer > 0 && !other.isVisible(); });
-    EXPECT_GT(programTimer, 0) << "the stopped timer did not start again";
+    runUntil([&] { return programTimer > 0 && atOnce > 0 && !other.isVisible(); });
+    EXPECT_GT(programTimer, 0) << "the timer held did not fire after the command";
+    EXPECT_EQ(atOnce, 1) << "the timer of no interval did not fire after the command";
     EXPECT_FALSE(other.isVisible()) << "the close held did not go on";
 }
 
