@@ -181,9 +181,9 @@ QString ProgressWindow::closeHeldText()
 
 void ProgressWindow::showCloseHeld()
 {
+    // Painted with the window's next paint: the close may be held while the window system's events are being taken,
+    // which a paint here would take again.
     lbClose->setText(closeHeldText());
-    if (isVisible())
-        paintWindow();
 }
 
 void ProgressWindow::paintWhenDue()
