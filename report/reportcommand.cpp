@@ -9,6 +9,7 @@
 #include "platform/office/worddocument.h"
 #include "platform/office/wordtemplates.h"
 #include "platform/officeconverter.h"
+#include "platform/screenpaint.h"
 #include "project/documentcommand.h"
 #include "report/reportchapters.h"
 #include "settings/settingsrecord.h"
@@ -54,10 +55,12 @@ void numbercontentspages(const QString& written)
 {
     if (officeconverter::program().isEmpty())
         return;
+    // Part of the report's command: while the converter lays the report out, only this window takes the user's input,
+    // and a close asked of another window waits for the command's end (the window says so).
+    const screenpaint::CommandRun running;
     labstats::ProgressWindow window;
     window.setWindowTitle(QStringLiteral("正在编排目录页码"));
-    window.setWindowModality(Qt::ApplicationModal);
-    window.setCancellable(true);
+    window.setCancellable(true, QStringLiteral("是否停止编排目录页码？勘察报告的目录将不标页码。"));
     officeconverter::Watch watch;
     QObject::connect(&window, &labstats::ProgressWindow::cancelRequested, &watch, &officeconverter::Watch::cancel);
     QObject::connect(&watch, &officeconverter::Watch::running, &window, &labstats::ProgressWindow::showRunning);

@@ -511,6 +511,33 @@ TEST(ReportDriver, TheLabSentenceCitesTheLabRowOfTheAttachmentList)
     EXPECT_EQ(list[3], (QStringList{"3", "土工试验成果汇总表", "", "1"}));
 }
 
+// Without its water analysis workbook a report names the workbook only where the project shows there was water to
+// analyse: a borehole with a groundwater depth. A dry site's report has no evaluation and says nothing of it.
+TEST(ReportDriver, TheMissingWaterAnalysisIsNamedOnlyWhereABoreholeMetGroundwater)
+{
+    const struct {
+        const char* what;
+        std::initializer_list<Hole> holes;
+        bool named;
+    } cases[] = {
+        {"no depth typed", {hole("ZK1"), hole("ZK2")}, false},
+        {"no number as the depth, or none below 1000", {hole("ZK1", "无"), hole("ZK2", "1200")}, false},
+        {"one borehole met groundwater", {hole("ZK1"), hole("ZK2", "2.30")}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir folder;
+        dialogs::ScriptedDialogs dialogs;
+        Written w(QStringLiteral("A4"), projectText({}, c.holes), report::reportchapters(),
+                  folder.filePath(QStringLiteral("p.txt")));
+        EXPECT_TRUE(w.finished);
+        const QStringList named = dialogs.messages().filter(QStringLiteral("水质分析成果表不存在！"));
+        EXPECT_EQ(named.size(), c.named ? 1 : 0) << dialogs.messages().join(u'|').toStdString();
+        EXPECT_TRUE(w.state.corrosiontext.isEmpty());
+        EXPECT_EQ(reporttest::tableHolding(w.document, QStringLiteral("腐蚀介质")), -1);
+    }
+}
+
 TEST(ReportDriver, AnAbortStopsTheRunAfterTheLabSection)
 {
     Written w(QStringLiteral("A4"), exampleText(QStringLiteral("example-project.txt")), withData(false, false, false, true));
