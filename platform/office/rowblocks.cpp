@@ -1,5 +1,6 @@
 #include "platform/office/rowblocks.h"
 
+#include "platform/office/captions.h"
 #include "platform/office/helperthreads.h"
 #include "platform/office/xmlnodes.h"
 #include "platform/workpulse.h"
@@ -525,18 +526,6 @@ void readHeights(std::vector<BodyRow>& rows)
     read((started + 1) * share, rows.size());
 }
 
-// The paragraph that stands right before a table, when it holds text: its caption.
-xml_node captionOf(xml_node tbl)
-{
-    for (xml_node n = tbl.previous_sibling(); n; n = n.previous_sibling()) {
-        if (is(n, "w:p"))
-            return paragraphText(n).trimmed().isEmpty() ? xml_node() : n;
-        if (!isMarker(n))
-            return xml_node();
-    }
-    return xml_node();
-}
-
 } // namespace
 
 const std::string_view kContinuationSeam =
@@ -545,7 +534,8 @@ const std::string_view kContinuationSeam =
 
 std::pair<xml_node, xml_node> continuationHead(xml_node tbl, xml_node after)
 {
-    const xml_node caption = captionOf(tbl);
+    const xml_node caption = tableCaption(tbl);
+    const std::vector<QString> numbers = caption ? sequenceNumbersOf(caption) : std::vector<QString>();
     // Without a grid to lay a caption row on, the caption stands before the table, as the table's own does.
     const bool captionRow = caption && tbl.child("w:tblGrid").child("w:gridCol");
     xml_node paragraph;
@@ -555,6 +545,7 @@ std::pair<xml_node, xml_node> continuationHead(xml_node tbl, xml_node after)
         paragraph = after.parent().insert_copy_after(seam.first_child(), after);
     } else if (caption) {
         paragraph = after.parent().insert_copy_after(caption, after);
+        showSequenceNumbers(paragraph, numbers);
         makeContinuationCaption(paragraph);
     } else {
         paragraph = after.parent().insert_child_after("w:p", after);
@@ -564,18 +555,19 @@ std::pair<xml_node, xml_node> continuationHead(xml_node tbl, xml_node after)
     for (xml_node c = tbl.first_child(); c; c = c.next_sibling()) {
         if (is(c, "w:tr")) {
             if (!captioned)
-                captioned = bool(appendContinuationCaptionRow(table, caption, true));
+                captioned = bool(appendContinuationCaptionRow(table, caption, true, numbers));
             if (!c.child("w:trPr").child("w:tblHeader"))
                 break;
         }
         table.append_copy(c);
     }
     if (!captioned)
-        appendContinuationCaptionRow(table, caption, true);
+        appendContinuationCaptionRow(table, caption, true, numbers);
     return {paragraph, table};
 }
 
-xml_node appendContinuationCaptionRow(xml_node table, xml_node caption, bool opensPage)
+xml_node appendContinuationCaptionRow(xml_node table, xml_node caption, bool opensPage,
+                                      const std::vector<QString>& numbers)
 {
     int columns = 0;
     long long width = 0;
@@ -600,6 +592,7 @@ xml_node appendContinuationCaptionRow(xml_node table, xml_node caption, bool ope
     for (const char* side : {"w:top", "w:left", "w:right"})
         borders.append_child(side).append_attribute("w:val") = "nil";
     xml_node p = tc.append_copy(caption);
+    showSequenceNumbers(p, numbers);
     makeContinuationCaption(p);
     xml_node pPr = p.child("w:pPr") ? p.child("w:pPr") : p.prepend_child("w:pPr");
     pPr.remove_child("w:sectPr");

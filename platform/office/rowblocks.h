@@ -11,6 +11,8 @@
 // row keeps its row before it, so no table ends with one row alone on a page. Header rows, which repeat at the top of
 // every page, are left as they are. How tall a row is comes from an estimate of its text (rowblocks.cpp).
 
+#include <QString>
+
 #include <optional>
 #include <pugixml.hpp>
 #include <string>
@@ -108,9 +110,10 @@ void makeContinuationCaption(pugi::xml_node paragraph);
 // continuation runs over. The copy ends no section, and opens a page only with `opensPage` (the continuation of a
 // table kept a page at a time, which fills a page of its own). A caption paragraph kept with the table after it would
 // cost LibreOffice, at every continuation, time in proportion to the pages before it, and so would a continuation a
-// page long that LibreOffice must find will not fit below the one before. Returns the row; none, and nothing
-// appended, when the table has no grid.
-pugi::xml_node appendContinuationCaptionRow(pugi::xml_node table, pugi::xml_node caption, bool opensPage = false);
+// page long that LibreOffice must find will not fit below the one before. The caption's SEQ fields print `numbers`
+// (captions.h). Returns the row; none, and nothing appended, when the table has no grid.
+pugi::xml_node appendContinuationCaptionRow(pugi::xml_node table, pugi::xml_node caption, bool opensPage = false,
+                                            const std::vector<QString>& numbers = {});
 // The paragraph between a table and its continuation, of no height to speak of: the two would join into one table
 // without one.
 extern const std::string_view kContinuationSeam;

@@ -564,20 +564,36 @@ TEST(RowsSetAside, ATableOfOneBlockIsSetAsideWithItsContinuations)
                "<w:gridCol w:w=\"7000\"/></w:tblGrid>"
                + rows + "</w:tbl>";
     };
+    const QString seq = QStringLiteral("<w:r><w:fldChar w:fldCharType=\"begin\"/></w:r><w:r><w:instrText xml:space=\"preserve\">"
+                                       " SEQ 表 \\* ARABIC </w:instrText></w:r><w:r><w:fldChar w:fldCharType=\"separate\"/></w:r>"
+                                       "<w:r><w:t>1</w:t></w:r><w:r><w:fldChar w:fldCharType=\"end\"/></w:r>");
     const struct {
         const char* name;
         bool marked;
         bool listCommas;
         bool setAside;
+        // What stands before the table, after the caption unless `ownCaption` is false, and the continuations' caption
+        // it gives: none when empty.
+        QString before = {};
+        QString continued = QStringLiteral("续表  ②粉质黏土—岩土特征一览表");
+        bool ownCaption = true;
     } cases[] = {
         {"set aside", false, false, true},
         {"its list commas broken", false, true, true},
         {"a bookmark in it", true, false, false},
+        {"a unit line, a note and an empty paragraph between caption and table", false, false, true,
+         QStringLiteral("<w:p><w:r><w:t>单位：m</w:t></w:r></w:p><w:p><w:r><w:t>表中“—”表示未测。</w:t></w:r></w:p><w:p/>")},
+        {"body text and no caption", false, false, true, QStringLiteral("<w:p><w:r><w:t>表层为素填土，其下为粉质黏土。</w:t></w:r></w:p>"), {},
+         false},
+        {"a caption whose field keeps the result of another's", false, false, true,
+         QStringLiteral("<w:p><w:r><w:t xml:space=\"preserve\">表 </w:t></w:r>") + seq + QStringLiteral("<w:r><w:t> 钻孔一览表</w:t></w:r></w:p>")
+             + QStringLiteral("<w:p><w:r><w:t xml:space=\"preserve\">表 </w:t></w:r>") + seq + QStringLiteral("<w:r><w:t> 岩土特征表</w:t></w:r></w:p>"),
+         QStringLiteral("续表  表 2 岩土特征表"), false},
     };
     QTemporaryDir dir;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const QString body = caption + table(c.marked) + after + page;
+        const QString body = (c.ownCaption ? caption : QString()) + c.before + table(c.marked) + after + page;
         const QString in = dir.filePath(QStringLiteral("in.docx"));
         docx::write(in, body);
         const auto finished = [&](bool early, const QString& out) {
@@ -608,12 +624,18 @@ TEST(RowsSetAside, ATableOfOneBlockIsSetAsideWithItsContinuations)
         ASSERT_GT(tables.size(), 1u) << "the table goes on over pages";
         for (size_t t = 1; t < tables.size(); ++t) {
             const pugi::xml_node tbl = tables[t].node();
+            if (c.continued.isEmpty()) {
+                // Without a caption the continuation opens with the header rows.
+                EXPECT_EQ(paragraphText(tbl.previous_sibling()), QString());
+                EXPECT_EQ(paragraphText(tbl.child("w:tr").child("w:tc").child("w:p")), QStringLiteral("钻孔"));
+                continue;
+            }
             EXPECT_STREQ(tbl.previous_sibling().child("w:pPr").child("w:spacing").attribute("w:lineRule").value(), "exact");
             const pugi::xml_node first = tbl.child("w:tr");
             EXPECT_TRUE(first.child("w:trPr").child("w:tblHeader"));
             EXPECT_STREQ(first.child("w:tc").child("w:tcPr").child("w:gridSpan").attribute("w:val").value(), "2");
             const pugi::xml_node title = first.child("w:tc").child("w:p");
-            EXPECT_EQ(paragraphText(title), QStringLiteral("续表  ②粉质黏土—岩土特征一览表"));
+            EXPECT_EQ(paragraphText(title), c.continued);
             EXPECT_TRUE(title.child("w:pPr").child("w:pageBreakBefore"));
             const pugi::xml_node header = first.next_sibling("w:tr");
             EXPECT_TRUE(header.child("w:trPr").child("w:tblHeader"));
