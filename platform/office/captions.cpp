@@ -280,6 +280,11 @@ void FieldReader::instruction(QStringView text)
         m_open.back().instruction += text;
 }
 
+QString FieldReader::instructionRead() const
+{
+    return m_open.empty() ? QString() : m_open.back().instruction;
+}
+
 std::optional<QString> FieldReader::separate()
 {
     if (m_open.empty() || m_open.back().done)
@@ -301,36 +306,41 @@ std::optional<QString> FieldReader::simple(QStringView instruction)
 
 namespace {
 
-// Calls `seen` with each SEQ field's number and the node that holds its mark (the w:fldChar that ends its
-// instruction, or the w:fldSimple), in document order from `root`, as long as it returns true.
+// Calls `seen` with each field's mark (the w:fldChar that ends its instruction, or the w:fldSimple), its instruction
+// and, for a SEQ field, its number, in document order from `root`, as long as it returns true.
 template<typename Seen>
-void readSequenceFields(pugi::xml_node root, Seen seen)
+void readFields(pugi::xml_node root, Seen seen)
 {
     FieldReader reader;
     pugi::xml_node n = root;
     for (;;) {
         bool enter = true;
         if (n.type() == pugi::node_element) {
+            bool ended = false;
             std::optional<QString> number;
+            QString instruction;
             if (is(n, "w:fldChar")) {
                 const char* type = n.attribute("w:fldCharType").value();
                 if (std::strcmp(type, "begin") == 0) {
                     reader.begin();
-                } else if (std::strcmp(type, "separate") == 0) {
+                } else if (std::strcmp(type, "separate") == 0 || std::strcmp(type, "end") == 0) {
+                    ended = reader.gathering();
+                    instruction = reader.instructionRead();
                     number = reader.separate();
-                } else if (std::strcmp(type, "end") == 0) {
-                    number = reader.separate();
-                    reader.end();
+                    if (std::strcmp(type, "end") == 0)
+                        reader.end();
                 }
             } else if (is(n, "w:instrText")) {
                 reader.instruction(utf8(n.child_value()));
                 enter = false;
             } else if (is(n, "w:fldSimple")) {
-                number = reader.simple(utf8(n.attribute("w:instr").value()));
+                ended = true;
+                instruction = utf8(n.attribute("w:instr").value());
+                number = reader.simple(instruction);
             } else if (is(n, "w:del") || is(n, "w:moveFrom")) {
                 enter = false;
             }
-            if (number && !seen(n, *number))
+            if (ended && !seen(n, instruction, number))
                 return;
         }
         if (pugi::xml_node child = n.first_child(); child && enter) {
@@ -351,9 +361,11 @@ std::vector<QString> sequenceNumbersOf(pugi::xml_node p)
 {
     std::vector<QString> numbers;
     bool reached = false;
-    readSequenceFields(p.root(), [&](pugi::xml_node mark, const QString& number) {
+    readFields(p.root(), [&](pugi::xml_node mark, const QString&, const std::optional<QString>& number) {
+        if (!number)
+            return true;
         if (contains(p, mark)) {
-            numbers.push_back(number);
+            numbers.push_back(*number);
             reached = true;
             return true;
         }
@@ -448,33 +460,14 @@ std::vector<std::pair<QString, QString>> captionFieldFaults(pugi::xml_node root)
         if (!caption)
             continue;
         QStringList instructions;
-        QString gathered;
-        int depth = 0;
-        for (const pugi::xpath_node& x : caption.select_nodes(".//w:fldChar | .//w:instrText | .//w:fldSimple")) {
-            const pugi::xml_node n = x.node();
-            if (is(n, "w:fldSimple")) {
-                instructions << utf8(n.attribute("w:instr").value());
-            } else if (is(n, "w:instrText")) {
-                if (depth == 1)
-                    gathered += utf8(n.child_value());
-            } else {
-                const char* type = n.attribute("w:fldCharType").value();
-                if (std::strcmp(type, "begin") == 0) {
-                    if (++depth == 1)
-                        gathered.clear();
-                } else if (std::strcmp(type, "separate") == 0 && depth == 1) {
-                    instructions << gathered;
-                    gathered.clear();
-                } else if (std::strcmp(type, "end") == 0 && depth > 0) {
-                    if (--depth == 0 && !gathered.isEmpty())
-                        instructions << gathered;
-                    gathered.clear();
-                }
-            }
-        }
+        readFields(caption, [&](pugi::xml_node, const QString& instruction, const std::optional<QString>&) {
+            instructions << instruction;
+            return true;
+        });
         for (const QString& instruction : instructions)
             if (const QString fault = sequenceFieldFault(instruction); !fault.isEmpty())
-                faults.emplace_back(paragraphText(caption).trimmed(), fault + QStringLiteral("：") + instruction.trimmed());
+                faults.emplace_back(paragraphText(caption).trimmed(),
+                                    QStringLiteral("“%1”：%2").arg(instruction.trimmed(), fault));
     }
     return faults;
 }

@@ -71,6 +71,8 @@ public:
     void end();
     // A simple field (w:fldSimple) of instruction `instruction`: for a SEQ field the number it prints.
     std::optional<QString> simple(QStringView instruction);
+    // The instruction of the field begun last, as gathered so far.
+    QString instructionRead() const;
     // Whether the instruction of a field being read is still being gathered (the text of w:instrText belongs to it).
     bool gathering() const { return !m_open.empty() && !m_open.back().done; }
 
