@@ -710,6 +710,26 @@ void keepBlocks(std::vector<BodyRow>& rows, double room)
     }
 }
 
+// How many body rows a table's head (its caption and header rows) keeps with: a head over a row or two at a page's
+// foot, its rows going on under the head repeated at the top of the next, reads as a table begun twice. The long
+// tables' continuations keep their heads so too (longtables.cpp).
+constexpr size_t kRowsUnderFirstHead = 3;
+
+// The table's first body rows keep with its head, when `rows` begin with the table's first body row, the table has
+// header rows (`header`, their height) and the rows fit on a page together.
+void keepHead(std::vector<BodyRow>& rows, xml_node firstBody, double header, double room)
+{
+    if (header <= 0 || rows.empty() || rows.front().tr != firstBody)
+        return;
+    double height = rows.front().height;
+    for (size_t k = 0; k + 1 < std::min(rows.size(), kRowsUnderFirstHead); ++k) {
+        height += rows[k + 1].height;
+        if (!fitsIn(room, height))
+            return;
+        keepWithNext(rows[k].tr);
+    }
+}
+
 // The whole table one block: kept with its caption where it fits; otherwise continued in tables that fit. The first
 // of them begins below what stands on its page before it (the document's title, the end of the table before), so it
 // takes three quarters of a page; each later one opens a page of its own. The rows of each table, the first being the
@@ -780,6 +800,8 @@ void keepTable(xml_node tbl, TablePlaces places, double pageHeight, TableBlocks 
     }
 
     keepBlocks(rows, room);
+    if (!rows.empty())
+        keepHead(rows, rows.front().tr, header, room);
     std::vector<KeptRow> last;
     for (size_t k = rows.size() >= 2 ? rows.size() - 2 : 0; k < rows.size(); ++k)
         last.push_back({rows[k].tr, rows[k].height});
@@ -1033,6 +1055,7 @@ std::vector<pugi::xml_node> keepFinishedBlocks(pugi::xml_node tbl, pugi::xml_nod
     const double room = bodyRoom(pageHeight, header);
     cutTallRows(rows, room);
     keepBlocks(rows, room);
+    keepHead(rows, firstBody, header, room);
     std::vector<pugi::xml_node> kept;
     kept.reserve(rows.size());
     for (const BodyRow& row : rows)
@@ -1094,6 +1117,7 @@ std::vector<KeptRow> keepWholeBlocks(pugi::xml_node tbl, pugi::xml_node from, do
         return {};
     cutTallRows(rows, *room);
     keepBlocks(rows, *room);
+    keepHead(rows, firstBody, header, *room);
     std::vector<KeptRow> kept;
     kept.reserve(rows.size());
     for (const BodyRow& row : rows)

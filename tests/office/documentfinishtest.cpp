@@ -120,6 +120,28 @@ TEST(RowBlocks, EveryRowButTheLastOfAMergedBlockKeepsWithTheNext)
     EXPECT_EQ(keepRowBlocksTogether(plain), plain);
 }
 
+// A table's head (its caption and header rows) keeps with its first three body rows, as its continuations' heads do:
+// rows of one-row blocks, the first two kept with the next. A table without header rows has no head to keep.
+TEST(RowBlocks, AHeadKeepsWithThreeRows)
+{
+    const QString header = QStringLiteral("<w:tr><w:trPr><w:tblHeader/></w:trPr>") + cell("孔号") + cell("高程") + "</w:tr>";
+    QString rows;
+    for (int k = 1; k <= 6; ++k)
+        rows += QStringLiteral("<w:tr>") + cell(QStringLiteral("ZK%1").arg(k)) + cell("1.00") + "</w:tr>";
+    const auto kept = [](const QString& table) {
+        const std::string xml = ("<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"><w:body>"
+                                 "<w:p><w:r><w:t>表2  勘探点测量成果表</w:t></w:r></w:p>" + table
+                                 + "<w:p/><w:sectPr><w:pgSz w:w=\"11906\" w:h=\"16838\"/></w:sectPr></w:body></w:document>")
+                                    .toStdString();
+        std::vector<bool> keeps;
+        for (const auto& [cantSplit, keep] : rowKeeping(keepRowBlocksTogether(xml)))
+            keeps.push_back(keep);
+        return keeps;
+    };
+    EXPECT_EQ(kept("<w:tbl>" + header + rows + "</w:tbl>"), (std::vector<bool>{true, true, false, false, true, false}));
+    EXPECT_EQ(kept("<w:tbl>" + rows + "</w:tbl>"), (std::vector<bool>{false, false, false, false, true, false}));
+}
+
 // A table stands among the blocks, in a cell of another table, or in a text box inside a paragraph; each is kept,
 // whether the part is kept as XML or as a document typed into (which passes paragraphs over when no text box is
 // there to hold a table).
