@@ -142,6 +142,54 @@ TEST(RowBlocks, AHeadKeepsWithThreeRows)
     EXPECT_EQ(kept("<w:tbl>" + rows + "</w:tbl>"), (std::vector<bool>{false, false, false, false, true, false}));
 }
 
+// The paragraph a body ending in a table must have after it, holding nothing but bookmarks, takes no room: a point
+// high with no room above or below, so that it goes on the page the table ends on rather than alone to a sheet of its
+// own. Its properties keep the schema's order; a closing paragraph with text, a section break of its own, or none
+// after the table are left as they are. Kept as the document is kept.
+TEST(RowBlocks, TheClosingParagraphTakesNoRoom)
+{
+    const QString table = QStringLiteral("<w:tbl><w:tr>") + cell("ZK1") + "</w:tr></w:tbl>";
+    const QString section = QStringLiteral("<w:sectPr><w:pgSz w:w=\"11906\" w:h=\"16838\"/></w:sectPr>");
+    const QString none = QStringLiteral("<w:spacing w:before=\"0\" w:beforeLines=\"0\" w:after=\"0\" w:afterLines=\"0\" "
+                                        "w:line=\"20\" w:lineRule=\"exact\"/>");
+    const QString point = QStringLiteral("<w:sz w:val=\"2\"/><w:szCs w:val=\"2\"/>");
+    const struct {
+        const char* what;
+        QString closing;
+        QString expected; // the closing paragraph as kept; the same when empty
+    } cases[] = {
+        {"bookmarks only", "<w:p><w:bookmarkStart w:id=\"1\" w:name=\"末\"/><w:bookmarkEnd w:id=\"1\"/></w:p>",
+         "<w:p><w:pPr>" + none + "<w:rPr>" + point + "</w:rPr></w:pPr><w:bookmarkStart w:id=\"1\" w:name=\"末\"/>"
+             "<w:bookmarkEnd w:id=\"1\"/></w:p>"},
+        {"a style, a spacing, an alignment and a font of its own",
+         "<w:p><w:pPr><w:pStyle w:val=\"T\"/><w:spacing w:line=\"360\"/><w:jc w:val=\"center\"/><w:rPr><w:rFonts w:ascii=\"宋体\"/>"
+         "<w:sz w:val=\"24\"/><w:lang w:val=\"zh-CN\"/></w:rPr></w:pPr></w:p>",
+         "<w:p><w:pPr><w:pStyle w:val=\"T\"/>" + none + "<w:jc w:val=\"center\"/><w:rPr><w:rFonts w:ascii=\"宋体\"/>" + point
+             + "<w:lang w:val=\"zh-CN\"/></w:rPr></w:pPr></w:p>"},
+        {"text", "<w:p><w:r><w:t>完</w:t></w:r></w:p>", {}},
+        {"a section break of its own", "<w:p><w:pPr>" + section + "</w:pPr></w:p>", {}},
+        {"none after the table", QString(), {}},
+    };
+    QTemporaryDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string part = savedKeptTogether(table + c.closing + section, dir.filePath(QStringLiteral("out.docx")));
+        pugi::xml_document doc;
+        ASSERT_TRUE(doc.load_buffer(part.data(), part.size()));
+        pugi::xml_node last;
+        for (pugi::xml_node n : doc.child("w:document").child("w:body").children())
+            if (n.type() == pugi::node_element && !is(n, "w:sectPr"))
+                last = n;
+        if (c.closing.isEmpty()) {
+            EXPECT_TRUE(is(last, "w:tbl")) << "no paragraph is added";
+            continue;
+        }
+        StringWriter out;
+        last.print(out, "", pugi::format_raw);
+        EXPECT_EQ(QString::fromStdString(out.out), c.expected.isEmpty() ? c.closing : c.expected);
+    }
+}
+
 // A table stands among the blocks, in a cell of another table, or in a text box inside a paragraph; each is kept,
 // whether the part is kept as XML or as a document typed into (which passes paragraphs over when no text box is
 // there to hold a table).
