@@ -7,6 +7,7 @@
 #include "platform/officeconverter.h"
 #include "platform/textfile.h"
 #include "tests/report/reportfixtures.h"
+#include "testsupport/changedtemplates.h"
 #include "testsupport/contentsreference.h"
 #include "testsupport/generatedproject.h"
 #include "testsupport/officecheck.h"
@@ -413,6 +414,34 @@ TEST(ReportEnd, IsNoSheetHoldingOnlyItsNumber)
             << "with its closing paragraph a line high the report no longer ends on a sheet of its own: search again";
         EXPECT_EQ(typed.size(), pages.size() + 1);
     }
+}
+
+// A template whose captions are numbered by SEQ fields that all keep the result 1, as a word processor leaves captions
+// copied from one another and never updated: the word processor numbers them as it lays the report out, and every
+// continuation of a long table repeats its caption as printed, 表2 under 表2 (a site of 300 boreholes: its survey
+// table and its first appendix are cut), never the result the file kept.
+TEST(ChangedTemplates, CaptionsOfStaleFieldsAreContinuedAsTheWordProcessorPrintsThem)
+{
+    QTemporaryDir dir;
+    const QString changed = dir.filePath(QStringLiteral("勘察报告A4.docx"));
+    ASSERT_TRUE(changedtemplates::writeChanged(reporttest::reportTemplate(QStringLiteral("A4")), changed, [](pugi::xml_node body) {
+        changedtemplates::numberEveryCaptionByField(body, " \\* ARABIC \\* MERGEFORMAT", "1");
+    }));
+    const QString report = dir.filePath(QStringLiteral("report.docx"));
+    writeReportTwice(changed, realisticSite(300, kLoggedBriefly).text, report, dir.filePath(QStringLiteral("copy.docx")));
+    QString error;
+    exportWhole({report}, dir.path(), &error);
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    const QStringList pages = pdfPageTexts(dir.filePath(QStringLiteral("report.pdf")));
+    ASSERT_GE(pages.size(), 100);
+    const auto count = [&](const QString& text) {
+        return std::count_if(pages.begin(), pages.end(), [&](const QString& page) { return withoutSpaces(page).contains(text); });
+    };
+    for (const char* printed : {"表1完成工作量一览表", "表2勘探点测量成果表", "附表1各土层标贯测试成果汇总表"})
+        EXPECT_GE(count(QString::fromUtf8(printed)), 1) << printed;
+    EXPECT_GE(count(QStringLiteral("续表表2勘探点测量成果表")), 1);
+    EXPECT_GE(count(QStringLiteral("续表附表1各土层标贯测试成果汇总表")), 5);
+    EXPECT_EQ(count(QStringLiteral("续表表1勘探点测量成果表")), 0);
 }
 
 } // namespace contentspagestest
