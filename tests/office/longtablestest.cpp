@@ -3,9 +3,15 @@
 // else byte for byte, however the text is handed over.
 #include "platform/office/longtables.h"
 #include "platform/office/rowblocks.h"
+#include "platform/office/worddocument.h"
 #include "platform/office/xmlnodes.h"
+#include "tests/office/docxbuilder.h"
+#include "testsupport/officecheck.h"
+#include "testsupport/pdfcheck.h"
 
 #include <QString>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
@@ -445,6 +451,39 @@ TEST(LongTables, CutALayerLongerThanAPieceWithItsLabelOnEveryPiece)
         EXPECT_EQ(names.count(name), 1u) << name;
 }
 
+// A table of `merged` rows under a label merged down its second column, a bookmark in every cell that continues the
+// merge, then `after` rows of one-row blocks; each row's third cell holds "<n>.00", its first "ZK<n>".
+std::string mergedDownTheSecondColumn(int merged, int after)
+{
+    std::string table = R"(<w:tbl><w:tblPr><w:tblW w:w="4200" w:type="dxa"/></w:tblPr><w:tblGrid><w:gridCol w:w="1400"/>)"
+                        R"(<w:gridCol w:w="1400"/><w:gridCol w:w="1400"/></w:tblGrid>)"
+                        + kHeader;
+    for (int n = 0; n < merged + after; ++n) {
+        std::string second;
+        if (n < merged) {
+            second = R"(<w:tc><w:tcPr><w:tcW w:w="1400" w:type="dxa"/>)"
+                     + std::string(n == 0 ? R"(<w:vMerge w:val="restart"/>)" : "<w:vMerge/>") + "</w:tcPr><w:p>";
+            if (n == 0)
+                second += "<w:r><w:t>②粉质黏土</w:t></w:r>";
+            else
+                second += R"(<w:bookmarkStart w:id=")" + std::to_string(100 + n) + R"(" w:name="并)" + std::to_string(n)
+                          + R"("/><w:bookmarkEnd w:id=")" + std::to_string(100 + n) + R"("/>)";
+            second += "</w:p></w:tc>";
+        } else {
+            second = cell("③粉土");
+        }
+        std::string tr = "<w:tr><w:trPr><w:cantSplit/></w:trPr>" + cell("ZK" + std::to_string(n)) + second
+                         + cell(std::to_string(n) + ".00") + "</w:tr>";
+        pugi::xml_document row;
+        row.load_buffer(tr.data(), tr.size());
+        // Kept in parts of a dozen rows, as the keeping keeps a block longer than a page.
+        setKeptWithNext(row.first_child(), n + 1 < merged && n % 12 != 11);
+        table += printed(row.first_child());
+    }
+    table += "</w:tbl>";
+    return table;
+}
+
 // A template's table merged down a column that is not its first, its block longer than a piece, rows of one-row
 // blocks after it, a bookmark in every cell that continues the merge: the block is cut and every later row goes
 // into pieces of many rows; every row once, in order, every bookmark once; no piece without a body row, none of one
@@ -453,32 +492,8 @@ TEST(LongTables, CutABlockMergedDownALaterColumnAndGoOnInWholePieces)
 {
     for (const int after : {200, 201, 202, 260}) {
         SCOPED_TRACE(after);
-        std::string table = R"(<w:tbl><w:tblPr><w:tblW w:w="4200" w:type="dxa"/></w:tblPr><w:tblGrid><w:gridCol w:w="1400"/>)"
-                            R"(<w:gridCol w:w="1400"/><w:gridCol w:w="1400"/></w:tblGrid>)"
-                            + kHeader;
         const int merged = 420;
-        for (int n = 0; n < merged + after; ++n) {
-            std::string second;
-            if (n < merged) {
-                second = R"(<w:tc><w:tcPr><w:tcW w:w="1400" w:type="dxa"/>)"
-                         + std::string(n == 0 ? R"(<w:vMerge w:val="restart"/>)" : "<w:vMerge/>") + "</w:tcPr><w:p>";
-                if (n == 0)
-                    second += "<w:r><w:t>②粉质黏土</w:t></w:r>";
-                else
-                    second += R"(<w:bookmarkStart w:id=")" + std::to_string(100 + n) + R"(" w:name="并)" + std::to_string(n)
-                              + R"("/><w:bookmarkEnd w:id=")" + std::to_string(100 + n) + R"("/>)";
-                second += "</w:p></w:tc>";
-            } else {
-                second = cell("③粉土");
-            }
-            std::string tr = "<w:tr><w:trPr><w:cantSplit/></w:trPr>" + cell("ZK" + std::to_string(n)) + second
-                             + cell(std::to_string(n) + ".00") + "</w:tr>";
-            pugi::xml_document row;
-            ASSERT_TRUE(row.load_buffer(tr.data(), tr.size()));
-            setKeptWithNext(row.first_child(), n + 1 < merged);
-            table += printed(row.first_child());
-        }
-        table += "</w:tbl>";
+        const std::string table = mergedDownTheSecondColumn(merged, after);
         const std::string xml = kRoot + kCaption + table + kEnd;
         const std::string cut = cutLongTables(xml, kPage);
         pugi::xml_document doc;
@@ -514,6 +529,44 @@ TEST(LongTables, CutABlockMergedDownALaterColumnAndGoOnInWholePieces)
             EXPECT_EQ(names.count("并" + std::to_string(n)), 1u) << n;
         EXPECT_EQ(doc.select_nodes("//w:bookmarkEnd").size(), doc.select_nodes("//w:bookmarkStart").size());
     }
+}
+
+// The same table in a document as LibreOffice prints it, saved (the long tables are cut as a document is written):
+// every row once, in order, and no page holding more continuations' captions than a seam gives.
+TEST(LongTables, ABlockMergedDownALaterColumnPrintsEveryRowOnceInPiecesOfPages)
+{
+    QTemporaryDir dir;
+    const QString in = dir.filePath(QStringLiteral("in.docx"));
+    const QString out = dir.filePath(QStringLiteral("out.docx"));
+    const int merged = 420;
+    const int after = 200;
+    docx::write(in, QString::fromStdString(kCaption + mergedDownTheSecondColumn(merged, after)
+                                           + R"(<w:p/><w:sectPr><w:pgSz w:w="11906" w:h="16838"/>)"
+                                             R"(<w:pgMar w:top="1417" w:right="1417" w:bottom="1417" w:left="1701"/></w:sectPr>)"));
+    office::WordDocument(in).save(out);
+    const OfficeConversion pdf = convertWithOffice({out}, QStringLiteral("pdf"));
+    ASSERT_TRUE(pdf.ok) << pdf.error.toStdString();
+    const QStringList pages = pdfPageTexts(pdf.outputs.front());
+    ASSERT_GT(pages.size(), 10);
+    QString all;
+    int continued = 0;
+    for (int p = 0; p < int(pages.size()); ++p) {
+        all += pages[p] + QLatin1Char('\n');
+        // A continuation's caption repeats at the top of each page it runs over, and a page a seam falls on holds the
+        // next one's too: never pieces of a row or two under captions of their own.
+        const qsizetype captions = withoutSpaces(pages[p]).count(QStringLiteral("续表附表1"));
+        EXPECT_LE(captions, 2) << "page " << p + 1;
+        continued += int(captions);
+    }
+    qsizetype at = 0;
+    for (int n = 0; n < merged + after; ++n) {
+        const QRegularExpression depth(QStringLiteral("\\s%1\\.00\\s").arg(n));
+        const qsizetype found = all.indexOf(depth, at);
+        ASSERT_GE(found, at) << "row " << n << " missing or out of order";
+        EXPECT_EQ(all.indexOf(depth, found + 1), -1) << "row " << n << " twice";
+        at = found;
+    }
+    EXPECT_GE(continued, 1);
 }
 
 // A row the pieces cannot take (one holding a table, a header row below the body rows) or something else than rows
