@@ -312,8 +312,7 @@ template<typename Seen>
 void readFields(pugi::xml_node root, Seen seen)
 {
     FieldReader reader;
-    pugi::xml_node n = root;
-    for (;;) {
+    for (pugi::xml_node n = root; n;) {
         bool enter = true;
         if (n.type() == pugi::node_element) {
             bool ended = false;
@@ -343,15 +342,7 @@ void readFields(pugi::xml_node root, Seen seen)
             if (ended && !seen(n, instruction, number))
                 return;
         }
-        if (pugi::xml_node child = n.first_child(); child && enter) {
-            n = child;
-            continue;
-        }
-        while (n != root && !n.next_sibling())
-            n = n.parent();
-        if (n == root)
-            return;
-        n = n.next_sibling();
+        n = nextInDocumentOrder(n, root, enter);
     }
 }
 
@@ -380,18 +371,8 @@ void showSequenceNumbers(pugi::xml_node p, const std::vector<QString>& numbers)
         return;
     // The marks and texts of the paragraph in order, gathered first: the results are changed as they are met.
     std::vector<pugi::xml_node> nodes;
-    for (pugi::xml_node n = p.first_child(); n;) {
+    for (pugi::xml_node n = p.first_child(); n; n = nextInDocumentOrder(n, p, !is(n, "w:del")))
         nodes.push_back(n);
-        if (pugi::xml_node child = n.first_child(); child && !is(n, "w:del")) {
-            n = child;
-            continue;
-        }
-        while (n != p && !n.next_sibling())
-            n = n.parent();
-        if (n == p)
-            break;
-        n = n.next_sibling();
-    }
     struct Open {
         QString instruction;
         bool result = false;

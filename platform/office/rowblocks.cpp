@@ -32,8 +32,7 @@ bool isProperties(xml_node n)
 // paragraphs when no text box can hold a table; walks without recursion.
 void findTables(xml_node root, TablePlaces places, std::vector<xml_node>* tables)
 {
-    xml_node n = root;
-    for (;;) {
+    for (xml_node n = root; n;) {
         bool enter = false;
         if (n.type() == pugi::node_element) {
             if (is(n, "w:tbl"))
@@ -43,15 +42,7 @@ void findTables(xml_node root, TablePlaces places, std::vector<xml_node>* tables
         } else {
             enter = n.type() == pugi::node_document;
         }
-        if (xml_node child = n.first_child(); child && enter) {
-            n = child;
-            continue;
-        }
-        while (n != root && !n.next_sibling())
-            n = n.parent();
-        if (n == root)
-            return;
-        n = n.next_sibling();
+        n = nextInDocumentOrder(n, root, enter);
     }
 }
 

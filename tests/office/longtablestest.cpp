@@ -163,6 +163,16 @@ std::string rowText(pugi::xml_node tr)
 
 } // namespace
 
+// `table` under kCaption in a document cut on A4 pages, read into `doc`: the tables of its body (none when the cut
+// is no XML).
+std::vector<pugi::xml_node> cutUnderCaption(const std::string& table, pugi::xml_document* doc)
+{
+    const std::string cut = cutLongTables(kRoot + kCaption + table + kEnd, kPage);
+    if (!doc->load_buffer(cut.data(), cut.size()))
+        return {};
+    return childrenOf(doc->child("w:document").child("w:body"), "w:tbl");
+}
+
 // Blocks of one to forty rows in no order, `times` over.
 std::vector<int> everySize(int times)
 {
@@ -407,11 +417,8 @@ TEST(LongTables, CutALayerLongerThanAPieceWithItsLabelOnEveryPiece)
         table += printed(row.first_child());
     }
     table += "</w:tbl>";
-    const std::string xml = kRoot + kCaption + table + kEnd;
-    const std::string cut = cutLongTables(xml, kPage);
     pugi::xml_document doc;
-    ASSERT_TRUE(doc.load_buffer(cut.data(), cut.size()));
-    const std::vector<pugi::xml_node> pieces = childrenOf(doc.child("w:document").child("w:body"), "w:tbl");
+    const std::vector<pugi::xml_node> pieces = cutUnderCaption(table, &doc);
     ASSERT_GT(pieces.size(), 2u);
     std::vector<std::string> depths;
     for (size_t p = 0; p < pieces.size(); ++p) {
@@ -493,12 +500,8 @@ TEST(LongTables, CutABlockMergedDownALaterColumnAndGoOnInWholePieces)
     for (const int after : {200, 201, 202, 260}) {
         SCOPED_TRACE(after);
         const int merged = 420;
-        const std::string table = mergedDownTheSecondColumn(merged, after);
-        const std::string xml = kRoot + kCaption + table + kEnd;
-        const std::string cut = cutLongTables(xml, kPage);
         pugi::xml_document doc;
-        ASSERT_TRUE(doc.load_buffer(cut.data(), cut.size()));
-        const std::vector<pugi::xml_node> pieces = childrenOf(doc.child("w:document").child("w:body"), "w:tbl");
+        const std::vector<pugi::xml_node> pieces = cutUnderCaption(mergedDownTheSecondColumn(merged, after), &doc);
         ASSERT_GT(pieces.size(), 2u);
         std::vector<std::string> depths;
         std::vector<size_t> sizes;
