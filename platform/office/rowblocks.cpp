@@ -706,11 +706,30 @@ void keepBlocks(std::vector<BodyRow>& rows, double room)
 // tables' continuations keep their heads so too (longtables.cpp).
 constexpr size_t kRowsUnderFirstHead = 3;
 
-// The table's first body rows keep with its head, when `rows` begin with the table's first body row, the table has
-// header rows (`header`, their height) and the rows fit on a page together.
-void keepHead(std::vector<BodyRow>& rows, xml_node firstBody, double header, double room)
+// Whether `tr` is its table's first body row under header rows: only header rows and the table's properties before
+// it (no row, nor rows set aside).
+bool opensBodyUnderHeader(xml_node tr)
 {
-    if (header <= 0 || rows.empty() || rows.front().tr != firstBody)
+    bool header = false;
+    for (xml_node n = tr.previous_sibling(); n; n = n.previous_sibling()) {
+        if (n.type() == pugi::node_pi)
+            return false;
+        if (!is(n, "w:tr"))
+            continue;
+        if (!n.child("w:trPr").child("w:tblHeader"))
+            return false;
+        header = true;
+    }
+    return header;
+}
+
+} // namespace
+
+template<typename Row>
+void keepHead(std::vector<Row>& rows, double room)
+{
+    // The table's first body rows keep with its head, when `rows` begin with them and they fit on a page together.
+    if (rows.empty() || !opensBodyUnderHeader(rows.front().tr))
         return;
     double height = rows.front().height;
     for (size_t k = 0; k + 1 < std::min(rows.size(), kRowsUnderFirstHead); ++k) {
@@ -720,6 +739,10 @@ void keepHead(std::vector<BodyRow>& rows, xml_node firstBody, double header, dou
         keepWithNext(rows[k].tr);
     }
 }
+
+template void keepHead(std::vector<KeptRow>& rows, double room);
+
+namespace {
 
 // The whole table one block: kept with its caption where it fits; otherwise continued in tables that fit. The first
 // of them begins below what stands on its page before it (the document's title, the end of the table before), so it
@@ -791,8 +814,7 @@ void keepTable(xml_node tbl, TablePlaces places, double pageHeight, TableBlocks 
     }
 
     keepBlocks(rows, room);
-    if (!rows.empty())
-        keepHead(rows, rows.front().tr, header, room);
+    keepHead(rows, room);
     std::vector<KeptRow> last;
     for (size_t k = rows.size() >= 2 ? rows.size() - 2 : 0; k < rows.size(); ++k)
         last.push_back({rows[k].tr, rows[k].height});
@@ -1043,10 +1065,13 @@ std::vector<pugi::xml_node> keepFinishedBlocks(pugi::xml_node tbl, pugi::xml_nod
     if (firsts.size() <= staying)
         return {};
     rows.resize(firsts[firsts.size() - staying]);
+    // The rows a head keeps with are finished together.
+    if (rows.size() < kRowsUnderFirstHead && opensBodyUnderHeader(rows.front().tr))
+        return {};
     const double room = bodyRoom(pageHeight, header);
     cutTallRows(rows, room);
     keepBlocks(rows, room);
-    keepHead(rows, firstBody, header, room);
+    keepHead(rows, room);
     std::vector<pugi::xml_node> kept;
     kept.reserve(rows.size());
     for (const BodyRow& row : rows)
@@ -1108,7 +1133,6 @@ std::vector<KeptRow> keepWholeBlocks(pugi::xml_node tbl, pugi::xml_node from, do
         return {};
     cutTallRows(rows, *room);
     keepBlocks(rows, *room);
-    keepHead(rows, firstBody, header, *room);
     std::vector<KeptRow> kept;
     kept.reserve(rows.size());
     for (const BodyRow& row : rows)

@@ -93,6 +93,13 @@ struct KeptRow {
 std::vector<KeptRow> keepWholeBlocks(pugi::xml_node tbl, pugi::xml_node from, double pageHeight, TablePlaces places,
                                      bool lastUncut, double* room);
 
+// A table's head (its header rows, and the caption kept with them) keeps with its first three body rows, where they
+// fit on a page together (`room`, as keepWholeBlocks gives it): set on `rows` when they begin with the table's first
+// body row. The keeping of whole tables does so itself; a writer that keeps rows as they are typed, a block at a time
+// (keepWholeBlocks), does so on the rows it holds.
+template<typename Row>
+void keepHead(std::vector<Row>& rows, double room);
+
 // What a table's end adds to its last body rows `last` (the last two, or its only one), in layer blocks whose rows
 // have `room` on a page: the last keeps with nothing after the table, and the one before it keeps with the last when
 // the two fit on a page.
