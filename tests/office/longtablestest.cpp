@@ -534,6 +534,43 @@ TEST(LongTables, CutABlockMergedDownALaterColumnAndGoOnInWholePieces)
     }
 }
 
+// A last piece of a row or two would stand under a head of its own: it joins the piece before it, which the six pages a
+// table may run to before it is cut allow; a last piece of three rows stays. No piece is of one row.
+TEST(LongTables, ALastPieceOfARowOrTwoJoinsThePieceBefore)
+{
+    const auto bodySizes = [](const std::vector<int>& blocks) {
+        pugi::xml_document doc;
+        std::vector<size_t> sizes;
+        for (pugi::xml_node piece : cutUnderCaption(layerTable(blocks), &doc)) {
+            size_t body = 0;
+            for (pugi::xml_node tr : piece.children("w:tr"))
+                body += tr.child("w:trPr").child("w:tblHeader") ? 0 : 1;
+            sizes.push_back(body);
+        }
+        return sizes;
+    };
+    const std::vector<size_t> full = bodySizes(std::vector<int>(2000, 1));
+    ASSERT_GT(full.size(), 3u);
+    const int first = int(full[0]);
+    const int next = int(full[1]);
+    for (int last : {1, 2, 3}) {
+        SCOPED_TRACE(last);
+        const std::vector<size_t> sizes = bodySizes(std::vector<int>(first + next + last, 1));
+        const std::vector<size_t> expected = last < 3 ? std::vector<size_t>{size_t(first), size_t(next + last)}
+                                                      : std::vector<size_t>{size_t(first), size_t(next), size_t(last)};
+        EXPECT_EQ(sizes, expected);
+    }
+    // A row that opens a piece, then a block as long as a piece: the row goes on with the block, no piece of one row.
+    std::vector<int> blocks(first + 1, 1);
+    blocks.push_back(next);
+    blocks.insert(blocks.end(), 2 * next, 1);
+    const std::vector<size_t> sizes = bodySizes(blocks);
+    ASSERT_GT(sizes.size(), 2u);
+    EXPECT_EQ(sizes[1], size_t(next + 1));
+    for (size_t size : sizes)
+        EXPECT_GE(size, 3u);
+}
+
 // The same table in a document as LibreOffice prints it, saved (the long tables are cut as a document is written):
 // every row once, in order, and no page holding more continuations' captions than a seam gives.
 TEST(LongTables, ABlockMergedDownALaterColumnPrintsEveryRowOnceInPiecesOfPages)
