@@ -266,6 +266,13 @@ TEST(ReportDriver, TemplatesTheWritersWouldTypeWrongAreRefusedByName)
           QStringLiteral("表格“附表1  各土层标贯测试成果汇总表”：填写数据的行之后还有1行")}},
         {"a table in the row 表2 is typed in", [](pugi::xml_node body) { nestTable(tableUnder(body, "表2").last_child()); },
          {QStringLiteral("表格“表2  勘探点测量成果表”：填写数据的行中有嵌套的表格")}},
+        {"the row 附表1 is typed in marked to repeat as a header row",
+         [](pugi::xml_node body) {
+             pugi::xml_node tr = tableUnder(body, "附表1").last_child();
+             pugi::xml_node trPr = tr.child("w:trPr") ? tr.child("w:trPr") : tr.prepend_child("w:trPr");
+             trPr.append_child("w:tblHeader");
+         },
+         {QStringLiteral("表格“附表1  各土层标贯测试成果汇总表”：填写数据的行标为重复的标题行")}},
         {"captions numbered by fields without a switch", [](pugi::xml_node body) { numberEveryCaptionByField(body, "", ""); },
          {QStringLiteral("表题“表1  完成工作量一览表”中的编号域“SEQ 表”：没有编号开关（如 \\* ARABIC）"),
           QStringLiteral("表题“表2  勘探点测量成果表”中的编号域“SEQ 表”：没有编号开关（如 \\* ARABIC）"),
