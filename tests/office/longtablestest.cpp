@@ -173,6 +173,16 @@ std::vector<pugi::xml_node> cutUnderCaption(const std::string& table, pugi::xml_
     return childrenOf(doc->child("w:document").child("w:body"), "w:tbl");
 }
 
+// The rows of a table that are not header rows (a continuation's caption row is one).
+std::vector<pugi::xml_node> bodyRows(pugi::xml_node tbl)
+{
+    std::vector<pugi::xml_node> body;
+    for (pugi::xml_node tr : tbl.children("w:tr"))
+        if (!tr.child("w:trPr").child("w:tblHeader"))
+            body.push_back(tr);
+    return body;
+}
+
 // Blocks of one to forty rows in no order, `times` over.
 std::vector<int> everySize(int times)
 {
@@ -423,10 +433,7 @@ TEST(LongTables, CutALayerLongerThanAPieceWithItsLabelOnEveryPiece)
     std::vector<std::string> depths;
     for (size_t p = 0; p < pieces.size(); ++p) {
         SCOPED_TRACE("piece " + std::to_string(p));
-        std::vector<pugi::xml_node> body;
-        for (pugi::xml_node tr : pieces[p].children("w:tr"))
-            if (!tr.child("w:trPr").child("w:tblHeader"))
-                body.push_back(tr);
+        const std::vector<pugi::xml_node> body = bodyRows(pieces[p]);
         ASSERT_FALSE(body.empty());
         const std::vector<pugi::xml_node> first = childrenOf(body.front(), "w:tc");
         ASSERT_EQ(first.size(), 3u);
@@ -507,10 +514,7 @@ TEST(LongTables, CutABlockMergedDownALaterColumnAndGoOnInWholePieces)
         std::vector<size_t> sizes;
         for (size_t p = 0; p < pieces.size(); ++p) {
             SCOPED_TRACE("piece " + std::to_string(p));
-            std::vector<pugi::xml_node> body;
-            for (pugi::xml_node tr : pieces[p].children("w:tr"))
-                if (!tr.child("w:trPr").child("w:tblHeader"))
-                    body.push_back(tr);
+            const std::vector<pugi::xml_node> body = bodyRows(pieces[p]);
             sizes.push_back(body.size());
             ASSERT_FALSE(body.empty());
             EXPECT_FALSE(readBodyRowFacts(body.front()).continuesMerge);
@@ -541,12 +545,8 @@ TEST(LongTables, ALastPieceOfARowOrTwoJoinsThePieceBefore)
     const auto bodySizes = [](const std::vector<int>& blocks) {
         pugi::xml_document doc;
         std::vector<size_t> sizes;
-        for (pugi::xml_node piece : cutUnderCaption(layerTable(blocks), &doc)) {
-            size_t body = 0;
-            for (pugi::xml_node tr : piece.children("w:tr"))
-                body += tr.child("w:trPr").child("w:tblHeader") ? 0 : 1;
-            sizes.push_back(body);
-        }
+        for (pugi::xml_node piece : cutUnderCaption(layerTable(blocks), &doc))
+            sizes.push_back(bodyRows(piece).size());
         return sizes;
     };
     const std::vector<size_t> full = bodySizes(std::vector<int>(2000, 1));
