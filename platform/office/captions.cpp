@@ -127,7 +127,17 @@ bool readsAsTableTitle(pugi::xml_node p)
 {
     constexpr qsizetype kLongestTitle = 80;
     const QString text = paragraphText(p).trimmed();
-    return text.size() <= kLongestTitle && text.endsWith(u'表') && !text.contains(u'\n');
+    if (text.size() > kLongestTitle || !text.endsWith(u'表') || text.contains(u'\n'))
+        return false;
+    // A sentence that points to a table ("…见下表", "…列于附表") is body text, and so is any with a sentence's stops.
+    static const QString stops = QStringLiteral("，。；：？！,;:");
+    for (QChar c : text)
+        if (stops.contains(c))
+            return false;
+    for (const char16_t* pointer : {u"下表", u"上表", u"附表", u"此表", u"该表", u"本表", u"见表"})
+        if (text.endsWith(QStringView(pointer)))
+            return false;
+    return true;
 }
 
 } // namespace

@@ -47,6 +47,9 @@ TEST(Captions, AParagraphReadsAsACaptionByItsBeginning)
         {"<w:p>" + run("表") + "</w:p>", false},
         {"<w:p/>", false},
         {"<w:p>" + run("各层土的指标见下表：") + "</w:p>", false},
+        {"<w:p>" + run("本次勘察完成的工作量见下表") + "</w:p>", false},
+        {"<w:p>" + run("标准贯入试验成果列于附表") + "</w:p>", false},
+        {"<w:p>" + run("场地内各层土，其分布见表") + "</w:p>", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.paragraph);
