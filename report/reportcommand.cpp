@@ -111,6 +111,11 @@ QString makereport(const project::ProjectSource& source, ReportPaper paper, cons
         if (const QStringList missing = missingreportbookmarks(document); !missing.isEmpty())
             throw project::DocumentFailure{QStringLiteral("报告模板“%1”缺少以下书签，无法编写勘察报告：\n%2")
                                       .arg(templateName, missing.join(u'\n'))};
+        // So is one whose tables the writers would type wrong, or whose captions another word processor numbers
+        // otherwise than their continuations would.
+        if (const QStringList faults = reporttemplatefaults(document); !faults.isEmpty())
+            throw project::DocumentFailure{QStringLiteral("报告模板“%1”的以下内容无法正确填写，无法编写勘察报告：\n%2")
+                                      .arg(templateName, faults.join(u'\n'))};
         // The report is kept together and its list commas allowed to break before it is shown, and nothing is
         // read back from it: the appendices' rows are finished as they are typed.
         document.finishRowsEarly(true);
