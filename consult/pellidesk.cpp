@@ -1,5 +1,6 @@
 #include "consult/pellidesk.h"
 
+#include "consult/categorylock.h"
 #include "consult/documentchange.h"
 #include "consult/knowledgebase.h"
 #include "platform/dialogs.h"
@@ -126,7 +127,11 @@ bool Pellidesk::keepEdits(bool mayAsk)
     bool kept = true;
     if (m_documentEdited && !m_documentFile.isEmpty() && m_view == View::RichText) {
         QString error;
-        if (m_richText.saveFile(m_documentFile, &error)) {
+        std::optional<CategoryLock> lock;
+        if (!lockCategory(lock, QFileInfo(m_documentFile).absolutePath())) {
+            qWarning().noquote() << pellideskText::documentBusy.arg(QFileInfo(m_documentFile).fileName());
+            kept = false;
+        } else if (m_richText.saveFile(m_documentFile, &error)) {
             m_current.path = m_documentFile;
             m_documentEdited = false;
         } else {
@@ -137,6 +142,11 @@ bool Pellidesk::keepEdits(bool mayAsk)
     if (combo1prtext.isEmpty() || !m_catalogueChanged)
         return kept;
     const QString path = categoryFolder(combo1prtext) + QString::fromUtf16(catalogueFileName);
+    std::optional<CategoryLock> lock;
+    if (!lockCategory(lock, categoryFolder(combo1prtext))) {
+        qWarning().noquote() << pellideskText::catalogueBusyKept.arg(combo1prtext);
+        return false;
+    }
     if (m_damage.isDamaged() && QFileInfo::exists(path) && !QFile::copy(path, catalogueBackupPath(path))) {
         qWarning().noquote() << QStringLiteral("无法保留原目录文件“%1”，目录未保存。")
                                     .arg(QDir::toNativeSeparators(catalogueBackupPath(path)));
@@ -176,14 +186,41 @@ bool Pellidesk::switchCategory(const QString& category, bool refreshTopics)
     return true;
 }
 
-void Pellidesk::editedCatalogue()
+void Pellidesk::editedCatalogue(const QString& undone)
 {
     m_catalogueChanged = true;
     emit catalogueChanged();
     // Written at once: a program ended by a signal or a logout, which has no close, keeps every title saved so far.
     // A write that fails, or a question the user put off, leaves the edit for the next change, the category switch
     // or the close.
-    writeCatalogue(false);
+    writeCatalogue(false, undone);
+}
+
+bool Pellidesk::lockCategory(std::optional<CategoryLock>& lock, const QString& folder) const
+{
+    // A change moving documents holds the lock from its first write to its end, questions included (the program
+    // may end while one is open): what this window writes meanwhile is part of it.
+    if (m_changingDocuments)
+        return true;
+    lock.emplace(folder);
+    if (!lock->busy())
+        return true;
+    lock.reset();
+    return false;
+}
+
+bool Pellidesk::categoryFree()
+{
+    if (combo1prtext.isEmpty() || !CategoryLock(categoryFolder(combo1prtext)).busy())
+        return true;
+    message(pellideskText::categoryBusy.arg(combo1prtext));
+    return false;
+}
+
+void Pellidesk::reportRecovery(const DocumentChange::Recovery& recovery)
+{
+    if (!recovery.setAside.isEmpty())
+        message(pellideskText::changeSetAside.arg(m_categoryText, QDir::toNativeSeparators(recovery.setAside)));
 }
 
 bool Pellidesk::savetree()
@@ -191,24 +228,43 @@ bool Pellidesk::savetree()
     return writeCatalogue(true);
 }
 
-bool Pellidesk::writeCatalogue(bool leaving)
+bool Pellidesk::writeCatalogue(bool leaving, const QString& undone)
 {
     // A catalogue is written only when the user changed it, so one that was never edited keeps its file byte for
     // byte, whatever the reader made of it.
     if (combo1prtext.isEmpty() || !m_catalogueChanged)
         return true;
     const QString path = categoryFolder(combo1prtext) + QString::fromUtf16(catalogueFileName);
+    // While another window holds the category the edit waits in this one.
+    std::optional<CategoryLock> lock;
+    while (!lockCategory(lock, categoryFolder(combo1prtext))) {
+        if (!leaving) {
+            message(pellideskText::catalogueBusyKept.arg(combo1prtext));
+            return false;
+        }
+        const dialogs::Answer answer = dialogs::message(pellideskText::catalogueBusyLeaving.arg(combo1prtext),
+                                                        dialogs::Buttons::YesNoCancel, {}, dialogs::Icon::Warning);
+        if (answer == dialogs::Answer::No) {
+            m_catalogueChanged = false;
+            return true;
+        }
+        if (answer != dialogs::Answer::Yes)
+            return false;
+    }
     if (m_damage.isDamaged() && QFileInfo::exists(path)) {
         const QString backup = catalogueBackupPath(path);
         // Right after an edit a No only puts the write off: the edit stays in the window, and leaving the category
-        // or closing the window asks again. There a No drops it, as the question says.
+        // or closing the window asks again. There a No drops it, as the question says. A rename or a stored document
+        // is undone at once when the catalogue file does not take it, and the question says so.
+        const bool undoneAtOnce = !leaving && !undone.isEmpty();
         const dialogs::Answer answer = dialogs::message(
             QStringLiteral("目录文件“%1”读取时有误，有些标题未能读入，目录已被修改。\n"
                            "保存修改后的目录吗？原文件将保留为“%2”。\n%3")
                 .arg(QDir::toNativeSeparators(path), QFileInfo(backup).fileName(),
-                     leaving ? QStringLiteral("选“否”放弃对目录的修改。")
-                             : QStringLiteral("选“否”暂不保存，修改留在窗口中，离开此类别或关闭窗口时再问。")),
-            dialogs::Buttons::YesNoCancel);
+                     leaving        ? QStringLiteral("选“否”放弃对目录的修改。")
+                     : undoneAtOnce ? QStringLiteral("选“否”") + undone
+                                    : QStringLiteral("选“否”暂不保存，修改留在窗口中，离开此类别或关闭窗口时再问。")),
+            undoneAtOnce ? dialogs::Buttons::YesNo : dialogs::Buttons::YesNoCancel);
         if (answer == dialogs::Answer::Cancel || (answer == dialogs::Answer::No && !leaving))
             return false;
         if (answer == dialogs::Answer::No) {
@@ -261,8 +317,9 @@ void Pellidesk::treedirload()
 {
     const QString path = categoryFolder(m_categoryText) + QString::fromUtf16(catalogueFileName);
     // A rename or a stored document that a killed program left half done is finished or undone first, as the
-    // catalogue file decides, so that every title finds its documents.
-    DocumentChange::settleFolder(categoryFolder(m_categoryText));
+    // catalogue file decides, so that every title finds its documents. One another window has in progress is its
+    // own: it is left alone, and what this window reads is the catalogue before it or after it.
+    reportRecovery(DocumentChange::settleFolder(categoryFolder(m_categoryText)));
     m_catalogue = Catalogue::load(path, &m_damage);
     m_catalogueChanged = false;
     m_selected = nullptr;
@@ -362,6 +419,8 @@ bool Pellidesk::checkNewTitle(const QString& title, const CatalogueNode* except)
 
 void Pellidesk::newtilesub(CatalogueNode* clicked)
 {
+    if (!categoryFree())
+        return;
     const QString answer = askPlacement(false);
     if (answer.isEmpty())
         return;
@@ -377,6 +436,8 @@ void Pellidesk::newtilesub(CatalogueNode* clicked)
 void Pellidesk::movesub(CatalogueNode* clicked)
 {
     CatalogueNode* moving = movingTitle;
+    if (!categoryFree())
+        return;
     const auto placement = exactPlacement(askPlacement(false));
     if (!placement || clicked == m_catalogue.root() || !m_catalogue.contains(moving))
         return;
@@ -408,6 +469,8 @@ bool Pellidesk::currentDocumentBytes(QString* extension, QByteArray* bytes, QStr
 
 void Pellidesk::savetotreesub(CatalogueNode* clicked)
 {
+    if (!categoryFree())
+        return;
     const auto choice = numericPlacement(askPlacement(true));
     if (!choice)
         return;
@@ -432,7 +495,10 @@ void Pellidesk::savetotreesub(CatalogueNode* clicked)
     change.put(title + extension, bytes);
     for (const QString& old : documentFiles(folder, title))
         change.drop(QFileInfo(old).fileName());
-    if (!change.prepare(&error)) {
+    const QScopedValueRollback<bool> changing(m_changingDocuments, true);
+    const bool prepared = change.prepare(&error);
+    reportRecovery(change.recovery());
+    if (!prepared) {
         message(error);
         return;
     }
@@ -440,7 +506,7 @@ void Pellidesk::savetotreesub(CatalogueNode* clicked)
     const bool changedBefore = m_catalogueChanged;
     if (atRoot || *choice != 4) {
         placed = m_catalogue.place(clicked, atRoot ? Placement::Child : Placement(*choice), title);
-        editedCatalogue();
+        editedCatalogue(QStringLiteral("不存入，“%1”不加入目录。").arg(title));
     }
     if (!change.settle()) {
         // The catalogue file does not name the title: the title leaves the window again, and the document stays
@@ -469,6 +535,8 @@ void Pellidesk::savetotreesub(CatalogueNode* clicked)
 void Pellidesk::dirAdd()
 {
     treefilename.clear();
+    if (!categoryFree())
+        return;
     const auto answer = dialogs::input(pellideskText::addPrompt, pellideskText::addTitle, QString());
     treefilename = answer.value_or(QString());
     if (treefilename.isEmpty())
@@ -491,6 +559,8 @@ void Pellidesk::dirDelete()
         message(QStringLiteral("请先选择欲删除的目录标题！"));
         return;
     }
+    if (!categoryFree())
+        return;
     if (dialogs::message(QStringLiteral("确实删除") + m_selected->title, dialogs::Buttons::OkCancel) !=
         dialogs::Answer::Ok)
         return;
@@ -506,6 +576,8 @@ void Pellidesk::dirModify()
         message(QStringLiteral("请先选择欲修改的目录标题！"));
         return;
     }
+    if (!categoryFree())
+        return;
     const QString old = m_selected->title;
     const auto answer = dialogs::input(QStringLiteral("请输入新的目录标题！"), QString(), old);
     if (!answer || answer->isEmpty() || *answer == old)
@@ -530,6 +602,7 @@ void Pellidesk::dirModify()
     const bool viewEdits = m_view == View::RichText && m_current.kind == CurrentDocument::Kind::RichText
                            && m_documentEdited;
     DocumentChange change(folder, renamed);
+    change.replaces(old);
     for (const QString& file : files) {
         QByteArray bytes;
         if (viewEdits && m_current.path == file) {
@@ -547,13 +620,18 @@ void Pellidesk::dirModify()
         change.drop(QFileInfo(file).fileName());
     }
     QString error;
-    if (change.movesDocuments() && !change.prepare(&error)) {
-        message(error);
-        return;
+    const QScopedValueRollback<bool> changing(m_changingDocuments, change.movesDocuments());
+    if (change.movesDocuments()) {
+        const bool prepared = change.prepare(&error);
+        reportRecovery(change.recovery());
+        if (!prepared) {
+            message(error);
+            return;
+        }
     }
     const bool changedBefore = m_catalogueChanged;
     m_selected->title = renamed;
-    editedCatalogue();
+    editedCatalogue(change.movesDocuments() ? QStringLiteral("不改名，标题仍为“%1”。").arg(old) : QString());
     if (change.movesDocuments() && !change.settle()) {
         // The catalogue file still names the old title, with its documents: so does the window.
         m_selected->title = old;
@@ -584,6 +662,8 @@ void Pellidesk::dirMove()
         message(QStringLiteral("请先选择欲移动的目录标题！"));
         return;
     }
+    if (!categoryFree())
+        return;
     movingTitle = m_selected;
     if (dialogs::message(QStringLiteral("请选择新的目录位置！"), dialogs::Buttons::OkCancel) != dialogs::Answer::Ok)
         movingTitle = nullptr;
@@ -719,6 +799,12 @@ void Pellidesk::askTitleForSave()
 
 bool Pellidesk::writeDocumentBack()
 {
+    // The document's folder is a category's: its file is written while no other window changes the category.
+    std::optional<CategoryLock> lock;
+    if (!lockCategory(lock, QFileInfo(m_documentFile).absolutePath())) {
+        message(pellideskText::documentBusy.arg(QFileInfo(m_documentFile).fileName()));
+        return false;
+    }
     QString error;
     if (!m_richText.saveFile(m_documentFile, &error)) {
         message(error);

@@ -13,8 +13,13 @@
 // catalogue document edited in the view goes back to its own file on Save; leaving it edited asks first. A rename
 // and a placed save move documents with the catalogue's write (DocumentChange), so that a title and its documents
 // are found together whenever the program ends; a change the catalogue file could not take is undone and said.
+// Every write into the category (catalogue, documents) holds the category's lock (CategoryLock): while another
+// window holds it, a change asked for is refused and said, an edit put off waits, and the reading of the category
+// leaves the other's change in progress alone.
 
 #include "consult/catalogue.h"
+#include "consult/categorylock.h"
+#include "consult/documentchange.h"
 #include "platform/richtextbox.h"
 
 #include <QObject>
@@ -77,6 +82,8 @@ public:
     // and the user chooses: write again, write it to another file (另存为), or drop the edit; until then the
     // catalogue stays as edited. False when he cancelled: the window stays where it is, the edit kept.
     bool savetree();
+    // Reads the category's catalogue, after settling what a program killed in the middle of a change left there;
+    // a change another window has in progress is left to it.
     void treedirload();
     bool isCatalogueChanged() const { return m_catalogueChanged; }
     const CatalogueDamage& catalogueDamage() const { return m_damage; }
@@ -154,7 +161,9 @@ signals:
 private:
     void askTitleForSave();
     bool switchCategory(const QString& category, bool refreshTopics);
-    void editedCatalogue();
+    // `undone` is what a No at the damaged catalogue's question does to the change at hand when the change moves
+    // documents and is undone at once unless the catalogue file takes it; empty for a change the window keeps.
+    void editedCatalogue(const QString& undone = QString());
     bool writeDocumentBack();
     bool leaveDocument();
     void showEmptyPage(const QString& documentFile);
@@ -165,7 +174,13 @@ private:
     void movesub(CatalogueNode* clicked);
     // The shown document's extension and bytes as a title's document stores them.
     bool currentDocumentBytes(QString* extension, QByteArray* bytes, QString* error) const;
-    bool writeCatalogue(bool leaving);
+    bool writeCatalogue(bool leaving, const QString& undone = QString());
+    // Takes the lock of the category folder `folder` into `lock`, unless a change of this window holds it already;
+    // false while another window holds it.
+    bool lockCategory(std::optional<CategoryLock>& lock, const QString& folder) const;
+    // Whether the loaded category may be changed now: false, and said, while another window changes it.
+    bool categoryFree();
+    void reportRecovery(const DocumentChange::Recovery& recovery);
     bool checkNewTitle(const QString& title, const CatalogueNode* except = nullptr);
     void showRichFile(const QString& path);
     void showPreview(const QString& path);
@@ -182,6 +197,8 @@ private:
     QString m_documentFile;
     bool m_documentEdited = false;
     bool m_placingDocument = false;
+    // A change moving documents holds the category's lock: the catalogue is written under it.
+    bool m_changingDocuments = false;
     CatalogueNode* m_selected = nullptr;
     RichTextBox m_richText;
     View m_view = View::RichText;
@@ -208,6 +225,17 @@ inline const QString catalogueSaveFailed =
                    "选“取消”放弃对目录的修改。");
 inline const QString catalogueSaveAsTitle = QStringLiteral("目录另存为");
 inline const QString catalogueFilter = QStringLiteral("目录文件 (*.txt);;所有文件 (*)");
+inline const QString categoryBusy = QStringLiteral("另一个知识库窗口正在修改类别“%1”，请等它完成后再试。");
+inline const QString catalogueBusyKept =
+    QStringLiteral("另一个知识库窗口正在修改类别“%1”，目录暂未保存。\n修改留在窗口中，离开此类别或关闭窗口时再保存。");
+inline const QString catalogueBusyLeaving =
+    QStringLiteral("另一个知识库窗口正在修改类别“%1”，目录暂不能保存。\n\n修改后的目录仍在窗口中。选“是”再试，"
+                   "选“否”放弃对目录的修改，选“取消”暂不离开。");
+inline const QString documentBusy =
+    QStringLiteral("另一个知识库窗口正在修改这个类别，“%1”暂未保存，修改留在窗口中，请稍后再保存。");
+inline const QString changeSetAside =
+    QStringLiteral("类别“%1”中留有一项未完成的修改，不是本程序能照着完成的，未作任何改动。\n"
+                   "它的记录和文件已原样移到“%2”。");
 inline const QString discardCatalogueEdit = QStringLiteral("放弃对“%1”目录的修改吗？新增、改名、移动或删除的标题都将不再保存。");
 } // namespace pellideskText
 

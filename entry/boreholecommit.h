@@ -5,8 +5,9 @@
 // On the way the values the record needs as numbers are checked: boundary depths (numbers, each greater than the
 // one above it), layer numbers (blank or a number, "3.1" for a sub-layer), the depths of samples and tests
 // (blank or a number) and the groundwater depth (a number, blank, or words without a digit such as "未见"). A
-// penetration series that holds a blow count must start at a depth that is blank or a number, and neither its start
-// nor the depth each reading reaches may lie below the hole's bottom. So is what the project file cannot hold: a
+// penetration series that holds a blow count must start at a depth that is a number and not negative, step by a
+// penetration that is blank, 0 (10 cm) or a positive number, and neither its start nor the depth each reading
+// reaches may lie below the hole's bottom. So is what the project file cannot hold: a
 // value line that begins with "**" or equals a record marker, and a borehole number the project reserves. Every per-layer area must hold one separator per
 // boundary depth with one value line between each two, or the layer division is unfinished. A refusal shows its
 // message with the offending line selected in the visible editor and gives back no text: nothing half-built is

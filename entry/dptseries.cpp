@@ -114,30 +114,18 @@ bool holdsDptDepthLine(const record::DocumentLines& document, int firstLine, int
     return false;
 }
 
-bool holdsDptSeriesLine(const record::DocumentLines& document, int firstLine, int lastLine)
-{
-    const QString label = record::BoreholeDocument::seriesLabel();
-    for (int line = firstLine; line <= lastLine; ++line) {
-        int series = -1;
-        for (int next = document.findLabel(label); next >= 0 && next <= line;
-             next = document.findLabel(label, next + 1))
-            series = next;
-        if (series < 0)
-            continue;
-        if (line < series + record::BoreholeDocument::SeriesFirstDepthLine || seriesReadingAt(document, line))
-            return true;
-    }
-    return false;
-}
+namespace {
 
-void rewriteStaleDptDepths(RichTextBox& editor)
+// The series whose depth lines do not show what their head gives, for which `rewrite(series, counted)` holds:
+// each wrong depth line with its right text, from the first line of the document down.
+struct DepthRewrite {
+    int line;
+    QString text;
+};
+template <typename Rule>
+QList<DepthRewrite> staledepths(const record::DocumentLines& document, Rule rewrite)
 {
-    const record::DocumentLines document(editor);
-    struct Rewrite {
-        int line;
-        QString text;
-    };
-    QList<Rewrite> rewrites;
+    QList<DepthRewrite> rewrites;
     const QString label = record::BoreholeDocument::seriesLabel();
     for (int series = document.findLabel(label); series >= 0; series = document.findLabel(label, series + 1)) {
         const int first = series + record::BoreholeDocument::SeriesFirstDepthLine;
@@ -147,18 +135,61 @@ void rewriteStaleDptDepths(RichTextBox& editor)
         bool counted = false;
         for (int line = first + 1; line < readings->end && !counted; line += 2)
             counted = !record::isBlankLine(document.view(line));
-        if (!counted)
+        if (!rewrite(series, counted))
             continue;
         for (int line = first, k = 0; line < readings->end; line += 2, ++k) {
             const QString text = dptDepthOfReading(document, series, k);
             if (text != document.text(line))
-                rewrites << Rewrite{line, text};
+                rewrites << DepthRewrite{line, text};
         }
     }
-    // From the last line up, so that the positions of the snapshot stay valid.
+    return rewrites;
+}
+
+// Writes the rewrites into the editor, from the last line up so that the positions of the snapshot stay valid.
+void writedepths(RichTextBox& editor, const record::DocumentLines& document, const QList<DepthRewrite>& rewrites)
+{
     for (auto r = rewrites.crbegin(); r != rewrites.crend(); ++r) {
         editor.select(document.start(r->line), document.length(r->line));
         editor.setSelText(r->text);
+    }
+}
+
+} // namespace
+
+void rewriteStaleDptDepths(RichTextBox& editor)
+{
+    const record::DocumentLines document(editor);
+    writedepths(editor, document, staledepths(document, [](int, bool counted) { return counted; }));
+}
+
+void followdptheads(Workspace& ws)
+{
+    RichTextBox& editor = ws.surface->editor();
+    const record::DocumentLines document(editor);
+    const int selStart = editor.selStart();
+    const int selEnd = selStart + editor.selLength();
+    // A series with neither a count nor a start typed keeps its lines, so that merely looking at a borehole changes
+    // nothing.
+    const QList<DepthRewrite> rewrites = staledepths(document, [&](int series, bool counted) {
+        return counted || !record::isBlankLine(document.view(series + record::BoreholeDocument::SeriesStartDepth));
+    });
+    if (rewrites.isEmpty())
+        return;
+    // The caret and the selection stay on the same characters of the text.
+    auto shifted = [&](int position) {
+        int shift = 0;
+        for (const DepthRewrite& r : rewrites)
+            if (document.start(r.line) + document.length(r.line) <= position)
+                shift += int(r.text.size()) - document.length(r.line);
+        return position + shift;
+    };
+    const int start = shifted(selStart);
+    const int end = shifted(selEnd);
+    {
+        const HiddenEditor hidden(editor);
+        writedepths(editor, document, rewrites);
+        editor.select(start, end - start);
     }
 }
 

@@ -5,8 +5,9 @@
 //
 // The depths are rewritten when the caret enters a series' readings and the penetration or start depth differs
 // from what was remembered when the caret was last in a series' head, or when a reading was inserted or deleted
-// (DptSeriesMemory::dptforcerenumber). The remembered values, and the penetration the Enter key adds to the last
-// depth for a new reading, live in the workspace's DptSeriesMemory.
+// (DptSeriesMemory::dptforcerenumber); and, whatever was remembered, as soon as the caret moves after the head was
+// changed (followdptheads). The remembered values, and the penetration the Enter key adds to the last depth for a
+// new reading, live in the workspace's DptSeriesMemory.
 //
 // A series, counted from its red label line "连续动力触探类型：" (0): 5 penetration, 7 start depth, 8 the label
 // "连续动探阵击击数：", then from 9 a depth line and a blow-count line per reading, ending with the depth line of
@@ -42,16 +43,17 @@ QString dptDepthOfReading(const record::DocumentLines& document, int series, int
 // Whether lines `firstLine` to `lastLine` hold a depth line of a series. Those lines are worked out from the
 // series' start depth and penetration, and the record keeps only the blow counts: the user does not type there.
 bool holdsDptDepthLine(const record::DocumentLines& document, int firstLine, int lastLine);
-// Whether lines `firstLine` to `lastLine` hold a line of a series, from its label line to its last reading. The
-// series is read line by line from its label: a line more anywhere in it would turn a head value into a label's
-// place and a blow count into a depth line.
-bool holdsDptSeriesLine(const record::DocumentLines& document, int firstLine, int lastLine);
 
 // Every series that holds a blow count shows the depths its head gives: a head edited after its depths were last
 // worked out (the caret never entered the readings since) would show depths that the record does not keep. Run by
 // the commit, before the document is read. A series without a count keeps its lines, worked out or not, so that
 // merely looking at a borehole changes nothing.
 void rewriteStaleDptDepths(RichTextBox& editor);
+// The caret moved (a key or a click, so at the latest as it leaves a value changed): every series whose depth lines
+// no longer show what its head gives, its penetration or start depth changed, has them rewritten, so that the
+// readings are never typed against depths that are not saved. A series with neither a count nor a start depth keeps
+// its lines. The caret and the selection stay on the same characters of the text.
+void followdptheads(Workspace& ws);
 
 // The caret entered a series' head: its penetration and start depth are remembered (a start depth that is not a
 // number is remembered as such). With fewer than five characters before the caret, the caret goes to the first

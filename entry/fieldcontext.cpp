@@ -53,6 +53,9 @@ void updatefieldcontext(Workspace& ws)
     for (const fieldlabels::FieldLabel& row : fieldlabels::all())
         labels << row.label;
 
+    // A series' depths follow its head once the caret has left the value changed.
+    commandlog::runStep("Following the series' heads", [&ws] { followdptheads(ws); });
+
     const RichTextBox& editor = ws.surface->editor();
     const record::DocumentLines document(editor);
     const int caret = editor.selStart();

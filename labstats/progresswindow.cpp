@@ -1,9 +1,10 @@
 #include "labstats/progresswindow.h"
 
+#include "platform/dialogs.h"
 #include "platform/screenpaint.h"
+#include "platform/workpulse.h"
 
 #include <QCloseEvent>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -114,8 +115,18 @@ ProgressWindow::ProgressWindow(QWidget* parent) : QWidget(parent, Qt::Window)
     cmdExit->setObjectName(QStringLiteral("cmdExit"));
     cmdExit->setGeometry(px(this, 2085), px(this, 1680), px(this, 1665), px(this, 420));
     cmdExit->setEnabled(false);
+    // Only a click presses it: a key typed for another window while the step runs may land on this one.
+    cmdExit->setFocusPolicy(Qt::NoFocus);
     connect(cmdExit, &QPushButton::clicked, this, &ProgressWindow::cancelRequested);
+    lbClose = new QLabel(this);
+    lbClose->setObjectName(QStringLiteral("lbClose"));
+    lbClose->setGeometry(px(this, 165), px(this, 1380), px(this, 5640), std::max(px(this, 195), fontMetrics().height()));
+    screenpaint::setCommandWindow(this);
+    connect(&screenpaint::ClosesHeld::instance(), &screenpaint::ClosesHeld::held, this, &ProgressWindow::showCloseHeld);
+    if (screenpaint::ClosesHeld::instance().count() > 0)
+        lbClose->setText(closeHeldText());
     m_heldPaint.setSingleShot(true);
+    workpulse::markStepsOwn(&m_heldPaint);
     connect(&m_heldPaint, &QTimer::timeout, this, &ProgressWindow::paintHeld);
 }
 
@@ -156,10 +167,23 @@ void ProgressWindow::showRunning(qint64 elapsedMilliseconds)
     paintWhenDue();
 }
 
-void ProgressWindow::setCancellable(bool cancellable)
+void ProgressWindow::setCancellable(bool cancellable, const QString& stopQuestion)
 {
     m_cancellable = cancellable;
+    m_stopQuestion = stopQuestion;
     cmdExit->setEnabled(cancellable);
+}
+
+QString ProgressWindow::closeHeldText()
+{
+    return QStringLiteral("已收到关闭窗口的请求，将在本项工作完成后关闭。");
+}
+
+void ProgressWindow::showCloseHeld()
+{
+    // Painted with the window's next paint: the close may be held while the window system's events are being taken,
+    // which a paint here would take again.
+    lbClose->setText(closeHeldText());
 }
 
 void ProgressWindow::paintWhenDue()
@@ -205,19 +229,18 @@ void ProgressWindow::closeEvent(QCloseEvent* event)
 {
     if (m_cancellable) {
         event->ignore();
-        emit cancelRequested();
+        const QString question = m_stopQuestion.isEmpty() ? QStringLiteral("是否停止当前工作？") : m_stopQuestion;
+        if (dialogs::message(question, dialogs::Buttons::YesNo, {}, dialogs::Icon::Question) == dialogs::Answer::Yes
+            && m_cancellable)
+            emit cancelRequested();
+        return;
+    }
+    // A step that cannot be stopped keeps its window until it ends; the step's own close takes it away.
+    if (event->spontaneous()) {
+        event->ignore();
         return;
     }
     QWidget::closeEvent(event);
-}
-
-void ProgressWindow::keyPressEvent(QKeyEvent* event)
-{
-    if (m_cancellable && event->key() == Qt::Key_Escape) {
-        emit cancelRequested();
-        return;
-    }
-    QWidget::keyPressEvent(event);
 }
 
 } // namespace labstats

@@ -8,6 +8,9 @@
 //
 // The report's contents page numbers use the same window while another program lays the report out: the step cannot
 // say how far it has got, so the bar runs to and fro and the item line shows the time gone, and 取消 stops it.
+//
+// The window is its command's own (screenpaint::setCommandWindow): while the step takes events it alone takes the
+// user's input. A close asked of another window meanwhile is held until the command ends, and the window says so.
 
 #include "platform/screenpaint.h"
 
@@ -63,6 +66,7 @@ public:
     QLabel* lb2 = nullptr;        // the current sample or statistics row
     PercentBar* picStatus = nullptr;
     QPushButton* cmdExit = nullptr; // disabled: a lab table's run cannot be cancelled
+    QLabel* lbClose = nullptr;      // shown once a close of another window waits for the command's end
 
     // Shown, the window is on the screen before the step that showed it goes on. Hidden, it paints a held update
     // first.
@@ -77,9 +81,12 @@ public:
     void showRunning(qint64 elapsedMilliseconds);
     static QString elapsedText(qint64 elapsedMilliseconds);
 
-    // With cancelling on, 取消, Esc and closing the window ask for the step to stop (cancelRequested); the window
-    // stays until the step ends.
-    void setCancellable(bool cancellable);
+    // With cancelling on, a click on 取消 asks for the step to stop (cancelRequested), and so does closing the window
+    // once `stopQuestion` is answered Yes; the window stays until the step ends. No key stops the step: a key meant
+    // for another window may land here. Without cancelling, the window stays until the step ends.
+    void setCancellable(bool cancellable, const QString& stopQuestion = {});
+
+    static QString closeHeldText();
 
     // Paints the window now when the pace allows, else holds the update for later.
     void paintWhenDue();
@@ -92,15 +99,16 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    void showCloseHeld();
     void paintHeld();
     void paintWindow();
 
     screenpaint::PaintPace m_pace;
     QTimer m_heldPaint; // paints a held update once the event loop runs again
     bool m_cancellable = false;
+    QString m_stopQuestion;
 };
 
 } // namespace labstats

@@ -6,7 +6,10 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QUuid>
+
+#include <algorithm>
 
 #include <cerrno>
 
@@ -55,6 +58,14 @@ bool copyFile(const QString& from, const QString& to, QString* reason)
     return true;
 }
 
+bool isBookkeeping(const QString& name, bool top)
+{
+    // The repository's own bookkeeping is no program data, nor is the seed's own description.
+    static const QStringList bookkeeping = {QStringLiteral(".gitattributes"), QStringLiteral(".gitignore"),
+                                            QStringLiteral(".keep")};
+    return bookkeeping.contains(name) || (top && name == u"README.md");
+}
+
 // Copies the tree `from` into the folder `to`, made first. False with the reason (what stands in the way, or the
 // system's reason) in `reason`.
 bool copyTree(const QString& from, const QString& to, QString* reason)
@@ -67,10 +78,7 @@ bool copyTree(const QString& from, const QString& to, QString* reason)
     const QFileInfoList entries =
         source.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::NoSymLinks);
     for (const QFileInfo& entry : entries) {
-        // The repository's own bookkeeping is no program data.
-        static const QStringList bookkeeping = {QStringLiteral(".gitattributes"), QStringLiteral(".gitignore"),
-                                                QStringLiteral(".keep")};
-        if (bookkeeping.contains(entry.fileName()))
+        if (isBookkeeping(entry.fileName(), false))
             continue;
         const QString target = to + QLatin1Char('/') + entry.fileName();
         if (entry.isDir() ? !copyTree(entry.filePath(), target, reason)
@@ -80,35 +88,71 @@ bool copyTree(const QString& from, const QString& to, QString* reason)
     return true;
 }
 
-// Adds to `to` every file of `from` that it lacks, by the name's letter case as the program resolves it; a file
-// that exists is never touched (the user may have edited it). Each file is copied under a temporary name and
-// renamed, so an interrupted start never leaves half a file behind a shipped name.
-void addMissing(const QString& from, const QString& to, bool top = false)
+// Every folder ("a/b/") and file ("a/b/c.txt") of the shipped tree below `folder`, a folder before what it holds.
+void listShipped(const QString& folder, const QString& prefix, QStringList* out)
 {
-    const QDir source(from);
-    const QFileInfoList entries =
-        source.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::NoSymLinks);
+    const QFileInfoList entries = QDir(folder).entryInfoList(
+        QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::NoSymLinks, QDir::Name);
     for (const QFileInfo& entry : entries) {
-        static const QStringList bookkeeping = {QStringLiteral(".gitattributes"), QStringLiteral(".gitignore"),
-                                                QStringLiteral(".keep")};
-        if (bookkeeping.contains(entry.fileName()) || (top && entry.fileName() == u"README.md"))
+        if (isBookkeeping(entry.fileName(), prefix.isEmpty()))
             continue;
-        const QString target = findCaseInsensitive(to, entry.fileName());
-        const QFileInfo existing(target);
         if (entry.isDir()) {
-            if (existing.isSymLink() || (existing.exists() && !existing.isDir()))
+            *out << prefix + entry.fileName() + u'/';
+            listShipped(entry.filePath(), prefix + entry.fileName() + u'/', out);
+        } else {
+            *out << prefix + entry.fileName();
+        }
+    }
+}
+
+// The entry of the root for a shipped path, each component by its letter case as the program resolves it.
+QString resolve(const QString& root, const QString& shipped)
+{
+    QString path = root;
+    for (const QString& part : shipped.split(u'/', Qt::SkipEmptyParts))
+        path = findCaseInsensitive(path, part);
+    return path;
+}
+
+// Gives the root what is shipped and it never had: every shipped folder and file that is not on the root's record
+// of what was copied into it before and that it lacks (by the name's letter case as the program resolves it). What
+// the record names stays as the user left it, renamed, deleted or edited; a file the root holds is never touched.
+// Each file is copied under a temporary name and renamed, so an interrupted start never leaves half a file behind a
+// shipped name. What is given or found is added to the record.
+void addNeverSeeded(const QString& seed, const QString& root, QStringList* seeded)
+{
+    QStringList shipped;
+    listShipped(seed, QString(), &shipped);
+    const QSet<QString> before(seeded->begin(), seeded->end());
+    QStringList passedOver; // folders standing where the root has something else: nothing is added below them
+    for (const QString& entry : shipped) {
+        if (before.contains(entry))
+            continue;
+        if (std::any_of(passedOver.begin(), passedOver.end(), [&](const QString& f) { return entry.startsWith(f); }))
+            continue;
+        const QString target = resolve(root, entry);
+        const QFileInfo existing(target);
+        if (entry.endsWith(u'/')) {
+            if (existing.isSymLink() || (existing.exists() && !existing.isDir())) {
+                passedOver << entry;
                 continue;
+            }
             if (!existing.exists() && !QDir().mkpath(target))
                 continue;
-            addMissing(entry.filePath(), target);
         } else if (!existing.exists() && !existing.isSymLink()) {
+            // A folder the user removed is made again only for a file it never had.
+            if (!QDir().mkpath(existing.path()))
+                continue;
             const QString staged = target + QStringLiteral(".new-") + QUuid::createUuid().toString(QUuid::Id128);
-            if (!QFile::copy(entry.filePath(), staged))
+            if (!QFile::copy(seed + u'/' + entry, staged))
                 continue;
             QFile::setPermissions(staged, QFile::permissions(staged) | QFileDevice::WriteOwner);
-            if (!QFile::rename(staged, target))
+            if (!QFile::rename(staged, target)) {
                 QFile::remove(staged);
+                continue;
+            }
         }
+        *seeded << entry;
     }
 }
 
@@ -184,6 +228,35 @@ QString path(QStringView windowsPath)
     return resolved;
 }
 
+QString seededListName()
+{
+    return QStringLiteral(".shipped-files");
+}
+
+std::optional<QStringList> parseSeededList(const QByteArray& bytes)
+{
+    const QString text = QString::fromUtf8(bytes);
+    if (text.toUtf8() != bytes)
+        return std::nullopt;
+    QStringList paths;
+    for (const QString& line : text.split(u'\n', Qt::SkipEmptyParts)) {
+        const QStringList parts = QStringView(line).endsWith(u'/') ? line.chopped(1).split(u'/') : line.split(u'/');
+        const bool relative = std::all_of(parts.begin(), parts.end(), [](const QString& part) {
+            return !part.isEmpty() && part != u"." && part != u".."
+                   && std::none_of(part.begin(), part.end(), [](QChar c) { return c.unicode() < 0x20; });
+        });
+        if (!relative)
+            return std::nullopt;
+        paths << line;
+    }
+    return paths;
+}
+
+QByteArray seededListBytes(const QStringList& paths)
+{
+    return paths.isEmpty() ? QByteArray() : (paths.join(u'\n') + u'\n').toUtf8();
+}
+
 QString seedFolder()
 {
     // An installed program keeps its data beside it; a program run from the build tree uses the source tree.
@@ -219,11 +292,29 @@ bool ensure(const QString& seed, QString* error)
         if (!copyTree(seed, staging, &reason))
             return failed(reason);
         QFile::remove(staging + QStringLiteral("/README.md")); // the seed's own description, not program data
+        // What was copied is recorded: a later start gives the root only what it never had.
+        QStringList shipped;
+        listShipped(seed, QString(), &shipped);
+        if (!textfile::writeBytes(staging + u'/' + seededListName(), seededListBytes(shipped), &reason))
+            return failed(reason);
         if (!QDir().rename(staging, r))
             return failed(textfile::makingreason(r, textfile::systemreason(errno)));
     } else if (QFileInfo(seed).isDir()) {
-        // A root made by an earlier version gains what is shipped since: templates, tables, phrases, documents.
-        addMissing(seed, r, true);
+        // A root gains what is shipped since it was made: templates, tables, phrases, documents. A root made before
+        // the record was kept gains every shipped file it lacks, once. A record that cannot be read gives nothing:
+        // the user's renames and deletions are never undone on a guess.
+        const QString record = r + u'/' + seededListName();
+        std::optional<QStringList> seeded = QStringList();
+        if (QFileInfo::exists(record) || QFileInfo(record).isSymLink()) {
+            const std::optional<QByteArray> bytes = textfile::readBytes(record);
+            seeded = bytes ? parseSeededList(*bytes) : std::nullopt;
+        }
+        if (seeded) {
+            const qsizetype known = seeded->size();
+            addNeverSeeded(seed, r, &*seeded);
+            if (seeded->size() != known || !QFileInfo::exists(record))
+                textfile::writeBytes(record, seededListBytes(*seeded));
+        }
     }
     // The section cache is never shipped with content.
     const QString cache = path(u"c:\\MIRT\\Quorvane\\gcrtf");

@@ -3,7 +3,11 @@
 // is set, else ~/MIRT. A missing root is created from the shipped data tree; an existing one is never overwritten.
 
 #include <QString>
+#include <QByteArray>
+#include <QStringList>
 #include <QStringView>
+
+#include <optional>
 
 namespace installroot {
 
@@ -24,11 +28,20 @@ QString path(QStringView windowsPath);
 // folder + "/" + name when there is none.
 QString findCaseInsensitive(const QString& folder, const QString& name);
 
+// The root's record of the shipped folders and files copied into it: one path below the root a line ("a/b/" for a
+// folder, "a/b/c.txt" for a file), UTF-8.
+QString seededListName();
+// The record's paths; nothing for text that is no such record (not UTF-8, a path leaving the root).
+std::optional<QStringList> parseSeededList(const QByteArray& bytes);
+QByteArray seededListBytes(const QStringList& paths);
+
 // The shipped data tree that seeds a new root.
 QString seedFolder();
 
-// Creates the root from `seed` when it is missing (copying the whole tree). An existing root is left as it is,
-// but folders the program needs (the section cache) are added when missing. False with `error` on failure.
+// Creates the root from `seed` when it is missing (copying the whole tree), and records in it what was copied. An
+// existing root gains only what is shipped and it never had (what the record does not name and the root lacks):
+// a shipped file the user renamed, deleted or edited stays so, and a file the root holds is never overwritten.
+// Folders the program needs (the section cache) are added when missing. False with `error` on failure.
 bool ensure(const QString& seed = seedFolder(), QString* error = nullptr);
 
 } // namespace installroot

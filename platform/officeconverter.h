@@ -42,8 +42,9 @@ std::optional<QString> markedPages(const QString& input, const QString& markPref
                                    Watch* watch = nullptr);
 
 // A conversion the caller's windows live through. While the converter runs, convert() runs an event loop of its
-// own: windows keep painting and timers run. The caller keeps the user's input from the windows that must not be
-// used meanwhile (a modal progress window, say), and may stop the conversion with cancel().
+// own: windows keep painting and timers run. Inside a command (screenpaint::CommandRun) the user's input reaches
+// only the command's own windows meanwhile, and a close asked of another window waits for the command's end; the
+// caller may stop the conversion with cancel().
 class Watch : public QObject {
     Q_OBJECT
 public:

@@ -2,6 +2,7 @@
 
 #include "platform/officeconverter.h"
 #include "platform/runfiles.h"
+#include "platform/workpulse.h"
 
 #include <QEventLoop>
 #include <QSocketNotifier>
@@ -75,9 +76,16 @@ Waited waitWatched(int fd, const std::function<bool()>& ready, const QElapsedTim
         waited = Waited::Cancelled;
         loop.quit();
     });
+    workpulse::markStepsOwn(&ticks);
+    workpulse::markStepsOwn(&deadline);
     ticks.start();
     deadline.start(int(std::max<qint64>(1, left(clock, timeoutMs))));
-    loop.exec();
+    {
+        // The loop runs for the wait: its own timers and the converter's answer. What else comes in is kept from
+        // acting while a command runs (the user's input for other windows, a close asked of a window).
+        const workpulse::StepEvents forTheWait;
+        loop.exec();
+    }
     if (watch.ending() == Watch::Ending::Cancelled)
         waited = Waited::Cancelled;
     return waited;

@@ -280,6 +280,11 @@ public:
     // Whether a drop of the selected text at `target` would be taken (a drop into the selection itself is, and
     // changes nothing); the view shows a refused drop point as one that takes nothing.
     bool acceptsMoveTo(int target) const;
+    // The pointer of a drag of the selected text is over `target`: whether a drop there would be taken. A drop point
+    // that would be refused raises editRefused() with the reason as the pointer comes onto it (not again while the
+    // reason stays the same), so that the user learns why before letting go; a refused drop never reaches
+    // userMoveSelection().
+    bool userDragOver(int target);
 
 signals:
     // Handlers run at once, inside the event (direct connections, the default within the window thread); the key
@@ -427,4 +432,7 @@ private:
     TrailingLine m_trailingLine = TrailingLine::Free;
     LineGuard m_lineGuard;
     LineGuard m_lineBreakGuard;
+    // The reason last told for the drop point under a drag's pointer; nothing while the pointer is over a point that
+    // takes the drop.
+    std::optional<Refusal> m_dragRefusal;
 };

@@ -212,6 +212,16 @@ bool RichTextBox::acceptsMoveTo(int target) const
     return !moveRefusal(target);
 }
 
+bool RichTextBox::userDragOver(int target)
+{
+    const std::optional<Refusal> why = moveRefusal(target);
+    const bool told = m_dragRefusal == why;
+    m_dragRefusal = why;
+    if (why && !told)
+        emit editRefused(*why);
+    return !why;
+}
+
 std::optional<RichTextBox::Refusal> RichTextBox::moveRefusal(int target) const
 {
     if (!userMayEdit() || target < 0)

@@ -461,6 +461,7 @@ void RichTextEdit::startDrag()
     auto* drag = new QDrag(this);
     drag->setMimeData(data);
     m_dragging = true;
+    m_box->m_dragRefusal.reset();
     drag->exec(Qt::MoveAction);
     if (alive)
         m_dragging = false;
@@ -507,8 +508,8 @@ void RichTextEdit::dragMoveEvent(QDragMoveEvent* e)
         return;
     }
     QTextEdit::dragMoveEvent(e);
-    // Over a label the drop would be refused: the pointer says so before the button is released.
-    if (m_box && !m_box->acceptsMoveTo(m_box->fromQtPosition(cursorForPosition(e->position().toPoint()).position())))
+    // Where the drop would be refused the pointer says so before the button is released, and the box tells why.
+    if (m_box && !m_box->userDragOver(m_box->fromQtPosition(cursorForPosition(e->position().toPoint()).position())))
         e->ignore();
 }
 

@@ -1,14 +1,27 @@
 #include "platform/screenpaint.h"
 
-#include <QCoreApplication>
+#include "platform/workpulse.h"
+
+#include <QAbstractNativeEventFilter>
+#include <QApplication>
 #include <QDeadlineTimer>
+#include <QGuiApplication>
 #include <QElapsedTimer>
+#include <QEvent>
+#include <QPointer>
 #include <QThread>
+#include <QTimer>
+#include <QVariant>
 #include <QWidget>
 #include <QWindow>
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
+#include <utility>
+
+#include <xcb/xcb.h>
 
 namespace screenpaint {
 
@@ -23,12 +36,279 @@ bool exposed(const QWidget* widget)
     return handle && handle->isExposed();
 }
 
+int commandDepth = 0;
+// The beat's own taking of events (takeWindowSystemEvents), inside which nothing but painting acts.
+int painting = 0;
+
+const char* const commandWindowProperty = "mirtCommandWindow";
+
+QList<QPointer<QWidget>>& heldCloses()
+{
+    static QList<QPointer<QWidget>> held;
+    return held;
+}
+
+// The program's timers of no interval stopped while a wait took events, started again at the command's end.
+QList<QPointer<QTimer>>& heldTimers()
+{
+    static QList<QPointer<QTimer>> held;
+    return held;
+}
+
+// The top-level widget an event's receiver belongs to: a widget's window, the widget of a window-system window, the
+// window of an action's or a shortcut's owner; none for anything else.
+QWidget* windowOf(QObject* receiver)
+{
+    if (auto* window = qobject_cast<QWindow*>(receiver)) {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->windowHandle() == window)
+                return top;
+        return nullptr;
+    }
+    for (QObject* o = receiver; o; o = o->parent())
+        if (auto* widget = qobject_cast<QWidget*>(o))
+            return widget->window();
+    return nullptr;
+}
+
+// What the running command lets act: its own windows, the questions it asks (modal windows), and what they opened.
+bool commandsOwn(const QWidget* window)
+{
+    for (const QWidget* w = window; w; w = w->parentWidget() ? w->parentWidget()->window() : nullptr)
+        if (w->property(commandWindowProperty).toBool() || w->isModal())
+            return true;
+    return false;
+}
+
+bool userInput(QEvent::Type type)
+{
+    switch (type) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::NonClientAreaMouseButtonPress:
+    case QEvent::NonClientAreaMouseButtonRelease:
+    case QEvent::NonClientAreaMouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
+    case QEvent::ContextMenu:
+    case QEvent::InputMethod:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TouchCancel:
+    case QEvent::TabletPress:
+    case QEvent::TabletRelease:
+    case QEvent::TabletMove:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void hold(QWidget* window)
+{
+    if (!heldCloses().contains(window))
+        heldCloses().append(window);
+    emit ClosesHeld::instance().held();
+}
+
+// A close held until the command's end goes on, unless another command runs by then.
+void release(const QPointer<QWidget>& window)
+{
+    if (!window)
+        return;
+    if (CommandRun::running()) {
+        hold(window);
+        return;
+    }
+    window->close();
+}
+
+// Keeps from acting, while a command runs, what the event loop takes for a step's sake and is not the step's own.
+class Gate : public QObject {
+public:
+    bool eventFilter(QObject* receiver, QEvent* event) override
+    {
+        const QEvent::Type type = event->type();
+        // Painting only: the glib dispatcher hears socket notifiers whatever it is asked; the notifier is heard
+        // again once the event loop runs, as long as its socket has something to say.
+        if (type == QEvent::SockAct && painting > 0)
+            return true;
+        if (type == QEvent::Close)
+            return holdClose(receiver, event);
+        // A wait's loop runs its own timers; the program's wait for the command's end: a timer not let fire stays
+        // due and fires at its next interval once the command has ended (stopped or started again meanwhile by the
+        // program, it does what the program says). One that fires at once would keep the wait busy: it is stopped
+        // and started again when the command has ended.
+        if (type == QEvent::Timer && workpulse::StepEvents::taking() && CommandRun::running()) {
+            auto* timer = qobject_cast<QTimer*>(receiver);
+            if (!timer || workpulse::stepsOwn(timer))
+                return false;
+            if (timer->interval() == 0) {
+                if (!heldTimers().contains(timer))
+                    heldTimers().append(timer);
+                timer->stop();
+            }
+            return true;
+        }
+        if (userInput(type) && workpulse::StepEvents::taking()) {
+            const QWidget* window = windowOf(receiver);
+            if (window && commandsOwn(window))
+                return false;
+            // A key the shortcuts would take is claimed here, and then refused.
+            if (type == QEvent::ShortcutOverride)
+                event->accept();
+            return true;
+        }
+        return false;
+    }
+
+private:
+    static bool holdClose(QObject* receiver, QEvent* event)
+    {
+        auto* widget = qobject_cast<QWidget*>(receiver);
+        if (!widget || !widget->isWindow() || !CommandRun::running())
+            return false;
+        if (!event->spontaneous() && !workpulse::StepEvents::taking())
+            return false;
+        if (commandsOwn(widget))
+            return false;
+        hold(widget);
+        event->ignore();
+        return true;
+    }
+};
+
+// On X a close asked by the window manager (WM_DELETE_WINDOW) counts as the user's input: it waits in the connection
+// while a step takes events without input, and when a question the command asks blocks the window it is dropped
+// without a word. It is taken here, before either, while a command runs.
+class CloseRequests : public QAbstractNativeEventFilter {
+public:
+    CloseRequests()
+    {
+        // Asked of the server once per run: the atoms never change while the connection lasts.
+        static const std::pair<xcb_atom_t, xcb_atom_t> atoms = [] {
+            // The offscreen platform answers as an X application too, without a connection.
+            auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+            if (!x11 || !x11->connection())
+                return std::pair<xcb_atom_t, xcb_atom_t>{0, 0};
+            return std::pair{atom(x11->connection(), "WM_PROTOCOLS"), atom(x11->connection(), "WM_DELETE_WINDOW")};
+        }();
+        m_protocols = atoms.first;
+        m_deleteWindow = atoms.second;
+    }
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
+    {
+        if (!m_protocols || !m_deleteWindow || type != "xcb_generic_event_t" || !CommandRun::running())
+            return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        if ((event->response_type & ~0x80) != XCB_CLIENT_MESSAGE)
+            return false;
+        const auto* request = static_cast<const xcb_client_message_event_t*>(message);
+        if (request->format != 32 || request->type != m_protocols || request->data.data32[0] != m_deleteWindow)
+            return false;
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (top->internalWinId() != WId(request->window))
+                continue;
+            if (commandsOwn(top))
+                return false;
+            hold(top);
+            return true;
+        }
+        return false;
+    }
+
+private:
+    static xcb_atom_t atom(xcb_connection_t* connection, const char* name)
+    {
+        const xcb_intern_atom_cookie_t cookie = xcb_intern_atom(connection, 0, uint16_t(std::strlen(name)), name);
+        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookie, nullptr);
+        const xcb_atom_t found = reply ? reply->atom : 0;
+        std::free(reply);
+        return found;
+    }
+
+    xcb_atom_t m_protocols = 0;
+    xcb_atom_t m_deleteWindow = 0;
+};
+
+Gate* gate = nullptr;
+CloseRequests* closeRequests = nullptr;
+
 void takeWindowSystemEvents()
 {
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    // A step outside any command holds what it takes all the same, until the event loop runs for its own sake.
+    const CommandRun run;
+    const workpulse::StepEvents forPainting;
+    ++painting;
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers
+                                    | QEventLoop::X11ExcludeTimers);
+    --painting;
 }
 
 } // namespace
+
+CommandRun::CommandRun()
+{
+    if (commandDepth++ == 0 && qApp && !gate) {
+        gate = new Gate;
+        qApp->installEventFilter(gate);
+        closeRequests = new CloseRequests;
+        qApp->installNativeEventFilter(closeRequests);
+    }
+}
+
+CommandRun::~CommandRun()
+{
+    if (--commandDepth > 0)
+        return;
+    delete gate; // an event filter deleted is removed
+    gate = nullptr;
+    if (closeRequests && qApp)
+        qApp->removeNativeEventFilter(closeRequests);
+    delete closeRequests;
+    closeRequests = nullptr;
+    for (const QPointer<QTimer>& timer : std::exchange(heldTimers(), {}))
+        if (timer && !timer->isActive())
+            timer->start();
+    // Once the command's event has returned: after the command, never inside it.
+    for (const QPointer<QWidget>& window : std::exchange(heldCloses(), {}))
+        if (window)
+            QMetaObject::invokeMethod(window, [window] { release(window); }, Qt::QueuedConnection);
+}
+
+bool CommandRun::running()
+{
+    return commandDepth > 0;
+}
+
+void setCommandWindow(QWidget* window)
+{
+    window->setProperty(commandWindowProperty, true);
+}
+
+void takeQueuedCalls()
+{
+    QCoreApplication::sendPostedEvents();
+}
+
+ClosesHeld& ClosesHeld::instance()
+{
+    // Never destroyed: it may be asked while the program ends.
+    static ClosesHeld* const notice = new ClosesHeld;
+    return *notice;
+}
+
+int ClosesHeld::count() const
+{
+    return int(heldCloses().size());
+}
 
 PaintPace::PaintPace(std::function<qint64()> clock) : m_clock(std::move(clock))
 {

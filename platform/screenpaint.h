@@ -2,9 +2,11 @@
 // Painting while a long step runs. The table writers, the report and the installers run to their end inside one
 // menu event and never return to the event loop. A window shown by such a step is not yet mapped and exposed by
 // the window system, and a repaint of a window that is not exposed reaches nothing: the user would see no
-// progress at all. These calls take only the window system's pending events (never the user's input, so nothing
-// can be clicked or typed into the running step) until the window is on the screen, and paint at once.
+// progress at all. These calls take the window system's pending events and the repaints and layouts they post
+// until the window is on the screen, and paint at once. Nothing else acts there: no timer fires, no socket notifier
+// is heard, the user's input waits, and a close the window system asks of a window is held (CommandRun).
 
+#include <QObject>
 #include <QtGlobal>
 
 #include <functional>
@@ -12,6 +14,48 @@
 class QWidget;
 
 namespace screenpaint {
+
+// A command from its start to its end: a menu command, the document it makes. Made inside another, it is part of
+// that one. While it runs, what the event loop takes for a long step's sake (the painting above, a wait that shows
+// how another program gets on: workpulse::StepEvents) acts on nothing the user has, neither the project, the
+// editor nor the program's end:
+// - a close the window system asks of a window (its title bar's close button), or one that comes in while a step
+//   takes events, is held: the window stays, the command's progress window says so (ClosesHeld), and once the
+//   outermost command has ended the close goes on as a close always does, asking what it asks. A close the
+//   command's own code makes is its own and goes through;
+// - while a step takes events, the user's input reaches only the command's own windows (setCommandWindow) and the
+//   questions it asks (modal windows), and only the step's own timers fire (workpulse::markStepsOwn): the
+//   program's others fire once the command has ended;
+// - what was queued before a document is made runs before it is saved (takeQueuedCalls): the document shows
+//   what the window showed.
+class CommandRun {
+public:
+    CommandRun();
+    ~CommandRun();
+    CommandRun(const CommandRun&) = delete;
+    CommandRun& operator=(const CommandRun&) = delete;
+    static bool running();
+};
+
+// `window` is the running command's own (its progress window): it takes the user's input while the command runs,
+// and its closing is its own affair.
+void setCommandWindow(QWidget* window);
+
+// Runs the calls and events queued so far, at the start of a command that reads what the windows show: what the
+// event loop would have run before the command began does not act in the middle of it.
+void takeQueuedCalls();
+
+// Tells when a close is held while a command runs.
+class ClosesHeld : public QObject {
+    Q_OBJECT
+public:
+    static ClosesHeld& instance();
+    // The closes held now, waiting for the command's end.
+    int count() const;
+
+signals:
+    void held();
+};
 
 // When a progress display repaints: a step that reports thousands of items a second would spend its time painting
 // pictures no screen can show. An update is painted when the last paint is at least `interval` old; the others are

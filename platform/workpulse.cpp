@@ -1,6 +1,8 @@
 #include "platform/workpulse.h"
 
 #include <QElapsedTimer>
+#include <QObject>
+#include <QVariant>
 #include <QScopeGuard>
 
 #include <utility>
@@ -11,6 +13,9 @@ namespace {
 
 // Each thread listens for its own beats: a helper thread's work never reaches the windows.
 thread_local Listening* listening = nullptr;
+thread_local int stepEvents = 0;
+
+const char* const stepsOwnProperty = "mirtStepsOwn";
 
 PulseTrial& trial()
 {
@@ -63,6 +68,31 @@ void beat()
 void setPulseTrial(PulseTrial next)
 {
     trial() = std::move(next);
+}
+
+StepEvents::StepEvents()
+{
+    ++stepEvents;
+}
+
+StepEvents::~StepEvents()
+{
+    --stepEvents;
+}
+
+bool StepEvents::taking()
+{
+    return stepEvents > 0;
+}
+
+void markStepsOwn(QObject* timer)
+{
+    timer->setProperty(stepsOwnProperty, true);
+}
+
+bool stepsOwn(const QObject* timer)
+{
+    return timer->property(stepsOwnProperty).toBool();
 }
 
 } // namespace workpulse

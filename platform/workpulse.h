@@ -4,8 +4,15 @@
 // bit it has done; while the command listens (a Listening scope on the thread that runs it), a beat calls the
 // command's listener, which lets the windows paint, as soon as the last call is a pace old. A beat on a thread
 // without a listener, or on a helper thread, does nothing but look.
+//
+// The listener takes only what paints (screenpaint::paintPendingWindows): the window system's events and the
+// repaints they post, never a timer, a socket notifier or the user's input; a close asked meanwhile waits for the
+// command's end (screenpaint::CommandRun). A wait for another program that runs an event loop (StepEvents) runs its
+// own timers and its own socket notifier; the program's other timers wait for the command's end.
 
 #include <QtGlobal>
+
+class QObject;
 
 #include <functional>
 
@@ -43,5 +50,23 @@ struct PulseTrial {
     std::function<void()> called;
 };
 void setPulseTrial(PulseTrial trial);
+
+// While alive, the event loop of the thread that made it runs only for a long step's sake: the beat's painting, or
+// a wait that shows how another program gets on. What comes in meanwhile is not the step's own: the user's input
+// for other windows and the closes the window system asks are kept from acting (screenpaint::CommandRun).
+class StepEvents {
+public:
+    StepEvents();
+    ~StepEvents();
+    StepEvents(const StepEvents&) = delete;
+    StepEvents& operator=(const StepEvents&) = delete;
+    // Whether the thread's event loop runs for a step now.
+    static bool taking();
+};
+
+// `timer` (a QTimer) belongs to the step that takes events: it fires meanwhile. Other timers wait for the command's
+// end.
+void markStepsOwn(QObject* timer);
+bool stepsOwn(const QObject* timer);
 
 } // namespace workpulse

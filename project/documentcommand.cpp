@@ -1,6 +1,7 @@
 #include "project/documentcommand.h"
 
 #include "platform/dialogs.h"
+#include "platform/screenpaint.h"
 #include "platform/office/worddocument.h"
 #include "platform/workpulse.h"
 #include "project/companiondocument.h"
@@ -26,6 +27,10 @@ QString rundocumentcommand(const ProjectSource& source, const DocumentCommand& c
 {
     if (!source.hasname())
         return {};
+    // Until the document is shown nothing but painting acts; what was queued before acts first, so that the save
+    // holds what the window shows.
+    const screenpaint::CommandRun running;
+    screenpaint::takeQueuedCalls();
     if (command.missingTemplate) {
         if (const QString missing = command.missingTemplate(); !missing.isEmpty()) {
             dialogs::message(missing);

@@ -2,7 +2,9 @@
 // The one way a menu command makes a document of the project (the report, the lab and layer tables, the
 // penetration tables): the project must have a name, its template must be there, the project is saved so the
 // document shows what was saved, the template is opened and typed under the wait cursor, a failure is said as a
-// message and leaves no document, and the finished document is written beside the project and opened.
+// message and leaves no document, and the finished document is written beside the project and opened. The whole
+// of it is one command (screenpaint::CommandRun): what was queued before it runs before the save, and a close asked
+// meanwhile waits for its end.
 //
 // Each command names its steps; the runner keeps their order and says their failures, and hands the steps that read
 // the project the text the save has just written.

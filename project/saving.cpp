@@ -5,6 +5,7 @@
 #include "core/editorsurface.h"
 #include "core/workspace.h"
 #include "record/documentlines.h"
+#include "platform/commandlog.h"
 #include "platform/crlf.h"
 #include "platform/dialogs.h"
 #include "platform/richtextbox.h"
@@ -12,6 +13,7 @@
 #include "platform/textfile.h"
 #include "project/committing.h"
 #include "project/companiondocument.h"
+#include "project/loading.h"
 #include "project/partmodel.h"
 #include "project/recentprojects.h"
 
@@ -333,6 +335,36 @@ dialogs::Answer askaboutchangedfile(const QString& path)
     return dialogs::message(text, dialogs::Buttons::YesNoCancel, QStringLiteral("文件保存提示"));
 }
 
+// The sections open in the editor are shown again as the save wrote them: the save works out every spacing from the
+// collars and the commit fits a scale left below 10, and the window must not keep the values typed there. The caret
+// stays on its line. A project saved without any section keeps the editor as it is.
+void showsavedsections(Workspace& ws, const QString& savedText)
+{
+    if (ws.state->combo1listindex != PartModel::sectionsIndex)
+        return;
+    const ProjectDocument saved = ProjectDocument::fromText(savedText);
+    if (!saved.sections() || saved.sectionList().isEmpty())
+        return;
+    RichTextBox& editor = ws.surface->editor();
+    const record::DocumentLines before(editor);
+    const int caretLine = before.lineAt(editor.selStart());
+    const int column = editor.selStart() - before.start(caretLine);
+    {
+        // Showing what was saved is no edit.
+        const ChangeFlagKeeper keptChangeFlag(*ws.state);
+        QString error;
+        if (!loading::loadsectionsblock(ws, saved.sections()->lines(), &error)) {
+            qCWarning(lcCommand) << "The saved sections could not be shown again:" << error;
+            return;
+        }
+    }
+    ws.state->pending.setTyped(false);
+    const record::DocumentLines after(editor);
+    const int line = std::min(caretLine, after.count() - 1);
+    editor.setSelStart(after.start(line) + std::min(column, after.length(line)));
+    editor.setVisible(true);
+}
+
 SaveOutcome runsave(Workspace& ws, SaveKind kind, QString target, const QString& oldPath)
 {
     AppState& st = *ws.state;
@@ -417,6 +449,7 @@ SaveOutcome runsave(Workspace& ws, SaveKind kind, QString target, const QString&
             *ws.recentfiles = recent;
     }
 
+    showsavedsections(ws, text);
     ws.surface->projectSaved();
     return {SaveResult::Saved, std::move(text)};
 }

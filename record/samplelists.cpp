@@ -153,15 +153,26 @@ void BoreholeReader::readSeries()
         for (; readingsEnd < end && !m_document.startsRed(readingsEnd); ++readingsEnd)
             if ((readingsEnd - firstDepth) % 2 == 1 && !isBlankLine(m_document.view(readingsEnd)))
                 counted = true;
-        // The curve, the tables and the layers take the readings from the start depth down (a blank one from
-        // 0.00 m, as the window shows them): a series drawn from 0.00 m for a word typed there, or reaching below
-        // the hole, would be kept without a word to the user. A series without a count is none, whatever its head
-        // holds.
+        // The curve, the tables and the layers take the readings from the start depth down in steps of the
+        // penetration (a blank or 0 one counting as 10 cm). A step that is negative or a word would draw them
+        // upwards or in 10 cm steps, and a start that is blank, a word, negative or below the hole would put them
+        // at 0.00 m or where nothing was measured: kept without a word to the user. A series without a count is
+        // none, whatever its head holds.
         const int startLine = start + BoreholeDocument::SeriesStartDepth;
         const QString startDepth = trimBlanks(series.startDepth);
         if (counted) {
-            if (!isBlankOrNumeric(startDepth))
-                refuse(QStringLiteral("连续动探起始孔深——必须输入数字值，请予更改！"), startLine);
+            const QString step = trimBlanks(series.penetration);
+            if (!step.isEmpty() && (!runtime::isNumeric(step) || runtime::val(step) < 0))
+                refuse(QStringLiteral("连续动探阵击贯入量——“%1”不是正数，必须输入大于0的数字值，请予更改！").arg(step),
+                       start + BoreholeDocument::SeriesPenetration);
+            if (startDepth.isEmpty())
+                refuse(QStringLiteral("连续动探起始孔深——未输入，有击数的连续动探必须输入起始孔深，请予更改！"),
+                       startLine);
+            if (!runtime::isNumeric(startDepth))
+                refuse(QStringLiteral("连续动探起始孔深——“%1”不是数字，必须输入数字值，请予更改！").arg(startDepth),
+                       startLine);
+            if (runtime::val(startDepth) < 0)
+                refuse(QStringLiteral("连续动探起始孔深——“%1”不能为负数，请予更改！").arg(startDepth), startLine);
             if (float(runtime::val(startDepth)) > bottom)
                 refuse(QStringLiteral("连续动探起始孔深——“%1”超过孔深%2m，请予更改！").arg(startDepth, holeDepth),
                        startLine);

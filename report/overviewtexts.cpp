@@ -20,9 +20,8 @@ QString readoverviewline(const project::ProjectDocument& project, fieldlabels::O
     return values[k - 1].trimmed();
 }
 
-QString buildgroundwatertext(const project::ProjectDocument& project)
+std::optional<GroundwaterDepths> groundwaterdepths(const project::ProjectDocument& project)
 {
-    const QString water = readoverviewline(project, fieldlabels::Overview::Hydrogeology);
     const QString none = QStringLiteral("1000");
     QString low = none;
     QString high = QStringLiteral("-1000");
@@ -39,8 +38,17 @@ QString buildgroundwatertext(const project::ProjectDocument& project)
             high = depth;
     }
     if (low == none)
+        return std::nullopt;
+    return GroundwaterDepths{low, high};
+}
+
+QString buildgroundwatertext(const project::ProjectDocument& project)
+{
+    const QString water = readoverviewline(project, fieldlabels::Overview::Hydrogeology);
+    const std::optional<GroundwaterDepths> depths = groundwaterdepths(project);
+    if (!depths)
         return water;
-    return water + QStringLiteral("勘察期间地下水水位埋深") + rangetext(low, high) + QStringLiteral("m。");
+    return water + QStringLiteral("勘察期间地下水水位埋深") + rangetext(depths->low, depths->high) + QStringLiteral("m。");
 }
 
 BearingStratumText buildbearingstratumtext(const QString& value, const QString& foundation,

@@ -12,14 +12,24 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace report {
 
 // An overview value, trimmed; the project name without the "+++动探工程+++" marker. Empty when the overview lacks
 // it.
 QString readoverviewline(const project::ProjectDocument& project, fieldlabels::Overview value);
 
-// The 水文地质条件 value followed, when any borehole has a numeric groundwater depth, by
-// "勘察期间地下水水位埋深" low "～" high "m。", the depths written as typed. Depths of 1000 and more never count.
+// The shallowest and the deepest groundwater depth measured in the boreholes, as typed: only numeric depths count,
+// and none of 1000 and more gives the shallowest. Nothing when no borehole met groundwater.
+struct GroundwaterDepths {
+    QString low;
+    QString high;
+};
+std::optional<GroundwaterDepths> groundwaterdepths(const project::ProjectDocument& project);
+
+// The 水文地质条件 value followed, when any borehole met groundwater (groundwaterdepths), by
+// "勘察期间地下水水位埋深" low "～" high "m。".
 QString buildgroundwatertext(const project::ProjectDocument& project);
 
 struct BearingStratumText {

@@ -7,6 +7,7 @@
 #include "report/attachmentlist.h"
 #include "report/bearingcapacitytable.h"
 #include "report/layernarrative.h"
+#include "report/overviewtexts.h"
 #include "report/penetrationstatistics.h"
 #include "report/terrainstrata.h"
 #include "report/watercorrosivity.h"
@@ -116,7 +117,8 @@ void writelabsection(ReportRun& run)
 const WaterReading& waterreading(ReportRun& run)
 {
     if (!run.waterreading)
-        run.waterreading = readwateranalysis(run.input.projectPath, &run.workbooks);
+        run.waterreading =
+            readwateranalysis(run.input.projectPath, groundwaterdepths(run.project).has_value(), &run.workbooks);
     return *run.waterreading;
 }
 

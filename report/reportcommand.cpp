@@ -9,6 +9,7 @@
 #include "platform/office/worddocument.h"
 #include "platform/office/wordtemplates.h"
 #include "platform/officeconverter.h"
+#include "platform/screenpaint.h"
 #include "platform/workpulse.h"
 #include "project/documentcommand.h"
 #include "report/reportchapters.h"
@@ -55,10 +56,12 @@ void numbercontentspages(const QString& written)
 {
     if (officeconverter::program().isEmpty())
         return;
+    // Part of the report's command: while the converter lays the report out, only this window takes the user's input,
+    // and a close asked of another window waits for the command's end (the window says so).
+    const screenpaint::CommandRun running;
     labstats::ProgressWindow window;
     window.setWindowTitle(QStringLiteral("正在编排目录页码"));
-    window.setWindowModality(Qt::ApplicationModal);
-    window.setCancellable(true);
+    window.setCancellable(true, QStringLiteral("是否停止编排目录页码？勘察报告的目录将不标页码。"));
     officeconverter::Watch watch;
     QObject::connect(&window, &labstats::ProgressWindow::cancelRequested, &watch, &officeconverter::Watch::cancel);
     QObject::connect(&watch, &officeconverter::Watch::running, &window, &labstats::ProgressWindow::showRunning);
@@ -114,6 +117,11 @@ QString makereport(const project::ProjectSource& source, ReportPaper paper, cons
         if (const QStringList missing = missingreportbookmarks(document); !missing.isEmpty())
             throw project::DocumentFailure{QStringLiteral("报告模板“%1”缺少以下书签，无法编写勘察报告：\n%2")
                                       .arg(templateName, missing.join(u'\n'))};
+        // So is one whose tables the writers would type wrong, or whose captions another word processor numbers
+        // otherwise than their continuations would.
+        if (const QStringList faults = reporttemplatefaults(document); !faults.isEmpty())
+            throw project::DocumentFailure{QStringLiteral("报告模板“%1”的以下内容无法正确填写，无法编写勘察报告：\n%2")
+                                      .arg(templateName, faults.join(u'\n'))};
         // The report is kept together and its list commas allowed to break before it is shown, and nothing is
         // read back from it: the appendices' rows are finished as they are typed.
         document.finishRowsEarly(true);

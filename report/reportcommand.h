@@ -30,8 +30,8 @@ QString makereport(const project::ProjectSource& source, ReportPaper paper, cons
 
 // The last step on the written report: its contents take their page numbers as the word processor of this machine
 // lays it out. Without a converter nothing is done. While the converter works, the windows keep painting and a
-// modal progress window shows the step running and offers 取消; cancelled, failed or out of time, the report stays
-// without numbers and the user is told.
+// progress window, the only one that takes the user's input meanwhile, shows the step running and offers 取消;
+// cancelled, failed or out of time, the report stays without numbers and the user is told.
 void numbercontentspages(const QString& written);
 
 } // namespace report

@@ -136,6 +136,24 @@ QStringList missingreportbookmarks(const office::WordDocument& document)
     return missing;
 }
 
+QStringList reporttemplatefaults(const office::WordDocument& document)
+{
+    // The bookmarks of the tables typed row by row, and whether the typing begins in the row after the bookmark's
+    // (one that ends the header) or in its own.
+    static const std::vector<std::pair<QString, bool>> rows = {
+        {bm::workload, false},       {bm::survey, false},          {bm::labRows, true},
+        {bm::sptRows, true},         {bm::heavyRows, true},        {bm::capacityRows, false},
+        {bm::sptAppendixRows, true}, {bm::heavyAppendixRows, true}, {bm::attachments, false},
+    };
+    QStringList faults;
+    for (const auto& [name, nextRow] : rows)
+        if (document.hasBookmark(name))
+            if (const QString fault = document.rowTypingFault(name, nextRow); !fault.isEmpty())
+                faults << fault;
+    faults << document.captionFieldFaults();
+    return faults;
+}
+
 QString withparagraphbreaks(const QString& text)
 {
     QString typed = text;

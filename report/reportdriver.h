@@ -139,6 +139,12 @@ const QStringList& reportbookmarks();
 // The bookmarks of `reportbookmarks()` the document lacks; empty when it can be written.
 QStringList missingreportbookmarks(const office::WordDocument& document);
 
+// What keeps a report template that holds every bookmark from being written right, one line each, naming the table:
+// a table typed row by row whose typed row is not its last or holds a table, or with a header row below its body
+// rows (WordDocument::rowTypingFault), and a caption's SEQ field another word processor numbers otherwise
+// (WordDocument::captionFieldFaults). Empty when it can be written.
+QStringList reporttemplatefaults(const office::WordDocument& document);
+
 // Writes the whole report into `run.document` (a new document made from a report template). Resets the state
 // first. False when a chapter asked the run to stop (state.reportabort, cleared again; the chapter has told the
 // user why): the document then holds only what was typed up to the lab section and is no finished report.

@@ -334,12 +334,13 @@ void beginwateranalysisreading(workbook::ReadAhead& workbooks, const QString& pr
         workbooks.begin(path, waterAnalysisSheet);
 }
 
-WaterReading readwateranalysis(const QString& projectPath, workbook::ReadAhead* workbooks)
+WaterReading readwateranalysis(const QString& projectPath, bool groundwaterMet, workbook::ReadAhead* workbooks)
 {
     WaterReading reading;
     const QString path = project::existingcompanionpath(projectPath, project::waterAnalysisSuffix());
     if (path.isEmpty()) {
-        reading.missingWorkbook = project::companionpath(projectPath, project::waterAnalysisSuffix());
+        if (groundwaterMet)
+            reading.missingWorkbook = project::companionpath(projectPath, project::waterAnalysisSuffix());
         return reading;
     }
     QString error;
@@ -365,7 +366,8 @@ int watersamplecount(const WaterReading& reading)
 
 int watersamplecount(const QString& projectPath)
 {
-    return watersamplecount(readwateranalysis(projectPath));
+    // Only the evaluation counts here: whether the site met groundwater decides no more than a message.
+    return watersamplecount(readwateranalysis(projectPath, false));
 }
 
 CorrosivityOutcome evaluatewatercorrosivity(office::WordDocument& document, const WaterReading& reading,
@@ -374,7 +376,8 @@ CorrosivityOutcome evaluatewatercorrosivity(office::WordDocument& document, cons
     CorrosivityOutcome outcome;
     outcome.evaluation = reading.evaluation;
     outcome.message = reading.message;
-    // A report that loses the table and its sentences says so, rather than pass for a site without groundwater.
+    // A report of a site that met groundwater and loses the table and its sentences says so, rather than pass for a
+    // site without groundwater.
     if (!reading.missingWorkbook.isEmpty())
         outcome.message = project::missingcompanionnote(
             project::waterAnalysisSuffix(), reading.missingWorkbook,
@@ -392,9 +395,9 @@ CorrosivityOutcome evaluatewatercorrosivity(office::WordDocument& document, cons
 }
 
 CorrosivityOutcome evaluatewatercorrosivity(office::WordDocument& document, const QString& projectPath,
-                                            int tableNumber)
+                                            bool groundwaterMet, int tableNumber)
 {
-    return evaluatewatercorrosivity(document, readwateranalysis(projectPath), tableNumber);
+    return evaluatewatercorrosivity(document, readwateranalysis(projectPath, groundwaterMet), tableNumber);
 }
 
 } // namespace report

@@ -99,11 +99,15 @@ struct CorrosivityOutcome {
 struct WaterReading {
     std::optional<CorrosivityEvaluation> evaluation; // when the workbook was read
     QString message;                                 // told to the user when the workbook gave no evaluation
-    QString missingWorkbook;                         // the path looked at, when no workbook is there
+    // The path looked at, when no workbook is there though a borehole met groundwater. A site where none did has
+    // no water to analyse: its report goes without the evaluation and nothing is missing.
+    QString missingWorkbook;
     bool evaluated() const { return evaluation && evaluation->graded(); }
 };
-// With `workbooks`, the reading begun there by beginwateranalysisreading is taken.
-WaterReading readwateranalysis(const QString& projectPath, workbook::ReadAhead* workbooks = nullptr);
+// `groundwaterMet`: a borehole of the project has a groundwater depth (groundwaterdepths). With `workbooks`, the
+// reading begun there by beginwateranalysisreading is taken.
+WaterReading readwateranalysis(const QString& projectPath, bool groundwaterMet,
+                               workbook::ReadAhead* workbooks = nullptr);
 // Begins reading the project's water analysis workbook, when there is one, for readwateranalysis to take.
 void beginwateranalysisreading(workbook::ReadAhead& workbooks, const QString& projectPath);
 
@@ -116,12 +120,13 @@ int watersamplecount(const QString& projectPath);
 
 // The report's corrosivity step, with the selection right after the hydrogeology text: types the sentence and
 // fills the table numbered `tableNumber` from the reading. Without an evaluation the table is deleted and nothing
-// is typed; without a workbook the outcome's message names the workbook looked for, the table and the sentences
-// left out, and how the workbook is supplied. Word failures pass to the caller as office::DocumentError.
+// is typed; without a workbook where groundwater was met the outcome's message names the workbook looked for, the
+// table and the sentences left out, and how the workbook is supplied. Word failures pass to the caller as
+// office::DocumentError.
 CorrosivityOutcome evaluatewatercorrosivity(office::WordDocument& document, const WaterReading& reading,
                                             int tableNumber);
 // The same, reading the project's water analysis workbook first.
 CorrosivityOutcome evaluatewatercorrosivity(office::WordDocument& document, const QString& projectPath,
-                                            int tableNumber);
+                                            bool groundwaterMet, int tableNumber);
 
 } // namespace report

@@ -1,6 +1,7 @@
 #include "shell/commandregistry.h"
 
 #include "platform/heapreuse.h"
+#include "platform/screenpaint.h"
 
 #include <QtGlobal>
 
@@ -24,5 +25,7 @@ CommandOutcome CommandRegistry::run(const QString& id) const
     struct GiveBack {
         ~GiveBack() { heapreuse::giveBackFreedMemory(); }
     } giveBack;
+    // A close asked while the command paints or waits goes on once it has ended.
+    const screenpaint::CommandRun running;
     return (*it)();
 }

@@ -75,7 +75,8 @@ public:
     bool contains(const QString& id) const { return m_commands.contains(id); }
     // The items registered, in the order they were.
     const QStringList& ids() const { return m_ids; }
-    // Runs the command of `id`; an unknown id runs nothing and did not go through.
+    // Runs the command of `id` as one command (screenpaint::CommandRun); an unknown id runs nothing and did not go
+    // through.
     CommandOutcome run(const QString& id) const;
     // Whether the command of `id` acts while a part of `kind` is open; the items registered for some parts only.
     bool actsOn(const QString& id, project::PartKind kind) const

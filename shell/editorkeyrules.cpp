@@ -1,6 +1,6 @@
 // The editor's key rules. A part is edited as labelled text: red labels that the committers find the values by,
 // and values on the lines between them. The keys never join two lines, never change a label or a penetration
-// series' depth line, and nothing dropped splits a line of a series (the editor refuses such edits itself, see
+// series' depth line, and nothing dropped splits a line of any part (the editor refuses such edits itself, see
 // platform/richtextbox.h, and the status line says why), pass the caret over labels, and never move text through
 // the system clipboard: cut, copy and paste are the Edit menu's, with the program's own clipboard. The Enter key's
 // handling is in shell/editorkeys.cpp.
@@ -109,14 +109,11 @@ void MainWindow::setupEditorKeyRules()
             return true;
         return !entry::holdsDptDepthLine(record::DocumentLines(RichTextBox1), firstLine, lastLine);
     });
-    // A series is read line by line from its label: text dropped there holding a line break would make a head value
-    // a label's place and a blow count a depth line, shown as typed and saved otherwise.
-    RichTextBox1.setLineBreakGuard([this](int firstLine, int lastLine) {
-        const project::PartKind kind = editingCore.openPartKind();
-        if (kind != project::PartKind::Borehole && kind != project::PartKind::NewBorehole)
-            return true;
-        return !entry::holdsDptSeriesLine(record::DocumentLines(RichTextBox1), firstLine, lastLine);
-    });
+    // Every part is read line by line, each value the line under its label (the overview, the sections, a
+    // borehole's header, layers, lists and series): text dropped holding a line break would move every line under
+    // it into another label's place, and a label would be saved as a value. Line breaks are the program's own (Enter
+    // completes a value, the Edit menu pastes one line), so the user never puts one in.
+    RichTextBox1.setLineBreakGuard([](int, int) { return false; });
     connect(&RichTextBox1, &RichTextBox::editRefused, this, &MainWindow::RichTextBox1_EditRefused);
     connect(&RichTextBox1, &RichTextBox::change, this, [this] { showStatus(QString()); });
     connect(&editingCore, &project::EditingCore::openPartChanged, this, [this] { showStatus(QString()); });
@@ -203,6 +200,10 @@ const QString depthLineRefused =
 const QString lastDepthLineRefused =
     QStringLiteral("连续动探的孔深由起始孔深和阵击贯入量算出，不能输入；按End键再按回车键，在孔深下面增加一行击数。");
 
+// Text dropped holding a line break, named as it reads.
+const QString lineBreakRefused =
+    QStringLiteral("拖放的“%1”含换行，不能放入：数据按行读取，每项数据占标签下的一行，换行会使下面各行错位。");
+
 // Why the editor refused an edit, as the status line says it.
 QString refusalText(RichTextBox::Refusal why)
 {
@@ -218,7 +219,7 @@ QString refusalText(RichTextBox::Refusal why)
     case RichTextBox::Refusal::GuardedLine:
         return depthLineRefused;
     case RichTextBox::Refusal::LineBreak:
-        return QStringLiteral("连续动探数据按行读取，不能在其中放入多行文字。");
+        return {}; // said with the text dragged, below
     }
     return QString();
 }
@@ -227,6 +228,16 @@ QString refusalText(RichTextBox::Refusal why)
 
 void MainWindow::RichTextBox1_EditRefused(RichTextBox::Refusal why)
 {
+    if (why == RichTextBox::Refusal::LineBreak) {
+        // The text dragged is the selection still: named as it reads, its line breaks left out.
+        QString dragged = RichTextBox1.selText();
+        dragged.replace(crlf, QStringLiteral(" ")).remove(u'\r').remove(u'\n');
+        dragged = dragged.trimmed();
+        if (dragged.size() > 20)
+            dragged = dragged.left(20) + QStringLiteral("…");
+        showStatus(lineBreakRefused.arg(dragged));
+        return;
+    }
     if (why == RichTextBox::Refusal::GuardedLine) {
         const record::DocumentLines document(RichTextBox1);
         const int line = document.lineAt(RichTextBox1.selStart());

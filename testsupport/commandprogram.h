@@ -51,15 +51,17 @@ struct CommandProgram {
         return target;
     }
 
-    // A copy of the example project opened through the File menu, with the script emptied afterwards.
-    void openExample()
+    // The project at `path` opened through the File menu, with the script emptied afterwards.
+    void openProject(const QString& path)
     {
-        const QString path = copyExample(QStringLiteral("example-project.txt"));
         dialogs.answerFile(path);
         main().menuItem(QStringLiteral("mnufileopen"))->trigger();
         ASSERT_EQ(main().projectFile(), path);
         dialogs.clear();
     }
+
+    // A copy of the example project opened through the File menu.
+    void openExample() { openProject(copyExample(QStringLiteral("example-project.txt"))); }
 
     QStringList documents() const { return QDir(projects.path()).entryList({QStringLiteral("*.docx")}); }
 };

@@ -20,7 +20,7 @@ case "$mode" in
 esac
 
 packages=(cmake ninja-build g++ pkg-config
-          qt6-base-dev libgl1-mesa-dev
+          qt6-base-dev libgl1-mesa-dev libxcb1-dev
           libzip-dev libpugixml-dev libfreexl-dev
           libgtest-dev libbenchmark-dev
           fonts-noto-cjk

@@ -1,6 +1,7 @@
 // Bookmarks: the index of their marks in document order, going to and adding them, the text they span, and
 // deleting a range, which carries the marks reaching out of it to the cut.
 
+#include "platform/office/captions.h"
 #include "platform/office/documentimpl.h"
 #include "platform/workpulse.h"
 
@@ -421,6 +422,61 @@ void WordDocument::deleteBookmark(const QString& name)
 try {
     d->rowsChanged();
     d->removeBookmark(d->requireStart(name));
+} catch (...) {
+    rethrowAsDocumentError();
+}
+
+QString WordDocument::rowTypingFault(const QString& name, bool nextRow) const
+try {
+    const xml_node s = d->requireStart(name);
+    const xml_node cell = ancestor(s, "w:tc");
+    if (!cell)
+        return QStringLiteral("书签“%1”不在表格之中").arg(name);
+    xml_node typed = cell.parent();
+    const xml_node tbl = typed.parent();
+    const xml_node caption = tableCaption(tbl);
+    const QString table = caption ? QStringLiteral("表格“%1”").arg(paragraphText(caption).trimmed())
+                                  : QStringLiteral("书签“%1”所在的表格").arg(name);
+    if (!is(tbl, "w:tbl"))
+        return table + QStringLiteral("的行不是表格的直接组成部分");
+    if (nextRow) {
+        typed = typed.next_sibling("w:tr");
+        if (!typed)
+            return table + QStringLiteral("在书签所在的行之后没有填写数据的行");
+    }
+    QStringList faults;
+    if (typed.child("w:trPr").child("w:tblHeader"))
+        faults << QStringLiteral("填写数据的行标为重复的标题行");
+    int after = 0;
+    for (xml_node tr = typed.next_sibling(); tr; tr = tr.next_sibling())
+        if (is(tr, "w:tr") || is(tr, "w:sdt") || is(tr, "w:customXml"))
+            ++after;
+    if (after > 0)
+        faults << QStringLiteral("填写数据的行之后还有%1行").arg(after);
+    bool body = false;
+    int row = 0;
+    for (xml_node tr = tbl.child("w:tr"); tr; tr = tr.next_sibling("w:tr")) {
+        ++row;
+        const bool header = bool(tr.child("w:trPr").child("w:tblHeader"));
+        if (header && body) {
+            faults << QStringLiteral("第%1行标为重复的标题行，却不在表格顶部").arg(row);
+            break;
+        }
+        body = body || !header;
+    }
+    if (typed.select_node(".//w:tbl"))
+        faults << QStringLiteral("填写数据的行中有嵌套的表格");
+    return faults.isEmpty() ? QString() : table + QStringLiteral("：") + faults.join(QStringLiteral("；"));
+} catch (...) {
+    rethrowAsDocumentError();
+}
+
+QStringList WordDocument::captionFieldFaults() const
+try {
+    QStringList lines;
+    for (const auto& [caption, fault] : office::captionFieldFaults(d->body))
+        lines << QStringLiteral("表题“%1”中的编号域%2").arg(caption, fault);
+    return lines;
 } catch (...) {
     rethrowAsDocumentError();
 }

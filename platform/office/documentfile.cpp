@@ -748,6 +748,7 @@ bool WordDocument::Impl::finishTable(xml_node tbl)
             }
             all.insert(all.end(), typed.begin(), typed.end());
         }
+        keepHead(all, room);
         keepTableEnd({all.end() - std::min<size_t>(all.size(), 2), all.end()}, room);
         for (const KeptRow& row : all)
             rows.push_back(row.tr);
@@ -823,6 +824,7 @@ try {
     else
         held = d->heldRows.insert(d->heldRows.end(), {tbl, {}, 0});
     all.insert(all.end(), typed.begin(), typed.end());
+    keepHead(all, room);
     // All but the table's last two rows are finished: only its end may still change those.
     const size_t staying = std::min<size_t>(all.size(), 2);
     std::vector<xml_node> finished;

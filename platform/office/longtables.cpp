@@ -1,5 +1,6 @@
 #include "platform/office/longtables.h"
 
+#include "platform/office/captions.h"
 #include "platform/office/rawxml.h"
 #include "platform/office/rowblocks.h"
 #include "platform/office/xmlnodes.h"
@@ -24,26 +25,9 @@ constexpr double kPiecePages = 5;
 // begun twice.
 constexpr std::size_t kRowsUnderHead = 3;
 
-// How many paragraphs before a table are looked at for its caption.
-constexpr std::size_t kCaptionLookBack = 3;
-
-// A table's caption among the paragraphs standing right before it (`standing`, the last of them right before it):
-// the last that reads as a table's caption ("表…", "附表…"), so that a note between a caption and its table is not
-// taken for it; else the one right before the table.
-std::string captionAmong(const std::vector<std::string>& standing)
-{
-    if (standing.empty())
-        return {};
-    for (auto it = standing.rbegin(); it != standing.rend(); ++it) {
-        pugi::xml_document doc;
-        if (!doc.load_buffer(it->data(), it->size(), kParsing))
-            continue;
-        const QString text = paragraphText(doc.first_child()).trimmed();
-        if (text.startsWith(QStringLiteral("表")) || text.startsWith(QStringLiteral("附表")))
-            return *it;
-    }
-    return standing.back();
-}
+// How many paragraphs standing one after another before a table are held for the look for its caption
+// (captionAmong): empty ones and pictures among them too.
+constexpr std::size_t kParagraphsHeld = 16;
 
 std::string printed(pugi::xml_node node)
 {
@@ -82,15 +66,24 @@ struct LongTableWriter::Impl {
     std::string paragraph;  // the body's paragraph being read, or the last one read
     bool inParagraph = false;
     bool captionStands = false; // `paragraph` stands right before what comes next (marks aside)
-    // The body's last few paragraphs read one after another, up to `paragraph`: a note or a unit line may stand
-    // between a caption and its table.
-    std::vector<std::string> standing;
+    std::vector<QString> paragraphNumbers; // what the SEQ fields of `paragraph` print
+    // The body's last few paragraphs read one after another, up to `paragraph`, with their SEQ fields' numbers: a
+    // note or a unit line may stand between a caption and its table.
+    struct Standing {
+        std::string xml;
+        std::vector<QString> numbers;
+    };
+    std::vector<Standing> standing;
+    // The fields of the whole text, in order: a caption's SEQ field prints the number they count to.
+    FieldReader fields;
+    bool inInstruction = false;
 
     // Inside a table of the body.
     bool inTable = false;
     int tableDepth = 0;
     Phase phase = Phase::Deciding;
-    std::string caption; // the paragraph right before the table, which may be its caption
+    std::string caption; // the table's caption, or none
+    std::vector<QString> captionNumbers; // what its SEQ fields print
     std::string captionRow; // the continuations' first row: the caption headed "续表"; none without a caption
     std::string preamble;
     std::string between; // what stands after the last row read
@@ -109,7 +102,11 @@ struct LongTableWriter::Impl {
     std::vector<Row> block;
     std::vector<Row> piece;
     double pieceHeight = 0;
-    int pieces = 0;
+    int pieces = 0; // pieces ended
+    std::vector<Row> held; // the piece ended last, not yet sent
+    double heldHeight = 0;
+    bool holding = false;
+    int sent = 0; // pieces sent
 
     Impl(pugi::xml_writer& o, double height)
         : out(o)
@@ -143,6 +140,10 @@ struct LongTableWriter::Impl {
     }
 
     void scan(bool last);
+    void readField(std::string_view name, std::string_view tag, bool closing);
+    void numbered(const std::optional<QString>& number);
+    void chooseCaption();
+    void paragraphStood();
     void openTag(std::string_view name, bool empty, std::string_view tag);
     void closeTag(std::string_view name, std::string_view tag);
     void rowRead();
@@ -151,7 +152,8 @@ struct LongTableWriter::Impl {
     void startCutting();
     void place(std::vector<Row>&& rows);
     void placeWhole(std::vector<Row>&& rows);
-    void writePiece(bool lastPiece);
+    void endPiece();
+    void sendPiece(std::vector<Row>& rowsOfPiece, bool lastPiece);
     void makeCaptionRow();
     void fail();
 };
@@ -173,10 +175,14 @@ void LongTableWriter::Impl::scan(bool last)
     while (i < text.size()) {
         const std::size_t lt = text.find('<', i);
         if (lt == std::string_view::npos) {
+            if (inInstruction)
+                fields.instruction(QString::fromUtf8(text.substr(i)));
             take(text.substr(i));
             i = text.size();
             break;
         }
+        if (inInstruction && lt > i)
+            fields.instruction(QString::fromUtf8(text.substr(i, lt - i)));
         take(text.substr(i, lt - i));
         i = lt;
         if (const std::size_t past = rawPastOther(text, lt); past != lt) {
@@ -193,6 +199,7 @@ void LongTableWriter::Impl::scan(bool last)
             std::string_view name = text.substr(lt + 2, gt - lt - 2);
             while (!name.empty() && (name.back() == ' ' || name.back() == '\t' || name.back() == '\n' || name.back() == '\r'))
                 name.remove_suffix(1);
+            readField(name, {}, true);
             closeTag(name, text.substr(lt, gt + 1 - lt));
             i = gt + 1;
             continue;
@@ -221,6 +228,9 @@ void LongTableWriter::Impl::scan(bool last)
             fail();
             return;
         }
+        readField(name, text.substr(lt, end - lt), false);
+        if (empty)
+            readField(name, {}, true);
         openTag(name, empty, text.substr(lt, end - lt));
         i = end;
     }
@@ -232,6 +242,83 @@ void LongTableWriter::Impl::scan(bool last)
     pending.erase(0, i);
 }
 
+namespace {
+
+// The value of attribute `attribute` of start tag `tag`, its entities read.
+QString attributeOf(std::string_view tag, const char* attribute)
+{
+    // Closed in itself, so that it reads alone.
+    std::string element;
+    if (tag.size() < 2)
+        return {};
+    element.reserve(tag.size() + 1);
+    element.append(tag.substr(0, tag.size() - 1));
+    if (element.back() != '/')
+        element.push_back('/');
+    element.push_back('>');
+    pugi::xml_document doc;
+    if (!doc.load_buffer(element.data(), element.size(), kParsing))
+        return {};
+    return QString::fromUtf8(doc.first_child().attribute(attribute).value());
+}
+
+} // namespace
+
+void LongTableWriter::Impl::readField(std::string_view name, std::string_view tag, bool closing)
+{
+    if (name == "w:instrText") {
+        inInstruction = !closing;
+    } else if (!closing && name == "w:fldChar") {
+        const QString type = attributeOf(tag, "w:fldCharType");
+        if (type == QLatin1String("begin")) {
+            fields.begin();
+        } else if (type == QLatin1String("separate")) {
+            numbered(fields.separate());
+        } else if (type == QLatin1String("end")) {
+            numbered(fields.separate());
+            fields.end();
+        }
+    } else if (!closing && name == "w:fldSimple") {
+        numbered(fields.simple(attributeOf(tag, "w:instr")));
+    }
+}
+
+void LongTableWriter::Impl::numbered(const std::optional<QString>& number)
+{
+    if (number && !inTable && inParagraph)
+        paragraphNumbers.push_back(*number);
+}
+
+void LongTableWriter::Impl::paragraphStood()
+{
+    captionStands = true;
+    if (standing.size() == kParagraphsHeld)
+        standing.erase(standing.begin());
+    standing.push_back({paragraph, std::move(paragraphNumbers)});
+    paragraphNumbers.clear();
+}
+
+void LongTableWriter::Impl::chooseCaption()
+{
+    caption.clear();
+    captionNumbers.clear();
+    if (!captionStands)
+        return;
+    std::vector<pugi::xml_document> docs(standing.size());
+    std::vector<pugi::xml_node> nearestFirst;
+    for (std::size_t k = standing.size(); k-- > 0;) {
+        pugi::xml_document& doc = docs[k];
+        if (!doc.load_buffer(standing[k].xml.data(), standing[k].xml.size(), kParsing))
+            break;
+        nearestFirst.push_back(doc.first_child());
+    }
+    if (const std::optional<std::size_t> at = captionAmong(nearestFirst)) {
+        const Standing& found = standing[standing.size() - 1 - *at];
+        caption = found.xml;
+        captionNumbers = found.numbers;
+    }
+}
+
 void LongTableWriter::Impl::openTag(std::string_view name, bool empty, std::string_view tag)
 {
     if (!inTable) {
@@ -240,7 +327,7 @@ void LongTableWriter::Impl::openTag(std::string_view name, bool empty, std::stri
             inTable = true;
             tableDepth = 1;
             phase = pageHeight > 0 ? Phase::Deciding : Phase::Passing;
-            caption = captionStands ? captionAmong(standing) : std::string();
+            chooseCaption();
             captionStands = false;
             take(tag);
             return;
@@ -249,12 +336,17 @@ void LongTableWriter::Impl::openTag(std::string_view name, bool empty, std::stri
             if (!captionStands)
                 standing.clear();
             paragraph.clear();
+            paragraphNumbers.clear();
             inParagraph = !empty;
             captionStands = false;
             paragraph.append(tag);
             send(tag);
-            if (!empty)
+            if (!empty) {
                 ++paragraphDepth;
+            } else {
+                // An empty paragraph stands between a caption and its table as any other.
+                paragraphStood();
+            }
             return;
         }
         if (paragraphDepth == 0 && name != "w:bookmarkStart" && name != "w:bookmarkEnd")
@@ -297,10 +389,7 @@ void LongTableWriter::Impl::closeTag(std::string_view name, std::string_view tag
         take(tag);
         if (name == "w:p" && paragraphDepth > 0 && --paragraphDepth == 0 && inParagraph) {
             inParagraph = false;
-            captionStands = true;
-            if (standing.size() == kCaptionLookBack)
-                standing.erase(standing.begin());
-            standing.push_back(paragraph);
+            paragraphStood();
         }
         return;
     }
@@ -318,13 +407,17 @@ void LongTableWriter::Impl::closeTag(std::string_view name, std::string_view tag
 void LongTableWriter::Impl::passHeld()
 {
     // While cutting, the pieces written so far stand, and the last one, still open, takes the rest as it comes.
-    if (pieces == 0) {
+    if (holding) {
+        sendPiece(held, false);
+        holding = false;
+    }
+    if (sent == 0) {
         send(preamble);
         for (const Row& r : headers)
             send(r.xml);
     }
-    for (const std::vector<Row>* held : {&rows, &piece, &block})
-        for (const Row& r : *held)
+    for (const std::vector<Row>* kept : {&rows, &piece, &block})
+        for (const Row& r : *kept)
             send(r.xml);
     send(row);
     send(between);
@@ -451,6 +544,10 @@ void LongTableWriter::Impl::place(std::vector<Row>&& blockRows)
                 const auto from = begun.find(column);
                 if (!continuesMerge(tc) || from == begun.end())
                     continue;
+                // The cell's own bookmarks stay in it: a bookmark is in a document once, and marks what it marks.
+                pugi::xml_document ownMarks;
+                for (const pugi::xpath_node& n : tc.select_nodes(".//w:bookmarkStart | .//w:bookmarkEnd"))
+                    ownMarks.append_copy(n.node());
                 for (pugi::xml_node c = tc.first_child(); c;) {
                     const pugi::xml_node next = c.next_sibling();
                     if (!is(c, "w:tcPr"))
@@ -465,6 +562,14 @@ void LongTableWriter::Impl::place(std::vector<Row>&& blockRows)
                     marks.push_back(n.node());
                 for (pugi::xml_node n : marks)
                     n.parent().remove_child(n);
+                if (ownMarks.first_child()) {
+                    pugi::xml_node p = tc.child("w:p");
+                    if (!p)
+                        p = tc.append_child("w:p");
+                    pugi::xml_node at = p.child("w:pPr");
+                    for (pugi::xml_node m = ownMarks.first_child(); m; m = m.next_sibling())
+                        at = at ? p.insert_copy_after(m, at) : p.prepend_copy(m);
+                }
                 pugi::xml_node merge = tc.child("w:tcPr").child("w:vMerge");
                 merge.remove_attribute("w:val");
                 merge.append_attribute("w:val") = "restart";
@@ -490,6 +595,7 @@ void LongTableWriter::Impl::place(std::vector<Row>&& blockRows)
         partHeight += r.facts.height;
         part.push_back(std::move(r));
     }
+    blockRows.clear();
     placeWhole(std::move(part));
 }
 
@@ -498,8 +604,10 @@ void LongTableWriter::Impl::placeWhole(std::vector<Row>&& blockRows)
     double height = 0;
     for (const Row& r : blockRows)
         height += r.facts.height;
-    if (!piece.empty() && pieceHeight + height > kPiecePages * (pieces == 0 ? room : continuationRoom))
-        writePiece(false);
+    // A piece of one row ends at no block: it takes the next one however long, as a piece is about five pages of
+    // six a table may run to before it is cut.
+    if (piece.size() > 1 && pieceHeight + height > kPiecePages * (pieces == 0 ? room : continuationRoom))
+        endPiece();
     for (Row& r : blockRows)
         piece.push_back(std::move(r));
     pieceHeight += height;
@@ -519,16 +627,30 @@ void LongTableWriter::Impl::makeCaptionRow()
         || !tableDoc.load_buffer(table.data(), table.size(), kParsing)
         || paragraphText(captionDoc.first_child()).trimmed().isEmpty())
         return;
-    if (const pugi::xml_node tr = appendContinuationCaptionRow(tableDoc.child("w:tbl"), captionDoc.first_child())) {
+    if (const pugi::xml_node tr
+        = appendContinuationCaptionRow(tableDoc.child("w:tbl"), captionDoc.first_child(), false, captionNumbers)) {
         setKeptWithNext(tr, true);
         captionRow = printed(tr);
         continuationRoom = roomForBodyRows(pageHeight, header + readBodyRowFacts(tr).height);
     }
 }
 
-void LongTableWriter::Impl::writePiece(bool lastPiece)
+void LongTableWriter::Impl::endPiece()
 {
-    if (pieces == 0) {
+    // The piece is held until the next one ends or the table does: a last piece of a row or two joins it.
+    if (holding)
+        sendPiece(held, false);
+    held = std::move(piece);
+    heldHeight = pieceHeight;
+    holding = true;
+    piece.clear();
+    pieceHeight = 0;
+    ++pieces;
+}
+
+void LongTableWriter::Impl::sendPiece(std::vector<Row>& rowsOfPiece, bool lastPiece)
+{
+    if (sent == 0) {
         send(preamble);
     } else {
         send("</w:tbl>");
@@ -537,34 +659,34 @@ void LongTableWriter::Impl::writePiece(bool lastPiece)
         send(preamble);
         send(captionRow);
     }
-    if (pieces == 0)
+    if (sent == 0)
         for (const Row& r : headers)
             send(r.xml);
     else
         send(headerCopy);
     // The rows keep together as the keeping left them, but a piece's last row keeps with nothing: what follows it is
-    // the next piece, or what follows the table. A continuation's first rows keep with its head (kRowsUnderHead).
-    for (std::size_t k = 0; k < piece.size(); ++k) {
-        const Row& r = piece[k];
+    // the next piece, or what follows the table. A piece's first rows keep with its head (kRowsUnderHead), the
+    // table's first head too.
+    for (std::size_t k = 0; k < rowsOfPiece.size(); ++k) {
+        const Row& r = rowsOfPiece[k];
         bool keep = r.keepsWithNext;
-        if (k + 1 == piece.size() && !lastPiece)
+        if (k + 1 == rowsOfPiece.size() && !lastPiece)
             keep = false;
-        else if (pieces > 0 && k + 1 < kRowsUnderHead && k + 1 < piece.size())
+        else if (k + 1 < kRowsUnderHead && k + 1 < rowsOfPiece.size())
             keep = true;
-        if (keep == r.keepsWithNext) {
+        const std::size_t at = r.xml.find("<w:tr");
+        pugi::xml_document doc;
+        if (keep == r.keepsWithNext || at == std::string::npos
+            || !doc.load_buffer(r.xml.data() + at, r.xml.size() - at, kParsing)) {
             send(r.xml);
             continue;
         }
-        const std::size_t at = r.xml.find("<w:tr");
-        pugi::xml_document doc;
-        doc.load_buffer(r.xml.data() + at, r.xml.size() - at, kParsing);
         setKeptWithNext(doc.first_child(), keep);
         send(std::string_view(r.xml).substr(0, at));
         send(printed(doc.first_child()));
     }
-    piece.clear();
-    pieceHeight = 0;
-    ++pieces;
+    rowsOfPiece.clear();
+    ++sent;
 }
 
 void LongTableWriter::Impl::tableEnded(std::string_view tag)
@@ -572,8 +694,17 @@ void LongTableWriter::Impl::tableEnded(std::string_view tag)
     if (phase == Phase::Cutting) {
         if (!block.empty())
             place(std::move(block));
+        // A last piece of fewer rows than keep with a head joins the piece before it, where the page allows.
+        if (holding && !piece.empty() && piece.size() < kRowsUnderHead
+            && heldHeight + pieceHeight <= kLongTablePages * (pieces == 1 ? room : continuationRoom)) {
+            for (Row& r : piece)
+                held.push_back(std::move(r));
+            piece.clear();
+        }
+        if (holding)
+            sendPiece(held, piece.empty());
         if (!piece.empty())
-            writePiece(true);
+            sendPiece(piece, true);
         send(between);
         send(tag);
     } else if (phase == Phase::Deciding) {
@@ -597,7 +728,12 @@ void LongTableWriter::Impl::tableEnded(std::string_view tag)
     header = bodyHeight = room = continuationRoom = pieceHeight = 0;
     captionRow.clear();
     pieces = 0;
+    held.clear();
+    heldHeight = 0;
+    holding = false;
+    sent = 0;
     caption.clear();
+    captionNumbers.clear();
     captionStands = false;
     standing.clear();
 }

@@ -1,5 +1,6 @@
 #include "platform/office/rowblocks.h"
 
+#include "platform/office/captions.h"
 #include "platform/office/helperthreads.h"
 #include "platform/office/xmlnodes.h"
 #include "platform/workpulse.h"
@@ -31,8 +32,7 @@ bool isProperties(xml_node n)
 // paragraphs when no text box can hold a table; walks without recursion.
 void findTables(xml_node root, TablePlaces places, std::vector<xml_node>* tables)
 {
-    xml_node n = root;
-    for (;;) {
+    for (xml_node n = root; n;) {
         bool enter = false;
         if (n.type() == pugi::node_element) {
             if (is(n, "w:tbl"))
@@ -42,15 +42,7 @@ void findTables(xml_node root, TablePlaces places, std::vector<xml_node>* tables
         } else {
             enter = n.type() == pugi::node_document;
         }
-        if (xml_node child = n.first_child(); child && enter) {
-            n = child;
-            continue;
-        }
-        while (n != root && !n.next_sibling())
-            n = n.parent();
-        if (n == root)
-            return;
-        n = n.next_sibling();
+        n = nextInDocumentOrder(n, root, enter);
     }
 }
 
@@ -525,18 +517,6 @@ void readHeights(std::vector<BodyRow>& rows)
     read((started + 1) * share, rows.size());
 }
 
-// The paragraph that stands right before a table, when it holds text: its caption.
-xml_node captionOf(xml_node tbl)
-{
-    for (xml_node n = tbl.previous_sibling(); n; n = n.previous_sibling()) {
-        if (is(n, "w:p"))
-            return paragraphText(n).trimmed().isEmpty() ? xml_node() : n;
-        if (!isMarker(n))
-            return xml_node();
-    }
-    return xml_node();
-}
-
 } // namespace
 
 const std::string_view kContinuationSeam =
@@ -545,7 +525,8 @@ const std::string_view kContinuationSeam =
 
 std::pair<xml_node, xml_node> continuationHead(xml_node tbl, xml_node after)
 {
-    const xml_node caption = captionOf(tbl);
+    const xml_node caption = tableCaption(tbl);
+    const std::vector<QString> numbers = caption ? sequenceNumbersOf(caption) : std::vector<QString>();
     // Without a grid to lay a caption row on, the caption stands before the table, as the table's own does.
     const bool captionRow = caption && tbl.child("w:tblGrid").child("w:gridCol");
     xml_node paragraph;
@@ -555,6 +536,7 @@ std::pair<xml_node, xml_node> continuationHead(xml_node tbl, xml_node after)
         paragraph = after.parent().insert_copy_after(seam.first_child(), after);
     } else if (caption) {
         paragraph = after.parent().insert_copy_after(caption, after);
+        showSequenceNumbers(paragraph, numbers);
         makeContinuationCaption(paragraph);
     } else {
         paragraph = after.parent().insert_child_after("w:p", after);
@@ -564,18 +546,19 @@ std::pair<xml_node, xml_node> continuationHead(xml_node tbl, xml_node after)
     for (xml_node c = tbl.first_child(); c; c = c.next_sibling()) {
         if (is(c, "w:tr")) {
             if (!captioned)
-                captioned = bool(appendContinuationCaptionRow(table, caption, true));
+                captioned = bool(appendContinuationCaptionRow(table, caption, true, numbers));
             if (!c.child("w:trPr").child("w:tblHeader"))
                 break;
         }
         table.append_copy(c);
     }
     if (!captioned)
-        appendContinuationCaptionRow(table, caption, true);
+        appendContinuationCaptionRow(table, caption, true, numbers);
     return {paragraph, table};
 }
 
-xml_node appendContinuationCaptionRow(xml_node table, xml_node caption, bool opensPage)
+xml_node appendContinuationCaptionRow(xml_node table, xml_node caption, bool opensPage,
+                                      const std::vector<QString>& numbers)
 {
     int columns = 0;
     long long width = 0;
@@ -600,6 +583,7 @@ xml_node appendContinuationCaptionRow(xml_node table, xml_node caption, bool ope
     for (const char* side : {"w:top", "w:left", "w:right"})
         borders.append_child(side).append_attribute("w:val") = "nil";
     xml_node p = tc.append_copy(caption);
+    showSequenceNumbers(p, numbers);
     makeContinuationCaption(p);
     xml_node pPr = p.child("w:pPr") ? p.child("w:pPr") : p.prepend_child("w:pPr");
     pPr.remove_child("w:sectPr");
@@ -717,6 +701,49 @@ void keepBlocks(std::vector<BodyRow>& rows, double room)
     }
 }
 
+// How many body rows a table's head (its caption and header rows) keeps with: a head over a row or two at a page's
+// foot, its rows going on under the head repeated at the top of the next, reads as a table begun twice. The long
+// tables' continuations keep their heads so too (longtables.cpp).
+constexpr size_t kRowsUnderFirstHead = 3;
+
+// Whether `tr` is its table's first body row under header rows: only header rows and the table's properties before
+// it (no row, nor rows set aside).
+bool opensBodyUnderHeader(xml_node tr)
+{
+    bool header = false;
+    for (xml_node n = tr.previous_sibling(); n; n = n.previous_sibling()) {
+        if (n.type() == pugi::node_pi)
+            return false;
+        if (!is(n, "w:tr"))
+            continue;
+        if (!n.child("w:trPr").child("w:tblHeader"))
+            return false;
+        header = true;
+    }
+    return header;
+}
+
+} // namespace
+
+template<typename Row>
+void keepHead(std::vector<Row>& rows, double room)
+{
+    // The table's first body rows keep with its head, when `rows` begin with them and they fit on a page together.
+    if (rows.empty() || !opensBodyUnderHeader(rows.front().tr))
+        return;
+    double height = rows.front().height;
+    for (size_t k = 0; k + 1 < std::min(rows.size(), kRowsUnderFirstHead); ++k) {
+        height += rows[k + 1].height;
+        if (!fitsIn(room, height))
+            return;
+        keepWithNext(rows[k].tr);
+    }
+}
+
+template void keepHead(std::vector<KeptRow>& rows, double room);
+
+namespace {
+
 // The whole table one block: kept with its caption where it fits; otherwise continued in tables that fit. The first
 // of them begins below what stands on its page before it (the document's title, the end of the table before), so it
 // takes three quarters of a page; each later one opens a page of its own. The rows of each table, the first being the
@@ -787,6 +814,7 @@ void keepTable(xml_node tbl, TablePlaces places, double pageHeight, TableBlocks 
     }
 
     keepBlocks(rows, room);
+    keepHead(rows, room);
     std::vector<KeptRow> last;
     for (size_t k = rows.size() >= 2 ? rows.size() - 2 : 0; k < rows.size(); ++k)
         last.push_back({rows[k].tr, rows[k].height});
@@ -1037,9 +1065,13 @@ std::vector<pugi::xml_node> keepFinishedBlocks(pugi::xml_node tbl, pugi::xml_nod
     if (firsts.size() <= staying)
         return {};
     rows.resize(firsts[firsts.size() - staying]);
+    // The rows a head keeps with are finished together.
+    if (rows.size() < kRowsUnderFirstHead && opensBodyUnderHeader(rows.front().tr))
+        return {};
     const double room = bodyRoom(pageHeight, header);
     cutTallRows(rows, room);
     keepBlocks(rows, room);
+    keepHead(rows, room);
     std::vector<pugi::xml_node> kept;
     kept.reserve(rows.size());
     for (const BodyRow& row : rows)

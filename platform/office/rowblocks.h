@@ -11,6 +11,8 @@
 // row keeps its row before it, so no table ends with one row alone on a page. Header rows, which repeat at the top of
 // every page, are left as they are. How tall a row is comes from an estimate of its text (rowblocks.cpp).
 
+#include <QString>
+
 #include <optional>
 #include <pugixml.hpp>
 #include <string>
@@ -91,6 +93,13 @@ struct KeptRow {
 std::vector<KeptRow> keepWholeBlocks(pugi::xml_node tbl, pugi::xml_node from, double pageHeight, TablePlaces places,
                                      bool lastUncut, double* room);
 
+// A table's head (its header rows, and the caption kept with them) keeps with its first three body rows, where they
+// fit on a page together (`room`, as keepWholeBlocks gives it): set on `rows` when they begin with the table's first
+// body row. The keeping of whole tables does so itself; a writer that keeps rows as they are typed, a block at a time
+// (keepWholeBlocks), does so on the rows it holds.
+template<typename Row>
+void keepHead(std::vector<Row>& rows, double room);
+
 // What a table's end adds to its last body rows `last` (the last two, or its only one), in layer blocks whose rows
 // have `room` on a page: the last keeps with nothing after the table, and the one before it keeps with the last when
 // the two fit on a page.
@@ -108,9 +117,10 @@ void makeContinuationCaption(pugi::xml_node paragraph);
 // continuation runs over. The copy ends no section, and opens a page only with `opensPage` (the continuation of a
 // table kept a page at a time, which fills a page of its own). A caption paragraph kept with the table after it would
 // cost LibreOffice, at every continuation, time in proportion to the pages before it, and so would a continuation a
-// page long that LibreOffice must find will not fit below the one before. Returns the row; none, and nothing
-// appended, when the table has no grid.
-pugi::xml_node appendContinuationCaptionRow(pugi::xml_node table, pugi::xml_node caption, bool opensPage = false);
+// page long that LibreOffice must find will not fit below the one before. The caption's SEQ fields print `numbers`
+// (captions.h). Returns the row; none, and nothing appended, when the table has no grid.
+pugi::xml_node appendContinuationCaptionRow(pugi::xml_node table, pugi::xml_node caption, bool opensPage = false,
+                                            const std::vector<QString>& numbers = {});
 // The paragraph between a table and its continuation, of no height to speak of: the two would join into one table
 // without one.
 extern const std::string_view kContinuationSeam;

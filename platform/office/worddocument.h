@@ -164,6 +164,18 @@ public:
     // Writes the document as a .docx at `path` (replacing what is there; choosing a free name is the caller's).
     void save(const QString& path) const;
 
+    // --- what a template offers the writers -----------------------------------------------------------------
+    // Why the table holding bookmark `name` cannot be typed row by row from it, named by its caption (captions.h) or
+    // its bookmark: a writer types the row the bookmark stands in (with `nextRow`, the row after it: the bookmark ends
+    // the header) and from its last cell appends rows like it, so that row must be the table's last and no header
+    // row, no header row may stand below a body row (the word processor would repeat it, and rows appended after it
+    // take its mark) and no table may stand in the row typed (its cells would take the values). Empty when it can be
+    // typed; throws when the bookmark is missing.
+    QString rowTypingFault(const QString& name, bool nextRow) const;
+    // The SEQ fields of the tables' captions another word processor may number otherwise (captions.h): one line
+    // each, the caption's text and why.
+    QStringList captionFieldFaults() const;
+
     // --- reading back (for the writers' tests and checks) --------------------------------------------------
     int tableCount() const;
     // The cells of table `table` (0-based, document order of top-level and nested tables alike): one list per row,

@@ -40,6 +40,17 @@ inline bool isMarker(xml_node n)
            && (std::strcmp(name + 3, "ookmarkStart") == 0 || std::strcmp(name + 3, "ookmarkEnd") == 0);
 }
 
+// The node after `n` in document order among the nodes under `root` (`root` itself first), its children first when
+// `enter`; null after the last. A walk of a whole document part without recursion.
+inline xml_node nextInDocumentOrder(xml_node n, xml_node root, bool enter)
+{
+    if (xml_node child = n.first_child(); child && enter)
+        return child;
+    while (n != root && !n.next_sibling())
+        n = n.parent();
+    return n == root ? xml_node() : n.next_sibling();
+}
+
 // Property elements and the section's own settings stay when the content around them goes.
 bool isFixedChild(xml_node n);
 

@@ -230,9 +230,19 @@ TEST_F(BoreholeCommit, RefusesABadValueWithItsMessageAndLeavesItSelected)
          "连续动探阵击击数——孔深1.00m处的“5击”不是数字，击数必须输入数字值，请予更改！", "5击"},
         // The readings are drawn and given to layers from the start depth down, each to the depth under it.
         {"series' start depth a word", [](BoreholeBlock& b) { b.series = {{"重型", "10", "10", "abc", {"5"}}}; },
-         "连续动探起始孔深——必须输入数字值，请予更改！", "abc"},
+         "连续动探起始孔深——“abc”不是数字，必须输入数字值，请予更改！", "abc"},
         {"series' start depth with its unit", [](BoreholeBlock& b) { b.series = {{"重型", "10", "10", "2.0m", {"5"}}}; },
-         "连续动探起始孔深——必须输入数字值，请予更改！", "2.0m"},
+         "连续动探起始孔深——“2.0m”不是数字，必须输入数字值，请予更改！", "2.0m"},
+        {"series' start depth negative", [](BoreholeBlock& b) { b.series = {{"重型", "10", "10", "-1.00", {"5"}}}; },
+         "连续动探起始孔深——“-1.00”不能为负数，请予更改！", "-1.00"},
+        // Read as 0.00 m, where nothing may have been measured.
+        {"series' start depth blank", [](BoreholeBlock& b) { b.series = {{"重型", "10", "10", " ", {"5"}}}; },
+         "连续动探起始孔深——未输入，有击数的连续动探必须输入起始孔深，请予更改！", " "},
+        // The depths would run upwards, or in 10 cm steps whatever was typed.
+        {"series' penetration negative", [](BoreholeBlock& b) { b.series = {{"重型", "10", "-10", "1.00", {"5"}}}; },
+         "连续动探阵击贯入量——“-10”不是正数，必须输入大于0的数字值，请予更改！", "-10"},
+        {"series' penetration a word", [](BoreholeBlock& b) { b.series = {{"重型", "10", "abc", "1.00", {"5"}}}; },
+         "连续动探阵击贯入量——“abc”不是正数，必须输入大于0的数字值，请予更改！", "abc"},
         {"series starting below the bottom",
          [](BoreholeBlock& b) { b.series = {{"重型", "10", "10", "20.00", {"5", "6"}}}; },
          "连续动探起始孔深——“20.00”超过孔深3.4m，请予更改！", "20.00"},
@@ -361,6 +371,27 @@ TEST_F(BoreholeCommit, AcceptsWhatTheDepthAndLayerNumberRulesAllow)
         ASSERT_TRUE(commit()) << dialogs.messages().join(QStringLiteral(" / ")).toStdString();
         EXPECT_EQ(list(1), c.depths);
         EXPECT_EQ(list(3), c.layerNumbers);
+    }
+}
+
+// A series' head its readings can stand at is committed as typed: a penetration blank or 0 counts as 10 cm. A head
+// without any count is no series, whatever it holds.
+TEST_F(BoreholeCommit, CommitsASeriesHeadItsReadingsCanStandAt)
+{
+    const std::vector<record::PenetrationSeries> cases = {
+        {"重型", "10", "", "1.00", {"5"}},
+        {"重型", "10", "0", "0", {"5", "6"}},
+        {"轻型", "10", " 30 ", " 0.50 ", {"9"}},
+        {"重型", "10", "-10", "abc", {}},
+        {"重型", "10", "abc", "-1", {"", ""}},
+    };
+    for (const record::PenetrationSeries& series : cases) {
+        SCOPED_TRACE((series.penetration + u'|' + series.startDepth).toStdString());
+        BoreholeBlock b = twoLayers();
+        b.series = {series};
+        ASSERT_TRUE(fill(b));
+        dialogs.clear();
+        EXPECT_TRUE(commit()) << dialogs.messages().join(QStringLiteral(" / ")).toStdString();
     }
 }
 

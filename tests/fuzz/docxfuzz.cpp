@@ -60,7 +60,10 @@ void exercise(office::WordDocument& doc, const QString& out, bool setAside)
     if (setAside)
         doc.finishRowsEarly(true);
     const QStringList names = doc.bookmarks();
+    // The checks a report template passes before anything is typed: its captions' fields, its typed tables.
+    step([&] { (void)doc.captionFieldFaults(); });
     for (int i = 0; i < names.size() && i < 4; ++i) {
+        step([&] { (void)doc.rowTypingFault(names[i], i % 2 == 1); });
         step([&] { doc.goToBookmark(names[i]); });
         step([&] { (void)doc.selectedText(); });
         step([&] { doc.typeText(QStringLiteral("文字\r\n第二段\t")); });

@@ -3,10 +3,14 @@
 #include "platform/installroot.h"
 #include "platform/office/worddocument.h"
 #include "project/tabletemplates.h"
+#include "testsupport/scripteddialogs.h"
 #include "testsupport/testsupport.h"
+#include "platform/screenpaint.h"
+#include "platform/workpulse.h"
 
 #include "testsupport/patience.h"
 
+#include <QCloseEvent>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
@@ -18,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 
 namespace progresswindowtest {
 
@@ -160,33 +165,71 @@ TEST(ProgressWindow, PaintsABurstOfUpdatesAtThePaceOfAScreenEndingInItsLastState
     }
 }
 
-// The page-number step's window: 取消, Esc and the window's close ask the step to stop and leave the window up
-// until the step ends; with cancelling off (the lab tables) they do nothing of the kind.
-TEST(ProgressWindow, CancellingAsksTheStepToStopAndKeepsTheWindow)
+// The page-number step's window: a click on 取消 asks the step to stop, and so does closing the window once the
+// question is answered Yes; no key does, whatever holds the focus (a key typed for the main window may land here).
+// The window stays until the step ends. With cancelling off (the lab tables) nothing asks the step to stop.
+TEST(ProgressWindow, OnlyAClickOrAnAnsweredQuestionAsksTheStepToStop)
 {
     const struct Case {
         const char* what;
         std::function<void(ProgressWindow&)> ask;
+        dialogs::Answer answer; // to the question a close asks
+        bool stops;
     } cases[] = {
-        {"取消 clicked", [](ProgressWindow& w) { QTest::mouseClick(w.cmdExit, Qt::LeftButton); }},
-        {"Esc", [](ProgressWindow& w) { QTest::keyClick(&w, Qt::Key_Escape); }},
-        {"the window closed", [](ProgressWindow& w) { w.close(); }},
+        {"取消 clicked", [](ProgressWindow& w) { QTest::mouseClick(w.cmdExit, Qt::LeftButton); }, {}, true},
+        {"Esc", [](ProgressWindow& w) { QTest::keyClick(w.windowHandle(), Qt::Key_Escape); }, {}, false},
+        {"Enter", [](ProgressWindow& w) { QTest::keyClick(w.windowHandle(), Qt::Key_Return); }, {}, false},
+        {"Space", [](ProgressWindow& w) { QTest::keyClick(w.windowHandle(), Qt::Key_Space); }, {}, false},
+        {"the window closed, Yes", [](ProgressWindow& w) { w.close(); }, dialogs::Answer::Yes, true},
+        {"the window closed, No", [](ProgressWindow& w) { w.close(); }, dialogs::Answer::No, false},
     };
     for (const Case& c : cases) {
         for (const bool cancellable : {true, false}) {
             SCOPED_TRACE(std::string(c.what) + (cancellable ? " / cancellable" : " / not cancellable"));
+            dialogs::ScriptedDialogs dialogs;
+            dialogs.answer(c.answer);
             ProgressWindow window;
-            window.setCancellable(cancellable);
+            window.setCancellable(cancellable, QStringLiteral("是否停止？"));
             window.show();
+            window.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
             QSignalSpy asked(&window, &ProgressWindow::cancelRequested);
             c.ask(window);
-            EXPECT_EQ(asked.size(), cancellable ? 1 : 0);
+            EXPECT_EQ(asked.size(), cancellable && c.stops ? 1 : 0);
             EXPECT_EQ(window.cmdExit->isEnabled(), cancellable);
+            EXPECT_EQ(dialogs.messages().size(), cancellable && QString::fromUtf8(c.what).startsWith(QStringLiteral("the window closed")) ? 1 : 0)
+                << dialogs.messages().join(u'|').toStdString();
             if (cancellable) {
                 EXPECT_TRUE(window.isVisible());
             }
         }
     }
+}
+
+// A close asked of another window while a command runs waits for its end, and the command's progress window says
+// so, whether it was up when the close was held or came after.
+TEST(ProgressWindow, SaysThatACloseWaitsForTheCommandsEnd)
+{
+    QWidget other;
+    other.show();
+    ProgressWindow before;
+    before.show();
+    EXPECT_EQ(before.lbClose->text(), QString());
+    std::optional<ProgressWindow> after;
+    {
+        const screenpaint::CommandRun command;
+        {
+            const workpulse::StepEvents waiting;
+            QCoreApplication::postEvent(&other, new QCloseEvent);
+            QCoreApplication::sendPostedEvents();
+        }
+        EXPECT_TRUE(other.isVisible());
+        EXPECT_EQ(before.lbClose->text(), ProgressWindow::closeHeldText());
+        after.emplace();
+        EXPECT_EQ(after->lbClose->text(), ProgressWindow::closeHeldText());
+    }
+    QTest::qWait(20);
+    EXPECT_FALSE(other.isVisible());
 }
 
 // While another program works the item line shows the whole seconds gone and the bar runs to and fro.

@@ -120,6 +120,76 @@ TEST(RowBlocks, EveryRowButTheLastOfAMergedBlockKeepsWithTheNext)
     EXPECT_EQ(keepRowBlocksTogether(plain), plain);
 }
 
+// A table's head (its caption and header rows) keeps with its first three body rows, as its continuations' heads do:
+// rows of one-row blocks, the first two kept with the next. A table without header rows has no head to keep.
+TEST(RowBlocks, AHeadKeepsWithThreeRows)
+{
+    const QString header = QStringLiteral("<w:tr><w:trPr><w:tblHeader/></w:trPr>") + cell("孔号") + cell("高程") + "</w:tr>";
+    QString rows;
+    for (int k = 1; k <= 6; ++k)
+        rows += QStringLiteral("<w:tr>") + cell(QStringLiteral("ZK%1").arg(k)) + cell("1.00") + "</w:tr>";
+    const auto kept = [](const QString& table) {
+        const std::string xml = ("<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"><w:body>"
+                                 "<w:p><w:r><w:t>表2  勘探点测量成果表</w:t></w:r></w:p>" + table
+                                 + "<w:p/><w:sectPr><w:pgSz w:w=\"11906\" w:h=\"16838\"/></w:sectPr></w:body></w:document>")
+                                    .toStdString();
+        std::vector<bool> keeps;
+        for (const auto& [cantSplit, keep] : rowKeeping(keepRowBlocksTogether(xml)))
+            keeps.push_back(keep);
+        return keeps;
+    };
+    EXPECT_EQ(kept("<w:tbl>" + header + rows + "</w:tbl>"), (std::vector<bool>{true, true, false, false, true, false}));
+    EXPECT_EQ(kept("<w:tbl>" + rows + "</w:tbl>"), (std::vector<bool>{false, false, false, false, true, false}));
+}
+
+// The paragraph a body ending in a table must have after it, holding nothing but bookmarks, takes no room: a point
+// high with no room above or below, so that it goes on the page the table ends on rather than alone to a sheet of its
+// own. Its properties keep the schema's order; a closing paragraph with text, a section break of its own, or none
+// after the table are left as they are. Kept as the document is kept.
+TEST(RowBlocks, TheClosingParagraphTakesNoRoom)
+{
+    const QString table = QStringLiteral("<w:tbl><w:tr>") + cell("ZK1") + "</w:tr></w:tbl>";
+    const QString section = QStringLiteral("<w:sectPr><w:pgSz w:w=\"11906\" w:h=\"16838\"/></w:sectPr>");
+    const QString none = QStringLiteral("<w:spacing w:before=\"0\" w:beforeLines=\"0\" w:after=\"0\" w:afterLines=\"0\" "
+                                        "w:line=\"20\" w:lineRule=\"exact\"/>");
+    const QString point = QStringLiteral("<w:sz w:val=\"2\"/><w:szCs w:val=\"2\"/>");
+    const struct {
+        const char* what;
+        QString closing;
+        QString expected; // the closing paragraph as kept; the same when empty
+    } cases[] = {
+        {"bookmarks only", "<w:p><w:bookmarkStart w:id=\"1\" w:name=\"末\"/><w:bookmarkEnd w:id=\"1\"/></w:p>",
+         "<w:p><w:pPr>" + none + "<w:rPr>" + point + "</w:rPr></w:pPr><w:bookmarkStart w:id=\"1\" w:name=\"末\"/>"
+             "<w:bookmarkEnd w:id=\"1\"/></w:p>"},
+        {"a style, a spacing, an alignment and a font of its own",
+         "<w:p><w:pPr><w:pStyle w:val=\"T\"/><w:spacing w:line=\"360\"/><w:jc w:val=\"center\"/><w:rPr><w:rFonts w:ascii=\"宋体\"/>"
+         "<w:sz w:val=\"24\"/><w:lang w:val=\"zh-CN\"/></w:rPr></w:pPr></w:p>",
+         "<w:p><w:pPr><w:pStyle w:val=\"T\"/>" + none + "<w:jc w:val=\"center\"/><w:rPr><w:rFonts w:ascii=\"宋体\"/>" + point
+             + "<w:lang w:val=\"zh-CN\"/></w:rPr></w:pPr></w:p>"},
+        {"text", "<w:p><w:r><w:t>完</w:t></w:r></w:p>", {}},
+        {"a section break of its own", "<w:p><w:pPr>" + section + "</w:pPr></w:p>", {}},
+        {"none after the table", QString(), {}},
+    };
+    QTemporaryDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string part = savedKeptTogether(table + c.closing + section, dir.filePath(QStringLiteral("out.docx")));
+        pugi::xml_document doc;
+        ASSERT_TRUE(doc.load_buffer(part.data(), part.size()));
+        pugi::xml_node last;
+        for (pugi::xml_node n : doc.child("w:document").child("w:body").children())
+            if (n.type() == pugi::node_element && !is(n, "w:sectPr"))
+                last = n;
+        if (c.closing.isEmpty()) {
+            EXPECT_TRUE(is(last, "w:tbl")) << "no paragraph is added";
+            continue;
+        }
+        StringWriter out;
+        last.print(out, "", pugi::format_raw);
+        EXPECT_EQ(QString::fromStdString(out.out), c.expected.isEmpty() ? c.closing : c.expected);
+    }
+}
+
 // A table stands among the blocks, in a cell of another table, or in a text box inside a paragraph; each is kept,
 // whether the part is kept as XML or as a document typed into (which passes paragraphs over when no text box is
 // there to hold a table).
@@ -564,20 +634,36 @@ TEST(RowsSetAside, ATableOfOneBlockIsSetAsideWithItsContinuations)
                "<w:gridCol w:w=\"7000\"/></w:tblGrid>"
                + rows + "</w:tbl>";
     };
+    const QString seq = QStringLiteral("<w:r><w:fldChar w:fldCharType=\"begin\"/></w:r><w:r><w:instrText xml:space=\"preserve\">"
+                                       " SEQ 表 \\* ARABIC </w:instrText></w:r><w:r><w:fldChar w:fldCharType=\"separate\"/></w:r>"
+                                       "<w:r><w:t>1</w:t></w:r><w:r><w:fldChar w:fldCharType=\"end\"/></w:r>");
     const struct {
         const char* name;
         bool marked;
         bool listCommas;
         bool setAside;
+        // What stands before the table, after the caption unless `ownCaption` is false, and the continuations' caption
+        // it gives: none when empty.
+        QString before = {};
+        QString continued = QStringLiteral("续表  ②粉质黏土—岩土特征一览表");
+        bool ownCaption = true;
     } cases[] = {
         {"set aside", false, false, true},
         {"its list commas broken", false, true, true},
         {"a bookmark in it", true, false, false},
+        {"a unit line, a note and an empty paragraph between caption and table", false, false, true,
+         QStringLiteral("<w:p><w:r><w:t>单位：m</w:t></w:r></w:p><w:p><w:r><w:t>表中“—”表示未测。</w:t></w:r></w:p><w:p/>")},
+        {"body text and no caption", false, false, true, QStringLiteral("<w:p><w:r><w:t>表层为素填土，其下为粉质黏土。</w:t></w:r></w:p>"), {},
+         false},
+        {"a caption whose field keeps the result of another's", false, false, true,
+         QStringLiteral("<w:p><w:r><w:t xml:space=\"preserve\">表 </w:t></w:r>") + seq + QStringLiteral("<w:r><w:t> 钻孔一览表</w:t></w:r></w:p>")
+             + QStringLiteral("<w:p><w:r><w:t xml:space=\"preserve\">表 </w:t></w:r>") + seq + QStringLiteral("<w:r><w:t> 岩土特征表</w:t></w:r></w:p>"),
+         QStringLiteral("续表  表 2 岩土特征表"), false},
     };
     QTemporaryDir dir;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const QString body = caption + table(c.marked) + after + page;
+        const QString body = (c.ownCaption ? caption : QString()) + c.before + table(c.marked) + after + page;
         const QString in = dir.filePath(QStringLiteral("in.docx"));
         docx::write(in, body);
         const auto finished = [&](bool early, const QString& out) {
@@ -608,12 +694,18 @@ TEST(RowsSetAside, ATableOfOneBlockIsSetAsideWithItsContinuations)
         ASSERT_GT(tables.size(), 1u) << "the table goes on over pages";
         for (size_t t = 1; t < tables.size(); ++t) {
             const pugi::xml_node tbl = tables[t].node();
+            if (c.continued.isEmpty()) {
+                // Without a caption the continuation opens with the header rows.
+                EXPECT_EQ(paragraphText(tbl.previous_sibling()), QString());
+                EXPECT_EQ(paragraphText(tbl.child("w:tr").child("w:tc").child("w:p")), QStringLiteral("钻孔"));
+                continue;
+            }
             EXPECT_STREQ(tbl.previous_sibling().child("w:pPr").child("w:spacing").attribute("w:lineRule").value(), "exact");
             const pugi::xml_node first = tbl.child("w:tr");
             EXPECT_TRUE(first.child("w:trPr").child("w:tblHeader"));
             EXPECT_STREQ(first.child("w:tc").child("w:tcPr").child("w:gridSpan").attribute("w:val").value(), "2");
             const pugi::xml_node title = first.child("w:tc").child("w:p");
-            EXPECT_EQ(paragraphText(title), QStringLiteral("续表  ②粉质黏土—岩土特征一览表"));
+            EXPECT_EQ(paragraphText(title), c.continued);
             EXPECT_TRUE(title.child("w:pPr").child("w:pageBreakBefore"));
             const pugi::xml_node header = first.next_sibling("w:tr");
             EXPECT_TRUE(header.child("w:trPr").child("w:tblHeader"));

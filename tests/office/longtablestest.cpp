@@ -3,12 +3,19 @@
 // else byte for byte, however the text is handed over.
 #include "platform/office/longtables.h"
 #include "platform/office/rowblocks.h"
+#include "platform/office/worddocument.h"
 #include "platform/office/xmlnodes.h"
+#include "tests/office/docxbuilder.h"
+#include "testsupport/officecheck.h"
+#include "testsupport/pdfcheck.h"
 
 #include <QString>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <random>
 #include <set>
 #include <string>
@@ -42,12 +49,14 @@ const std::string kHeader = R"(<w:tr><w:trPr><w:cantSplit/><w:tblHeader/></w:trP
 
 // A table of layers: `blocks[k]` rows under the merged label of layer k, each row kept with the next within its
 // block, as the keeping leaves a report's table; a bookmark between two rows.
-std::string layerTable(const std::vector<int>& blocks, bool withHeader = true)
+// `inCell`, a paragraph, stands in the first body row's last cell.
+std::string layerTable(const std::vector<int>& blocks, bool withHeader = true, const std::string& inCell = {})
 {
     std::string t = R"(<w:tbl><w:tblPr><w:tblW w:w="4200" w:type="dxa"/></w:tblPr><w:tblGrid><w:gridCol w:w="1400"/>)"
                     R"(<w:gridCol w:w="1400"/><w:gridCol w:w="1400"/></w:tblGrid>)";
     if (withHeader)
         t += kHeader;
+    const std::size_t body = t.size();
     int n = 0;
     for (size_t b = 0; b < blocks.size(); ++b)
         for (int k = 0; k < blocks[b]; ++k, ++n) {
@@ -59,12 +68,25 @@ std::string layerTable(const std::vector<int>& blocks, bool withHeader = true)
                  + cell("ZK" + std::to_string(n), nullptr, keep) + cell(std::to_string(n) + ".00-" + std::to_string(n) + ".30", nullptr, keep)
                  + "</w:tr>";
         }
+    if (!inCell.empty())
+        t.insert(t.find("</w:tc></w:tr>", body), inCell);
     return t + "</w:tbl>";
 }
 
 const std::string kCaption = R"(<w:p><w:pPr><w:keepNext/><w:pageBreakBefore/></w:pPr>)"
                              R"(<w:bookmarkStart w:id="3" w:name="附表"/><w:r><w:rPr><w:b/></w:rPr><w:t>附表1  成果汇总表</w:t></w:r>)"
                              R"(<w:bookmarkEnd w:id="3"/></w:p>)";
+
+// A paragraph of plain text.
+std::string kPlain(const std::string& text)
+{
+    return "<w:p><w:r><w:t>" + text + "</w:t></w:r></w:p>";
+}
+
+// An earlier table's caption numbered by a SEQ field, current.
+const std::string kTableOne
+    = R"(<w:p><w:r><w:t xml:space="preserve">表 </w:t></w:r><w:fldSimple w:instr=" SEQ 表 \* ARABIC "><w:r><w:t>1</w:t></w:r>)"
+      R"(</w:fldSimple><w:r><w:t xml:space="preserve"> 完成工作量一览表</w:t></w:r></w:p>)";
 
 // A caption as Word's caption command writes it: its number a SEQ field; with a comment and a picture.
 const std::string kFieldCaption
@@ -82,6 +104,25 @@ const std::string kSimpleFieldCaption
       R"(<w:hyperlink w:anchor="x"><w:fldSimple w:instr=" SEQ 附表 \* ARABIC "><w:r><w:t>1</w:t></w:r></w:fldSimple></w:hyperlink>)"
       R"(<w:del w:id="22" w:author="a"><w:r><w:delText>旧</w:delText></w:r></w:del>)"
       R"(<w:sdt><w:sdtPr><w:id w:val="23"/></w:sdtPr><w:sdtContent><w:r><w:t xml:space="preserve"> 静力触探成果表</w:t></w:r></w:sdtContent></w:sdt></w:p>)";
+
+// kFieldCaption with the instruction of its SEQ field and the result the file keeps of it put in.
+std::string fieldCaption(const std::string& instruction, const std::string& kept)
+{
+    std::string caption = kFieldCaption;
+    const std::string own = " SEQ 表 \\* ARABIC ";
+    const std::string result = "<w:t>2</w:t>";
+    caption.replace(caption.find(own), own.size(), " " + instruction + " ");
+    caption.replace(caption.find(result), result.size(), "<w:t>" + kept + "</w:t>");
+    return caption;
+}
+
+// A paragraph of body text holding a field of instruction `instruction` whose kept result reads 1.
+std::string fieldParagraph(const std::string& text, const std::string& instruction)
+{
+    return "<w:p><w:r><w:t xml:space=\"preserve\">" + text + R"( </w:t></w:r><w:r><w:fldChar w:fldCharType="begin"/></w:r>)"
+           + R"(<w:r><w:instrText xml:space="preserve"> )" + instruction + R"( </w:instrText></w:r>)"
+           + R"(<w:r><w:fldChar w:fldCharType="separate"/></w:r><w:r><w:t>1</w:t></w:r><w:r><w:fldChar w:fldCharType="end"/></w:r></w:p>)";
+}
 
 std::string printed(pugi::xml_node node)
 {
@@ -122,6 +163,26 @@ std::string rowText(pugi::xml_node tr)
 
 } // namespace
 
+// `table` under kCaption in a document cut on A4 pages, read into `doc`: the tables of its body (none when the cut
+// is no XML).
+std::vector<pugi::xml_node> cutUnderCaption(const std::string& table, pugi::xml_document* doc)
+{
+    const std::string cut = cutLongTables(kRoot + kCaption + table + kEnd, kPage);
+    if (!doc->load_buffer(cut.data(), cut.size()))
+        return {};
+    return childrenOf(doc->child("w:document").child("w:body"), "w:tbl");
+}
+
+// The rows of a table that are not header rows (a continuation's caption row is one).
+std::vector<pugi::xml_node> bodyRows(pugi::xml_node tbl)
+{
+    std::vector<pugi::xml_node> body;
+    for (pugi::xml_node tr : tbl.children("w:tr"))
+        if (!tr.child("w:trPr").child("w:tblHeader"))
+            body.push_back(tr);
+    return body;
+}
+
 // Blocks of one to forty rows in no order, `times` over.
 std::vector<int> everySize(int times)
 {
@@ -149,6 +210,7 @@ TEST(LongTables, GoOnInTablesOfAFewPagesUnderTheirCaption)
         std::string captionXml = kCaption;
         std::string continued = "续表  附表1  成果汇总表";
         std::string amongRows = {}; // before the 500th body row
+        std::string earlier = {}; // what stands before the text before the caption
     } cases[] = {
         {"blocks of two rows", std::vector<int>(450, 2), true},
         {"blocks of every size", everySize(3), true},
@@ -163,13 +225,39 @@ TEST(LongTables, GoOnInTablesOfAFewPagesUnderTheirCaption)
         {"a caption that ends a section", std::vector<int>(450, 2), true, true},
         {"a caption numbered by a field, with a comment and a picture, a bookmark after it", std::vector<int>(450, 2),
          true, false, kFieldCaption + R"(<w:bookmarkStart w:id="30" w:name="_Toc1"/><w:bookmarkEnd w:id="30"/>)",
-         "续表  表 2 勘探点测量成果表"},
+         "续表  表 2 勘探点测量成果表", {}, kTableOne},
+        // A word processor computes a caption's SEQ field as it lays the document out, whatever result the file keeps
+        // (a caption copied from another keeps the other's): per sequence name, in document order, cells too.
+        {"a caption whose field keeps the result 1 of the caption it was copied from", std::vector<int>(450, 2), true,
+         false, fieldCaption("SEQ 表 \\* ARABIC", "1"), "续表  表 3 勘探点测量成果表", {},
+         kTableOne + fieldParagraph("图", "SEQ 图 \\* ARABIC") + layerTable({2}, false, fieldParagraph("表", "SEQ 表 \\* ARABIC"))},
+        {"a field that sets the number, one in roman capitals after it", std::vector<int>(450, 2), true, false,
+         fieldCaption("SEQ 表 \\* ROMAN \\* MERGEFORMAT", "1"), "续表  表 VI 勘探点测量成果表", {},
+         fieldParagraph("表", "SEQ 表 \\r 5")},
+        {"a field that repeats the number, in lower letters", std::vector<int>(450, 2), true, false,
+         fieldCaption("SEQ 表 \\c \\* alphabetic", "1"), "续表  表 b 勘探点测量成果表", {},
+         kTableOne + fieldParagraph("表", "SEQ 表 \\* ARABIC")},
+        {"a simple field keeping the result 1 after another", std::vector<int>(450, 2), true, false, kSimpleFieldCaption,
+         "续表  附表 2 静力触探成果表", {}, fieldParagraph("附表", "SEQ 附表 \\* ARABIC")},
         {"a caption numbered by a simple field in a hyperlink and a content control, a revision", std::vector<int>(450, 2),
          true, false, kSimpleFieldCaption, "续表  附表 1 静力触探成果表"},
         {"a note and a unit line between the caption and the table", std::vector<int>(450, 2), true, false,
          kFieldCaption + R"(<w:p><w:r><w:t>注：高程为1985国家高程基准。</w:t></w:r></w:p>)"
                          R"(<w:p><w:pPr><w:jc w:val="right"/></w:pPr><w:r><w:t>单位：m</w:t></w:r></w:p>)",
-         "续表  表 2 勘探点测量成果表"},
+         "续表  表 2 勘探点测量成果表", {}, kTableOne},
+        // One rule for a caption: "表" or "附表" and its number; notes, unit lines, empty paragraphs and pictures between
+        // it and the table passed over, body text never taken.
+        {"a note that begins with 表 between the caption and the table", std::vector<int>(450, 2), true, false,
+         kCaption + kPlain("表中“—”表示未测。"), "续表  附表1  成果汇总表"},
+        {"empty paragraphs, a picture and a unit line between the caption and the table", std::vector<int>(450, 2), true,
+         false,
+         kCaption + "<w:p/>" + R"(<w:p><w:r><w:drawing><wp:inline><wp:docPr id="8" name="图片 8"/></wp:inline></w:drawing></w:r></w:p>)"
+             + kPlain("单位：m") + R"(<w:p><w:pPr><w:jc w:val="right"/></w:pPr></w:p>)",
+         "续表  附表1  成果汇总表"},
+        {"body text that begins with 表 right before a table without a caption", std::vector<int>(450, 2), false, false,
+         kPlain("表层为素填土，其下为粉质黏土。")},
+        {"body text before a unit line before a table without a caption", std::vector<int>(450, 2), false, false,
+         kPlain("场地内各层土分布如下。") + kPlain("单位：m")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -187,7 +275,7 @@ TEST(LongTables, GoOnInTablesOfAFewPagesUnderTheirCaption)
         std::string caption = c.captionXml;
         if (c.captionEndsSection)
             caption.insert(caption.find("</w:pPr>"), R"(<w:sectPr><w:pgSz w:w="11906" w:h="16838"/></w:sectPr>)");
-        const std::string xml = kRoot + before + caption + table + before + kEnd;
+        const std::string xml = kRoot + c.earlier + before + caption + table + before + kEnd;
         const std::string cut = cutLongTables(xml, kPage);
 
         pugi::xml_document original;
@@ -195,15 +283,21 @@ TEST(LongTables, GoOnInTablesOfAFewPagesUnderTheirCaption)
         pugi::xml_document doc;
         ASSERT_TRUE(doc.load_buffer(cut.data(), cut.size())) << "the part is no XML any more";
         const pugi::xml_node body = doc.child("w:document").child("w:body");
-        const std::vector<pugi::xml_node> pieces = childrenOf(body, "w:tbl");
+        // The table and its pieces: the tables with header rows (a table before it has none).
+        const auto headed = [](pugi::xml_node tbl) { return bool(tbl.child("w:tr").child("w:trPr").child("w:tblHeader")); };
+        std::vector<pugi::xml_node> pieces = childrenOf(body, "w:tbl");
+        pieces.erase(std::remove_if(pieces.begin(), pieces.end(), [&](pugi::xml_node t) { return !headed(t); }), pieces.end());
         ASSERT_GT(pieces.size(), 2u);
 
         std::vector<std::string> expected;
-        for (pugi::xml_node tr : original.child("w:document").child("w:body").child("w:tbl").children("w:tr"))
+        pugi::xml_node table0 = original.child("w:document").child("w:body").child("w:tbl");
+        while (!headed(table0))
+            table0 = table0.next_sibling("w:tbl");
+        for (pugi::xml_node tr : table0.children("w:tr"))
             if (!tr.child("w:trPr").child("w:tblHeader"))
                 expected.push_back(rowText(tr));
         std::vector<std::string> rows;
-        const double header = readBodyRowFacts(original.first_element_by_path("w:document/w:body/w:tbl/w:tr")).height;
+        const double header = readBodyRowFacts(table0.child("w:tr")).height;
         const double room = roomForBodyRows(kPage, header);
         const double continuationRoom
             = c.caption ? roomForBodyRows(kPage, header + readBodyRowFacts(pieces[1].child("w:tr")).height) : room;
@@ -264,9 +358,9 @@ TEST(LongTables, GoOnInTablesOfAFewPagesUnderTheirCaption)
                 rows.push_back(rowText(trs[k]));
                 height += readBodyRowFacts(trs[k]).height;
                 // Within its block a row keeps with the next, as the table was written; a piece's last row with none;
-                // a continuation's first three rows stand together under its caption and header rows.
+                // a piece's first three rows stand together under its caption and header rows, the first piece's too.
                 const bool blockGoesOn = k + 1 < trs.size() && readBodyRowFacts(trs[k + 1]).continuesMerge;
-                const bool underHead = p > 0 && k < 3 && k + 1 < trs.size();
+                const bool underHead = k < 3 && k + 1 < trs.size();
                 for (pugi::xml_node tc : trs[k].children("w:tc"))
                     EXPECT_EQ(bool(tc.child("w:p").child("w:pPr").child("w:keepNext")), blockGoesOn || underHead)
                         << rowText(trs[k]);
@@ -333,19 +427,13 @@ TEST(LongTables, CutALayerLongerThanAPieceWithItsLabelOnEveryPiece)
         table += printed(row.first_child());
     }
     table += "</w:tbl>";
-    const std::string xml = kRoot + kCaption + table + kEnd;
-    const std::string cut = cutLongTables(xml, kPage);
     pugi::xml_document doc;
-    ASSERT_TRUE(doc.load_buffer(cut.data(), cut.size()));
-    const std::vector<pugi::xml_node> pieces = childrenOf(doc.child("w:document").child("w:body"), "w:tbl");
+    const std::vector<pugi::xml_node> pieces = cutUnderCaption(table, &doc);
     ASSERT_GT(pieces.size(), 2u);
     std::vector<std::string> depths;
     for (size_t p = 0; p < pieces.size(); ++p) {
         SCOPED_TRACE("piece " + std::to_string(p));
-        std::vector<pugi::xml_node> body;
-        for (pugi::xml_node tr : pieces[p].children("w:tr"))
-            if (!tr.child("w:trPr").child("w:tblHeader"))
-                body.push_back(tr);
+        const std::vector<pugi::xml_node> body = bodyRows(pieces[p]);
         ASSERT_FALSE(body.empty());
         const std::vector<pugi::xml_node> first = childrenOf(body.front(), "w:tc");
         ASSERT_EQ(first.size(), 3u);
@@ -358,11 +446,10 @@ TEST(LongTables, CutALayerLongerThanAPieceWithItsLabelOnEveryPiece)
         for (pugi::xml_node tr : body)
             depths.push_back(paragraphText(childrenOf(tr, "w:tc")[2].child("w:p")).toStdString());
         // Every paragraph of a row keeps with the next as the row did, the label begun again too; what follows a
-        // piece's last row is the next piece, or what follows the table; a continuation's first rows keep with its
-        // head.
+        // piece's last row is the next piece, or what follows the table; a piece's first rows keep with its head.
         for (size_t k = 0; k < body.size(); ++k) {
             const int n = std::stoi(paragraphText(childrenOf(body[k], "w:tc")[2].child("w:p")).toStdString());
-            const bool keep = k + 1 == body.size() ? false : (p > 0 && k < 2) || (n > 0 && n + 1 < rows);
+            const bool keep = k + 1 == body.size() ? false : k < 2 || (n > 0 && n + 1 < rows);
             for (const pugi::xpath_node& para : body[k].select_nodes("w:tc/w:p"))
                 EXPECT_EQ(bool(para.node().child("w:pPr").child("w:keepNext")), keep) << n;
         }
@@ -376,6 +463,150 @@ TEST(LongTables, CutALayerLongerThanAPieceWithItsLabelOnEveryPiece)
         names.insert(mark.node().attribute("w:name").value());
     for (const std::string& name : names)
         EXPECT_EQ(names.count(name), 1u) << name;
+}
+
+// A table of `merged` rows under a label merged down its second column, a bookmark in every cell that continues the
+// merge, then `after` rows of one-row blocks; each row's third cell holds "<n>.00", its first "ZK<n>".
+std::string mergedDownTheSecondColumn(int merged, int after)
+{
+    std::string table = R"(<w:tbl><w:tblPr><w:tblW w:w="4200" w:type="dxa"/></w:tblPr><w:tblGrid><w:gridCol w:w="1400"/>)"
+                        R"(<w:gridCol w:w="1400"/><w:gridCol w:w="1400"/></w:tblGrid>)"
+                        + kHeader;
+    for (int n = 0; n < merged + after; ++n) {
+        std::string second;
+        if (n < merged) {
+            second = R"(<w:tc><w:tcPr><w:tcW w:w="1400" w:type="dxa"/>)"
+                     + std::string(n == 0 ? R"(<w:vMerge w:val="restart"/>)" : "<w:vMerge/>") + "</w:tcPr><w:p>";
+            if (n == 0)
+                second += "<w:r><w:t>②粉质黏土</w:t></w:r>";
+            else
+                second += R"(<w:bookmarkStart w:id=")" + std::to_string(100 + n) + R"(" w:name="并)" + std::to_string(n)
+                          + R"("/><w:bookmarkEnd w:id=")" + std::to_string(100 + n) + R"("/>)";
+            second += "</w:p></w:tc>";
+        } else {
+            second = cell("③粉土");
+        }
+        std::string tr = "<w:tr><w:trPr><w:cantSplit/></w:trPr>" + cell("ZK" + std::to_string(n)) + second
+                         + cell(std::to_string(n) + ".00") + "</w:tr>";
+        pugi::xml_document row;
+        row.load_buffer(tr.data(), tr.size());
+        // Kept in parts of a dozen rows, as the keeping keeps a block longer than a page.
+        setKeptWithNext(row.first_child(), n + 1 < merged && n % 12 != 11);
+        table += printed(row.first_child());
+    }
+    table += "</w:tbl>";
+    return table;
+}
+
+// A template's table merged down a column that is not its first, its block longer than a piece, rows of one-row
+// blocks after it, a bookmark in every cell that continues the merge: the block is cut and every later row goes
+// into pieces of many rows; every row once, in order, every bookmark once; no piece without a body row, none of one
+// row but the table's last; a last piece of a row or two joins the piece before it.
+TEST(LongTables, CutABlockMergedDownALaterColumnAndGoOnInWholePieces)
+{
+    for (const int after : {200, 201, 202, 260}) {
+        SCOPED_TRACE(after);
+        const int merged = 420;
+        pugi::xml_document doc;
+        const std::vector<pugi::xml_node> pieces = cutUnderCaption(mergedDownTheSecondColumn(merged, after), &doc);
+        ASSERT_GT(pieces.size(), 2u);
+        std::vector<std::string> depths;
+        std::vector<size_t> sizes;
+        for (size_t p = 0; p < pieces.size(); ++p) {
+            SCOPED_TRACE("piece " + std::to_string(p));
+            const std::vector<pugi::xml_node> body = bodyRows(pieces[p]);
+            sizes.push_back(body.size());
+            ASSERT_FALSE(body.empty());
+            EXPECT_FALSE(readBodyRowFacts(body.front()).continuesMerge);
+            if (p + 1 < pieces.size()) {
+                EXPECT_GE(body.size(), 3u);
+            }
+            for (pugi::xml_node tr : body)
+                depths.push_back(paragraphText(childrenOf(tr, "w:tc")[2].child("w:p")).toStdString());
+        }
+        EXPECT_GE(sizes.back(), 3u) << "a last piece of a row or two joins the one before";
+        std::vector<std::string> expected;
+        for (int n = 0; n < merged + after; ++n)
+            expected.push_back(std::to_string(n) + ".00");
+        EXPECT_EQ(depths, expected);
+        std::multiset<std::string> names;
+        for (const pugi::xpath_node& mark : doc.select_nodes("//w:bookmarkStart"))
+            names.insert(mark.node().attribute("w:name").value());
+        for (int n = 1; n < merged; ++n)
+            EXPECT_EQ(names.count("并" + std::to_string(n)), 1u) << n;
+        EXPECT_EQ(doc.select_nodes("//w:bookmarkEnd").size(), doc.select_nodes("//w:bookmarkStart").size());
+    }
+}
+
+// A last piece of a row or two would stand under a head of its own: it joins the piece before it, which the six pages a
+// table may run to before it is cut allow; a last piece of three rows stays. No piece is of one row.
+TEST(LongTables, ALastPieceOfARowOrTwoJoinsThePieceBefore)
+{
+    const auto bodySizes = [](const std::vector<int>& blocks) {
+        pugi::xml_document doc;
+        std::vector<size_t> sizes;
+        for (pugi::xml_node piece : cutUnderCaption(layerTable(blocks), &doc))
+            sizes.push_back(bodyRows(piece).size());
+        return sizes;
+    };
+    const std::vector<size_t> full = bodySizes(std::vector<int>(2000, 1));
+    ASSERT_GT(full.size(), 3u);
+    const int first = int(full[0]);
+    const int next = int(full[1]);
+    for (int last : {1, 2, 3}) {
+        SCOPED_TRACE(last);
+        const std::vector<size_t> sizes = bodySizes(std::vector<int>(first + next + last, 1));
+        const std::vector<size_t> expected = last < 3 ? std::vector<size_t>{size_t(first), size_t(next + last)}
+                                                      : std::vector<size_t>{size_t(first), size_t(next), size_t(last)};
+        EXPECT_EQ(sizes, expected);
+    }
+    // A row that opens a piece, then a block as long as a piece: the row goes on with the block, no piece of one row.
+    std::vector<int> blocks(first + 1, 1);
+    blocks.push_back(next);
+    blocks.insert(blocks.end(), 2 * next, 1);
+    const std::vector<size_t> sizes = bodySizes(blocks);
+    ASSERT_GT(sizes.size(), 2u);
+    EXPECT_EQ(sizes[1], size_t(next + 1));
+    for (size_t size : sizes)
+        EXPECT_GE(size, 3u);
+}
+
+// The same table in a document as LibreOffice prints it, saved (the long tables are cut as a document is written):
+// every row once, in order, and no page holding more continuations' captions than a seam gives.
+TEST(LongTables, ABlockMergedDownALaterColumnPrintsEveryRowOnceInPiecesOfPages)
+{
+    QTemporaryDir dir;
+    const QString in = dir.filePath(QStringLiteral("in.docx"));
+    const QString out = dir.filePath(QStringLiteral("out.docx"));
+    const int merged = 420;
+    const int after = 200;
+    docx::write(in, QString::fromStdString(kCaption + mergedDownTheSecondColumn(merged, after)
+                                           + R"(<w:p/><w:sectPr><w:pgSz w:w="11906" w:h="16838"/>)"
+                                             R"(<w:pgMar w:top="1417" w:right="1417" w:bottom="1417" w:left="1701"/></w:sectPr>)"));
+    office::WordDocument(in).save(out);
+    const OfficeConversion pdf = convertWithOffice({out}, QStringLiteral("pdf"));
+    ASSERT_TRUE(pdf.ok) << pdf.error.toStdString();
+    const QStringList pages = pdfPageTexts(pdf.outputs.front());
+    ASSERT_GT(pages.size(), 10);
+    QString all;
+    int continued = 0;
+    for (int p = 0; p < int(pages.size()); ++p) {
+        all += pages[p] + QLatin1Char('\n');
+        // A continuation's caption repeats at the top of each page it runs over, and a page a seam falls on holds the
+        // next one's too: never pieces of a row or two under captions of their own.
+        const qsizetype captions = withoutSpaces(pages[p]).count(QStringLiteral("续表附表1"));
+        EXPECT_LE(captions, 2) << "page " << p + 1;
+        continued += int(captions);
+    }
+    qsizetype at = 0;
+    for (int n = 0; n < merged + after; ++n) {
+        const QRegularExpression depth(QStringLiteral("\\s%1\\.00\\s").arg(n));
+        const qsizetype found = all.indexOf(depth, at);
+        ASSERT_GE(found, at) << "row " << n << " missing or out of order";
+        EXPECT_EQ(all.indexOf(depth, found + 1), -1) << "row " << n << " twice";
+        at = found;
+    }
+    EXPECT_GE(continued, 1);
 }
 
 // A row the pieces cannot take (one holding a table, a header row below the body rows) or something else than rows

@@ -8,12 +8,14 @@
 #include "platform/installroot.h"
 #include "platform/office/worddocument.h"
 #include "platform/screenpaint.h"
+#include "platform/workpulse.h"
 #include "report/reportcommand.h"
 #include "layerdata/layerwalk.h"
 #include "tests/labstats/generatedlab.h"
 #include "testsupport/patience.h"
 #include "testsupport/recordinglauncher.h"
 #include "testsupport/scripteddialogs.h"
+#include "testsupport/shownprogresswindow.h"
 #include "testsupport/standinconverter.h"
 #include "testsupport/testsupport.h"
 
@@ -32,6 +34,12 @@
 #include <QScreen>
 #include <QThread>
 #include <QWindow>
+#include <QGuiApplication>
+
+#include <cstdlib>
+#include <cstring>
+
+#include <xcb/xcb.h>
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -241,10 +249,12 @@ TEST(ProgressWindowOnScreen, RunsWhileThePageNumbersAreLaidOutUntilCancelled)
     ServerWindow window;
     QRect barGeometry;
     QColor background;
+    // The test's eyes and hand while the step runs.
     QTimer watcher;
+    workpulse::markStepsOwn(&watcher);
     watcher.setInterval(150);
     QObject::connect(&watcher, &QTimer::timeout, [&] {
-        auto* progress = qobject_cast<labstats::ProgressWindow*>(QApplication::activeModalWidget());
+        labstats::ProgressWindow* progress = shownProgressWindow();
         if (!progress || !progress->windowHandle() || !progress->windowHandle()->isExposed())
             return;
         if (grabs.empty()) {
@@ -305,6 +315,82 @@ TEST(ScreenPaint, AWindowShownAndRepaintedInALongStepReachesTheScreen)
         swatch.colour = colour;
         screenpaint::paintNow(&swatch);
         EXPECT_EQ(QColor(grabScreen().pixel(middle)), colour);
+    }
+}
+
+// What a window manager sends when its close button is pressed.
+void askWindowManagerClose(const QWidget* window)
+{
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* connection = x11->connection();
+    const auto atom = [connection](const char* name) {
+        const xcb_intern_atom_cookie_t cookie = xcb_intern_atom(connection, 0, uint16_t(std::strlen(name)), name);
+        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookie, nullptr);
+        const xcb_atom_t found = reply ? reply->atom : 0;
+        std::free(reply);
+        return found;
+    };
+    xcb_client_message_event_t request{};
+    request.response_type = XCB_CLIENT_MESSAGE;
+    request.format = 32;
+    request.window = xcb_window_t(window->internalWinId());
+    request.type = atom("WM_PROTOCOLS");
+    request.data.data32[0] = atom("WM_DELETE_WINDOW");
+    request.data.data32[1] = XCB_CURRENT_TIME;
+    xcb_send_event(connection, 0, request.window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&request));
+    xcb_flush(connection);
+}
+
+// The window manager's close button pressed while a command runs: whether the command paints, waits with the
+// user's input held back, or a question of its own blocks the window, the close is held, and it goes on once the
+// command has ended. Without the command the window closes at once.
+TEST(ScreenPaint, AWindowManagersCloseDuringACommandWaitsForItsEnd)
+{
+    if (!onXServer())
+        GTEST_SKIP() << "runs on an X server (tests/onxserver.sh)";
+    const struct Case {
+        const char* what;
+        bool inCommand;
+        bool question; // a window of the command's that blocks the others, as a question does
+    } cases[] = {
+        {"the command paints", true, false},
+        {"the command asks a question", true, true},
+        {"no command", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Swatch window;
+        window.resize(120, 80);
+        screenpaint::showNow(&window);
+        ASSERT_TRUE(window.windowHandle()->isExposed());
+        {
+            std::optional<screenpaint::CommandRun> command;
+            if (c.inCommand)
+                command.emplace();
+            std::optional<Swatch> question;
+            if (c.question) {
+                question.emplace();
+                question->setWindowModality(Qt::ApplicationModal);
+                question->resize(60, 40);
+                screenpaint::showNow(&*question);
+            }
+            askWindowManagerClose(&window);
+            QElapsedTimer clock;
+            clock.start();
+            // The beat takes what paints; the question's own loop takes everything.
+            while (clock.elapsed() < 1000 && window.isVisible()) {
+                screenpaint::paintPendingWindows();
+                QTest::qWait(20);
+            }
+            if (c.inCommand) {
+                EXPECT_TRUE(window.isVisible()) << "the close acted during the command";
+                EXPECT_EQ(screenpaint::ClosesHeld::instance().count(), 1) << "the close was not held";
+            } else {
+                EXPECT_FALSE(window.isVisible());
+            }
+        }
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !window.isVisible(); }, 5000)) << "the close did not go on";
+        EXPECT_EQ(screenpaint::ClosesHeld::instance().count(), 0);
     }
 }
 

@@ -65,10 +65,12 @@ TEST(InstallRoot, CreatesAMissingRootFromTheSeedAndNeverOverwrites)
               QStringList{QStringLiteral("MIRT")});
 }
 
+// A root an earlier version made, without the record of what it was given: it gains every shipped file it lacks.
 TEST(InstallRoot, AnOlderRootGainsWhatIsShippedSinceAndKeepsWhatTheUserEdited)
 {
     TemporaryRoot root;
     ASSERT_TRUE(installroot::ensure(QStringLiteral(MIRT_DATA_SOURCE_DIR)));
+    ASSERT_TRUE(QFile::remove(root.file(installroot::seededListName())));
     const QString removed = root.file(QStringLiteral("Quorvane/计算参数表/bgjzxs.txt"));
     const QString edited = root.file(QStringLiteral("Quorvane/计算参数表/zejzxs.txt"));
     ASSERT_TRUE(QFile::remove(removed));
@@ -86,6 +88,54 @@ TEST(InstallRoot, AnOlderRootGainsWhatIsShippedSinceAndKeepsWhatTheUserEdited)
     ASSERT_TRUE(installroot::ensure(QStringLiteral(MIRT_DATA_SOURCE_DIR)));
     EXPECT_FALSE(QFileInfo::exists(root.file(QStringLiteral("Quorvane/NEW输入新孔.rtf"))));
     EXPECT_TRUE(QFileInfo::exists(lower));
+}
+
+// The shipped files are copied into a root once: what the user renamed or deleted stays so at every later start,
+// and a start gives the root only what a newer program ships and it never had.
+TEST(InstallRoot, WhatTheUserRenamedOrDeletedStaysAndOnlyWhatIsShippedSinceIsAdded)
+{
+    TemporaryRoot root;
+    QTemporaryDir seedDir;
+    makeSeed(seedDir.path());
+    ASSERT_TRUE(installroot::ensure(seedDir.path()));
+    const QString renamed = root.file(QStringLiteral("Quorvane/NEW输入新孔.rtf"));
+    ASSERT_TRUE(QFile::rename(renamed, root.file(QStringLiteral("Quorvane/我的新孔.rtf"))));
+    ASSERT_TRUE(QDir(root.file(QStringLiteral("Quorvane/计算参数表"))).removeRecursively());
+    // What a newer program ships: a file beside one the user kept, a file in the folder he removed, a new folder.
+    textfile::write(seedDir.path() + QStringLiteral("/Quorvane/新模板.rtf"), QStringLiteral("{\\rtf1}"));
+    textfile::write(seedDir.path() + QStringLiteral("/Quorvane/计算参数表/新表.txt"), QStringLiteral("1\r\n"));
+    QDir().mkpath(seedDir.path() + QStringLiteral("/Pellimor/新类别"));
+    textfile::write(seedDir.path() + QStringLiteral("/Pellimor/新类别/treedir.txt"), QStringLiteral("\r\n1\r\n"));
+
+    for (int start = 0; start < 2; ++start) {
+        SCOPED_TRACE(start == 0 ? "the first start of the newer program" : "the next start");
+        ASSERT_TRUE(installroot::ensure(seedDir.path()));
+        EXPECT_FALSE(QFileInfo::exists(renamed));
+        EXPECT_TRUE(QFileInfo::exists(root.file(QStringLiteral("Quorvane/我的新孔.rtf"))));
+        EXPECT_FALSE(QFileInfo::exists(root.file(QStringLiteral("Quorvane/计算参数表/bgjzxs.txt"))));
+        EXPECT_EQ(textfile::read(root.file(QStringLiteral("Quorvane/计算参数表/新表.txt"))), QStringLiteral("1\r\n"));
+        EXPECT_TRUE(QFileInfo::exists(root.file(QStringLiteral("Pellimor/新类别/treedir.txt"))));
+        // Once given, a new file is the user's like the others: deleted, it stays deleted.
+        EXPECT_EQ(QFile::remove(root.file(QStringLiteral("Quorvane/新模板.rtf"))), start == 0);
+    }
+}
+
+// A record that cannot be read (not UTF-8, a path leaving the root) gives the root nothing: a rename is never undone
+// on a guess. The record stays as it is.
+TEST(InstallRoot, AnUnreadableRecordOfWhatWasCopiedGivesNothing)
+{
+    for (const QByteArray& record : {QByteArray("Quorvane/\xff\xfe\n"), QByteArray("../elsewhere.txt\n"),
+                                     QByteArray("Quorvane//NEW输入新孔.rtf\n")}) {
+        TemporaryRoot root;
+        QTemporaryDir seedDir;
+        makeSeed(seedDir.path());
+        ASSERT_TRUE(installroot::ensure(seedDir.path()));
+        ASSERT_TRUE(QFile::remove(root.file(QStringLiteral("Quorvane/NEW输入新孔.rtf"))));
+        ASSERT_TRUE(textfile::writeBytes(root.file(installroot::seededListName()), record));
+        ASSERT_TRUE(installroot::ensure(seedDir.path()));
+        EXPECT_FALSE(QFileInfo::exists(root.file(QStringLiteral("Quorvane/NEW输入新孔.rtf"))));
+        EXPECT_EQ(fileBytes(root.file(installroot::seededListName())), record);
+    }
 }
 
 TEST(InstallRoot, MissingSeedIsReported)

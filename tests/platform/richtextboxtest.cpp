@@ -857,6 +857,31 @@ TEST(RichTextBoxProtection, AGuardedLineTakesNoUserEditAndEveryRefusalSaysWhy)
     }
 }
 
+// A drag's pointer over a point that would refuse the drop says why as it comes there, once while the reason stays
+// the same, and again after a point that takes the drop; the view ignores such a point, so no drop follows to say it.
+TEST(RichTextBoxProtection, ADragOverARefusedDropPointSaysWhyBeforeTheButtonIsReleased)
+{
+    using Why = RichTextBox::Refusal;
+    RichTextBox box;
+    build(box, {{QStringLiteral("\r\n"), black}, {QStringLiteral("工程名称："), red},
+                {QStringLiteral("\r\nA1\r\nB2\r\nC3\r\n"), black}});
+    const QString original = box.text();
+    box.setLineBreakGuard([](int firstLine, int lastLine) { return !(firstLine <= 2 && lastLine >= 2); });
+    box.select(17, 4); // "C3" and its line break
+    QSignalSpy refused(&box, &RichTextBox::editRefused);
+
+    EXPECT_FALSE(box.userDragOver(9));  // onto "A1": the line kept in place
+    EXPECT_FALSE(box.userDragOver(10)); // still there: said once
+    EXPECT_FALSE(box.userDragOver(4));  // onto the label: another reason
+    EXPECT_TRUE(box.userDragOver(15));  // onto "B2": taken
+    EXPECT_FALSE(box.userDragOver(9));  // back onto "A1"
+    ASSERT_EQ(refused.count(), 3);
+    EXPECT_EQ(refused.at(0).first().value<Why>(), Why::LineBreak);
+    EXPECT_EQ(refused.at(1).first().value<Why>(), Why::Label);
+    EXPECT_EQ(refused.at(2).first().value<Why>(), Why::LineBreak);
+    EXPECT_EQ(box.text(), original) << "a drag over the text changes nothing";
+}
+
 // --- RTF -----------------------------------------------------------------------------------------------------
 
 TEST(RichTextBoxRtf, SelectedRichTextKeepsItsColoursInAnotherBox)

@@ -10,6 +10,7 @@
 #include "platform/workpulse.h"
 #include "report/reportcommand.h"
 #include "tests/report/reportfixtures.h"
+#include "testsupport/changedtemplates.h"
 #include "testsupport/contentsreference.h"
 #include "testsupport/generatedproject.h"
 #include "testsupport/officecheck.h"
@@ -26,11 +27,14 @@
 #include <QUrl>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <pugixml.hpp>
 
 #include <algorithm>
 #include <memory>
 #include <atomic>
 #include <optional>
+#include <sstream>
+#include <string_view>
 #include <string>
 #include <thread>
 #include <vector>
@@ -381,10 +385,47 @@ TEST(ContentsPageNumbers, DISABLED_OfAThousandBoreholesAreThoseTheWholeDocumentG
     }
 }
 
+namespace {
+
+// The report at `path` copied to `copy` with its closing paragraph as the template has it: a line of the body's text
+// high, as it stood before the keeping set it a point high.
+void withClosingParagraphAsTyped(const QString& path, const QString& copy, QString* error)
+{
+    std::vector<office::PackagePart> parts;
+    if (!office::readPackage(path, &parts, error))
+        return;
+    for (office::PackagePart& part : parts) {
+        if (part.name != "word/document.xml")
+            continue;
+        std::string xml = part.data;
+        for (const std::string& piece : part.pieces)
+            xml += piece;
+        part.pieces.clear();
+        pugi::xml_document doc;
+        if (!doc.load_buffer(xml.data(), xml.size(), pugi::parse_default | pugi::parse_declaration)) {
+            *error = QStringLiteral("unreadable document part");
+            return;
+        }
+        pugi::xml_node closing;
+        for (pugi::xml_node n : doc.child("w:document").child("w:body").children())
+            if (n.type() == pugi::node_element && std::string_view(n.name()) != "w:sectPr")
+                closing = n;
+        closing.remove_child("w:pPr");
+        std::ostringstream out;
+        doc.save(out, "", pugi::format_raw);
+        part.data = out.str();
+    }
+    office::writePackage(copy, parts, error);
+}
+
+} // namespace
+
 // No report ends on a sheet holding only its page number. The report's body ends with the paragraph a document
-// ending in a table must have after it (holding the end of the appendix's bookmark); sites of 88 boreholes, logged
-// briefly or site-scale, on either paper, end their last appendix table within a line of a page's foot, where that
-// paragraph, a line of text high, went on to a page of its own.
+// ending in a table must have after it (holding the end of the appendix's bookmark), which the keeping sets a point
+// high. Sites of 88 boreholes, logged briefly on either paper or site-scale on A3, end their last appendix table
+// within a line of a page's foot: of the sites of 60 to 112 boreholes logged briefly the only ones so, found by
+// exporting each one's report with that paragraph a line high, where it went on to a sheet of its own. Each is checked both ways, so that a change of the generated
+// sites or of the layout that ends them elsewhere says that the search is to be done again.
 TEST(ReportEnd, IsNoSheetHoldingOnlyItsNumber)
 {
     const QString brief = realisticSite(88, kLoggedBriefly).text;
@@ -399,6 +440,10 @@ TEST(ReportEnd, IsNoSheetHoldingOnlyItsNumber)
         reports << dir.filePath(QStringLiteral("report%1.docx").arg(k));
         writeReportTwice(QString::fromUtf8(cases[k].paper), cases[k].project, reports.back(),
                          dir.filePath(QStringLiteral("copy%1.docx").arg(k)));
+        QString error;
+        withClosingParagraphAsTyped(reports.back(), dir.filePath(QStringLiteral("typed%1.docx").arg(k)), &error);
+        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+        reports << dir.filePath(QStringLiteral("typed%1.docx").arg(k));
     }
     QString error;
     exportWhole(reports, dir.path(), &error);
@@ -406,11 +451,45 @@ TEST(ReportEnd, IsNoSheetHoldingOnlyItsNumber)
     for (size_t k = 0; k < cases.size(); ++k) {
         SCOPED_TRACE(cases[k].what);
         const QStringList pages = pdfPageTexts(dir.filePath(QStringLiteral("report%1.pdf").arg(k)));
+        const QStringList typed = pdfPageTexts(dir.filePath(QStringLiteral("typed%1.pdf").arg(k)));
         ASSERT_GE(pages.size(), 20);
+        ASSERT_FALSE(typed.isEmpty());
         // The page number alone is "— 67 —": a page of the table holds its rows.
         const QString last = withoutSpaces(pages.back());
         EXPECT_GT(last.size(), 20) << "the last page, " << pages.size() << ", holds " << last.toStdString();
+        EXPECT_LE(withoutSpaces(typed.back()).size(), 20)
+            << "with its closing paragraph a line high the report no longer ends on a sheet of its own: search again";
+        EXPECT_EQ(typed.size(), pages.size() + 1);
     }
 }
 
+// A template whose captions are numbered by SEQ fields that all keep the result 1, as a word processor leaves captions
+// copied from one another and never updated: the word processor numbers them as it lays the report out, and every
+// continuation of a long table repeats its caption as printed, 表2 under 表2 (a site of 300 boreholes: its survey
+// table and its first appendix are cut), never the result the file kept.
+TEST(ChangedTemplates, CaptionsOfStaleFieldsAreContinuedAsTheWordProcessorPrintsThem)
+{
+    QTemporaryDir dir;
+    const QString changed = dir.filePath(QStringLiteral("勘察报告A4.docx"));
+    ASSERT_TRUE(changedtemplates::writeChanged(reporttest::reportTemplate(QStringLiteral("A4")), changed, [](pugi::xml_node body) {
+        changedtemplates::numberEveryCaptionByField(body, " \\* ARABIC \\* MERGEFORMAT", "1");
+    }));
+    const QString report = dir.filePath(QStringLiteral("report.docx"));
+    writeReportTwice(changed, realisticSite(300, kLoggedBriefly).text, report, dir.filePath(QStringLiteral("copy.docx")));
+    QString error;
+    exportWhole({report}, dir.path(), &error);
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    const QStringList pages = pdfPageTexts(dir.filePath(QStringLiteral("report.pdf")));
+    ASSERT_GE(pages.size(), 100);
+    const auto count = [&](const QString& text) {
+        return std::count_if(pages.begin(), pages.end(), [&](const QString& page) { return withoutSpaces(page).contains(text); });
+    };
+    for (const char* printed : {"表1完成工作量一览表", "表2勘探点测量成果表", "附表1各土层标贯测试成果汇总表"})
+        EXPECT_GE(count(QString::fromUtf8(printed)), 1) << printed;
+    EXPECT_GE(count(QStringLiteral("续表表2勘探点测量成果表")), 1);
+    EXPECT_GE(count(QStringLiteral("续表附表1各土层标贯测试成果汇总表")), 5);
+    EXPECT_EQ(count(QStringLiteral("续表表1勘探点测量成果表")), 0);
+}
+
 } // namespace contentspagestest
+

@@ -9,6 +9,7 @@
 #include "platform/installroot.h"
 #include "platform/office/worddocument.h"
 #include "platform/textfile.h"
+#include "testsupport/changedtemplates.h"
 #include "testsupport/generatedproject.h"
 #include "testsupport/officecheck.h"
 #include "testsupport/scripteddialogs.h"
@@ -18,6 +19,7 @@
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <initializer_list>
 
 namespace reportdrivertest {
@@ -226,6 +228,71 @@ TEST(ReportDriver, EveryBookmarkOfBothTemplatesIsKnown)
         held.sort();
         EXPECT_EQ(listed, held) << paper.toStdString();
     }
+}
+
+// A template the writers would type wrong is refused before anything is typed, each fault on a line naming its table:
+// a typed table given rows after the row the writers type (a last row repeating the header, marked to repeat; a
+// last row holding a table), a table in the typed row, a caption whose SEQ field another word processor numbers
+// otherwise. Captions numbered by SEQ fields of the usual form are not, current or not: their continuations print
+// them as the word processor numbers them.
+TEST(ReportDriver, TemplatesTheWritersWouldTypeWrongAreRefusedByName)
+{
+    using namespace changedtemplates;
+    const struct Case {
+        const char* what;
+        std::function<void(pugi::xml_node)> change;
+        QStringList faults;
+    } cases[] = {
+        {"as shipped", [](pugi::xml_node) {}, {}},
+        {"captions numbered by current fields", [](pugi::xml_node body) { numberEveryCaptionByField(body, " \\* ARABIC", ""); }, {}},
+        {"captions numbered by fields that all keep the result 1",
+         [](pugi::xml_node body) { numberEveryCaptionByField(body, " \\* ARABIC \\* MERGEFORMAT", "1"); }, {}},
+        {"表2 given a last row repeating its header",
+         [](pugi::xml_node body) { repeatHeaderAtEnd(tableUnder(body, "表2")); },
+         {QStringLiteral("表格“表2  勘探点测量成果表”：填写数据的行之后还有1行；第3行标为重复的标题行，却不在表格顶部")}},
+        {"附表1 and 附表2 given a last row repeating their header",
+         [](pugi::xml_node body) {
+             repeatHeaderAtEnd(tableUnder(body, "附表1"));
+             repeatHeaderAtEnd(tableUnder(body, "附表2"));
+         },
+         {QStringLiteral("表格“附表1  各土层标贯测试成果汇总表”：填写数据的行之后还有1行；第3行标为重复的标题行，却不在表格顶部"),
+          QStringLiteral("表格“附表2  各土层重Ⅱ测试成果汇总表”：填写数据的行之后还有1行；第3行标为重复的标题行，却不在表格顶部")}},
+        {"表2 and 附表1 given a last row holding a table",
+         [](pugi::xml_node body) {
+             nestedTableInANewLastRow(tableUnder(body, "表2"));
+             nestedTableInANewLastRow(tableUnder(body, "附表1"));
+         },
+         {QStringLiteral("表格“表2  勘探点测量成果表”：填写数据的行之后还有1行"),
+          QStringLiteral("表格“附表1  各土层标贯测试成果汇总表”：填写数据的行之后还有1行")}},
+        {"a table in the row 表2 is typed in", [](pugi::xml_node body) { nestTable(tableUnder(body, "表2").last_child()); },
+         {QStringLiteral("表格“表2  勘探点测量成果表”：填写数据的行中有嵌套的表格")}},
+        {"the row 附表1 is typed in marked to repeat as a header row",
+         [](pugi::xml_node body) {
+             pugi::xml_node tr = tableUnder(body, "附表1").last_child();
+             pugi::xml_node trPr = tr.child("w:trPr") ? tr.child("w:trPr") : tr.prepend_child("w:trPr");
+             trPr.append_child("w:tblHeader");
+         },
+         {QStringLiteral("表格“附表1  各土层标贯测试成果汇总表”：填写数据的行标为重复的标题行")}},
+        {"captions numbered by fields without a switch", [](pugi::xml_node body) { numberEveryCaptionByField(body, "", ""); },
+         {QStringLiteral("表题“表1  完成工作量一览表”中的编号域“SEQ 表”：没有编号开关（如 \\* ARABIC）"),
+          QStringLiteral("表题“表2  勘探点测量成果表”中的编号域“SEQ 表”：没有编号开关（如 \\* ARABIC）"),
+          QStringLiteral("表题“表3  主要物理力学指标统计表”中的编号域“SEQ 表”：没有编号开关（如 \\* ARABIC）"),
+          QStringLiteral("表题“附表1  各土层标贯测试成果汇总表”中的编号域“SEQ 附表”：没有编号开关（如 \\* ARABIC）")}},
+        {"a caption's field hidden", [](pugi::xml_node body) {
+             numberByField(captionParagraph(body, "表2"), "表", "SEQ 表 \\h \\* ARABIC", "2");
+         },
+         {QStringLiteral("表题“表2  勘探点测量成果表”中的编号域“SEQ 表 \\h \\* ARABIC”：隐藏编号的开关 \\h")}},
+    };
+    QTemporaryDir dir;
+    for (const QString paper : {"A4", "A3"})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(paper.toStdString() + ", " + c.what);
+            const QString path = dir.filePath(QStringLiteral("changed.docx"));
+            ASSERT_TRUE(writeChanged(reporttest::reportTemplate(paper), path, c.change));
+            const office::WordDocument document(path);
+            EXPECT_EQ(report::missingreportbookmarks(document), QStringList());
+            EXPECT_EQ(report::reporttemplatefaults(document), c.faults);
+        }
 }
 
 TEST(ReportDriver, ExampleProjectWithoutInSituOrLabData)
@@ -509,6 +576,33 @@ TEST(ReportDriver, TheLabSentenceCitesTheLabRowOfTheAttachmentList)
             list = w.document.tableTexts(t);
     ASSERT_EQ(list.size(), 4);
     EXPECT_EQ(list[3], (QStringList{"3", "土工试验成果汇总表", "", "1"}));
+}
+
+// Without its water analysis workbook a report names the workbook only where the project shows there was water to
+// analyse: a borehole with a groundwater depth. A dry site's report has no evaluation and says nothing of it.
+TEST(ReportDriver, TheMissingWaterAnalysisIsNamedOnlyWhereABoreholeMetGroundwater)
+{
+    const struct {
+        const char* what;
+        std::initializer_list<Hole> holes;
+        bool named;
+    } cases[] = {
+        {"no depth typed", {hole("ZK1"), hole("ZK2")}, false},
+        {"no number as the depth, or none below 1000", {hole("ZK1", "无"), hole("ZK2", "1200")}, false},
+        {"one borehole met groundwater", {hole("ZK1"), hole("ZK2", "2.30")}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir folder;
+        dialogs::ScriptedDialogs dialogs;
+        Written w(QStringLiteral("A4"), projectText({}, c.holes), report::reportchapters(),
+                  folder.filePath(QStringLiteral("p.txt")));
+        EXPECT_TRUE(w.finished);
+        const QStringList named = dialogs.messages().filter(QStringLiteral("水质分析成果表不存在！"));
+        EXPECT_EQ(named.size(), c.named ? 1 : 0) << dialogs.messages().join(u'|').toStdString();
+        EXPECT_TRUE(w.state.corrosiontext.isEmpty());
+        EXPECT_EQ(reporttest::tableHolding(w.document, QStringLiteral("腐蚀介质")), -1);
+    }
 }
 
 TEST(ReportDriver, AnAbortStopsTheRunAfterTheLabSection)

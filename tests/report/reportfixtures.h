@@ -27,13 +27,15 @@ inline QString reportTemplate(bool a3 = false)
            + (a3 ? QStringLiteral("勘察报告A3《岩土工程勘察规范》.docx") : QStringLiteral("勘察报告A4《岩土工程勘察规范》.docx"));
 }
 
-// The shipped report template of `paper`, "A4" or "A3".
+// The shipped report template of `paper`, "A4" or "A3"; a path to a template of its own (".docx") is taken as it is.
 inline QString reportTemplate(const QString& paper)
 {
+    if (paper.endsWith(QStringLiteral(".docx")))
+        return paper;
     return reportTemplate(paper == QStringLiteral("A3"));
 }
 
-// A whole report run on the template of `paper`, dated 2024-02-29, over a data root holding the shipped parameter
+// A whole report run on the template of `paper` (reportTemplate), dated 2024-02-29, over a data root holding the shipped parameter
 // files the in-situ statistics read.
 struct WrittenReport {
     TemporaryRoot root;

@@ -181,7 +181,7 @@ TEST(WaterCorrosivity, ReportStepTypesTheSentenceAndFillsTheNumberedTable)
     office::WordDocument document(reporttest::reportTemplate());
     document.goToBookmark(hydrogeology);
     document.typeText(QStringLiteral("场地地下水为孔隙潜水。"));
-    const CorrosivityOutcome outcome = evaluatewatercorrosivity(document, folder.project, 7);
+    const CorrosivityOutcome outcome = evaluatewatercorrosivity(document, folder.project, true, 7);
 
     const QString conclusion =
         QStringLiteral("地下水对混凝土结构具微腐蚀性，对钢筋混凝土结构中的钢筋具微腐蚀性，对钢结构具弱腐蚀性。");
@@ -243,7 +243,7 @@ TEST(WaterCorrosivity, WithoutGradableWorkbookTheTableGoesAndNothingIsTyped)
         office::WordDocument document(reporttest::reportTemplate());
         document.goToBookmark(hydrogeology);
         const int paragraphsBefore = int(document.paragraphTexts().size());
-        const CorrosivityOutcome outcome = evaluatewatercorrosivity(document, folder.project, 7);
+        const CorrosivityOutcome outcome = evaluatewatercorrosivity(document, folder.project, true, 7);
         EXPECT_FALSE(outcome.tableKept);
         EXPECT_TRUE(outcome.corrosiontext.isEmpty());
         if (*c.message) {
@@ -260,26 +260,35 @@ TEST(WaterCorrosivity, WithoutGradableWorkbookTheTableGoesAndNothingIsTyped)
     // An empty project path gives no workbook a place: the table goes, and no workbook is named.
     office::WordDocument document(reporttest::reportTemplate());
     document.goToBookmark(hydrogeology);
-    const CorrosivityOutcome unnamed = evaluatewatercorrosivity(document, QString(), 3);
+    const CorrosivityOutcome unnamed = evaluatewatercorrosivity(document, QString(), true, 3);
     EXPECT_FALSE(unnamed.tableKept);
     EXPECT_TRUE(unnamed.message.isEmpty()) << unnamed.message.toStdString();
     EXPECT_EQ(tableHolding(document, QStringLiteral("腐蚀介质")), -1);
 }
 
 // A report without its water analysis workbook (a project saved under another name keeps it under the old one) says
-// which workbook it looked for, what it left out under the table's own number, and how the workbook is supplied.
+// which workbook it looked for, what it left out under the table's own number, and how the workbook is supplied:
+// where a borehole met groundwater, and only there.
 TEST(WaterCorrosivity, AMissingWorkbookIsNamedWithWhatTheReportLeavesOutAndHowToSupplyIt)
 {
     ProjectFolder folder{QString()};
     office::WordDocument document(reporttest::reportTemplate());
     document.goToBookmark(hydrogeology);
-    const CorrosivityOutcome outcome = evaluatewatercorrosivity(document, folder.project, 7);
+    const CorrosivityOutcome outcome = evaluatewatercorrosivity(document, folder.project, true, 7);
     EXPECT_FALSE(outcome.tableKept);
     EXPECT_EQ(outcome.message,
               QStringLiteral("水质分析成果表不存在！\n")
                   + QDir::toNativeSeparators(folder.dir.filePath(QStringLiteral("p1—水质分析成果.xls")))
                   + QStringLiteral("\n报告中未写入表7 地下水腐蚀性评价表及地下水腐蚀性评价的文字。"
                                    "\n请把水质分析成果表放到上面的位置，或用“勘察报告 > 水质分析成果输入”建立并填写，再生成。"));
+
+    // A site where no borehole met groundwater has no water to analyse: the table goes and nothing is said.
+    office::WordDocument dry(reporttest::reportTemplate());
+    dry.goToBookmark(hydrogeology);
+    const CorrosivityOutcome drySite = evaluatewatercorrosivity(dry, folder.project, false, 7);
+    EXPECT_FALSE(drySite.tableKept);
+    EXPECT_TRUE(drySite.message.isEmpty()) << drySite.message.toStdString();
+    EXPECT_EQ(tableHolding(dry, QStringLiteral("腐蚀介质")), -1);
 }
 
 } // namespace watercorrosivitytest

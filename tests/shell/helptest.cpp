@@ -449,19 +449,49 @@ TEST(ShippedGuide, AndPicturesAreWhatTheirGeneratorsMake)
         EXPECT_FALSE(QImage(QStringLiteral(MIRT_DATA_SOURCE_DIR "/Quorvane/j%1.bmp").arg(n)).isNull()) << n;
 }
 
+namespace {
+
+// The shipped guide's section on the penetration series; empty when the guide or the section is not there.
+QString seriesSectionOfTheGuide()
+{
+    const std::optional<QString> guide = textfile::read(QStringLiteral(MIRT_DATA_SOURCE_DIR "/Quorvane/helptxt.txt"));
+    if (!guide)
+        return {};
+    const qsizetype section = guide->indexOf(QStringLiteral("5、连续动力触探"));
+    const qsizetype next = guide->indexOf(QStringLiteral("6、整孔复制"));
+    return section > 0 && next > section ? guide->mid(section, next - section) : QString();
+}
+
+} // namespace
+
 // The guide's section on the penetration series says how a reading is added, with the keys the status line names
 // when a depth line is typed on, and what the commit refuses.
 TEST(ShippedGuide, SaysHowAReadingOfASeriesIsAddedAndWhatTheCommitRefuses)
 {
-    const std::optional<QString> guide = textfile::read(QStringLiteral(MIRT_DATA_SOURCE_DIR "/Quorvane/helptxt.txt"));
-    ASSERT_TRUE(guide);
-    const qsizetype section = guide->indexOf(QStringLiteral("5、连续动力触探"));
-    const qsizetype next = guide->indexOf(QStringLiteral("6、整孔复制"));
-    ASSERT_GT(section, 0);
-    ASSERT_GT(next, section);
-    const QString text = guide->mid(section, next - section);
-    for (const char* said : {"按End键再按回车键", "起始孔深不是数字或超过孔深", "超过孔深"})
+    const QString text = seriesSectionOfTheGuide();
+    ASSERT_FALSE(text.isEmpty());
+    for (const char* said : {"按End键再按回车键", "起始孔深未输入、不是数字、为负数或超过孔深", "阵击贯入量不是正数",
+                             "超过孔深"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(said))) << said;
+}
+
+// The same section says where F9 puts the caret and how a series is typed in the order the window takes it: the
+// type and the penetration on their lines above the start depth, which F9 does not pass; then the start depth, where
+// F9 stops while it is blank; Enter to the first depth, Enter to its blow count, one count after another.
+TEST(ShippedGuide, SaysWhereF9PutsTheCaretAndTypesASeriesInTheWindowsOrder)
+{
+    const QString text = seriesSectionOfTheGuide();
+    ASSERT_FALSE(text.isEmpty());
+    EXPECT_FALSE(text.contains(QStringLiteral("先输入动探类型、起始孔深")))
+        << "F9 puts the caret on the start depth, below the type";
+    qsizetype at = 0;
+    for (const char* step : {"连续动力触探类型：", "阵击贯入量(cm)：", "F9", "起始孔深(m)：", "回车键", "第一个孔深",
+                             "回车键", "击数"}) {
+        const qsizetype found = text.indexOf(QString::fromUtf8(step), at);
+        EXPECT_GE(found, 0) << step << " is not said after the step before it";
+        if (found >= 0)
+            at = found + 1;
+    }
 }
 
 TEST(ShippedGuide, TheRichTextReadsInLibreOfficeWithEveryHeading)

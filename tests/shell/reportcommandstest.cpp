@@ -9,7 +9,9 @@
 #include "platform/launcher.h"
 #include "platform/office/worddocument.h"
 #include "platform/officeconverter.h"
+#include "platform/richtextedit.h"
 #include "platform/textfile.h"
+#include "platform/workpulse.h"
 #include "report/reportcommand.h"
 #include "testsupport/mainwindowaccess.h"
 #include "testsupport/mountedfolder.h"
@@ -17,6 +19,7 @@
 #include "testsupport/patience.h"
 #include "testsupport/processtable.h"
 #include "testsupport/scripteddialogs.h"
+#include "testsupport/shownprogresswindow.h"
 #include "testsupport/standinconverter.h"
 #include "testsupport/testsupport.h"
 
@@ -324,8 +327,9 @@ TEST(ReportCommands, BesideAReadOnlyProjectTheDocumentIsSaidNotToBeMade)
 }
 
 // While the word processor lays the report out for its page numbers, the program keeps taking events: the
-// progress window, modal so the main window takes no input, shows the step running, and its 取消 stops the layout
-// with every process it started. The report is written and opened without page numbers, and the user is told.
+// progress window, the only window that takes input meanwhile (keys typed into the editor reach nothing), shows the
+// step running, and its 取消 stops the layout with every process it started. The report is written and opened
+// without page numbers, and the user is told.
 TEST(ReportCommands, CancelDuringThePageNumberStepWritesTheReportWithoutNumbers)
 {
     Program program;
@@ -336,18 +340,22 @@ TEST(ReportCommands, CancelDuringThePageNumberStepWritesTheReportWithoutNumbers)
     converter.installIn(program.programs);
 
     struct Seen {
-        bool modal = false;
+        bool shown = false;
         bool cancellable = false;
         QString item;
         bool clicked = false;
     } seen;
+    // The test's hand on the mouse and keys while the step runs.
     QTimer watcher;
+    workpulse::markStepsOwn(&watcher);
     watcher.setInterval(20);
     QObject::connect(&watcher, &QTimer::timeout, [&] {
-        auto* window = qobject_cast<labstats::ProgressWindow*>(QApplication::activeModalWidget());
+        labstats::ProgressWindow* window = shownProgressWindow();
         if (!window || window->windowTitle() != QStringLiteral("正在编排目录页码"))
             return;
-        seen.modal = true;
+        if (!seen.shown)
+            QTest::keyClicks(inside(program.main()).editorView, QStringLiteral("abc"));
+        seen.shown = true;
         // Clicked once the bar has moved and the converter's child is at work.
         if (window->picStatus->runningStep() < 3 || converter.processIds().size() < 2)
             return;
@@ -362,7 +370,8 @@ TEST(ReportCommands, CancelDuringThePageNumberStepWritesTheReportWithoutNumbers)
     watcher.stop();
 
     ASSERT_TRUE(seen.clicked) << "the progress window of the page-number step never took events";
-    EXPECT_TRUE(seen.modal);
+    EXPECT_TRUE(seen.shown);
+    EXPECT_FALSE(stateOf(program.main()).richtextbox1change) << "keys typed into the editor during the step took";
     EXPECT_TRUE(seen.cancellable);
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^已用时 \\d+ 秒$")).match(seen.item).hasMatch())
         << seen.item.toStdString();
@@ -438,6 +447,7 @@ TEST(ReportCommands, AConverterThatEndsDuringThePageNumberStepIsToldPlainly)
     const QString copies = QStringLiteral("/mirt-contents-%1-").arg(QCoreApplication::applicationPid());
     QSet<qint64> killed;
     QTimer killer;
+    workpulse::markStepsOwn(&killer); // stands in for whatever ends the suite while the step waits
     killer.setInterval(20);
     QObject::connect(&killer, &QTimer::timeout, [&] {
         killSuitesHolding([&](const QString& file) { return file.contains(copies); }, killed);

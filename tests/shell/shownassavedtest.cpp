@@ -40,7 +40,15 @@ const QString depthLineRefused =
     QStringLiteral("连续动探的孔深由起始孔深和阵击贯入量算出，不能输入；击数请在孔深下面的行中输入。");
 const QString lastDepthLineRefused =
     QStringLiteral("连续动探的孔深由起始孔深和阵击贯入量算出，不能输入；按End键再按回车键，在孔深下面增加一行击数。");
-const QString lineBreakRefused = QStringLiteral("连续动探数据按行读取，不能在其中放入多行文字。");
+// Text dropped holding a line break, named as it reads.
+QString lineBreakRefused(const QString& dragged)
+{
+    QString named = QString(dragged).replace(QStringLiteral("\r\n"), QStringLiteral(" ")).trimmed();
+    if (named.size() > 20) // a long text by its beginning
+        named = named.left(20) + QStringLiteral("…");
+    return QStringLiteral("拖放的“%1”含换行，不能放入：数据按行读取，每项数据占标签下的一行，换行会使下面各行错位。")
+        .arg(named);
+}
 const QString trailingLineRefused = QStringLiteral("最后一项数据之后的空行不属于任何数据栏，不能在此输入。");
 const QString labelRefused = QStringLiteral("红色标签不能修改，数据请在标签下面的行中输入。");
 
@@ -162,6 +170,15 @@ protected:
         main.reset();
     }
 
+    // 保存工程 says nothing and writes the file as it was; what the window shows is what a reopen shows.
+    void expectSavedUnchangedAndClose(const QString& part)
+    {
+        save();
+        EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join(u'|').toStdString();
+        EXPECT_TRUE(readBytes() == original);
+        expectShownAsReopenedAndClose(part);
+    }
+
     // 退出 asks nothing once everything shown is saved.
     void exitAsksNothing()
     {
@@ -237,10 +254,7 @@ TEST_F(ShownAsSaved, ASeriesDepthLineTakesNoTypingAndSaysWhy)
         EXPECT_EQ(status(), c.status);
         EXPECT_FALSE(inside(*main).editingCore.modified());
 
-        save();
-        EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join(u'|').toStdString();
-        EXPECT_TRUE(readBytes() == original);
-        expectShownAsReopenedAndClose(QString::fromUtf8(c.part));
+        expectSavedUnchangedAndClose(QString::fromUtf8(c.part));
     }
 }
 
@@ -346,13 +360,18 @@ TEST_F(ShownAsSaved, ASeriesHeadChangedJustBeforeTheSaveShowsTheDepthsItSaves)
     }
 }
 
-// A blow count typed as a word ("K8" on a new reading of a borehole without a series) is refused at the save with a
-// message naming it, selected, the file as it was; typed as a number it is saved and shown alike.
+// A blow count typed as a word ("K8" on a new reading of a borehole without a series, its start typed first) is
+// refused at the save with a message naming it, selected, the file as it was; typed as a number it is saved and
+// shown alike.
 TEST_F(ShownAsSaved, ABlowCountThatIsAWordIsRefusedAtTheSave)
 {
     open(Example::School, QStringLiteral("ZK1"));
     if (HasFatalFailure())
         return;
+    const int start = lines().find(QStringLiteral("起始孔深(m)：")) + 1;
+    ASSERT_GT(start, 0);
+    clickAtEndOfLine(start);
+    typeInto(view(), QStringLiteral("0.00"));
     clickAtEndOfLine(lastValueLine());
     key(Qt::Key_Return);
     typeInto(view(), QStringLiteral("K8"));
@@ -577,7 +596,7 @@ TEST_F(ShownAsSaved, TextDroppedOntoABlowCountIsSavedAsShownOrRefused)
         EXPECT_EQ(editor().userMoveSelection(lines().start(count) + lines().length(count)), c.moved);
         if (!c.moved) {
             EXPECT_EQ(editor().text(), before);
-            EXPECT_EQ(status(), lineBreakRefused);
+            EXPECT_EQ(status(), lineBreakRefused(dragged));
             save();
             EXPECT_TRUE(readBytes() == original);
             main.reset();
@@ -591,36 +610,53 @@ TEST_F(ShownAsSaved, TextDroppedOntoABlowCountIsSavedAsShownOrRefused)
     }
 }
 
-// A series' start depth typed as a word or below the hole's bottom (ZK4 is 18.50 m deep), or readings added after
-// the last depth until they run below the bottom, are refused at the save as a sample below the bottom is: the
-// message names the value, the value is selected, the file stays as it was. Readings down to the bottom are saved.
+// A series' head the readings cannot stand at (a start depth that is a word, negative, blank or below the hole's
+// bottom, ZK4 being 18.50 m deep; a penetration that is not a positive number), or readings added after the last
+// depth until they run below the bottom, are refused at the save as a sample below the bottom is: the message names
+// the value, the value is selected, the file stays as it was. Readings down to the bottom are saved.
 TEST_F(ShownAsSaved, ASeriesWithAWordOrBelowTheBottomIsRefusedAtTheSave)
 {
+    const char* startLabel = "起始孔深(m)：";
+    const char* penetrationLabel = "阵击贯入量(cm)：";
     struct Case {
         const char* name;
-        const char* start; // typed as the start depth
+        const char* label;    // of the head value typed over
+        const char* start;    // typed there
         QStringList readings; // typed after the series' last depth, each after Enter
         QString message;      // empty: saved
         const char* selected;
     };
     const std::vector<Case> cases = {
-        {"start depth a word", "abc", {}, QStringLiteral("连续动探起始孔深——必须输入数字值，请予更改！"), "abc"},
-        {"start depth below the bottom", "20.00", {},
+        {"start depth a word", startLabel, "abc", {},
+         QStringLiteral("连续动探起始孔深——“abc”不是数字，必须输入数字值，请予更改！"), "abc"},
+        {"start depth below the bottom", startLabel, "20.00", {},
          QStringLiteral("连续动探起始孔深——“20.00”超过孔深18.50m，请予更改！"), "20.00"},
-        {"readings running below the bottom", "16.50", {QStringLiteral("30"), QStringLiteral("31")},
+        {"start depth negative", startLabel, "-1.00", {},
+         QStringLiteral("连续动探起始孔深——“-1.00”不能为负数，请予更改！"), "-1.00"},
+        {"start depth blank in a series with readings", startLabel, "", {},
+         QStringLiteral("连续动探起始孔深——未输入，有击数的连续动探必须输入起始孔深，请予更改！"), ""},
+        {"penetration negative", penetrationLabel, "-10", {},
+         QStringLiteral("连续动探阵击贯入量——“-10”不是正数，必须输入大于0的数字值，请予更改！"), "-10"},
+        {"penetration a word", penetrationLabel, "abc", {},
+         QStringLiteral("连续动探阵击贯入量——“abc”不是正数，必须输入大于0的数字值，请予更改！"), "abc"},
+        {"readings running below the bottom", startLabel, "16.50", {QStringLiteral("30"), QStringLiteral("31")},
          QStringLiteral("连续动探阵击击数——孔深18.50m至18.60m的“30”超过孔深18.50m，请予更改！"), "30"},
-        {"readings down to the bottom", "16.50", {}, QString(), ""},
+        {"readings down to the bottom", startLabel, "16.50", {}, QString(), ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         open(Example::School, QStringLiteral("ZK4"));
         if (HasFatalFailure())
             return;
-        const int start = lines().find(QStringLiteral("起始孔深(m)：")) + 1;
+        const int start = lines().find(QString::fromUtf8(c.label)) + 1;
         ASSERT_GT(start, 0);
         clickAtEndOfLine(start);
         editor().select(lines().start(start), lines().length(start));
-        typeInto(view(), QString::fromUtf8(c.start));
+        if (*c.start)
+            typeInto(view(), QString::fromUtf8(c.start));
+        else
+            key(Qt::Key_Delete);
+        ASSERT_EQ(lines().lines[start], QString::fromUtf8(c.start));
         for (const QString& reading : c.readings) {
             clickAtEndOfLine(lastValueLine());
             key(Qt::Key_Return);
@@ -637,15 +673,208 @@ TEST_F(ShownAsSaved, ASeriesWithAWordOrBelowTheBottomIsRefusedAtTheSave)
         EXPECT_EQ(dialogs.messages(), QStringList{c.message});
         EXPECT_TRUE(readBytes() == original);
         EXPECT_EQ(editor().selText(), QString::fromUtf8(c.selected));
+        if (c.readings.isEmpty()) {
+            EXPECT_EQ(caretLine(), start) << "the value refused is the one selected";
+        }
         EXPECT_TRUE(inside(*main).editingCore.modified());
         main.reset();
     }
 }
 
-// A file that already holds a value below the bottom (a sample's depth, a series' start) opens and shows it, and
-// saved without a visit to that borehole it is written as it was; leaving the borehole asks for the value to be
-// corrected, with the value selected.
-TEST_F(ShownAsSaved, AFileHoldingAValueBelowTheBottomStillOpens)
+// A series' depth lines follow its start depth and penetration as soon as the caret leaves their line, by Enter, an
+// arrow key or a click, also when the start was refused at a save and typed again: the readings are never typed
+// against depths that are not saved. The save then writes what the window shows.
+TEST_F(ShownAsSaved, ASeriesDepthLinesFollowItsHeadOnceItsLineIsLeft)
+{
+    struct Case {
+        const char* name;
+        const char* label;   // of the head value typed over
+        const char* refused; // typed and saved first, refused; empty: none
+        const char* typed;
+        std::function<void()> leave;
+        QStringList depths; // the first two depth lines after leaving
+    };
+    const std::vector<Case> cases = {
+        {"a start refused below the bottom, typed again, Enter", "起始孔深(m)：", "20.00", "6.00",
+         [this] { key(Qt::Key_Return); }, {QStringLiteral("6.00"), QStringLiteral("6.10")}},
+        {"a start, Down", "起始孔深(m)：", "", "8.00", [this] { key(Qt::Key_Down); },
+         {QStringLiteral("8.00"), QStringLiteral("8.10")}},
+        {"a penetration, Down onto the start", "阵击贯入量(cm)：", "", "5", [this] { key(Qt::Key_Down); },
+         {QStringLiteral("7.90"), QStringLiteral("7.95")}},
+        {"a penetration, a click on the type", "阵击贯入量(cm)：", "", "5",
+         [this] { clickAtEndOfLine(lines().find(QStringLiteral("连续动力触探类型：")) + 1); },
+         {QStringLiteral("7.90"), QStringLiteral("7.95")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        open(Example::School, QStringLiteral("ZK4"));
+        if (HasFatalFailure())
+            return;
+        const int value = lines().find(QString::fromUtf8(c.label)) + 1;
+        ASSERT_GT(value, 0);
+        auto typeOver = [&](const char* text) {
+            clickAtEndOfLine(value);
+            editor().select(lines().start(value), lines().length(value));
+            typeInto(view(), QString::fromUtf8(text));
+        };
+        if (*c.refused) {
+            typeOver(c.refused);
+            clickAtEndOfLine(firstDepthLine() + 1); // into the readings: their depths follow the start
+            ASSERT_EQ(lines().lines[firstDepthLine()], QString::fromUtf8(c.refused));
+            save();
+            ASSERT_EQ(dialogs.messages().size(), 1);
+            ASSERT_EQ(editor().selText(), QString::fromUtf8(c.refused));
+            dialogs.clear();
+            typeInto(view(), QString::fromUtf8(c.typed));
+        } else {
+            typeOver(c.typed);
+        }
+        c.leave();
+        EXPECT_EQ(lines().lines.mid(firstDepthLine(), 3), (QStringList{c.depths[0], lines().lines[firstDepthLine() + 1],
+                                                                       c.depths[1]}));
+
+        save();
+        EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join(u'|').toStdString();
+        expectShownAsReopenedAndClose(QStringLiteral("ZK4"));
+    }
+}
+
+// A series typed as the guide says, in the order the window takes it: the type and the penetration on their lines
+// above the start; F9 puts the caret on the start depth while it is blank; Enter after the start goes to the first
+// depth, worked out from it, Enter there to its blow count, and each count's Enter to the next. The save writes
+// the counts at the depths shown.
+TEST_F(ShownAsSaved, ASeriesTypedInTheOrderTheGuideGivesIsSavedAsShown)
+{
+    open(Example::School, QStringLiteral("ZK1"));
+    if (HasFatalFailure())
+        return;
+    auto typeOn = [this](const char* label, const char* text) {
+        const int value = lines().find(QString::fromUtf8(label)) + 1;
+        ASSERT_GT(value, 0);
+        clickAtEndOfLine(value);
+        typeInto(view(), QString::fromUtf8(text));
+    };
+    typeOn("连续动力触探类型：", "重型");
+    typeOn("阵击贯入量(cm)：", "10");
+    const int start = lines().find(QStringLiteral("起始孔深(m)：")) + 1;
+    ASSERT_TRUE(lines().lines[start].isEmpty());
+
+    key(Qt::Key_F9);
+    EXPECT_EQ(caretLine(), start);
+    typeInto(view(), QStringLiteral("2.00"));
+    key(Qt::Key_Return);
+    const int depth = firstDepthLine();
+    EXPECT_EQ(caretLine(), depth);
+    EXPECT_EQ(lines().lines[depth], QStringLiteral("2.00"));
+    key(Qt::Key_Return);
+    EXPECT_EQ(caretLine(), depth + 1);
+    typeInto(view(), QStringLiteral("5"));
+    key(Qt::Key_Return);
+    EXPECT_EQ(caretLine(), depth + 3);
+    typeInto(view(), QStringLiteral("6"));
+    EXPECT_EQ(lines().lines.mid(depth, 6), (QStringList{QStringLiteral("2.00"), QStringLiteral("5"),
+                                                        QStringLiteral("2.10"), QStringLiteral("6"),
+                                                        QStringLiteral("2.20"), QString()}));
+
+    save();
+    EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join(u'|').toStdString();
+    const std::optional<record::BoreholeBlock> saved = savedRecord(QStringLiteral("ZK1"));
+    ASSERT_TRUE(saved && saved->series.size() == 1);
+    EXPECT_EQ(saved->series[0].type, QStringLiteral("重型"));
+    EXPECT_EQ(saved->series[0].startDepth, QStringLiteral("2.00"));
+    EXPECT_EQ(saved->series[0].blows, (QStringList{QStringLiteral("5"), QStringLiteral("6")}));
+    expectShownAsReopenedAndClose(QStringLiteral("ZK1"));
+}
+
+// Text dragged with its line break, in any part: the overview, the sections, a borehole's header and its layers all
+// keep each value on the line under its label, so the drop is refused as the pointer comes over its place, the
+// status line names the text and says why, and the save writes the file as it was, the window showing it so.
+TEST_F(ShownAsSaved, TextDraggedWithItsLineBreakIsRefusedInEveryPart)
+{
+    struct Case {
+        const char* part;
+        const char* fromLabel; // the value under this label is dragged with its line break
+        int fromOffset;        // lines below the label
+        const char* toLabel;   // onto the end of the value under this one
+        int toOffset;
+    };
+    const Case cases[] = {
+        {"工程概况", "平面图比例尺：", 1, "平面图图表号：", 1},
+        {"工程地质剖面", "水平比例：", 1, "垂直比例：", 1},
+        {"ZK1", "孔口高程：", 1, "开孔年份：", 1},
+        {"ZK1", "岩性描述：", 2, "岩性描述：", 4},
+        {"ZK4", "原状样样品编号及取样深度：", 1, "原状样样品编号及取样深度：", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.part) + " " + c.fromLabel);
+        open(Example::School, QString::fromUtf8(c.part));
+        if (HasFatalFailure())
+            return;
+        const int from = lines().find(QString::fromUtf8(c.fromLabel)) + c.fromOffset;
+        const int to = lines().find(QString::fromUtf8(c.toLabel)) + c.toOffset;
+        ASSERT_GE(from, c.fromOffset);
+        ASSERT_GE(to, c.toOffset);
+        const QString before = editor().text();
+        ASSERT_FALSE(lines().lines[from].isEmpty());
+        const QString dragged = lines().lines[from] + QStringLiteral("\r\n");
+        editor().select(lines().start(from), int(dragged.size()));
+        ASSERT_EQ(editor().selText(), dragged);
+        emit editor().oleStartDrag();
+        const int target = lines().start(to) + lines().length(to);
+
+        // The pointer over the drop point, as the view asks while dragging: refused, and said why.
+        EXPECT_FALSE(editor().userDragOver(target));
+        EXPECT_EQ(status(), lineBreakRefused(dragged));
+        EXPECT_FALSE(editor().userMoveSelection(target));
+        EXPECT_EQ(editor().text(), before);
+        EXPECT_EQ(status(), lineBreakRefused(dragged));
+
+        expectSavedUnchangedAndClose(QString::fromUtf8(c.part));
+    }
+}
+
+// What the save writes of the sections differs from what was typed where it works values out: a spacing is the
+// distance between the collars, and a scale left below 10 is fitted. The sections open in the window show what the
+// save wrote, as a reopen shows them.
+TEST_F(ShownAsSaved, TheSectionsShowWhatTheSaveWrote)
+{
+    struct Case {
+        const char* name;
+        const char* label; // of the value typed over
+        int nth;           // of the label's occurrences, from 0
+        const char* typed;
+    };
+    const Case cases[] = {
+        {"a borehole's spacing", "钻孔间距：", 1, "30.5"},
+        {"a vertical scale below 10", "垂直比例：", 0, "0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        open(Example::School, QStringLiteral("工程地质剖面"));
+        if (HasFatalFailure())
+            return;
+        int label = -1;
+        for (int k = 0; k <= c.nth; ++k)
+            label = lines().find(QString::fromUtf8(c.label), label + 1);
+        ASSERT_GE(label, 0);
+        const int value = label + 1;
+        clickAtEndOfLine(value);
+        editor().select(lines().start(value), lines().length(value));
+        typeInto(view(), QString::fromUtf8(c.typed));
+        ASSERT_EQ(lines().lines[value], QString::fromUtf8(c.typed));
+
+        save();
+        EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join(u'|').toStdString();
+        EXPECT_NE(lines().lines[value], QString::fromUtf8(c.typed)) << "the save works this value out";
+        EXPECT_FALSE(inside(*main).editingCore.modified());
+        expectShownAsReopenedAndClose(QStringLiteral("工程地质剖面"));
+    }
+}
+
+// A file that already holds a value the commit refuses (a sample's depth or a series' start below the bottom, a
+// negative start, a negative penetration) opens and shows it, and saved without a visit to that borehole it is
+// written as it was; leaving the borehole asks for the value to be corrected, with the value selected.
+TEST_F(ShownAsSaved, AFileHoldingAValueTheCommitRefusesStillOpens)
 {
     struct Case {
         QByteArray held;
@@ -660,6 +889,10 @@ TEST_F(ShownAsSaved, AFileHoldingAValueBelowTheBottomStillOpens)
         // 重型, the scale, the penetration, the start
         {"\xd6\xd8\xd0\xcd\r\n10\r\n10\r\n7.90\r\n", "\xd6\xd8\xd0\xcd\r\n10\r\n10\r\n20.00\r\n", "ZK4",
          "20.00", "连续动探起始孔深——“20.00”超过孔深18.50m，请予更改！"},
+        {"\xd6\xd8\xd0\xcd\r\n10\r\n10\r\n7.90\r\n", "\xd6\xd8\xd0\xcd\r\n10\r\n10\r\n-1.00\r\n", "ZK4",
+         "-1.00", "连续动探起始孔深——“-1.00”不能为负数，请予更改！"},
+        {"\xd6\xd8\xd0\xcd\r\n10\r\n10\r\n7.90\r\n", "\xd6\xd8\xd0\xcd\r\n10\r\n-10\r\n7.90\r\n", "ZK4",
+         "-10", "连续动探阵击贯入量——“-10”不是正数，必须输入大于0的数字值，请予更改！"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);

@@ -9,6 +9,7 @@
 #include "testsupport/commandprogram.h"
 #include "testsupport/realisticlabworkbook.h"
 #include "testsupport/realisticsite.h"
+#include "testsupport/shownprogresswindow.h"
 #include "shell/mainwindow.h"
 
 #include <QMap>
@@ -135,10 +136,8 @@ std::size_t bodyBytes(const QString& path)
 // The action line of the progress window shown, "" when none is shown.
 QString shownAction()
 {
-    for (QWidget* top : QApplication::topLevelWidgets())
-        if (auto* window = qobject_cast<labstats::ProgressWindow*>(top); window && window->isVisible())
-            return window->lb1->text();
-    return {};
+    const labstats::ProgressWindow* window = shownProgressWindow();
+    return window ? window->lb1->text() : QString();
 }
 
 // The windows are let paint (the command's painting reached) while the report is typed and while each document is
@@ -168,10 +167,7 @@ TEST(TableCommandProgress, TheWindowsPaintThroughTheReportsTypingAndEveryDocumen
     ASSERT_TRUE(textfile::write(path, site.text));
     ASSERT_TRUE(writeRealisticLabWorkbook(site, program.projects.path(),
                                           program.file(QStringLiteral("site—土工试验成果汇总表.xls"))));
-    program.dialogs.answerFile(path);
-    program.main().menuItem(QStringLiteral("mnufileopen"))->trigger();
-    ASSERT_EQ(program.main().projectFile(), path);
-    program.dialogs.clear();
+    program.openProject(path);
     program.main().show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&program.main()));
 

@@ -146,8 +146,10 @@ protected:
             // pressed on the depth after it).
             std::optional<record::BoreholeBlock> block =
                 record::BoreholeBlock::fromLines(original->findRecord(partOf(kind))->lines());
-            if (block->series.isEmpty())
+            if (block->series.isEmpty()) {
                 block->series.append(record::PenetrationSeries{});
+                block->series.last().startDepth = seriesStart; // typed before the counts
+            }
             QList<QString>& blows = block->series.last().blows;
             if (input == Input::TwoPhrases)
                 blows << QStringLiteral("2") << QStringLiteral("1");
@@ -209,6 +211,14 @@ protected:
 
     void run(Input input, Kind kind)
     {
+        // Counts typed into a borehole without a series need the series' start, which a save refuses blank.
+        if (kind == Kind::BoreholeWithoutSeries && (input == Input::TwoPhrases || input == Input::EnterAtLastValue)) {
+            const testdoc::TextLines all = lines();
+            const int start = all.find(QStringLiteral("起始孔深(m)：")) + 1;
+            ASSERT_GT(start, 0);
+            clickAt(all.start(start));
+            typeInto(view(), seriesStart);
+        }
         switch (input) {
         case Input::TwoPhrases:
             if (kind == Kind::BoreholeWithoutSeries || kind == Kind::BoreholeWithSeries)
@@ -241,6 +251,7 @@ protected:
         }
     }
 
+    const QString seriesStart = QStringLiteral("0.00");
     TemporaryRoot root;
     dialogs::ScriptedDialogs dialogs;
     std::unique_ptr<MainWindow> main;
