@@ -1,8 +1,10 @@
 // Not a benchmark: how long the kept LibreOffice takes to lay out each given report whole and give the pages of its
 // contents' headings (the step a report's contents are numbered by), for measuring the layout's time against a
 // site's size and a table's shape:
-//   bench_layouttime <report.docx>...
-// Each report is numbered in a copy; the converter is started, untimed, on the first before any is timed.
+//   bench_layouttime [--out <folder>] <report.docx>...
+// Each report is numbered in a copy; the converter is started, untimed, on the first before any is timed. With
+// --out, each numbered copy is kept in that folder under its report's name, for comparing the numbers two builds or
+// two converters give.
 #include "bench/startedconverter.h"
 #include "platform/installroot.h"
 #include "platform/office/contentspages.h"
@@ -18,8 +20,14 @@
 int main(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: %s <report.docx>...\n", argv[0]);
+    int first = 1;
+    QString out;
+    if (argc > 2 && QByteArray(argv[1]) == "--out") {
+        out = QString::fromLocal8Bit(argv[2]);
+        first = 3;
+    }
+    if (argc <= first) {
+        std::fprintf(stderr, "usage: %s [--out <folder>] <report.docx>...\n", argv[0]);
         return 2;
     }
     TemporaryRoot root;
@@ -28,7 +36,7 @@ int main(int argc, char** argv)
     QString error;
     startConverterOnTheShippedTemplate(dir, &error);
     int failed = 0;
-    for (int k = 1; k < argc; ++k) {
+    for (int k = first; k < argc; ++k) {
         const QString given = QString::fromLocal8Bit(argv[k]);
         const QString work = dir.filePath(QStringLiteral("work.docx"));
         QFile::remove(work);
@@ -40,6 +48,11 @@ int main(int argc, char** argv)
                     double(timer.elapsed()) / 1000, numbered ? "numbered" : error.toLocal8Bit().constData());
         std::fflush(stdout);
         failed += numbered ? 0 : 1;
+        if (numbered && !out.isEmpty()) {
+            const QString kept = out + u'/' + QFileInfo(given).fileName();
+            QFile::remove(kept);
+            QFile::copy(work, kept);
+        }
     }
     return failed == 0 ? 0 : 1;
 }

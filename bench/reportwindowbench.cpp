@@ -12,6 +12,7 @@
 // alone, without the floor. Beside it, the program's own memory around one report of the example or of a large site
 // (BM_ReportMemoryThroughTheWindow; one size per run, --benchmark_filter, for the peak of that one).
 #include "platform/heapreuse.h"
+#include "platform/keptconverter.h"
 #include "platform/officeconverter.h"
 #include "platform/textfile.h"
 #include "testsupport/processtable.h"
@@ -26,7 +27,9 @@
 #include <QProcess>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QUrl>
+#include <QWidget>
 #include <benchmark/benchmark.h>
 
 #include "floor.h"
@@ -56,6 +59,76 @@ QString reportThroughMenu(StartedProgram& program, const QString& folder, Paper 
             return QDir(folder).filePath(name);
     return {};
 }
+
+// How the main window lives through one report, as a user sees it: it is asked to paint every 50 ms (as a window
+// moved over it, or the clock of a desktop, would ask), and each paint it makes is noted; the longest stretch
+// between two of them ("gap ms"), the time the contents' numbering window stood open ("numbering ms", the
+// converter's layout with the program's reading and writing of the report around it) and the program's peak of
+// resident memory over the report ("peak MiB", VmHWM).
+class ReportWatch : public QObject {
+public:
+    explicit ReportWatch(QWidget& main) : m_main(main)
+    {
+        m_main.installEventFilter(this);
+        m_ask.setInterval(50);
+        QObject::connect(&m_ask, &QTimer::timeout, this, [this] {
+            m_main.update();
+            bool numbering = false;
+            for (const QWidget* w : QApplication::topLevelWidgets())
+                numbering = numbering || (w->isVisible() && w->windowTitle() == QStringLiteral("正在编排目录页码"));
+            if (numbering && m_numberingFrom < 0)
+                m_numberingFrom = m_clock.elapsed();
+            if (numbering)
+                m_numberingTo = m_clock.elapsed();
+        });
+    }
+    ~ReportWatch() override { m_main.removeEventFilter(this); }
+
+    // Watches the report `make` makes.
+    template <class F>
+    void watch(F&& make)
+    {
+        resetOwnPeakMemory();
+        m_numberingFrom = m_numberingTo = -1;
+        m_clock.start();
+        m_lastPaint = 0;
+        m_gap = 0;
+        m_ask.start();
+        make();
+        m_ask.stop();
+        note(m_clock.elapsed());
+        peakMiB = double(std::max<qint64>(0, ownStatusBytes("VmHWM"))) / (1 << 20);
+        gapMs = double(m_gap);
+        numberingMs = m_numberingFrom < 0 ? 0 : double(m_numberingTo - m_numberingFrom);
+    }
+
+    double gapMs = 0;
+    double numberingMs = 0;
+    double peakMiB = 0;
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        if (object == &m_main && event->type() == QEvent::Paint && m_clock.isValid())
+            note(m_clock.elapsed());
+        return false;
+    }
+
+private:
+    void note(qint64 at)
+    {
+        m_gap = std::max(m_gap, at - m_lastPaint);
+        m_lastPaint = at;
+    }
+
+    QWidget& m_main;
+    QTimer m_ask;
+    QElapsedTimer m_clock;
+    qint64 m_lastPaint = 0;
+    qint64 m_gap = 0;
+    qint64 m_numberingFrom = -1;
+    qint64 m_numberingTo = -1;
+};
 
 // The floor: `document` converted to PDF by a LibreOffice process of its own, on the profile at `profile`.
 bool freshConversion(const QString& soffice, const QString& profile, const QString& document, const QString& out)
@@ -107,15 +180,24 @@ struct FirstReport {
                 state.SkipWithError("cannot write the site's project");
                 return;
             }
+            // What generating the site took is no part of the program's memory.
+            heapreuse::giveBackFreedMemory();
             program().dialogs.answerFile(project);
             program().item("mnufileopen")->trigger();
             program().settle();
             program().dialogs.clear();
         }
+        officeconverter::keptConverter().heard = {};
         QElapsedTimer clock;
         clock.start();
-        document = reportThroughMenu(program(), projects.path(), paper);
+        ReportWatch watch(program().main());
+        watch.watch([&] { document = reportThroughMenu(program(), projects.path(), paper); });
         firstMs = double(clock.elapsed());
+        converterStartMs = officeconverter::keptConverter().heard.startMs;
+        converterStartProcessorMs = officeconverter::keptConverter().heard.startProcessorMs;
+        firstGapMs = watch.gapMs;
+        firstNumberingMs = watch.numberingMs;
+        firstPeakMiB = watch.peakMiB;
         started = !document.isEmpty();
         if (!started)
             state.SkipWithError("no report was written");
@@ -127,6 +209,11 @@ struct FirstReport {
     QTemporaryDir projects;
     QString document; // the first report
     double firstMs = 0;
+    double firstGapMs = 0;
+    double firstNumberingMs = 0;
+    double firstPeakMiB = 0;
+    qint64 converterStartMs = -1;
+    qint64 converterStartProcessorMs = -1;
     bool started = false;
 };
 
@@ -189,19 +276,96 @@ void BM_ReportThroughTheWindow(benchmark::State& state)
     StartedProgram& program = run.program();
     const QTemporaryDir& projects = run.projects;
     const double firstMs = run.firstMs;
+    ReportWatch watch(program.main());
+    double gapMs = 0, numberingMs = 0, peakMiB = 0;
+    int rounds = 0;
+    QSet<qint64> converters;
+    converters.insert(officeconverter::keptConverter().processId());
     for (auto _ : state) {
-        if (reportThroughMenu(program, projects.path(), run.paper).isEmpty()) {
+        QString made;
+        watch.watch([&] { made = reportThroughMenu(program, projects.path(), run.paper); });
+        if (made.isEmpty()) {
             state.SkipWithError("no report was written");
             break;
         }
+        ++rounds;
+        gapMs = std::max(gapMs, watch.gapMs);
+        numberingMs += watch.numberingMs;
+        peakMiB = std::max(peakMiB, watch.peakMiB);
+        converters.insert(officeconverter::keptConverter().processId());
     }
     state.counters["first ms"] = firstMs;
+    state.counters["first numbering ms"] = run.firstNumberingMs;
+    state.counters["first gap ms"] = run.firstGapMs;
+    state.counters["first peak MiB"] = run.firstPeakMiB;
+    state.counters["numbering ms"] = rounds > 0 ? numberingMs / rounds : 0;
+    state.counters["gap ms"] = gapMs;
+    state.counters["peak MiB"] = peakMiB;
+    state.counters["converters"] = double(converters.size());
     state.counters["messages"] = double(program.dialogs.messages().size());
 }
 BENCHMARK(BM_ReportThroughTheWindow)
     ->ArgNames({"boreholes", "A3", "observations"})
     ->ArgsProduct({{100, 200, 1000}, {0, 1}, {kLoggedAtLength, kLoggedBriefly}})
     ->Iterations(2)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// A run as a user makes its reports, through the window: the run's first report on A4 (which starts the kept
+// converter), then a second on A4 and one on A3, each timed from the menu key to the numbered document ("A4 first
+// ms", "A4 ms", "A3 ms") with the time its numbering window stood open ("… numbering ms"); the main window's longest
+// stretch without a paint over the three ("gap ms") and the program's peak of resident memory ("peak MiB").
+// range(0): boreholes; range(1): clauses to a layer's log (2, briefly: the large site of some 1,000 A4 pages).
+void BM_ARunsReports(benchmark::State& state)
+{
+    FirstReport run(state, int(state.range(0)), Paper::A4, int(state.range(1)));
+    if (!run.started)
+        return;
+    StartedProgram& program = run.program();
+    ReportWatch watch(program.main());
+    double gapMs = run.firstGapMs;
+    double peakMiB = run.firstPeakMiB;
+    QSet<qint64> converters;
+    converters.insert(officeconverter::keptConverter().processId());
+    for (auto _ : state) {
+        for (const Paper paper : {Paper::A4, Paper::A3}) {
+            QElapsedTimer clock;
+            clock.start();
+            QString made;
+            watch.watch([&] { made = reportThroughMenu(program, run.projects.path(), paper); });
+            const double ms = double(clock.elapsed());
+            if (made.isEmpty()) {
+                state.SkipWithError("no report was written");
+                return;
+            }
+            const std::string name = paper == Paper::A3 ? "A3" : "A4";
+            state.counters[name + " ms"] = ms;
+            state.counters[name + " numbering ms"] = watch.numberingMs;
+            gapMs = std::max(gapMs, watch.gapMs);
+            peakMiB = std::max(peakMiB, watch.peakMiB);
+            converters.insert(officeconverter::keptConverter().processId());
+        }
+    }
+    state.counters["A4 first ms"] = run.firstMs;
+    state.counters["A4 first numbering ms"] = run.firstNumberingMs;
+    // The start of the converter the first report started: its time to ready, and the processor time it took.
+    state.counters["converter start ms"] = double(run.converterStartMs);
+    state.counters["converter start cpu ms"] = double(run.converterStartProcessorMs);
+    state.counters["gap ms"] = gapMs;
+    state.counters["peak MiB"] = peakMiB;
+    // The kept converters' processes seen after each report, a replacement still starting among them: 1 when every
+    // report went to the one the first started.
+    state.counters["converters"] = double(converters.size());
+    // What the kept converter holds once the run's reports are made (its processes' proportional set sizes).
+    state.counters["converter MiB"] = double(officeconverter::keptConverterMemory()) / (1 << 20);
+    state.counters["messages"] = double(program.dialogs.messages().size());
+}
+BENCHMARK(BM_ARunsReports)
+    ->ArgNames({"boreholes", "observations"})
+    ->Args({1000, kLoggedBriefly})
+    ->Args({200, kLoggedAtLength})
+    ->Args({200, kLoggedBriefly})
+    ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
@@ -271,6 +435,7 @@ BENCHMARK(BM_ReportMemoryThroughTheWindow)
 
 int main(int argc, char** argv)
 {
+    heapreuse::keepFreedMemory(); // as the program's main() sets the heap
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -16,6 +16,8 @@
 #include <cerrno>
 #include <vector>
 
+#include <dlfcn.h>
+#include <gnu/libc-version.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -123,6 +125,27 @@ QString bridgePython(const QString& soffice)
         if (QFileInfo(candidate).isExecutable())
             return candidate;
     return launcher::service().findProgram(QStringLiteral("python3"));
+}
+
+// The allocator the suite runs on, when this machine has it (jemalloc, which tools/setup.sh installs): the suite's
+// reading and layout of a long report make and free many millions of small blocks, and take about half as long on
+// it as on the C library's own. Looked for beside the C library and in /usr over its folder (a system whose /lib is
+// not /usr/lib keeps it there). Empty when there is none: the suite then runs on the C library's.
+QString fasterAllocator()
+{
+    static const QString found = [] {
+        Dl_info info{};
+        if (::dladdr(reinterpret_cast<void*>(&::gnu_get_libc_version), &info) == 0 || !info.dli_fname)
+            return QString();
+        const QString libc = QFileInfo(QFile::decodeName(info.dli_fname)).canonicalPath();
+        for (const QString& folder : {libc, QStringLiteral("/usr") + libc}) {
+            const QFileInfo library(folder + QStringLiteral("/libjemalloc.so.2"));
+            if (library.isFile() && library.isReadable())
+                return library.absoluteFilePath();
+        }
+        return QString();
+    }();
+    return found;
 }
 
 // The processes of process group `group`, ended ones not yet reaped too.
@@ -238,7 +261,8 @@ bool KeptConverter::start(const QString& soffice)
                                     QFile::encodeName(soffice),
                                     QUrl::fromLocalFile(folder).toEncoded(), pipeName,
                                     QFile::encodeName(folder + QStringLiteral("/temporary")),
-                                    QFile::encodeName(runfiles::socketListPath(folder))};
+                                    QFile::encodeName(runfiles::socketListPath(folder)),
+                                    QFile::encodeName(fasterAllocator())};
     std::vector<char*> argv;
     for (QByteArray& a : args)
         argv.push_back(a.data());

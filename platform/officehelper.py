@@ -1,11 +1,11 @@
-# The helper that keeps one office process for a whole run of the program (platform/keptconverter.cpp starts it
-# with the suite's Python: officehelper.py <soffice> <profile URL> <pipe name> <temporary folder> <pipe list>). It
-# starts the office suite listening on a private pipe, connects to it and answers one line per request read from its
-# standard input: "ready" once the suite listens ("fail ..." when it cannot), then "done", "error ..." or, when the
-# suite itself ended during the job, "gone ..." for each "<input URL>\t<output URL>\t<filter>\t<options>" (a
-# conversion) or "contents\t<input URL>\t<output URL>\t<mark prefix, percent-encoded>" (the pages of the marks
-# set in a text document, as the suite lays it out for its export). Documents are opened hidden, read-only and with
-# macros never run, and closed after each job. The suite's temporary files go to a folder of the run's own.
+# The helper that keeps one office process for a whole run of the program (platform/keptconverter.cpp starts it with
+# the suite's Python: officehelper.py <soffice> <profile URL> <pipe name> <temporary folder> <pipe list> [<allocator
+# library>]). It starts the office suite listening on a private pipe, connects to it and answers one line per request
+# read from its standard input: "ready" once the suite listens ("fail ..." when it cannot), then "done", "error ..."
+# or, when the suite itself ended during the job, "gone ..." for each "<input URL>\t<output URL>\t<filter>\t<options>"
+# (a conversion) or "contents\t<input URL>\t<output URL>\t<mark prefix, percent-encoded>" (the pages of the marks set
+# in a text document, as the suite lays it out for its export). Documents are opened hidden, read-only and with macros
+# never run, and closed after each job. The suite's temporary files go to a folder of the run's own.
 #
 # However the helper ends (the end of its input, a signal, an error of its own, its suite gone, or killed outright)
 # its whole process group ends with it, the suite too: every way out of the script kills the group, and a watchdog
@@ -180,6 +180,12 @@ def serve():
 
     soffice, profile, pipe, temporary = sys.argv[1:5]
     os.makedirs(temporary, exist_ok=True)
+    # The suite spends much of a long report's reading and layout in the C library's allocator, which a faster one,
+    # when the program found one, takes off it: the suite runs on that one instead.
+    environment = dict(os.environ, TMPDIR=temporary)
+    allocator = sys.argv[6] if len(sys.argv) > 6 else ""
+    if allocator:
+        environment["LD_PRELOAD"] = ":".join(p for p in (allocator, os.environ.get("LD_PRELOAD", "")) if p)
     # A converter the program stopped a moment ago on this profile may still be ending (the program marks it in the
     # profile's folder, the list's, with "stopping-<id>" until its group has ended and its pipes are gone): a suite
     # started before that could find the old one by its pipe and hand it its start.
@@ -199,7 +205,7 @@ def serve():
         [soffice, "-env:UserInstallation=" + profile, "--headless", "--invisible", "--norestore", "--nologo",
          "--nodefault", "--nolockcheck", "--accept=pipe,name=" + pipe + ";urp;StarOffice.ComponentContext"],
         stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-        env=dict(os.environ, TMPDIR=temporary))
+        env=environment)
 
     # The requests are read by a thread of their own, which answers the program's "ping" whatever the main thread
     # waits on: "alive" at once when the suite has used processor time since the last ping, starting or working;

@@ -10,6 +10,7 @@
 #include "platform/office/wordtemplates.h"
 #include "platform/officeconverter.h"
 #include "platform/screenpaint.h"
+#include "platform/workpulse.h"
 #include "project/documentcommand.h"
 #include "report/reportchapters.h"
 #include "settings/settingsrecord.h"
@@ -67,6 +68,11 @@ void numbercontentspages(const QString& written)
     window.show();
     window.setAction(QStringLiteral("正在排版勘察报告，计算目录页码……"));
     window.showRunning(0);
+    // Reading the report before the converter lays it out, and writing the numbers into it after, take a while
+    // for a large site and never return to the event loop: the windows paint as the work goes.
+    QElapsedTimer clock;
+    clock.start();
+    const workpulse::Listening painting([&window, &clock] { window.showRunning(clock.elapsed()); });
     QString error;
     // The limit grows with the report: a long one takes the converter long to lay out.
     const int timeoutMs = office::contentsConversionTimeoutMs(written);

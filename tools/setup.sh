@@ -5,7 +5,8 @@
 #   tools/setup.sh programs   ./run: the programs only (mirt, pellimor, the workbook reader mirt-xlsreader), and
 #                             LibreOffice's desktop word processor and spreadsheet, which open the documents and
 #                             workbooks the user makes, with the suite's Python bridge through which the programs
-#                             keep one converter running instead of starting the suite for each document
+#                             keep one converter running instead of starting the suite for each document, and
+#                             jemalloc, on which that converter lays a long report out in about half the time
 #   tools/setup.sh all        ./test: every target (tests, fuzz harnesses, benchmarks); LibreOffice's no-GUI
 #                             packages are enough for the suite, and the desktop ones, once installed, serve too;
 #                             the linter that checks the converter's Python helper
@@ -24,7 +25,8 @@ packages=(cmake ninja-build g++ pkg-config
           libgtest-dev libbenchmark-dev
           fonts-noto-cjk
           qt6-translations-l10n qt6-pdf-dev qt6-svg-dev
-          python3-xlwt fontconfig)
+          python3-xlwt fontconfig
+          libjemalloc2)
 # An entry "a|b" is satisfied by either package; when neither is installed the first is.
 if [ "$mode" = programs ]; then
   packages+=(libreoffice-writer libreoffice-calc python3-uno)

@@ -7,6 +7,7 @@
 
 #include "platform/officeconverter.h"
 #include "platform/runfiles.h"
+#include "platform/workpulse.h"
 
 #include <QDir>
 #include <QFile>
@@ -157,7 +158,14 @@ public:
     // it returns true.
     bool forEachBlock(const std::function<bool(const RawElement&)>& visit, std::size_t from = 0) const
     {
-        return forEachRawChild(m_xml, m_body, visit, from);
+        // A report's body holds tens of thousands of blocks: the windows paint as they are read.
+        return forEachRawChild(
+            m_xml, m_body,
+            [&visit](const RawElement& block) {
+                workpulse::beat();
+                return visit(block);
+            },
+            from);
     }
 
     // The element parsed on its own (valid until the next one is); null when pugixml cannot read it.
@@ -669,7 +677,10 @@ bool numberContentsPages(const QString& path, QString* error, officeconverter::W
             copiedParts.push_back(PackagePart{part.name, std::string()});
             try {
                 PartDeflater deflater(copiedParts.back());
-                layout->write(part.data, [&](const char* data, std::size_t size) { deflater.add(data, size); });
+                layout->write(part.data, [&](const char* data, std::size_t size) {
+                    workpulse::beat();
+                    deflater.add(data, size);
+                });
                 deflater.finish();
             } catch (const std::bad_alloc&) { // no memory for the copy: the whole report is exported
                 made = false;

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
+#include <string_view>
 #include <deque>
 #include <exception>
 #include <memory>
@@ -56,6 +57,8 @@ bool readPart(zip_t* zip, zip_uint64_t index, zip_uint64_t declared, zip_uint64_
             break;
         }
         out->append(chunk, static_cast<size_t>(got));
+        // A report's body is tens of megabytes to inflate: the windows paint meanwhile.
+        workpulse::beat();
     }
     zip_fclose(f);
     return ok && out->size() == declared;
@@ -123,36 +126,24 @@ constexpr int kDeflateMemLevel = 9;
 constexpr zip_uint16_t kPartTime = 0;
 constexpr zip_uint16_t kPartDate = (0 << 9) | (1 << 5) | 1;
 
-// A part deflated before: libzip takes its bytes as they are, with the length and CRC-32 of the content.
-struct Reading {
-    const PackagePart* part;
-    zip_uint64_t at;
-};
-
-zip_int64_t deflatedSource(void* userdata, void* data, zip_uint64_t length, zip_source_cmd_t command)
+// A part handed to libzip through a reader of its own: `Reading` opens (from the start), reads into the buffer
+// libzip gives, and says what libzip may know of the part before reading it.
+template <class Reading>
+zip_int64_t partSource(void* userdata, void* data, zip_uint64_t length, zip_source_cmd_t command)
 {
     auto* reading = static_cast<Reading*>(userdata);
     switch (command) {
     case ZIP_SOURCE_OPEN:
-        reading->at = 0;
+        reading->open();
         return 0;
-    case ZIP_SOURCE_READ: {
-        const std::string& bytes = reading->part->deflated;
-        const zip_uint64_t n = std::min<zip_uint64_t>(length, bytes.size() - reading->at);
-        std::memcpy(data, bytes.data() + reading->at, n);
-        reading->at += n;
-        return static_cast<zip_int64_t>(n);
-    }
+    case ZIP_SOURCE_READ:
+        return static_cast<zip_int64_t>(reading->read(static_cast<char*>(data), length));
     case ZIP_SOURCE_CLOSE:
         return 0;
     case ZIP_SOURCE_STAT: {
         auto* st = static_cast<zip_stat_t*>(data);
         zip_stat_init(st);
-        st->valid = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_CRC;
-        st->size = reading->part->size;
-        st->comp_size = reading->part->deflated.size();
-        st->comp_method = ZIP_CM_DEFLATE;
-        st->crc = reading->part->crc;
+        reading->stat(st);
         return sizeof(zip_stat_t);
     }
     case ZIP_SOURCE_ERROR:
@@ -168,14 +159,89 @@ zip_int64_t deflatedSource(void* userdata, void* data, zip_uint64_t length, zip_
     }
 }
 
-zip_source_t* deflatedPartSource(zip_t* zip, const PackagePart& part)
+// The source for `reading`, which it then owns; null (and `reading` deleted) when libzip cannot make one.
+template <class Reading>
+zip_source_t* partSourceOf(zip_t* zip, Reading* reading)
 {
-    auto* reading = new Reading{&part, 0};
-    zip_source_t* src = zip_source_function(zip, deflatedSource, reading);
+    zip_source_t* src = zip_source_function(zip, partSource<Reading>, reading);
     if (!src)
         delete reading;
     return src;
 }
+
+// A part deflated before: libzip takes its bytes as they are, with the length and CRC-32 of the content.
+struct DeflatedReading {
+    const PackagePart* part;
+    zip_uint64_t at = 0;
+
+    void open() { at = 0; }
+    zip_uint64_t read(char* out, zip_uint64_t length)
+    {
+        const std::string& bytes = part->deflated;
+        const zip_uint64_t n = std::min<zip_uint64_t>(length, bytes.size() - at);
+        std::memcpy(out, bytes.data() + at, n);
+        at += n;
+        return n;
+    }
+    void stat(zip_stat_t* st) const
+    {
+        st->valid = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_CRC;
+        st->size = part->size;
+        st->comp_size = part->deflated.size();
+        st->comp_method = ZIP_CM_DEFLATE;
+        st->crc = part->crc;
+    }
+};
+
+// A part's content (`data`, or its pieces one after the other) as libzip deflates it when the package is closed,
+// read in the slices libzip asks for: the bytes are those a buffer of the whole content gives, and the caller's
+// windows paint between slices (a report's body takes libzip a while to deflate).
+struct ContentReading {
+    std::vector<std::string_view> pieces;
+    zip_uint64_t size = 0;
+    std::size_t piece = 0;
+    std::size_t at = 0; // in the piece
+
+    explicit ContentReading(const PackagePart& part)
+    {
+        if (part.pieces.empty())
+            pieces.emplace_back(part.data);
+        for (const std::string& p : part.pieces)
+            pieces.emplace_back(p);
+        for (const std::string_view p : pieces)
+            size += p.size();
+    }
+    void open()
+    {
+        piece = 0;
+        at = 0;
+    }
+    zip_uint64_t read(char* out, zip_uint64_t length)
+    {
+        workpulse::beat();
+        zip_uint64_t n = 0;
+        while (n < length && piece < pieces.size()) {
+            const std::string_view current = pieces[piece];
+            const std::size_t taken = std::min<std::size_t>(std::size_t(length - n), current.size() - at);
+            std::memcpy(out + n, current.data() + at, taken);
+            n += taken;
+            at += taken;
+            if (at == current.size()) {
+                ++piece;
+                at = 0;
+            }
+        }
+        return n;
+    }
+    void stat(zip_stat_t* st) const
+    {
+        st->valid = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_ENCRYPTION_METHOD;
+        st->size = size;
+        st->comp_size = size;
+        st->comp_method = ZIP_CM_STORE;
+        st->encryption_method = ZIP_EM_NONE;
+    }
+};
 
 // A large part is deflated in pieces side by side, as it is made: each piece a deflate stream of its own, primed
 // with the last 32 KiB of the piece before it (as a single stream would see them) and ended on a byte boundary
@@ -389,8 +455,10 @@ void PartDeflater::add(const char* data, std::size_t size)
 {
     // A full piece is handed on only when more follows: the last piece, full or not, ends the stream.
     while (size > 0) {
-        if (d->piece.size() == kPieceBytes)
+        if (d->piece.size() == kPieceBytes) {
             d->handOn();
+            workpulse::beat();
+        }
         const std::size_t taken = std::min(size, kPieceBytes - d->piece.size());
         d->piece.append(data, taken);
         data += taken;
@@ -429,16 +497,7 @@ bool writePackage(const QString& path, const std::vector<PackagePart>& parts, QS
     for (const PackagePart& part : parts) {
         zip_source_t* src = nullptr;
         const bool deflated = !part.deflated.empty();
-        if (deflated) {
-            src = deflatedPartSource(zip, part);
-        } else if (part.pieces.empty()) {
-            src = zip_source_buffer(zip, part.data.data(), part.data.size(), 0);
-        } else {
-            std::vector<zip_buffer_fragment_t> fragments;
-            for (const std::string& piece : part.pieces)
-                fragments.push_back({reinterpret_cast<zip_uint8_t*>(const_cast<char*>(piece.data())), piece.size()});
-            src = zip_source_buffer_fragment(zip, fragments.data(), fragments.size(), 0);
-        }
+        src = deflated ? partSourceOf(zip, new DeflatedReading{&part}) : partSourceOf(zip, new ContentReading(part));
         if (!src) {
             ok = false;
             break;

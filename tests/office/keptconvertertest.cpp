@@ -738,6 +738,45 @@ TEST(KeptConverter, ALargeJobsMemoryIsGivenBack)
     EXPECT_EQ(existing(firstPipes), QStringList{});
 }
 
+// The suite's processes run on jemalloc where the machine has it beside its C library (tools/setup.sh installs it):
+// the suite's reading and layout of a long report spend much of their time allocating, and take about half as long
+// on it. Looked for in the suite's own memory maps after a job.
+TEST(KeptConverter, TheSuiteRunsOnTheFasterAllocator)
+{
+    if (!haveConverter())
+        GTEST_SKIP() << "no LibreOffice (tools/setup.sh installs it)";
+    QString libcFolder;
+    QFile ownMaps(QStringLiteral("/proc/self/maps"));
+    ASSERT_TRUE(ownMaps.open(QIODevice::ReadOnly));
+    for (const QByteArray& line : ownMaps.readAll().split('\n'))
+        if (line.endsWith("/libc.so.6"))
+            libcFolder = QFileInfo(QString::fromLocal8Bit(line.mid(line.indexOf('/')))).canonicalPath();
+    ASSERT_FALSE(libcFolder.isEmpty());
+    if (!QFileInfo::exists(libcFolder + QStringLiteral("/libjemalloc.so.2")))
+        GTEST_SKIP() << "no jemalloc beside " << libcFolder.toStdString() << " (tools/setup.sh installs it)";
+    officeconverter::stopConverters();
+    QTemporaryDir dir;
+    QString error;
+    const QString small = writeFile(dir.filePath(QStringLiteral("甲.txt")), "甲");
+    ASSERT_TRUE(officeconverter::convert(small, QStringLiteral("pdf"), dir.filePath(QStringLiteral("out")), &error,
+                                         patience::scaled(600000))
+                    .has_value())
+        << error.toStdString();
+    QStringList suites;
+    QStringList onIt;
+    for (const qint64 pid : groupMembers(officeconverter::keptConverterProcess())) {
+        QFile name(QStringLiteral("/proc/%1/comm").arg(pid));
+        if (!name.open(QIODevice::ReadOnly) || !name.readAll().startsWith("soffice.bin"))
+            continue;
+        suites << QString::number(pid);
+        QFile maps(QStringLiteral("/proc/%1/maps").arg(pid));
+        if (maps.open(QIODevice::ReadOnly) && maps.readAll().contains("/libjemalloc.so.2"))
+            onIt << QString::number(pid);
+    }
+    ASSERT_FALSE(suites.isEmpty());
+    EXPECT_EQ(onIt, suites);
+}
+
 // A spreadsheet whose cell calls a Basic function of the document: were its macros run, the function would write a
 // file and the cell would show its result. The converter opens it with macros never run: no file, no result.
 TEST(KeptConverter, ADocumentsMacrosNeverRun)

@@ -4,8 +4,11 @@
 #include "platform/office/contentspages.h"
 #include "platform/office/docxpackage.h"
 #include "platform/office/worddocument.h"
+#include "platform/keptconverter.h"
 #include "platform/officeconverter.h"
 #include "platform/textfile.h"
+#include "platform/workpulse.h"
+#include "report/reportcommand.h"
 #include "tests/report/reportfixtures.h"
 #include "testsupport/changedtemplates.h"
 #include "testsupport/contentsreference.h"
@@ -20,6 +23,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QUrl>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -304,6 +308,49 @@ TEST(ContentsPageNumbers, AreWrittenAndMarkedAsTheWholePartsTreeDid)
         ASSERT_TRUE(office::writePackage(path, parts, &error)) << error.toStdString();
         EXPECT_EQ(contentsEntries(path).back().section(u'\t', -1), headings.back().pageNumber);
     }
+}
+
+// The windows paint while the numbering step reads the report before the converter lays it out, and while it
+// writes the numbers in after: at least once for each 16 KiB of the report's body on either side of the layout.
+// Counted against the work done, not the time it takes, so the measure holds on a machine however busy; every beat
+// of the work is passed to the painting. The converter is stopped first, so that the one the step starts answers
+// only once the report has been read, and stands ready from the layout on.
+TEST(ContentsPageNumbers, TheWindowsPaintWhileTheReportIsReadAndWrittenAroundItsLayout)
+{
+    if (officeconverter::program().isEmpty())
+        GTEST_SKIP() << "no LibreOffice";
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("report.docx"));
+    {
+        reporttest::WrittenReport report(QStringLiteral("A4"), realisticSite(60, kLoggedBriefly).text);
+        ASSERT_TRUE(report.finished);
+        report.document.keepRowBlocksTogether();
+        report.document.save(path);
+    }
+    std::vector<office::PackagePart> parts;
+    QString error;
+    ASSERT_TRUE(office::readPackage(path, &parts, &error)) << error.toStdString();
+    std::size_t body = 0;
+    for (const office::PackagePart& part : parts)
+        if (part.name == office::kDocumentPart)
+            body = part.data.size();
+    parts.clear();
+    ASSERT_GT(body, 0u);
+
+    officeconverter::stopConverters();
+    int beforeLayout = 0;
+    int afterLayout = 0;
+    workpulse::setPulseTrial({true, [&] { ++(officeconverter::keptConverterProcess() == 0 ? beforeLayout : afterLayout); }});
+    const auto cleared = qScopeGuard([] { workpulse::setPulseTrial({}); });
+    report::numbercontentspages(path);
+    if (officeconverter::keptConverter().unavailable)
+        GTEST_SKIP() << "no converter can be kept here (no Python bridge of the suite)";
+    const std::size_t least = body / (16 * 1024);
+    EXPECT_GE(std::size_t(beforeLayout), least) << body << " bytes";
+    EXPECT_GE(std::size_t(afterLayout), least) << body << " bytes";
+    const QStringList entries = contentsEntries(path);
+    ASSERT_GE(entries.size(), 10);
+    EXPECT_FALSE(entries.back().section(u'\t', -1).isEmpty()) << entries.back().toStdString();
 }
 
 // The same for sites of a thousand boreholes: one logged at length, whose layer narrative fills thousands of pages
