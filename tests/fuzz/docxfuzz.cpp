@@ -6,6 +6,7 @@
 
 #include "platform/office/docxpackage.h"
 #include "platform/office/worddocument.h"
+#include "tests/fuzz/scratchfolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,7 +15,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -109,9 +109,7 @@ void exercise(office::WordDocument& doc, const QString& out, bool setAside)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const QString folder = QDir::tempPath() + QStringLiteral("/mirt-fuzz-docx-%1").arg(getpid());
-    static const bool made = QDir().mkpath(folder);
-    (void)made;
+    static const QString folder = fuzzScratchFolder("docx");
     const QString templatePath = folder + QStringLiteral("/template.docx");
     const QString outPath = folder + QStringLiteral("/out.docx");
     const std::string bytes(reinterpret_cast<const char*>(data), size);

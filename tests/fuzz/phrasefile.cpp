@@ -4,18 +4,16 @@
 
 #include "entry/phrasefile.h"
 #include "platform/textfile.h"
+#include "tests/fuzz/scratchfolder.h"
 
 #include <QDir>
 #include <QFile>
 #include <cstddef>
 #include <cstdint>
-#include <unistd.h>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static const QString folder = QDir::tempPath() + QStringLiteral("/mirt-fuzz-phrasefile-%1").arg(getpid());
-    static const bool made = QDir().mkpath(folder);
-    (void)made;
+    static const QString folder = fuzzScratchFolder("phrasefile");
     const QString path = folder + QStringLiteral("/directprompt.txt");
     const QString saved = folder + QStringLiteral("/saved.txt");
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));

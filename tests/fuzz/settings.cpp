@@ -2,12 +2,12 @@
 // what was read saves to a file that reads back the same (every value, and every kept line byte for byte).
 
 #include "settings/settingsrecord.h"
+#include "tests/fuzz/scratchfolder.h"
 
 #include <QDir>
 #include <QFile>
 #include <cstddef>
 #include <cstdint>
-#include <unistd.h>
 
 using namespace settings;
 
@@ -23,9 +23,7 @@ bool writeFile(const QString& path, const char* data, std::size_t size)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static const QString folder = QDir::tempPath() + QStringLiteral("/mirt-fuzz-settings-%1").arg(getpid());
-    static const bool made = QDir().mkpath(folder);
-    (void)made;
+    static const QString folder = fuzzScratchFolder("settings");
     const QString path = folder + QStringLiteral("/gcwz.txt");
     const QString again = folder + QStringLiteral("/again.txt");
     if (!writeFile(path, reinterpret_cast<const char*>(data), size))
