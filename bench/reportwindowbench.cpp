@@ -37,6 +37,9 @@
 
 #include <QTest>
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -67,21 +70,7 @@ QString reportThroughMenu(StartedProgram& program, const QString& folder, Paper 
 // resident memory over the report ("peak MiB", VmHWM).
 class ReportWatch : public QObject {
 public:
-    explicit ReportWatch(QWidget& main) : m_main(main)
-    {
-        m_main.installEventFilter(this);
-        m_ask.setInterval(50);
-        QObject::connect(&m_ask, &QTimer::timeout, this, [this] {
-            m_main.update();
-            bool numbering = false;
-            for (const QWidget* w : QApplication::topLevelWidgets())
-                numbering = numbering || (w->isVisible() && w->windowTitle() == QStringLiteral("正在编排目录页码"));
-            if (numbering && m_numberingFrom < 0)
-                m_numberingFrom = m_clock.elapsed();
-            if (numbering)
-                m_numberingTo = m_clock.elapsed();
-        });
-    }
+    explicit ReportWatch(QWidget& main) : m_main(main) { m_main.installEventFilter(this); }
     ~ReportWatch() override { m_main.removeEventFilter(this); }
 
     // Watches the report `make` makes.
@@ -93,9 +82,19 @@ public:
         m_clock.start();
         m_lastPaint = 0;
         m_gap = 0;
-        m_ask.start();
+        // The asks come from another thread, as a window moved over the main one comes from the window system:
+        // a timer of the program's own would wait for the command's end, as every such timer does.
+        std::atomic<bool> asking = true;
+        std::thread asker([this, &asking] {
+            while (asking) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                QMetaObject::invokeMethod(this, [this] { ask(); }, Qt::QueuedConnection);
+            }
+        });
         make();
-        m_ask.stop();
+        asking = false;
+        asker.join();
+        QCoreApplication::removePostedEvents(this, QEvent::MetaCall);
         note(m_clock.elapsed());
         peakMiB = double(std::max<qint64>(0, ownStatusBytes("VmHWM"))) / (1 << 20);
         gapMs = double(m_gap);
@@ -115,6 +114,18 @@ protected:
     }
 
 private:
+    void ask()
+    {
+        m_main.update();
+        bool numbering = false;
+        for (const QWidget* w : QApplication::topLevelWidgets())
+            numbering = numbering || (w->isVisible() && w->windowTitle() == QStringLiteral("正在编排目录页码"));
+        if (numbering && m_numberingFrom < 0)
+            m_numberingFrom = m_clock.elapsed();
+        if (numbering)
+            m_numberingTo = m_clock.elapsed();
+    }
+
     void note(qint64 at)
     {
         m_gap = std::max(m_gap, at - m_lastPaint);
@@ -122,7 +133,6 @@ private:
     }
 
     QWidget& m_main;
-    QTimer m_ask;
     QElapsedTimer m_clock;
     qint64 m_lastPaint = 0;
     qint64 m_gap = 0;
