@@ -143,12 +143,12 @@ TEST_F(KnowledgeBase, AClickShowsTheTitlesDocumentByTypeOrder)
     EXPECT_EQ(desk.view(), Pellidesk::View::RichText);
     EXPECT_EQ(desk.richText().text(), "勘探的说明");
 
-    // A title without a document shows an empty page of its own, not the document clicked before.
+    // A title without a document says so where its page would be, not the document clicked before.
     desk.nodeClick(node("总则"));
-    EXPECT_EQ(desk.view(), Pellidesk::View::RichText);
-    EXPECT_EQ(desk.richText().text(), "");
-    EXPECT_EQ(desk.documentFile(), folder + "总则.rtf");
-    EXPECT_FALSE(QFile::exists(folder + "总则.rtf")) << "an untouched page writes nothing";
+    EXPECT_EQ(desk.view(), Pellidesk::View::NoDocument);
+    EXPECT_EQ(desk.noDocumentText(), pellideskText::noDocument.arg("总则"));
+    EXPECT_FALSE(desk.richText().isVisible());
+    EXPECT_EQ(desk.documentFile(), "");
 }
 
 TEST_F(KnowledgeBase, AddPlacesTheNewTitleAtTheNextClick)
@@ -926,17 +926,34 @@ TEST_F(KnowledgeBase, LeavingAnEditedDocumentAsksWhetherToSaveIt)
     }
 }
 
-TEST_F(KnowledgeBase, ATitleWithoutADocumentGetsOneWhenItsPageIsWrittenAndSaved)
+// A title leading to no document (another window renamed its file, say) offers no page to write on: the pane says
+// so, Save and Save As store nothing, and the title gets a document only when one is stored under it.
+TEST_F(KnowledgeBase, ATitleWithoutADocumentSaysSoAndOffersNoPageToWriteOn)
 {
+    ASSERT_TRUE(QFile::remove(folder + "承载力.rtf"));
     desk.load();
     desk.selectCategory("规范");
-    desk.nodeClick(node("总则"));
-    desk.richText().userInsert("总则的说明");
+    desk.nodeClick(node("承载力"));
+    ASSERT_EQ(desk.view(), Pellidesk::View::NoDocument);
     desk.fileSave();
-    RichTextBox saved;
-    ASSERT_TRUE(saved.loadFile(folder + "总则.rtf"));
-    EXPECT_EQ(saved.text(), "总则的说明");
+    desk.toolbarSave();
     EXPECT_TRUE(answers.asked().isEmpty());
+    answers.answerInput(QString("承载力"));
+    desk.fileSaveAs();
+    answers.answerInput(QString("4"));
+    desk.nodeClick(node("承载力"));
+    EXPECT_EQ(answers.messages(), QStringList{"窗口中没有文档可存入目录。"});
+    EXPECT_FALSE(QFile::exists(folder + "承载力.rtf"));
+
+    desk.fileNew();
+    desk.richText().userInsert("承载力的新说明");
+    answers.answerInput(QString("随便"));
+    desk.fileSave();
+    answers.answerInput(QString("4"));
+    desk.nodeClick(node("承载力"));
+    RichTextBox saved;
+    ASSERT_TRUE(saved.loadFile(folder + "承载力.rtf"));
+    EXPECT_EQ(saved.text(), "承载力的新说明");
 }
 
 TEST_F(KnowledgeBase, NewStartsInThePlainFormatWhateverWasShownBefore)
