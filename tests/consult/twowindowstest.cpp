@@ -256,11 +256,11 @@ void expectOutcome(const Change& a, const Change& b, const QString& nameB, const
     EXPECT_EQ(caughtUp, aChangedCatalogue ? 1 : 0) << both.saidByB.join(u'\n').toStdString();
     if (refused.isEmpty()) {
         ASSERT_TRUE(saidInTurn) << "B's change went through although its title was gone";
-        EXPECT_EQ(both.files, inTurn) << "both windows:  " << describe(both.files).toStdString()
+        EXPECT_TRUE(both.files == inTurn) << "both windows:  " << describe(both.files).toStdString()
                                       << "\nin turn:       " << describe(inTurn).toStdString();
     } else {
         // Refused: the category is as the first window left it, and the message names the title.
-        EXPECT_EQ(both.files, afterA) << refused.join(u'\n').toStdString() << "\nboth windows: "
+        EXPECT_TRUE(both.files == afterA) << refused.join(u'\n').toStdString() << "\nboth windows: "
                                       << describe(both.files).toStdString()
                                       << "\nafter A:      " << describe(afterA).toStdString();
         EXPECT_TRUE(refused.join(u'\n').contains(QStringLiteral("“地基"))
@@ -415,6 +415,136 @@ TEST(TwoWindows, TwoProgramsOnOneCategory)
                     saidByB << line.mid(5).replace(QStringLiteral("\\n"), QStringLiteral("\n"));
             }
             expectOutcome(a, b, nameB, {snapshot(windows.folder), saidByB});
+        }
+    }
+}
+
+// Edits a window holds unwritten (the catalogue file was read damaged, and the user put its write off) when another
+// window writes the catalogue: leaving the category or closing the window takes the other's catalogue, carries each
+// edit over where its titles still stand and names the title of each it cannot, and writes the result.
+TEST(TwoWindows, UnwrittenEditsAreCarriedOverWhereTheirTitlesStand)
+{
+    struct EditCase {
+        const char* name;
+        std::function<void(Pellidesk&, ScriptedDialogs&)> make;
+        QString shows; // what the catalogue shows when the edit is kept
+        QString gone;  // what stands in its way after a change of 地基
+    };
+    const std::vector<EditCase> edits = {
+        {"add under 勘探",
+         [](Pellidesk& desk, ScriptedDialogs& answers) {
+             answers.answerInput(QStringLiteral("乙"));
+             desk.dirAdd();
+             answers.answerInput(QStringLiteral("3"));
+             answers.answer(Answer::No);
+             desk.nodeClick(title(desk, "勘探"));
+         },
+         QStringLiteral("勘探>乙"), QString()},
+        {"delete 地基",
+         [](Pellidesk& desk, ScriptedDialogs& answers) {
+             desk.setSelectedTitle(title(desk, "地基"));
+             answers.answer(Answer::Ok);
+             answers.answer(Answer::No);
+             desk.dirDelete();
+         },
+         QStringLiteral("-地基"), QStringLiteral("地基")},
+        {"move 勘探 under 地基",
+         [](Pellidesk& desk, ScriptedDialogs& answers) {
+             desk.setSelectedTitle(title(desk, "勘探"));
+             answers.answer(Answer::Ok);
+             desk.dirMove();
+             answers.answerInput(QStringLiteral("3"));
+             answers.answer(Answer::No);
+             desk.nodeClick(title(desk, "地基"));
+         },
+         QStringLiteral("地基>勘探"), QStringLiteral("地基")},
+    };
+    struct OtherCase {
+        const char* name;
+        std::function<void(Pellidesk&, ScriptedDialogs&)> make;
+        QString shows;
+        bool keepsDiJi; // 地基 still stands
+    };
+    const std::vector<OtherCase> others = {
+        {"rename 地基",
+         [](Pellidesk& desk, ScriptedDialogs& answers) {
+             desk.setSelectedTitle(title(desk, "地基"));
+             answers.answerInput(QStringLiteral("甲"));
+             answers.answer(Answer::Yes);
+             desk.dirModify();
+         },
+         QStringLiteral("总则>甲"), false},
+        {"delete 地基",
+         [](Pellidesk& desk, ScriptedDialogs& answers) {
+             desk.setSelectedTitle(title(desk, "地基"));
+             answers.answer(Answer::Ok);
+             answers.answer(Answer::Yes);
+             desk.dirDelete();
+         },
+         QStringLiteral("-地基"), false},
+        {"add under 总则",
+         [](Pellidesk& desk, ScriptedDialogs& answers) {
+             answers.answerInput(QStringLiteral("甲"));
+             desk.dirAdd();
+             answers.answerInput(QStringLiteral("3"));
+             answers.answer(Answer::Yes);
+             desk.nodeClick(desk.catalogue().root());
+         },
+         QStringLiteral("总则>甲"), true},
+    };
+    const auto titles = [](const QString& folder) {
+        QStringList out;
+        const Catalogue catalogue = Catalogue::load(folder + QStringLiteral("treedir.txt"));
+        for (const CatalogueNode* node : catalogue.preorder())
+            out << (node->parent ? node->parent->title + u'>' : QString()) + node->title;
+        return out;
+    };
+    const auto shown = [&](const QString& folder, const QString& what) {
+        const QStringList all = titles(folder);
+        if (what.startsWith(u'-'))
+            return std::none_of(all.begin(), all.end(), [&](const QString& t) { return t.endsWith(what.mid(1)); });
+        return all.contains(what);
+    };
+    for (const bool closing : {false, true}) {
+        for (const EditCase& edit : edits) {
+            for (const OtherCase& other : others) {
+                SCOPED_TRACE(QStringLiteral("B %1 unwritten, A %2, B %3")
+                                 .arg(edit.name, other.name, closing ? "closes" : "leaves")
+                                 .toStdString());
+                Windows windows;
+                ASSERT_TRUE(QDir().mkpath(windows.root + QStringLiteral("资料")));
+                // A record whose parent no title has: the file reads damaged, and each write asks first.
+                ASSERT_TRUE(textfile::writeLines(windows.folder + QStringLiteral("treedir.txt"),
+                                                 {"", "1", "总则", "1", "总则", "地基", "0", "地基", "承载力", "0",
+                                                  "总则", "勘探", "0", "无此标题", "孤儿", "**end"}));
+                Pellidesk deskA;
+                Pellidesk deskB;
+                windows.open(deskA);
+                windows.open(deskB);
+                edit.make(deskB, windows.answers);
+                ASSERT_TRUE(deskB.isCatalogueChanged());
+                other.make(deskA, windows.answers);
+                ASSERT_FALSE(deskA.isCatalogueChanged());
+                ASSERT_TRUE(shown(windows.folder, other.shows));
+                windows.answers.clear();
+                if (closing)
+                    EXPECT_TRUE(deskB.unload());
+                else
+                    EXPECT_TRUE(deskB.selectCategory(QStringLiteral("资料")));
+                const QStringList said = saidBy(windows.answers);
+                ASSERT_EQ(said.size(), 1) << said.join(u'\n').toStdString();
+                EXPECT_TRUE(said[0].startsWith(pellideskText::caughtUp.arg(category))) << said[0].toStdString();
+                const bool kept = edit.gone.isEmpty() || other.keepsDiJi;
+                EXPECT_EQ(said[0].contains(pellideskText::editsDropped.arg(QStringLiteral("“%1”").arg(edit.gone))),
+                          !kept)
+                    << said[0].toStdString();
+                // The other window's change stays, and so does the edit that could be carried over.
+                EXPECT_TRUE(shown(windows.folder, other.shows)) << titles(windows.folder).join(u' ').toStdString();
+                if (kept) {
+                    EXPECT_TRUE(shown(windows.folder, edit.shows)) << titles(windows.folder).join(u' ').toStdString();
+                }
+                EXPECT_EQ(windows.answers.asked().size(), 1) << "no question: the catalogue the other wrote is whole";
+            }
         }
     }
 }
