@@ -206,6 +206,60 @@ TEST_F(KnowledgeBase, TitlesThatCannotNameADocumentOrAreTakenAreRefused)
     EXPECT_EQ(answers.messages().size(), 1);
 }
 
+// A document in the folder takes its name whether or not a title leads to it: a store under that name (a new
+// document or one opened elsewhere, by Save or Save As) is refused with the catalogue's own message and replaces
+// nothing; a name no document has is stored.
+TEST_F(KnowledgeBase, AStoreUnderANameADocumentHasIsRefused)
+{
+    struct Case {
+        const char* document; // in the folder, named by no title
+        const char* title;    // the title typed
+        bool refused;
+    } cases[] = {
+        {"丙.rtf", "丙", true},
+        {"丙.xls", "丙", true},
+        {"丙.DOC", "丙", true},
+        {"Gb.ppt", "gB", true},
+        {"丙.txt", "丙", false},
+        {"丙丁.rtf", "丙", false},
+    };
+    desk.load();
+    desk.selectCategory("规范");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.document);
+        const QString document = folder + QString::fromUtf8(c.document);
+        writeFile(document, "a document no title leads to");
+        for (const bool saveAs : {false, true}) {
+            answers.clear();
+            const QStringList before = files();
+            desk.fileNew();
+            desk.richText().userInsert("新的内容");
+            answers.answerInput(QString::fromUtf8(c.title));
+            if (saveAs)
+                desk.fileSaveAs();
+            else
+                desk.fileSave();
+            answers.answerInput(QString("3"));
+            desk.nodeClick(node("勘探"));
+            EXPECT_EQ(fileBytes(document), "a document no title leads to");
+            if (c.refused) {
+                EXPECT_EQ(answers.messages(), QStringList{pellideskText::titleTaken.arg(c.title)});
+                EXPECT_FALSE(savedTitles().contains(QString("勘探>") + c.title));
+                EXPECT_EQ(files(), before);
+            } else {
+                EXPECT_EQ(answers.messages(), QStringList());
+                EXPECT_TRUE(savedTitles().contains(QString("勘探>") + c.title));
+                // Gone again for the next case.
+                desk.setSelectedTitle(node(c.title));
+                answers.answer(Answer::Ok);
+                desk.dirDelete();
+                QFile::remove(folder + c.title + ".rtf");
+            }
+        }
+        QFile::remove(document);
+    }
+}
+
 TEST_F(KnowledgeBase, AddToAnEmptyCategoryMakesTheRootAndLeavingSavesIt)
 {
     desk.load(); // 岩土名词, no catalogue file
