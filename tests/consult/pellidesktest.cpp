@@ -3,6 +3,7 @@
 #include "testsupport/scripteddialogs.h"
 #include "platform/textfile.h"
 #include "testsupport/fulldisk.h"
+#include "testsupport/patience.h"
 #include "testsupport/testsupport.h"
 
 #include <QDir>
@@ -12,6 +13,15 @@
 #include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace pellidesktest {
 
@@ -621,6 +631,56 @@ TEST_F(KnowledgeBase, TheTopicListIsFilledOnceWhenTheWindowLoads)
     EXPECT_EQ(desk.categoryText(), "规范");
     EXPECT_EQ(desk.topicList(), (QStringList{"勘探", "地基", "承载力"}));
     EXPECT_TRUE(desk.topicListEnabled());
+}
+
+// A catalogue file that is a pipe is no catalogue: the category opens at once with the finding said, and an edit is
+// not written over the pipe (nor copied from it to a backup, which would wait on it too).
+TEST_F(KnowledgeBase, ACatalogueThatIsAPipeIsRefusedNotWaitedOn)
+{
+    const QString pipe = folder + "treedir.txt";
+    ASSERT_TRUE(QFile::remove(pipe));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    // Should the program wait on the pipe, a writer lets it go after a while, and the test fails.
+    std::mutex mutex;
+    std::condition_variable finished;
+    bool done = false;
+    std::atomic<bool> released = false;
+    std::thread watch([&] {
+        std::unique_lock<std::mutex> lock(mutex);
+        if (finished.wait_for(lock, std::chrono::milliseconds(patience::scaled(20000)), [&] { return done; }))
+            return;
+        released = true;
+        for (int i = 0; i < 100 && !done; ++i) {
+            lock.unlock();
+            const int writer = ::open(QFile::encodeName(pipe).constData(), O_WRONLY | O_NONBLOCK);
+            if (writer >= 0)
+                ::close(writer);
+            lock.lock();
+            finished.wait_for(lock, std::chrono::milliseconds(100), [&] { return done; });
+        }
+    });
+    desk.load();
+    desk.selectCategory("规范");
+    const QStringList opened = answers.messages();
+    answers.clear();
+    answers.answerInput(QString("黏性土"));
+    answers.answer(Answer::Yes);
+    desk.dirAdd();
+    const QStringList edited = answers.messages();
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        done = true;
+    }
+    finished.notify_all();
+    watch.join();
+    EXPECT_FALSE(released) << "the program waited on the pipe";
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_TRUE(opened[0].contains("它不是普通文件")) << opened[0].toStdString();
+    EXPECT_TRUE(edited.contains(pellideskText::catalogueNotAFile.arg(QDir::toNativeSeparators(pipe))))
+        << edited.join("\n").toStdString();
+    struct stat status;
+    ASSERT_EQ(::lstat(QFile::encodeName(pipe).constData(), &status), 0);
+    EXPECT_TRUE(S_ISFIFO(status.st_mode));
 }
 
 TEST_F(KnowledgeBase, AnUnchangedCatalogueIsNeverWritten)
