@@ -24,7 +24,8 @@ CatalogueNode::~CatalogueNode()
 
 bool CatalogueDamage::isDamaged() const
 {
-    return unreadable || notAFile || badLine > 0 || missingParent > 0 || duplicate > 0 || tooDeep > 0 || unfinished || trailing;
+    return unreadable || notAFile || badLine > 0 || missingParent > 0 || duplicate > 0 || tooDeep > 0 || unfinished
+           || trailing;
 }
 
 QStringList CatalogueDamage::findings() const

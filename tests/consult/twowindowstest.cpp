@@ -56,7 +56,8 @@ void makeBase(const QString& root)
                                      {"", "1", "总则", "1", "总则", "地基", "0", "地基", "承载力", "0", "总则", "勘探",
                                       "**end"}));
     for (const char* title : {"总则", "地基", "承载力"})
-        writeRtf(folder + QString::fromUtf8(title) + QStringLiteral(".rtf"), QString::fromUtf8(title) + QStringLiteral("的说明"));
+        writeRtf(folder + QString::fromUtf8(title) + QStringLiteral(".rtf"),
+                 QString::fromUtf8(title) + QStringLiteral("的说明"));
     ASSERT_TRUE(textfile::writeBytes(folder + QStringLiteral("地基.xls"), "the sheet of 地基"));
     ASSERT_TRUE(textfile::writeBytes(folder + QStringLiteral("勘探.doc"), "勘探"));
 }
@@ -102,7 +103,8 @@ const std::vector<Change>& changes()
              desk.nodeClick(title(desk, "地基"));
          },
          true},
-        {"delete", [](Pellidesk& desk, ScriptedDialogs&, const QString&) { desk.setSelectedTitle(title(desk, "地基")); },
+        {"delete",
+         [](Pellidesk& desk, ScriptedDialogs&, const QString&) { desk.setSelectedTitle(title(desk, "地基")); },
          [](Pellidesk& desk, ScriptedDialogs& answers, const QString&) {
              answers.answer(Answer::Ok);
              desk.dirDelete();
@@ -118,7 +120,8 @@ const std::vector<Change>& changes()
              answers.answerInput(QStringLiteral("3"));
              desk.nodeClick(title(desk, "勘探"));
          }},
-        {"rename", [](Pellidesk& desk, ScriptedDialogs&, const QString&) { desk.setSelectedTitle(title(desk, "地基")); },
+        {"rename",
+         [](Pellidesk& desk, ScriptedDialogs&, const QString&) { desk.setSelectedTitle(title(desk, "地基")); },
          [](Pellidesk& desk, ScriptedDialogs& answers, const QString& name) {
              answers.answerInput(name);
              desk.dirModify();
@@ -183,7 +186,8 @@ using Snapshot = QMap<QString, QByteArray>;
 Snapshot snapshot(const QString& folder)
 {
     Snapshot files;
-    for (const QString& name : QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+    const QDir::Filters all = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
+    for (const QString& name : QDir(folder).entryList(all))
         files.insert(name, fileBytes(folder + name));
     return files;
 }
@@ -193,7 +197,8 @@ QString describe(const Snapshot& files)
     QStringList out;
     for (auto it = files.cbegin(); it != files.cend(); ++it)
         out << it.key();
-    const Catalogue catalogue = Catalogue::fromLines(textfile::splitLines(textfile::decode(files.value("treedir.txt"))));
+    const Catalogue catalogue =
+        Catalogue::fromLines(textfile::splitLines(textfile::decode(files.value("treedir.txt"))));
     QStringList titles;
     for (const CatalogueNode* node : catalogue.preorder())
         titles << (node->parent ? node->parent->title + u'>' : QString()) + node->title;
@@ -420,8 +425,9 @@ TEST(TwoWindows, TwoProgramsOnOneCategory)
 }
 
 // Edits a window holds unwritten (the catalogue file was read damaged, and the user put its write off) when another
-// window writes the catalogue: leaving the category or closing the window takes the other's catalogue, carries each
-// edit over where its titles still stand and names the title of each it cannot, and writes the result.
+// window writes the catalogue: leaving the category, closing the window or the program's end without questions (a
+// signal, a logout) takes the other's catalogue, carries each edit over where its titles still stand and names the
+// title of each it cannot (to the log when no one may answer), and writes the result.
 TEST(TwoWindows, UnwrittenEditsAreCarriedOverWhereTheirTitlesStand)
 {
     struct EditCase {
@@ -505,11 +511,15 @@ TEST(TwoWindows, UnwrittenEditsAreCarriedOverWhereTheirTitlesStand)
             return std::none_of(all.begin(), all.end(), [&](const QString& t) { return t.endsWith(what.mid(1)); });
         return all.contains(what);
     };
-    for (const bool closing : {false, true}) {
+    enum class Leaving { Switch, Close, ProgramEnd };
+    for (const Leaving leaving : {Leaving::Switch, Leaving::Close, Leaving::ProgramEnd}) {
         for (const EditCase& edit : edits) {
             for (const OtherCase& other : others) {
                 SCOPED_TRACE(QStringLiteral("B %1 unwritten, A %2, B %3")
-                                 .arg(edit.name, other.name, closing ? "closes" : "leaves")
+                                 .arg(edit.name, other.name,
+                                      leaving == Leaving::Switch  ? "leaves"
+                                      : leaving == Leaving::Close ? "closes"
+                                                                  : "ends")
                                  .toStdString());
                 Windows windows;
                 ASSERT_TRUE(QDir().mkpath(windows.root + QStringLiteral("资料")));
@@ -527,22 +537,27 @@ TEST(TwoWindows, UnwrittenEditsAreCarriedOverWhereTheirTitlesStand)
                 ASSERT_FALSE(deskA.isCatalogueChanged());
                 ASSERT_TRUE(shown(windows.folder, other.shows));
                 windows.answers.clear();
-                if (closing)
+                if (leaving == Leaving::Close)
                     EXPECT_TRUE(deskB.unload());
-                else
+                else if (leaving == Leaving::Switch)
                     EXPECT_TRUE(deskB.selectCategory(QStringLiteral("资料")));
-                const QStringList said = saidBy(windows.answers);
-                ASSERT_EQ(said.size(), 1) << said.join(u'\n').toStdString();
-                EXPECT_TRUE(said[0].startsWith(pellideskText::caughtUp.arg(category))) << said[0].toStdString();
+                else
+                    EXPECT_TRUE(deskB.keepEdits(false));
                 const bool kept = edit.gone.isEmpty() || other.keepsDiJi;
-                EXPECT_EQ(said[0].contains(pellideskText::editsDropped.arg(QStringLiteral("“%1”").arg(edit.gone))),
-                          !kept)
-                    << said[0].toStdString();
-                // The other window's change stays, and so does the edit that could be carried over.
                 EXPECT_TRUE(shown(windows.folder, other.shows)) << titles(windows.folder).join(u' ').toStdString();
                 if (kept) {
                     EXPECT_TRUE(shown(windows.folder, edit.shows)) << titles(windows.folder).join(u' ').toStdString();
                 }
+                if (leaving == Leaving::ProgramEnd) {
+                    EXPECT_TRUE(windows.answers.asked().isEmpty());
+                    continue;
+                }
+                const QStringList said = saidBy(windows.answers);
+                ASSERT_EQ(said.size(), 1) << said.join(u'\n').toStdString();
+                EXPECT_TRUE(said[0].startsWith(pellideskText::caughtUp.arg(category))) << said[0].toStdString();
+                EXPECT_EQ(said[0].contains(pellideskText::editsDropped.arg(QStringLiteral("“%1”").arg(edit.gone))),
+                          !kept)
+                    << said[0].toStdString();
                 EXPECT_EQ(windows.answers.asked().size(), 1) << "no question: the catalogue the other wrote is whole";
             }
         }

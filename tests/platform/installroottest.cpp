@@ -160,8 +160,9 @@ TEST(InstallRoot, AnUnreadableRecordOfWhatWasCopiedIsSetAsideAndStartedAgain)
         QString notice;
         ASSERT_TRUE(installroot::ensure(seedDir.path(), nullptr, &notice));
         EXPECT_FALSE(QFileInfo::exists(root.file(QStringLiteral("Quorvane/NEW输入新孔.rtf"))));
-        const QStringList aside = QDir(root.path()).entryList({installroot::seededListName() + QStringLiteral(".无法读取-*")},
-                                                             QDir::AllEntries | QDir::Hidden | QDir::System);
+        const QStringList aside =
+            QDir(root.path()).entryList({installroot::seededListName() + QStringLiteral(".无法读取-*")},
+                                        QDir::AllEntries | QDir::Hidden | QDir::System);
         ASSERT_EQ(aside.size(), 1);
         EXPECT_TRUE(notice.contains(aside[0])) << notice.toStdString();
         if (!c.folder && !c.link) {
