@@ -564,4 +564,30 @@ TEST(TwoWindows, UnwrittenEditsAreCarriedOverWhereTheirTitlesStand)
     }
 }
 
+// A window renames a title whose document it shows edited, after another window rewrote that document: the rename
+// carries the document as the other window left it, and this window's edits stay in the view, unsaved, for the user
+// to store; the other window's text is not replaced unasked.
+TEST(TwoWindows, ARenameCarriesTheDocumentAsTheOtherWindowLeftIt)
+{
+    Windows windows;
+    Pellidesk deskA;
+    Pellidesk deskB;
+    windows.open(deskA);
+    windows.open(deskB);
+    changeOf(QStringLiteral("save")).begin(deskB, windows.answers, QStringLiteral("乙"));
+    ASSERT_TRUE(deskB.documentEdited());
+    const Change& save = changeOf(QStringLiteral("save"));
+    save.begin(deskA, windows.answers, QStringLiteral("甲"));
+    save.finish(deskA, windows.answers, QStringLiteral("甲"));
+    const QByteArray written = fileBytes(windows.folder + QStringLiteral("地基.rtf"));
+    deskB.setSelectedTitle(title(deskB, "地基"));
+    windows.answers.answerInput(QStringLiteral("地基基础"));
+    deskB.dirModify();
+    EXPECT_EQ(saidBy(windows.answers), QStringList());
+    EXPECT_EQ(fileBytes(windows.folder + QStringLiteral("地基基础.rtf")), written);
+    EXPECT_FALSE(QFileInfo::exists(windows.folder + QStringLiteral("地基.rtf")));
+    EXPECT_TRUE(deskB.documentEdited());
+    EXPECT_TRUE(deskB.richText().text().contains(QStringLiteral("乙的修改")));
+}
+
 } // namespace twowindowstest
