@@ -215,7 +215,6 @@ private:
         QString at; // the title placed relative to, a rename's new title
         Placement placement = Placement::Child;
     };
-    void edited(Edit edit);
     // Applies an edit to `catalogue`; false when a title it needs is gone (or the title it makes is taken).
     // `gone` names the title that stands in the way.
     static bool apply(Catalogue& catalogue, const Edit& edit, QString* gone);
