@@ -24,7 +24,8 @@ CatalogueNode::~CatalogueNode()
 
 bool CatalogueDamage::isDamaged() const
 {
-    return unreadable || badLine > 0 || missingParent > 0 || duplicate > 0 || tooDeep > 0 || unfinished || trailing;
+    return unreadable || notAFile || badLine > 0 || missingParent > 0 || duplicate > 0 || tooDeep > 0 || unfinished
+           || trailing;
 }
 
 QStringList CatalogueDamage::findings() const
@@ -32,6 +33,8 @@ QStringList CatalogueDamage::findings() const
     QStringList out;
     if (unreadable)
         out << QStringLiteral("文件无法读取。");
+    if (notAFile)
+        out << QStringLiteral("它不是普通文件（是管道、设备或文件夹），未读入，也不会被改写。");
     if (badLine > 0)
         out << QStringLiteral("第%1行含有无法识别的字符：文件不是GBK编码的文本。").arg(badLine);
     if (missingParent > 0)
@@ -150,8 +153,16 @@ Catalogue Catalogue::load(const QString& path, CatalogueDamage* damage)
 {
     if (damage)
         *damage = CatalogueDamage();
-    if (!QFileInfo::exists(path))
+    const QFileInfo info(path);
+    if (!info.exists())
         return Catalogue();
+    // A pipe or a device would keep the reading waiting for a writer that may never come, and a folder has no
+    // lines: such an entry is no catalogue.
+    if (!info.isFile()) {
+        if (damage)
+            damage->notAFile = true;
+        return Catalogue();
+    }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         if (damage)

@@ -47,6 +47,7 @@ enum class Placement { Before = 1, After = 2, Child = 3 };
 // lose the titles the reader skipped.
 struct CatalogueDamage {
     bool unreadable = false;  // the file exists and cannot be read
+    bool notAFile = false;    // the name is a pipe, a device or a folder, which is not read
     int badLine = 0;          // the first line holding bytes that are no text of the code page
     int missingParent = 0;    // records whose parent is not a title read before them
     int duplicate = 0;        // records whose title was read before

@@ -217,9 +217,13 @@ DocumentChange::Recovery recover(const QString& folder)
 
 std::optional<DocumentChange::Journal> DocumentChange::parseJournal(const QByteArray& bytes)
 {
+    // Bytes that are no UTF-8 are no journal this program wrote: read leniently, a name would become another.
+    const QString text = QString::fromUtf8(bytes);
+    if (text.toUtf8() != bytes)
+        return std::nullopt;
     Journal journal;
     bool replaces = false;
-    for (const QString& line : QString::fromUtf8(bytes).split(u'\n', Qt::SkipEmptyParts)) {
+    for (const QString& line : text.split(u'\n', Qt::SkipEmptyParts)) {
         const QStringList fields = line.split(u'\t');
         if (fields.size() == 2 && fields[0] == u"title" && journal.title.isEmpty() && isValidTitle(fields[1])) {
             journal.title = fields[1];
@@ -286,8 +290,9 @@ void DocumentChange::drop(const QString& fileName)
 
 bool DocumentChange::prepare(QString* error)
 {
-    m_lock = std::make_unique<CategoryLock>(m_folder);
-    if (m_lock->busy()) {
+    if (!m_lockHeldByCaller)
+        m_lock = std::make_unique<CategoryLock>(m_folder);
+    if (m_lock && m_lock->busy()) {
         m_lock.reset();
         if (error)
             *error = QStringLiteral("另一个窗口正在修改这个类别的目录和文档，请等它完成后再试。");

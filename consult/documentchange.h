@@ -73,6 +73,10 @@ public:
     void drop(const QString& fileName);
     bool movesDocuments() const { return !m_puts.empty() || !m_drops.isEmpty(); }
 
+    // The caller holds the category's lock for the whole change (it read the catalogue under it): prepare takes no
+    // lock of its own.
+    void lockHeldByCaller() { m_lockHeldByCaller = true; }
+
     // Takes the category's lock, settles what an earlier change left, then writes each new document under its
     // private name and the journal. False, with `error` saying why and nothing of the change left in the folder,
     // when another program holds the category or a write fails.
@@ -114,6 +118,7 @@ private:
     std::vector<Put> m_puts;
     QStringList m_drops;
     std::unique_ptr<CategoryLock> m_lock;
+    bool m_lockHeldByCaller = false;
     Recovery m_recovery;
 };
 

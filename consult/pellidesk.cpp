@@ -125,26 +125,20 @@ bool Pellidesk::keepEdits(bool mayAsk)
     if (mayAsk)
         return leaveDocument() && (combo1prtext.isEmpty() || savetree());
     bool kept = true;
-    if (m_documentEdited && !m_documentFile.isEmpty() && m_view == View::RichText) {
-        QString error;
-        std::optional<CategoryLock> lock;
-        if (!lockCategory(lock, QFileInfo(m_documentFile).absolutePath())) {
-            qWarning().noquote() << pellideskText::documentBusy.arg(QFileInfo(m_documentFile).fileName());
-            kept = false;
-        } else if (m_richText.saveFile(m_documentFile, &error)) {
-            m_current.path = m_documentFile;
-            m_documentEdited = false;
-        } else {
-            qWarning().noquote() << error;
-            kept = false;
-        }
-    }
+    if (m_documentEdited && !m_documentFile.isEmpty() && m_view == View::RichText)
+        kept = writeDocumentBack(false);
     if (combo1prtext.isEmpty() || !m_catalogueChanged)
         return kept;
     const QString path = categoryFolder(combo1prtext) + QString::fromUtf16(catalogueFileName);
     std::optional<CategoryLock> lock;
-    if (!lockCategory(lock, categoryFolder(combo1prtext))) {
+    if (!beginChange(lock, false)) {
         qWarning().noquote() << pellideskText::catalogueBusyKept.arg(combo1prtext);
+        return false;
+    }
+    if (!m_catalogueChanged)
+        return kept;
+    if (QFileInfo::exists(path) && !QFileInfo(path).isFile() && !QFileInfo(path).isDir()) {
+        qWarning().noquote() << pellideskText::catalogueNotAFile.arg(QDir::toNativeSeparators(path));
         return false;
     }
     if (m_damage.isDamaged() && QFileInfo::exists(path) && !QFile::copy(path, catalogueBackupPath(path))) {
@@ -157,8 +151,7 @@ bool Pellidesk::keepEdits(bool mayAsk)
         qWarning().noquote() << error;
         return false;
     }
-    m_catalogueChanged = false;
-    m_damage = CatalogueDamage();
+    noteWritten();
     return kept;
 }
 
@@ -198,9 +191,9 @@ void Pellidesk::editedCatalogue(const QString& undone)
 
 bool Pellidesk::lockCategory(std::optional<CategoryLock>& lock, const QString& folder) const
 {
-    // A change moving documents holds the lock from its first write to its end, questions included (the program
+    // A change holds the lock from its reading of the catalogue file to its end, questions included (the program
     // may end while one is open): what this window writes meanwhile is part of it.
-    if (m_changingDocuments)
+    if (m_holdingCategory)
         return true;
     lock.emplace(folder);
     if (!lock->busy())
@@ -215,6 +208,139 @@ bool Pellidesk::categoryFree()
         return true;
     message(pellideskText::categoryBusy.arg(combo1prtext));
     return false;
+}
+
+bool Pellidesk::beginChange(std::optional<CategoryLock>& lock, bool mayAsk)
+{
+    if (combo1prtext.isEmpty())
+        return true;
+    if (!lockCategory(lock, categoryFolder(combo1prtext))) {
+        if (mayAsk)
+            message(pellideskText::categoryBusy.arg(combo1prtext));
+        return false;
+    }
+    catchUp(mayAsk);
+    return true;
+}
+
+QByteArray Pellidesk::catalogueStamp() const
+{
+    const QString path = categoryFolder(combo1prtext) + QString::fromUtf16(catalogueFileName);
+    const QFileInfo info(path);
+    if (!info.exists())
+        return QByteArrayLiteral("none");
+    // Not opened: a pipe would keep the window waiting.
+    if (!info.isFile())
+        return QByteArrayLiteral("no file");
+    const std::optional<QByteArray> bytes = textfile::readBytes(path);
+    return bytes ? QByteArrayLiteral("file:") + *bytes : QByteArrayLiteral("unreadable");
+}
+
+void Pellidesk::dropEdits()
+{
+    m_catalogueChanged = false;
+    m_unwritten.clear();
+}
+
+void Pellidesk::noteWritten()
+{
+    m_catalogueChanged = false;
+    m_damage = CatalogueDamage();
+    m_unwritten.clear();
+    m_catalogueStamp = catalogueStamp();
+}
+
+bool Pellidesk::apply(Catalogue& catalogue, const Edit& edit, QString* gone)
+{
+    CatalogueNode* node = catalogue.find(edit.title);
+    switch (edit.kind) {
+    case Edit::Kind::Root:
+        *gone = edit.title;
+        if (!catalogue.isEmpty())
+            return false;
+        catalogue.setRoot(edit.title);
+        return true;
+    case Edit::Kind::Add: {
+        CatalogueNode* at = catalogue.find(edit.at);
+        *gone = node ? edit.title : edit.at;
+        if (node || !at)
+            return false;
+        catalogue.place(at, edit.placement, edit.title);
+        return true;
+    }
+    case Edit::Kind::Delete:
+        *gone = edit.title;
+        if (!node)
+            return false;
+        catalogue.remove(node);
+        return true;
+    case Edit::Kind::Move: {
+        CatalogueNode* at = catalogue.find(edit.at);
+        *gone = node ? edit.at : edit.title;
+        return node && at && at != catalogue.root() && catalogue.move(node, at, edit.placement);
+    }
+    case Edit::Kind::Rename: {
+        const CatalogueNode* taken = catalogue.find(edit.at);
+        *gone = node ? edit.at : edit.title;
+        if (!node || (taken && taken != node))
+            return false;
+        node->title = edit.at;
+        return true;
+    }
+    }
+    return false;
+}
+
+bool Pellidesk::catchUp(bool mayAsk)
+{
+    if (combo1prtext.isEmpty())
+        return false;
+    const QByteArray now = catalogueStamp();
+    // Only a catalogue another window wrote is taken: a file gone, or something else in its place, holds none, and
+    // the window keeps its own (its write says what stands in the way).
+    if (now == m_catalogueStamp || !now.startsWith("file:"))
+        return false;
+    const QString path = categoryFolder(combo1prtext) + QString::fromUtf16(catalogueFileName);
+    const QString selected = m_selected ? m_selected->title : QString();
+    const QString moving = movingTitle ? movingTitle->title : QString();
+    CatalogueDamage damage;
+    Catalogue current = Catalogue::load(path, &damage);
+    std::vector<Edit> kept;
+    QStringList dropped;
+    for (const Edit& edit : m_unwritten) {
+        QString gone;
+        if (apply(current, edit, &gone))
+            kept.push_back(edit);
+        else
+            dropped << QStringLiteral("“%1”").arg(gone);
+    }
+    m_catalogue = std::move(current);
+    m_damage = damage;
+    m_catalogueStamp = now;
+    m_unwritten = std::move(kept);
+    m_catalogueChanged = !m_unwritten.empty();
+    m_selected = selected.isEmpty() ? nullptr : m_catalogue.find(selected);
+    movingTitle = moving.isEmpty() ? nullptr : m_catalogue.find(moving);
+    emit catalogueChanged();
+    QString said = pellideskText::caughtUp.arg(combo1prtext);
+    if (!dropped.isEmpty())
+        said += u'\n' + pellideskText::editsDropped.arg(dropped.join(QStringLiteral("、")));
+    if (damage.isDamaged())
+        said += QStringLiteral("\n目录文件“%1”读取有误：\n%2")
+                    .arg(QDir::toNativeSeparators(path), damage.findings().join(u'\n'));
+    if (mayAsk)
+        message(said);
+    else
+        qWarning().noquote() << said;
+    return true;
+}
+
+CatalogueNode* Pellidesk::standing(const QString& title)
+{
+    CatalogueNode* node = m_catalogue.find(title);
+    if (!node)
+        message(pellideskText::titleGone.arg(title));
+    return node;
 }
 
 void Pellidesk::reportRecovery(const DocumentChange::Recovery& recovery)
@@ -245,11 +371,25 @@ bool Pellidesk::writeCatalogue(bool leaving, const QString& undone)
         const dialogs::Answer answer = dialogs::message(pellideskText::catalogueBusyLeaving.arg(combo1prtext),
                                                         dialogs::Buttons::YesNoCancel, {}, dialogs::Icon::Warning);
         if (answer == dialogs::Answer::No) {
-            m_catalogueChanged = false;
+            dropEdits();
             return true;
         }
         if (answer != dialogs::Answer::Yes)
             return false;
+    }
+    const QScopedValueRollback<bool> holding(m_holdingCategory, true);
+    // What another window wrote meanwhile is the catalogue this one writes its edits onto.
+    catchUp(true);
+    if (!m_catalogueChanged)
+        return true;
+    // A pipe or a device is not replaced by a catalogue (nor copied to a backup, which would wait on it); a folder
+    // in its place makes the write fail, and the user chooses where the edit goes.
+    if (QFileInfo::exists(path) && !QFileInfo(path).isFile() && !QFileInfo(path).isDir()) {
+        message(pellideskText::catalogueNotAFile.arg(QDir::toNativeSeparators(path)));
+        if (!leaving)
+            return false;
+        dropEdits();
+        return true;
     }
     if (m_damage.isDamaged() && QFileInfo::exists(path)) {
         const QString backup = catalogueBackupPath(path);
@@ -268,7 +408,7 @@ bool Pellidesk::writeCatalogue(bool leaving, const QString& undone)
         if (answer == dialogs::Answer::Cancel || (answer == dialogs::Answer::No && !leaving))
             return false;
         if (answer == dialogs::Answer::No) {
-            m_catalogueChanged = false;
+            dropEdits();
             return true;
         }
         if (!QFile::copy(path, backup)) {
@@ -278,8 +418,7 @@ bool Pellidesk::writeCatalogue(bool leaving, const QString& undone)
     }
     QString error;
     if (m_catalogue.save(path, &error)) {
-        m_catalogueChanged = false;
-        m_damage = CatalogueDamage();
+        noteWritten();
         return true;
     }
     // The edited catalogue exists only in the window now: the window stays with it until the user chose where it
@@ -290,8 +429,7 @@ bool Pellidesk::writeCatalogue(bool leaving, const QString& undone)
             dialogs::Buttons::YesNoCancel, {}, dialogs::Icon::Warning);
         if (answer == dialogs::Answer::Yes) {
             if (m_catalogue.save(path, &error)) {
-                m_catalogueChanged = false;
-                m_damage = CatalogueDamage();
+                noteWritten();
                 return true;
             }
         } else if (answer == dialogs::Answer::No) {
@@ -300,14 +438,14 @@ bool Pellidesk::writeCatalogue(bool leaving, const QString& undone)
                 QString::fromUtf16(catalogueFileName));
             if (chosen && m_catalogue.save(*chosen, &error)) {
                 // The category's own file stays as it was; the edit is kept in the file chosen.
-                m_catalogueChanged = false;
+                dropEdits();
                 return true;
             }
         } else {
             if (dialogs::message(pellideskText::discardCatalogueEdit.arg(combo1prtext), dialogs::Buttons::YesNo)
                 != dialogs::Answer::Yes)
                 return false;
-            m_catalogueChanged = false;
+            dropEdits();
             return true;
         }
     }
@@ -320,8 +458,11 @@ void Pellidesk::treedirload()
     // catalogue file decides, so that every title finds its documents. One another window has in progress is its
     // own: it is left alone, and what this window reads is the catalogue before it or after it.
     reportRecovery(DocumentChange::settleFolder(categoryFolder(m_categoryText)));
+    // Taken before the reading: a write between the two makes the next change read the file again.
+    m_catalogueStamp = catalogueStamp();
     m_catalogue = Catalogue::load(path, &m_damage);
     m_catalogueChanged = false;
+    m_unwritten.clear();
     m_selected = nullptr;
     movingTitle = nullptr;
     emit catalogueChanged();
@@ -362,10 +503,9 @@ void Pellidesk::nodeClick(CatalogueNode* node)
                 newandopen = true;
             else
                 saveasfilename = *shown;
-        } else if (isValidTitle(node->title)) {
-            // A title without a document shows an empty page, not the document of the title clicked before; what
-            // the user writes on it is saved as the title's document.
-            showEmptyPage(folder + node->title + QStringLiteral(".rtf"));
+        } else {
+            // Not an empty page a user would take for the document and write over: the pane says there is none.
+            showNoDocument(node->title);
         }
     }
 }
@@ -404,14 +544,19 @@ std::optional<int> numericPlacement(const QString& answer)
 
 } // namespace
 
-bool Pellidesk::checkNewTitle(const QString& title, const CatalogueNode* except)
+bool Pellidesk::checkNewTitle(const QString& title, const CatalogueNode* except, bool withDocuments)
 {
     if (!isValidTitle(title)) {
         message(QStringLiteral("标题名称不能为空，也不能含有 \\ / : * ? \" < > | 等字符！"));
         return false;
     }
     if (CatalogueNode* existing = m_catalogue.find(title); existing && existing != except) {
-        message(QStringLiteral("目录中已有标题“%1”！").arg(existing->title));
+        message(pellideskText::titleTaken.arg(existing->title));
+        return false;
+    }
+    // A document of that name, whatever the catalogue says, is some title's: a store would replace it unasked.
+    if (withDocuments && !documentFiles(categoryFolder(m_categoryText), title).isEmpty()) {
+        message(pellideskText::titleTaken.arg(title));
         return false;
     }
     return true;
@@ -427,9 +572,18 @@ void Pellidesk::newtilesub(CatalogueNode* clicked)
     // At the root any answer makes the title its last sub-title: the root has no siblings.
     const bool atRoot = clicked == m_catalogue.root();
     const auto placement = atRoot ? std::optional<Placement>(Placement::Child) : exactPlacement(answer);
-    if (!placement || !checkNewTitle(treefilename))
+    if (!placement)
         return;
-    m_catalogue.place(clicked, *placement, treefilename);
+    const QString at = clicked->title;
+    std::optional<CategoryLock> lock;
+    if (!beginChange(lock))
+        return;
+    const QScopedValueRollback<bool> holding(m_holdingCategory, true);
+    CatalogueNode* anchor = standing(at);
+    if (!anchor || !checkNewTitle(treefilename))
+        return;
+    m_catalogue.place(anchor, *placement, treefilename);
+    m_unwritten.push_back({Edit::Kind::Add, treefilename, at, *placement});
     editedCatalogue();
 }
 
@@ -441,15 +595,30 @@ void Pellidesk::movesub(CatalogueNode* clicked)
     const auto placement = exactPlacement(askPlacement(false));
     if (!placement || clicked == m_catalogue.root() || !m_catalogue.contains(moving))
         return;
-    if (!m_catalogue.move(moving, clicked, *placement)) {
+    const QString title = moving->title;
+    const QString at = clicked->title;
+    std::optional<CategoryLock> lock;
+    if (!beginChange(lock))
+        return;
+    const QScopedValueRollback<bool> holding(m_holdingCategory, true);
+    CatalogueNode* node = standing(title);
+    CatalogueNode* anchor = node ? standing(at) : nullptr;
+    if (!anchor || anchor == m_catalogue.root())
+        return;
+    if (!m_catalogue.move(node, anchor, *placement)) {
         message(QStringLiteral("不能把标题移到它自己或它的下级标题处！"));
         return;
     }
+    m_unwritten.push_back({Edit::Kind::Move, title, at, *placement});
     editedCatalogue();
 }
 
 bool Pellidesk::currentDocumentBytes(QString* extension, QByteArray* bytes, QString* error) const
 {
+    if (m_view == View::NoDocument) {
+        *error = QStringLiteral("窗口中没有文档可存入目录。");
+        return false;
+    }
     if (m_current.kind == CurrentDocument::Kind::RichText) {
         *extension = QStringLiteral(".rtf");
         *bytes = m_richText.textRtf();
@@ -475,11 +644,9 @@ void Pellidesk::savetotreesub(CatalogueNode* clicked)
     if (!choice)
         return;
     const bool atRoot = clicked == m_catalogue.root();
-    QString title = treefilename;
-    if (!atRoot && *choice == 4)
-        title = clicked->title;
-    else if (!checkNewTitle(title))
-        return;
+    const bool replacing = !atRoot && *choice == 4;
+    const QString at = clicked->title;
+    const QString title = replacing ? at : treefilename;
     QString extension;
     QByteArray bytes;
     QString error;
@@ -487,15 +654,23 @@ void Pellidesk::savetotreesub(CatalogueNode* clicked)
         message(error);
         return;
     }
+    std::optional<CategoryLock> lock;
+    if (!beginChange(lock))
+        return;
+    const QScopedValueRollback<bool> holding(m_holdingCategory, true);
+    // The title is checked against the catalogue as its file holds it now and against the folder's documents.
+    CatalogueNode* anchor = standing(at);
+    if (!anchor || (!replacing && !checkNewTitle(title, nullptr, true)))
+        return;
     // The document is stored with the title: the title's documents of other types go once it is in place, and a
     // new title and its document are found together or not at all, whenever the program ends.
     const QString folder = categoryFolder(m_categoryText);
     const QString target = folder + title + extension;
     DocumentChange change(folder, title);
+    change.lockHeldByCaller();
     change.put(title + extension, bytes);
     for (const QString& old : documentFiles(folder, title))
         change.drop(QFileInfo(old).fileName());
-    const QScopedValueRollback<bool> changing(m_changingDocuments, true);
     const bool prepared = change.prepare(&error);
     reportRecovery(change.recovery());
     if (!prepared) {
@@ -504,8 +679,10 @@ void Pellidesk::savetotreesub(CatalogueNode* clicked)
     }
     CatalogueNode* placed = nullptr;
     const bool changedBefore = m_catalogueChanged;
-    if (atRoot || *choice != 4) {
-        placed = m_catalogue.place(clicked, atRoot ? Placement::Child : Placement(*choice), title);
+    if (!replacing) {
+        const Placement placement = atRoot ? Placement::Child : Placement(*choice);
+        placed = m_catalogue.place(anchor, placement, title);
+        m_unwritten.push_back({Edit::Kind::Add, title, at, placement});
         editedCatalogue(QStringLiteral("不存入，“%1”不加入目录。").arg(title));
     }
     if (!change.settle()) {
@@ -514,8 +691,10 @@ void Pellidesk::savetotreesub(CatalogueNode* clicked)
         if (placed && m_catalogue.contains(placed)) {
             m_catalogue.remove(placed);
             cancelMoveIfGone();
-            if (m_catalogueChanged)
+            if (m_catalogueChanged) {
                 m_catalogueChanged = changedBefore;
+                m_unwritten.pop_back();
+            }
             emit catalogueChanged();
         }
         message(QStringLiteral("目录文件未保存，“%1”未存入目录。").arg(title));
@@ -527,8 +706,7 @@ void Pellidesk::savetotreesub(CatalogueNode* clicked)
     } else {
         // The view now shows the title's document: Save writes further edits back to it.
         m_current.path = target;
-        m_documentFile = target;
-        m_documentEdited = false;
+        documentLoadedFrom(target);
     }
 }
 
@@ -546,9 +724,23 @@ void Pellidesk::dirAdd()
         return;
     }
     if (m_catalogue.isEmpty()) {
-        m_catalogue.setRoot(treefilename);
-        editedCatalogue();
-        return;
+        std::optional<CategoryLock> lock;
+        if (!beginChange(lock)) {
+            treefilename.clear();
+            return;
+        }
+        const QScopedValueRollback<bool> holding(m_holdingCategory, true);
+        // Another window gave the category its first title meanwhile: this one is placed as any other.
+        if (m_catalogue.isEmpty()) {
+            if (!checkNewTitle(treefilename)) {
+                treefilename.clear();
+                return;
+            }
+            m_catalogue.setRoot(treefilename);
+            m_unwritten.push_back({Edit::Kind::Root, treefilename, QString()});
+            editedCatalogue();
+            return;
+        }
     }
     newtile = true;
 }
@@ -561,12 +753,20 @@ void Pellidesk::dirDelete()
     }
     if (!categoryFree())
         return;
-    if (dialogs::message(QStringLiteral("确实删除") + m_selected->title, dialogs::Buttons::OkCancel) !=
-        dialogs::Answer::Ok)
+    const QString title = m_selected->title;
+    if (dialogs::message(QStringLiteral("确实删除") + title, dialogs::Buttons::OkCancel) != dialogs::Answer::Ok)
         return;
-    m_catalogue.remove(m_selected);
+    std::optional<CategoryLock> lock;
+    if (!beginChange(lock))
+        return;
+    const QScopedValueRollback<bool> holding(m_holdingCategory, true);
+    CatalogueNode* node = standing(title);
+    if (!node)
+        return;
+    m_catalogue.remove(node);
     m_selected = nullptr;
     cancelMoveIfGone();
+    m_unwritten.push_back({Edit::Kind::Delete, title, QString()});
     editedCatalogue();
 }
 
@@ -583,7 +783,12 @@ void Pellidesk::dirModify()
     if (!answer || answer->isEmpty() || *answer == old)
         return;
     const QString renamed = *answer;
-    if (!checkNewTitle(renamed, m_selected))
+    std::optional<CategoryLock> lock;
+    if (!beginChange(lock))
+        return;
+    const QScopedValueRollback<bool> holding(m_holdingCategory, true);
+    CatalogueNode* node = standing(old);
+    if (!node || !checkNewTitle(renamed, node))
         return;
     // The documents follow their title; a name already taken by another file stops the rename before anything
     // is renamed.
@@ -599,9 +804,12 @@ void Pellidesk::dirModify()
     // The documents are written under the new name before the catalogue names it, and the old ones go after: a
     // program killed at any step leaves the title and its documents under one name. The view's edits of this
     // title's document go with it; another document shown in the view is never written over it.
+    // Edits of a file another window changed since the view loaded it stay in the view: the file is renamed as it is.
     const bool viewEdits = m_view == View::RichText && m_current.kind == CurrentDocument::Kind::RichText
-                           && m_documentEdited;
+                           && m_documentEdited
+                           && textfile::readBytes(m_current.path).value_or(QByteArray()) == m_documentLoaded;
     DocumentChange change(folder, renamed);
+    change.lockHeldByCaller();
     change.replaces(old);
     for (const QString& file : files) {
         QByteArray bytes;
@@ -620,7 +828,6 @@ void Pellidesk::dirModify()
         change.drop(QFileInfo(file).fileName());
     }
     QString error;
-    const QScopedValueRollback<bool> changing(m_changingDocuments, change.movesDocuments());
     if (change.movesDocuments()) {
         const bool prepared = change.prepare(&error);
         reportRecovery(change.recovery());
@@ -630,13 +837,16 @@ void Pellidesk::dirModify()
         }
     }
     const bool changedBefore = m_catalogueChanged;
-    m_selected->title = renamed;
+    node->title = renamed;
+    m_unwritten.push_back({Edit::Kind::Rename, old, renamed});
     editedCatalogue(change.movesDocuments() ? QStringLiteral("不改名，标题仍为“%1”。").arg(old) : QString());
     if (change.movesDocuments() && !change.settle()) {
         // The catalogue file still names the old title, with its documents: so does the window.
-        m_selected->title = old;
-        if (m_catalogueChanged)
+        node->title = old;
+        if (m_catalogueChanged) {
             m_catalogueChanged = changedBefore;
+            m_unwritten.pop_back();
+        }
         emit catalogueChanged();
         message(QStringLiteral("目录文件未保存，标题“%1”未改为“%2”。").arg(old, renamed));
         return;
@@ -650,10 +860,13 @@ void Pellidesk::dirModify()
         }
         if (saveasfilename == file)
             saveasfilename = target;
+        // The shown document of this title follows it.
+        if (m_documentFile == file) {
+            const bool edited = m_documentEdited;
+            documentLoadedFrom(target);
+            m_documentEdited = edited;
+        }
     }
-    // The shown document of this title, also the empty page of a title without one, follows it.
-    if (m_documentFile.compare(folder + old + QStringLiteral(".rtf"), Qt::CaseInsensitive) == 0)
-        m_documentFile = folder + renamed + QStringLiteral(".rtf");
 }
 
 void Pellidesk::dirMove()
@@ -679,8 +892,7 @@ void Pellidesk::showRichFile(const QString& path)
         if (!m_richText.loadFile(path, &error))
             return;
     }
-    m_documentFile = path;
-    m_documentEdited = false;
+    documentLoadedFrom(path);
     m_current = {CurrentDocument::Kind::RichText, path};
     m_view = View::RichText;
     m_richText.setVisible(true);
@@ -720,11 +932,21 @@ void Pellidesk::resetDocument()
     m_documentEdited = false;
 }
 
-void Pellidesk::showEmptyPage(const QString& documentFile)
+void Pellidesk::documentLoadedFrom(const QString& path)
 {
-    resetDocument();
+    m_documentFile = path;
+    m_documentEdited = false;
+    m_documentLoaded = textfile::readBytes(path).value_or(QByteArray());
+}
+
+void Pellidesk::showNoDocument(const QString& title)
+{
+    m_documentFile.clear();
+    m_documentEdited = false;
     m_current = {CurrentDocument::Kind::RichText, QString()};
-    m_documentFile = documentFile;
+    m_noDocumentText = pellideskText::noDocument.arg(title);
+    m_view = View::NoDocument;
+    m_richText.setVisible(false);
     emit viewChanged();
 }
 
@@ -797,21 +1019,36 @@ void Pellidesk::askTitleForSave()
     }
 }
 
-bool Pellidesk::writeDocumentBack()
+bool Pellidesk::writeDocumentBack(bool mayAsk)
 {
+    const auto say = [&](const QString& text) {
+        if (mayAsk)
+            message(text);
+        else
+            qWarning().noquote() << text;
+        return false;
+    };
+    const QFileInfo info(m_documentFile);
     // The document's folder is a category's: its file is written while no other window changes the category.
     std::optional<CategoryLock> lock;
-    if (!lockCategory(lock, QFileInfo(m_documentFile).absolutePath())) {
-        message(pellideskText::documentBusy.arg(QFileInfo(m_documentFile).fileName()));
-        return false;
+    if (!lockCategory(lock, info.absolutePath()))
+        return say(pellideskText::documentBusy.arg(info.fileName()));
+    // Written back only while its title stands and its file holds what the view loaded: otherwise it would make a
+    // document no title leads to, or replace another window's document without a question.
+    if (QDir(info.absolutePath()) == QDir(categoryFolder(combo1prtext))) {
+        const QScopedValueRollback<bool> holding(m_holdingCategory, true);
+        catchUp(mayAsk);
+        const QString title = topicTitle(info.fileName());
+        if (!m_catalogue.find(title))
+            return say(pellideskText::documentGone.arg(title));
+        if (textfile::readBytes(m_documentFile).value_or(QByteArray()) != m_documentLoaded)
+            return say(pellideskText::documentChanged.arg(info.fileName()));
     }
     QString error;
-    if (!m_richText.saveFile(m_documentFile, &error)) {
-        message(error);
-        return false;
-    }
+    if (!m_richText.saveFile(m_documentFile, &error))
+        return say(error);
     m_current.path = m_documentFile;
-    m_documentEdited = false;
+    documentLoadedFrom(m_documentFile);
     return true;
 }
 

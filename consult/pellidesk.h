@@ -16,6 +16,13 @@
 // Every write into the category (catalogue, documents) holds the category's lock (CategoryLock): while another
 // window holds it, a change asked for is refused and said, an edit put off waits, and the reading of the category
 // leaves the other's change in progress alone.
+//
+// Two windows (MIRT's and Pellimor's, or two Pellimors) may have one category loaded. So every change starts, under
+// the lock, from the catalogue file as it is: when another window wrote it since this one read or wrote it, this
+// window takes that catalogue, shows it and says so once; its own edits not yet written are carried over where
+// their titles still stand, and an edit, or the change at hand, whose title the other window renamed or deleted is
+// refused with a message naming the title. A title's document edited in the view is written back only while its
+// title stands and its file is the one the view loaded. A title leading to no document says so in the pane.
 
 #include "consult/catalogue.h"
 #include "consult/categorylock.h"
@@ -100,11 +107,14 @@ public:
     void dirDelete();
 
     // --- Document pane -------------------------------------------------------------------------------------
-    enum class View { RichText, Preview };
+    // NoDocument: the title clicked leads to no document; the pane says so (noDocumentText) instead of a page.
+    enum class View { RichText, Preview, NoDocument };
     RichTextBox& richText() { return m_richText; }
     View view() const { return m_view; }
     // The document shown in the preview (a file of another type than RTF).
     QString previewFile() const { return m_previewFile; }
+    // What the pane says for a title without a document.
+    QString noDocumentText() const { return m_noDocumentText; }
     // The document the pane shows, which a save stores: the rich-text view's content, or a file of another type.
     struct CurrentDocument {
         enum class Kind { RichText, File };
@@ -113,8 +123,7 @@ public:
     };
     const CurrentDocument& currentDocument() const { return m_current; }
     // The catalogue file the shown rich-text document belongs to, which Save writes it back to; empty for a new
-    // document, one opened from elsewhere and the welcome page. A title without a document shows an empty page
-    // whose file is the title's RTF document.
+    // document, one opened from elsewhere and the welcome page.
     QString documentFile() const { return m_documentFile; }
     // Whether the user changed the shown document since it was shown or saved.
     bool documentEdited() const { return m_documentEdited; }
@@ -164,9 +173,12 @@ private:
     // `undone` is what a No at the damaged catalogue's question does to the change at hand when the change moves
     // documents and is undone at once unless the catalogue file takes it; empty for a change the window keeps.
     void editedCatalogue(const QString& undone = QString());
-    bool writeDocumentBack();
+    // Said unless `mayAsk` is false (then logged).
+    bool writeDocumentBack(bool mayAsk = true);
+    // The view shows the title's document `path`, as its file holds it now.
+    void documentLoadedFrom(const QString& path);
     bool leaveDocument();
-    void showEmptyPage(const QString& documentFile);
+    void showNoDocument(const QString& title);
     void resetDocument();
     QString askPlacement(bool withReplace);
     void newtilesub(CatalogueNode* clicked);
@@ -181,7 +193,33 @@ private:
     // Whether the loaded category may be changed now: false, and said, while another window changes it.
     bool categoryFree();
     void reportRecovery(const DocumentChange::Recovery& recovery);
-    bool checkNewTitle(const QString& title, const CatalogueNode* except = nullptr);
+    // `withDocuments`: a document of that name in the category folder takes the title as well (a store).
+    bool checkNewTitle(const QString& title, const CatalogueNode* except = nullptr, bool withDocuments = false);
+    // Begins a change of the loaded category: takes its lock into `lock` (unless this window holds it already) and
+    // brings the catalogue up to its file (catchUp). False, said unless `mayAsk` is false, while another window
+    // holds the category. The caller marks itself holding (m_holdingCategory) while the change lasts.
+    bool beginChange(std::optional<CategoryLock>& lock, bool mayAsk = true);
+    // The catalogue file taken when another window wrote it since this one read or wrote it, this window's
+    // unwritten edits carried over; said once (to the log when no one may answer). True when it was taken.
+    bool catchUp(bool mayAsk);
+    // The title of the loaded catalogue now called `title`, or nullptr, said, when another window renamed or deleted
+    // it: the change at hand is not made.
+    CatalogueNode* standing(const QString& title);
+    // What the catalogue file holds now, as this window compares it with what it read or wrote.
+    QByteArray catalogueStamp() const;
+    void noteWritten();
+    // An edit of the tree, by titles, kept until the catalogue file has it.
+    struct Edit {
+        enum class Kind { Root, Add, Delete, Move, Rename } kind;
+        QString title;
+        QString at; // the title placed relative to, a rename's new title
+        Placement placement = Placement::Child;
+    };
+    // Applies an edit to `catalogue`; false when a title it needs is gone (or the title it makes is taken).
+    // `gone` names the title that stands in the way.
+    static bool apply(Catalogue& catalogue, const Edit& edit, QString* gone);
+    // The edits are not to be written: the tree keeps them, the file does not.
+    void dropEdits();
     void showRichFile(const QString& path);
     void showPreview(const QString& path);
     void runSearch(const QString& text);
@@ -197,12 +235,19 @@ private:
     QString m_documentFile;
     bool m_documentEdited = false;
     bool m_placingDocument = false;
-    // A change moving documents holds the category's lock: the catalogue is written under it.
-    bool m_changingDocuments = false;
+    // A change holds the category's lock from reading the catalogue file to its end: what it writes is under it.
+    bool m_holdingCategory = false;
     CatalogueNode* m_selected = nullptr;
     RichTextBox m_richText;
     View m_view = View::RichText;
     QString m_previewFile;
+    QString m_noDocumentText;
+    // What the catalogue file held when this window last read or wrote it (catalogueStamp).
+    QByteArray m_catalogueStamp;
+    // The edits of the tree since the catalogue file was last written, carried over onto another window's.
+    std::vector<Edit> m_unwritten;
+    // The bytes of the title's document the view loaded, which Save may write over only while the file holds them.
+    QByteArray m_documentLoaded;
     CurrentDocument m_current;
     QStringList m_topics;
     bool m_topicsEnabled = true;
@@ -236,6 +281,20 @@ inline const QString documentBusy =
 inline const QString changeSetAside =
     QStringLiteral("类别“%1”中留有一项未完成的修改，不是本程序能照着完成的，未作任何改动。\n"
                    "它的记录和文件已原样移到“%2”。");
+inline const QString caughtUp = QStringLiteral("类别“%1”的目录已被另一个知识库窗口修改，窗口中已换成修改后的目录。");
+inline const QString editsDropped =
+    QStringLiteral("下列尚未保存的修改所涉及的标题已被另一个窗口改名或删除，这些修改未能保留：%1");
+inline const QString titleGone =
+    QStringLiteral("标题“%1”已被另一个知识库窗口改名或删除，这项修改未做。");
+inline const QString documentGone =
+    QStringLiteral("标题“%1”已被另一个知识库窗口改名或删除，文档未保存。\n修改仍在窗口中，可用“另存为”存入目录。");
+inline const QString documentChanged =
+    QStringLiteral("文档“%1”已被另一个知识库窗口修改，本窗口的修改未保存，以免覆盖。\n修改仍在窗口中，可用“另存为”存入目录。");
+inline const QString noDocument =
+    QStringLiteral("标题“%1”没有文档：类别文件夹中没有“%1”的 RTF、DOC、XLS、WPS、PPT 或 DWG 文件。\n"
+                   "可以新建或打开一个文档，用“另存为”以“替换”方式存到这个标题下。");
+inline const QString catalogueNotAFile = QStringLiteral("目录文件“%1”不是普通文件，目录未保存。");
+inline const QString titleTaken = QStringLiteral("目录中已有标题“%1”！");
 inline const QString discardCatalogueEdit = QStringLiteral("放弃对“%1”目录的修改吗？新增、改名、移动或删除的标题都将不再保存。");
 } // namespace pellideskText
 

@@ -322,10 +322,16 @@ void Form3::buildPanes()
     fallbackLayout->addWidget(previewFallbackText);
     fallbackLayout->addWidget(openInProgram, 0, Qt::AlignLeft);
     fallbackLayout->addStretch();
+    noDocumentPage = new QLabel;
+    noDocumentPage->setObjectName(QStringLiteral("noDocumentPage"));
+    noDocumentPage->setWordWrap(true);
+    noDocumentPage->setAlignment(Qt::AlignCenter);
+    noDocumentPage->setMargin(24);
     documentArea = new QStackedWidget;
     documentArea->addWidget(RichTextBox1);
     documentArea->addWidget(previewView);
     documentArea->addWidget(previewFallback);
+    documentArea->addWidget(noDocumentPage);
 
     Frame1 = new QSplitter(Qt::Horizontal);
     Frame1->setObjectName(QStringLiteral("Frame1"));
@@ -457,6 +463,11 @@ void Form3::showView()
 {
     if (m_state.view() == Pellidesk::View::RichText) {
         documentArea->setCurrentWidget(RichTextBox1);
+        return;
+    }
+    if (m_state.view() == Pellidesk::View::NoDocument) {
+        noDocumentPage->setText(m_state.noDocumentText());
+        documentArea->setCurrentWidget(noDocumentPage);
         return;
     }
     const QString file = m_state.previewFile();

@@ -65,6 +65,8 @@ public:
     QWidget* previewFallback = nullptr;
     QLabel* previewFallbackText = nullptr;
     QPushButton* openInProgram = nullptr;
+    // Where the page of a title without a document would be: says there is none.
+    QLabel* noDocumentPage = nullptr;
     QStackedWidget* documentArea = nullptr;
     QToolBar* Toolbar1 = nullptr;
     QToolBar* Toolbar2 = nullptr;

@@ -2,6 +2,7 @@
 #include "platform/textfile.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -105,6 +106,24 @@ void listShipped(const QString& folder, const QString& prefix, QStringList* out)
     }
 }
 
+// Whether `path` (which may not exist yet) lies inside `root` once every link on the way is followed: shipped data
+// is never written through a link leading out of the root.
+bool insideRoot(const QString& root, const QString& path)
+{
+    const QString canonicalRoot = QFileInfo(root).canonicalFilePath();
+    QString existing = path;
+    while (!QFileInfo::exists(existing) && !QFileInfo(existing).isSymLink()) {
+        const QString up = QFileInfo(existing).path();
+        if (up == existing)
+            return false;
+        existing = up;
+    }
+    // A link that leads nowhere may be made to lead anywhere.
+    const QString canonical = QFileInfo(existing).canonicalFilePath();
+    return !canonicalRoot.isEmpty() && !canonical.isEmpty()
+           && (canonical == canonicalRoot || canonical.startsWith(canonicalRoot + u'/'));
+}
+
 // The entry of the root for a shipped path, each component by its letter case as the program resolves it.
 QString resolve(const QString& root, const QString& shipped)
 {
@@ -132,6 +151,11 @@ void addNeverSeeded(const QString& seed, const QString& root, QStringList* seede
             continue;
         const QString target = resolve(root, entry);
         const QFileInfo existing(target);
+        if (!insideRoot(root, existing.path())) {
+            if (entry.endsWith(u'/'))
+                passedOver << entry;
+            continue;
+        }
         if (entry.endsWith(u'/')) {
             if (existing.isSymLink() || (existing.exists() && !existing.isDir())) {
                 passedOver << entry;
@@ -270,7 +294,7 @@ QString seedFolder()
 #endif
 }
 
-bool ensure(const QString& seed, QString* error)
+bool ensure(const QString& seed, QString* error, QString* notice)
 {
     const QString r = root();
     if (!QFileInfo::exists(r)) {
@@ -301,18 +325,39 @@ bool ensure(const QString& seed, QString* error)
             return failed(textfile::makingreason(r, textfile::systemreason(errno)));
     } else if (QFileInfo(seed).isDir()) {
         // A root gains what is shipped since it was made: templates, tables, phrases, documents. A root made before
-        // the record was kept gains every shipped file it lacks, once. A record that cannot be read gives nothing:
-        // the user's renames and deletions are never undone on a guess.
+        // the record was kept gains every shipped file it lacks, once.
         const QString record = r + u'/' + seededListName();
+        const QFileInfo recordInfo(record);
         std::optional<QStringList> seeded = QStringList();
-        if (QFileInfo::exists(record) || QFileInfo(record).isSymLink()) {
-            const std::optional<QByteArray> bytes = textfile::readBytes(record);
+        if (recordInfo.exists() || recordInfo.isSymLink()) {
+            // Read only as a plain file of the root: a link may lead anywhere, a pipe would keep the start waiting.
+            const std::optional<QByteArray> bytes =
+                recordInfo.isFile() && !recordInfo.isSymLink() ? textfile::readBytes(record) : std::nullopt;
             seeded = bytes ? parseSeededList(*bytes) : std::nullopt;
+        }
+        bool restarted = false;
+        if (!seeded) {
+            // The user's renames and deletions are never undone on a guess: what is shipped now counts as given,
+            // whether the root still holds it or not, and only what is shipped later is added.
+            const QString aside = r + u'/' + seededListName() + QStringLiteral(".无法读取-")
+                                  + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+            QString name = aside;
+            for (int n = 2; QFileInfo::exists(name) || QFileInfo(name).isSymLink(); ++n)
+                name = aside + u'-' + QString::number(n);
+            if (QDir().rename(record, name)) {
+                seeded = QStringList();
+                listShipped(seed, QString(), &*seeded);
+                restarted = true;
+                if (notice)
+                    *notice = QStringLiteral("程序数据文件夹中记录已装入文件的“%1”无法读取，已原样移到“%2”，并按现在随程序提供的"
+                                             "文件重新记录：已删除或改名的文件不会再次装入，以后新提供的文件照常装入。")
+                                  .arg(seededListName(), QFileInfo(name).fileName());
+            }
         }
         if (seeded) {
             const qsizetype known = seeded->size();
             addNeverSeeded(seed, r, &*seeded);
-            if (seeded->size() != known || !QFileInfo::exists(record))
+            if (restarted || seeded->size() != known || !QFileInfo::exists(record))
                 textfile::writeBytes(record, seededListBytes(*seeded));
         }
     }

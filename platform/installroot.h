@@ -40,8 +40,12 @@ QString seedFolder();
 
 // Creates the root from `seed` when it is missing (copying the whole tree), and records in it what was copied. An
 // existing root gains only what is shipped and it never had (what the record does not name and the root lacks):
-// a shipped file the user renamed, deleted or edited stays so, and a file the root holds is never overwritten.
-// Folders the program needs (the section cache) are added when missing. False with `error` on failure.
-bool ensure(const QString& seed = seedFolder(), QString* error = nullptr);
+// a shipped file the user renamed, deleted or edited stays so, and a file the root holds is never overwritten, nor
+// anything written through a link leading out of the root. A record that cannot be read (no UTF-8, a path leaving
+// the root, CR LF line ends, a link, a folder) is set aside under a name saying so, `notice` says where (once: the
+// record is whole after), and the record starts again from everything shipped now, so that nothing the user
+// deleted comes back and what is shipped later is still added. Folders the program needs (the section cache) are
+// added when missing. False with `error` on failure.
+bool ensure(const QString& seed = seedFolder(), QString* error = nullptr, QString* notice = nullptr);
 
 } // namespace installroot

@@ -36,10 +36,13 @@ int main(int argc, char** argv)
     runfiles::removeLeftoversOfEndedRuns();
 
     QString error;
-    if (!installroot::ensure(installroot::seedFolder(), &error)) {
+    QString notice;
+    if (!installroot::ensure(installroot::seedFolder(), &error, &notice)) {
         dialogs::message(error, dialogs::Buttons::Ok, {}, dialogs::Icon::Critical);
         return 1;
     }
+    if (!notice.isEmpty())
+        dialogs::message(notice, dialogs::Buttons::Ok, {}, dialogs::Icon::Information);
 
     // A second copy on the same data root stops before it touches the cache the running one works in.
     project::SectionCacheLock cacheLock;

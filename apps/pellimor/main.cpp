@@ -24,8 +24,11 @@ int main(int argc, char** argv)
     consult::Form3::keepEditsAtProgramEnd();
 
     QString error;
-    if (!installroot::ensure(installroot::seedFolder(), &error))
+    QString notice;
+    if (!installroot::ensure(installroot::seedFolder(), &error, &notice))
         dialogs::message(error, dialogs::Buttons::Ok, {}, dialogs::Icon::Critical);
+    if (!notice.isEmpty())
+        dialogs::message(notice, dialogs::Buttons::Ok, {}, dialogs::Icon::Information);
 
     // The knowledge-base window is the program: closing it ends it.
     consult::Form3::showWindow(1);

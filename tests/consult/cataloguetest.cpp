@@ -1,10 +1,18 @@
 #include "consult/catalogue.h"
 #include "platform/textfile.h"
+#include "testsupport/patience.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <future>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace cataloguetest {
 
@@ -162,10 +170,25 @@ TEST(CatalogueFile, BytesThatAreNoTextAndAnUnreadableFileAreReported)
     CatalogueDamage missing;
     EXPECT_TRUE(Catalogue::load(dir.filePath("none.txt"), &missing).isEmpty());
     EXPECT_FALSE(missing.isDamaged()) << "a category without a catalogue is no damage";
+    // Entries that are no file: read as no catalogue, and a pipe without a writer does not keep the reader waiting.
     QDir().mkpath(dir.filePath("folder.txt"));
-    CatalogueDamage unreadable;
-    Catalogue::load(dir.filePath("folder.txt"), &unreadable);
-    EXPECT_TRUE(unreadable.unreadable);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(dir.filePath("pipe.txt")).constData(), 0600), 0);
+    for (const char* name : {"folder.txt", "pipe.txt"}) {
+        SCOPED_TRACE(name);
+        CatalogueDamage damage;
+        auto reading = std::async(std::launch::async, [&] { return Catalogue::load(dir.filePath(name), &damage); });
+        if (reading.wait_for(std::chrono::milliseconds(patience::scaled(20000))) != std::future_status::ready) {
+            // Let the waiting reader go before failing.
+            const int writer = ::open(QFile::encodeName(dir.filePath(name)).constData(), O_WRONLY | O_NONBLOCK);
+            if (writer >= 0)
+                ::close(writer);
+            reading.wait();
+            ADD_FAILURE() << "the reading waited on a pipe";
+        }
+        EXPECT_TRUE(reading.get().isEmpty());
+        EXPECT_TRUE(damage.notAFile);
+        EXPECT_TRUE(damage.isDamaged());
+    }
 }
 
 TEST(CatalogueFile, ADeepCatalogueIsReadToItsDeepestLevelAndWalkedWithoutRecursion)

@@ -3,6 +3,7 @@
 #include "testsupport/scripteddialogs.h"
 #include "platform/textfile.h"
 #include "testsupport/fulldisk.h"
+#include "testsupport/patience.h"
 #include "testsupport/testsupport.h"
 
 #include <QDir>
@@ -12,6 +13,15 @@
 #include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace pellidesktest {
 
@@ -143,12 +153,12 @@ TEST_F(KnowledgeBase, AClickShowsTheTitlesDocumentByTypeOrder)
     EXPECT_EQ(desk.view(), Pellidesk::View::RichText);
     EXPECT_EQ(desk.richText().text(), "勘探的说明");
 
-    // A title without a document shows an empty page of its own, not the document clicked before.
+    // A title without a document says so where its page would be, not the document clicked before.
     desk.nodeClick(node("总则"));
-    EXPECT_EQ(desk.view(), Pellidesk::View::RichText);
-    EXPECT_EQ(desk.richText().text(), "");
-    EXPECT_EQ(desk.documentFile(), folder + "总则.rtf");
-    EXPECT_FALSE(QFile::exists(folder + "总则.rtf")) << "an untouched page writes nothing";
+    EXPECT_EQ(desk.view(), Pellidesk::View::NoDocument);
+    EXPECT_EQ(desk.noDocumentText(), pellideskText::noDocument.arg("总则"));
+    EXPECT_FALSE(desk.richText().isVisible());
+    EXPECT_EQ(desk.documentFile(), "");
 }
 
 TEST_F(KnowledgeBase, AddPlacesTheNewTitleAtTheNextClick)
@@ -204,6 +214,60 @@ TEST_F(KnowledgeBase, TitlesThatCannotNameADocumentOrAreTakenAreRefused)
     desk.dirAdd();
     EXPECT_FALSE(desk.newtile);
     EXPECT_EQ(answers.messages().size(), 1);
+}
+
+// A document in the folder takes its name whether or not a title leads to it: a store under that name (a new
+// document or one opened elsewhere, by Save or Save As) is refused with the catalogue's own message and replaces
+// nothing; a name no document has is stored.
+TEST_F(KnowledgeBase, AStoreUnderANameADocumentHasIsRefused)
+{
+    struct Case {
+        const char* document; // in the folder, named by no title
+        const char* title;    // the title typed
+        bool refused;
+    } cases[] = {
+        {"丙.rtf", "丙", true},
+        {"丙.xls", "丙", true},
+        {"丙.DOC", "丙", true},
+        {"Gb.ppt", "gB", true},
+        {"丙.txt", "丙", false},
+        {"丙丁.rtf", "丙", false},
+    };
+    desk.load();
+    desk.selectCategory("规范");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.document);
+        const QString document = folder + QString::fromUtf8(c.document);
+        writeFile(document, "a document no title leads to");
+        for (const bool saveAs : {false, true}) {
+            answers.clear();
+            const QStringList before = files();
+            desk.fileNew();
+            desk.richText().userInsert("新的内容");
+            answers.answerInput(QString::fromUtf8(c.title));
+            if (saveAs)
+                desk.fileSaveAs();
+            else
+                desk.fileSave();
+            answers.answerInput(QString("3"));
+            desk.nodeClick(node("勘探"));
+            EXPECT_EQ(fileBytes(document), "a document no title leads to");
+            if (c.refused) {
+                EXPECT_EQ(answers.messages(), QStringList{pellideskText::titleTaken.arg(c.title)});
+                EXPECT_FALSE(savedTitles().contains(QString("勘探>") + c.title));
+                EXPECT_EQ(files(), before);
+            } else {
+                EXPECT_EQ(answers.messages(), QStringList());
+                EXPECT_TRUE(savedTitles().contains(QString("勘探>") + c.title));
+                // Gone again for the next case.
+                desk.setSelectedTitle(node(c.title));
+                answers.answer(Answer::Ok);
+                desk.dirDelete();
+                QFile::remove(folder + c.title + ".rtf");
+            }
+        }
+        QFile::remove(document);
+    }
 }
 
 TEST_F(KnowledgeBase, AddToAnEmptyCategoryMakesTheRootAndLeavingSavesIt)
@@ -569,6 +633,56 @@ TEST_F(KnowledgeBase, TheTopicListIsFilledOnceWhenTheWindowLoads)
     EXPECT_TRUE(desk.topicListEnabled());
 }
 
+// A catalogue file that is a pipe is no catalogue: the category opens at once with the finding said, and an edit is
+// not written over the pipe (nor copied from it to a backup, which would wait on it too).
+TEST_F(KnowledgeBase, ACatalogueThatIsAPipeIsRefusedNotWaitedOn)
+{
+    const QString pipe = folder + "treedir.txt";
+    ASSERT_TRUE(QFile::remove(pipe));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    // Should the program wait on the pipe, a writer lets it go after a while, and the test fails.
+    std::mutex mutex;
+    std::condition_variable finished;
+    bool done = false;
+    std::atomic<bool> released = false;
+    std::thread watch([&] {
+        std::unique_lock<std::mutex> lock(mutex);
+        if (finished.wait_for(lock, std::chrono::milliseconds(patience::scaled(20000)), [&] { return done; }))
+            return;
+        released = true;
+        for (int i = 0; i < 100 && !done; ++i) {
+            lock.unlock();
+            const int writer = ::open(QFile::encodeName(pipe).constData(), O_WRONLY | O_NONBLOCK);
+            if (writer >= 0)
+                ::close(writer);
+            lock.lock();
+            finished.wait_for(lock, std::chrono::milliseconds(100), [&] { return done; });
+        }
+    });
+    desk.load();
+    desk.selectCategory("规范");
+    const QStringList opened = answers.messages();
+    answers.clear();
+    answers.answerInput(QString("黏性土"));
+    answers.answer(Answer::Yes);
+    desk.dirAdd();
+    const QStringList edited = answers.messages();
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        done = true;
+    }
+    finished.notify_all();
+    watch.join();
+    EXPECT_FALSE(released) << "the program waited on the pipe";
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_TRUE(opened[0].contains("它不是普通文件")) << opened[0].toStdString();
+    EXPECT_TRUE(edited.contains(pellideskText::catalogueNotAFile.arg(QDir::toNativeSeparators(pipe))))
+        << edited.join("\n").toStdString();
+    struct stat status;
+    ASSERT_EQ(::lstat(QFile::encodeName(pipe).constData(), &status), 0);
+    EXPECT_TRUE(S_ISFIFO(status.st_mode));
+}
+
 TEST_F(KnowledgeBase, AnUnchangedCatalogueIsNeverWritten)
 {
     // Written by another program: no final line break, other lines 1 and 2. Switching and closing leave it alone.
@@ -926,17 +1040,34 @@ TEST_F(KnowledgeBase, LeavingAnEditedDocumentAsksWhetherToSaveIt)
     }
 }
 
-TEST_F(KnowledgeBase, ATitleWithoutADocumentGetsOneWhenItsPageIsWrittenAndSaved)
+// A title leading to no document (another window renamed its file, say) offers no page to write on: the pane says
+// so, Save and Save As store nothing, and the title gets a document only when one is stored under it.
+TEST_F(KnowledgeBase, ATitleWithoutADocumentSaysSoAndOffersNoPageToWriteOn)
 {
+    ASSERT_TRUE(QFile::remove(folder + "承载力.rtf"));
     desk.load();
     desk.selectCategory("规范");
-    desk.nodeClick(node("总则"));
-    desk.richText().userInsert("总则的说明");
+    desk.nodeClick(node("承载力"));
+    ASSERT_EQ(desk.view(), Pellidesk::View::NoDocument);
     desk.fileSave();
-    RichTextBox saved;
-    ASSERT_TRUE(saved.loadFile(folder + "总则.rtf"));
-    EXPECT_EQ(saved.text(), "总则的说明");
+    desk.toolbarSave();
     EXPECT_TRUE(answers.asked().isEmpty());
+    answers.answerInput(QString("承载力"));
+    desk.fileSaveAs();
+    answers.answerInput(QString("4"));
+    desk.nodeClick(node("承载力"));
+    EXPECT_EQ(answers.messages(), QStringList{"窗口中没有文档可存入目录。"});
+    EXPECT_FALSE(QFile::exists(folder + "承载力.rtf"));
+
+    desk.fileNew();
+    desk.richText().userInsert("承载力的新说明");
+    answers.answerInput(QString("随便"));
+    desk.fileSave();
+    answers.answerInput(QString("4"));
+    desk.nodeClick(node("承载力"));
+    RichTextBox saved;
+    ASSERT_TRUE(saved.loadFile(folder + "承载力.rtf"));
+    EXPECT_EQ(saved.text(), "承载力的新说明");
 }
 
 TEST_F(KnowledgeBase, NewStartsInThePlainFormatWhateverWasShownBefore)

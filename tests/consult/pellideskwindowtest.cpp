@@ -230,6 +230,55 @@ TEST_F(PellideskWindow, ABadCatalogueIsReportedAndKeptByteForByte)
     }
 }
 
+// A title whose document is gone (another window renamed the file, say) shows no page to write on: where the page
+// would be, the window says the title has no document.
+TEST_F(PellideskWindow, ATitleWithoutADocumentSaysSoWhereItsPageWouldBe)
+{
+    ASSERT_TRUE(QFile::remove(knowledgeBaseRoot() + "规范要点/地下水.rtf"));
+    Form3* window = Form3::showWindow(1);
+    window->Combo1->setCurrentText("规范要点");
+    emit window->Combo1->textActivated("规范要点");
+    window->TreeView1->topLevelItem(0)->setExpanded(true);
+    QTreeWidgetItem* groundwater = item(window, "地下水");
+    ASSERT_TRUE(groundwater);
+    click(window, groundwater);
+    EXPECT_EQ(window->documentArea->currentWidget(), window->noDocumentPage);
+    EXPECT_EQ(window->noDocumentPage->text(), pellideskText::noDocument.arg("地下水"));
+    EXPECT_FALSE(window->RichTextBox1->isVisible());
+    EXPECT_TRUE(answers.asked().isEmpty());
+}
+
+// The window and another one (the other program's) on one category: the window's next change starts from the
+// catalogue the other wrote, and the tree shows both changes.
+TEST_F(PellideskWindow, TheNextChangeShowsTheOtherWindowsCatalogue)
+{
+    Form3* window = Form3::showWindow(1);
+    window->Combo1->setCurrentText("规范要点");
+    emit window->Combo1->textActivated("规范要点");
+    Pellidesk other;
+    other.setRoot(knowledgeBaseRoot());
+    other.load();
+    ASSERT_TRUE(other.selectCategory("规范要点"));
+    other.setSelectedTitle(other.catalogue().find("地下水"));
+    answers.answerInput(QString("地下水与水质"));
+    other.dirModify();
+    ASSERT_TRUE(answers.messages().isEmpty());
+    EXPECT_TRUE(item(window, "地下水")) << "the window has not read the catalogue again yet";
+
+    answers.answerInput(QString("新标题"));
+    window->menuItem("mnudiradd")->trigger();
+    answers.answerInput(QString("3"));
+    click(window, window->TreeView1->topLevelItem(0));
+    EXPECT_EQ(answers.messages(), QStringList{pellideskText::caughtUp.arg("规范要点")});
+    EXPECT_FALSE(item(window, "地下水"));
+    EXPECT_TRUE(item(window, "地下水与水质"));
+    EXPECT_TRUE(item(window, "新标题"));
+    const Catalogue saved = Catalogue::load(knowledgeBaseRoot() + "规范要点/treedir.txt");
+    EXPECT_TRUE(saved.find("地下水与水质"));
+    EXPECT_TRUE(saved.find("新标题"));
+    EXPECT_TRUE(QFile::exists(knowledgeBaseRoot() + "规范要点/地下水与水质.rtf"));
+}
+
 TEST_F(PellideskWindow, SaveKeepsAnEditAndAnswerNoLeavesTheFile)
 {
     const QString file = knowledgeBaseRoot() + "规范要点/地下水.rtf";

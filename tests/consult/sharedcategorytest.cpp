@@ -325,6 +325,8 @@ TEST_F(SharedCategory, AJournalThisProgramCannotHaveWrittenIsSetAsideUntouched)
          [&](const QString& folder, const QString& outside) { ASSERT_TRUE(QFile::link(outside, folder + staged)); }},
         {"an unreadable journal", "title\t地基\nmove\t地基.rtf\t/tmp\n",
          [&](const QString& folder, const QString&) { ASSERT_TRUE(textfile::writeBytes(folder + staged, "x")); }},
+        // Read leniently, the title would be another (one the catalogue does not name) and the journal dropped.
+        {"a journal that is not UTF-8", "title\t" + textfile::encode(QStringLiteral("地基")).value() + "\n", {}},
         {"a journal that is no file", QByteArray(),
          [&](const QString& folder, const QString&) {
              ASSERT_TRUE(QDir().mkpath(folder + DocumentChange::journalName()));

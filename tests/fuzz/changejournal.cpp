@@ -16,6 +16,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         DocumentChange::parseJournal(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
     if (!journal)
         return 0;
+    // Only UTF-8 is a journal: bytes read leniently would name other files.
+    const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
+    if (QString::fromUtf8(bytes).toUtf8() != bytes)
+        __builtin_trap();
     // Every name is one file name of the category folder.
     if (!isValidTitle(journal->title) || (!journal->replaces.isEmpty() && !isValidTitle(journal->replaces)))
         __builtin_trap();

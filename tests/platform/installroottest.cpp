@@ -120,22 +120,90 @@ TEST(InstallRoot, WhatTheUserRenamedOrDeletedStaysAndOnlyWhatIsShippedSinceIsAdd
     }
 }
 
-// A record that cannot be read (not UTF-8, a path leaving the root) gives the root nothing: a rename is never undone
-// on a guess. The record stays as it is.
-TEST(InstallRoot, AnUnreadableRecordOfWhatWasCopiedGivesNothing)
+// A record that cannot be read is set aside as it is and said once, and the record starts again from what is
+// shipped now: a file the user deleted does not come back, and a file shipped later is still added.
+TEST(InstallRoot, AnUnreadableRecordOfWhatWasCopiedIsSetAsideAndStartedAgain)
 {
-    for (const QByteArray& record : {QByteArray("Quorvane/\xff\xfe\n"), QByteArray("../elsewhere.txt\n"),
-                                     QByteArray("Quorvane//NEW输入新孔.rtf\n")}) {
+    struct Case {
+        const char* name;
+        QByteArray record;
+        bool folder = false;
+        bool link = false;
+    } cases[] = {
+        {"a path going up", "Quorvane/\n../elsewhere.txt\n"},
+        {"an absolute path", "Quorvane/\n/etc/passwd\n"},
+        {"an empty component", "Quorvane//NEW输入新孔.rtf\n"},
+        {"GBK", QByteArray("Quorvane/") + textfile::encode(QStringLiteral("新孔.rtf")).value() + "\n"},
+        {"CR LF line ends", "Quorvane/\r\nQuorvane/NEW输入新孔.rtf\r\n"},
+        {"a folder", QByteArray(), true},
+        {"a link leading out of the root", QByteArray(), false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         TemporaryRoot root;
         QTemporaryDir seedDir;
+        QTemporaryDir outside;
         makeSeed(seedDir.path());
         ASSERT_TRUE(installroot::ensure(seedDir.path()));
         ASSERT_TRUE(QFile::remove(root.file(QStringLiteral("Quorvane/NEW输入新孔.rtf"))));
-        ASSERT_TRUE(textfile::writeBytes(root.file(installroot::seededListName()), record));
-        ASSERT_TRUE(installroot::ensure(seedDir.path()));
+        const QString record = root.file(installroot::seededListName());
+        ASSERT_TRUE(QFile::remove(record));
+        const QString outsideRecord = outside.filePath(QStringLiteral("record"));
+        if (c.folder) {
+            ASSERT_TRUE(QDir().mkpath(record));
+        } else if (c.link) {
+            ASSERT_TRUE(textfile::writeBytes(outsideRecord, "Quorvane/\n"));
+            ASSERT_TRUE(QFile::link(outsideRecord, record));
+        } else {
+            ASSERT_TRUE(textfile::writeBytes(record, c.record));
+        }
+        QString notice;
+        ASSERT_TRUE(installroot::ensure(seedDir.path(), nullptr, &notice));
         EXPECT_FALSE(QFileInfo::exists(root.file(QStringLiteral("Quorvane/NEW输入新孔.rtf"))));
-        EXPECT_EQ(fileBytes(root.file(installroot::seededListName())), record);
+        const QStringList aside =
+            QDir(root.path()).entryList({installroot::seededListName() + QStringLiteral(".无法读取-*")},
+                                        QDir::AllEntries | QDir::Hidden | QDir::System);
+        ASSERT_EQ(aside.size(), 1);
+        EXPECT_TRUE(notice.contains(aside[0])) << notice.toStdString();
+        if (!c.folder && !c.link) {
+            EXPECT_EQ(fileBytes(root.file(aside[0])), c.record);
+        }
+        if (c.link) {
+            EXPECT_TRUE(QFileInfo(root.file(aside[0])).isSymLink());
+            EXPECT_EQ(fileBytes(outsideRecord), "Quorvane/\n") << "nothing written through the link";
+        }
+        EXPECT_TRUE(QFileInfo(record).isFile() && !QFileInfo(record).isSymLink());
+        EXPECT_TRUE(installroot::parseSeededList(fileBytes(record)));
+
+        // Shipped later: added at the next start, which says nothing.
+        textfile::write(seedDir.path() + QStringLiteral("/Quorvane/新模板.rtf"), QStringLiteral("{\\rtf1}"));
+        notice.clear();
+        ASSERT_TRUE(installroot::ensure(seedDir.path(), nullptr, &notice));
+        EXPECT_TRUE(notice.isEmpty()) << notice.toStdString();
+        EXPECT_TRUE(QFileInfo::exists(root.file(QStringLiteral("Quorvane/新模板.rtf"))));
+        EXPECT_FALSE(QFileInfo::exists(root.file(QStringLiteral("Quorvane/NEW输入新孔.rtf"))));
     }
+}
+
+// Shipped data is never written through a link leading out of the root: a shipped folder the root holds as such a
+// link, or a link standing where a folder's parent is, gets nothing new.
+TEST(InstallRoot, NothingIsWrittenThroughALinkLeadingOutOfTheRoot)
+{
+    TemporaryRoot root;
+    QTemporaryDir seedDir;
+    QTemporaryDir outside;
+    makeSeed(seedDir.path());
+    ASSERT_TRUE(installroot::ensure(seedDir.path()));
+    // The user keeps Quorvane elsewhere and links it in; the record already names the folder.
+    const QString quorvane = root.file(QStringLiteral("Quorvane"));
+    ASSERT_TRUE(QDir().rename(quorvane, outside.filePath(QStringLiteral("Quorvane"))));
+    ASSERT_TRUE(QFile::link(outside.filePath(QStringLiteral("Quorvane")), quorvane));
+    textfile::write(seedDir.path() + QStringLiteral("/Quorvane/新模板.rtf"), QStringLiteral("{\\rtf1}"));
+    QDir().mkpath(seedDir.path() + QStringLiteral("/Quorvane/新文件夹"));
+    textfile::write(seedDir.path() + QStringLiteral("/Quorvane/新文件夹/新表.txt"), QStringLiteral("1\r\n"));
+    ASSERT_TRUE(installroot::ensure(seedDir.path()));
+    EXPECT_FALSE(QFileInfo::exists(outside.filePath(QStringLiteral("Quorvane/新模板.rtf"))));
+    EXPECT_FALSE(QFileInfo::exists(outside.filePath(QStringLiteral("Quorvane/新文件夹"))));
 }
 
 TEST(InstallRoot, MissingSeedIsReported)
