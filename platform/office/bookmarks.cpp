@@ -348,8 +348,10 @@ QStringList WordDocument::bookmarks() const
 try {
     QStringList names;
     for (const xml_node start : d->bookmarkStarts()) {
+        // Each name once, where the start it is read by stands.
         const QString name = utf8(start.attribute("w:name").value());
-        if (!name.startsWith(QLatin1Char('_'))) // the word processor's own hidden marks
+        if (!name.startsWith(QLatin1Char('_')) // the word processor's own hidden marks
+            && d->findStart(name) == start && d->findEnd(start))
             names << name;
     }
     return names;
@@ -422,6 +424,64 @@ void WordDocument::deleteBookmark(const QString& name)
 try {
     d->rowsChanged();
     d->removeBookmark(d->requireStart(name));
+} catch (...) {
+    rethrowAsDocumentError();
+}
+
+namespace {
+
+// The blocks a section bookmark reaches into, as siblings: from `first` up to, not including, `after`.
+struct SectionBlocks {
+    xml_node parent, first, after;
+};
+
+SectionBlocks sectionBlocks(xml_node start, xml_node end)
+{
+    xml_node common = commonAncestor(start, end);
+    if (is(common, "w:p") || is(common, "w:r"))
+        common = ancestor(common, "w:p").parent();
+    auto blockOf = [&common](xml_node n) {
+        while (n.parent() != common)
+            n = n.parent();
+        return n;
+    };
+    const xml_node first = blockOf(start), last = blockOf(end);
+    // An end at a paragraph's start, before any of its text, takes in the paragraph before it only: the word
+    // processor's way of taking in a paragraph's mark. A page break LibreOffice writes there (for a paragraph that
+    // begins a page) is no text.
+    bool endsBefore = is(last, "w:p") && end.parent() == last;
+    for (xml_node n = end.previous_sibling(); n && endsBefore; n = n.previous_sibling())
+        endsBefore = !n.select_node(".//w:t[string-length(.) > 0] | .//w:tab | .//w:sym | .//w:drawing");
+    return {common, first, endsBefore ? last : last.next_sibling()};
+}
+
+} // namespace
+
+void WordDocument::deleteBookmarkedSection(const QString& name)
+try {
+    const xml_node s = d->requireStart(name);
+    const SectionBlocks blocks = sectionBlocks(s, d->findEnd(s));
+    d->setCaret(d->deleteRange({blocks.parent, blocks.first}, {blocks.parent, blocks.after}));
+    if (const xml_node left = d->findStart(name))
+        d->removeBookmark(left);
+    d->setCaret(d->inParagraph(d->a));
+} catch (...) {
+    rethrowAsDocumentError();
+}
+
+bool WordDocument::bookmarksSectionWithTable(const QString& name) const
+try {
+    const xml_node s = d->findStart(name);
+    const xml_node e = s ? d->findEnd(s) : xml_node();
+    if (!e)
+        return false;
+    const SectionBlocks blocks = sectionBlocks(s, e);
+    if (!is(blocks.first, "w:p"))
+        return false;
+    for (xml_node n = blocks.first; n && n != blocks.after; n = n.next_sibling())
+        if (is(n, "w:tbl"))
+            return true;
+    return false;
 } catch (...) {
     rethrowAsDocumentError();
 }

@@ -80,6 +80,12 @@ public:
     void goToBookmark(const QString& name);       // throws when missing
     void addBookmark(const QString& name);        // over the selection; an existing one of that name is moved
     void deleteBookmark(const QString& name);     // the mark only, never the text; throws when missing
+    // Deletes a section a bookmark marks: every paragraph and table the bookmark reaches into, whole, and the
+    // bookmark; the paragraph its end stands at the start of stays. Throws when missing.
+    void deleteBookmarkedSection(const QString& name);
+    // Whether the bookmark marks a section that deleteBookmarkedSection would take a table with: it reaches from
+    // a paragraph into or past a table. A bookmark that spans no table (one a word processor emptied) is none.
+    bool bookmarksSectionWithTable(const QString& name) const;
 
     // --- typing ----------------------------------------------------------------------------------------------
     void typeText(const QString& text);           // replaces a non-empty selection
