@@ -387,6 +387,17 @@ try {
     d->b = to;
     if (!d->rangeHasText(from, to)) {
         d->a = d->b = is(from.parent, "w:p") && from.parent == to.parent ? to : d->inParagraph(from);
+    } else if (d->textBetween(from, to).count(QLatin1Char('\n')) == d->textBetween(from, to).size()) {
+        // Paragraph ends alone: an empty paragraph's bookmark as LibreOffice writes it when the paragraph ends a
+        // section, from the end of the paragraph before to the start of the one after. It is that paragraph's
+        // place still, where the typing goes; a selection of the marks would join the three paragraphs, and the
+        // section would end elsewhere.
+        Gap at = d->inParagraph(from);
+        const xml_node next = from.parent.next_sibling("w:p");
+        if (is(from.parent, "w:p") && offsetOf(from) == paragraphText(from.parent).size() && next
+            && next != to.parent && next.next_sibling() == to.parent)
+            at = gapAt(next, 0);
+        d->a = d->b = at;
     }
 } catch (...) {
     rethrowAsDocumentError();

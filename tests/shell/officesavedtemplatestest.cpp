@@ -80,6 +80,10 @@ protected:
         const QString folder = QStringLiteral(MIRT_TEST_OUTPUT_DIR "/office-saved-templates");
         QDir(folder).removeRecursively();
         EXPECT_EQ(renderPdfPages(shared->pdfs, folder, {"report-A4", "report-A3"}), QStringList());
+        for (int k = 0; k < shared->reports.size(); ++k) {
+            QFile::copy(saved[k], QDir(folder).filePath(QStringLiteral("template-%1.docx").arg(k == 0 ? "A4" : "A3")));
+            QFile::copy(shared->reports[k], QDir(folder).filePath(QStringLiteral("report-%1.docx").arg(k == 0 ? "A4" : "A3")));
+        }
     }
     static void TearDownTestSuite() { shared.reset(); }
 
