@@ -516,14 +516,50 @@ try {
             return table + QStringLiteral("在书签所在的行之后没有填写数据的行");
     }
     QStringList faults;
-    if (typed.child("w:trPr").child("w:tblHeader"))
-        faults << QStringLiteral("填写数据的行标为重复的标题行");
+    const auto rowNumber = [&tbl](xml_node row) {
+        int k = 0;
+        for (xml_node tr = tbl.child("w:tr"); tr; tr = tr.next_sibling("w:tr")) {
+            ++k;
+            if (tr == row)
+                return k;
+        }
+        return k + 1;
+    };
+    const auto rowText = [](xml_node tr) {
+        QStringList cells;
+        for (const xml_node tc : childrenNamed(tr, "w:tc"))
+            for (const xml_node p : childrenNamed(tc, "w:p"))
+                if (const QString text = paragraphText(p).simplified(); !text.isEmpty())
+                    cells << text;
+        return cells.join(QLatin1Char(' '));
+    };
+    const int typedRow = rowNumber(typed);
     int after = 0;
     for (xml_node tr = typed.next_sibling(); tr; tr = tr.next_sibling())
         if (is(tr, "w:tr") || is(tr, "w:sdt") || is(tr, "w:customXml"))
             ++after;
-    if (after > 0)
-        faults << QStringLiteral("填写数据的行之后还有%1行").arg(after);
+    if (const QString text = rowText(typed); nextRow && !text.isEmpty()) {
+        // A row the user put under the header (a units row): the rows are typed below the header's last row, so
+        // the bookmark goes to that row; the empty row under it is the one typed.
+        xml_node last = typed;
+        while (is(last.next_sibling(), "w:tr") && !rowText(last.next_sibling()).isEmpty())
+            last = last.next_sibling();
+        constexpr int kShown = 24;
+        faults << QStringLiteral("书签“%1”之下的第%2行有文字（“%3”），不是填写数据的空行。若该行属于表头（如单位行），"
+                                 "请把书签移到第%4行最后一个单元格中文字之后，并在其下留一个空行供填写数据")
+                      .arg(name)
+                      .arg(typedRow)
+                      .arg(text.size() > kShown ? text.left(kShown) + QStringLiteral("…") : text)
+                      .arg(rowNumber(last));
+    } else {
+        if (typed.child("w:trPr").child("w:tblHeader"))
+            faults << QStringLiteral("填写数据的行标为重复的标题行");
+        if (after > 0)
+            faults << QStringLiteral("填写数据的第%1行之后还有%2行（第%3行起），写入的数据会排在它们之前：请把这些行移到表格之外")
+                          .arg(typedRow)
+                          .arg(after)
+                          .arg(typedRow + 1);
+    }
     bool body = false;
     int row = 0;
     for (xml_node tr = tbl.child("w:tr"); tr; tr = tr.next_sibling("w:tr")) {
