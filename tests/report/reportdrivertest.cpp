@@ -311,6 +311,49 @@ TEST(ReportDriver, TemplatesTheWritersWouldTypeWrongAreRefusedByName)
         }
 }
 
+// A template lacking a bookmark is refused naming it and where it stands; one whose section bookmark a word processor
+// emptied (LibreOffice's save of an earlier template left it a point at its caption) is refused naming the section
+// and the paragraphs it must take in: the report would leave the section's empty table.
+TEST(ReportDriver, AMissingOrEmptiedBookmarkIsNamedWithItsPlace)
+{
+    const QString heavy = QStringLiteral("四、场地工程地质条件评价（一）场地岩土体工程地质性能评价重2");
+    const std::string name = heavy.toStdString();
+    const QString place = QStringLiteral("从表题“表5  重型圆锥动力触探试验成果统计表”的第一个字之后起，到其下的表格之后的下一段落开头止，"
+                                         "包括表题和其下的表格");
+    const auto markOf = [name](pugi::xml_node body) {
+        return body.find_node([&](pugi::xml_node n) { return std::string(n.attribute("w:name").value()) == name; });
+    };
+    const auto endOf = [](pugi::xml_node body, pugi::xml_node start) {
+        const std::string id = start.attribute("w:id").value();
+        return body.find_node([&](pugi::xml_node n) {
+            return std::string(n.name()) == "w:bookmarkEnd" && id == n.attribute("w:id").value();
+        });
+    };
+    QTemporaryDir dir;
+    for (const QString paper : {"A4", "A3"}) {
+        SCOPED_TRACE(paper.toStdString());
+        const QString missing = dir.filePath(QStringLiteral("missing.docx"));
+        ASSERT_TRUE(changedtemplates::writeChanged(reporttest::reportTemplate(paper), missing, [&](pugi::xml_node body) {
+            const pugi::xml_node start = markOf(body);
+            const pugi::xml_node end = endOf(body, start);
+            end.parent().remove_child(end);
+            start.parent().remove_child(start);
+        }));
+        EXPECT_EQ(report::missingreportbookmarks(office::WordDocument(missing)),
+                  QStringList{QStringLiteral("“%1”，应在%2").arg(heavy, place)});
+        const QString emptied = dir.filePath(QStringLiteral("emptied.docx"));
+        ASSERT_TRUE(changedtemplates::writeChanged(reporttest::reportTemplate(paper), emptied, [&](pugi::xml_node body) {
+            const pugi::xml_node start = markOf(body);
+            const pugi::xml_node end = endOf(body, start);
+            start.parent().insert_move_after(end, start);
+        }));
+        const office::WordDocument document(emptied);
+        EXPECT_EQ(report::missingreportbookmarks(document), QStringList());
+        EXPECT_EQ(report::reporttemplatefaults(document),
+                  QStringList{QStringLiteral("书签“%1”未包括表格，应%2").arg(heavy, place)});
+    }
+}
+
 TEST(ReportDriver, ExampleProjectWithoutInSituOrLabData)
 {
     const QString alltext = exampleText(QStringLiteral("example-project.txt"));
