@@ -387,7 +387,7 @@ try {
     d->b = to;
     if (!d->rangeHasText(from, to)) {
         d->a = d->b = is(from.parent, "w:p") && from.parent == to.parent ? to : d->inParagraph(from);
-    } else if (d->textBetween(from, to).count(QLatin1Char('\n')) == d->textBetween(from, to).size()) {
+    } else if (const QString spanned = d->textBetween(from, to); spanned.count(QLatin1Char('\n')) == spanned.size()) {
         // Paragraph ends alone: an empty paragraph's bookmark as LibreOffice writes it when the paragraph ends a
         // section, from the end of the paragraph before to the start of the one after. It is that paragraph's
         // place still, where the typing goes; a selection of the marks would join the three paragraphs, and the

@@ -252,8 +252,7 @@ QString elementText(const std::string& content)
 {
     const std::string element = "<t>" + content + "</t>";
     pugi::xml_document doc;
-    if (!doc.load_buffer(element.data(), element.size(), kParsing))
-        return QString::fromUtf8(content);
+    doc.load_buffer(element.data(), element.size(), kParsing); // what reads as no element's content is no text
     return QString::fromUtf8(doc.first_child().child_value());
 }
 
