@@ -138,8 +138,7 @@ LabSectionResult writelabsection(office::WordDocument& document, const QString& 
 {
     LabSectionResult result;
     auto withoutSection = [&] {
-        document.goToBookmark(labSectionBookmark());
-        document.deleteSelection();
+        document.deleteBookmarkedSection(labSectionBookmark());
         result.capacities = QStringList(layers.size(), QString());
         return result;
     };

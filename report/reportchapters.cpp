@@ -23,8 +23,7 @@ namespace {
 // Removes a section the project has no data for: everything its bookmark spans, caption and table included.
 void deletesection(ReportRun& run, const QString& bookmark)
 {
-    run.document.goToBookmark(bookmark);
-    run.document.deleteSelection();
+    run.document.deleteBookmarkedSection(bookmark);
 }
 
 PenetrationSummary& summaryof(ReportState& state, Penetration kind)

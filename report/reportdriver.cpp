@@ -12,6 +12,7 @@
 #include "report/reportdate.h"
 
 #include <QFileInfo>
+#include <QHash>
 
 namespace report {
 
@@ -127,12 +128,117 @@ const QStringList& reportbookmarks()
     return names;
 }
 
+namespace {
+
+const QStringList& sectionbookmarks()
+{
+    static const QStringList names{bm::lab, bm::spt, bm::heavy, bm::corrosivity, bm::sptAppendix, bm::heavyAppendix};
+    return names;
+}
+
+QString sectionplace(const QString& caption, const QString& what)
+{
+    return QStringLiteral("从表题“%1”的第一个字之后起，到%2之后的下一段落开头止，包括表题和%2").arg(caption, what);
+}
+
+QString emptyparagraphunder(const QString& heading)
+{
+    return QStringLiteral("标题“%1”下的空段落").arg(heading);
+}
+
+QString firstdatacell(const QString& caption)
+{
+    return QStringLiteral("表格“%1”第一个空数据行的第一个单元格").arg(caption);
+}
+
+QString afterheader(const QString& caption)
+{
+    return QStringLiteral("表格“%1”表头最后一个单元格中文字之后").arg(caption);
+}
+
+QString tablenumber(const QString& caption, const QString& number)
+{
+    return QStringLiteral("表题“%1”开头的表号“%2”之上").arg(caption, number);
+}
+
+} // namespace
+
+QString reportbookmarkplace(const QString& name)
+{
+    static const QHash<QString, QString> places = [] {
+        const QString labCaption = QStringLiteral("表3  主要物理力学指标统计表");
+        const QString sptCaption = QStringLiteral("表4  标准贯入试验成果统计表");
+        const QString heavyCaption = QStringLiteral("表5  重型圆锥动力触探试验成果统计表");
+        const QString capacityCaption = QStringLiteral("表6  各岩土层承载力特征值及设计参数建议值表");
+        const QString corrosivityCaption = QStringLiteral("地下水腐蚀性评价表");
+        const QString sptAppendixCaption = QStringLiteral("附表1  各土层标贯测试成果汇总表");
+        const QString heavyAppendixCaption = QStringLiteral("附表2  各土层重Ⅱ测试成果汇总表");
+        QHash<QString, QString> p{
+            {bm::coverName, QStringLiteral("封面上“岩土工程勘察报告”之上工程名称的段落")},
+            {bm::coverUnit, QStringLiteral("封面下部勘察单位的段落")},
+            {bm::coverDate, QStringLiteral("封面下部勘察单位之下提交报告日期的段落")},
+            {bm::dutyName, QStringLiteral("责任页上“岩土工程勘察报告”之上工程名称的段落")},
+            {bm::dutyUnit, QStringLiteral("责任页签名表之下勘察单位的段落")},
+            {bm::dutyDate, QStringLiteral("责任页勘察单位之下提交报告日期的段落")},
+            {bm::contents, QStringLiteral("“目    录”之下的空段落")},
+            {bm::attachments, firstdatacell(QStringLiteral("附图表目录"))},
+            {bm::description, emptyparagraphunder(QStringLiteral("1、拟建工程概况"))},
+            {bm::commission, QStringLiteral("标题“2、勘察任务来源及目的”下的第一段")},
+            {bm::requirements, emptyparagraphunder(QStringLiteral("2、技术要求"))},
+            {bm::methods, emptyparagraphunder(QStringLiteral("3、工作方法及概况"))},
+            {bm::workload, firstdatacell(QStringLiteral("表1  完成工作量一览表"))},
+            {bm::surveyMethods, emptyparagraphunder(QStringLiteral("5、测量方法"))},
+            {bm::survey, firstdatacell(QStringLiteral("表2  勘探点测量成果表"))},
+            {bm::terrain, emptyparagraphunder(QStringLiteral("1、地形地貌"))},
+            {bm::geology, emptyparagraphunder(QStringLiteral("2、地质简况"))},
+            {bm::layers, emptyparagraphunder(QStringLiteral("（二）岩土体的工程地质特征"))},
+            {bm::tests, QStringLiteral("标题“1、岩土测试成果统计”下统计方法一段之后的空段落")},
+            {bm::lab, sectionplace(labCaption, QStringLiteral("其下的表格"))},
+            {bm::labRows, afterheader(labCaption)},
+            {bm::sptNumber, tablenumber(sptCaption, QStringLiteral("表4"))},
+            {bm::sptRows, afterheader(sptCaption)},
+            {bm::spt, sectionplace(sptCaption, QStringLiteral("其下的表格"))},
+            {bm::heavyNumber, tablenumber(heavyCaption, QStringLiteral("表5"))},
+            {bm::heavyRows, afterheader(heavyCaption)},
+            {bm::heavy, sectionplace(heavyCaption, QStringLiteral("其下的表格"))},
+            {bm::basis, emptyparagraphunder(QStringLiteral("2、岩土层工程地质性能评价"))},
+            {bm::capacityNumber, tablenumber(capacityCaption, QStringLiteral("表6"))},
+            {bm::capacityRows, firstdatacell(capacityCaption)},
+            {bm::stability, emptyparagraphunder(QStringLiteral("（二）场地适宜性及稳定性评价"))},
+            {bm::groundwater, emptyparagraphunder(QStringLiteral("（三）场地水文地质条件及评价"))},
+            {bm::corrosivity, sectionplace(corrosivityCaption, QStringLiteral("其下的表格及表下的注"))},
+            {bm::stratum, QStringLiteral("标题“五、基础持力层选择及基础型式建议”下的第一段（空段落）")},
+            {bm::sptAppendix, sectionplace(sptAppendixCaption, QStringLiteral("其下的表格"))},
+            {bm::sptAppendixRows, afterheader(sptAppendixCaption)},
+            {bm::heavyAppendixNumber, tablenumber(heavyAppendixCaption, QStringLiteral("附表2"))},
+            {bm::heavyAppendixRows, afterheader(heavyAppendixCaption)},
+            {bm::heavyAppendix, sectionplace(heavyAppendixCaption, QStringLiteral("其下的表格"))},
+        };
+        const QStringList conclusions{bm::conclusion1, bm::conclusion2, bm::conclusion3, bm::conclusion4,
+                                      bm::conclusion5};
+        for (int k = 0; k < conclusions.size(); ++k)
+            p.insert(conclusions[k],
+                     QStringLiteral("标题“六、结论和建议”下第%1段（“根据本次勘察成果……”之后第%2个空段落）")
+                         .arg(k + 2)
+                         .arg(k + 1));
+        // The corrosivity table's cells: the 含量 and 腐蚀等级 rows under each of its four headings, third column.
+        const QStringList rows = corrosivityRowBookmarks();
+        for (int k = 0; k < rows.size(); ++k)
+            p.insert(rows[k], QStringLiteral("表格“%1”第%2行第3列的单元格（%3行）")
+                                  .arg(corrosivityCaption)
+                                  .arg(k / 2 * 3 + k % 2 + 2)
+                                  .arg(k % 2 == 0 ? QStringLiteral("含量") : QStringLiteral("腐蚀等级")));
+        return p;
+    }();
+    return places.value(name);
+}
+
 QStringList missingreportbookmarks(const office::WordDocument& document)
 {
     QStringList missing;
     for (const QString& name : reportbookmarks())
         if (!document.hasBookmark(name))
-            missing << name;
+            missing << QStringLiteral("“%1”，应在%2").arg(name, reportbookmarkplace(name));
     return missing;
 }
 
@@ -146,6 +252,11 @@ QStringList reporttemplatefaults(const office::WordDocument& document)
         {bm::sptAppendixRows, true}, {bm::heavyAppendixRows, true}, {bm::attachments, false},
     };
     QStringList faults;
+    // A section the report deletes without its data must take in its table: a word processor that emptied the
+    // bookmark would leave the empty table in the report.
+    for (const QString& name : sectionbookmarks())
+        if (document.hasBookmark(name) && !document.bookmarksSectionWithTable(name))
+            faults << QStringLiteral("书签“%1”未包括表格，应%2").arg(name, reportbookmarkplace(name));
     for (const auto& [name, nextRow] : rows)
         if (document.hasBookmark(name))
             if (const QString fault = document.rowTypingFault(name, nextRow); !fault.isEmpty())
@@ -239,8 +350,7 @@ bool writereport(ReportRun& run, const ReportChapters& chapters)
     if (state.labresultsmark && !above0(state.undisturbedcount))
         state.labresultsmark = false;
     if (!state.labresultsmark && doc.hasBookmark(bm::lab)) {
-        at(bm::lab);
-        doc.deleteSelection();
+        doc.deleteBookmarkedSection(bm::lab);
     }
     for (const Penetration kind : {Penetration::Spt, Penetration::HeavyDpt}) {
         if (chapters.computepenetrationstatistics)
@@ -284,8 +394,7 @@ bool writereport(ReportRun& run, const ReportChapters& chapters)
                        + QStringLiteral("次，标贯成果汇总表见附表1，统计成果见下表3");
         ++n;
     } else {
-        at(bm::spt);
-        doc.deleteSelection();
+        doc.deleteBookmarkedSection(bm::spt);
     }
     if (n != 5)
         at(bm::heavyNumber), type(QStringLiteral("表%1").arg(n));
@@ -302,8 +411,7 @@ bool writereport(ReportRun& run, const ReportChapters& chapters)
                         + QStringLiteral("m，重Ⅱ成果汇总表见附表%1，统计成果见下表%2").arg(withSpt ? 2 : 1).arg(n);
         ++n;
     } else {
-        at(bm::heavy);
-        doc.deleteSelection();
+        doc.deleteBookmarkedSection(bm::heavy);
     }
     // Without lab results and penetration tests there is nothing to introduce: no lone "：".
     if (!sentence.isEmpty())

@@ -136,11 +136,15 @@ struct ReportChapters {
 // The bookmarks a report template must hold, in the order a run visits them.
 const QStringList& reportbookmarks();
 
-// The bookmarks of `reportbookmarks()` the document lacks; empty when it can be written.
+// Where bookmark `name` of `reportbookmarks()` stands in the shipped report templates, in the program's language.
+QString reportbookmarkplace(const QString& name);
+
+// The bookmarks of `reportbookmarks()` the document lacks, each with where it must stand; empty when it can be
+// written.
 QStringList missingreportbookmarks(const office::WordDocument& document);
 
 // What keeps a report template that holds every bookmark from being written right, one line each, naming the table:
-// a table typed row by row whose typed row is not its last or holds a table, or with a header row below its body
+// a section bookmark that takes in no table (WordDocument::bookmarksSectionWithTable), a table typed row by row whose typed row is not its last or holds a table, or with a header row below its body
 // rows (WordDocument::rowTypingFault), and a caption's SEQ field another word processor numbers otherwise
 // (WordDocument::captionFieldFaults). Empty when it can be written.
 QStringList reporttemplatefaults(const office::WordDocument& document);

@@ -179,8 +179,7 @@ void typeRow(office::WordDocument& document, const QString& name, const QStringL
 
 void deleteTable(office::WordDocument& document)
 {
-    document.goToBookmark(corrosivityTableBookmark());
-    document.deleteSelection();
+    document.deleteBookmarkedSection(corrosivityTableBookmark());
 }
 
 } // namespace

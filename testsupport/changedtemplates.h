@@ -103,6 +103,37 @@ inline void numberEveryCaptionByField(pugi::xml_node body, const std::string& sw
     }
 }
 
+// A units row put under the table's first row (its header): a copy of its last row with the units typed in its
+// last five cells, marked to repeat as a header row when `header`. With `takeBookmark`, the bookmarks at the end of
+// the header's last cell move to the end of the units row's last cell, as a user following the refusal moves them.
+inline void addUnitsRow(pugi::xml_node tbl, bool header, bool takeBookmark)
+{
+    pugi::xml_node first = tbl.child("w:tr");
+    pugi::xml_node units = tbl.insert_copy_after(tbl.last_child(), first);
+    const char* texts[] = {"m", "击", "m", "击", "kPa"};
+    std::vector<pugi::xml_node> cells;
+    for (pugi::xml_node tc = units.child("w:tc"); tc; tc = tc.next_sibling("w:tc"))
+        cells.push_back(tc);
+    for (size_t k = 0; k < 5 && k < cells.size(); ++k) {
+        pugi::xml_node p = cells[cells.size() - 5 + k].child("w:p");
+        p.append_child("w:r").append_child("w:t").text().set(texts[k]);
+    }
+    if (header) {
+        pugi::xml_node trPr = units.child("w:trPr") ? units.child("w:trPr") : units.prepend_child("w:trPr");
+        trPr.append_child("w:tblHeader");
+    }
+    if (takeBookmark) {
+        pugi::xml_node from = first.last_child().last_child();
+        pugi::xml_node to = cells.back().last_child();
+        for (pugi::xml_node n = from.first_child(); n;) {
+            const pugi::xml_node next = n.next_sibling();
+            if (std::string(n.name()) == "w:bookmarkStart" || std::string(n.name()) == "w:bookmarkEnd")
+                to.append_move(n);
+            n = next;
+        }
+    }
+}
+
 // Writes template `from` changed by `change` (on its document part's body) to `to`; false when it cannot.
 inline bool writeChanged(const QString& from, const QString& to, const std::function<void(pugi::xml_node)>& change)
 {

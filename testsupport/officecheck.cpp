@@ -73,6 +73,8 @@ OfficeConversion convertOnce(const QStringList& files, const QString& format, bo
         const QString suffix = QFileInfo(path).suffix().toLower();
         if (format == QLatin1String("pdf"))
             return QStringLiteral("pdf");
+        if (format == QLatin1String("docx"))
+            return QStringLiteral("docx:MS Word 2007 XML");
         if (suffix == QLatin1String("xls") || suffix == QLatin1String("xlsx") || suffix == QLatin1String("ods"))
             return QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76");
         return QStringLiteral("txt:Text (encoded):UTF8");
@@ -99,7 +101,8 @@ OfficeConversion convertOnce(const QStringList& files, const QString& format, bo
     launcher::install(installed);
     for (const QString& in : inputs) {
         const QString base = QFileInfo(in).completeBaseName();
-        const QString suffix = format == QLatin1String("pdf") ? QStringLiteral("pdf")
+        const bool file = format == QLatin1String("pdf") || format == QLatin1String("docx");
+        const QString suffix = file ? format
                                : filterFor(in).startsWith(QLatin1String("csv")) ? QStringLiteral("csv")
                                                                                  : QStringLiteral("txt");
         const QString out = QDir(outDir).filePath(base + QLatin1Char('.') + suffix);
@@ -108,7 +111,7 @@ OfficeConversion convertOnce(const QStringList& files, const QString& format, bo
             result.error = QStringLiteral("LibreOffice gave no %1 for %2").arg(suffix, files[inputs.indexOf(in)]);
             return result;
         }
-        if (format == QLatin1String("pdf"))
+        if (file)
             result.outputs << out;
         else {
             QByteArray bytes = f.readAll();
@@ -159,6 +162,16 @@ QStringList officeTexts(const QStringList& files)
         for (int i = 0; i < files.size(); ++i)
             empty << QString();
         return empty;
+    }
+    return c.outputs;
+}
+
+QStringList savedByOffice(const QStringList& files)
+{
+    const OfficeConversion c = convertWithOffice(files, QStringLiteral("docx"));
+    if (!c.ok) {
+        ADD_FAILURE() << c.error.toStdString();
+        return {};
     }
     return c.outputs;
 }

@@ -444,24 +444,41 @@ class Writer:
     def bookmark_end(self, name):
         return f'<w:bookmarkEnd w:id="{self.open_ids.pop(name)}"/>'
 
-    def runs(self, text, where, rpr=""):
-        """Inline markup to runs: {{NAME}}, {{NAME|text}}, _{sub}, ^{super}."""
+    def runs(self, text, where, rpr="", starts=()):
+        """Inline markup to runs: {{NAME}}, {{NAME|text}}, _{sub}, ^{super}.
+
+        The block bookmarks `starts` begin after the paragraph's first character: LibreOffice reads a bookmark
+        that begins at a paragraph's start right after a table as none, and writes one that begins and ends at
+        the starts of paragraphs as two empty marks. A program deleting the block takes whole every paragraph
+        and table the bookmark reaches into."""
         out = []
+        pending = list(starts)
+
+        def emit(piece, vertical=None):
+            if pending and piece:
+                out.append(self._run(piece[0], rpr, vertical))
+                out.extend(self.bookmark_start(name, where) for name in pending)
+                pending.clear()
+                piece = piece[1:]
+            out.append(self._run(piece, rpr, vertical))
+
         position = 0
         for match in INLINE.finditer(text):
-            out.append(self._run(text[position:match.start()], rpr))
+            emit(text[position:match.start()])
             name, marked, sub, sup = match.groups()
             if name is not None:
                 out.append(self.bookmark_start(name.strip(), where))
                 if marked:
-                    out.append(self._run(marked, rpr))
+                    emit(marked)
                 out.append(self.bookmark_end(name.strip()))
             elif sub is not None:
-                out.append(self._run(sub, rpr, "subscript"))
+                emit(sub, "subscript")
             else:
-                out.append(self._run(sup, rpr, "superscript"))
+                emit(sup, "superscript")
             position = match.end()
-        out.append(self._run(text[position:], rpr))
+        emit(text[position:])
+        if pending:
+            raise DescriptionError(f"{where}: @begin must be followed by a paragraph with text")
         rest = INLINE.sub("", text)
         if "{{" in rest or "}}" in rest:
             raise DescriptionError(f"{where}: unbalanced bookmark braces")
@@ -493,9 +510,7 @@ class Writer:
         body = []
         for name in paragraph.ends:
             body.append(self.bookmark_end(name))
-        for name in paragraph.starts:
-            body.append(self.bookmark_start(name, paragraph.where))
-        body.append(self.runs(paragraph.text, paragraph.where))
+        body.append(self.runs(paragraph.text, paragraph.where, starts=paragraph.starts))
         properties = f"<w:pPr>{''.join(ppr)}</w:pPr>" if ppr else ""
         return f"<w:p>{properties}{''.join(body)}</w:p>"
 

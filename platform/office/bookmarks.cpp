@@ -348,8 +348,10 @@ QStringList WordDocument::bookmarks() const
 try {
     QStringList names;
     for (const xml_node start : d->bookmarkStarts()) {
+        // Each name once, where the start it is read by stands.
         const QString name = utf8(start.attribute("w:name").value());
-        if (!name.startsWith(QLatin1Char('_'))) // the word processor's own hidden marks
+        if (!name.startsWith(QLatin1Char('_')) // the word processor's own hidden marks
+            && d->findStart(name) == start && d->findEnd(start))
             names << name;
     }
     return names;
@@ -385,6 +387,17 @@ try {
     d->b = to;
     if (!d->rangeHasText(from, to)) {
         d->a = d->b = is(from.parent, "w:p") && from.parent == to.parent ? to : d->inParagraph(from);
+    } else if (const QString spanned = d->textBetween(from, to); spanned.count(QLatin1Char('\n')) == spanned.size()) {
+        // Paragraph ends alone: an empty paragraph's bookmark as LibreOffice writes it when the paragraph ends a
+        // section, from the end of the paragraph before to the start of the one after. It is that paragraph's
+        // place still, where the typing goes; a selection of the marks would join the three paragraphs, and the
+        // section would end elsewhere.
+        Gap at = d->inParagraph(from);
+        const xml_node next = from.parent.next_sibling("w:p");
+        if (is(from.parent, "w:p") && offsetOf(from) == paragraphText(from.parent).size() && next
+            && next != to.parent && next.next_sibling() == to.parent)
+            at = gapAt(next, 0);
+        d->a = d->b = at;
     }
 } catch (...) {
     rethrowAsDocumentError();
@@ -426,6 +439,64 @@ try {
     rethrowAsDocumentError();
 }
 
+namespace {
+
+// The blocks a section bookmark reaches into, as siblings: from `first` up to, not including, `after`.
+struct SectionBlocks {
+    xml_node parent, first, after;
+};
+
+SectionBlocks sectionBlocks(xml_node start, xml_node end)
+{
+    xml_node common = commonAncestor(start, end);
+    if (is(common, "w:p") || is(common, "w:r"))
+        common = ancestor(common, "w:p").parent();
+    auto blockOf = [&common](xml_node n) {
+        while (n.parent() != common)
+            n = n.parent();
+        return n;
+    };
+    const xml_node first = blockOf(start), last = blockOf(end);
+    // An end at a paragraph's start, before any of its text, takes in the paragraph before it only: the word
+    // processor's way of taking in a paragraph's mark. A page break LibreOffice writes there (for a paragraph that
+    // begins a page) is no text.
+    bool endsBefore = is(last, "w:p") && end.parent() == last;
+    for (xml_node n = end.previous_sibling(); n && endsBefore; n = n.previous_sibling())
+        endsBefore = !n.select_node(".//w:t[string-length(.) > 0] | .//w:tab | .//w:sym | .//w:drawing");
+    return {common, first, endsBefore ? last : last.next_sibling()};
+}
+
+} // namespace
+
+void WordDocument::deleteBookmarkedSection(const QString& name)
+try {
+    const xml_node s = d->requireStart(name);
+    const SectionBlocks blocks = sectionBlocks(s, d->findEnd(s));
+    d->setCaret(d->deleteRange({blocks.parent, blocks.first}, {blocks.parent, blocks.after}));
+    if (const xml_node left = d->findStart(name))
+        d->removeBookmark(left);
+    d->setCaret(d->inParagraph(d->a));
+} catch (...) {
+    rethrowAsDocumentError();
+}
+
+bool WordDocument::bookmarksSectionWithTable(const QString& name) const
+try {
+    const xml_node s = d->findStart(name);
+    const xml_node e = s ? d->findEnd(s) : xml_node();
+    if (!e)
+        return false;
+    const SectionBlocks blocks = sectionBlocks(s, e);
+    if (!is(blocks.first, "w:p"))
+        return false;
+    for (xml_node n = blocks.first; n && n != blocks.after; n = n.next_sibling())
+        if (is(n, "w:tbl"))
+            return true;
+    return false;
+} catch (...) {
+    rethrowAsDocumentError();
+}
+
 QString WordDocument::rowTypingFault(const QString& name, bool nextRow) const
 try {
     const xml_node s = d->requireStart(name);
@@ -445,14 +516,50 @@ try {
             return table + QStringLiteral("在书签所在的行之后没有填写数据的行");
     }
     QStringList faults;
-    if (typed.child("w:trPr").child("w:tblHeader"))
-        faults << QStringLiteral("填写数据的行标为重复的标题行");
+    const auto rowNumber = [&tbl](xml_node row) {
+        int k = 0;
+        for (xml_node tr = tbl.child("w:tr"); tr; tr = tr.next_sibling("w:tr")) {
+            ++k;
+            if (tr == row)
+                return k;
+        }
+        return k + 1;
+    };
+    const auto rowText = [](xml_node tr) {
+        QStringList cells;
+        for (const xml_node tc : childrenNamed(tr, "w:tc"))
+            for (const xml_node p : childrenNamed(tc, "w:p"))
+                if (const QString text = paragraphText(p).simplified(); !text.isEmpty())
+                    cells << text;
+        return cells.join(QLatin1Char(' '));
+    };
+    const int typedRow = rowNumber(typed);
     int after = 0;
     for (xml_node tr = typed.next_sibling(); tr; tr = tr.next_sibling())
         if (is(tr, "w:tr") || is(tr, "w:sdt") || is(tr, "w:customXml"))
             ++after;
-    if (after > 0)
-        faults << QStringLiteral("填写数据的行之后还有%1行").arg(after);
+    if (const QString text = rowText(typed); nextRow && !text.isEmpty()) {
+        // A row the user put under the header (a units row): the rows are typed below the header's last row, so
+        // the bookmark goes to that row; the empty row under it is the one typed.
+        xml_node last = typed;
+        while (is(last.next_sibling(), "w:tr") && !rowText(last.next_sibling()).isEmpty())
+            last = last.next_sibling();
+        constexpr int kShown = 24;
+        faults << QStringLiteral("书签“%1”之下的第%2行有文字（“%3”），不是填写数据的空行。若该行属于表头（如单位行），"
+                                 "请把书签移到第%4行最后一个单元格中文字之后，并在其下留一个空行供填写数据")
+                      .arg(name)
+                      .arg(typedRow)
+                      .arg(text.size() > kShown ? text.left(kShown) + QStringLiteral("…") : text)
+                      .arg(rowNumber(last));
+    } else {
+        if (typed.child("w:trPr").child("w:tblHeader"))
+            faults << QStringLiteral("填写数据的行标为重复的标题行");
+        if (after > 0)
+            faults << QStringLiteral("填写数据的第%1行之后还有%2行（第%3行起），写入的数据会排在它们之前：请把这些行移到表格之外")
+                          .arg(typedRow)
+                          .arg(after)
+                          .arg(typedRow + 1);
+    }
     bool body = false;
     int row = 0;
     for (xml_node tr = tbl.child("w:tr"); tr; tr = tr.next_sibling("w:tr")) {

@@ -121,6 +121,16 @@ QString alphabetic(int n, bool upper)
     return QString((n - 1) / 26 + 1, letter);
 }
 
+// Whether `text` holds a stop that ends or parts a sentence.
+bool holdsSentenceStop(QStringView text, bool colons)
+{
+    static const QString stops = QStringLiteral("，。；？！,;");
+    for (QChar c : text)
+        if (stops.contains(c) || (colons && (c == u'：' || c == u':')))
+            return true;
+    return false;
+}
+
 // A table's title without a number, as a writer types one over each table of a document of tables
 // ("②粉质黏土—岩土特征一览表") and a template may give a table ("地下水腐蚀性评价表"): a line that ends in 表.
 bool readsAsTableTitle(pugi::xml_node p)
@@ -130,22 +140,20 @@ bool readsAsTableTitle(pugi::xml_node p)
     if (text.size() > kLongestTitle || !text.endsWith(u'表') || text.contains(u'\n'))
         return false;
     // A sentence that points to a table ("…见下表", "…列于附表") is body text, and so is any with a sentence's stops.
-    static const QString stops = QStringLiteral("，。；：？！,;:");
-    for (QChar c : text)
-        if (stops.contains(c))
-            return false;
+    if (holdsSentenceStop(text, true))
+        return false;
     for (const char16_t* pointer : {u"下表", u"上表", u"附表", u"此表", u"该表", u"本表", u"见表"})
         if (text.endsWith(QStringView(pointer)))
             return false;
     return true;
 }
 
-} // namespace
+enum class CaptionKind { None, Numbered, Title };
 
-bool readsAsTableCaption(pugi::xml_node p)
+CaptionKind captionKind(pugi::xml_node p)
 {
     if (!is(p, "w:p"))
-        return false;
+        return CaptionKind::None;
     QString text;
     const bool field = textBeforeField(p, &text);
     qsizetype at = 0;
@@ -158,27 +166,45 @@ bool readsAsTableCaption(pugi::xml_node p)
     else if (rest.startsWith(QStringLiteral("表")))
         prefix = 1;
     else
-        return readsAsTableTitle(p);
+        return readsAsTableTitle(p) ? CaptionKind::Title : CaptionKind::None;
     at += prefix;
     while (at < text.size() && isBlank(text[at]))
         ++at;
-    if (at < text.size())
-        return isDigit(text[at]);
-    return field;
+    if (at < text.size() ? !isDigit(text[at]) : !field)
+        return CaptionKind::None;
+    // A line that goes on from its table's number as a sentence is a note on the table ("表2中坐标为1980西安坐标系，
+    // 高程为1985国家高程基准。"); a caption's title is no sentence.
+    if (holdsSentenceStop(paragraphText(p), false))
+        return CaptionKind::None;
+    return CaptionKind::Numbered;
+}
+
+} // namespace
+
+bool readsAsTableCaption(pugi::xml_node p)
+{
+    return captionKind(p) != CaptionKind::None;
 }
 
 std::optional<std::size_t> captionAmong(const std::vector<pugi::xml_node>& nearestFirst)
 {
+    // The numbered caption nearest the table is its caption, whatever else stands between them: a title that ends in
+    // 表 there is a heading or a sentence ("四、原位测试成果汇总表", "…详见本报告所附钻孔一览表"). The nearest title
+    // is the caption only of a table without a numbered one.
+    std::optional<std::size_t> title;
     std::size_t texts = 0;
     for (std::size_t k = 0; k < nearestFirst.size(); ++k) {
         const pugi::xml_node p = nearestFirst[k];
-        if (readsAsTableCaption(p))
+        const CaptionKind kind = captionKind(p);
+        if (kind == CaptionKind::Numbered)
             return k;
+        if (kind == CaptionKind::Title && !title)
+            title = k;
         // A paragraph that ends a section ends what stands before the table.
         if (p.child("w:pPr").child("w:sectPr") || (holdsText(p) && ++texts == kCaptionLookBack))
             break;
     }
-    return std::nullopt;
+    return title;
 }
 
 pugi::xml_node tableCaption(pugi::xml_node tbl)

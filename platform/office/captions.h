@@ -6,8 +6,11 @@
 // a line that ends in 表, as a writer types over each table of a document of tables ("②粉质黏土—岩土特征一览表") and a
 // template gives a table without a number ("地下水腐蚀性评价表"). Between a caption and its
 // table may stand a note, a unit line ("单位：m"), empty paragraphs, pictures and bookmarks: they are passed over, and
-// none of them is ever taken for the caption, nor is body text ("表层为素填土…" begins with 表 but no number). A table
-// without a caption among the paragraphs right before it has none, and its continuations go on without one.
+// none of them is ever taken for the caption, nor is body text ("表层为素填土…" begins with 表 but no number), nor a
+// line that goes on from a table's number as a sentence ("表2中坐标为1980西安坐标系，高程为1985国家高程基准。" is a
+// note). A numbered caption is taken over a title nearer the table: a heading ("四、原位测试成果汇总表") or a sentence
+// ("…详见本报告所附钻孔一览表") between a caption and its table also ends in 表. A table without a caption among the
+// paragraphs right before it has none, and its continuations go on without one.
 //
 // A caption's number is often a SEQ field, which the word processor computes as it lays the document out: the result
 // kept in the file is what the field showed when it was last updated, and a caption copied from another keeps the
@@ -32,8 +35,8 @@ bool readsAsTableCaption(pugi::xml_node p);
 constexpr std::size_t kCaptionLookBack = 3;
 
 // The caption among the paragraphs standing right before a table, `nearestFirst` (only marks between them): the index
-// of the nearest that reads as a caption, passing over paragraphs without text and up to kCaptionLookBack of text;
-// none when none does.
+// of the nearest numbered caption, else of the nearest title, passing over paragraphs without text and up to
+// kCaptionLookBack of text; none when none reads as a caption.
 std::optional<std::size_t> captionAmong(const std::vector<pugi::xml_node>& nearestFirst);
 
 // The caption of table `tbl` (one among the blocks of a body or a cell): the paragraphs before it up to anything else

@@ -289,12 +289,19 @@ struct WordDocument::Impl {
             for (size_t k = 0; k < all.size(); ++k) {
                 const xml_node n = all[k];
                 order.emplace(n.internal_object(), k);
-                if (isBookmarkNode(n, "w:bookmarkStart")) {
+                if (isBookmarkNode(n, "w:bookmarkStart"))
                     starts.push_back(n);
-                    firstStart.emplace(n.attribute("w:name").value(), n);
-                } else {
+                else
                     endsById[n.attribute("w:id").value()].push_back(n);
-                }
+            }
+            // A name is the first of its starts that has an end, as a word processor reads it: LibreOffice writes
+            // a bookmark at a paragraph's start twice, a start without an end and then the whole mark. A name
+            // whose starts all lack an end keeps its first, which no lookup takes for a bookmark.
+            for (const xml_node n : starts) {
+                const auto [at, added] = firstStart.emplace(n.attribute("w:name").value(), n);
+                if (!added && !endsById.count(at->second.attribute("w:id").value())
+                    && endsById.count(n.attribute("w:id").value()))
+                    at->second = n;
             }
         }
     };

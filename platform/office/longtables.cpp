@@ -77,6 +77,9 @@ struct LongTableWriter::Impl {
     // The fields of the whole text, in order: a caption's SEQ field prints the number they count to.
     FieldReader fields;
     bool inInstruction = false;
+    // The text of the instruction being read, as written: decoded once, whole, at its end tag (a write may end
+    // inside a character of several bytes, or inside an entity).
+    std::string instruction;
 
     // Inside a table of the body.
     bool inTable = false;
@@ -176,13 +179,13 @@ void LongTableWriter::Impl::scan(bool last)
         const std::size_t lt = text.find('<', i);
         if (lt == std::string_view::npos) {
             if (inInstruction)
-                fields.instruction(QString::fromUtf8(text.substr(i)));
+                instruction.append(text.substr(i));
             take(text.substr(i));
             i = text.size();
             break;
         }
         if (inInstruction && lt > i)
-            fields.instruction(QString::fromUtf8(text.substr(i, lt - i)));
+            instruction.append(text.substr(i, lt - i));
         take(text.substr(i, lt - i));
         i = lt;
         if (const std::size_t past = rawPastOther(text, lt); past != lt) {
@@ -244,6 +247,15 @@ void LongTableWriter::Impl::scan(bool last)
 
 namespace {
 
+// The text of an element whose content is `content` (text and entities), read.
+QString elementText(const std::string& content)
+{
+    const std::string element = "<t>" + content + "</t>";
+    pugi::xml_document doc;
+    doc.load_buffer(element.data(), element.size(), kParsing); // what reads as no element's content is no text
+    return QString::fromUtf8(doc.first_child().child_value());
+}
+
 // The value of attribute `attribute` of start tag `tag`, its entities read.
 QString attributeOf(std::string_view tag, const char* attribute)
 {
@@ -267,6 +279,10 @@ QString attributeOf(std::string_view tag, const char* attribute)
 void LongTableWriter::Impl::readField(std::string_view name, std::string_view tag, bool closing)
 {
     if (name == "w:instrText") {
+        if (closing && inInstruction && !instruction.empty()) {
+            fields.instruction(elementText(instruction));
+            instruction.clear();
+        }
         inInstruction = !closing;
     } else if (!closing && name == "w:fldChar") {
         const QString type = attributeOf(tag, "w:fldCharType");

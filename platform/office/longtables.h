@@ -37,6 +37,7 @@ public:
     LongTableWriter(const LongTableWriter&) = delete;
     LongTableWriter& operator=(const LongTableWriter&) = delete;
 
+    // The text may come in pieces cut anywhere: inside a tag, an entity or a character of several bytes.
     void write(const void* data, size_t size) override;
     // What is still held goes out: after the last write.
     void finish();

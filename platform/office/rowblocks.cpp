@@ -74,25 +74,28 @@ xml_node nextNamed(xml_node n, const char* name)
     return {};
 }
 
+void keepParagraphWithNext(xml_node p)
+{
+    xml_node ppr = childNamed(p, "w:pPr");
+    if (!ppr)
+        ppr = p.prepend_child("w:pPr");
+    if (childNamed(ppr, "w:keepNext"))
+        return;
+    // In w:pPr only the style stands before w:keepNext.
+    if (xml_node style = childNamed(ppr, "w:pStyle"))
+        ppr.insert_child_after("w:keepNext", style);
+    else
+        ppr.prepend_child("w:keepNext");
+}
+
 void keepWithNext(xml_node tr)
 {
     for (xml_node tc = tr.first_child(); tc; tc = tc.next_sibling()) {
         if (!is(tc, "w:tc"))
             continue;
-        for (xml_node p = tc.first_child(); p; p = p.next_sibling()) {
-            if (!is(p, "w:p"))
-                continue;
-            xml_node ppr = childNamed(p, "w:pPr");
-            if (!ppr)
-                ppr = p.prepend_child("w:pPr");
-            if (childNamed(ppr, "w:keepNext"))
-                continue;
-            // In w:pPr only the style stands before w:keepNext.
-            if (xml_node style = childNamed(ppr, "w:pStyle"))
-                ppr.insert_child_after("w:keepNext", style);
-            else
-                ppr.prepend_child("w:keepNext");
-        }
+        for (xml_node p = tc.first_child(); p; p = p.next_sibling())
+            if (is(p, "w:p"))
+                keepParagraphWithNext(p);
     }
 }
 
@@ -731,6 +734,13 @@ void keepHead(std::vector<Row>& rows, double room)
     // The table's first body rows keep with its head, when `rows` begin with them and they fit on a page together.
     if (rows.empty() || !opensBodyUnderHeader(rows.front().tr))
         return;
+    // Its caption keeps with it through whatever stands between (a unit line, an empty paragraph): a caption
+    // kept only with the line under it would stay with it at a page's foot.
+    const xml_node tbl = rows.front().tr.parent();
+    if (const xml_node caption = tableCaption(tbl))
+        for (xml_node n = caption; n && n != tbl; n = n.next_sibling())
+            if (is(n, "w:p"))
+                keepParagraphWithNext(n);
     double height = rows.front().height;
     for (size_t k = 0; k + 1 < std::min(rows.size(), kRowsUnderFirstHead); ++k) {
         height += rows[k + 1].height;

@@ -80,6 +80,12 @@ public:
     void goToBookmark(const QString& name);       // throws when missing
     void addBookmark(const QString& name);        // over the selection; an existing one of that name is moved
     void deleteBookmark(const QString& name);     // the mark only, never the text; throws when missing
+    // Deletes a section a bookmark marks: every paragraph and table the bookmark reaches into, whole, and the
+    // bookmark; the paragraph its end stands at the start of stays. Throws when missing.
+    void deleteBookmarkedSection(const QString& name);
+    // Whether the bookmark marks a section that deleteBookmarkedSection would take a table with: it reaches from
+    // a paragraph into or past a table. A bookmark that spans no table (one a word processor emptied) is none.
+    bool bookmarksSectionWithTable(const QString& name) const;
 
     // --- typing ----------------------------------------------------------------------------------------------
     void typeText(const QString& text);           // replaces a non-empty selection
@@ -169,8 +175,10 @@ public:
     // its bookmark: a writer types the row the bookmark stands in (with `nextRow`, the row after it: the bookmark ends
     // the header) and from its last cell appends rows like it, so that row must be the table's last and no header
     // row, no header row may stand below a body row (the word processor would repeat it, and rows appended after it
-    // take its mark) and no table may stand in the row typed (its cells would take the values). Empty when it can be
-    // typed; throws when the bookmark is missing.
+    // take its mark) and no table may stand in the row typed (its cells would take the values). With `nextRow` the
+    // row after the bookmark's must be empty: one with text (a units row under the header) is named with the row the
+    // bookmark goes to instead. Each fault says which rows to move and where, never to delete a row. Empty when it can
+    // be typed; throws when the bookmark is missing.
     QString rowTypingFault(const QString& name, bool nextRow) const;
     // The SEQ fields of the tables' captions another word processor may number otherwise (captions.h): one line
     // each, the caption's text and why.

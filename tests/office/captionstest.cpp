@@ -50,6 +50,9 @@ TEST(Captions, AParagraphReadsAsACaptionByItsBeginning)
         {"<w:p>" + run("本次勘察完成的工作量见下表") + "</w:p>", false},
         {"<w:p>" + run("标准贯入试验成果列于附表") + "</w:p>", false},
         {"<w:p>" + run("场地内各层土，其分布见表") + "</w:p>", false},
+        {"<w:p>" + run("表2中坐标为1980西安坐标系，高程为1985国家高程基准。") + "</w:p>", false},
+        {"<w:p>" + run("表 ") + kField + run("为各土层的统计成果。") + "</w:p>", false},
+        {"<w:p>" + run("表2：勘探点测量成果表") + "</w:p>", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.paragraph);
@@ -59,8 +62,9 @@ TEST(Captions, AParagraphReadsAsACaptionByItsBeginning)
     }
 }
 
-// The caption among what stands before a table: the nearest caption, past empty paragraphs and pictures and up to
-// three paragraphs of text; none past a paragraph ending a section or anything else than a paragraph or a mark.
+// The caption among what stands before a table: the nearest numbered caption, else the nearest title, past empty
+// paragraphs and pictures and up to three paragraphs of text; none past a paragraph ending a section or anything else
+// than a paragraph or a mark.
 TEST(Captions, ATableTakesTheNearestCaptionPastNotesAndUnitLines)
 {
     const std::string caption = "<w:p>" + run("表2  勘探点测量成果表") + "</w:p>";
@@ -86,6 +90,13 @@ TEST(Captions, ATableTakesTheNearestCaptionPastNotesAndUnitLines)
          R"(<w:p><w:pPr><w:sectPr><w:pgSz w:w="11906" w:h="16838"/></w:sectPr></w:pPr>)" + run("表2  勘探点测量成果表") + "</w:p>",
          "表2  勘探点测量成果表"},
         {"nothing before", "", ""},
+        {"a note going on from the table's number, under the caption",
+         caption + "<w:p>" + run("表2中坐标为1980西安坐标系，高程为1985国家高程基准。") + "</w:p>", "表2  勘探点测量成果表"},
+        {"a sentence ending in 表 under the caption",
+         caption + "<w:p>" + run("勘探点的标贯测试成果详见本报告所附钻孔一览表") + "</w:p>", "表2  勘探点测量成果表"},
+        {"a heading ending in 表 under the caption, an empty paragraph between",
+         caption + "<w:p/><w:p>" + run("四、原位测试成果汇总表") + "</w:p>", "表2  勘探点测量成果表"},
+        {"a title without a numbered caption", "<w:p>" + run("地下水腐蚀性评价表") + "</w:p>" + unit, "地下水腐蚀性评价表"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

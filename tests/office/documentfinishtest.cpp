@@ -142,6 +142,36 @@ TEST(RowBlocks, AHeadKeepsWithThreeRows)
     EXPECT_EQ(kept("<w:tbl>" + rows + "</w:tbl>"), (std::vector<bool>{false, false, false, false, true, false}));
 }
 
+// The caption keeps with the head through what stands between it and the table (a unit line, an empty paragraph), so
+// that a heading and a caption are never left at a page's foot without the table.
+TEST(RowBlocks, TheCaptionKeepsWithTheHeadThroughWhatStandsBetween)
+{
+    const QString header = QStringLiteral("<w:tr><w:trPr><w:tblHeader/></w:trPr>") + cell("孔号") + cell("高程") + "</w:tr>";
+    QString rows;
+    for (int k = 1; k <= 6; ++k)
+        rows += QStringLiteral("<w:tr>") + cell(QStringLiteral("ZK%1").arg(k)) + cell("1.00") + "</w:tr>";
+    for (const QString& between : {QStringLiteral("<w:p><w:r><w:t>单位：m</w:t></w:r></w:p>"), QStringLiteral("<w:p/>"),
+                                  QStringLiteral("<w:p/><w:p><w:pPr><w:jc w:val=\"right\"/></w:pPr><w:r><w:t>单位：m</w:t></w:r></w:p>")}) {
+        SCOPED_TRACE(between.toStdString());
+        const std::string xml = ("<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"><w:body>"
+                                 "<w:p><w:r><w:t>四、原位测试</w:t></w:r></w:p><w:p><w:r><w:t>表2  勘探点测量成果表</w:t></w:r></w:p>"
+                                 + between + "<w:tbl>" + header + rows + "</w:tbl>"
+                                 + "<w:p/><w:sectPr><w:pgSz w:w=\"11906\" w:h=\"16838\"/></w:sectPr></w:body></w:document>")
+                                    .toStdString();
+        pugi::xml_document doc;
+        const std::string kept = keepRowBlocksTogether(xml);
+        ASSERT_TRUE(doc.load_string(kept.c_str()));
+        const pugi::xml_node body = doc.child("w:document").child("w:body");
+        const pugi::xml_node tbl = body.child("w:tbl");
+        int paragraphs = 0;
+        for (pugi::xml_node p = body.child("w:p").next_sibling("w:p"); p && p != tbl; p = p.next_sibling()) {
+            EXPECT_TRUE(p.child("w:pPr").child("w:keepNext")) << "paragraph " << paragraphs + 1 << " after the heading";
+            ++paragraphs;
+        }
+        EXPECT_GE(paragraphs, 2);
+    }
+}
+
 // The paragraph a body ending in a table must have after it, holding nothing but bookmarks, takes no room: a point
 // high with no room above or below, so that it goes on the page the table ends on rather than alone to a sheet of its
 // own. Its properties keep the schema's order; a closing paragraph with text, a section break of its own, or none

@@ -741,13 +741,19 @@ TEST(LongTables, LeaveEverythingElseByteForByte)
 }
 
 // The text comes as the tree's writer hands it over, in pieces cut anywhere (inside a tag, a value, a comment, between
-// '<' and '/'): the result is the same as from the whole text at once.
+// '<' and '/', inside a character of a field's instruction): the result is the same as from the whole text at once,
+// the continuations of a caption numbered by a field counting as the whole instruction reads.
 TEST(LongTables, CutTheSameHoweverTheTextIsHandedOver)
 {
     const std::string xml = kRoot + R"(<w:p w:a="x>y"/>)" + kCaption + R"(<!-- c -->)" + layerTable(everySize(2))
-                            + R"(<w:p><w:r><w:t>中</w:t></w:r></w:p>)" + layerTable(std::vector<int>(700, 1), false) + kEnd;
+                            + R"(<w:p><w:r><w:t>中</w:t></w:r></w:p>)" + layerTable(std::vector<int>(700, 1), false)
+                            + fieldParagraph("表", "SEQ 表 \\* ARABIC") + fieldCaption("SEQ 表 \\* ARABIC", "1")
+                            + layerTable(everySize(2)) + kEnd;
     const std::string whole = cutLongTables(xml, kPage);
     ASSERT_NE(whole, xml);
+    // The field caption's continuations print its number as the word processor counts it: 表 2.
+    const std::string numbered = R"(<w:t>2</w:t>)";
+    EXPECT_NE(whole.find(numbered, whole.rfind("续表  ")), std::string::npos);
     std::mt19937 random(7);
     std::vector<std::vector<size_t>> handings = {{1}, {2}, {3}, {7}, {64}, {1000}, {4096, 1, 13}};
     for (int k = 0; k < 20; ++k) {

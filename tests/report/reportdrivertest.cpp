@@ -249,21 +249,37 @@ TEST(ReportDriver, TemplatesTheWritersWouldTypeWrongAreRefusedByName)
          [](pugi::xml_node body) { numberEveryCaptionByField(body, " \\* ARABIC \\* MERGEFORMAT", "1"); }, {}},
         {"表2 given a last row repeating its header",
          [](pugi::xml_node body) { repeatHeaderAtEnd(tableUnder(body, "表2")); },
-         {QStringLiteral("表格“表2  勘探点测量成果表”：填写数据的行之后还有1行；第3行标为重复的标题行，却不在表格顶部")}},
+         {QStringLiteral("表格“表2  勘探点测量成果表”：填写数据的第2行之后还有1行（第3行起），写入的数据会排在它们之前：请把这些行移到表格之外；第3行标为重复的标题行，却不在表格顶部")}},
         {"附表1 and 附表2 given a last row repeating their header",
          [](pugi::xml_node body) {
              repeatHeaderAtEnd(tableUnder(body, "附表1"));
              repeatHeaderAtEnd(tableUnder(body, "附表2"));
          },
-         {QStringLiteral("表格“附表1  各土层标贯测试成果汇总表”：填写数据的行之后还有1行；第3行标为重复的标题行，却不在表格顶部"),
-          QStringLiteral("表格“附表2  各土层重Ⅱ测试成果汇总表”：填写数据的行之后还有1行；第3行标为重复的标题行，却不在表格顶部")}},
+         {QStringLiteral("表格“附表1  各土层标贯测试成果汇总表”：填写数据的第2行之后还有1行（第3行起），写入的数据会排在它们之前：请把这些行移到表格之外；第3行标为重复的标题行，却不在表格顶部"),
+          QStringLiteral("表格“附表2  各土层重Ⅱ测试成果汇总表”：填写数据的第2行之后还有1行（第3行起），写入的数据会排在它们之前：请把这些行移到表格之外；第3行标为重复的标题行，却不在表格顶部")}},
         {"表2 and 附表1 given a last row holding a table",
          [](pugi::xml_node body) {
              nestedTableInANewLastRow(tableUnder(body, "表2"));
              nestedTableInANewLastRow(tableUnder(body, "附表1"));
          },
-         {QStringLiteral("表格“表2  勘探点测量成果表”：填写数据的行之后还有1行"),
-          QStringLiteral("表格“附表1  各土层标贯测试成果汇总表”：填写数据的行之后还有1行")}},
+         {QStringLiteral("表格“表2  勘探点测量成果表”：填写数据的第2行之后还有1行（第3行起），写入的数据会排在它们之前：请把这些行移到表格之外"),
+          QStringLiteral("表格“附表1  各土层标贯测试成果汇总表”：填写数据的第2行之后还有1行（第3行起），写入的数据会排在它们之前：请把这些行移到表格之外")}},
+        // A units row under an appendix table's header, marked as a header row or not: the refusal names the
+        // bookmark, the row and where the bookmark goes, whose following keeps every row; followed, it is accepted.
+        {"a units row under 附表1's header",
+         [](pugi::xml_node body) { addUnitsRow(tableUnder(body, "附表1"), false, false); },
+         {QStringLiteral("表格“附表1  各土层标贯测试成果汇总表”：书签“附表2各土层标贯测试成果汇总表分层号”之下的第2行有文字（“m 击 m 击 kPa”），"
+                         "不是填写数据的空行。若该行属于表头（如单位行），请把书签移到第2行最后一个单元格中文字之后，并在其下留一个空行供填写数据")}},
+        {"a units row marked as a header row under 附表2's header",
+         [](pugi::xml_node body) { addUnitsRow(tableUnder(body, "附表2"), true, false); },
+         {QStringLiteral("表格“附表2  各土层重Ⅱ测试成果汇总表”：书签“附表3各土层重Ⅱ测试成果汇总表分层号”之下的第2行有文字（“m 击 m 击 kPa”），"
+                         "不是填写数据的空行。若该行属于表头（如单位行），请把书签移到第2行最后一个单元格中文字之后，并在其下留一个空行供填写数据")}},
+        {"units rows with the bookmarks moved into them",
+         [](pugi::xml_node body) {
+             addUnitsRow(tableUnder(body, "附表1"), false, true);
+             addUnitsRow(tableUnder(body, "附表2"), true, true);
+         },
+         {}},
         {"a table in the row 表2 is typed in", [](pugi::xml_node body) { nestTable(tableUnder(body, "表2").last_child()); },
          {QStringLiteral("表格“表2  勘探点测量成果表”：填写数据的行中有嵌套的表格")}},
         {"the row 附表1 is typed in marked to repeat as a header row",
@@ -293,6 +309,49 @@ TEST(ReportDriver, TemplatesTheWritersWouldTypeWrongAreRefusedByName)
             EXPECT_EQ(report::missingreportbookmarks(document), QStringList());
             EXPECT_EQ(report::reporttemplatefaults(document), c.faults);
         }
+}
+
+// A template lacking a bookmark is refused naming it and where it stands; one whose section bookmark a word processor
+// emptied (LibreOffice's save of an earlier template left it a point at its caption) is refused naming the section
+// and the paragraphs it must take in: the report would leave the section's empty table.
+TEST(ReportDriver, AMissingOrEmptiedBookmarkIsNamedWithItsPlace)
+{
+    const QString heavy = QStringLiteral("四、场地工程地质条件评价（一）场地岩土体工程地质性能评价重2");
+    const std::string name = heavy.toStdString();
+    const QString place = QStringLiteral("从表题“表5  重型圆锥动力触探试验成果统计表”的第一个字之后起，到其下的表格之后的下一段落开头止，"
+                                         "包括表题和其下的表格");
+    const auto markOf = [name](pugi::xml_node body) {
+        return body.find_node([&](pugi::xml_node n) { return std::string(n.attribute("w:name").value()) == name; });
+    };
+    const auto endOf = [](pugi::xml_node body, pugi::xml_node start) {
+        const std::string id = start.attribute("w:id").value();
+        return body.find_node([&](pugi::xml_node n) {
+            return std::string(n.name()) == "w:bookmarkEnd" && id == n.attribute("w:id").value();
+        });
+    };
+    QTemporaryDir dir;
+    for (const QString paper : {"A4", "A3"}) {
+        SCOPED_TRACE(paper.toStdString());
+        const QString missing = dir.filePath(QStringLiteral("missing.docx"));
+        ASSERT_TRUE(changedtemplates::writeChanged(reporttest::reportTemplate(paper), missing, [&](pugi::xml_node body) {
+            const pugi::xml_node start = markOf(body);
+            const pugi::xml_node end = endOf(body, start);
+            end.parent().remove_child(end);
+            start.parent().remove_child(start);
+        }));
+        EXPECT_EQ(report::missingreportbookmarks(office::WordDocument(missing)),
+                  QStringList{QStringLiteral("“%1”，应在%2").arg(heavy, place)});
+        const QString emptied = dir.filePath(QStringLiteral("emptied.docx"));
+        ASSERT_TRUE(changedtemplates::writeChanged(reporttest::reportTemplate(paper), emptied, [&](pugi::xml_node body) {
+            const pugi::xml_node start = markOf(body);
+            const pugi::xml_node end = endOf(body, start);
+            start.parent().insert_move_after(end, start);
+        }));
+        const office::WordDocument document(emptied);
+        EXPECT_EQ(report::missingreportbookmarks(document), QStringList());
+        EXPECT_EQ(report::reporttemplatefaults(document),
+                  QStringList{QStringLiteral("书签“%1”未包括表格，应%2").arg(heavy, place)});
+    }
 }
 
 TEST(ReportDriver, ExampleProjectWithoutInSituOrLabData)

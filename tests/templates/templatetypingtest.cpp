@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/office/worddocument.h"
+#include "testsupport/officecheck.h"
 
 #include <QStringList>
 
@@ -43,11 +44,11 @@ QStringList documentOrder()
         p4 + QStringLiteral("一"),
         p4 + QStringLiteral("1土工"),
         p4 + QStringLiteral("1土工分层号"),
-        p4 + QStringLiteral("2标贯"),
         p4 + QStringLiteral("2标贯表号"),
+        p4 + QStringLiteral("2标贯"),
         p4 + QStringLiteral("2标贯分层号"),
-        p4 + QStringLiteral("重2"),
         p4 + QStringLiteral("重2表号"),
+        p4 + QStringLiteral("重2"),
         p4 + QStringLiteral("重2分层号"),
         p4 + QStringLiteral("二"),
         p4 + QStringLiteral("承载力取值表号"),
@@ -71,8 +72,8 @@ QStringList documentOrder()
         QStringLiteral("六、结论和建议5持力层选择及基础型式建议"),
         QStringLiteral("附表2各土层标贯测试成果汇总表"),
         QStringLiteral("附表2各土层标贯测试成果汇总表分层号"),
-        QStringLiteral("附表3各土层重Ⅱ测试成果汇总表"),
         QStringLiteral("附表3各土层重Ⅱ测试成果汇总表表号"),
+        QStringLiteral("附表3各土层重Ⅱ测试成果汇总表"),
         QStringLiteral("附表3各土层重Ⅱ测试成果汇总表分层号"),
     };
 }
@@ -149,53 +150,122 @@ TEST(ReportTemplateTyping, RowBookmarksLeadIntoTheRowsTheWritersFill)
         }
 }
 
-// A section the report deletes without data takes its caption and its table (and only those) with it; every
-// bookmark outside the section stays, the text after it stays.
-TEST(ReportTemplateTyping, DeletedSectionsTakeTheirTablesAndNothingElse)
+namespace {
+
+struct SectionCase {
+    QString section;
+    QStringList inner;
+    QString after;   // the paragraph that follows the section
+    QString caption; // the section's caption
+};
+
+const QList<SectionCase>& sectionCases()
 {
-    struct Case {
-        QString section;
-        QStringList inner;
-        QString after;  // the paragraph that follows the section
-    };
-    const QList<Case> cases = {
-        {p4 + QStringLiteral("1土工"), {p4 + QStringLiteral("1土工分层号")}, QStringLiteral("表4  标准贯入试验成果统计表")},
+    static const QList<SectionCase> cases = {
+        {p4 + QStringLiteral("1土工"), {p4 + QStringLiteral("1土工分层号")}, QStringLiteral("表4  标准贯入试验成果统计表"),
+         QStringLiteral("表3  主要物理力学指标统计表")},
         {p4 + QStringLiteral("2标贯"),
          {p4 + QStringLiteral("2标贯表号"), p4 + QStringLiteral("2标贯分层号")},
-         QStringLiteral("表5  重型圆锥动力触探试验成果统计表")},
+         QStringLiteral("表5  重型圆锥动力触探试验成果统计表"), QStringLiteral("表4  标准贯入试验成果统计表")},
         {p4 + QStringLiteral("重2"),
          {p4 + QStringLiteral("重2表号"), p4 + QStringLiteral("重2分层号")},
-         QStringLiteral("2、岩土层工程地质性能评价")},
+         QStringLiteral("2、岩土层工程地质性能评价"), QStringLiteral("表5  重型圆锥动力触探试验成果统计表")},
         {p4water + QStringLiteral("2腐蚀性评价表"),
          {p4water + QStringLiteral("3、SO4等含量"), p4water + QStringLiteral("3、SO4腐蚀等级"),
           p4water + QStringLiteral("4、PH等含量"), p4water + QStringLiteral("5、PH腐蚀等级"),
           p4water + QStringLiteral("6、CI等含量"), p4water + QStringLiteral("7、CI腐蚀等级"),
           p4water + QStringLiteral("8、CI加SO4含量"), p4water + QStringLiteral("9、CI加SO4腐蚀等级")},
-         QStringLiteral("五、基础持力层选择及基础型式建议")},
+         QStringLiteral("五、基础持力层选择及基础型式建议"), QStringLiteral("地下水腐蚀性评价表")},
         {QStringLiteral("附表2各土层标贯测试成果汇总表"),
          {QStringLiteral("附表2各土层标贯测试成果汇总表分层号")},
-         QStringLiteral("附表2  各土层重Ⅱ测试成果汇总表")},
+         QStringLiteral("附表2  各土层重Ⅱ测试成果汇总表"), QStringLiteral("附表1  各土层标贯测试成果汇总表")},
         {QStringLiteral("附表3各土层重Ⅱ测试成果汇总表"),
          {QStringLiteral("附表3各土层重Ⅱ测试成果汇总表表号"), QStringLiteral("附表3各土层重Ⅱ测试成果汇总表分层号")},
-         QString()},
+         QString(), QStringLiteral("附表2  各土层重Ⅱ测试成果汇总表")},
     };
-    for (const QString& file : reports)
-        for (const Case& c : cases) {
-            office::WordDocument document(templateDir + file);
-            const int tables = document.tableCount();
-            document.goToBookmark(c.section);
-            document.deleteSelection();
-            EXPECT_EQ(document.tableCount(), tables - 1) << file.toStdString() << ": " << c.section.toStdString();
-            QStringList expected = documentOrder();
-            expected.removeOne(c.section);
-            for (const QString& inner : c.inner)
-                expected.removeOne(inner);
-            EXPECT_EQ(document.bookmarks(), expected) << file.toStdString() << ": " << c.section.toStdString();
-            if (!c.after.isEmpty()) {
-                EXPECT_TRUE(document.paragraphTexts().contains(c.after))
-                    << file.toStdString() << ": " << c.section.toStdString();
-            }
+    return cases;
+}
+
+// The report's bookmarks among `names` (a word processor may add marks of its own), in their order.
+QStringList reportBookmarksAmong(const QStringList& names)
+{
+    QStringList kept;
+    for (const QString& name : names)
+        if (documentOrder().contains(name))
+            kept << name;
+    return kept;
+}
+
+// How `names` differ from `expected`: the names missing, those too many, or the order; empty when alike.
+std::string difference(const QStringList& names, const QStringList& expected)
+{
+    QStringList missing, extra;
+    for (const QString& name : expected)
+        if (!names.contains(name))
+            missing << name;
+    for (const QString& name : names)
+        if (!expected.contains(name))
+            extra << name;
+    if (missing.isEmpty() && extra.isEmpty())
+        return names == expected ? std::string() : "another order: " + names.join(u' ').toStdString();
+    return ("missing: " + missing.join(u' ') + "; too many: " + extra.join(u' ')).toStdString();
+}
+
+// Each section of report template `path` deleted from a fresh copy takes its caption and its table (and only those)
+// with it; every bookmark outside the section stays, the text after it stays.
+void expectSectionsDeletedWhole(const QString& path)
+{
+    for (const SectionCase& c : sectionCases()) {
+        SCOPED_TRACE(path.toStdString() + ": " + c.section.toStdString());
+        office::WordDocument document(path);
+        const int tables = document.tableCount();
+        const int paragraphs = document.paragraphTexts().size();
+        document.deleteBookmarkedSection(c.section);
+        EXPECT_EQ(document.tableCount(), tables - 1);
+        QStringList expected = documentOrder();
+        expected.removeOne(c.section);
+        for (const QString& inner : c.inner)
+            expected.removeOne(inner);
+        EXPECT_EQ(difference(reportBookmarksAmong(document.bookmarks()), expected), "");
+        const QStringList left = document.paragraphTexts();
+        if (!c.after.isEmpty()) {
+            // (LibreOffice writes a paragraph's page break before it as a break in its text.)
+            EXPECT_FALSE(left.filter(c.after).isEmpty()) << c.after.toStdString();
         }
+        // The caption goes whole, its first character too (the bookmark starts after it), and no paragraph
+        // outside the section: the body keeps every paragraph but the caption and the table's (and a note's).
+        for (const QString& text : left)
+            EXPECT_FALSE(!text.isEmpty() && c.caption.startsWith(text)) << "left " << text.toStdString();
+        EXPECT_GE(paragraphs - left.size(), 3);
+    }
+}
+
+} // namespace
+
+TEST(ReportTemplateTyping, DeletedSectionsTakeTheirTablesAndNothingElse)
+{
+    for (const QString& file : reports)
+        expectSectionsDeletedWhole(templateDir + file);
+}
+
+// A user on Linux edits the report template in LibreOffice: saved there, the template keeps every bookmark, each
+// with its end and in its place (LibreOffice writes a bookmark at a paragraph's start twice, the first time without
+// an end), and every section still takes its table when the report deletes it.
+TEST(ReportTemplateTyping, LibreOfficeKeepsEveryBookmarkAndSection)
+{
+    QStringList shipped;
+    for (const QString& file : reports)
+        shipped << templateDir + file;
+    const QStringList saved = savedByOffice(shipped);
+    ASSERT_EQ(saved.size(), reports.size());
+    for (const QString& path : saved) {
+        SCOPED_TRACE(path.toStdString());
+        office::WordDocument document(path);
+        for (const QString& name : documentOrder())
+            EXPECT_TRUE(document.hasBookmark(name)) << name.toStdString();
+        EXPECT_EQ(difference(reportBookmarksAmong(document.bookmarks()), documentOrder()), "");
+        expectSectionsDeletedWhole(path);
+    }
 }
 
 TEST(ReportTemplateTyping, NumberBookmarksAreTypedOverAndKept)

@@ -259,13 +259,14 @@ TEST_F(Templates, ReportsHoldExactlyTheBookmarksARunVisits)
 
 // The report reads in chapter order: cover, responsibility page, contents and figure list, chapters 一 to 六,
 // then the appendix tables. Inside chapter 四 the sentence introducing the statistics stands before the tables
-// it announces, and each section bookmark starts before the bookmarks inside it.
+// it announces, and each section bookmark starts inside its caption's number bookmark (after the caption's
+// first character), before the bookmarks of its table.
 TEST_F(Templates, ReportBookmarksStandInChapterOrder)
 {
     auto at = [](int i) { return visitingOrder[i - 1]; };
     std::vector<std::string> expected;
-    for (int i : {1, 2, 3, 4, 5, 6, 51, 52, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 25, 17, 18, 21, 19, 20, 24, 22, 23, 26,
-                  27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 47, 46, 50, 48, 49})
+    for (int i : {1, 2, 3, 4, 5, 6, 51, 52, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 25, 17, 18, 19, 21, 20, 22, 24, 23, 26,
+                  27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 47, 46, 48, 50, 49})
         expected.push_back(at(i));
     for (auto& [file, part] : reports)
         EXPECT_EQ(bookmarkNames(part.xml), expected) << file;
@@ -399,7 +400,12 @@ TEST_F(Templates, SectionBookmarksSpanWholeTables)
             ASSERT_TRUE(start && end) << file << ": " << section;
             EXPECT_EQ(name(start.parent()), "w:p") << file << ": " << section;
             EXPECT_EQ(name(end.parent()), "w:p") << file << ": " << section;
-            EXPECT_FALSE(start.previous_sibling("w:r")) << file << ": " << section;
+            // The start stands after the caption's first character (LibreOffice keeps no other), the end at the
+            // start of the paragraph after the section.
+            std::string before;
+            for (pugi::xml_node r = start.previous_sibling("w:r"); r; r = r.previous_sibling("w:r"))
+                before += r.child("w:t").child_value();
+            EXPECT_EQ(QString::fromStdString(before).size(), 1) << file << ": " << section;
             EXPECT_FALSE(end.previous_sibling("w:r")) << file << ": " << section;
             const pugi::xml_node first = block(start);
             const pugi::xml_node after = block(end);
