@@ -388,7 +388,7 @@ TEST(ScreenPaint, AWindowManagersCloseDuringACommandWaitsForItsEnd)
                 screenpaint::paintPendingWindows();
                 QTest::qWait(20);
             }
-            ASSERT_TRUE(arrived()) << patience::ranOut(QStringLiteral("the window manager's close"), deadline).toStdString();
+            ASSERT_TRUE(arrived()) << patience::ranOut(QStringLiteral("the wait for the window manager's close"), deadline).toStdString();
             // Taken once more: a close not held would act now.
             screenpaint::paintPendingWindows();
             QTest::qWait(20);

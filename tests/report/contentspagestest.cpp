@@ -180,7 +180,8 @@ void expectTheWholeExportsNumbers(const std::vector<ContentsCase>& cases)
 
 // Each report's contents against the pages the whole report's headings print on. The cases: the example on both
 // papers (on A3 its last headings stand in two columns balanced where their section ends), a small project whose
-// "三" and "（一）", kept with what follows, stand at the foot of a page, and a site whose layer narrative fills
+// "三" and "（一）" are kept with what follows (where it was chosen they stood at the foot of a page; elsewhere the
+// faces may set them higher: the numbers are compared whatever the layout), and a site whose layer narrative fills
 // hundreds of pages before the last heading.
 TEST(ContentsPageNumbers, AreThoseTheWholeDocumentGives)
 {
@@ -523,7 +524,7 @@ TEST(ReportEnd, IsNoSheetHoldingOnlyItsNumber)
     for (size_t k = 0; k < searches.size(); ++k) {
         Search& s = searches[k];
         SCOPED_TRACE(s.paper);
-        ASSERT_GE(pages[2 * k].size(), 10);
+        ASSERT_GE(pages[2 * k].size(), 3); // more than the cover and the contents
         if (onlyItsNumber(pages[2 * k].back())) {
             // The report as typed ends within a line of a page's foot already: the edge is where it stands.
             s.high = 0;

@@ -461,7 +461,7 @@ TEST(ReportCommands, TheStopQuestionAskedWhileThePageNumbersAreLaidOutTakesItsAn
             bool answered = false; // a click on 是 closed it
         } seen;
         // The test's hand on the mouse: a click on the question's 是 while the step waits; when a few clicks take
-        // nothing, the question is put away and 取消 ends the step.
+        // nothing, the question is put away (as it would be answered 否) and 取消 ends the step.
         QTimer hand;
         workpulse::markStepsOwn(&hand);
         hand.setInterval(20);
@@ -481,8 +481,9 @@ TEST(ReportCommands, TheStopQuestionAskedWhileThePageNumbersAreLaidOutTakesItsAn
                 seen.answered = !box->isVisible();
                 return;
             }
+            // Hidden, not closed: a close of a window the command does not own would be held.
             hand.stop();
-            box->done(QMessageBox::No);
+            box->hide();
             if (progress)
                 progress->cmdExit->click();
         });
