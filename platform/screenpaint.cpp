@@ -2,6 +2,7 @@
 
 #include "platform/workpulse.h"
 
+#include <QAbstractEventDispatcher>
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -250,6 +251,12 @@ void takeWindowSystemEvents()
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers
                                     | QEventLoop::X11ExcludeTimers);
     --painting;
+    // The user's input that came meanwhile (a close the window manager asks among it) is set aside by the window
+    // system's connection, and an event loop takes it only once the connection wakes the loop again, which it does
+    // only when more comes from the server. Woken now, the next loop that takes input takes it at once: a wait's or
+    // a question's holds a close, the program's after the command carries it out.
+    if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance())
+        dispatcher->wakeUp();
 }
 
 } // namespace

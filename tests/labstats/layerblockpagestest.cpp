@@ -1,6 +1,7 @@
 // A layer's block of statistics rows on the laid-out pages: kept on one page with its label, never carried over
 // without it.
 #include "labstats/labtablewriter.h"
+#include "platform/office/docxpackage.h"
 #include "platform/office/worddocument.h"
 #include "tests/labstats/generatedlab.h"
 #include "testsupport/officecheck.h"
@@ -10,6 +11,12 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <pugixml.hpp>
+
+#include <algorithm>
+#include <sstream>
+#include <string>
+#include <vector>
 
 namespace layerblockpagestest {
 
@@ -40,11 +47,56 @@ QList<PageBlocks> blocksPerPage(const QString& pdf, const QStringList& labels)
     return pages;
 }
 
+// A block broken over a page end: a page where more blocks begin than end, or the other way round.
+bool aBlockBroken(const QList<PageBlocks>& pages)
+{
+    return std::any_of(pages.begin(), pages.end(), [](const PageBlocks& p) { return p.begun != p.ended; });
+}
+
+// The document at `path` with an empty paragraph `height` twips high before all else, written to `copy`: what comes
+// after it stands that much lower on the first page. `textHeight` is set to the height of the page's text area.
+void loweredBy(const QString& path, const QString& copy, int height, int* textHeight, QString* error)
+{
+    std::vector<office::PackagePart> parts;
+    if (!office::readPackage(path, &parts, error))
+        return;
+    for (office::PackagePart& part : parts) {
+        if (part.name != office::kDocumentPart)
+            continue;
+        std::string xml = part.data;
+        for (const std::string& piece : part.pieces)
+            xml += piece;
+        part.pieces.clear();
+        pugi::xml_document doc;
+        if (!doc.load_buffer(xml.data(), xml.size(), pugi::parse_default | pugi::parse_declaration)) {
+            *error = QStringLiteral("unreadable document part");
+            return;
+        }
+        pugi::xml_node body = doc.child("w:document").child("w:body");
+        const pugi::xml_node section = body.child("w:sectPr");
+        *textHeight = section.child("w:pgSz").attribute("w:h").as_int() - section.child("w:pgMar").attribute("w:top").as_int()
+                      - section.child("w:pgMar").attribute("w:bottom").as_int();
+        pugi::xml_node spacing = body.prepend_child("w:p").append_child("w:pPr").append_child("w:spacing");
+        spacing.append_attribute("w:before") = "0";
+        spacing.append_attribute("w:after") = "0";
+        spacing.append_attribute("w:line") = height;
+        spacing.append_attribute("w:lineRule") = "exact";
+        std::ostringstream out;
+        doc.save(out, "", pugi::format_raw);
+        part.data = out.str();
+    }
+    office::writePackage(copy, parts, error);
+}
+
 } // namespace
 
+// A layer's block that does not fit under those before it on a page moves to the next page whole, under its label.
+// Where a block falls on the page depends on the faces that lay the table out, so the table is lowered on its page
+// until, as typed (without the keeping), a block is broken over the page end: found where the test runs, by halving.
+// Lowered as much, the table as kept holds whole blocks on every page, each under its label.
 TEST(LayerBlockPages, AWholeLayerBlockMovesToTheNextPageWithItsLabel)
 {
-    // Three layers of seven rows on an A4 landscape page: the third block does not fit under the first two.
+    // Three layers of seven rows on an A4 landscape page.
     MemoryCells cells;
     const QString text = generatedLabProject(12, 6, &cells);
     const layerdata::LayerWalk walk(text);
@@ -65,18 +117,51 @@ TEST(LayerBlockPages, AWholeLayerBlockMovesToTheNextPageWithItsLabel)
     document.save(loose);
     document.keepRowBlocksTogether();
     document.save(kept);
-    const OfficeConversion pdf = convertWithOffice({loose, kept}, QStringLiteral("pdf"));
-    ASSERT_TRUE(pdf.ok) << pdf.error.toStdString();
 
-    // As typed, a block is broken over the page end: the fixture shows the fault.
-    const QList<PageBlocks> before = blocksPerPage(pdf.outputs[0], layerLabels);
-    bool broken = false;
-    for (const PageBlocks& page : before)
-        broken = broken || page.begun != page.ended;
-    ASSERT_TRUE(broken) << "the generated table no longer crosses a page";
+    // As typed, lowered by `height`: the blocks on each page.
+    int made = 0;
+    int textHeight = 0;
+    const auto laidOut = [&](const QString& path, int height) {
+        const QString copy = dir.filePath(QStringLiteral("lowered%1.docx").arg(made++));
+        QString error;
+        loweredBy(path, copy, height, &textHeight, &error);
+        EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+        const OfficeConversion pdf = convertWithOffice({copy}, QStringLiteral("pdf"));
+        EXPECT_TRUE(pdf.ok) << pdf.error.toStdString();
+        return pdf.ok ? blocksPerPage(pdf.outputs[0], layerLabels) : QList<PageBlocks>();
+    };
+    // The blocks' first and last rows on the first page: the table's rows leave it from the last up as it is lowered,
+    // one at a time, so the count falls by one at each block's last row (a block broken from there) and at its first.
+    const auto onFirstPage = [](const QList<PageBlocks>& pages) { return pages.isEmpty() ? 0 : pages[0].begun + pages[0].ended; };
+    int low = 0;
+    QList<PageBlocks> atLow = laidOut(loose, low);
+    ASSERT_FALSE(atLow.isEmpty());
+    int lowered = -1; // the height at which a block is broken as typed
+    if (aBlockBroken(atLow)) {
+        lowered = low;
+    } else {
+        // Lowered by all but a sliver of the text area, the table begins on the second page.
+        int high = textHeight - 100;
+        QList<PageBlocks> atHigh = laidOut(loose, high);
+        ASSERT_EQ(onFirstPage(atHigh), 0) << "lowered by a page, the table still begins on the first";
+        ASSERT_GT(onFirstPage(atLow), 0);
+        while (lowered < 0 && high - low > 1) {
+            const int middle = (low + high) / 2;
+            const QList<PageBlocks> atMiddle = laidOut(loose, middle);
+            ASSERT_FALSE(atMiddle.isEmpty());
+            if (aBlockBroken(atMiddle))
+                lowered = middle;
+            else if (onFirstPage(atMiddle) == onFirstPage(atLow))
+                low = middle;
+            else
+                high = middle; // a count between: a block was broken on the way there
+        }
+    }
+    ASSERT_GE(lowered, 0) << "lowered step by step, the table as typed never broke a block over a page end";
 
     // Kept: every page holds whole blocks, each under its label.
-    const QList<PageBlocks> after = blocksPerPage(pdf.outputs[1], layerLabels);
+    const QList<PageBlocks> after = laidOut(kept, lowered);
+    SCOPED_TRACE(std::to_string(lowered) + " twips lower");
     ASSERT_GE(after.size(), 2);
     int blocks = 0;
     for (qsizetype p = 0; p < after.size(); ++p) {

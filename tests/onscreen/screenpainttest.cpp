@@ -338,7 +338,9 @@ void askWindowManagerClose(const QWidget* window)
     request.data.data32[0] = atom("WM_DELETE_WINDOW");
     request.data.data32[1] = XCB_CURRENT_TIME;
     xcb_send_event(connection, 0, request.window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&request));
-    xcb_flush(connection);
+    // A round trip: the server has sent the close back before it answers, so the close has reached the program
+    // before its next look at the window system's events, as one does that comes while a long step runs.
+    std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
 }
 
 // The window manager's close button pressed while a command runs: whether the command paints, waits with the
@@ -375,13 +377,21 @@ TEST(ScreenPaint, AWindowManagersCloseDuringACommandWaitsForItsEnd)
                 screenpaint::showNow(&*question);
             }
             askWindowManagerClose(&window);
+            // The close goes through the X server and back, which a loaded machine takes its time over: waited for
+            // until it has come (held, or acted on) or a stretched while has passed. The beat takes what paints;
+            // the question's own loop takes everything.
+            const auto arrived = [&] { return screenpaint::ClosesHeld::instance().count() > 0 || !window.isVisible(); };
+            const int deadline = patience::scaled(5000);
             QElapsedTimer clock;
             clock.start();
-            // The beat takes what paints; the question's own loop takes everything.
-            while (clock.elapsed() < 1000 && window.isVisible()) {
+            while (!arrived() && clock.elapsed() < deadline) {
                 screenpaint::paintPendingWindows();
                 QTest::qWait(20);
             }
+            ASSERT_TRUE(arrived()) << patience::ranOut(QStringLiteral("the wait for the window manager's close"), deadline).toStdString();
+            // Taken once more: a close not held would act now.
+            screenpaint::paintPendingWindows();
+            QTest::qWait(20);
             if (c.inCommand) {
                 EXPECT_TRUE(window.isVisible()) << "the close acted during the command";
                 EXPECT_EQ(screenpaint::ClosesHeld::instance().count(), 1) << "the close was not held";
@@ -389,7 +399,9 @@ TEST(ScreenPaint, AWindowManagersCloseDuringACommandWaitsForItsEnd)
                 EXPECT_FALSE(window.isVisible());
             }
         }
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !window.isVisible(); }, 5000)) << "the close did not go on";
+        const int deadline = patience::scaled(5000);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !window.isVisible(); }, deadline))
+            << patience::ranOut(QStringLiteral("the held close"), deadline).toStdString();
         EXPECT_EQ(screenpaint::ClosesHeld::instance().count(), 0);
     }
 }

@@ -203,4 +203,38 @@ TEST(CommandRun, AWaitTakesItsOwnTimersAndItsOwnWindowsInputOnly)
     EXPECT_FALSE(other.isVisible()) << "the close held did not go on";
 }
 
+// A close held until a command's end is carried out once the event loop runs after it. A command that begins before
+// then (a menu item chosen at once, its click queued before the close went on) holds it again, as long as it runs:
+// the command takes what was queued before it began, the close among it, and its windows' painting takes the window
+// system's events, and neither carries the close out. It goes on once that command has ended too.
+TEST(CommandRun, ACloseHeldWaitsForACommandThatBeginsBeforeItIsCarriedOut)
+{
+    Recorder window;
+    window.resize(120, 80);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    {
+        const screenpaint::CommandRun first;
+        const workpulse::StepEvents waiting;
+        QCoreApplication::postEvent(&window, new QCloseEvent);
+        QCoreApplication::sendPostedEvents();
+    }
+    EXPECT_EQ(window.closes, 0);
+    ASSERT_EQ(screenpaint::ClosesHeld::instance().count(), 0) << "the first command's end let go of no close";
+    {
+        const screenpaint::CommandRun second;
+        screenpaint::takeQueuedCalls();
+        EXPECT_EQ(window.closes, 0) << "the close held went on while the next command ran";
+        EXPECT_TRUE(window.isVisible());
+        EXPECT_EQ(screenpaint::ClosesHeld::instance().count(), 1) << "the close is not held for the next command";
+        screenpaint::paintPendingWindows();
+        EXPECT_EQ(window.closes, 0) << "the close held went on in the next command's painting";
+        EXPECT_TRUE(window.isVisible());
+    }
+    runUntil([&] { return !window.isVisible(); });
+    EXPECT_EQ(window.closes, 1);
+    EXPECT_FALSE(window.isVisible()) << "the close held did not go on after the second command";
+    EXPECT_EQ(screenpaint::ClosesHeld::instance().count(), 0);
+}
+
 } // namespace commandruntest

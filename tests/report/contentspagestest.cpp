@@ -180,7 +180,8 @@ void expectTheWholeExportsNumbers(const std::vector<ContentsCase>& cases)
 
 // Each report's contents against the pages the whole report's headings print on. The cases: the example on both
 // papers (on A3 its last headings stand in two columns balanced where their section ends), a small project whose
-// "三" and "（一）", kept with what follows, stand at the foot of a page, and a site whose layer narrative fills
+// "三" and "（一）" are kept with what follows (where it was chosen they stood at the foot of a page; elsewhere the
+// faces may set them higher: the numbers are compared whatever the layout), and a site whose layer narrative fills
 // hundreds of pages before the last heading.
 TEST(ContentsPageNumbers, AreThoseTheWholeDocumentGives)
 {
@@ -387,15 +388,18 @@ TEST(ContentsPageNumbers, DISABLED_OfAThousandBoreholesAreThoseTheWholeDocumentG
 
 namespace {
 
-// The report at `path` copied to `copy` with its closing paragraph as the template has it: a line of the body's text
-// high, as it stood before the keeping set it a point high.
-void withClosingParagraphAsTyped(const QString& path, const QString& copy, QString* error)
+// The report at `path` with its end changed, written to `copy`: its last table's last row at least `rowHeight` twips
+// high and kept whole (0 leaves the row as it is), and with `asTyped` its closing paragraph as the template has it, a
+// line of the body's text high, as it stood before the keeping set it a point high. `bodyHeight` is set to the height
+// of the last section's text area (the page less its top and bottom margins).
+void withEndChanged(const QString& path, const QString& copy, int rowHeight, bool asTyped, int* bodyHeight,
+                    QString* error)
 {
     std::vector<office::PackagePart> parts;
     if (!office::readPackage(path, &parts, error))
         return;
     for (office::PackagePart& part : parts) {
-        if (part.name != "word/document.xml")
+        if (part.name != office::kDocumentPart)
             continue;
         std::string xml = part.data;
         for (const std::string& piece : part.pieces)
@@ -406,11 +410,43 @@ void withClosingParagraphAsTyped(const QString& path, const QString& copy, QStri
             *error = QStringLiteral("unreadable document part");
             return;
         }
+        const pugi::xml_node body = doc.child("w:document").child("w:body");
         pugi::xml_node closing;
-        for (pugi::xml_node n : doc.child("w:document").child("w:body").children())
+        for (pugi::xml_node n : body.children())
             if (n.type() == pugi::node_element && std::string_view(n.name()) != "w:sectPr")
                 closing = n;
-        closing.remove_child("w:pPr");
+        pugi::xml_node table = closing.previous_sibling();
+        while (table && table.type() != pugi::node_element)
+            table = table.previous_sibling();
+        if (std::string_view(closing.name()) != "w:p" || std::string_view(table.name()) != "w:tbl") {
+            *error = QStringLiteral("the report's body does not end in a table and a paragraph");
+            return;
+        }
+        const pugi::xml_node section = body.child("w:sectPr");
+        *bodyHeight = section.child("w:pgSz").attribute("w:h").as_int()
+                      - section.child("w:pgMar").attribute("w:top").as_int()
+                      - section.child("w:pgMar").attribute("w:bottom").as_int();
+        if (rowHeight > 0) {
+            pugi::xml_node last;
+            for (pugi::xml_node r : table.children("w:tr"))
+                last = r;
+            if (!last) {
+                *error = QStringLiteral("the report's last table has no rows");
+                return;
+            }
+            pugi::xml_node properties = last.child("w:trPr");
+            if (!properties)
+                properties = last.child("w:tblPrEx") ? last.insert_child_after("w:trPr", last.child("w:tblPrEx"))
+                                                     : last.prepend_child("w:trPr");
+            properties.remove_child("w:trHeight");
+            pugi::xml_node height = properties.append_child("w:trHeight");
+            height.append_attribute("w:val") = rowHeight;
+            height.append_attribute("w:hRule") = "atLeast";
+            if (!properties.child("w:cantSplit"))
+                properties.prepend_child("w:cantSplit");
+        }
+        if (asTyped)
+            closing.remove_child("w:pPr");
         std::ostringstream out;
         doc.save(out, "", pugi::format_raw);
         part.data = out.str();
@@ -418,48 +454,134 @@ void withClosingParagraphAsTyped(const QString& path, const QString& copy, QStri
     office::writePackage(copy, parts, error);
 }
 
+// The page texts of each of `paths` as LibreOffice lays them out.
+std::vector<QStringList> laidOut(const QStringList& paths, QString* error)
+{
+    const OfficeConversion pdf = convertWithOffice(paths, QStringLiteral("pdf"));
+    std::vector<QStringList> pages;
+    if (!pdf.ok) {
+        *error = pdf.error;
+        return pages;
+    }
+    for (const QString& output : pdf.outputs)
+        pages.push_back(pdfPageTexts(output));
+    return pages;
+}
+
+// A page holding only its number: "— 67 —".
+bool onlyItsNumber(const QString& page)
+{
+    return withoutSpaces(page).size() <= 20;
+}
+
 } // namespace
 
 // No report ends on a sheet holding only its page number. The report's body ends with the paragraph a document
 // ending in a table must have after it (holding the end of the appendix's bookmark), which the keeping sets a point
-// high. Sites of 88 boreholes, logged briefly on either paper or site-scale on A3, end their last appendix table
-// within a line of a page's foot: of the sites of 60 to 112 boreholes logged briefly the only ones so, found by
-// exporting each one's report with that paragraph a line high, where it went on to a sheet of its own. Each is checked both ways, so that a change of the generated
-// sites or of the layout that ends them elsewhere says that the search is to be done again.
+// high. Whether a report comes to end within a line of a page's foot depends on the faces and the word processor
+// that lay it out, so the edge is found where the test runs: the last row of the example's report is made taller
+// step by step, halving the steps, until the copy with the closing paragraph a line high (as typed) goes on to a
+// sheet of its own, and the report as written, with its last row as tall, is expected to end on the rows' page.
 TEST(ReportEnd, IsNoSheetHoldingOnlyItsNumber)
 {
-    const QString brief = realisticSite(88, kLoggedBriefly).text;
-    const std::vector<ContentsCase> cases = {
-        {"a site of 88 boreholes logged briefly, A3", brief, "A3"},
-        {"a site of 88 boreholes logged briefly, A4", brief, "A4"},
-        {"a site-scale project of 88 boreholes, A3", siteScaleProject(88), "A3"},
+    struct Search {
+        const char* paper = nullptr;
+        QString report;
+        int bodyHeight = 0;
+        int low = 0;  // a row height at which the copy as typed ends on the rows' page
+        int high = 0; // one at which it has a page more
+        int pages = 0; // of the copy as typed with its last row as written
+        QStringList typedAtHigh;
     };
     QTemporaryDir dir;
-    QStringList reports;
-    for (size_t k = 0; k < cases.size(); ++k) {
-        reports << dir.filePath(QStringLiteral("report%1.docx").arg(k));
-        writeReportTwice(QString::fromUtf8(cases[k].paper), cases[k].project, reports.back(),
-                         dir.filePath(QStringLiteral("copy%1.docx").arg(k)));
+    std::vector<Search> searches(2);
+    searches[0].paper = "A4";
+    searches[1].paper = "A3";
+    int made = 0;
+    // The report at `s` with its last row `height` high, as typed or as written: a file of its own.
+    const auto variant = [&](Search& s, int height, bool asTyped, QString* error) {
+        const QString copy = dir.filePath(QStringLiteral("%1-%2-%3.docx").arg(QString::fromLatin1(s.paper)).arg(height).arg(made++));
+        withEndChanged(s.report, copy, height, asTyped, &s.bodyHeight, error);
+        return copy;
+    };
+    QStringList firsts;
+    for (Search& s : searches) {
+        s.report = dir.filePath(QStringLiteral("report-%1.docx").arg(QString::fromLatin1(s.paper)));
+        writeReportTwice(QString::fromLatin1(s.paper), exampleProject(), s.report,
+                         dir.filePath(QStringLiteral("copy-%1.docx").arg(QString::fromLatin1(s.paper))));
         QString error;
-        withClosingParagraphAsTyped(reports.back(), dir.filePath(QStringLiteral("typed%1.docx").arg(k)), &error);
+        firsts << variant(s, 0, true, &error);
         ASSERT_TRUE(error.isEmpty()) << error.toStdString();
-        reports << dir.filePath(QStringLiteral("typed%1.docx").arg(k));
+        // A row as tall as the page's text area less a sliver: it goes on to a page of its own if need be, and
+        // leaves no room for a line under it.
+        s.high = s.bodyHeight - 100;
+        ASSERT_GT(s.high, 1000) << s.paper;
+        firsts << variant(s, s.high, true, &error);
     }
     QString error;
-    exportWhole(reports, dir.path(), &error);
+    std::vector<QStringList> pages = laidOut(firsts, &error);
     ASSERT_TRUE(error.isEmpty()) << error.toStdString();
-    for (size_t k = 0; k < cases.size(); ++k) {
-        SCOPED_TRACE(cases[k].what);
-        const QStringList pages = pdfPageTexts(dir.filePath(QStringLiteral("report%1.pdf").arg(k)));
-        const QStringList typed = pdfPageTexts(dir.filePath(QStringLiteral("typed%1.pdf").arg(k)));
-        ASSERT_GE(pages.size(), 20);
-        ASSERT_FALSE(typed.isEmpty());
-        // The page number alone is "— 67 —": a page of the table holds its rows.
-        const QString last = withoutSpaces(pages.back());
-        EXPECT_GT(last.size(), 20) << "the last page, " << pages.size() << ", holds " << last.toStdString();
-        EXPECT_LE(withoutSpaces(typed.back()).size(), 20)
-            << "with its closing paragraph a line high the report no longer ends on a sheet of its own: search again";
-        EXPECT_EQ(typed.size(), pages.size() + 1);
+    for (size_t k = 0; k < searches.size(); ++k) {
+        Search& s = searches[k];
+        SCOPED_TRACE(s.paper);
+        ASSERT_GE(pages[2 * k].size(), 3); // more than the cover and the contents
+        if (onlyItsNumber(pages[2 * k].back())) {
+            // The report as typed ends within a line of a page's foot already: the edge is where it stands.
+            s.high = 0;
+            s.pages = int(pages[2 * k].size()) - 1;
+            s.typedAtHigh = pages[2 * k];
+            continue;
+        }
+        s.pages = int(pages[2 * k].size());
+        ASSERT_GT(pages[2 * k + 1].size(), s.pages) << "a last row as tall as a page went on to no page of its own";
+        s.typedAtHigh = pages[2 * k + 1];
+    }
+    // Halving: the copy as typed has a page more from a row height on (the first at which the closing paragraph has
+    // no room under the row). A line is some 300 twips: found to 40, the report as written has a line's room less
+    // those 40 under its row, where the point its closing paragraph takes fits.
+    for (;;) {
+        QStringList tried;
+        std::vector<Search*> searching;
+        for (Search& s : searches) {
+            if (s.high - s.low <= 40)
+                continue;
+            tried << variant(s, (s.low + s.high) / 2, true, &error);
+            ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+            searching.push_back(&s);
+        }
+        if (searching.empty())
+            break;
+        pages = laidOut(tried, &error);
+        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+        for (size_t k = 0; k < searching.size(); ++k) {
+            Search& s = *searching[k];
+            const int middle = (s.low + s.high) / 2;
+            if (int(pages[k].size()) > s.pages) {
+                s.high = middle;
+                s.typedAtHigh = pages[k];
+            } else {
+                s.low = middle;
+            }
+        }
+    }
+    QStringList written;
+    for (Search& s : searches) {
+        written << variant(s, s.high, false, &error);
+        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    }
+    pages = laidOut(written, &error);
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    for (size_t k = 0; k < searches.size(); ++k) {
+        const Search& s = searches[k];
+        SCOPED_TRACE(std::string(s.paper) + ", the last row " + std::to_string(s.high) + " twips high");
+        ASSERT_EQ(int(s.typedAtHigh.size()), s.pages + 1);
+        ASSERT_TRUE(onlyItsNumber(s.typedAtHigh.back()))
+            << "as typed, the report's page more is no sheet holding only its number: "
+            << withoutSpaces(s.typedAtHigh.back()).toStdString();
+        EXPECT_EQ(int(pages[k].size()), s.pages) << "as written, the report has a page more";
+        ASSERT_FALSE(pages[k].isEmpty());
+        EXPECT_FALSE(onlyItsNumber(pages[k].back()))
+            << "as written, the report ends on a sheet holding only its number: " << withoutSpaces(pages[k].back()).toStdString();
     }
 }
 

@@ -26,8 +26,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QSet>
 #include <QLabel>
+#include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
@@ -40,6 +43,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include <signal.h>
 
@@ -390,6 +394,148 @@ TEST(ReportCommands, CancelDuringThePageNumberStepWritesTheReportWithoutNumbers)
     for (const qint64 id : converter.processIds())
         EXPECT_TRUE(QTest::qWaitFor([id] { return processEnded(id); }, deadline))
             << patience::ranOut(QStringLiteral("the converter's process %1").arg(id), deadline).toStdString();
+}
+
+// The program's own question for one text (a QMessageBox the user answers with the mouse); the script answers the
+// rest.
+class RealQuestion : public dialogs::DialogService {
+public:
+    RealQuestion(dialogs::ScriptedDialogs& script, QString text) : m_script(script), m_text(std::move(text))
+    {
+        dialogs::install(this);
+    }
+    ~RealQuestion() override { dialogs::install(&m_script); }
+
+    dialogs::Answer message(const QString& text, dialogs::Buttons buttons, const QString& title,
+                            dialogs::Icon icon) override
+    {
+        if (text != m_text)
+            return m_script.message(text, buttons, title, icon);
+        dialogs::install(nullptr); // the program's own service
+        const dialogs::Answer answer = dialogs::service().message(text, buttons, title, icon);
+        dialogs::install(this);
+        return answer;
+    }
+    std::optional<QString> input(const QString& prompt, const QString& title, const QString& initial) override
+    {
+        return m_script.input(prompt, title, initial);
+    }
+    std::optional<QString> openFile(const QString& title, const QString& filter, const QString& folder) override
+    {
+        return m_script.openFile(title, filter, folder);
+    }
+    std::optional<QString> saveFile(const QString& title, const QString& filter, const QString& folder,
+                                    const QString& initialName) override
+    {
+        return m_script.saveFile(title, filter, folder, initialName);
+    }
+    void setWaitCursor(bool on) override { m_script.setWaitCursor(on); }
+
+private:
+    dialogs::ScriptedDialogs& m_script;
+    QString m_text;
+};
+
+// The progress window of the page-number step closed while the word processor lays the report out, as its title
+// bar's close button closes it: the question it asks is a window of its own, the only one that blocks the others,
+// and a click on 是 answers it, whichever window it stands over (the active one: the progress window, or the main
+// window the user was in), though the step's wait lets the user's input reach no other window. The step stops and
+// the report is written without page numbers.
+TEST(ReportCommands, TheStopQuestionAskedWhileThePageNumbersAreLaidOutTakesItsAnswer)
+{
+    const QString stop = QStringLiteral("是否停止编排目录页码？勘察报告的目录将不标页码。");
+    for (const bool overMain : {false, true}) {
+        SCOPED_TRACE(overMain ? "over the main window" : "over the progress window");
+        Program program;
+        program.copyExample(QStringLiteral("example-project—土工试验成果汇总表.xls"));
+        program.copyExample(QStringLiteral("example-project—水质分析成果.xls"));
+        program.openExample();
+        StandInConverter converter(StandInConverter::slowChild(60));
+        converter.installIn(program.programs);
+        const RealQuestion question(program.dialogs, stop);
+
+        struct Seen {
+            QString asked;         // the question's text, as the box showed it
+            bool overActive = false; // it stood over the window that was active
+            int clicks = 0;
+            bool answered = false; // a click on 是 closed it
+        } seen;
+        // The test's hand on the mouse: a click on the question's 是 while the step waits; when a few clicks take
+        // nothing, the question is put away (as it would be answered 否) and 取消 ends the step.
+        QTimer hand;
+        workpulse::markStepsOwn(&hand);
+        hand.setInterval(20);
+        QPointer<labstats::ProgressWindow> progress;
+        QPointer<QWidget> active;
+        QObject::connect(&hand, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible())
+                return;
+            if (seen.clicks == 0) {
+                seen.asked = box->text();
+                seen.overActive = active && box->parentWidget() == active;
+            }
+            if (seen.clicks < 3) {
+                ++seen.clicks;
+                QTest::mouseClick(box->button(QMessageBox::Yes), Qt::LeftButton);
+                seen.answered = !box->isVisible();
+                return;
+            }
+            // Hidden, not closed: a close of a window the command does not own would be held.
+            hand.stop();
+            box->hide();
+            if (progress)
+                progress->cmdExit->click();
+        });
+        // The test's eyes: once the converter's child is at work, the window the user is in, then the close.
+        QTimer watcher;
+        workpulse::markStepsOwn(&watcher);
+        watcher.setInterval(20);
+        const int deadline = patience::scaled(10000);
+        QElapsedTimer activating;
+        bool activated = true;
+        QObject::connect(&watcher, &QTimer::timeout, [&] {
+            labstats::ProgressWindow* window = shownProgressWindow();
+            if (!window || window->windowTitle() != QStringLiteral("正在编排目录页码") || converter.processIds().size() < 2)
+                return;
+            QWidget* user = overMain ? static_cast<QWidget*>(&program.main()) : window;
+            if (QApplication::activeWindow() != user) {
+                if (!activating.isValid())
+                    activating.start();
+                if (activating.elapsed() < deadline) {
+                    user->activateWindow();
+                    return; // activated as the window system's events are taken
+                }
+                activated = false;
+                watcher.stop();
+                window->cmdExit->click();
+                return;
+            }
+            watcher.stop();
+            progress = window;
+            active = user;
+            hand.start();
+            window->close();
+        });
+        program.main().show();
+        watcher.start();
+        const QString report = program.main().runCommand(QStringLiteral("A4REPORT")).document;
+        watcher.stop();
+        hand.stop();
+
+        ASSERT_TRUE(activated) << patience::ranOut(QStringLiteral("the activation of the user's window"), deadline).toStdString();
+        ASSERT_FALSE(seen.asked.isEmpty()) << "no question was asked";
+        EXPECT_EQ(seen.asked, stop);
+        EXPECT_TRUE(seen.overActive) << "the question stood over another window than the active one";
+        EXPECT_TRUE(seen.answered) << "the question took none of " << seen.clicks << " clicks on 是";
+        EXPECT_EQ(seen.clicks, 1);
+        EXPECT_EQ(program.dialogs.messages(), QStringList{QStringLiteral("已取消目录页码的编排，勘察报告的目录未标页码。")});
+        ASSERT_TRUE(QFileInfo(report).isFile());
+        const int ending = patience::scaled(5000);
+        for (const qint64 id : converter.processIds())
+            EXPECT_TRUE(QTest::qWaitFor([id] { return processEnded(id); }, ending))
+                << patience::ranOut(QStringLiteral("the converter's process %1").arg(id), ending).toStdString();
+    }
 }
 
 // The suite stops answering while it lays the report out, and so does the fresh one the step is run on once more:

@@ -177,15 +177,15 @@ TEST_F(SiteScaleDocuments, TheLayerTableKeepsItsRowsUnderATitleOnEveryPage)
 TEST_F(SiteScaleDocuments, TheA3ContentsKeepToAMeasureOfTheirOwn)
 {
     // The first entry of the contents and its dot leader stand in the middle of the sheet, about as wide as an A4
-    // page's text, rather than spread over the whole sheet.
+    // page's text, rather than spread over the whole sheet. The entry is the heading's text followed by a leader,
+    // on whichever page the contents stand; the heading itself stands in the body without one.
     const QList<PdfText> pieces = pdfTextPieces(shared->pdfs.value(A3));
     int entries = 0;
     for (qsizetype k = 0; k + 1 < pieces.size(); ++k) {
         const PdfText& entry = pieces[k];
-        if (entry.page > 3 || entry.text != QStringLiteral("一、工程概况"))
-            continue;
         const PdfText& leader = pieces[k + 1];
-        ASSERT_TRUE(leader.text.startsWith(QStringLiteral("..."))) << leader.text.toStdString();
+        if (entry.text != QStringLiteral("一、工程概况") || !leader.text.startsWith(QStringLiteral("...")))
+            continue;
         ++entries;
         EXPECT_GT(entry.left, entry.pageWidth * 0.2);
         EXPECT_LT(leader.left + leader.width, entry.pageWidth * 0.8);
