@@ -4,7 +4,8 @@
 # It starts the suite headless on its own profile (on the given allocator, as the program's kept converter runs),
 # answers "ready" once connected, then for each line "<document URL>" read from its standard input loads the
 # document hidden and read-only on the suite's main thread and lays every page out as an export does
-# (getRendererCount), and answers "done <load ms> <layout ms> <pages>" (timed on the suite's main thread) at once; the document
+# (getRendererCount), and answers "done <load ms> <layout ms> <pages> <processor ms>" (timed on the suite's main
+# thread; the processor time its processes used meanwhile) at once; the document
 # is then closed, and "closed" said, so that a caller can leave the close out of its timing and still start its next
 # work on a suite at rest. "error ..." when the document cannot be read. At the end of its input it ends the suite,
 # whose processes are in a session of their own, killed as a whole.
@@ -38,6 +39,20 @@ def end(*_):
 
 for ending in (signal.SIGTERM, signal.SIGHUP, signal.SIGINT):
     signal.signal(ending, end)
+
+
+# The processor time the suite's processes have used, in milliseconds.
+def suite_cpu_ms():
+    ticks = 0
+    for entry in os.listdir("/proc"):
+        try:
+            if entry.isdigit() and os.getpgid(int(entry)) == office.pid:
+                with open("/proc/%s/stat" % entry) as text:
+                    fields = text.read().rpartition(")")[2].split()
+                ticks += int(fields[11]) + int(fields[12])
+        except (OSError, IndexError, ValueError):
+            pass
+    return ticks * 1000.0 / os.sysconf("SC_CLK_TCK")
 
 
 def answer(text):
@@ -85,6 +100,7 @@ try:
             continue
         def work():
             start = time.monotonic()
+            cpu = suite_cpu_ms()
             document = desktop.loadComponentFromURL(source, "_blank", 0, (
                 prop("Hidden", True), prop("ReadOnly", True), prop("MacroExecutionMode", 0),
                 prop("UpdateDocMode", 0)))
@@ -93,7 +109,8 @@ try:
             loaded = time.monotonic()
             try:
                 pages = document.getRendererCount(document, (prop("RenderDevice", None),))
-                answer("done %.1f %.1f %d" % ((loaded - start) * 1000, (time.monotonic() - loaded) * 1000, pages))
+                answer("done %.1f %.1f %d %.0f" % ((loaded - start) * 1000, (time.monotonic() - loaded) * 1000, pages,
+                                                  suite_cpu_ms() - cpu))
             finally:
                 document.close(True)
 

@@ -19,6 +19,25 @@
 
 #include <unistd.h>
 
+// The processor time the processes of process group `group` have used, in milliseconds.
+inline double groupProcessorMs(qint64 group)
+{
+    long long ticks = 0;
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool number = false;
+        const pid_t pid = pid_t(entry.toLongLong(&number));
+        if (!number || group <= 0 || ::getpgid(pid) != group)
+            continue;
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray line = stat.readAll();
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        ticks += fields.value(11).toLongLong() + fields.value(12).toLongLong();
+    }
+    return double(ticks) * 1000 / double(::sysconf(_SC_CLK_TCK));
+}
+
 // Waits (up to a minute) until the processes of process group `group` have used no processor time for a second: a
 // converter started in the background (after a large job, a fresh one takes the place of the one that did it) has
 // started and warmed up, and takes no processor time from the step timed next.
@@ -26,26 +45,10 @@ inline void waitUntilGroupRests(qint64 group)
 {
     if (group <= 0)
         return;
-    const auto used = [group] {
-        long long ticks = 0;
-        for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-            bool number = false;
-            const pid_t pid = pid_t(entry.toLongLong(&number));
-            if (!number || ::getpgid(pid) != group)
-                continue;
-            QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-            if (!stat.open(QIODevice::ReadOnly))
-                continue;
-            const QByteArray line = stat.readAll();
-            const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-            ticks += fields.value(11).toLongLong() + fields.value(12).toLongLong();
-        }
-        return ticks;
-    };
-    long long before = used();
+    double before = groupProcessorMs(group);
     for (int waited = 0; waited < 60; ++waited) {
         std::this_thread::sleep_for(std::chrono::seconds(1));
-        const long long now = used();
+        const double now = groupProcessorMs(group);
         if (now == before)
             return;
         before = now;
@@ -59,6 +62,7 @@ public:
         double loadMs = 0;    // on the suite's main thread
         double layoutMs = 0;
         int pages = 0;
+        double processorMs = 0; // the suite's processes' over load and layout
     };
 
     // `soffice`: the suite; empty `error()` once it is ready.
@@ -108,9 +112,10 @@ public:
         times.elapsedMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         const QList<QByteArray> fields = answer.split(' ');
         m_closePending = answer != "closed" && !answer.isEmpty();
-        if (fields.size() != 4 || fields[0] != "done")
+        if (fields.size() != 5 || fields[0] != "done")
             return std::nullopt;
         times.pages = fields[3].toInt();
+        times.processorMs = fields[4].toDouble();
         times.loadMs = fields[1].toDouble();
         times.layoutMs = fields[2].toDouble();
         return times;

@@ -5,7 +5,10 @@
 // (office::numberContentsPages on the kept converter, the whole step: the report read, the marked copy written and
 // laid out, the numbers written back) and, just before it, lays the same report out with LibreOffice alone (the floor,
 // bench/layoutfloor.h: loaded hidden and read-only on its main thread, then getRendererCount, in a suite of its own).
-// "x floor" is the step's multiple of the floor; "floor load ms" and "floor layout ms" split the floor. Both suites
+// "x floor" is the step's multiple of the floor; "floor load ms" and "floor layout ms" split the floor. On a busy
+// machine a suite's elapsed time varies by the half from round to round; the processor time LibreOffice's processes
+// used varies far less: "office cpu ms" is the kept converter's over the step, "floor office cpu ms" the probe's suite's
+// over its load and layout, and "x floor office cpu" the first's multiple of the second. Both suites
 // are started, and have laid out the shipped template, before the first round; neither is timed starting, and a
 // converter the program replaced after a large job is waited for, untimed, until it has started and rests.
 #include "testsupport/realisticsite.h"
@@ -28,6 +31,8 @@
 #include "startedconverter.h"
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -85,7 +90,7 @@ void BM_NumberingBesideItsFloor(benchmark::State& state)
     }
     const QString work = dir.filePath(QStringLiteral("work.docx"));
     FloorComparison comparison;
-    std::vector<double> loads, layouts;
+    std::vector<double> loads, layouts, floorCpu, programCpu;
     for (auto _ : state) {
         state.PauseTiming();
         QFile::remove(work);
@@ -100,10 +105,26 @@ void BM_NumberingBesideItsFloor(benchmark::State& state)
             break;
         }
         state.counters["pages"] = times->pages;
+        floorCpu.push_back(times->processorMs);
         loads.push_back(times->loadMs);
         layouts.push_back(times->layoutMs);
         bool numbered = false;
+        // The converter's processor time is sampled while the step runs: one that a large job left holding much
+        // memory is stopped at the step's end, its time gone with it.
+        const qint64 converter = officeconverter::keptConverter().processId();
+        const double cpuBefore = groupProcessorMs(converter);
+        std::atomic<double> cpuSeen = cpuBefore;
+        std::atomic<bool> stepping = true;
+        std::thread sampler([&] {
+            while (stepping) {
+                cpuSeen = std::max(cpuSeen.load(), groupProcessorMs(converter));
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            }
+        });
         comparison.program([&] { numbered = office::numberContentsPages(work, &error); });
+        stepping = false;
+        sampler.join();
+        programCpu.push_back(std::max(cpuSeen.load(), groupProcessorMs(converter)) - cpuBefore);
         if (!numbered) {
             state.SkipWithError(error.toUtf8().constData());
             break;
@@ -112,6 +133,9 @@ void BM_NumberingBesideItsFloor(benchmark::State& state)
     comparison.report(state);
     state.counters["floor load ms"] = median(loads);
     state.counters["floor layout ms"] = median(layouts);
+    state.counters["office cpu ms"] = median(programCpu);
+    state.counters["floor office cpu ms"] = median(floorCpu);
+    state.counters["x floor office cpu"] = median(floorCpu) > 0 ? median(programCpu) / median(floorCpu) : 0;
 }
 // The short reports' rounds vary most with the machine's other work: more of them.
 BENCHMARK(BM_NumberingBesideItsFloor)

@@ -175,7 +175,7 @@ struct ShownProgram {
 // `started` false, the benchmark skipped, when any of it fails.
 struct FirstReport {
     FirstReport(benchmark::State& state, int boreholes, Paper paper = Paper::A4, int observations = kLoggedAtLength,
-                int unsampledEvery = 0)
+                int unsampledEvery = 0, bool warmedWhileOpen = false)
         : paper(paper)
     {
         if (officeconverter::program().isEmpty()) {
@@ -199,6 +199,12 @@ struct FirstReport {
             program().item("mnufileopen")->trigger();
             program().settle();
             program().dialogs.clear();
+        }
+        // As the program's main() does a moment after a project is open, while the user works on it: the converter
+        // started, and given the time to warm up, before the report is asked for.
+        if (warmedWhileOpen) {
+            officeconverter::startKeptConverter();
+            waitUntilGroupRests(officeconverter::keptConverter().processId());
         }
         officeconverter::keptConverter().heard = {};
         QElapsedTimer clock;
@@ -385,12 +391,13 @@ BENCHMARK(BM_ARunsReports)
 // The report of the heavy site (testsupport/realisticsite.h, heavySite) of range(0) boreholes on paper range(1) (4
 // for A4, 3 for A3) through the window, menu key to the numbered document, beside its floor: LibreOffice's own load
 // and layout of the report the round before made (bench/layoutfloor.h), one just before the other. The run's first
-// report is made before the rounds (its time "first ms", beside the floor of its document, "first floor ms");
+// report is made before the rounds, once the converter was started and warmed up with the project open, as the
+// program's main() starts it (its time "first ms", beside the floor of its document, "first floor ms");
 // "converters" counts the kept converter's processes seen; one the program replaced after a large job is waited for,
 // untimed, until it has started and rests.
 void BM_WindowReportBesideItsFloor(benchmark::State& state)
 {
-    FirstReport run(state, int(state.range(0)), state.range(1) == 3 ? Paper::A3 : Paper::A4, kLoggedHeavily, 3);
+    FirstReport run(state, int(state.range(0)), state.range(1) == 3 ? Paper::A3 : Paper::A4, kLoggedHeavily, 3, true);
     if (!run.started)
         return;
     LayoutFloor floor(officeconverter::program());

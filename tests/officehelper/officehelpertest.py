@@ -172,11 +172,19 @@ class OfficeHelperTest(InAFolder):
             with self.subTest(job_waiting=waiting):
                 if os.path.exists(loaded):
                     os.unlink(loaded)
-                helper = Helper(self.folder, "exec sleep 60", environment={"STANDIN_LOADED": loaded})
+                # A suite takes a while to start: the job asked for with it is read before it listens.
+                helper = Helper(self.folder, "exec sleep 60",
+                                environment={"STANDIN_LOADED": loaded, "STANDIN_LISTENS_AFTER_SECONDS": "1"})
                 job = (self.url("text.doc"), self.url("out.pdf"), "", "")
                 if waiting:
                     helper.socket.sendall(("\t".join(job) + "\n").encode())
                 self.assertEqual(helper.answer(), "ready")
+                if not waiting:
+                    # The job is asked for once the warm-up has begun: asked for at once, it could come before the
+                    # helper looked whether one waits.
+                    until = time.monotonic() + 20
+                    while time.monotonic() < until and not (os.path.exists(loaded) and warm_up in open(loaded).read()):
+                        time.sleep(0.02)
                 self.assertEqual(helper.answer() if waiting else helper.ask(*job), "done")
                 with open(loaded) as text:
                     self.assertEqual(text.read().split("\n")[:-1], expected)
