@@ -1,5 +1,5 @@
 // The contents' numbering step beside its floor, on the same documents in one run: the report of a site as heavy as a
-// large real project (testsupport/realisticsite.h, heavySite: some 1.5 MB of project text at 1,000 boreholes, long
+// large real project (testsupport/realisticsite.h, heavySite: some 1.8 MB of project text at 1,000 boreholes, long
 // layer narratives, two thirds of the boreholes sampled), of range(0) boreholes on paper range(1) (4 for A4, 3 for
 // A3), typed and saved as the report command saves it. Each round numbers a fresh copy with the program's step
 // (office::numberContentsPages on the kept converter, the whole step: the report read, the marked copy written and

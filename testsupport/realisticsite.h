@@ -195,7 +195,7 @@ inline RealisticSite realisticSite(int boreholes, int observations = kLoggedAtLe
 }
 
 // A site as heavy as a large real project: each layer logged in its words and one clause more (some 1.8 MB of project
-// text at 1,000 boreholes, its report 983 A4 pages, 622 A3), two thirds of its boreholes sampled.
+// text at 1,000 boreholes, its report some 980 A4 pages or 620 A3), two thirds of its boreholes sampled.
 constexpr int kLoggedHeavily = 1;
 
 inline RealisticSite heavySite(int boreholes)
