@@ -72,8 +72,9 @@ public:
                                    ? QStringLiteral("/usr/bin/python3")
                                    : QStringLiteral("python3");
         QString allocator;
-        for (const char* candidate : {"/usr/lib/x86_64-linux-gnu/libjemalloc.so.2", "/lib/x86_64-linux-gnu/libjemalloc.so.2",
-                                      "/usr/lib/aarch64-linux-gnu/libjemalloc.so.2"})
+        for (const char* candidate :
+             {"/usr/lib/x86_64-linux-gnu/libjemalloc.so.2", "/lib/x86_64-linux-gnu/libjemalloc.so.2",
+              "/usr/lib/aarch64-linux-gnu/libjemalloc.so.2"})
             if (QFileInfo(QString::fromLatin1(candidate)).isFile()) {
                 allocator = QString::fromLatin1(candidate);
                 break;
@@ -86,7 +87,9 @@ public:
             m_error = QStringLiteral("the floor's probe did not start");
             return;
         }
-        const bool laid = measure(QStringLiteral(MIRT_DATA_SOURCE_DIR "/Quorvane/wordtemplate/勘察报告A4《岩土工程勘察规范》.docx")).has_value();
+        const QString shippedTemplate =
+            QStringLiteral(MIRT_DATA_SOURCE_DIR "/Quorvane/wordtemplate/勘察报告A4《岩土工程勘察规范》.docx");
+        const bool laid = measure(shippedTemplate).has_value();
         if (!closed() || !laid)
             m_error = QStringLiteral("the floor's probe cannot lay out the template");
     }

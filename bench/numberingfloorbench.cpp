@@ -7,7 +7,7 @@
 // bench/layoutfloor.h: loaded hidden and read-only on its main thread, then getRendererCount, in a suite of its own).
 // "x floor" is the step's multiple of the floor; "floor load ms" and "floor layout ms" split the floor. On a busy
 // machine a suite's elapsed time varies by the half from round to round; the processor time LibreOffice's processes
-// used varies far less: "office cpu ms" is the kept converter's over the step, "floor office cpu ms" the probe's suite's
+// used varies less: "office cpu ms" is the kept converter's over the step, "floor office cpu ms" the probe's suite's
 // over its load and layout, and "x floor office cpu" the first's multiple of the second. Both suites
 // are started, and have laid out the shipped template, before the first round; neither is timed starting, and a
 // converter the program replaced after a large job is waited for, untimed, until it has started and rests.
