@@ -33,10 +33,12 @@
 #include <benchmark/benchmark.h>
 
 #include "floor.h"
+#include "layoutfloor.h"
 #include "testsupport/realisticsite.h"
 
 #include <QTest>
 #include <algorithm>
+#include <optional>
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -172,7 +174,8 @@ struct ShownProgram {
 // the menu, which starts the kept converter and makes its profile ("first ms", menu key to numbered report).
 // `started` false, the benchmark skipped, when any of it fails.
 struct FirstReport {
-    FirstReport(benchmark::State& state, int boreholes, Paper paper = Paper::A4, int observations = kLoggedAtLength)
+    FirstReport(benchmark::State& state, int boreholes, Paper paper = Paper::A4, int observations = kLoggedAtLength,
+                int unsampledEvery = 0, bool warmedWhileOpen = false)
         : paper(paper)
     {
         if (officeconverter::program().isEmpty()) {
@@ -186,7 +189,7 @@ struct FirstReport {
             }
         } else {
             const QString project = projects.filePath(QStringLiteral("site.txt"));
-            if (!textfile::write(project, realisticSite(boreholes, observations).text)) {
+            if (!textfile::write(project, realisticSite(boreholes, observations, unsampledEvery).text)) {
                 state.SkipWithError("cannot write the site's project");
                 return;
             }
@@ -196,6 +199,12 @@ struct FirstReport {
             program().item("mnufileopen")->trigger();
             program().settle();
             program().dialogs.clear();
+        }
+        // As the program's main() does a moment after a project is open, while the user works on it: the converter
+        // started, and given the time to warm up, before the report is asked for.
+        if (warmedWhileOpen) {
+            officeconverter::startKeptConverter();
+            waitUntilGroupRests(officeconverter::keptConverter().processId());
         }
         officeconverter::keptConverter().heard = {};
         QElapsedTimer clock;
@@ -379,6 +388,66 @@ BENCHMARK(BM_ARunsReports)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
+// The report of the heavy site (testsupport/realisticsite.h, heavySite) of range(0) boreholes on paper range(1) (4
+// for A4, 3 for A3) through the window, menu key to the numbered document, beside its floor: LibreOffice's own load
+// and layout of the report the round before made (bench/layoutfloor.h), one just before the other. The run's first
+// report is made before the rounds, once the converter was started and warmed up with the project open, as the
+// program's main() starts it (its time "first ms", beside the floor of its document, "first floor ms");
+// "converters" counts the kept converter's processes seen; one the program replaced after a large job is waited for,
+// untimed, until it has started and rests.
+void BM_WindowReportBesideItsFloor(benchmark::State& state)
+{
+    FirstReport run(state, int(state.range(0)), state.range(1) == 3 ? Paper::A3 : Paper::A4, kLoggedHeavily, 3, true);
+    if (!run.started)
+        return;
+    LayoutFloor floor(officeconverter::program());
+    if (!floor.error().isEmpty()) {
+        state.SkipWithError(floor.error().toUtf8().constData());
+        return;
+    }
+    StartedProgram& program = run.program();
+    QString document = run.document;
+    QSet<qint64> converters;
+    converters.insert(officeconverter::keptConverter().processId());
+    FloorComparison comparison;
+    double firstFloorMs = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        // A converter replaced after the last round's large job has started and warmed up.
+        waitUntilGroupRests(officeconverter::keptConverter().processId());
+        state.ResumeTiming();
+        std::optional<LayoutFloor::Times> times;
+        comparison.floor(state, [&] { times = floor.measure(document); });
+        if (!floor.closed() || !times) {
+            state.SkipWithError("the floor's probe could not lay the report out");
+            break;
+        }
+        if (firstFloorMs == 0)
+            firstFloorMs = times->elapsedMs;
+        comparison.program([&] { document = reportThroughMenu(program, run.projects.path(), run.paper); });
+        if (document.isEmpty()) {
+            state.SkipWithError("no report was written");
+            break;
+        }
+        converters.insert(officeconverter::keptConverter().processId());
+    }
+    comparison.report(state);
+    state.counters["first ms"] = run.firstMs;
+    state.counters["first floor ms"] = firstFloorMs;
+    state.counters["first peak MiB"] = run.firstPeakMiB;
+    state.counters["converters"] = double(converters.size());
+    state.counters["messages"] = double(program.dialogs.messages().size());
+}
+BENCHMARK(BM_WindowReportBesideItsFloor)
+    ->ArgNames({"boreholes", "paper"})
+    ->Args({200, 4})
+    ->Args({200, 3})
+    ->Args({1000, 4})
+    ->Args({1000, 3})
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
 // A field of /proc/self/status ("VmRSS", "VmHWM"), in MiB.
 double statusMiB(const char* field)
 {
@@ -391,7 +460,8 @@ double statusMiB(const char* field)
 // it; the project is generated before the program opens it, and its generation's memory is not counted. range(0):
 // the boreholes of a site at the density of a real investigation (testsupport/realisticsite.h), 0 for the example
 // project; range(1): 1 when the kept converter numbers the contents (which takes LibreOffice some minutes
-// at a thousand boreholes), 0 for a machine without LibreOffice, where the report is the document as typed.
+// at a thousand boreholes), 0 for a machine without LibreOffice, where the report is the document as typed; range(2): 1
+// for the heavy site (heavySite: long layer narratives, two thirds of the boreholes sampled) instead.
 void BM_ReportMemoryThroughTheWindow(benchmark::State& state)
 {
     heapreuse::keepFreedMemory();
@@ -405,7 +475,7 @@ void BM_ReportMemoryThroughTheWindow(benchmark::State& state)
     if (boreholes == 0)
         QFile::copy(examples + QStringLiteral("example-project.txt"), project);
     else
-        textfile::write(project, realisticSite(boreholes).text);
+        textfile::write(project, (state.range(2) != 0 ? heavySite(boreholes) : realisticSite(boreholes)).text);
     // What generating the site took is no part of the program's memory: given back, and the peak counted from the
     // project opened.
     heapreuse::giveBackFreedMemory();
@@ -432,11 +502,12 @@ void BM_ReportMemoryThroughTheWindow(benchmark::State& state)
     state.counters["messages"] = double(program.dialogs.messages().size());
 }
 BENCHMARK(BM_ReportMemoryThroughTheWindow)
-    ->ArgNames({"boreholes", "numbered"})
-    ->Args({0, 1})
-    ->Args({200, 1})
-    ->Args({1000, 1})
-    ->Args({1000, 0})
+    ->ArgNames({"boreholes", "numbered", "heavy"})
+    ->Args({0, 1, 0})
+    ->Args({200, 1, 0})
+    ->Args({1000, 1, 0})
+    ->Args({1000, 0, 0})
+    ->Args({1000, 1, 1})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

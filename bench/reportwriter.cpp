@@ -3,7 +3,8 @@
 //   bench_reportwriter A4|A3 <boreholes> <out.docx> [workbooks]
 // <boreholes>: 0 for the example project, -1 for the example DPT project, "site" and a number (site1000) for the
 // report benchmarks' site of that many boreholes (testsupport/realisticsite.h), "brief" and a number that site logged
-// briefly, "scale" and a number the site-scale project of that many (testsupport/sitescaleproject.h), else a
+// briefly, "heavy" and a number that site as heavy as a large real project (kLoggedHeavily, two thirds of its
+// boreholes sampled), "scale" and a number the site-scale project of that many (testsupport/sitescaleproject.h), else a
 // generated project of that many boreholes; "workbooks" puts the example's lab results and water analysis workbooks
 // beside the project. A program without windows: what the report would ask or tell the user (a message about the
 // workbooks, say) is answered as a test answers it and written to the standard error.
@@ -36,8 +37,9 @@ int main(int argc, char** argv)
     const QString count = QString::fromLatin1(argv[2]);
     const bool site = count.startsWith(QStringLiteral("site"));
     const bool brief = count.startsWith(QStringLiteral("brief"));
+    const bool heavy = count.startsWith(QStringLiteral("heavy"));
     const bool scale = count.startsWith(QStringLiteral("scale"));
-    const int boreholes = (site ? count.mid(4) : brief || scale ? count.mid(5) : count).toInt();
+    const int boreholes = (site ? count.mid(4) : brief || heavy || scale ? count.mid(5) : count).toInt();
     const QString out = QString::fromLocal8Bit(argv[3]);
     const bool workbooks = argc > 4 && QByteArray(argv[4]) == "workbooks";
     TemporaryRoot root;
@@ -61,6 +63,8 @@ int main(int argc, char** argv)
         alltext = realisticSite(boreholes).text;
     else if (brief)
         alltext = realisticSite(boreholes, kLoggedBriefly).text;
+    else if (heavy)
+        alltext = heavySite(boreholes).text;
     else if (scale)
         alltext = siteScaleProject(boreholes);
     else

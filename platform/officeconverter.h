@@ -21,7 +21,9 @@ class Watch;
 // one; the one that stopped answering is stopped: a suite stopped or hanging, starting, working or idle, once it has
 // neither used the processor nor answered for 20 s, and a start that has used a minute of processor time without
 // ending (KeptConverter::Limits). A suite that a job left holding far more memory than it started with is replaced by a
-// fresh one, started in the background. A converter stopped ends in the background, never holding up the caller.
+// fresh one, started in the background. A fresh converter with no job waiting lays a small document of its own out
+// first, so that the next job is read and laid out at the pace of a later one, not a first one. A converter stopped
+// ends in the background, never holding up the caller.
 // Where it cannot be kept (no Python bridge of the suite) each job starts the suite itself.
 //
 // Converts `input` into `outputFolder` to `filter` ("pdf", "txt:Text (encoded):UTF8", …) and returns the path of
@@ -66,7 +68,8 @@ private:
     Ending m_ending = Ending::Running;
 };
 
-// Starts the kept converter in the background, when none runs, so that a conversion soon to come finds it started.
+// Starts the kept converter in the background, when none runs, so that a conversion soon to come finds it started
+// (and, given the time, warmed up).
 void startKeptConverter();
 
 // Stops every converter this process started, with all their processes, at once: for a program about to end.

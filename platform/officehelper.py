@@ -335,13 +335,27 @@ def serve():
                 if not document.supportsService("com.sun.star.text.GenericTextDocument"):
                     raise RuntimeError("not a text document")
                 document.getRendererCount(document, (prop("RenderDevice", None),))
-                cursor = document.getCurrentController().getViewCursor()
+                controller = document.getCurrentController()
+                cursor = controller.getViewCursor()
                 marks = document.getBookmarks()
-                lines = []
-                for name in marks.getElementNames():
-                    if name.startswith(prefix):
-                        cursor.gotoRange(marks.getByName(name).getAnchor(), False)
-                        lines.append("%s\t%d" % (name, cursor.getPage()))
+                names = [name for name in marks.getElementNames() if name.startswith(prefix)]
+                # The view cursor is taken to each mark by the view's own jump to a bookmark of that name, one call
+                # each: going there through the mark's anchor makes this bridge map two new objects per mark, which
+                # takes it milliseconds each, a tenth of a second or more for a report's marks. The page the jump
+                # gives the last mark is checked against the one its anchor gives: where they differ, every mark is
+                # gone to through its anchor.
+                def through_anchor(name):
+                    cursor.gotoRange(marks.getByName(name).getAnchor(), False)
+                    return cursor.getPage()
+                jump = context.ServiceManager.createInstanceWithContext("com.sun.star.frame.DispatchHelper", context)
+                frame = controller.getFrame()
+                def jumped(name):
+                    jump.executeDispatch(frame, ".uno:JumpToMark", "", 0, (prop("Bookmark", name),))
+                    return cursor.getPage()
+                pages = [jumped(name) for name in names]
+                if names and pages[-1] != through_anchor(names[-1]):
+                    pages = [through_anchor(name) for name in names]
+                lines = ["%s\t%d" % (name, page) for name, page in zip(names, pages)]
             finally:
                 document.close(True)
             with open(uno.fileUrlToSystemPath(target), "w", encoding="utf-8") as out:
@@ -355,7 +369,44 @@ def serve():
         if call.failure is not None:
             raise call.failure
 
+    # A suite's first document is read and laid out far slower than the next ones (its import and layout code and
+    # its fonts are loaded, its caches empty): a fresh suite, while no job waits, makes a small text document of its
+    # own, writes it as a Word document into its temporary folder and reads and lays that out, on its main thread as
+    # a job's, so that the first document of the program's is laid out at the pace of a later one. A warm-up that
+    # fails is of no consequence: the job after it finds the suite as it would have found it without.
+    def warm_up():
+        def work():
+            made = uno.systemPathToFileUrl(os.path.join(temporary, "warm-up.docx"))
+            document = desktop.loadComponentFromURL("private:factory/swriter", "_blank", 0, (prop("Hidden", True),))
+            try:
+                text = document.getText()
+                text.insertString(text.getEnd(), "岩土工程勘察报告 Report 1234567890\n" * 20, False)
+                table = document.createInstance("com.sun.star.text.TextTable")
+                table.initialize(6, 6)
+                text.insertTextContent(text.getEnd(), table, False)
+                document.storeToURL(made, (prop("FilterName", "MS Word 2007 XML"), prop("Overwrite", True)))
+            finally:
+                document.close(True)
+            document = desktop.loadComponentFromURL(made, "_blank", 0, (
+                prop("Hidden", True), prop("ReadOnly", True), prop("MacroExecutionMode", 0),
+                prop("UpdateDocMode", 0)))
+            try:
+                document.getRendererCount(document, (prop("RenderDevice", None),))
+            finally:
+                document.close(True)
+        call = OnMainThread(work)
+        try:
+            context.ServiceManager.createInstanceWithContext("com.sun.star.awt.AsyncCallback", context).addCallback(
+                call, None)
+        except Exception:
+            return
+        while not call.done.wait(0.5):
+            if office.poll() is not None:
+                return
+
     answer("ready")
+    if requests.empty():
+        warm_up()
     while True:
         line = request()
         if line is None:

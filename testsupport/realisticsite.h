@@ -7,6 +7,8 @@
 // of every undisturbed sample for the lab results workbook. Written as a save writes it, like generatedProject().
 // `observations`: how many clauses a log adds to a layer's words in each borehole: kLoggedAtLength (some four hundred
 // characters) by default, kLoggedBriefly for a site whose report's narrative is about a fifth as long.
+// `unsampledEvery`: every borehole has its undisturbed samples (0), or one in so many has none (3: two thirds are
+// sampled, as on a site where the lab took the samples of some boreholes only).
 
 #include "record/boreholeblock.h"
 #include "platform/crlf.h"
@@ -28,7 +30,7 @@ struct RealisticSite {
     QList<QString> labSoils;   // the soil of each, for plausible indices
 };
 
-inline RealisticSite realisticSite(int boreholes, int observations = kLoggedAtLength)
+inline RealisticSite realisticSite(int boreholes, int observations = kLoggedAtLength, int unsampledEvery = 0)
 {
     const QString name = QStringLiteral("滨江新区综合交通枢纽");
     RealisticSite site;
@@ -143,9 +145,11 @@ inline RealisticSite realisticSite(int boreholes, int observations = kLoggedAtLe
             b.layers[record::BoreholeBlock::SideFriction] << QString();
         }
 
-        // Three or four undisturbed samples, one in each sampled layer met.
+        // Three or four undisturbed samples, one in each sampled layer met (none where the borehole is one left
+        // unsampled).
+        const bool sampled = unsampledEvery <= 0 || i % unsampledEvery != 0;
         for (const Met& m : met) {
-            if (!m.layer->sampled)
+            if (!sampled || !m.layer->sampled)
                 continue;
             const QString number = QString::number(b.undisturbedSamples.size() + 1);
             const double depth = m.top + 0.4 * m.thickness;
@@ -188,4 +192,13 @@ inline RealisticSite realisticSite(int boreholes, int observations = kLoggedAtLe
 
     site.text = generated.project(text);
     return site;
+}
+
+// A site as heavy as a large real project: each layer logged in its words and one clause more (some 1.8 MB of project
+// text at 1,000 boreholes, its report some 980 A4 pages or 620 A3), two thirds of its boreholes sampled.
+constexpr int kLoggedHeavily = 1;
+
+inline RealisticSite heavySite(int boreholes)
+{
+    return realisticSite(boreholes, kLoggedHeavily, 3);
 }

@@ -1,6 +1,7 @@
 #include "platform/dialogs.h"
 #include "platform/heapreuse.h"
 #include "platform/installroot.h"
+#include "platform/officeconverter.h"
 #include "platform/qttranslations.h"
 #include "platform/runfiles.h"
 #include "project/sectioncachelock.h"
@@ -10,6 +11,7 @@
 #include <QApplication>
 #include <QIcon>
 #include <QLoggingCategory>
+#include <QTimer>
 
 #include <memory>
 
@@ -65,6 +67,14 @@ int main(int argc, char** argv)
         MainWindow* window = mainWindow.get();
         QObject::connect(window, &QWidget::windowTitleChanged,
                          [&cacheLock, window] { cacheLock.recordOpenProject(window->projectFile()); });
+        // The converter that numbers a report's contents starts, and warms up on a small document of its own, a
+        // moment after a project is open (not while the project is read and shown): the user works on the project
+        // before asking for a report, and the first report then pays neither the converter's start nor its cold
+        // first layout. Once running it is kept for the run.
+        QObject::connect(window, &QWidget::windowTitleChanged, window, [window] {
+            if (!window->projectFile().isEmpty())
+                QTimer::singleShot(3000, window, [] { officeconverter::startKeptConverter(); });
+        });
     });
     splash->show();
     // The main window decides when the program ends; closing it runs its close handling first.

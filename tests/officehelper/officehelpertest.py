@@ -161,6 +161,36 @@ class OfficeHelperTest(InAFolder):
         helper.end()
         self.assertTrue(group_gone(helper.group), "the suite outlived the end of the helper's input")
 
+    def test_a_fresh_suite_lays_out_a_document_of_its_own_unless_a_job_waits(self):
+        # Its first document read and laid out warms the suite for the program's first: made as a Word document in
+        # the suite's temporary folder and read back. A job that waits already goes first, nothing before it.
+        loaded = os.path.join(self.folder, "loaded")
+        warm_up = "file://" + os.path.join(self.folder, "profile", "temporary", "warm-up.docx")
+        job_made = [self.url("text.doc"), "stored " + self.url("out.pdf")]
+        for waiting, expected in ((False, ["private:factory/swriter", "stored " + warm_up, warm_up] + job_made),
+                                  (True, job_made)):
+            with self.subTest(job_waiting=waiting):
+                if os.path.exists(loaded):
+                    os.unlink(loaded)
+                # A suite takes a while to start: the job asked for with it is read before it listens.
+                helper = Helper(self.folder, "exec sleep 60",
+                                environment={"STANDIN_LOADED": loaded, "STANDIN_LISTENS_AFTER_SECONDS": "1"})
+                job = (self.url("text.doc"), self.url("out.pdf"), "", "")
+                if waiting:
+                    helper.socket.sendall(("\t".join(job) + "\n").encode())
+                self.assertEqual(helper.answer(), "ready")
+                if not waiting:
+                    # The job is asked for once the warm-up has begun: asked for at once, it could come before the
+                    # helper looked whether one waits.
+                    until = time.monotonic() + 20
+                    while time.monotonic() < until and not (os.path.exists(loaded) and warm_up in open(loaded).read()):
+                        time.sleep(0.02)
+                self.assertEqual(helper.answer() if waiting else helper.ask(*job), "done")
+                with open(loaded) as text:
+                    self.assertEqual(text.read().split("\n")[:-1], expected)
+                helper.end()
+                self.assertTrue(group_gone(helper.group))
+
     def test_the_contents_job_is_refused_on_the_thread_that_asked_for_it(self):
         # The suite calls the job back from its main thread, through the bridge: a callback run on the helper's own
         # thread (as a job never handed to the suite's main thread runs) lays out nothing.

@@ -5,7 +5,8 @@
 # seconds, "hang…", "crash…", "text…"; every one hangs with STANDIN_HANG), that does not answer a call taking none of
 # its documents' locks with STANDIN_SILENT (answers it only after STANDIN_LATE_SECONDS with that set, as a suite on a
 # busy machine may), and that calls a callback back on a thread of its own, as the suite calls through the bridge
-# from its main thread (on the caller's own thread with STANDIN_CALLBACK_HERE).
+# from its main thread (on the caller's own thread with STANDIN_CALLBACK_HERE). With STANDIN_LOADED set, the URL of
+# each document loaded (and the file each one stores to) is written to that file, a line each, as it is loaded.
 import os
 import threading
 import time
@@ -15,6 +16,32 @@ loaded = time.monotonic()
 
 def fileUrlToSystemPath(url):
     return url[len("file://"):]
+
+
+def systemPathToFileUrl(path):
+    return "file://" + path
+
+
+def note(text):
+    if os.environ.get("STANDIN_LOADED"):
+        with open(os.environ["STANDIN_LOADED"], "a") as out:
+            out.write(text + "\n")
+
+
+class Text:
+    def getEnd(self):
+        return self
+
+    def insertString(self, where, text, absorb):
+        pass
+
+    def insertTextContent(self, where, content, absorb):
+        pass
+
+
+class Table:
+    def initialize(self, rows, columns):
+        pass
 
 
 class Controller:
@@ -35,10 +62,17 @@ class Document:
     def getRendererCount(self, selection, options):
         return 1
 
+    def getText(self):
+        return Text()
+
+    def createInstance(self, name):
+        return Table()
+
     def getBookmarks(self):
         raise RuntimeError("no marks in the stand-in")
 
     def storeToURL(self, url, properties):
+        note("stored " + url)
         with open(fileUrlToSystemPath(url), "w") as out:
             out.write("made")
 
@@ -50,6 +84,7 @@ class Desktop:
     def loadComponentFromURL(self, url, frame, flags, properties):
         from com.sun.star.lang import DisposedException
         name = os.path.basename(url)
+        note(url)
         if name.startswith("hang") or os.environ.get("STANDIN_HANG"):
             time.sleep(3600)
         if name.startswith("unreadable"):

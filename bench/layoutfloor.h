@@ -1,0 +1,153 @@
+#pragma once
+// The floor of the contents' numbering: LibreOffice's own load and layout of a document (bench/floorprobe.py, a
+// Python-UNO probe with a suite of its own, on the allocator the program's kept converter runs on), nothing of the
+// program's. The probe is started, and its suite's first load made on the shipped template, before anything is
+// timed; each measure() loads one document hidden and read-only on the suite's main thread and lays every page out
+// (getRendererCount); closed() waits for its close, untimed. The probe and its suite end with the object.
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include <chrono>
+#include <optional>
+#include <thread>
+
+#include <unistd.h>
+
+// The processor time the processes of process group `group` have used, in milliseconds.
+inline double groupProcessorMs(qint64 group)
+{
+    long long ticks = 0;
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool number = false;
+        const pid_t pid = pid_t(entry.toLongLong(&number));
+        if (!number || group <= 0 || ::getpgid(pid) != group)
+            continue;
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray line = stat.readAll();
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        ticks += fields.value(11).toLongLong() + fields.value(12).toLongLong();
+    }
+    return double(ticks) * 1000 / double(::sysconf(_SC_CLK_TCK));
+}
+
+// Waits (up to a minute) until the processes of process group `group` have used no processor time for a second: a
+// converter started in the background (after a large job, a fresh one takes the place of the one that did it) has
+// started and warmed up, and takes no processor time from the step timed next.
+inline void waitUntilGroupRests(qint64 group)
+{
+    if (group <= 0)
+        return;
+    double before = groupProcessorMs(group);
+    for (int waited = 0; waited < 60; ++waited) {
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        const double now = groupProcessorMs(group);
+        if (now == before)
+            return;
+        before = now;
+    }
+}
+
+class LayoutFloor {
+public:
+    struct Times {
+        double elapsedMs = 0; // request to answer, as the caller waited
+        double loadMs = 0;    // on the suite's main thread
+        double layoutMs = 0;
+        int pages = 0;
+        double processorMs = 0; // the suite's processes' over load and layout
+    };
+
+    // `soffice`: the suite; empty `error()` once it is ready.
+    explicit LayoutFloor(const QString& soffice)
+    {
+        const QString python = QFileInfo(QStringLiteral("/usr/bin/python3")).isExecutable()
+                                   ? QStringLiteral("/usr/bin/python3")
+                                   : QStringLiteral("python3");
+        QString allocator;
+        for (const char* candidate :
+             {"/usr/lib/x86_64-linux-gnu/libjemalloc.so.2", "/lib/x86_64-linux-gnu/libjemalloc.so.2",
+              "/usr/lib/aarch64-linux-gnu/libjemalloc.so.2"})
+            if (QFileInfo(QString::fromLatin1(candidate)).isFile()) {
+                allocator = QString::fromLatin1(candidate);
+                break;
+            }
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.start(python, {QStringLiteral(MIRT_BENCH_SOURCE_DIR "/floorprobe.py"), soffice,
+                                 QUrl::fromLocalFile(m_profile.filePath(QStringLiteral("profile"))).toString(),
+                                 QStringLiteral("mirt-floor-%1").arg(QCoreApplication::applicationPid()), allocator});
+        if (line() != "ready") {
+            m_error = QStringLiteral("the floor's probe did not start");
+            return;
+        }
+        const QString shippedTemplate =
+            QStringLiteral(MIRT_DATA_SOURCE_DIR "/Quorvane/wordtemplate/勘察报告A4《岩土工程勘察规范》.docx");
+        const bool laid = measure(shippedTemplate).has_value();
+        if (!closed() || !laid)
+            m_error = QStringLiteral("the floor's probe cannot lay out the template");
+    }
+
+    ~LayoutFloor()
+    {
+        m_process.closeWriteChannel();
+        if (!m_process.waitForFinished(30000)) {
+            m_process.kill();
+            m_process.waitForFinished(5000);
+        }
+    }
+
+    const QString& error() const { return m_error; }
+
+    // The document at `path` loaded and laid out; nothing when the probe could not. closed() must follow.
+    std::optional<Times> measure(const QString& path)
+    {
+        Times times;
+        const auto start = std::chrono::steady_clock::now();
+        m_process.write(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toEncoded() + '\n');
+        const QByteArray answer = line();
+        times.elapsedMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        const QList<QByteArray> fields = answer.split(' ');
+        m_closePending = answer != "closed" && !answer.isEmpty();
+        if (fields.size() != 5 || fields[0] != "done")
+            return std::nullopt;
+        times.pages = fields[3].toInt();
+        times.processorMs = fields[4].toDouble();
+        times.loadMs = fields[1].toDouble();
+        times.layoutMs = fields[2].toDouble();
+        return times;
+    }
+
+    // Waits until the document measured last is closed; false when the probe ended.
+    bool closed()
+    {
+        while (m_closePending) {
+            const QByteArray answer = line();
+            if (answer.isEmpty())
+                return false;
+            m_closePending = answer != "closed";
+        }
+        return true;
+    }
+
+private:
+    // The probe's next line; empty when it ended.
+    QByteArray line()
+    {
+        while (!m_process.canReadLine())
+            if (!m_process.waitForReadyRead(-1))
+                return {};
+        return m_process.readLine().trimmed();
+    }
+
+    QTemporaryDir m_profile;
+    QProcess m_process;
+    QString m_error;
+    bool m_closePending = false;
+};

@@ -1,0 +1,165 @@
+// The contents' numbering step beside its floor, on the same documents in one run: the report of a site as heavy as a
+// large real project (testsupport/realisticsite.h, heavySite: some 1.8 MB of project text at 1,000 boreholes, long
+// layer narratives, two thirds of the boreholes sampled), of range(0) boreholes on paper range(1) (4 for A4, 3 for
+// A3), typed and saved as the report command saves it. Each round numbers a fresh copy with the program's step
+// (office::numberContentsPages on the kept converter, the whole step: the report read, the marked copy written and
+// laid out, the numbers written back) and, just before it, lays the same report out with LibreOffice alone (the floor,
+// bench/layoutfloor.h: loaded hidden and read-only on its main thread, then getRendererCount, in a suite of its own).
+// "x floor" is the step's multiple of the floor; "floor load ms" and "floor layout ms" split the floor. On a busy
+// machine a suite's elapsed time varies by the half from round to round; the processor time LibreOffice's processes
+// used varies less: "office cpu ms" is the kept converter's over the step, "floor office cpu ms" the probe's suite's
+// over its load and layout, and "x floor office cpu" the first's multiple of the second. Both suites
+// are started, and have laid out the shipped template, before the first round; neither is timed starting, and a
+// converter the program replaced after a large job is waited for, untimed, until it has started and rests.
+#include "testsupport/realisticsite.h"
+#include "platform/installroot.h"
+#include "platform/keptconverter.h"
+#include "platform/office/contentspages.h"
+#include "platform/office/worddocument.h"
+#include "platform/officeconverter.h"
+#include "report/reportchapters.h"
+#include "report/reportdriver.h"
+#include "testsupport/testsupport.h"
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include "floor.h"
+#include "layoutfloor.h"
+#include "startedconverter.h"
+
+#include <algorithm>
+#include <atomic>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// The report of the heavy site of `boreholes` on `paper`, saved at `path` as the report command saves it.
+bool writeHeavyReport(int boreholes, const QString& paper, const QString& path)
+{
+    office::WordDocument doc(
+        QStringLiteral(MIRT_DATA_SOURCE_DIR "/Quorvane/wordtemplate/勘察报告%1《岩土工程勘察规范》.docx").arg(paper));
+    doc.finishRowsEarly(false);
+    report::ReportInput input;
+    input.alltext = heavySite(boreholes).text;
+    input.date = QDate(2024, 2, 29);
+    report::ReportState state;
+    report::ReportRun run(doc, input, state);
+    report::writereport(run, report::reportchapters());
+    doc.keepRowBlocksTogether();
+    doc.save(path);
+    return QFile::exists(path);
+}
+
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::nth_element(values.begin(), values.begin() + std::ptrdiff_t(values.size() / 2), values.end());
+    return values[values.size() / 2];
+}
+
+void BM_NumberingBesideItsFloor(benchmark::State& state)
+{
+    const QString soffice = officeconverter::program();
+    if (soffice.isEmpty()) {
+        state.SkipWithError("no LibreOffice (tools/setup.sh installs it)");
+        return;
+    }
+    TemporaryRoot root;
+    installroot::ensure(QStringLiteral(MIRT_DATA_SOURCE_DIR));
+    QTemporaryDir dir;
+    const QString typed = dir.filePath(QStringLiteral("typed.docx"));
+    if (!writeHeavyReport(int(state.range(0)), state.range(1) == 3 ? QStringLiteral("A3") : QStringLiteral("A4"),
+                          typed)) {
+        state.SkipWithError("the report was not written");
+        return;
+    }
+    QString error;
+    if (!startConverterOnTheShippedTemplate(dir, &error)) {
+        state.SkipWithError(error.toUtf8().constData());
+        return;
+    }
+    LayoutFloor floor(soffice);
+    if (!floor.error().isEmpty()) {
+        state.SkipWithError(floor.error().toUtf8().constData());
+        return;
+    }
+    const QString work = dir.filePath(QStringLiteral("work.docx"));
+    FloorComparison comparison;
+    std::vector<double> loads, layouts, floorCpu, programCpu;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QFile::remove(work);
+        QFile::copy(typed, work);
+        // A converter replaced after the last round's large job has started and warmed up.
+        waitUntilGroupRests(officeconverter::keptConverter().processId());
+        state.ResumeTiming();
+        std::optional<LayoutFloor::Times> times;
+        comparison.floor(state, [&] { times = floor.measure(typed); });
+        if (!floor.closed() || !times) {
+            state.SkipWithError("the floor's probe could not lay the report out");
+            break;
+        }
+        state.counters["pages"] = times->pages;
+        floorCpu.push_back(times->processorMs);
+        loads.push_back(times->loadMs);
+        layouts.push_back(times->layoutMs);
+        bool numbered = false;
+        // The converter's processor time is sampled while the step runs: one that a large job left holding much
+        // memory is stopped at the step's end, its time gone with it.
+        const qint64 converter = officeconverter::keptConverter().processId();
+        const double cpuBefore = groupProcessorMs(converter);
+        std::atomic<double> cpuSeen = cpuBefore;
+        std::atomic<bool> stepping = true;
+        std::thread sampler([&] {
+            while (stepping) {
+                cpuSeen = std::max(cpuSeen.load(), groupProcessorMs(converter));
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            }
+        });
+        comparison.program([&] { numbered = office::numberContentsPages(work, &error); });
+        stepping = false;
+        sampler.join();
+        programCpu.push_back(std::max(cpuSeen.load(), groupProcessorMs(converter)) - cpuBefore);
+        if (!numbered) {
+            state.SkipWithError(error.toUtf8().constData());
+            break;
+        }
+    }
+    comparison.report(state);
+    state.counters["floor load ms"] = median(loads);
+    state.counters["floor layout ms"] = median(layouts);
+    state.counters["office cpu ms"] = median(programCpu);
+    state.counters["floor office cpu ms"] = median(floorCpu);
+    state.counters["x floor office cpu"] = median(floorCpu) > 0 ? median(programCpu) / median(floorCpu) : 0;
+}
+// The short reports' rounds vary most with the machine's other work: more of them.
+BENCHMARK(BM_NumberingBesideItsFloor)
+    ->ArgNames({"boreholes", "paper"})
+    ->Args({200, 4})
+    ->Args({200, 3})
+    ->Iterations(7)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_NumberingBesideItsFloor)
+    ->ArgNames({"boreholes", "paper"})
+    ->Args({1000, 4})
+    ->Args({1000, 3})
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
