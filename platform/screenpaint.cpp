@@ -8,6 +8,8 @@
 #include <QGuiApplication>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QThread>
 #include <QTimer>
@@ -22,6 +24,10 @@
 #include <utility>
 
 #include <xcb/xcb.h>
+
+// What QTest hands a key to a window by: the key goes through the window system's path, its shortcuts first.
+Q_GUI_EXPORT void qt_handleKeyEvent(QWindow* window, QEvent::Type type, int key, Qt::KeyboardModifiers modifiers,
+                                    const QString& text = QString(), bool autorepeat = false, ushort count = 1);
 
 namespace screenpaint {
 
@@ -46,6 +52,41 @@ QList<QPointer<QWidget>>& heldCloses()
 {
     static QList<QPointer<QWidget>> held;
     return held;
+}
+
+// A key the user typed for a window that is not the command's while a step took events: it acts once the command
+// has ended, as a key typed while a step takes no events does (it waits in the window system's queue).
+struct HeldKey {
+    QPointer<QWindow> window;
+    QPointer<QWidget> widget; // for text an input method commits
+    QEvent::Type type = QEvent::KeyPress;
+    int key = 0;
+    Qt::KeyboardModifiers modifiers;
+    QString text;
+    bool autorepeat = false;
+    ushort count = 1;
+};
+
+QList<HeldKey>& heldKeys()
+{
+    static QList<HeldKey> held;
+    return held;
+}
+
+// The keys held go on in the order they were typed, each as the window system hands a key in.
+void releaseKeys()
+{
+    for (const HeldKey& k : std::exchange(heldKeys(), {})) {
+        if (k.type == QEvent::InputMethod) {
+            if (!k.widget)
+                continue;
+            QInputMethodEvent committed;
+            committed.setCommitString(k.text);
+            QCoreApplication::sendEvent(k.widget, &committed);
+        } else if (k.window) {
+            qt_handleKeyEvent(k.window, k.type, k.key, k.modifiers, k.text, k.autorepeat, k.count);
+        }
+    }
 }
 
 // The program's timers of no interval stopped while a wait took events, started again at the command's end.
@@ -157,9 +198,11 @@ public:
             return true;
         }
         if (userInput(type) && workpulse::StepEvents::taking()) {
-            const QWidget* window = windowOf(receiver);
+            QWidget* window = windowOf(receiver);
             if (window && commandsOwn(window))
                 return false;
+            if (window)
+                holdKey(window, receiver, event);
             // A key the shortcuts would take is claimed here, and then refused.
             if (type == QEvent::ShortcutOverride)
                 event->accept();
@@ -169,6 +212,22 @@ public:
     }
 
 private:
+    // Keys and the text an input method commits are kept for the command's end; the pointer's input is not.
+    static void holdKey(QWidget* window, QObject* receiver, QEvent* event)
+    {
+        const QEvent::Type type = event->type();
+        if (type == QEvent::KeyPress || type == QEvent::KeyRelease) {
+            const auto* key = static_cast<const QKeyEvent*>(event);
+            heldKeys().append({window->windowHandle(), nullptr, type, key->key(), key->modifiers(), key->text(),
+                               key->isAutoRepeat(), ushort(std::max(1, key->count()))});
+        } else if (type == QEvent::InputMethod) {
+            const auto* input = static_cast<const QInputMethodEvent*>(event);
+            if (!input->commitString().isEmpty())
+                heldKeys().append({window->windowHandle(), qobject_cast<QWidget*>(receiver), type, 0, {},
+                                   input->commitString(), false, 1});
+        }
+    }
+
     static bool holdClose(QObject* receiver, QEvent* event)
     {
         auto* widget = qobject_cast<QWidget*>(receiver);
@@ -244,11 +303,13 @@ CloseRequests* closeRequests = nullptr;
 void takeWindowSystemEvents()
 {
     // A step outside any command holds what it takes all the same, until the event loop runs for its own sake.
+    // The user's input is taken too, and held as a wait holds it: a close the window manager asks is known (and
+    // the progress window says so) at once, rather than when the step has ended, and keys act after the command
+    // whether the step paints or waits.
     const CommandRun run;
     const workpulse::StepEvents forPainting;
     ++painting;
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers
-                                    | QEventLoop::X11ExcludeTimers);
+    QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers | QEventLoop::X11ExcludeTimers);
     --painting;
 }
 
@@ -277,6 +338,9 @@ CommandRun::~CommandRun()
     for (const QPointer<QTimer>& timer : std::exchange(heldTimers(), {}))
         if (timer && !timer->isActive())
             timer->start();
+    // Once the command's event has returned, before a close held: the keys typed first act first.
+    if (!heldKeys().isEmpty())
+        QMetaObject::invokeMethod(qApp, [] { releaseKeys(); }, Qt::QueuedConnection);
     // Once the command's event has returned: after the command, never inside it.
     for (const QPointer<QWidget>& window : std::exchange(heldCloses(), {}))
         if (window)

@@ -129,4 +129,8 @@ bool writeScratchBytes(const QString& path, const QByteArray& bytes, QString* er
 // that stays in a folder only when the program was killed in the middle of a write, and may be removed.
 bool isprivatefilename(const QString& fileName);
 
+// Removes the private files that writes of the file at `path` (a link followed) left beside it when the program
+// was killed in the middle of one: only those named for that file, and none a running write holds. How many went.
+int removeleftovers(const QString& path);
+
 } // namespace textfile

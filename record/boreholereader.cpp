@@ -137,7 +137,8 @@ void BoreholeReader::readDepths()
     do {
         const QStringView depth = m_document.view(line);
         if (!m_document.isLine(line) || !runtime::isNumeric(depth))
-            refuse(depthNotNumeric, m_document.isLine(line) ? line : label);
+            refuse(BoreholeBlock::namingValue(depthNotNumeric, m_document.isLine(line) ? depth : QStringView()),
+                   m_document.isLine(line) ? line : label);
         const float value = float(runtime::val(depth));
         if (!(value > previous))
             refuse(depthNotRising, line);
@@ -184,7 +185,7 @@ void BoreholeReader::readLayers()
                        valueLine < end ? valueLine : label);
             const QStringView value = m_document.view(valueLine);
             if (area.field == BoreholeBlock::LayerNumber && !isBlankLine(value) && !runtime::isNumeric(value))
-                refuse(layerNumberNotNumeric, valueLine);
+                refuse(BoreholeBlock::namingValue(layerNumberNotNumeric, value), valueLine);
             checkLineFormat(valueLine, field);
             values.append(m_document.text(valueLine));
             line = valueLine + 1;
