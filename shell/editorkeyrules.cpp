@@ -121,8 +121,13 @@ void MainWindow::setupEditorKeyRules()
     connect(&editingCore, &project::EditingCore::openPartChanged, this, [this] { showStatus(QString()); });
     // A close asked while a command runs waits for its end: said here too, for a command that shows no progress
     // window (a dialog of its own, 系统配置 for one).
-    connect(&screenpaint::ClosesHeld::instance(), &screenpaint::ClosesHeld::held, this,
-            [this] { showStatus(labstats::ProgressWindow::closeHeldText()); });
+    // Heard in the middle of the window system's events, where a repaint waits for the window's next paint: the
+    // line is painted once they are taken, so that it is seen while the dialog stays.
+    connect(&screenpaint::ClosesHeld::instance(), &screenpaint::ClosesHeld::held, this, [this] {
+        showStatus(labstats::ProgressWindow::closeHeldText());
+        QMetaObject::invokeMethod(
+            statusLine, [line = statusLine] { screenpaint::paintNow(line); }, Qt::QueuedConnection);
+    });
     // The side panel moves text through the program's own clipboard too.
     connect(&RichTextBox5, &RichTextBox::keyDown, this,
             [](RichTextBox::KeyEvent& e) { keepOffTheSystemClipboard(e); });

@@ -10,6 +10,9 @@
 #include <QDir>
 #include <QProcess>
 #include <QTest>
+#include <QThread>
+
+#include <cstdio>
 
 #include <functional>
 
@@ -36,6 +39,7 @@ QStringList killedWriteOf(const QString& path)
     QProcess child;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QString::fromLatin1(kChild), path);
+    environment.insert(QStringLiteral("MIRT_TEST_KILLED_SAVE_SIZE"), QStringLiteral("64"));
     child.setProcessEnvironment(environment);
     child.setChildProcessModifier(endedBySignalsAsUsual);
     child.start(QFile::symLinkTarget(QStringLiteral("/proc/self/exe")),
@@ -61,15 +65,21 @@ QStringList killedWriteOf(const QString& path)
 
 } // namespace
 
-// Run only as the child of the tests below: writes a large file at the path given, again and again.
+// Run only as the child of the tests below: writes a large file at the path given, again and again, and says when
+// a write failed.
 TEST(KilledSaveChild, WritesForEver)
 {
     const QString path = qEnvironmentVariable(kChild);
     if (path.isEmpty())
         GTEST_SKIP() << "run by KilledSave.*";
-    const QByteArray bytes(64 << 20, 'x');
-    for (;;)
-        textfile::writeBytes(path, bytes);
+    const QByteArray bytes(qEnvironmentVariableIntValue("MIRT_TEST_KILLED_SAVE_SIZE") << 20, 'x');
+    for (;;) {
+        QString error;
+        if (!textfile::writeBytes(path, bytes, &error)) {
+            std::printf("failed: %s\n", error.toUtf8().constData());
+            std::fflush(stdout);
+        }
+    }
 }
 
 // Open and save each remove what a killed write of the project left, and only that.
@@ -110,6 +120,36 @@ TEST(KilledSave, TheNextOpenOrSaveRemovesWhatItLeft)
         EXPECT_TRUE(left.contains(ofOther.first())) << "another file's leftover went";
         EXPECT_TRUE(QFileInfo::exists(users)) << "a file the program did not name for the project went";
     }
+}
+
+// Another program saving the same project meanwhile keeps its write: what it writes now is not taken for a
+// leftover.
+TEST(KilledSave, AWriteAtWorkIsLeftAlone)
+{
+    ProjectWorkspace w;
+    const QString path = w.file(QStringLiteral("甲工程.txt"));
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(kChild), path);
+    environment.insert(QStringLiteral("MIRT_TEST_KILLED_SAVE_SIZE"), QStringLiteral("16"));
+    child.setProcessEnvironment(environment);
+    child.setChildProcessModifier(endedBySignalsAsUsual);
+    child.start(QFile::symLinkTarget(QStringLiteral("/proc/self/exe")),
+                {QStringLiteral("--gtest_filter=KilledSaveChild.WritesForEver")});
+    ASSERT_TRUE(child.waitForStarted());
+    int met = 0;
+    for (int round = 0; round < 2000 && met < 20; ++round) {
+        if (!hiddenFiles(w.projects.path()).isEmpty()) {
+            ++met;
+            textfile::removeleftovers(path);
+        }
+        QThread::msleep(1);
+    }
+    child.kill();
+    child.waitForFinished();
+    const QByteArray said = child.readAllStandardOutput();
+    ASSERT_GT(met, 0) << "the writer's file was never met";
+    EXPECT_FALSE(said.contains("failed")) << said.toStdString();
 }
 
 } // namespace killedsavetest

@@ -102,13 +102,19 @@ TEST(MirtEndChild, TypesAndWaits)
     std::unique_ptr<SplashWindow> splash = startProgram();
     MainWindow& window = *splash->mainWindow();
     window.keepProjectAtProgramEnd();
-    if (project == u"named") {
+    if (project == u"named" || project == u"untouched") {
         answers.answerFile(projectPath());
         window.menuItem(QStringLiteral("mnufileopen"))->trigger();
         ASSERT_EQ(window.projectFile(), projectPath());
     }
-    // Typed into the project name's value, as a user types it.
     MainWindowContext& w = inside(window);
+    if (project == u"untouched") {
+        std::printf("holding\n");
+        std::fflush(stdout);
+        QEventLoop().exec();
+        return;
+    }
+    // Typed into the project name's value, as a user types it.
     w.RichTextBox1.setSelStart(11);
     typeInto(w.editorView, typed);
     ASSERT_TRUE(w.state.richtextbox1change);
@@ -140,6 +146,8 @@ TEST(MirtEnd, ASignalKeepsTheTypingForTheNextStart)
         answers.answer(dialogs::Answer::Yes);
         std::unique_ptr<SplashWindow> splash = startProgram();
         MainWindow& window = *splash->mainWindow();
+        // The window's load has ended: what it leaves unchanged is not the recovered project.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !inside(window).Timer1.isActive(); }, 5000));
         ASSERT_FALSE(answers.messages().isEmpty()) << "the start offered nothing";
         EXPECT_TRUE(answers.messages().first().contains(projectPath())) << answers.messages().first().toStdString();
         EXPECT_EQ(window.projectFile(), projectPath());
@@ -197,6 +205,17 @@ TEST(MirtEnd, TheAnswerDecidesWhatBecomesOfTheCopy)
             EXPECT_TRUE(inside(window).state.richtextbox1change);
         }
     }
+}
+
+// A project opened and not changed keeps nothing: there is nothing to offer.
+TEST(MirtEnd, AnUnchangedProjectLeavesNoCopy)
+{
+    TemporaryRoot root;
+    ASSERT_TRUE(installroot::ensure(QStringLiteral(MIRT_DATA_SOURCE_DIR)));
+    ASSERT_TRUE(placeProject());
+    ASSERT_TRUE(typeAndEnd("untouched", SIGTERM));
+    EXPECT_FALSE(QFileInfo::exists(project::recovery::copypath(projectPath())));
+    EXPECT_TRUE(project::recovery::offered().isEmpty());
 }
 
 // A project never saved is kept in the data root, and recovered as a project still without a file: its save asks
