@@ -357,21 +357,34 @@ bool writeall(int fd, const QByteArray& bytes)
     return true;
 }
 
-// Writes `bytes` into a new private file beside `target` (openprivatefile) and closes it; `finish`, when given,
-// works on the open file after the bytes (its rights, forcing it to the disk) and says whether it could. 0, with
-// the file's name in `written`, or the error number of what failed, the private file removed.
+// Writes `bytes` into a new private file beside `target` (openprivatefile); `finish`, when given, works on the open
+// file after the bytes (its rights, forcing it to the disk) and says whether it could. 0, with the file's name in
+// `written` and the file still open and locked (PrivateFile), or the error number of what failed, the private file
+// removed. The caller puts the file in its place before it lets go of it, so that removeleftovers never takes a
+// file a write is about to rename.
+class PrivateFile {
+public:
+    PrivateFile() = default;
+    PrivateFile(const PrivateFile&) = delete;
+    PrivateFile& operator=(const PrivateFile&) = delete;
+    ~PrivateFile()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    int fd = -1;
+};
+
 int writeprivatefile(const QString& target, const QByteArray& bytes, const std::function<bool(int)>& finish,
-                     QByteArray* written)
+                     QByteArray* written, PrivateFile& file)
 {
-    const int fd = openprivatefile(target, written);
-    if (fd < 0)
+    file.fd = openprivatefile(target, written);
+    if (file.fd < 0)
         return errno;
-    const bool whole = writeall(fd, bytes) && (!finish || finish(fd));
-    int failure = whole ? 0 : errno;
-    if (::close(fd) != 0 && whole)
-        failure = errno;
-    if (failure != 0)
-        ::unlink(written->constData());
+    if (writeall(file.fd, bytes) && (!finish || finish(file.fd)))
+        return 0;
+    const int failure = errno;
+    ::unlink(written->constData());
     return failure;
 }
 
@@ -426,12 +439,13 @@ bool writeBytes(const QString& path, const QByteArray& bytes, QString* error)
     // The bytes are written and forced to the disk under the private name, where a failure (a full disk) still
     // leaves the old file; only then the new file takes its place, with the old one's rights.
     QByteArray written;
+    PrivateFile file;
     if (const int failure = writeprivatefile(QFile::decodeName(target), bytes,
                                              [&](int fd) {
                                                  return (!replacing || ::fchmod(fd, old.st_mode & 07777) == 0)
                                                         && ::fsync(fd) == 0;
                                              },
-                                             &written))
+                                             &written, file))
         return fail(failure);
     if (std::rename(written.constData(), target.constData()) != 0) {
         const int renaming = errno;
@@ -451,7 +465,8 @@ bool writeScratchBytes(const QString& path, const QByteArray& bytes, QString* er
         return fail(ENAMETOOLONG);
     // Written beside the file and renamed over it, so that the replacement is whole or not at all.
     QByteArray written;
-    if (const int failure = writeprivatefile(path, bytes, {}, &written))
+    PrivateFile file;
+    if (const int failure = writeprivatefile(path, bytes, {}, &written, file))
         return fail(failure);
     const QByteArray target = QFile::encodeName(path);
     // A page that is there already changes places with the new one, and the old page leaves under the temporary
