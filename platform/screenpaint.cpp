@@ -59,6 +59,7 @@ QList<QPointer<QWidget>>& heldCloses()
 struct HeldKey {
     QPointer<QWindow> window;
     QPointer<QWidget> widget; // for text an input method commits
+    bool toFocus = false;     // for the window that has the focus then, not `window`
     QEvent::Type type = QEvent::KeyPress;
     int key = 0;
     Qt::KeyboardModifiers modifiers;
@@ -73,18 +74,39 @@ QList<HeldKey>& heldKeys()
     return held;
 }
 
+// The window a key that landed on a progress window goes to: the one with the focus, or, while the window system
+// has not given it back since the progress window went, the program's main window.
+QWidget* focusedOrMainWindow()
+{
+    if (QWidget* focused = QApplication::activeWindow())
+        return focused;
+    QWidget* ordinary = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (!top->isVisible() || top->windowType() != Qt::Window || top->property(commandWindowProperty).toBool())
+            continue;
+        if (top->inherits("QMainWindow"))
+            return top;
+        if (!ordinary)
+            ordinary = top;
+    }
+    return ordinary;
+}
+
 // The keys held go on in the order they were typed, each as the window system hands a key in.
 void releaseKeys()
 {
     for (const HeldKey& k : std::exchange(heldKeys(), {})) {
+        QWidget* focused = k.toFocus ? focusedOrMainWindow() : nullptr;
+        QWindow* window = k.toFocus ? (focused ? focused->windowHandle() : nullptr) : k.window.data();
         if (k.type == QEvent::InputMethod) {
-            if (!k.widget)
+            QWidget* widget = k.toFocus ? (focused ? focused->focusWidget() : nullptr) : k.widget.data();
+            if (!widget)
                 continue;
             QInputMethodEvent committed;
             committed.setCommitString(k.text);
-            QCoreApplication::sendEvent(k.widget, &committed);
-        } else if (k.window) {
-            qt_handleKeyEvent(k.window, k.type, k.key, k.modifiers, k.text, k.autorepeat, k.count);
+            QCoreApplication::sendEvent(widget, &committed);
+        } else if (window) {
+            qt_handleKeyEvent(window, k.type, k.key, k.modifiers, k.text, k.autorepeat, k.count);
         }
     }
 }
@@ -199,10 +221,15 @@ public:
         }
         if (userInput(type) && workpulse::StepEvents::taking()) {
             QWidget* window = windowOf(receiver);
-            if (window && commandsOwn(window))
+            // A command's window without a control that takes keys (a progress window) takes none: one that lands
+            // there (it has the focus while it shows) was meant for the window under it, and is held for whichever
+            // window has the focus once the command has ended.
+            const bool progress = window && receiver == window && !window->isModal()
+                                  && window->property(commandWindowProperty).toBool() && isKey(type);
+            if (window && commandsOwn(window) && !progress)
                 return false;
             if (window)
-                holdKey(window, receiver, event);
+                holdKey(progress ? nullptr : window, receiver, event);
             // A key the shortcuts would take is claimed here, and then refused.
             if (type == QEvent::ShortcutOverride)
                 event->accept();
@@ -213,18 +240,26 @@ public:
 
 private:
     // Keys and the text an input method commits are kept for the command's end; the pointer's input is not.
+    static bool isKey(QEvent::Type type)
+    {
+        return type == QEvent::KeyPress || type == QEvent::KeyRelease || type == QEvent::ShortcutOverride
+               || type == QEvent::InputMethod;
+    }
+
+    // `window` null: the key goes to the window that has the focus when it is let go.
     static void holdKey(QWidget* window, QObject* receiver, QEvent* event)
     {
         const QEvent::Type type = event->type();
+        QWindow* handle = window ? window->windowHandle() : nullptr;
         if (type == QEvent::KeyPress || type == QEvent::KeyRelease) {
             const auto* key = static_cast<const QKeyEvent*>(event);
-            heldKeys().append({window->windowHandle(), nullptr, type, key->key(), key->modifiers(), key->text(),
+            heldKeys().append({handle, nullptr, !window, type, key->key(), key->modifiers(), key->text(),
                                key->isAutoRepeat(), ushort(std::max(1, key->count()))});
         } else if (type == QEvent::InputMethod) {
             const auto* input = static_cast<const QInputMethodEvent*>(event);
             if (!input->commitString().isEmpty())
-                heldKeys().append({window->windowHandle(), qobject_cast<QWidget*>(receiver), type, 0, {},
-                                   input->commitString(), false, 1});
+                heldKeys().append({handle, window ? qobject_cast<QWidget*>(receiver) : nullptr, !window, type, 0,
+                                   {}, input->commitString(), false, 1});
         }
     }
 

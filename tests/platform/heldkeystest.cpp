@@ -80,4 +80,29 @@ TEST(HeldKeys, KeysTypedInAWaitActAfterTheCommandInTheirOrder)
     EXPECT_EQ(textWhenTheMenuKeyActed, QStringLiteral("ab孔"));
 }
 
+// A key that lands on the command's progress window, which has the focus while it shows and takes no key, was meant
+// for the window under it: it acts there once the command has ended and the progress window is gone.
+TEST(HeldKeys, AKeyOnTheProgressWindowActsInTheWindowUnderItAfterTheCommand)
+{
+    QWidget window;
+    auto* field = new QLineEdit(&window);
+    auto* layout = new QVBoxLayout(&window);
+    layout->addWidget(field);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    field->setFocus();
+    {
+        QWidget progress(nullptr, Qt::Window);
+        screenpaint::setCommandWindow(&progress);
+        progress.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&progress));
+        progress.activateWindow();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &progress; }));
+        inAWaitOfACommand([&] { QTest::keyClicks(&progress, QStringLiteral("zk1")); },
+                          [&] { EXPECT_EQ(field->text(), QString()); });
+    }
+    window.activateWindow();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return field->text() == QStringLiteral("zk1"); })) << field->text().toStdString();
+}
+
 } // namespace heldkeystest
