@@ -537,27 +537,32 @@ bool MainWindow::settlechanges()
     return true;
 }
 
+bool MainWindow::sessionEnding(bool mayAsk)
+{
+    if (mayAsk)
+        return settlechanges();
+    QString error;
+    if (!editingCore.keeprecoverycopy(&error))
+        qCWarning(lcCommand).noquote() << "the changed project could not be kept:" << error;
+    return true;
+}
+
 void MainWindow::keepProjectAtProgramEnd()
 {
-    const auto keep = [this] {
-        QString error;
-        if (!editingCore.keeprecoverycopy(&error))
-            qCWarning(lcCommand).noquote() << "the changed project could not be kept:" << error;
-    };
-    runfiles::atSignalEnd(keep);
-    connect(qApp, &QGuiApplication::commitDataRequest, this, [this, keep](QSessionManager& manager) {
+    runfiles::atSignalEnd([this] { sessionEnding(false); });
+    connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& manager) {
         // The session may end the program after this without closing its window.
         if (!manager.allowsInteraction()) {
-            keep();
+            sessionEnding(false);
             return;
         }
-        const bool settled = settlechanges();
+        const bool mayEnd = sessionEnding(true);
         manager.release();
-        if (!settled)
+        if (!mayEnd)
             manager.cancel();
     });
     // A session that ends the program without asking at all.
-    connect(qApp, &QCoreApplication::aboutToQuit, this, keep);
+    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { sessionEnding(false); });
 }
 
 void MainWindow::offerrecoverycopies()

@@ -56,6 +56,10 @@ public:
     // ends without letting it ask, the changed project is kept in its recovery copy (project/recovery.h); a session
     // that lets it ask asks as 退出 does, and a Cancel keeps the session.
     void keepProjectAtProgramEnd();
+    // What the end of the desktop session does: with `mayAsk`, asks as 退出 does and says whether the session may
+    // end (false: the user cancelled, or a save he asked for did not complete); without, keeps the changed project
+    // in its recovery copy and lets it end.
+    bool sessionEnding(bool mayAsk);
     // The start's offer of the recovery copies the last runs kept: the first still there is offered back.
     void offerrecoverycopies();
 

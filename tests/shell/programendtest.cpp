@@ -25,6 +25,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 #include <signal.h>
 
@@ -241,6 +242,49 @@ TEST(MirtEnd, AProjectNeverSavedIsKeptInTheDataRoot)
     window.menuItem(QStringLiteral("mnufilesave"))->trigger();
     EXPECT_TRUE(textfile::read(saved).value_or(QString()).contains(typed));
     EXPECT_FALSE(QFileInfo(copy).exists());
+}
+
+// The end of the desktop session: where it lets the program ask, the question 退出 asks, Cancel keeping the session
+// and the project as it is, 否 giving the changes up; where it does not, the recovery copy, never the project file.
+TEST(MirtEnd, TheSessionsEndAsksAsExitDoesOrKeepsACopy)
+{
+    struct Case {
+        const char* what;
+        bool mayAsk;
+        std::optional<dialogs::Answer> answer;
+        bool sessionEnds;
+        bool copyKept;
+    };
+    const Case cases[] = {
+        {"asked, cancelled", true, dialogs::Answer::Cancel, false, false},
+        {"asked, given up", true, dialogs::Answer::No, true, false},
+        {"no question allowed", false, std::nullopt, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TemporaryRoot root;
+        ASSERT_TRUE(installroot::ensure(QStringLiteral(MIRT_DATA_SOURCE_DIR)));
+        ASSERT_TRUE(placeProject());
+        const QByteArray before = fileBytes(projectPath());
+        dialogs::ScriptedDialogs answers;
+        std::unique_ptr<SplashWindow> splash = startProgram();
+        MainWindow& window = *splash->mainWindow();
+        answers.answerFile(projectPath());
+        window.menuItem(QStringLiteral("mnufileopen"))->trigger();
+        MainWindowContext& w = inside(window);
+        w.RichTextBox1.setSelStart(11);
+        typeInto(w.editorView, typed);
+        ASSERT_TRUE(w.state.richtextbox1change);
+        answers.clear();
+        if (c.answer)
+            answers.answer(*c.answer);
+
+        EXPECT_EQ(window.sessionEnding(c.mayAsk), c.sessionEnds);
+        EXPECT_EQ(answers.messages().size(), c.mayAsk ? 1 : 0) << answers.messages().join(u'|').toStdString();
+        EXPECT_EQ(fileBytes(projectPath()), before) << "the project file was written without the user";
+        EXPECT_EQ(QFileInfo::exists(project::recovery::copypath(projectPath())), c.copyKept);
+        EXPECT_EQ(w.state.richtextbox1change, !c.sessionEnds || !c.mayAsk) << "what became of the changes";
+    }
 }
 
 } // namespace programendtest
