@@ -15,7 +15,6 @@
 #include <functional>
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -302,10 +301,6 @@ QString makingreason(const QString& path, const QString& systemReason)
 
 namespace {
 
-// A new file beside `target`, open for writing, under a private name: short, whatever the target's own, so that a
-// file whose name the file system just takes is replaced as surely as any (a name made from the target's, as
-// "<name>.XXXXXX", would be too long for it, and the file could be saved once and never again). Made with the
-// rights a new file gets (those the process's mask leaves of rw-rw-rw-). The descriptor, or -1 with errno set.
 // The first half of the private names of the files written for `target`: of its name, so that what a write cut
 // short left is told apart from what the writes of other files in the folder left.
 QString privateprefix(const QString& target)
@@ -325,17 +320,20 @@ QString followedlink(const QString& path)
     return existing.isSymLink() ? path : existing.filePath();
 }
 
+// A new file beside `target`, open for writing, under a private name: short, whatever the target's own, so that a
+// file whose name the file system just takes is replaced as surely as any (a name made from the target's, as
+// "<name>.XXXXXX", would be too long for it, and the file could be saved once and never again). The name is the
+// target's prefix (privateprefix), the writing process's id in eight hexadecimal digits and eight random ones, so
+// that a later run can tell a write cut short from one still at work. Made with the rights a new file gets (those
+// the process's mask leaves of rw-rw-rw-). The descriptor, or -1 with errno set.
 int openprivatefile(const QString& target, QByteArray* name)
 {
     const QString folder = QFileInfo(target).absolutePath();
-    const QString prefix = privateprefix(target);
+    const QString writer = QStringLiteral("%1%2").arg(privateprefix(target)).arg(quint32(::getpid()), 8, 16, QChar(u'0'));
     for (int attempt = 0;; ++attempt) {
         *name = QFile::encodeName(
-            folder + QStringLiteral("/.%1%2.tmp").arg(prefix, QUuid::createUuid().toString(QUuid::Id128).left(16)));
+            folder + QStringLiteral("/.%1%2.tmp").arg(writer, QUuid::createUuid().toString(QUuid::Id128).left(8)));
         const int fd = ::open(name->constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        // Held while the file is written: removeleftovers leaves a file alone that a running write holds.
-        if (fd >= 0)
-            ::flock(fd, LOCK_EX | LOCK_NB);
         if (fd >= 0 || errno != EEXIST || attempt == 100)
             return fd;
     }
@@ -357,34 +355,21 @@ bool writeall(int fd, const QByteArray& bytes)
     return true;
 }
 
-// Writes `bytes` into a new private file beside `target` (openprivatefile); `finish`, when given, works on the open
-// file after the bytes (its rights, forcing it to the disk) and says whether it could. 0, with the file's name in
-// `written` and the file still open and locked (PrivateFile), or the error number of what failed, the private file
-// removed. The caller puts the file in its place before it lets go of it, so that removeleftovers never takes a
-// file a write is about to rename.
-class PrivateFile {
-public:
-    PrivateFile() = default;
-    PrivateFile(const PrivateFile&) = delete;
-    PrivateFile& operator=(const PrivateFile&) = delete;
-    ~PrivateFile()
-    {
-        if (fd >= 0)
-            ::close(fd);
-    }
-    int fd = -1;
-};
-
+// Writes `bytes` into a new private file beside `target` (openprivatefile) and closes it; `finish`, when given,
+// works on the open file after the bytes (its rights, forcing it to the disk) and says whether it could. 0, with
+// the file's name in `written`, or the error number of what failed, the private file removed.
 int writeprivatefile(const QString& target, const QByteArray& bytes, const std::function<bool(int)>& finish,
-                     QByteArray* written, PrivateFile& file)
+                     QByteArray* written)
 {
-    file.fd = openprivatefile(target, written);
-    if (file.fd < 0)
+    const int fd = openprivatefile(target, written);
+    if (fd < 0)
         return errno;
-    if (writeall(file.fd, bytes) && (!finish || finish(file.fd)))
-        return 0;
-    const int failure = errno;
-    ::unlink(written->constData());
+    const bool whole = writeall(fd, bytes) && (!finish || finish(fd));
+    int failure = whole ? 0 : errno;
+    if (::close(fd) != 0 && whole)
+        failure = errno;
+    if (failure != 0)
+        ::unlink(written->constData());
     return failure;
 }
 
@@ -397,7 +382,7 @@ bool isprivatefilename(const QString& fileName)
     return privateName.match(fileName).hasMatch();
 }
 
-int removeleftovers(const QString& path)
+int removeleftovers(const QString& path, const std::function<bool(qint64 pid)>& writerRunning)
 {
     const QString target = followedlink(path);
     const QFileInfo info(target);
@@ -406,14 +391,13 @@ int removeleftovers(const QString& path)
     for (const QString& name : info.absoluteDir().entryList(QDir::Files | QDir::Hidden | QDir::System)) {
         if (!isprivatefilename(name) || !name.mid(1).startsWith(prefix))
             continue;
-        const QByteArray leftover = QFile::encodeName(info.absolutePath() + u'/' + name);
-        const int fd = ::open(leftover.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-        if (fd < 0)
+        // A write of a program still running (this one too) is at work: only an ended writer's file goes.
+        bool read = false;
+        const qint64 writer = name.mid(1 + prefix.size(), 8).toLongLong(&read, 16);
+        if (!read || writerRunning(writer))
             continue;
-        // A write of another program still at work holds its file.
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::unlink(leftover.constData()) == 0)
+        if (QFile::remove(info.absolutePath() + u'/' + name))
             ++removed;
-        ::close(fd);
     }
     return removed;
 }
@@ -439,13 +423,12 @@ bool writeBytes(const QString& path, const QByteArray& bytes, QString* error)
     // The bytes are written and forced to the disk under the private name, where a failure (a full disk) still
     // leaves the old file; only then the new file takes its place, with the old one's rights.
     QByteArray written;
-    PrivateFile file;
     if (const int failure = writeprivatefile(QFile::decodeName(target), bytes,
                                              [&](int fd) {
                                                  return (!replacing || ::fchmod(fd, old.st_mode & 07777) == 0)
                                                         && ::fsync(fd) == 0;
                                              },
-                                             &written, file))
+                                             &written))
         return fail(failure);
     if (std::rename(written.constData(), target.constData()) != 0) {
         const int renaming = errno;
@@ -465,8 +448,7 @@ bool writeScratchBytes(const QString& path, const QByteArray& bytes, QString* er
         return fail(ENAMETOOLONG);
     // Written beside the file and renamed over it, so that the replacement is whole or not at all.
     QByteArray written;
-    PrivateFile file;
-    if (const int failure = writeprivatefile(path, bytes, {}, &written, file))
+    if (const int failure = writeprivatefile(path, bytes, {}, &written))
         return fail(failure);
     const QByteArray target = QFile::encodeName(path);
     // A page that is there already changes places with the new one, and the old page leaves under the temporary

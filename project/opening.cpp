@@ -10,6 +10,7 @@
 #include "platform/dialogs.h"
 #include "platform/installroot.h"
 #include "platform/richtextbox.h"
+#include "platform/runfiles.h"
 #include "platform/textfile.h"
 #include "project/partmodel.h"
 #include "project/recovery.h"
@@ -238,7 +239,7 @@ bool openproject(Workspace& ws, const QString& path)
     if (path.isEmpty())
         return false;
     // What a save that was cut short left beside the project goes before anything is read.
-    textfile::removeleftovers(path);
+    textfile::removeleftovers(path, runfiles::processRunning);
     if (QFileInfo::exists(recovery::copypath(path))) {
         switch (recovery::ask(path)) {
         case recovery::Choice::Later: return false;

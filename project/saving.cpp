@@ -9,6 +9,7 @@
 #include "platform/crlf.h"
 #include "platform/dialogs.h"
 #include "platform/richtextbox.h"
+#include "platform/runfiles.h"
 #include "platform/runtimerules.h"
 #include "platform/textfile.h"
 #include "project/committing.h"
@@ -423,7 +424,7 @@ SaveOutcome runsave(Workspace& ws, SaveKind kind, QString target, const QString&
 
         placeEditor(ws, caret);
         // What a save of this project that was cut short left beside it goes now.
-        textfile::removeleftovers(target);
+        textfile::removeleftovers(target, runfiles::processRunning);
         written = writeprojecttext(ws, target, text, &error);
     }
     ws.surface->editor().setFocus();

@@ -1,6 +1,7 @@
 // A save killed while it writes leaves its private file beside the project: the next open or save of that project
 // removes it, and nothing else in the folder (another file's, a file the user keeps, a write still at work).
 
+#include "platform/runfiles.h"
 #include "project/opening.h"
 #include "project/saving.h"
 #include "projectworkspace.h"
@@ -141,7 +142,7 @@ TEST(KilledSave, AWriteAtWorkIsLeftAlone)
     for (int round = 0; round < 2000 && met < 20; ++round) {
         if (!hiddenFiles(w.projects.path()).isEmpty()) {
             ++met;
-            textfile::removeleftovers(path);
+            textfile::removeleftovers(path, runfiles::processRunning);
         }
         QThread::msleep(1);
     }
