@@ -248,7 +248,9 @@ public:
     void setLineGuard(LineGuard guard) { m_lineGuard = std::move(guard); }
     // Lines that the program reads by their place: a line break put there (text dropped or inserted holding one)
     // would move every line under it into another line's place. Asked as the line guard is, with the line the text
-    // would arrive on, before each user edit that puts in a line break. Without it a line break goes anywhere.
+    // would arrive on, before each user edit that puts in a line break. Without it a line break goes anywhere. A
+    // tab character is kept off the same lines: a value holds one line of plain text, and the tab would be saved
+    // in it.
     void setLineBreakGuard(LineGuard guard) { m_lineBreakGuard = std::move(guard); }
 
     // Why a user edit was refused, as editRefused() tells it.
@@ -259,6 +261,7 @@ public:
         TrailingLine,    // the text would stand on the closed empty line after the last line break
         GuardedLine,     // the edit would change a line the guard keeps
         LineBreak,       // the edit would put a line break on a line the line-break guard keeps in place
+        Tab,             // the edit would put a tab character on such a line
     };
     Q_ENUM(Refusal)
 

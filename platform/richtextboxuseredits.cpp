@@ -113,6 +113,8 @@ bool RichTextBox::userInsert(const QString& text)
         return refuse(Refusal::GuardedLine);
     if ((text.contains(u'\r') || text.contains(u'\n')) && isLineBreakGuarded(c.selectionStart()))
         return refuse(Refusal::LineBreak);
+    if (text.contains(u'\t') && isLineBreakGuarded(c.selectionStart()))
+        return refuse(Refusal::Tab);
     QTextCharFormat format = insertionFormat(c);
     // The format chosen for the next character at the caret (the typing font) goes with the text moved up.
     if (c.position() != typedAt.position())
@@ -246,6 +248,8 @@ std::optional<RichTextBox::Refusal> RichTextBox::moveRefusal(int target) const
     // Moved text that holds a line break splits the drop point's line in two.
     if (selection.selectedText().contains(QChar::ParagraphSeparator) && isLineBreakGuarded(drop.position()))
         return Refusal::LineBreak;
+    if (selection.selectedText().contains(u'\t') && isLineBreakGuarded(drop.position()))
+        return Refusal::Tab;
     if (m_protectLabels
         && (rangeHasRed(selection.selectionStart(), selection.selectionEnd()) || isRed(insertionFormat(drop))))
         return Refusal::Label;

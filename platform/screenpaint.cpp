@@ -9,6 +9,8 @@
 #include <QGuiApplication>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QThread>
 #include <QTimer>
@@ -23,6 +25,10 @@
 #include <utility>
 
 #include <xcb/xcb.h>
+
+// What QTest hands a key to a window by: the key goes through the window system's path, its shortcuts first.
+Q_GUI_EXPORT void qt_handleKeyEvent(QWindow* window, QEvent::Type type, int key, Qt::KeyboardModifiers modifiers,
+                                    const QString& text = QString(), bool autorepeat = false, ushort count = 1);
 
 namespace screenpaint {
 
@@ -47,6 +53,63 @@ QList<QPointer<QWidget>>& heldCloses()
 {
     static QList<QPointer<QWidget>> held;
     return held;
+}
+
+// A key the user typed for a window that is not the command's while a step took events: it acts once the command
+// has ended, as a key typed while a step takes no events does (it waits in the window system's queue).
+struct HeldKey {
+    QPointer<QWindow> window;
+    QPointer<QWidget> widget; // for text an input method commits
+    bool toFocus = false;     // for the window that has the focus then, not `window`
+    QEvent::Type type = QEvent::KeyPress;
+    int key = 0;
+    Qt::KeyboardModifiers modifiers;
+    QString text;
+    bool autorepeat = false;
+    ushort count = 1;
+};
+
+QList<HeldKey>& heldKeys()
+{
+    static QList<HeldKey> held;
+    return held;
+}
+
+// The window a key that landed on a progress window goes to: the one with the focus, or, while the window system
+// has not given it back since the progress window went, the program's main window.
+QWidget* focusedOrMainWindow()
+{
+    if (QWidget* focused = QApplication::activeWindow())
+        return focused;
+    QWidget* ordinary = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (!top->isVisible() || top->windowType() != Qt::Window || top->property(commandWindowProperty).toBool())
+            continue;
+        if (top->inherits("QMainWindow"))
+            return top;
+        if (!ordinary)
+            ordinary = top;
+    }
+    return ordinary;
+}
+
+// The keys held go on in the order they were typed, each as the window system hands a key in.
+void releaseKeys()
+{
+    for (const HeldKey& k : std::exchange(heldKeys(), {})) {
+        QWidget* focused = k.toFocus ? focusedOrMainWindow() : nullptr;
+        QWindow* window = k.toFocus ? (focused ? focused->windowHandle() : nullptr) : k.window.data();
+        if (k.type == QEvent::InputMethod) {
+            QWidget* widget = k.toFocus ? (focused ? focused->focusWidget() : nullptr) : k.widget.data();
+            if (!widget)
+                continue;
+            QInputMethodEvent committed;
+            committed.setCommitString(k.text);
+            QCoreApplication::sendEvent(widget, &committed);
+        } else if (window) {
+            qt_handleKeyEvent(window, k.type, k.key, k.modifiers, k.text, k.autorepeat, k.count);
+        }
+    }
 }
 
 // The program's timers of no interval stopped while a wait took events, started again at the command's end.
@@ -158,9 +221,16 @@ public:
             return true;
         }
         if (userInput(type) && workpulse::StepEvents::taking()) {
-            const QWidget* window = windowOf(receiver);
-            if (window && commandsOwn(window))
+            QWidget* window = windowOf(receiver);
+            // A command's window without a control that takes keys (a progress window) takes none: one that lands
+            // there (it has the focus while it shows) was meant for the window under it, and is held for whichever
+            // window has the focus once the command has ended.
+            const bool progress = window && receiver == window && !window->isModal()
+                                  && window->property(commandWindowProperty).toBool() && isKey(type);
+            if (window && commandsOwn(window) && !progress)
                 return false;
+            if (window)
+                holdKey(progress ? nullptr : window, receiver, event);
             // A key the shortcuts would take is claimed here, and then refused.
             if (type == QEvent::ShortcutOverride)
                 event->accept();
@@ -170,6 +240,30 @@ public:
     }
 
 private:
+    // Keys and the text an input method commits are kept for the command's end; the pointer's input is not.
+    static bool isKey(QEvent::Type type)
+    {
+        return type == QEvent::KeyPress || type == QEvent::KeyRelease || type == QEvent::ShortcutOverride
+               || type == QEvent::InputMethod;
+    }
+
+    // `window` null: the key goes to the window that has the focus when it is let go.
+    static void holdKey(QWidget* window, QObject* receiver, QEvent* event)
+    {
+        const QEvent::Type type = event->type();
+        QWindow* handle = window ? window->windowHandle() : nullptr;
+        if (type == QEvent::KeyPress || type == QEvent::KeyRelease) {
+            const auto* key = static_cast<const QKeyEvent*>(event);
+            heldKeys().append({handle, nullptr, !window, type, key->key(), key->modifiers(), key->text(),
+                               key->isAutoRepeat(), ushort(std::max(1, key->count()))});
+        } else if (type == QEvent::InputMethod) {
+            const auto* input = static_cast<const QInputMethodEvent*>(event);
+            if (!input->commitString().isEmpty())
+                heldKeys().append({handle, window ? qobject_cast<QWidget*>(receiver) : nullptr, !window, type, 0,
+                                   {}, input->commitString(), false, 1});
+        }
+    }
+
     static bool holdClose(QObject* receiver, QEvent* event)
     {
         auto* widget = qobject_cast<QWidget*>(receiver);
@@ -245,11 +339,13 @@ CloseRequests* closeRequests = nullptr;
 void takeWindowSystemEvents()
 {
     // A step outside any command holds what it takes all the same, until the event loop runs for its own sake.
+    // The user's input is taken too, and held as a wait holds it: a close the window manager asks is known (and
+    // the progress window says so) at once, rather than when the step has ended, and keys act after the command
+    // whether the step paints or waits.
     const CommandRun run;
     const workpulse::StepEvents forPainting;
     ++painting;
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers
-                                    | QEventLoop::X11ExcludeTimers);
+    QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers | QEventLoop::X11ExcludeTimers);
     --painting;
     // The user's input that came meanwhile (a close the window manager asks among it) is set aside by the window
     // system's connection, and an event loop takes it only once the connection wakes the loop again, which it does
@@ -284,6 +380,9 @@ CommandRun::~CommandRun()
     for (const QPointer<QTimer>& timer : std::exchange(heldTimers(), {}))
         if (timer && !timer->isActive())
             timer->start();
+    // Once the command's event has returned, before a close held: the keys typed first act first.
+    if (!heldKeys().isEmpty())
+        QMetaObject::invokeMethod(qApp, [] { releaseKeys(); }, Qt::QueuedConnection);
     // Once the command's event has returned: after the command, never inside it.
     for (const QPointer<QWidget>& window : std::exchange(heldCloses(), {}))
         if (window)

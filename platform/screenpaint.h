@@ -4,7 +4,8 @@
 // the window system, and a repaint of a window that is not exposed reaches nothing: the user would see no
 // progress at all. These calls take the window system's pending events and the repaints and layouts they post
 // until the window is on the screen, and paint at once. Nothing else acts there: no timer fires, no socket notifier
-// is heard, the user's input waits, and a close the window system asks of a window is held (CommandRun).
+// is heard, the user's keys wait for the command's end, and a close the window system asks of a window is held
+// (CommandRun).
 
 #include <QObject>
 #include <QtGlobal>
@@ -25,7 +26,9 @@ namespace screenpaint {
 //   command's own code makes is its own and goes through;
 // - while a step takes events, the user's input reaches only the command's own windows (setCommandWindow) and the
 //   questions it asks (modal windows), and only the step's own timers fire (workpulse::markStepsOwn): the
-//   program's others fire once the command has ended;
+//   program's others fire once the command has ended. Keys typed for the other windows (menu keys too, and text an
+//   input method commits) are held and act, in their order, once the command has ended, as keys typed while a step
+//   takes no events wait in the window system's queue; the pointer's clicks there are dropped;
 // - what was queued before a document is made runs before it is saved (takeQueuedCalls): the document shows
 //   what the window showed.
 class CommandRun {

@@ -2,6 +2,8 @@
 #include "platform/codepage936.h"
 #include "platform/crlf.h"
 
+#include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -299,16 +301,38 @@ QString makingreason(const QString& path, const QString& systemReason)
 
 namespace {
 
+// The first half of the private names of the files written for `target`: of its name, so that what a write cut
+// short left is told apart from what the writes of other files in the folder left.
+QString privateprefix(const QString& target)
+{
+    return QString::fromLatin1(
+        QCryptographicHash::hash(QFile::encodeName(QFileInfo(target).fileName()), QCryptographicHash::Sha1)
+            .toHex()
+            .left(16));
+}
+
+// The file a link at `path` leads to, or `path` itself.
+QString followedlink(const QString& path)
+{
+    QFileInfo existing(path);
+    for (int depth = 0; depth < 128 && existing.isSymLink(); ++depth)
+        existing.setFile(existing.symLinkTarget());
+    return existing.isSymLink() ? path : existing.filePath();
+}
+
 // A new file beside `target`, open for writing, under a private name: short, whatever the target's own, so that a
 // file whose name the file system just takes is replaced as surely as any (a name made from the target's, as
-// "<name>.XXXXXX", would be too long for it, and the file could be saved once and never again). Made with the
-// rights a new file gets (those the process's mask leaves of rw-rw-rw-). The descriptor, or -1 with errno set.
+// "<name>.XXXXXX", would be too long for it, and the file could be saved once and never again). The name is the
+// target's prefix (privateprefix), the writing process's id in eight hexadecimal digits and eight random ones, so
+// that a later run can tell a write cut short from one still at work. Made with the rights a new file gets (those
+// the process's mask leaves of rw-rw-rw-). The descriptor, or -1 with errno set.
 int openprivatefile(const QString& target, QByteArray* name)
 {
     const QString folder = QFileInfo(target).absolutePath();
+    const QString writer = QStringLiteral("%1%2").arg(privateprefix(target)).arg(quint32(::getpid()), 8, 16, QChar(u'0'));
     for (int attempt = 0;; ++attempt) {
         *name = QFile::encodeName(
-            folder + QStringLiteral("/.%1.tmp").arg(QUuid::createUuid().toString(QUuid::Id128)));
+            folder + QStringLiteral("/.%1%2.tmp").arg(writer, QUuid::createUuid().toString(QUuid::Id128).left(8)));
         const int fd = ::open(name->constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0 || errno != EEXIST || attempt == 100)
             return fd;
@@ -358,6 +382,26 @@ bool isprivatefilename(const QString& fileName)
     return privateName.match(fileName).hasMatch();
 }
 
+int removeleftovers(const QString& path, const std::function<bool(qint64 pid)>& writerRunning)
+{
+    const QString target = followedlink(path);
+    const QFileInfo info(target);
+    const QString prefix = privateprefix(target);
+    int removed = 0;
+    for (const QString& name : info.absoluteDir().entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (!isprivatefilename(name) || !name.mid(1).startsWith(prefix))
+            continue;
+        // A write of a program still running (this one too) is at work: only an ended writer's file goes.
+        bool read = false;
+        const qint64 writer = name.mid(1 + prefix.size(), 8).toLongLong(&read, 16);
+        if (!read || writerRunning(writer))
+            continue;
+        if (QFile::remove(info.absolutePath() + u'/' + name))
+            ++removed;
+    }
+    return removed;
+}
+
 bool writeBytes(const QString& path, const QByteArray& bytes, QString* error)
 {
     auto fail = [&](int number) {
@@ -365,10 +409,7 @@ bool writeBytes(const QString& path, const QByteArray& bytes, QString* error)
         return false;
     };
     // A link is followed: the file it leads to is replaced, and the link stays a link.
-    QFileInfo existing(path);
-    for (int depth = 0; depth < 128 && existing.isSymLink(); ++depth)
-        existing.setFile(existing.symLinkTarget());
-    const QByteArray target = QFile::encodeName(existing.isSymLink() ? path : existing.filePath());
+    const QByteArray target = QFile::encodeName(followedlink(path));
     struct stat old;
     const bool replacing = ::stat(target.constData(), &old) == 0;
     if (replacing && S_ISDIR(old.st_mode))

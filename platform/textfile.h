@@ -14,6 +14,7 @@
 #include <QString>
 #include <QStringList>
 #include <QStringView>
+#include <functional>
 #include <optional>
 
 namespace textfile {
@@ -128,5 +129,10 @@ bool writeScratchBytes(const QString& path, const QByteArray& bytes, QString* er
 // Whether `fileName` is a private name the writers above write new bytes under before the file takes its place: one
 // that stays in a folder only when the program was killed in the middle of a write, and may be removed.
 bool isprivatefilename(const QString& fileName);
+
+// Removes the private files that writes of the file at `path` (a link followed) left beside it when their program
+// was killed in the middle of one: only those named for that file, and none whose writer, by its process id,
+// `writerRunning` says still runs (runfiles::processRunning). How many went.
+int removeleftovers(const QString& path, const std::function<bool(qint64 pid)>& writerRunning);
 
 } // namespace textfile

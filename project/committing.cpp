@@ -129,7 +129,7 @@ bool settleBoreholePart(Workspace& ws, record::CommitProgress& progress, record:
         const QString value = record::trimBlanks(document.text(line));
         if (xLine > 0 && !value.isEmpty() && !runtime::isNumeric(value)) {
             selectLine(editor, document, line);
-            refuseNumber(ws, QStringLiteral("%1——必须输有效的数字值，请予更改！").arg(fields[k]), true);
+            refuseNumber(ws, record::BoreholeBlock::numberRefusal(fields[k], value), true);
             return false;
         }
     }
@@ -330,6 +330,12 @@ CommittedSections commitsections(Workspace& ws)
             }
             if (record::BoreholeBlock::breaksLineFormat(spacing)) {
                 return refuse(lineFormatMessage(QStringLiteral("钻孔间距")), section.spacingLine(k));
+            }
+            // Text typed onto a spacing (after the section's last value, say) would be dropped by the save, which
+            // works the spacing out anew or keeps a number: said here, the typed text kept for correcting.
+            if (const QString refused = record::BoreholeBlock::numberRefusal(QStringLiteral("钻孔间距"), spacing);
+                !refused.isEmpty()) {
+                return refuse(refused, section.spacingLine(k));
             }
 
             // The save keeps a section's borehole only under its part-list spelling: write it so, and count a

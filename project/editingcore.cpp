@@ -1,4 +1,5 @@
 #include "project/editingcore.h"
+#include "project/recovery.h"
 
 #include "core/editorsurface.h"
 #include "core/fieldlabels.h"
@@ -205,6 +206,19 @@ void EditingCore::discardchanges()
 {
     const Announcement announced(*this);
     m_project->state.richtextbox1change = false;
+    recovery::settlerecovered();
+}
+
+bool EditingCore::keeprecoverycopy(QString* error)
+{
+    const Announcement announced(*this);
+    return recovery::keep(m_ws, error);
+}
+
+OpenResult EditingCore::openrecovered(const QString& path)
+{
+    const Announcement announced(*this);
+    return project::openrecovered(m_ws, path) ? OpenResult::Opened : OpenResult::NotOpened;
 }
 
 OpenResult EditingCore::openproject(const QString& path)
@@ -237,6 +251,7 @@ OpenResult EditingCore::newproject(const QString& kind, UnnamedCaption caption)
 
     editor.setText(QString());
     m_ws.projectPath->clear();
+    recovery::forgetrecovered();
     s.saveprompt = 0;
     // A borehole entry, copy or layer edit left pending belongs to the project being given up.
     s.pending.reset();

@@ -67,8 +67,14 @@ public:
                       tables::RodCorrectionTables& correctionTables, QStringList& recentfiles);
     void startempty();
     // The project as it stands is no change to save: the overview template the window first shows, or a project
-    // the user gave up on leaving.
+    // the user gave up on leaving (a recovery copy it was recovered from goes with its changes).
     void discardchanges();
+
+    // What the program keeps when it ends without its user (project/recovery.h): the changed project in its
+    // recovery copy, nothing asked. False, with `error`, when a changed project could not be kept.
+    bool keeprecoverycopy(QString* error = nullptr);
+    // The project of `path` (empty for the one never saved) opened as its recovery copy holds it, changed.
+    OpenResult openrecovered(const QString& path);
 
     // The part in the editor and its kind; whether the project changed since it was opened or saved; the entry
     // not settled yet.

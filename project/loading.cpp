@@ -157,7 +157,8 @@ void walkSections(Workspace& ws, const QStringList& block)
 std::optional<ProjectDocument> projectasopened(const Workspace& ws, QString* error)
 {
     const QString path = ws.projectPath ? *ws.projectPath : QString();
-    if (ws.parts && !path.isEmpty() && ws.parts->basisPath() == path)
+    // A project recovered from the copy of one never saved has a basis without a file.
+    if (ws.parts && ws.parts->basisPath() == path)
         if (const ProjectDocument* basis = ws.parts->basisDocument())
             return *basis;
     std::optional<ProjectDocument> document = ProjectDocument::read(path);

@@ -10,10 +10,14 @@
 #include "platform/dialogs.h"
 #include "platform/installroot.h"
 #include "platform/richtextbox.h"
+#include "platform/runfiles.h"
 #include "platform/textfile.h"
 #include "project/partmodel.h"
+#include "project/recovery.h"
 #include "project/sectioncache.h"
 #include "record/commitprogress.h"
+
+#include <QFileInfo>
 
 #include <algorithm>
 #include <optional>
@@ -23,6 +27,7 @@ namespace project {
 namespace {
 
 const QString openedCaptionPrefix = QStringLiteral("MIRT Ramblet—");
+const QString recoveredUnnamedCaption = QStringLiteral("MIRT Ramblet—新工程（未命名）");
 // The template has room for this many overview values at most.
 constexpr int overviewValueAreas = 30;
 // The first value area begins behind the label line and the two layout characters of the first value line.
@@ -152,10 +157,12 @@ bool openprojectoverview(Workspace& ws, const ProjectDocument& document, Borehol
     return true;
 }
 
-bool openproject(Workspace& ws, const QString& path)
+namespace {
+
+// Opens the project of `path` (empty for one never saved) from the file `from`: the project file itself, or its
+// recovery copy.
+bool openfrom(Workspace& ws, const QString& path, const QString& from)
 {
-    if (path.isEmpty())
-        return false;
     AppState& st = *ws.state;
 
     QString error;
@@ -163,7 +170,10 @@ bool openproject(Workspace& ws, const QString& path)
     ProjectDocument::FileStamp stamp;
     {
         const dialogs::WaitCursor busy;
-        document = ProjectDocument::readAnew(path, &error, &stamp);
+        // A recovered project is the project file's as the copy holds it: its save checks the file as it is now.
+        if (from != path && !path.isEmpty())
+            stamp = ProjectDocument::stampNow(path);
+        document = ProjectDocument::readAnew(from, &error, from == path ? &stamp : nullptr);
     }
     if (!document) {
         dialogs::message(QStringLiteral("工程文件无法读取！\n%1").arg(error));
@@ -198,11 +208,11 @@ bool openproject(Workspace& ws, const QString& path)
         *ws.projectPath = path;
         // The parts not edited come from this document from now on, whatever becomes of the file.
         ws.parts->setBasis(path, stamp, *document);
-        st.saveprompt = 100;
+        st.saveprompt = path.isEmpty() ? 0 : 100;
         // Records copied by a save carry the project name; it is this project's from now on, even before its
         // overview is committed.
         st.gcmc = document->projectName();
-        st.caption = openedCaptionPrefix + path;
+        st.caption = path.isEmpty() ? recoveredUnnamedCaption : openedCaptionPrefix + path;
 
         // The caret at the start of the third line, behind the project name's label line.
         RichTextBox& editor = ws.surface->editor();
@@ -212,12 +222,42 @@ bool openproject(Workspace& ws, const QString& path)
 
     entry::showfield(ws, PartModel::overviewPartName());
     ws.surface->editor().setFocus();
-    st.richtextbox1change = false;
+    // A recovered project holds what its file does not: changed until it is saved.
+    st.richtextbox1change = from != path;
     ws.surface->hideBoreholePicker();
     showselectedpart(ws, PartModel::overviewIndex);
 
     if (!noted.isEmpty())
         dialogs::message(QStringLiteral("工程已打开，但文件中有以下问题：\n%1").arg(noted.join(u'\n')));
+    return true;
+}
+
+} // namespace
+
+bool openproject(Workspace& ws, const QString& path)
+{
+    if (path.isEmpty())
+        return false;
+    // What a save that was cut short left beside the project goes before anything is read.
+    textfile::removeleftovers(path, runfiles::processRunning);
+    if (QFileInfo::exists(recovery::copypath(path))) {
+        switch (recovery::ask(path)) {
+        case recovery::Choice::Later: return false;
+        case recovery::Choice::Discard: recovery::remove(path); break;
+        case recovery::Choice::Recover: return openrecovered(ws, path);
+        }
+    }
+    if (!openfrom(ws, path, path))
+        return false;
+    recovery::forgetrecovered();
+    return true;
+}
+
+bool openrecovered(Workspace& ws, const QString& path)
+{
+    if (!openfrom(ws, path, recovery::copypath(path)))
+        return false;
+    recovery::setrecovered(path);
     return true;
 }
 

@@ -146,6 +146,13 @@ bool ProjectDocument::write(const QString& path, const QString& composedText, QS
     return true;
 }
 
+ProjectDocument::FileStamp ProjectDocument::stampNow(const QString& path)
+{
+    const QDateTime modified = QFileInfo(path).lastModified();
+    const std::optional<QByteArray> bytes = textfile::readBytes(path);
+    return bytes ? stampOf(modified, *bytes) : FileStamp{};
+}
+
 bool ProjectDocument::unchangedSince(const QString& path, const FileStamp& stamp)
 {
     const QFileInfo now(path);

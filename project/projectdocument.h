@@ -119,6 +119,8 @@ public:
         QDateTime modified;
         QByteArray digest; // of the bytes: a project's text is megabytes, held by a stamp for as long as it is open
     };
+    // What the file at `path` looks like now; a stamp of no file when it cannot be read.
+    static FileStamp stampNow(const QString& path);
     // Whether the file at `path` still holds what it held when `stamp` was taken (a missing file does not).
     static bool unchangedSince(const QString& path, const FileStamp& stamp);
 

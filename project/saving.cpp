@@ -9,6 +9,7 @@
 #include "platform/crlf.h"
 #include "platform/dialogs.h"
 #include "platform/richtextbox.h"
+#include "platform/runfiles.h"
 #include "platform/runtimerules.h"
 #include "platform/textfile.h"
 #include "project/committing.h"
@@ -16,6 +17,7 @@
 #include "project/loading.h"
 #include "project/partmodel.h"
 #include "project/recentprojects.h"
+#include "project/recovery.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -376,8 +378,8 @@ SaveOutcome runsave(Workspace& ws, SaveKind kind, QString target, const QString&
 
     // The parts not edited come from the project as it was opened or last saved, never from whatever its file
     // holds now: another program may have emptied or replaced it, or a save may have failed half-way.
-    const ProjectDocument* basis =
-        !oldPath.isEmpty() && parts.basisPath() == oldPath ? parts.basisDocument() : nullptr;
+    // A project recovered from the copy of one never saved has a basis without a file.
+    const ProjectDocument* basis = parts.basisPath() == oldPath ? parts.basisDocument() : nullptr;
     if (basis && kind == SaveKind::Save && target == oldPath
         && !ProjectDocument::unchangedSince(target, parts.basisStamp())) {
         placeEditor(ws, caret);
@@ -421,9 +423,13 @@ SaveOutcome runsave(Workspace& ws, SaveKind kind, QString target, const QString&
         parts.restoreSlots(snapshot);
 
         placeEditor(ws, caret);
+        // What a save of this project that was cut short left beside it goes now.
+        textfile::removeleftovers(target, runfiles::processRunning);
         written = writeprojecttext(ws, target, text, &error);
     }
     ws.surface->editor().setFocus();
+    if (written)
+        recovery::settlerecovered();
     if (!written) {
         dialogs::message(QStringLiteral("工程保存失败！原文件未改变。\n%1").arg(error), dialogs::Buttons::Ok,
                          QStringLiteral("文件保存提示"));
@@ -474,6 +480,28 @@ bool writeprojecttext(Workspace& ws, const QString& path, const QString& project
     st.caption = savedCaptionPrefix + path;
     st.richtextbox1change = false;
     return true;
+}
+
+std::optional<QString> composeunsaved(Workspace& ws)
+{
+    AppState& st = *ws.state;
+    PartModel& parts = *ws.parts;
+    const QString path = ws.projectPath ? *ws.projectPath : QString();
+    // What the open part holds goes in when it commits; a refused part keeps what it held at its last commit.
+    commitEditorPart(ws);
+    const ProjectDocument* basis = parts.basisPath() == path ? parts.basisDocument() : nullptr;
+    std::optional<ProjectDocument> oldFile;
+    if (!basis && !path.isEmpty()) {
+        oldFile = ProjectDocument::read(path);
+        if (!oldFile && needsOldFile(parts))
+            return std::nullopt;
+    }
+    const PartModel::SlotSnapshot snapshot = parts.slotSnapshot();
+    const bool singleHole = ws.settings && ws.settings->options.optlogsinglehole == 1;
+    QString text = composeproject(parts, st, basis ? basis : oldFile ? &*oldFile : nullptr,
+                                  path.isEmpty() ? SaveKind::SaveAs : SaveKind::Save, singleHole);
+    parts.restoreSlots(snapshot);
+    return text;
 }
 
 SaveOutcome saveProjectWithResult(Workspace& ws)

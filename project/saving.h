@@ -24,6 +24,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 struct AppState;
 struct Workspace;
@@ -90,6 +91,11 @@ struct SaveOutcome {
     QString projectText;
     bool saved() const { return result == SaveResult::Saved; }
 };
+
+// The project text a save would write now, composed without a question and without writing anything: the part in
+// the editor committed when it commits. Nothing when the parts not edited cannot be read. What a program that is
+// ending without its user keeps (project/recovery.h).
+std::optional<QString> composeunsaved(Workspace& ws);
 
 // File > 保存工程: asks for a file only when the project has none.
 SaveOutcome saveProjectWithResult(Workspace& ws);

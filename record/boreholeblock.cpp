@@ -423,7 +423,16 @@ QString BoreholeBlock::numberRefusal(const QString& field, QStringView value)
 {
     if (trimBlanks(value).isEmpty() || runtime::isNumeric(value))
         return {};
-    return QStringLiteral("%1——必须输有效的数字值，请予更改！").arg(field);
+    return namingValue(QStringLiteral("%1——必须输有效的数字值，请予更改！").arg(field), value);
+}
+
+QString BoreholeBlock::namingValue(const QString& message, QStringView value)
+{
+    const QString shown = trimBlanks(value);
+    const qsizetype dash = message.indexOf(u"——");
+    if (shown.isEmpty() || dash < 0)
+        return message;
+    return QString(message).insert(dash + 2, QStringLiteral("“%1”不是数字，").arg(shown));
 }
 
 bool BoreholeBlock::breaksLineFormat(QStringView line)

@@ -179,6 +179,9 @@ public:
     // number, blanks around it allowed, or nothing; never text that would be taken for 0. The refusal names the
     // field; empty when the value passes.
     static QString numberRefusal(const QString& field, QStringView value);
+    // A refusal of a value that is no number ("<field>——<why>"), naming the value it refuses behind the field:
+    // "<field>——“<value>”不是数字，<why>". A blank value is named by the message as it is.
+    static QString namingValue(const QString& message, QStringView value);
 };
 
 } // namespace record

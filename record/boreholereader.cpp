@@ -12,7 +12,8 @@ namespace record {
 namespace {
 
 const QString depthNotNumeric = QStringLiteral("分层孔深——必须输有效的数字值，请予更改！");
-const QString depthNotRising = QStringLiteral("分层孔深必须大于上一岩土层，请予更改！");
+// Names the depth refused.
+const QString depthNotRising = QStringLiteral("分层孔深“%1”必须大于上一岩土层，请予更改！");
 const QString layerNumberNotNumeric =
     QStringLiteral("分层号——必须输入数字值，夹层则加小数点，如3.1,请予更改！");
 const QString layersUnfinished = QStringLiteral("岩性分层未完整输入！");
@@ -137,10 +138,11 @@ void BoreholeReader::readDepths()
     do {
         const QStringView depth = m_document.view(line);
         if (!m_document.isLine(line) || !runtime::isNumeric(depth))
-            refuse(depthNotNumeric, m_document.isLine(line) ? line : label);
+            refuse(BoreholeBlock::namingValue(depthNotNumeric, m_document.isLine(line) ? depth : QStringView()),
+                   m_document.isLine(line) ? line : label);
         const float value = float(runtime::val(depth));
         if (!(value > previous))
-            refuse(depthNotRising, line);
+            refuse(depthNotRising.arg(trimBlanks(depth)), line);
         m_block.depths.append(m_document.text(line));
         previous = value;
         ++line;
@@ -184,7 +186,7 @@ void BoreholeReader::readLayers()
                        valueLine < end ? valueLine : label);
             const QStringView value = m_document.view(valueLine);
             if (area.field == BoreholeBlock::LayerNumber && !isBlankLine(value) && !runtime::isNumeric(value))
-                refuse(layerNumberNotNumeric, valueLine);
+                refuse(BoreholeBlock::namingValue(layerNumberNotNumeric, value), valueLine);
             checkLineFormat(valueLine, field);
             values.append(m_document.text(valueLine));
             line = valueLine + 1;

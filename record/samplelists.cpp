@@ -83,7 +83,7 @@ void BoreholeReader::readEntryLists()
             for (int k = 1; k <= 2 && k < lineCount; ++k) {
                 const QStringView depth = m_document.view(firstLine + k);
                 if (!isBlankOrNumeric(depth))
-                    refuse(QString::fromUtf16(t.badDepth), firstLine + k);
+                    refuse(BoreholeBlock::namingValue(QString::fromUtf16(t.badDepth), depth), firstLine + k);
                 if (float(runtime::val(depth)) > bottom)
                     refuse(QStringLiteral("%1——“%2”超过孔深%3m，请予更改！")
                                .arg(QString::fromUtf16(t.position), trimBlanks(depth), holeDepth),

@@ -9,8 +9,10 @@
 
 #include "core/partnames.h"
 #include "entry/dptseries.h"
+#include "labstats/progresswindow.h"
 #include "platform/commandlog.h"
 #include "platform/crlf.h"
+#include "platform/screenpaint.h"
 #include "record/documentlines.h"
 
 #include <QApplication>
@@ -117,6 +119,15 @@ void MainWindow::setupEditorKeyRules()
     connect(&RichTextBox1, &RichTextBox::editRefused, this, &MainWindow::RichTextBox1_EditRefused);
     connect(&RichTextBox1, &RichTextBox::change, this, [this] { showStatus(QString()); });
     connect(&editingCore, &project::EditingCore::openPartChanged, this, [this] { showStatus(QString()); });
+    // A close asked while a command runs waits for its end: said here too, for a command that shows no progress
+    // window (a dialog of its own, 系统配置 for one).
+    // Heard in the middle of the window system's events, where a repaint waits for the window's next paint: the
+    // line is painted once they are taken, so that it is seen while the dialog stays.
+    connect(&screenpaint::ClosesHeld::instance(), &screenpaint::ClosesHeld::held, this, [this] {
+        showStatus(labstats::ProgressWindow::closeHeldText());
+        QMetaObject::invokeMethod(
+            statusLine, [line = statusLine] { screenpaint::paintNow(line); }, Qt::QueuedConnection);
+    });
     // The side panel moves text through the program's own clipboard too.
     connect(&RichTextBox5, &RichTextBox::keyDown, this,
             [](RichTextBox::KeyEvent& e) { keepOffTheSystemClipboard(e); });
@@ -220,6 +231,8 @@ QString refusalText(RichTextBox::Refusal why)
         return depthLineRefused;
     case RichTextBox::Refusal::LineBreak:
         return {}; // said with the text dragged, below
+    case RichTextBox::Refusal::Tab:
+        return QStringLiteral("数据中不能输入制表符（Tab键）：制表符会随数据存入工程文件，在报告和图表中显示为空白。");
     }
     return QString();
 }

@@ -11,8 +11,10 @@
 #include "platform/dialogs.h"
 #include "platform/installroot.h"
 #include "platform/richtextedit.h"
+#include "platform/runfiles.h"
 #include "entry/registration.h"
 #include "project/committing.h"
+#include "project/recovery.h"
 #include "project/sectioncache.h"
 #include "shell/drawingmenu.h"
 #include "shell/editmenu.h"
@@ -33,11 +35,13 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QSessionManager>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -512,7 +516,7 @@ void MainWindow::resizeEvent(QResizeEvent* event)
     Form_Resize();
 }
 
-bool MainWindow::Form_Unload()
+bool MainWindow::settlechanges()
 {
     if (state.richtextbox1change) {
         const dialogs::Answer answer =
@@ -527,6 +531,64 @@ bool MainWindow::Form_Unload()
         }
     }
     if (!savephraseeditsfirst())
+        return false;
+    // Saved or given up: nothing is left to keep when the program ends now.
+    editingCore.discardchanges();
+    return true;
+}
+
+bool MainWindow::sessionEnding(bool mayAsk)
+{
+    if (mayAsk)
+        return settlechanges();
+    QString error;
+    if (!editingCore.keeprecoverycopy(&error))
+        qCWarning(lcCommand).noquote() << "the changed project could not be kept:" << error;
+    return true;
+}
+
+void MainWindow::keepProjectAtProgramEnd()
+{
+    runfiles::atSignalEnd([this] { sessionEnding(false); });
+    connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& manager) {
+        // The session may end the program after this without closing its window.
+        if (!manager.allowsInteraction()) {
+            sessionEnding(false);
+            return;
+        }
+        const bool mayEnd = sessionEnding(true);
+        manager.release();
+        if (!mayEnd)
+            manager.cancel();
+    });
+    // A session that ends the program without asking at all.
+    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { sessionEnding(false); });
+}
+
+void MainWindow::offerrecoverycopies()
+{
+    // The load's own last step, which takes the project as unchanged, must not come after a recovered one.
+    if (Timer1.isActive())
+        Timer1_Timer();
+    const QStringList offered = project::recovery::offered();
+    if (offered.isEmpty())
+        return;
+    const QString& project = offered.first();
+    // A named project's open offers its copy itself.
+    if (!project.isEmpty()) {
+        editingCore.openproject(project);
+        return;
+    }
+    switch (project::recovery::ask(project)) {
+    case project::recovery::Choice::Recover: editingCore.openrecovered(project); break;
+    case project::recovery::Choice::Discard: project::recovery::remove(project); break;
+    case project::recovery::Choice::Later: break;
+    }
+}
+
+bool MainWindow::Form_Unload()
+{
+    if (!settlechanges())
         return false;
     {
         const dialogs::WaitCursor busy;
@@ -559,6 +621,8 @@ void MainWindow::keepPlacement()
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
+    // A close that waited for a command goes on now: the status line's word of it is done.
+    showStatus(QString());
     if (!Form_Unload()) {
         event->ignore();
         return;

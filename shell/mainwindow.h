@@ -52,6 +52,17 @@ public:
     void loadcorrectiontables();
     void loadsettings();
 
+    // For the program whose window this is: when a signal ends it (runfiles::endOnSignals) or the desktop session
+    // ends without letting it ask, the changed project is kept in its recovery copy (project/recovery.h); a session
+    // that lets it ask asks as 退出 does, and a Cancel keeps the session.
+    void keepProjectAtProgramEnd();
+    // What the end of the desktop session does: with `mayAsk`, asks as 退出 does and says whether the session may
+    // end (false: the user cancelled, or a save he asked for did not complete); without, keeps the changed project
+    // in its recovery copy and lets it end.
+    bool sessionEnding(bool mayAsk);
+    // The start's offer of the recovery copies the last runs kept: the first still there is offered back.
+    void offerrecoverycopies();
+
 signals:
     // The close handling has run to its end: the program is to end now.
     void programEnding();
@@ -131,6 +142,9 @@ private:
     void Form_Resize();
     // True when the window may close.
     bool Form_Unload();
+    // The project's changes saved or given up as the user answers, then the phrase panel's: false when he
+    // cancelled, or a save he asked for did not complete.
+    bool settlechanges();
     // The place the window had when the program last ended, when it fits on a screen; the layout's first size
     // otherwise. The window's place is kept as it closes.
     void restorePlacement();

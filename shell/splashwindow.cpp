@@ -62,10 +62,14 @@ void SplashWindow::Timer2_Timer()
 void SplashWindow::Timer1_Timer()
 {
     Timer1.stop();
-    if (m_main) {
-        m_main->show();
-        m_main->repaint();
+    MainWindow* window = m_main.get();
+    if (window) {
+        window->show();
+        window->repaint();
     }
-    emit handedOver(m_main.get());
+    emit handedOver(window);
     close();
+    // What the last run kept of a project it could not ask about is offered once the window is there.
+    if (window)
+        window->offerrecoverycopies();
 }

@@ -31,9 +31,9 @@ packages=(cmake ninja-build g++ pkg-config
 if [ "$mode" = programs ]; then
   packages+=(libreoffice-writer libreoffice-calc python3-uno)
 else
-  # The suite's own tools: the fuzz harnesses' compiler, PDF and screen checks, and screenshots of a window on a
-  # virtual screen (imagemagick's import) with its keys and mouse (xdotool).
-  packages+=(poppler-utils clang libclang-rt-14-dev xvfb xauth x11-utils pyflakes3 imagemagick xdotool
+  # The suite's own tools: the fuzz harnesses' compiler, PDF and screen checks (xdotool and xwd type into and
+  # picture the program on a private X server), and screenshots of a window on a virtual screen (imagemagick's import).
+  packages+=(poppler-utils clang libclang-rt-14-dev xvfb xauth x11-utils x11-apps xdotool imagemagick pyflakes3
              "libreoffice-writer-nogui|libreoffice-writer" "libreoffice-calc-nogui|libreoffice-calc" python3-uno)
 fi
 

@@ -1,3 +1,4 @@
+#include "consult/pellideskwindow.h"
 #include "platform/dialogs.h"
 #include "platform/heapreuse.h"
 #include "platform/installroot.h"
@@ -36,6 +37,7 @@ int main(int argc, char** argv)
     // folders first; what a run that could not (killed outright, crashed) left there goes now.
     runfiles::endOnSignals();
     runfiles::removeLeftoversOfEndedRuns();
+    consult::Form3::keepEditsAtProgramEnd();
 
     QString error;
     QString notice;
@@ -63,6 +65,8 @@ int main(int argc, char** argv)
         if (!mainWindow)
             return;
         QObject::connect(mainWindow.get(), &MainWindow::programEnding, &app, &QApplication::quit);
+        // Ended by a signal or a logout, it keeps the changed project and the knowledge base's edits.
+        mainWindow->keepProjectAtProgramEnd();
         // Every open, save and new project sets the caption: the project named beside the lock follows it.
         MainWindow* window = mainWindow.get();
         QObject::connect(window, &QWidget::windowTitleChanged,

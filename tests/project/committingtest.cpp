@@ -156,8 +156,8 @@ TEST_F(Committing, OverviewRefusesABasePointCoordinateThatIsNoNumber)
         const char* typed;
         const char* message; // empty: committed
     } cases[] = {
-        {"X in words", 8, "abc", "基点X座标——必须输有效的数字值，请予更改！"},
-        {"Y with a letter", 10, "5120.3m", "基点Y座标——必须输有效的数字值，请予更改！"},
+        {"X in words", 8, "abc", "基点X座标——“abc”不是数字，必须输有效的数字值，请予更改！"},
+        {"Y with a letter", 10, "5120.3m", "基点Y座标——“5120.3m”不是数字，必须输有效的数字值，请予更改！"},
         {"X a number", 8, "3250.12", ""},
         {"X left empty", 8, "", ""},
         {"Y blanks only", 10, "   ", ""},
@@ -483,7 +483,7 @@ TEST_F(BoreholePartCommit, RenamesThePartBeforeTheRecordIsValidated)
     show(b);
     commit();
 
-    EXPECT_EQ(dialogs.messages(), QStringList{QStringLiteral("分层孔深——必须输有效的数字值，请予更改！")});
+    EXPECT_EQ(dialogs.messages(), QStringList{QStringLiteral("分层孔深——“abc”不是数字，必须输有效的数字值，请予更改！")});
     EXPECT_EQ(committed, CommitResult::Refused);
     EXPECT_EQ(editor.selText(), QStringLiteral("abc"));
     EXPECT_TRUE(editor.isVisible());

@@ -2,6 +2,7 @@
 // the guide says, a depth put in front of the first one, a coordinate that is no number, a project saved under a
 // name without suffix, and the phrase panel following the caret's field.
 
+#include "platform/crlf.h"
 #include "platform/installroot.h"
 #include "platform/richtextedit.h"
 #include "platform/textfile.h"
@@ -197,6 +198,16 @@ TEST_F(FirstHour, TheGuidesWorkedBoreholeTypedAsTheGuideSaysCommits)
     const QString guide = textfile::read(QStringLiteral(MIRT_DATA_SOURCE_DIR "/Quorvane/helptxt.txt")).value_or(QString());
     ASSERT_TRUE(guide.contains(QStringLiteral("0.00【回车】 1.20【回车】 4.50【回车】 8.30【回车】，再在空行上按【回车】")));
     ASSERT_TRUE(guide.contains(QStringLiteral("按 Ctrl+H 转到分层号的第一层：1【回车】 2【回车】 3【回车】")));
+    const QStringList descriptions = {QStringLiteral("素填土：杂色，含植物根系"),
+                                      QStringLiteral("粉质黏土：褐黄色，含铁锰质结核"), QStringLiteral("中砂：灰色，颗粒均匀")};
+    const QStringList states = {QStringLiteral("松散"), QStringLiteral("可塑"), QStringLiteral("稍密")};
+    const QStringList moistures = {QStringLiteral("稍湿"), QStringLiteral("湿"), QStringLiteral("饱和")};
+    const auto typedAsTheGuide = [](const QStringList& values) {
+        return values.join(QStringLiteral("【回车】 ")) + QStringLiteral("【回车】");
+    };
+    ASSERT_TRUE(guide.contains(QStringLiteral("岩性描述（光标已在第一层）：") + typedAsTheGuide(descriptions)));
+    ASSERT_TRUE(guide.contains(QStringLiteral("按 F3 转到状态密度的第一层：") + typedAsTheGuide(states)));
+    ASSERT_TRUE(guide.contains(QStringLiteral("按 F4 转到含水量的第一层：") + typedAsTheGuide(moistures)));
 
     main->runCommand(QStringLiteral("mnuoptionnewzk"));
     ASSERT_EQ(editor().selStart(), 11); // the number line
@@ -215,10 +226,22 @@ TEST_F(FirstHour, TheGuidesWorkedBoreholeTypedAsTheGuideSaysCommits)
     enter(); // on the empty line
     ASSERT_EQ(inside(*main).state.savertfname, QStringLiteral("ZK1"));
     ASSERT_EQ(inside(*main).Combo3->currentText(), QStringLiteral("岩性描述"));
-    for (const QString& description :
-         {QStringLiteral("素填土：杂色，松散"), QStringLiteral("粉质黏土：褐黄色，可塑"), QStringLiteral("中砂：灰色，稍密")}) {
+    for (const QString& description : descriptions) {
         type(description);
         enter();
+    }
+    // The state and the moisture in their own fields, where the report takes them from.
+    const std::pair<Qt::Key, const char*> fields[] = {{Qt::Key_F3, "mnuoptionztmd"}, {Qt::Key_F4, "mnuoptionhsl"}};
+    for (const auto& [key, item] : fields) {
+        QTest::keyClick(main.get(), key);
+        if (inside(*main).Combo3->currentText() != (key == Qt::Key_F3 ? QStringLiteral("状态密度") : QStringLiteral("含水量")))
+            main->runCommand(QString::fromLatin1(item));
+        ASSERT_EQ(inside(*main).Combo3->currentText(),
+                  key == Qt::Key_F3 ? QStringLiteral("状态密度") : QStringLiteral("含水量"));
+        for (const QString& value : key == Qt::Key_F3 ? states : moistures) {
+            type(value);
+            enter();
+        }
     }
     QTest::keyClick(main.get(), Qt::Key_H, Qt::ControlModifier);
     if (inside(*main).Combo3->currentText() != QStringLiteral("分层号"))
@@ -233,9 +256,11 @@ TEST_F(FirstHour, TheGuidesWorkedBoreholeTypedAsTheGuideSaysCommits)
     main->runCommand(QStringLiteral("mnufilesaveas"));
     EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join(u'|').toStdString();
     const QString saved = textfile::read(path).value_or(QString());
-    EXPECT_TRUE(saved.contains(QStringLiteral("---1\r\n0.00\r\n1.20\r\n4.50\r\n8.30\r\n---2\r\n素填土：杂色，松散\r\n"
-                                              "粉质黏土：褐黄色，可塑\r\n中砂：灰色，稍密\r\n---3\r\n1\r\n2\r\n3\r\n---4")))
+    EXPECT_TRUE(saved.contains(QStringLiteral("---1\r\n0.00\r\n1.20\r\n4.50\r\n8.30\r\n---2\r\n") + descriptions.join(crlf)
+                               + QStringLiteral("\r\n---3\r\n1\r\n2\r\n3\r\n---4")))
         << saved.toStdString();
+    EXPECT_TRUE(saved.contains(crlf + states.join(crlf) + crlf)) << saved.toStdString();
+    EXPECT_TRUE(saved.contains(crlf + moistures.join(crlf) + crlf)) << saved.toStdString();
 }
 
 TEST_F(FirstHour, ADepthTypedInFrontOfTheFirstOneAndEnterSplitsTheLine)
@@ -347,10 +372,10 @@ TEST_F(FirstHour, ANumericHeaderValueThatIsNoNumberIsRefusedAtTheCommit)
         const char* typed;
         const char* message; // empty: accepted
     } cases[] = {
-        {"孔口X座标：", "abc", "孔口X座标——必须输有效的数字值，请予更改！"},
-        {"孔口高程：", "三十五", "孔口高程——必须输有效的数字值，请予更改！"},
-        {"开孔月份：", "三月", "开孔月份——必须输有效的数字值，请予更改！"},
-        {"柱状图比例：", "一百", "柱状图比例——必须输有效的数字值，请予更改！"},
+        {"孔口X座标：", "abc", "孔口X座标——“abc”不是数字，必须输有效的数字值，请予更改！"},
+        {"孔口高程：", "三十五", "孔口高程——“三十五”不是数字，必须输有效的数字值，请予更改！"},
+        {"开孔月份：", "三月", "开孔月份——“三月”不是数字，必须输有效的数字值，请予更改！"},
+        {"柱状图比例：", "一百", "柱状图比例——“一百”不是数字，必须输有效的数字值，请予更改！"},
         {"水位埋深：", "未见", ""}, // no water met: words are the water depth's own
         {"孔口Y座标：", "", ""},
         {"钻机型号：", "XY-1型", ""},

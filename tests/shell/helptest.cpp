@@ -502,7 +502,7 @@ TEST(ShippedGuide, TheRichTextReadsInLibreOfficeWithEveryHeading)
     EXPECT_TRUE(text.contains(QStringLiteral("MIRT 操作指南")));
     for (const QString& heading : shippedHeadings())
         EXPECT_TRUE(text.contains(heading.trimmed())) << heading.toStdString();
-    EXPECT_TRUE(text.contains(QStringLiteral("粉质黏土：褐黄色，可塑")));
+    EXPECT_TRUE(text.contains(QStringLiteral("粉质黏土：褐黄色，含铁锰质结核")));
 }
 
 TEST(AboutWindow, NamesTheProgramAndItsVersionAsTextAndClosesByButtonEscapeOrClick)

@@ -2,7 +2,8 @@
 // text ends with a line break, and the line after it belongs to no field. Whatever is typed there, by numbered
 // phrases, after Ctrl+End, after a click below the last value or after Enter at the end of the last value, either
 // goes into the last value or is not taken; what the editor shows is what 保存工程 writes, read back field by
-// field, and 退出 asks to save until the project is saved.
+// field, or the save refuses it naming it (text on the sections' last spacing), and 退出 asks to save until the
+// project is saved.
 
 #include "platform/richtextedit.h"
 #include "platform/textfile.h"
@@ -295,6 +296,23 @@ TEST_F(TrailingLine, WhatIsTypedAfterThePartsLastValueIsSavedAsShownOrNotTaken)
             if (isNew(kind))
                 dialogs.answerFile(path);
             main->runCommand(QStringLiteral("mnufilesave"));
+            if (kind == Kind::Section && input == Input::EnterAtLastValue) {
+                // Text on the last spacing, which the save works out anew: refused, naming what was typed, and
+                // kept in the editor; the file stays as it was.
+                EXPECT_EQ(dialogs.messages(),
+                          QStringList{QStringLiteral("钻孔间距——“%1”不是数字，必须输有效的数字值，请予更改！")
+                                          .arg(lastValueShown.trimmed())});
+                EXPECT_TRUE(lines().lines[lines().lines.size() - 2].endsWith(typed));
+                const std::optional<ProjectDocument> file = ProjectDocument::read(path);
+                ASSERT_TRUE(file);
+                EXPECT_EQ(read(*file, kind).sections, read(*original, kind).sections);
+                dialogs.clear();
+                dialogs.answer(dialogs::Answer::No);
+                main->runCommand(QStringLiteral("mnufileexit"));
+                main.reset();
+                QFile::remove(path);
+                continue;
+            }
             EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join(u'|').toStdString();
             const std::optional<ProjectDocument> file = ProjectDocument::read(path);
             ASSERT_TRUE(file);
@@ -308,9 +326,8 @@ TEST_F(TrailingLine, WhatIsTypedAfterThePartsLastValueIsSavedAsShownOrNotTaken)
             if (isOverview(kind)) {
                 EXPECT_EQ(saved.overview.last(), lastValueShown);
             }
-            if (kind == Kind::Section && (input == Input::TwoPhrases || input == Input::EnterAtLastValue)) {
-                EXPECT_TRUE(lastValueShown.endsWith(input == Input::TwoPhrases ? QStringLiteral("21") : typed))
-                    << lastValueShown.toStdString();
+            if (kind == Kind::Section && input == Input::TwoPhrases) {
+                EXPECT_TRUE(lastValueShown.endsWith(QStringLiteral("21"))) << lastValueShown.toStdString();
             }
             if (kind == Kind::NewDptOverview) {
                 EXPECT_EQ(file->projectkind(), ProjectDocument::dptProjectKind());

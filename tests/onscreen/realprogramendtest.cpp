@@ -1,0 +1,151 @@
+// The program itself, as a user runs it on an X server: typed into, ended by SIGTERM (a logout, a shutdown), started
+// again; the next start offers the typing back, and the recovered project is saved. Keys and clicks come from
+// xdotool, as from a keyboard.
+
+#include "platform/installroot.h"
+#include "platform/textfile.h"
+#include "project/recovery.h"
+#include "testsupport/patience.h"
+#include "testsupport/signaldefaults.h"
+#include "testsupport/testsupport.h"
+
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QProcess>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+namespace realprogramendtest {
+
+namespace {
+
+QString xdotool(const QStringList& arguments)
+{
+    QProcess tool;
+    tool.start(QStringLiteral("xdotool"), arguments);
+    if (!tool.waitForFinished(patience::scaled(30000)))
+        tool.kill();
+    return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
+}
+
+// The first window of `program` whose name holds `name`, once it is shown; 0 when none came.
+WId windowOf(const QProcess& program, const QString& name)
+{
+    WId found = 0;
+    static_cast<void>(QTest::qWaitFor(
+        [&] {
+            const QString ids = xdotool({QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("--onlyvisible"),
+                                         QStringLiteral("--pid"), QString::number(program.processId()),
+                                         QStringLiteral("--name"), name});
+            found = ids.isEmpty() ? 0 : WId(ids.split(u'\n').first().toULongLong());
+            return found != 0 || program.state() != QProcess::Running;
+        },
+        patience::scaled(60000)));
+    return found;
+}
+
+// Whether `window` is mapped and viewable on the screen (the main window exists, unmapped, while the splash shows).
+bool viewable(WId window)
+{
+    QProcess info;
+    info.start(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(window)});
+    info.waitForFinished(patience::scaled(30000));
+    return info.readAllStandardOutput().contains("IsViewable");
+}
+
+QImage pictureOf(WId window)
+{
+    return QGuiApplication::primaryScreen()->grabWindow(window).toImage();
+}
+
+// The window's picture once it has stopped changing.
+QImage settledPictureOf(WId window)
+{
+    QImage last = pictureOf(window);
+    static_cast<void>(QTest::qWaitFor(
+        [&] {
+            QTest::qWait(100);
+            QImage now = pictureOf(window);
+            const bool same = now == last;
+            last = std::move(now);
+            return same;
+        },
+        patience::scaled(30000)));
+    return last;
+}
+
+void start(QProcess& program)
+{
+    program.setChildProcessModifier(endedBySignalsAsUsual);
+    program.setProcessChannelMode(QProcess::MergedChannels);
+    program.start(QStringLiteral(MIRT_PROGRAM), {});
+    ASSERT_TRUE(program.waitForStarted());
+}
+
+} // namespace
+
+TEST(RealProgramEnd, TypingKeptAtSigtermIsOfferedBackByTheNextStartAndSaved)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "runs on an X server (tests/onxserver.sh)";
+    if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+        GTEST_SKIP() << "xdotool is missing (tools/setup.sh installs it)";
+    TemporaryRoot root;
+    ASSERT_TRUE(installroot::ensure(QStringLiteral(MIRT_DATA_SOURCE_DIR)));
+    const QString typed = QStringLiteral("KEPT2AT9SIGTERM");
+
+    QProcess first;
+    start(first);
+    // The main window, by its caption (the splash window before it has none of a project).
+    const WId window = windowOf(first, QStringLiteral("MIRT Ramblet—"));
+    ASSERT_NE(window, 0u) << first.readAll().toStdString();
+    // Typed where the caret stands at the start, the project's name; painted, it has been taken.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return viewable(window); }, patience::scaled(60000)));
+    xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(window)});
+    const QImage before = settledPictureOf(window);
+    xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), typed});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pictureOf(window) != before; }, patience::scaled(30000)))
+        << "the typing never showed";
+    settledPictureOf(window);
+    ::kill(pid_t(first.processId()), SIGTERM);
+    ASSERT_TRUE(first.waitForFinished(patience::scaled(30000)));
+    EXPECT_EQ(first.exitStatus(), QProcess::CrashExit) << "it did not end by the signal";
+    const QString copy = project::recovery::copypath(QString());
+    ASSERT_TRUE(QFileInfo::exists(copy)) << "nothing was kept: " << first.readAll().toStdString();
+    ASSERT_TRUE(textfile::read(copy).value_or(QString()).contains(typed)) << "the typing was not kept";
+
+    // The next start asks; 是 recovers, and 保存工程 (Alt+F, S) writes it under the name given.
+    QProcess second;
+    start(second);
+    const WId question = windowOf(second, QStringLiteral("恢复未保存的工程"));
+    ASSERT_NE(question, 0u) << "the next start did not offer the copy: " << second.readAll().toStdString();
+    xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(question)});
+    xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    const WId main = windowOf(second, QStringLiteral("MIRT Ramblet—"));
+    ASSERT_NE(main, 0u);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return viewable(main); }, patience::scaled(60000)));
+    xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(main)});
+    xdotool({QStringLiteral("key"), QStringLiteral("alt+f")});
+    xdotool({QStringLiteral("key"), QStringLiteral("s")});
+    const WId saveDialog = windowOf(second, QStringLiteral("保存工程"));
+    ASSERT_NE(saveDialog, 0u) << "the save asked for no file";
+    const QString saved = root.file(QStringLiteral("recovered.txt"));
+    xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(saveDialog)});
+    xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), saved});
+    xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return textfile::read(saved).value_or(QString()).contains(typed); },
+                                patience::scaled(30000)))
+        << "the recovered typing was not saved";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !QFileInfo::exists(copy); }, patience::scaled(10000)))
+        << "the copy stayed after the save";
+    second.kill();
+    second.waitForFinished();
+}
+
+} // namespace realprogramendtest
