@@ -52,11 +52,20 @@ Waited waitWatched(int fd, const std::function<bool()>& ready, const QElapsedTim
     Waited waited = Waited::Ready;
     QEventLoop loop;
     std::unique_ptr<QSocketNotifier> readable;
+    // The answer is in: the wait ends as soon as its loop runs again. A question the user is asked meanwhile runs a
+    // loop of its own inside this one, and the wait's loop ends only when it is answered; until then the socket,
+    // which may stay readable (a process ended, a connection closed), is heard no more: a notifier is heard again at
+    // every turn of the loop while its socket has something to say, and the program would spin.
+    const auto answered = [&] {
+        if (readable)
+            readable->setEnabled(false);
+        loop.quit();
+    };
     if (fd >= 0) {
         readable = std::make_unique<QSocketNotifier>(qintptr(fd), QSocketNotifier::Read);
         QObject::connect(readable.get(), &QSocketNotifier::activated, &loop, [&] {
             if (ready())
-                loop.quit();
+                answered();
         });
     }
     QTimer ticks;
@@ -64,7 +73,7 @@ Waited waitWatched(int fd, const std::function<bool()>& ready, const QElapsedTim
     QObject::connect(&ticks, &QTimer::timeout, &watch, [&] {
         emit watch.running(clock.elapsed());
         if (ready())
-            loop.quit();
+            answered();
     });
     QTimer deadline;
     deadline.setSingleShot(true);

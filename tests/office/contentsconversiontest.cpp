@@ -5,6 +5,7 @@
 #include "platform/office/docxpackage.h"
 #include "platform/office/worddocument.h"
 #include "platform/officeconverter.h"
+#include "platform/workpulse.h"
 #include "tests/office/docxbuilder.h"
 #include "testsupport/patience.h"
 #include "testsupport/processtable.h"
@@ -12,15 +13,20 @@
 #include "testsupport/standinconverter.h"
 #include "testsupport/testsupport.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <cstdio>
 
 #include <signal.h>
@@ -104,6 +110,115 @@ TEST(ContentsConversion, EndsWithoutNumbersWhenCancelledOutOfTimeOrFailed)
         for (const qint64 id : ids)
             EXPECT_TRUE(QTest::qWaitFor([id] { return processEnded(id); }, deadline))
                 << patience::ranOut(QStringLiteral("the converter's process %1").arg(id), deadline).toStdString();
+    }
+}
+
+// Counts the socket notifiers' activations while armed.
+class Activations : public QObject {
+public:
+    bool armed = false;
+    int count = 0;
+    bool eventFilter(QObject* receiver, QEvent* event) override
+    {
+        if (armed && event->type() == QEvent::SockAct)
+            ++count;
+        return QObject::eventFilter(receiver, event);
+    }
+};
+
+// The converter answers while a question is open inside the wait (the user closed the progress window and is asked
+// whether to stop): the wait hears it, and then lies idle until the question is answered, its socket (here the
+// ended converter's, readable from then on) no longer heard at every turn of the question's loop. Answered 是, the
+// step stops as it would have; answered 否, the finished conversion is what the step gets.
+TEST(ContentsConversion, AnAnswerThatComesWhileAQuestionIsOpenLeavesTheWaitIdle)
+{
+    const struct Case {
+        const char* what;
+        bool stop; // the question's answer
+        Ending ending;
+        const char* error; // part of the error said
+    } cases[] = {
+        {"answered 否", false, Ending::Finished, "文档转换失败"},
+        {"answered 是", true, Ending::Cancelled, "文档转换已取消"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir told;
+        const QString go = told.filePath(QStringLiteral("go"));
+        // Works until the test says, then gives up without a file.
+        StandInConverter converter(QStringLiteral("while [ ! -e '%1' ]; do sleep 0.05; done\nexit 1").arg(go));
+        launcher::RecordingLauncher programs;
+        converter.installIn(programs);
+        launcher::ScopedLauncher scoped(&programs);
+        QTemporaryDir dir;
+        const QString report = dir.filePath(QStringLiteral("report.docx"));
+        docx::write(report, docx::para(docx::run(QStringLiteral("正文"))));
+        const QByteArray written = fileBytes(report);
+
+        Activations activations;
+        QCoreApplication::instance()->installEventFilter(&activations);
+        const auto uninstall = qScopeGuard([&] { QCoreApplication::instance()->removeEventFilter(&activations); });
+
+        officeconverter::Watch watch;
+        // The question: a loop of its own inside the wait's, opened from outside the wait's timers (as a close is);
+        // its answer acts once it has closed.
+        QEventLoop question;
+        QTimer asking;
+        asking.setSingleShot(true);
+        workpulse::markStepsOwn(&asking);
+        bool asked = false;
+        bool open = false;
+        QObject::connect(&asking, &QTimer::timeout, [&] {
+            open = true;
+            EXPECT_TRUE(QFile(go).open(QIODevice::WriteOnly));
+            question.exec();
+            open = false;
+            if (c.stop)
+                watch.cancel();
+        });
+        // The wait's ticks, counted once the converter has ended: with the answer taken, the wait has nothing to do.
+        const int ticksWatched = 5;
+        const int patienceTicks = patience::scaled(60000) / 100;
+        int ticksOpen = 0;
+        int ticksAfterEnd = 0;
+        bool ended = false;
+        QObject::connect(&watch, &officeconverter::Watch::running, [&](qint64) {
+            const QList<qint64> ids = converter.processIds();
+            if (!asked) {
+                if (!ids.isEmpty()) {
+                    asked = true;
+                    asking.start(0);
+                }
+                return;
+            }
+            if (!open)
+                return;
+            if (++ticksOpen > patienceTicks) {
+                question.quit();
+                return;
+            }
+            if (!ended) {
+                ended = std::all_of(ids.begin(), ids.end(), [](qint64 id) { return processEnded(id); });
+                // From the next turn on: whatever the wait did at the converter's end is not counted.
+                activations.armed = ended;
+                return;
+            }
+            if (++ticksAfterEnd >= ticksWatched)
+                question.quit();
+        });
+        QString error;
+        EXPECT_FALSE(office::numberContentsPages(report, &error, &watch, patience::scaled(600000)));
+        activations.armed = false;
+
+        ASSERT_TRUE(asked) << "the converter never started";
+        ASSERT_TRUE(ended)
+            << patience::ranOut(QStringLiteral("the converter's end"), patience::scaled(60000)).toStdString();
+        EXPECT_EQ(ticksAfterEnd, ticksWatched);
+        EXPECT_LT(activations.count, 5) << "the wait was woken " << activations.count << " times in "
+                                        << ticksWatched << " of its ticks while the question was open";
+        EXPECT_EQ(int(watch.ending()), int(c.ending));
+        EXPECT_TRUE(error.contains(QString::fromUtf8(c.error))) << error.toStdString();
+        EXPECT_EQ(fileBytes(report), written);
     }
 }
 
