@@ -12,6 +12,7 @@
 #include "report/reportcommand.h"
 #include "layerdata/layerwalk.h"
 #include "tests/labstats/generatedlab.h"
+#include "tests/onscreen/windowmanagerclose.h"
 #include "testsupport/patience.h"
 #include "testsupport/recordinglauncher.h"
 #include "testsupport/scripteddialogs.h"
@@ -36,10 +37,6 @@
 #include <QWindow>
 #include <QGuiApplication>
 
-#include <cstdlib>
-#include <cstring>
-
-#include <xcb/xcb.h>
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -47,6 +44,8 @@
 #include <vector>
 
 namespace screenpainttest {
+
+using windowmanagerclose::askWindowManagerClose;
 
 namespace {
 
@@ -316,31 +315,6 @@ TEST(ScreenPaint, AWindowShownAndRepaintedInALongStepReachesTheScreen)
         screenpaint::paintNow(&swatch);
         EXPECT_EQ(QColor(grabScreen().pixel(middle)), colour);
     }
-}
-
-// What a window manager sends when its close button is pressed.
-void askWindowManagerClose(const QWidget* window)
-{
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t* connection = x11->connection();
-    const auto atom = [connection](const char* name) {
-        const xcb_intern_atom_cookie_t cookie = xcb_intern_atom(connection, 0, uint16_t(std::strlen(name)), name);
-        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookie, nullptr);
-        const xcb_atom_t found = reply ? reply->atom : 0;
-        std::free(reply);
-        return found;
-    };
-    xcb_client_message_event_t request{};
-    request.response_type = XCB_CLIENT_MESSAGE;
-    request.format = 32;
-    request.window = xcb_window_t(window->internalWinId());
-    request.type = atom("WM_PROTOCOLS");
-    request.data.data32[0] = atom("WM_DELETE_WINDOW");
-    request.data.data32[1] = XCB_CURRENT_TIME;
-    xcb_send_event(connection, 0, request.window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&request));
-    // A round trip: the server has sent the close back before it answers, so the close has reached the program
-    // before its next look at the window system's events, as one does that comes while a long step runs.
-    std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
 }
 
 // The window manager's close button pressed while a command runs: whether the command paints, waits with the
