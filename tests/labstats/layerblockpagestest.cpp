@@ -2,6 +2,7 @@
 // without it.
 #include "labstats/labtablewriter.h"
 #include "platform/office/docxpackage.h"
+#include "testsupport/editeddocument.h"
 #include "platform/office/worddocument.h"
 #include "tests/labstats/generatedlab.h"
 #include "testsupport/officecheck.h"
@@ -57,35 +58,18 @@ bool aBlockBroken(const QList<PageBlocks>& pages)
 // after it stands that much lower on the first page. `textHeight` is set to the height of the page's text area.
 void loweredBy(const QString& path, const QString& copy, int height, int* textHeight, QString* error)
 {
-    std::vector<office::PackagePart> parts;
-    if (!office::readPackage(path, &parts, error))
-        return;
-    for (office::PackagePart& part : parts) {
-        if (part.name != office::kDocumentPart)
-            continue;
-        std::string xml = part.data;
-        for (const std::string& piece : part.pieces)
-            xml += piece;
-        part.pieces.clear();
-        pugi::xml_document doc;
-        if (!doc.load_buffer(xml.data(), xml.size(), pugi::parse_default | pugi::parse_declaration)) {
-            *error = QStringLiteral("unreadable document part");
-            return;
-        }
-        pugi::xml_node body = doc.child("w:document").child("w:body");
-        const pugi::xml_node section = body.child("w:sectPr");
-        *textHeight = section.child("w:pgSz").attribute("w:h").as_int() - section.child("w:pgMar").attribute("w:top").as_int()
-                      - section.child("w:pgMar").attribute("w:bottom").as_int();
-        pugi::xml_node spacing = body.prepend_child("w:p").append_child("w:pPr").append_child("w:spacing");
-        spacing.append_attribute("w:before") = "0";
-        spacing.append_attribute("w:after") = "0";
-        spacing.append_attribute("w:line") = height;
-        spacing.append_attribute("w:lineRule") = "exact";
-        std::ostringstream out;
-        doc.save(out, "", pugi::format_raw);
-        part.data = out.str();
-    }
-    office::writePackage(copy, parts, error);
+    editeddocument::writeEdited(
+        path, copy,
+        [&](pugi::xml_node body, QString*) {
+            *textHeight = editeddocument::textAreaHeight(body.child("w:sectPr"));
+            pugi::xml_node spacing = body.prepend_child("w:p").append_child("w:pPr").append_child("w:spacing");
+            spacing.append_attribute("w:before") = "0";
+            spacing.append_attribute("w:after") = "0";
+            spacing.append_attribute("w:line") = height;
+            spacing.append_attribute("w:lineRule") = "exact";
+            return true;
+        },
+        error);
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "tests/report/reportfixtures.h"
 #include "testsupport/changedtemplates.h"
 #include "testsupport/contentsreference.h"
+#include "testsupport/editeddocument.h"
 #include "testsupport/generatedproject.h"
 #include "testsupport/officecheck.h"
 #include "testsupport/patience.h"
@@ -395,63 +396,45 @@ namespace {
 void withEndChanged(const QString& path, const QString& copy, int rowHeight, bool asTyped, int* bodyHeight,
                     QString* error)
 {
-    std::vector<office::PackagePart> parts;
-    if (!office::readPackage(path, &parts, error))
-        return;
-    for (office::PackagePart& part : parts) {
-        if (part.name != office::kDocumentPart)
-            continue;
-        std::string xml = part.data;
-        for (const std::string& piece : part.pieces)
-            xml += piece;
-        part.pieces.clear();
-        pugi::xml_document doc;
-        if (!doc.load_buffer(xml.data(), xml.size(), pugi::parse_default | pugi::parse_declaration)) {
-            *error = QStringLiteral("unreadable document part");
-            return;
-        }
-        const pugi::xml_node body = doc.child("w:document").child("w:body");
-        pugi::xml_node closing;
-        for (pugi::xml_node n : body.children())
-            if (n.type() == pugi::node_element && std::string_view(n.name()) != "w:sectPr")
-                closing = n;
-        pugi::xml_node table = closing.previous_sibling();
-        while (table && table.type() != pugi::node_element)
-            table = table.previous_sibling();
-        if (std::string_view(closing.name()) != "w:p" || std::string_view(table.name()) != "w:tbl") {
-            *error = QStringLiteral("the report's body does not end in a table and a paragraph");
-            return;
-        }
-        const pugi::xml_node section = body.child("w:sectPr");
-        *bodyHeight = section.child("w:pgSz").attribute("w:h").as_int()
-                      - section.child("w:pgMar").attribute("w:top").as_int()
-                      - section.child("w:pgMar").attribute("w:bottom").as_int();
-        if (rowHeight > 0) {
-            pugi::xml_node last;
-            for (pugi::xml_node r : table.children("w:tr"))
-                last = r;
-            if (!last) {
-                *error = QStringLiteral("the report's last table has no rows");
-                return;
+    editeddocument::writeEdited(
+        path, copy,
+        [&](pugi::xml_node body, QString* why) {
+            pugi::xml_node closing;
+            for (pugi::xml_node n : body.children())
+                if (n.type() == pugi::node_element && std::string_view(n.name()) != "w:sectPr")
+                    closing = n;
+            pugi::xml_node table = closing.previous_sibling();
+            while (table && table.type() != pugi::node_element)
+                table = table.previous_sibling();
+            if (std::string_view(closing.name()) != "w:p" || std::string_view(table.name()) != "w:tbl") {
+                *why = QStringLiteral("the report's body does not end in a table and a paragraph");
+                return false;
             }
-            pugi::xml_node properties = last.child("w:trPr");
-            if (!properties)
-                properties = last.child("w:tblPrEx") ? last.insert_child_after("w:trPr", last.child("w:tblPrEx"))
-                                                     : last.prepend_child("w:trPr");
-            properties.remove_child("w:trHeight");
-            pugi::xml_node height = properties.append_child("w:trHeight");
-            height.append_attribute("w:val") = rowHeight;
-            height.append_attribute("w:hRule") = "atLeast";
-            if (!properties.child("w:cantSplit"))
-                properties.prepend_child("w:cantSplit");
-        }
-        if (asTyped)
-            closing.remove_child("w:pPr");
-        std::ostringstream out;
-        doc.save(out, "", pugi::format_raw);
-        part.data = out.str();
-    }
-    office::writePackage(copy, parts, error);
+            *bodyHeight = editeddocument::textAreaHeight(body.child("w:sectPr"));
+            if (rowHeight > 0) {
+                pugi::xml_node last;
+                for (pugi::xml_node r : table.children("w:tr"))
+                    last = r;
+                if (!last) {
+                    *why = QStringLiteral("the report's last table has no rows");
+                    return false;
+                }
+                pugi::xml_node properties = last.child("w:trPr");
+                if (!properties)
+                    properties = last.child("w:tblPrEx") ? last.insert_child_after("w:trPr", last.child("w:tblPrEx"))
+                                                         : last.prepend_child("w:trPr");
+                properties.remove_child("w:trHeight");
+                pugi::xml_node height = properties.append_child("w:trHeight");
+                height.append_attribute("w:val") = rowHeight;
+                height.append_attribute("w:hRule") = "atLeast";
+                if (!properties.child("w:cantSplit"))
+                    properties.prepend_child("w:cantSplit");
+            }
+            if (asTyped)
+                closing.remove_child("w:pPr");
+            return true;
+        },
+        error);
 }
 
 // The page texts of each of `paths` as LibreOffice lays them out.
