@@ -7,6 +7,7 @@
 #include "testsupport/commandprogram.h"
 #include "testsupport/officecheck.h"
 #include "testsupport/pdfcheck.h"
+#include "tests/shell/printedcontents.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -20,16 +21,6 @@ namespace finisheddocumentstest {
 namespace {
 
 const QString a4Name = QStringLiteral("勘察报告A4《岩土工程勘察规范》");
-
-// The printed number of a page: the footer's "— n —"; empty on pages without one.
-QString footerNumber(const QString& pageText)
-{
-    static const QRegularExpression footer(QStringLiteral("—[^\\S\\n]*(\\d+)[^\\S\\n]*—"));
-    QString number;
-    for (auto it = footer.globalMatch(pageText); it.hasNext();)
-        number = it.next().captured(1);
-    return number;
-}
 
 class FinishedDocuments : public ::testing::Test {
 protected:
@@ -79,30 +70,8 @@ TEST_F(FinishedDocuments, TheContentsShowThePageNumberPrintedWhereEachHeadingSta
 {
     for (int document : {0, 1}) {
         SCOPED_TRACE(document == 0 ? "A4" : "A3");
-        const QString pdf = shared->pdfs.value(document);
-        const QStringList pages = pdfPageTexts(pdf);
-        const QList<PdfHeading> headings = pdfHeadings(pdf);
-        ASSERT_GT(pages.size(), 4);
-        // The contents stand on the page titled 目录 (and perhaps the next), one entry a line.
-        const QString contents = contentsLines(pages);
-        ASSERT_FALSE(contents.isEmpty());
-        int checked = 0;
-        for (const PdfHeading& heading : headings) {
-            if (heading.level > 1)
-                continue;
-            const QString printed = footerNumber(pages.value(heading.page));
-            ASSERT_FALSE(printed.isEmpty()) << heading.title.toStdString() << " stands on a page without a number";
-            // The entry: the heading, the dot leader, the number.
-            const QRegularExpression entry(QStringLiteral("^") + QRegularExpression::escape(withoutSpaces(heading.title))
-                                               + QStringLiteral("[.·…]*(\\d+)$"),
-                                           QRegularExpression::MultilineOption);
-            const QRegularExpressionMatch match = entry.match(contents);
-            ASSERT_TRUE(match.hasMatch()) << heading.title.toStdString() << " has no numbered entry in\n"
-                                          << contents.toStdString();
-            EXPECT_EQ(match.captured(1), printed) << heading.title.toStdString();
-            ++checked;
-        }
-        EXPECT_EQ(checked, 19); // the template's chapters and sections
+        // The template's chapters and sections.
+        printedcontents::expectContentsAsPrinted(shared->pdfs.value(document), 19);
     }
 }
 
@@ -155,7 +124,7 @@ TEST_F(FinishedDocuments, TheA3ReportSetsItsTextInTwoColumnsAndItsWideTablesAcro
     ASSERT_GE(firstPage, 0);
     int left = 0, right = 0;
     for (const PdfText& piece : pieces) {
-        if (piece.page != firstPage || footerNumber(piece.text).size() > 0)
+        if (piece.page != firstPage || office::footerPageNumber(piece.text).size() > 0)
             continue;
         const double middle = piece.pageWidth / 2;
         if (piece.left + piece.width <= middle)

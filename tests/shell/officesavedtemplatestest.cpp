@@ -10,6 +10,7 @@
 #include "testsupport/commandprogram.h"
 #include "testsupport/officecheck.h"
 #include "testsupport/pdfcheck.h"
+#include "tests/shell/printedcontents.h"
 
 #include <QDir>
 #include <QFile>
@@ -109,26 +110,8 @@ TEST_F(OfficeSavedTemplates, TheContentsShowThePageNumberPrintedWhereEachHeading
 {
     for (int document : {0, 1}) {
         SCOPED_TRACE(templateNames[document].toStdString());
-        const QString pdf = shared->pdfs.value(document);
-        const QStringList pages = pdfPageTexts(pdf);
-        const QString contents = contentsLines(pages);
-        ASSERT_FALSE(contents.isEmpty());
-        int checked = 0;
-        for (const PdfHeading& heading : pdfHeadings(pdf)) {
-            if (heading.level > 1)
-                continue;
-            const QString printed = office::footerPageNumber(pages.value(heading.page));
-            ASSERT_FALSE(printed.isEmpty()) << heading.title.toStdString() << " stands on a page without a number";
-            const QRegularExpression entry(QStringLiteral("^") + QRegularExpression::escape(withoutSpaces(heading.title))
-                                               + QStringLiteral("[.·…]*(\\d+)$"),
-                                           QRegularExpression::MultilineOption);
-            const QRegularExpressionMatch match = entry.match(contents);
-            ASSERT_TRUE(match.hasMatch()) << heading.title.toStdString() << " has no numbered entry in\n"
-                                          << contents.toStdString();
-            EXPECT_EQ(match.captured(1), printed) << heading.title.toStdString();
-            ++checked;
-        }
-        EXPECT_EQ(checked, 19); // the template's chapters and sections
+        // The template's chapters and sections.
+        printedcontents::expectContentsAsPrinted(shared->pdfs.value(document), 19);
     }
 }
 
