@@ -9,8 +9,10 @@
 // machine a suite's elapsed time varies by the half from round to round; the processor time LibreOffice's processes
 // used varies less: "office cpu ms" is the kept converter's over the step, "floor office cpu ms" the probe's suite's
 // over its load and layout, and "x floor office cpu" the first's multiple of the second. Both suites
-// are started, and have laid out the shipped template, before the first round; neither is timed starting, and a
-// converter the program replaced after a large job is waited for, untimed, until it has started and rests.
+// are started, and have laid out the shipped template, before the first round; neither is timed starting. The rounds
+// follow one another as reports made again at once do: the converter that did the last round's report does the next
+// (the program replaces one a large job left holding much memory only once no job has come for a while), and is
+// waited for, untimed, until it has closed that report and rests.
 #include "testsupport/realisticsite.h"
 #include "platform/installroot.h"
 #include "platform/keptconverter.h"
@@ -95,7 +97,7 @@ void BM_NumberingBesideItsFloor(benchmark::State& state)
         state.PauseTiming();
         QFile::remove(work);
         QFile::copy(typed, work);
-        // A converter replaced after the last round's large job has started and warmed up.
+        // The converter has closed the last round's report.
         waitUntilGroupRests(officeconverter::keptConverter().processId());
         state.ResumeTiming();
         std::optional<LayoutFloor::Times> times;
@@ -109,8 +111,8 @@ void BM_NumberingBesideItsFloor(benchmark::State& state)
         loads.push_back(times->loadMs);
         layouts.push_back(times->layoutMs);
         bool numbered = false;
-        // The converter's processor time is sampled while the step runs: one that a large job left holding much
-        // memory is stopped at the step's end, its time gone with it.
+        // The converter's processor time is sampled while the step runs: one stopped at the step's end (lost, or
+        // replaced) takes its time along.
         const qint64 converter = officeconverter::keptConverter().processId();
         const double cpuBefore = groupProcessorMs(converter);
         std::atomic<double> cpuSeen = cpuBefore;

@@ -393,8 +393,9 @@ BENCHMARK(BM_ARunsReports)
 // and layout of the report the round before made (bench/layoutfloor.h), one just before the other. The run's first
 // report is made before the rounds, once the converter was started and warmed up with the project open, as the
 // program's main() starts it (its time "first ms", beside the floor of its document, "first floor ms");
-// "converters" counts the kept converter's processes seen; one the program replaced after a large job is waited for,
-// untimed, until it has started and rests.
+// "converters" counts the kept converter's processes seen: 1, as reports made one after another find the one that
+// did the last (one a large job left holding much memory is replaced only once no job has come for a while), which
+// is waited for, untimed, until it rests.
 void BM_WindowReportBesideItsFloor(benchmark::State& state)
 {
     FirstReport run(state, int(state.range(0)), state.range(1) == 3 ? Paper::A3 : Paper::A4, kLoggedHeavily, 3, true);
@@ -413,7 +414,7 @@ void BM_WindowReportBesideItsFloor(benchmark::State& state)
     double firstFloorMs = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        // A converter replaced after the last round's large job has started and warmed up.
+        // The converter has closed the last round's report.
         waitUntilGroupRests(officeconverter::keptConverter().processId());
         state.ResumeTiming();
         std::optional<LayoutFloor::Times> times;

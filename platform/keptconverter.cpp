@@ -267,15 +267,17 @@ bool KeptConverter::start(const QString& soffice)
     for (QByteArray& a : args)
         argv.push_back(a.data());
     argv.push_back(nullptr);
-    // In a process group of its own (the suite joins it), so that it is stopped as a whole; the socket is
-    // its standard input and output, and closes when this program ends however it ends.
+    // In a session, and so a process group, of its own (the suite joins it), so that it is stopped as a whole; the
+    // socket is its standard input and output, and closes when this program ends however it ends. The session is
+    // the suite's share of a busy machine: where the scheduler shares the processors out by session first (Linux's
+    // autogroup, on by default on desktops), a suite in the program's session would share one share with the
+    // program and whatever else was started from there, and lay a report out at half the pace or less.
     posix_spawn_file_actions_t actions;
     posix_spawnattr_t attributes;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, ends[1], 0);
     posix_spawn_file_actions_adddup2(&actions, ends[1], 1);
     posix_spawnattr_init(&attributes);
-    posix_spawnattr_setpgroup(&attributes, 0);
     sigset_t defaults;
     sigemptyset(&defaults);
     sigaddset(&defaults, SIGPIPE);
@@ -286,7 +288,7 @@ bool KeptConverter::start(const QString& soffice)
     sigemptyset(&none);
     posix_spawnattr_setsigmask(&attributes, &none);
     posix_spawnattr_setflags(&attributes,
-                             POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+                             POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
     pid_t pid = -1;
     const int spawned = ::posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
@@ -416,6 +418,12 @@ bool KeptConverter::outgrown()
     if (m_afterSmallJob == 0)
         m_afterSmallJob = std::min(now, m_readyMemory + kSmallJob);
     return now > m_afterSmallJob + kOutgrown;
+}
+
+void KeptConverter::jobDone()
+{
+    if (m_ready && m_readyMemory > 0 && m_afterSmallJob == 0)
+        m_afterSmallJob = std::min(memory(), m_readyMemory + kSmallJob);
 }
 
 bool KeptConverter::ended(pid_t pid)

@@ -47,10 +47,15 @@ public:
     // suite used the processor since it was last asked, starting or working, and otherwise when the suite answers a
     // call (however late a busy machine lets it): only a suite that uses no processor and answers nothing (stopped,
     // or hanging idle) stays silent.
+    //
+    // Whether a large job left it holding far more memory than a small job does (outgrown(), and then it is replaced)
+    // is looked at once no job has come for `outgrownIdleMs`: a report made again at once finds it warm, one made
+    // later a fresh one started.
     struct Limits {
         qint64 startProcessorMs = 60000;
         qint64 pingMs = 3000;
         qint64 silentMs = 20000;
+        int outgrownIdleMs = 90000;
     };
 
     // What the waits of its jobs heard of the helper, since the caller last cleared it: for measuring the rule by
@@ -99,6 +104,9 @@ public:
     // should take its place (a large document leaves the suite holding hundreds of megabytes for the rest of the
     // run). What a small job leaves is what its first job left, unless that job was itself a large one.
     bool outgrown();
+    // After each job: the first one sets what a small job leaves it holding (as outgrown() does when it is asked
+    // first), so that outgrown() may be asked later, after other jobs.
+    void jobDone();
 
     qint64 processId() const { return m_pid; }
     // The suite it was started with.

@@ -5,6 +5,7 @@
 #include "platform/officewait.h"
 #include "platform/runfiles.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
@@ -14,6 +15,8 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
 #include <QUrl>
 
 #include <algorithm>
@@ -28,7 +31,8 @@ namespace officeconverter {
 namespace {
 
 // The converter's launcher starts the converter proper as a child of its own: stopping only the launcher would leave
-// the child converting (and holding the profile). Both run in a process group of their own, stopped together.
+// the child converting (and holding the profile). Both run in a session, and so a process group, of their own (the
+// scheduler's share of a busy machine is given by session, as for the kept converter's), stopped together.
 void stopConverter(QProcess& process)
 {
     const qint64 pid = process.processId();
@@ -60,6 +64,41 @@ std::atomic<qint64> ownSuite{0};
 // One job at a time goes to the kept converter; a job that finds it busy (another thread, or a conversion asked
 // for while another one's progress window runs its event loop) starts the suite of its own.
 std::atomic<bool> keptBusy{false};
+
+// The jobs the kept converter has done, counted so that a replacement planned after one is dropped when another
+// came meanwhile.
+std::atomic<quint64> keptJobs{0};
+
+// A suite that a large document left holding far more memory than it started with is replaced by a fresh one, but
+// not at once: a fresh suite reads and lays out its first large document slower than one that has just done so (its
+// memory is to be got from the system page by page, its caches are empty), and a report made again at once (a
+// changed chapter, the other paper) would wait for its start too. So its memory is looked at once no job has come for
+// a while: the user reads the result, and the memory is given back before it is wanted again. By then the suite has
+// also closed the document of a job it answered before closing it. Timed on the program's main thread; a job on
+// another thread, or in a program without an application object, has the memory looked at at once (a document still
+// being closed counted in).
+void replaceWhenOutgrownAndIdle(const QString& converter)
+{
+    KeptConverter& office = kept();
+    QCoreApplication* application = QCoreApplication::instance();
+    if (!application || QThread::currentThread() != application->thread()) {
+        if (office.outgrown())
+            office.start(converter);
+        return;
+    }
+    const quint64 job = keptJobs;
+    const qint64 pid = office.processId();
+    QTimer::singleShot(office.limits.outgrownIdleMs, application, [job, pid, converter] {
+        KeptConverter& office = kept();
+        bool idle = false;
+        // A job since, or one running now, looks again when it ends.
+        if (keptJobs != job || office.processId() != pid || !keptBusy.compare_exchange_strong(idle, true))
+            return;
+        if (office.running() && office.outgrown())
+            office.start(converter);
+        keptBusy = false;
+    });
+}
 
 } // namespace
 
@@ -119,10 +158,9 @@ KeptJob runOnKept(const QByteArray& request, const QString& made, const QString&
                                                                                 : Watch::Ending::Finished);
         switch (answer) {
         case KeptConverter::Answer::Done:
-            // A suite that a large document left holding far more memory than it started with is replaced now,
-            // while the user reads the result: the next job finds a fresh one started.
-            if (office.outgrown())
-                office.start(converter);
+            ++keptJobs;
+            office.jobDone();
+            replaceWhenOutgrownAndIdle(converter);
             if (QFileInfo(made).isFile())
                 return KeptJob::Made;
             return fail(QStringLiteral("文档转换失败：%1").arg(input));
@@ -255,7 +293,7 @@ std::optional<QString> convert(const QString& input, const QString& filter, cons
                           QStringLiteral("--convert-to"), filter, QStringLiteral("--outdir"), outputFolder,
                           source.absoluteFilePath()});
     process.setProcessChannelMode(QProcess::MergedChannels);
-    process.setChildProcessModifier([] { ::setpgid(0, 0); });
+    process.setChildProcessModifier([] { ::setsid(); });
     process.start();
     struct Known {
         explicit Known(qint64 pid) { ownSuite = pid; }

@@ -5,7 +5,8 @@
 # or, when the suite itself ended during the job, "gone ..." for each "<input URL>\t<output URL>\t<filter>\t<options>"
 # (a conversion) or "contents\t<input URL>\t<output URL>\t<mark prefix, percent-encoded>" (the pages of the marks set
 # in a text document, as the suite lays it out for its export). Documents are opened hidden, read-only and with macros
-# never run, and closed after each job. The suite's temporary files go to a folder of the run's own.
+# never run, and closed after each job (a contents job is answered before its document is closed). The suite's
+# temporary files go to a folder of the run's own.
 #
 # However the helper ends (the end of its input, a signal, an error of its own, its suite gone, or killed outright)
 # its whole process group ends with it, the suite too: every way out of the script kills the group, and a watchdog
@@ -321,7 +322,9 @@ def serve():
             finally:
                 self.done.set()
 
-    def write_marks(source, target, prefix):
+    # `told` is called once the pages are written, before the document is closed: a long report takes a suite a
+    # moment to close, which the program need not wait for (a job after this one waits for it on the main thread).
+    def write_marks(source, target, prefix, told):
         asking = threading.get_ident()
         def work():
             if threading.get_ident() == asking:
@@ -356,10 +359,11 @@ def serve():
                 if names and pages[-1] != through_anchor(names[-1]):
                     pages = [through_anchor(name) for name in names]
                 lines = ["%s\t%d" % (name, page) for name, page in zip(names, pages)]
+                with open(uno.fileUrlToSystemPath(target), "w", encoding="utf-8") as out:
+                    out.write("\n".join(lines))
+                told()
             finally:
                 document.close(True)
-            with open(uno.fileUrlToSystemPath(target), "w", encoding="utf-8") as out:
-                out.write("\n".join(lines))
         call = OnMainThread(work)
         context.ServiceManager.createInstanceWithContext("com.sun.star.awt.AsyncCallback", context).addCallback(
             call, None)
@@ -423,8 +427,18 @@ def serve():
         document = None
         try:
             if contents:
-                write_marks(source, target, prefix)
-                answer("done")
+                answered = []
+                try:
+                    write_marks(source, target, prefix, lambda: (answer("done"), answered.append(True)))
+                except Exception as e:
+                    # Once the job is answered, what fails as the document closes is no answer of its own; a suite
+                    # that ended meanwhile ends the helper, which the next job finds.
+                    if not answered:
+                        raise
+                    if suite_gone(e):
+                        return
+                if not answered:
+                    answer("done")
                 continue
             document = desktop.loadComponentFromURL(source, "_blank", 0, (
                 prop("Hidden", True), prop("ReadOnly", True), prop("MacroExecutionMode", 0),

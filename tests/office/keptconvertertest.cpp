@@ -22,6 +22,7 @@
 #include <QProcess>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
@@ -697,8 +698,9 @@ TEST(KeptConverter, AJobWhoseSuiteEndsIsRunOnceMoreOnAFreshOne)
     }
 }
 
-// A large job leaves the suite holding far more memory than a small one: a fresh converter takes its place, so that
-// after the next small job the converter holds about what it held after the first.
+// A large job leaves the suite holding far more memory than a small one: once no job has come for a while, a fresh
+// converter takes its place, so that after the next small job the converter holds about what it held after the first.
+// A job that comes at once still finds the one that did the large job, warm.
 TEST(KeptConverter, ALargeJobsMemoryIsGivenBack)
 {
     if (!haveConverter())
@@ -706,6 +708,9 @@ TEST(KeptConverter, ALargeJobsMemoryIsGivenBack)
     const QString large = largeDocument();
     ASSERT_FALSE(large.isEmpty());
     officeconverter::stopConverters();
+    auto& limits = officeconverter::keptConverter().limits;
+    const auto restore = qScopeGuard([&, idle = limits.outgrownIdleMs] { limits.outgrownIdleMs = idle; });
+    limits.outgrownIdleMs = 3000;
     QTemporaryDir dir;
     QString error;
     const QString small = writeFile(dir.filePath(QStringLiteral("甲.txt")), "甲");
@@ -725,6 +730,11 @@ TEST(KeptConverter, ALargeJobsMemoryIsGivenBack)
     ASSERT_TRUE(officeconverter::convert(large, QStringLiteral("pdf"), dir.filePath(QStringLiteral("2")), &error,
                                          deadline))
         << error.toStdString();
+    ASSERT_TRUE(smallJob("at once")) << error.toStdString();
+    EXPECT_EQ(officeconverter::keptConverterProcess(), first) << "the warm converter was replaced at once";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return groupMembers(first).isEmpty(); },
+                                limits.outgrownIdleMs + patience::scaled(30000)))
+        << "the converter of the large job was kept";
     ASSERT_TRUE(smallJob("3")) << error.toStdString();
     const qint64 afterNext = officeconverter::keptConverterMemory();
     EXPECT_NE(officeconverter::keptConverterProcess(), first) << "the converter of the large job was kept";
@@ -775,6 +785,30 @@ TEST(KeptConverter, TheSuiteRunsOnTheFasterAllocator)
     }
     ASSERT_FALSE(suites.isEmpty());
     EXPECT_EQ(onIt, suites);
+}
+
+// The converter and its suite run in a session of their own: where the scheduler shares a busy machine out by
+// session first, a suite in the program's session shares one share with everything started from there (the load
+// beside it among them) and lays a report out at half the pace of a suite started on its own.
+TEST(KeptConverter, TheSuiteHasASessionOfItsOwn)
+{
+    if (!haveConverter())
+        GTEST_SKIP() << "no LibreOffice (tools/setup.sh installs it)";
+    QTemporaryDir dir;
+    QString error;
+    ASSERT_TRUE(officeconverter::convert(writeFile(dir.filePath(QStringLiteral("甲.txt")), "甲"), QStringLiteral("pdf"),
+                                         dir.filePath(QStringLiteral("out")), &error, patience::scaled(600000))
+                    .has_value())
+        << error.toStdString();
+    const qint64 group = officeconverter::keptConverterProcess();
+    ASSERT_GT(group, 0);
+    const QList<qint64> members = groupMembers(group);
+    ASSERT_GE(members.size(), 2);
+    for (const qint64 pid : members) {
+        SCOPED_TRACE(pid);
+        EXPECT_EQ(::getsid(pid_t(pid)), pid_t(group));
+    }
+    EXPECT_NE(::getsid(0), pid_t(group));
 }
 
 // A spreadsheet whose cell calls a Basic function of the document: were its macros run, the function would write a

@@ -204,6 +204,30 @@ class OfficeHelperTest(InAFolder):
                 helper.end()
                 self.assertTrue(group_gone(helper.group))
 
+    def test_the_contents_job_is_answered_before_its_document_closes(self):
+        # A long report takes the suite a moment to close: the pages are written and the job answered first. The next
+        # job waits for the close on the main thread; a suite that ends as it closes gives no second answer to the
+        # job, and ends the helper.
+        loaded = os.path.join(self.folder, "loaded")
+        helper = Helper(self.folder, "exec sleep 60",
+                        environment={"STANDIN_LOADED": loaded, "STANDIN_CLOSE_SECONDS": "10"})
+        self.assertEqual(helper.answer(), "ready")
+        helper.socket.sendall(("\t".join(("contents", self.url("marked-slowclose.doc"), self.url("pages.txt"),
+                                          "Mark")) + "\n").encode())
+        self.assertEqual(helper.answer(5), "done", "the job was not answered before its document closed")
+        with open(os.path.join(self.folder, "pages.txt")) as text:
+            self.assertEqual(text.read(), "Mark1\t1\nMark2\t2")
+        self.assertEqual(helper.ask(self.url("text.doc"), self.url("out.pdf"), "", ""), "done")
+        with open(loaded) as text:
+            steps = text.read().split("\n")
+        self.assertLess(steps.index("closed marked-slowclose.doc"), steps.index(self.url("text.doc")))
+
+        self.assertEqual(helper.ask("contents", self.url("marked-crashclose.doc"), self.url("pages.txt"), "Mark"),
+                         "done")
+        self.assertIsNone(helper.answer(), "a second answer, or none but an end, after the job was answered")
+        helper.end()
+        self.assertTrue(group_gone(helper.group))
+
     def test_the_suite_starts_once_a_converter_stopped_on_its_profile_has_ended(self):
         profile = os.path.join(self.folder, "profile")
         os.makedirs(profile)

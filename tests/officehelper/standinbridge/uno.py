@@ -7,6 +7,9 @@
 # busy machine may), and that calls a callback back on a thread of its own, as the suite calls through the bridge
 # from its main thread (on the caller's own thread with STANDIN_CALLBACK_HERE). With STANDIN_LOADED set, the URL of
 # each document loaded (and the file each one stores to) is written to that file, a line each, as it is loaded.
+# A document named "marked…" holds the marks Mark1 on page 1 and Mark2 on page 2 (its close is written to that file
+# too); one named "…slowclose…" takes STANDIN_CLOSE_SECONDS (or 3) seconds to close, and one named "…crashclose…"
+# ends the suite as it closes.
 import os
 import threading
 import time
@@ -44,20 +47,59 @@ class Table:
         pass
 
 
+class Cursor:
+    page = 0
+
+    def gotoRange(self, anchor, expand):
+        self.page = anchor
+
+    def getPage(self):
+        return self.page
+
+
+class Mark:
+    def __init__(self, page):
+        self.page = page
+
+    def getAnchor(self):
+        return self.page
+
+
+class Marks:
+    def getElementNames(self):
+        return ("Mark1", "Mark2")
+
+    def getByName(self, name):
+        return Mark(int(name[4:]))
+
+
 class Controller:
+    def __init__(self, cursor=None):
+        self.cursor = cursor
+
     def getViewCursor(self):
-        return None
+        return self.cursor
+
+    def getFrame(self):
+        return self
+
+
+class Jumps:
+    def executeDispatch(self, frame, command, target, flags, properties):
+        frame.cursor.page = int(properties[0].Value[4:])
 
 
 class Document:
-    def __init__(self, text):
+    def __init__(self, text, name=""):
         self.text = text
+        self.name = name
+        self.controller = Controller(Cursor())
 
     def supportsService(self, name):
         return self.text and name == "com.sun.star.text.GenericTextDocument"
 
     def getCurrentController(self):
-        return Controller()
+        return self.controller
 
     def getRendererCount(self, selection, options):
         return 1
@@ -69,6 +111,8 @@ class Document:
         return Table()
 
     def getBookmarks(self):
+        if self.name.startswith("marked"):
+            return Marks()
         raise RuntimeError("no marks in the stand-in")
 
     def storeToURL(self, url, properties):
@@ -77,7 +121,13 @@ class Document:
             out.write("made")
 
     def close(self, deliver):
-        pass
+        from com.sun.star.lang import DisposedException
+        if self.name.startswith("marked"):
+            note("closed " + self.name)
+        if "slowclose" in self.name:
+            time.sleep(float(os.environ.get("STANDIN_CLOSE_SECONDS", "3")))
+        if "crashclose" in self.name:
+            raise DisposedException("the suite ended")
 
 
 class Desktop:
@@ -95,7 +145,7 @@ class Desktop:
             time.sleep(float(os.environ.get("STANDIN_SLOW_SECONDS", "3")))
         if name.startswith("crash"):
             raise DisposedException("the suite ended")
-        return Document(name.startswith("text"))
+        return Document(name.startswith("text") or name.startswith("marked"), name)
 
     def getFrames(self):
         return ()
@@ -115,6 +165,8 @@ class Manager:
             return Resolver()
         if name.endswith("AsyncCallback"):
             return AsyncCallback()
+        if name.endswith("DispatchHelper"):
+            return Jumps()
         return Desktop()
 
 
