@@ -139,7 +139,8 @@ void BM_NumberingBesideItsFloor(benchmark::State& state)
     state.counters["floor office cpu ms"] = median(floorCpu);
     state.counters["x floor office cpu"] = median(floorCpu) > 0 ? median(programCpu) / median(floorCpu) : 0;
 }
-// The short reports' rounds vary most with the machine's other work: more of them.
+// The short reports' rounds vary most with the machine's other work: more of them. A long report's layout varies by
+// a sixth from round to round on two cores (the suite's own processor time with it): five rounds for its median.
 BENCHMARK(BM_NumberingBesideItsFloor)
     ->ArgNames({"boreholes", "paper"})
     ->Args({200, 4})
@@ -151,7 +152,7 @@ BENCHMARK(BM_NumberingBesideItsFloor)
     ->ArgNames({"boreholes", "paper"})
     ->Args({1000, 4})
     ->Args({1000, 3})
-    ->Iterations(3)
+    ->Iterations(5)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
