@@ -79,10 +79,14 @@ public:
                 allocator = QString::fromLatin1(candidate);
                 break;
             }
+        // A pipe name of each probe's own: a second suite started on a name another one listens on would hand its
+        // start to that one.
+        static int serial = 0;
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_process.start(python, {QStringLiteral(MIRT_BENCH_SOURCE_DIR "/floorprobe.py"), soffice,
                                  QUrl::fromLocalFile(m_profile.filePath(QStringLiteral("profile"))).toString(),
-                                 QStringLiteral("mirt-floor-%1").arg(QCoreApplication::applicationPid()), allocator});
+                                 QStringLiteral("mirt-floor-%1-%2").arg(QCoreApplication::applicationPid()).arg(++serial),
+                                 allocator});
         if (line() != "ready") {
             m_error = QStringLiteral("the floor's probe did not start");
             return;

@@ -9,10 +9,13 @@
 // machine a suite's elapsed time varies by the half from round to round; the processor time LibreOffice's processes
 // used varies less: "office cpu ms" is the kept converter's over the step, "floor office cpu ms" the probe's suite's
 // over its load and layout, and "x floor office cpu" the first's multiple of the second. Both suites
-// are started, and have laid out the shipped template, before the first round; neither is timed starting. The rounds
-// follow one another as reports made again at once do: the converter that did the last round's report does the next
-// (the program replaces one a large job left holding much memory only once no job has come for a while), and is
-// waited for, untimed, until it has closed that report and rests.
+// are started, and have laid out the shipped template, before the first round; neither is timed starting. After the
+// step each round lays the report out once more in a second probe's suite, as the floor's (untimed): "second floor x
+// floor" is how far two suites doing the very same work stand apart in the same run, the width below which "x floor"
+// says nothing on this machine at this load (a few hundredths on a quiet machine, a tenth and more on a busy one).
+// The rounds follow one another as reports made again at once do: the converter that did the last round's report
+// does the next (the program replaces one a large job left holding much memory only once no job has come for a
+// while), and is waited for, untimed, until it has closed that report and rests.
 #include "testsupport/realisticsite.h"
 #include "platform/installroot.h"
 #include "platform/keptconverter.h"
@@ -33,8 +36,7 @@
 #include "startedconverter.h"
 
 #include <algorithm>
-#include <atomic>
-#include <thread>
+#include <chrono>
 #include <vector>
 
 namespace {
@@ -86,13 +88,15 @@ void BM_NumberingBesideItsFloor(benchmark::State& state)
         return;
     }
     LayoutFloor floor(soffice);
-    if (!floor.error().isEmpty()) {
-        state.SkipWithError(floor.error().toUtf8().constData());
-        return;
-    }
+    LayoutFloor control(soffice);
+    for (const LayoutFloor* probe : {&floor, &control})
+        if (!probe->error().isEmpty()) {
+            state.SkipWithError(probe->error().toUtf8().constData());
+            return;
+        }
     const QString work = dir.filePath(QStringLiteral("work.docx"));
     FloorComparison comparison;
-    std::vector<double> loads, layouts, floorCpu, programCpu;
+    std::vector<double> loads, layouts, floorCpu, programCpu, controlMs, controlCpu;
     for (auto _ : state) {
         state.PauseTiming();
         QFile::remove(work);
@@ -111,26 +115,28 @@ void BM_NumberingBesideItsFloor(benchmark::State& state)
         loads.push_back(times->loadMs);
         layouts.push_back(times->layoutMs);
         bool numbered = false;
-        // The converter's processor time is sampled while the step runs: one stopped at the step's end (lost, or
-        // replaced) takes its time along.
+        // Read before and after the step, not sampled while it runs: a sampling thread would take processor time
+        // from the step on a machine with few cores.
         const qint64 converter = officeconverter::keptConverter().processId();
         const double cpuBefore = groupProcessorMs(converter);
-        std::atomic<double> cpuSeen = cpuBefore;
-        std::atomic<bool> stepping = true;
-        std::thread sampler([&] {
-            while (stepping) {
-                cpuSeen = std::max(cpuSeen.load(), groupProcessorMs(converter));
-                std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            }
-        });
         comparison.program([&] { numbered = office::numberContentsPages(work, &error); });
-        stepping = false;
-        sampler.join();
-        programCpu.push_back(std::max(cpuSeen.load(), groupProcessorMs(converter)) - cpuBefore);
+        if (officeconverter::keptConverter().processId() == converter)
+            programCpu.push_back(groupProcessorMs(converter) - cpuBefore);
         if (!numbered) {
             state.SkipWithError(error.toUtf8().constData());
             break;
         }
+        state.PauseTiming();
+        std::optional<LayoutFloor::Times> again;
+        const auto start = std::chrono::steady_clock::now();
+        again = control.measure(typed);
+        controlMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        if (!control.closed() || !again) {
+            state.SkipWithError("the second probe could not lay the report out");
+            break;
+        }
+        controlCpu.push_back(again->processorMs);
+        state.ResumeTiming();
     }
     comparison.report(state);
     state.counters["floor load ms"] = median(loads);
@@ -138,6 +144,10 @@ void BM_NumberingBesideItsFloor(benchmark::State& state)
     state.counters["office cpu ms"] = median(programCpu);
     state.counters["floor office cpu ms"] = median(floorCpu);
     state.counters["x floor office cpu"] = median(floorCpu) > 0 ? median(programCpu) / median(floorCpu) : 0;
+    const double floorMs = state.counters["floor ms"];
+    state.counters["second floor x floor"] = floorMs > 0 ? median(controlMs) / floorMs : 0;
+    state.counters["second floor x floor office cpu"] =
+        median(floorCpu) > 0 ? median(controlCpu) / median(floorCpu) : 0;
 }
 // The short reports' rounds vary most with the machine's other work: more of them. A long report's layout varies by
 // a sixth from round to round on two cores (the suite's own processor time with it): five rounds for its median.
