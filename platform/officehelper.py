@@ -437,8 +437,6 @@ def serve():
                         raise
                     if suite_gone(e):
                         return
-                if not answered:
-                    answer("done")
                 continue
             document = desktop.loadComponentFromURL(source, "_blank", 0, (
                 prop("Hidden", True), prop("ReadOnly", True), prop("MacroExecutionMode", 0),
