@@ -2,12 +2,12 @@
 # document, and nothing of the program's. Run with the suite's Python:
 #   floorprobe.py <soffice> <profile URL> <pipe name> <allocator library or "">
 # It starts the suite headless on its own profile (on the given allocator, as the program's kept converter runs),
-# answers "ready" once connected, then for each line "<document URL>" read from its standard input loads the
-# document hidden and read-only on the suite's main thread and lays every page out as an export does
-# (getRendererCount), and answers "done <load ms> <layout ms> <pages> <processor ms>" (timed on the suite's main
-# thread; the processor time its processes used meanwhile) at once; the document
-# is then closed, and "closed" said, so that a caller can leave the close out of its timing and still start its next
-# work on a suite at rest. "error ..." when the document cannot be read. At the end of its input it ends the suite,
+# answers "ready <the suite's process group>" once connected, then for each line "<document URL>" read from its
+# standard input loads the document hidden and read-only on the suite's main thread and lays every page out as an
+# export does (getRendererCount), and answers "done <load ms> <layout ms> <pages> <processor ms>" (timed on the
+# suite's main thread; the processor time its processes used meanwhile) at once; the document is then closed, and
+# "closed" said, so that a caller can leave the close out of its timing and still start its next work on a suite at
+# rest. "error ..." when the document cannot be read. At the end of its input it ends the suite,
 # whose processes are in a session of their own, killed as a whole.
 
 import os, signal, subprocess, sys, threading, time
@@ -93,7 +93,7 @@ try:
                 end()
             time.sleep(0.05)
     desktop = context.ServiceManager.createInstanceWithContext("com.sun.star.frame.Desktop", context)
-    answer("ready")
+    answer("ready %d" % office.pid)
     for line in sys.stdin:
         source = line.strip()
         if not source:

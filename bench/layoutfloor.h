@@ -1,7 +1,7 @@
 #pragma once
 // The floor of the contents' numbering: LibreOffice's own load and layout of a document (bench/floorprobe.py, a
-// Python-UNO probe with a suite of its own, on the allocator the program's kept converter runs on), nothing of the
-// program's. The probe is started, and its suite's first load made on the shipped template, before anything is
+// Python-UNO probe with a suite of its own, on the allocator the program's kept converter runs on, with that
+// allocator's own settings where the converter has its own), nothing of the program's. The probe is started, and its suite's first load made on the shipped template, before anything is
 // timed; each measure() loads one document hidden and read-only on the suite's main thread and lays every page out
 // (getRendererCount); closed() waits for its close, untimed. The probe and its suite end with the object.
 
@@ -14,6 +14,7 @@
 #include <QUrl>
 
 #include <chrono>
+#include <initializer_list>
 #include <optional>
 #include <thread>
 
@@ -38,21 +39,31 @@ inline double groupProcessorMs(qint64 group)
     return double(ticks) * 1000 / double(::sysconf(_SC_CLK_TCK));
 }
 
-// Waits (up to a minute) until the processes of process group `group` have used no processor time for a second: a
-// converter started in the background (after a large job, a fresh one takes the place of the one that did it) has
-// started and warmed up, and takes no processor time from the step timed next.
-inline void waitUntilGroupRests(qint64 group)
+// Waits (up to a minute) until the processes of the process groups `groups` have used no processor time for a second:
+// a converter started in the background has started and warmed up, a suite has closed its last document, and none
+// takes processor time from the work timed next.
+inline void waitUntilGroupsRest(std::initializer_list<qint64> groups)
 {
-    if (group <= 0)
-        return;
-    double before = groupProcessorMs(group);
+    const auto used = [&groups] {
+        double sum = 0;
+        for (const qint64 group : groups)
+            sum += group > 0 ? groupProcessorMs(group) : 0;
+        return sum;
+    };
+    double before = used();
     for (int waited = 0; waited < 60; ++waited) {
         std::this_thread::sleep_for(std::chrono::seconds(1));
-        const double now = groupProcessorMs(group);
+        const double now = used();
         if (now == before)
             return;
         before = now;
     }
+}
+
+inline void waitUntilGroupRests(qint64 group)
+{
+    if (group > 0)
+        waitUntilGroupsRest({group});
 }
 
 class LayoutFloor {
@@ -87,10 +98,12 @@ public:
                                  QUrl::fromLocalFile(m_profile.filePath(QStringLiteral("profile"))).toString(),
                                  QStringLiteral("mirt-floor-%1-%2").arg(QCoreApplication::applicationPid()).arg(++serial),
                                  allocator});
-        if (line() != "ready") {
+        const QList<QByteArray> ready = line().split(' ');
+        if (ready.size() != 2 || ready[0] != "ready") {
             m_error = QStringLiteral("the floor's probe did not start");
             return;
         }
+        m_suiteGroup = ready[1].toLongLong();
         const QString shippedTemplate =
             QStringLiteral(MIRT_DATA_SOURCE_DIR "/Quorvane/wordtemplate/勘察报告A4《岩土工程勘察规范》.docx");
         const bool laid = measure(shippedTemplate).has_value();
@@ -108,6 +121,8 @@ public:
     }
 
     const QString& error() const { return m_error; }
+    // The process group of the probe's suite.
+    qint64 suiteGroup() const { return m_suiteGroup; }
 
     // The document at `path` loaded and laid out; nothing when the probe could not. closed() must follow.
     std::optional<Times> measure(const QString& path)
@@ -154,4 +169,5 @@ private:
     QProcess m_process;
     QString m_error;
     bool m_closePending = false;
+    qint64 m_suiteGroup = 0;
 };

@@ -3,19 +3,18 @@
 // layer narratives, two thirds of the boreholes sampled), of range(0) boreholes on paper range(1) (4 for A4, 3 for
 // A3), typed and saved as the report command saves it. Each round numbers a fresh copy with the program's step
 // (office::numberContentsPages on the kept converter, the whole step: the report read, the marked copy written and
-// laid out, the numbers written back) and, just before it, lays the same report out with LibreOffice alone (the floor,
-// bench/layoutfloor.h: loaded hidden and read-only on its main thread, then getRendererCount, in a suite of its own).
-// "x floor" is the step's multiple of the floor; "floor load ms" and "floor layout ms" split the floor. On a busy
-// machine a suite's elapsed time varies by the half from round to round; the processor time LibreOffice's processes
-// used varies less: "office cpu ms" is the kept converter's over the step, "floor office cpu ms" the probe's suite's
-// over its load and layout, and "x floor office cpu" the first's multiple of the second. Both suites
-// are started, and have laid out the shipped template, before the first round; neither is timed starting. After the
-// step each round lays the report out once more in a second probe's suite, as the floor's (untimed): "second floor x
-// floor" is how far two suites doing the very same work stand apart in the same run, the width below which "x floor"
-// says nothing on this machine at this load (a few hundredths on a quiet machine, a tenth and more on a busy one).
-// The rounds follow one another as reports made again at once do: the converter that did the last round's report
-// does the next (the program replaces one a large job left holding much memory only once no job has come for a
-// while), and is waited for, untimed, until it has closed that report and rests.
+// laid out, the numbers written back) and lays the same report out with LibreOffice alone (the floor,
+// bench/layoutfloor.h: loaded hidden and read-only on its main thread, then getRendererCount, in a suite of its own,
+// on jemalloc as it comes). "x floor" is the step's multiple of the floor; "floor load ms" and "floor layout ms" split
+// the floor. On a busy machine a suite's elapsed time varies by the half from round to round; "office cpu ms" is the
+// processor time of the kept converter's processes over the step, "floor office cpu ms" the probe's suite's over its
+// load and layout, and "x floor office cpu" the first's multiple of the second. Both suites are started, and have laid
+// out the shipped template, before the first round; neither is timed starting. Each round also lays the report out in
+// a second probe's suite, as the floor's (untimed): "second floor x floor" is how far two suites doing the very same
+// work stand apart in the same run, the width below which "x floor" says nothing on this machine at this load (a few
+// hundredths on a quiet machine, a fifth and more on a busy one). The rounds follow one another as reports made again
+// at once do: the converter that did the last round's report does the next (the program replaces one a large job left
+// holding much memory only once no job has come for a while).
 #include "testsupport/realisticsite.h"
 #include "platform/installroot.h"
 #include "platform/keptconverter.h"
@@ -37,6 +36,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -97,23 +97,20 @@ void BM_NumberingBesideItsFloor(benchmark::State& state)
     const QString work = dir.filePath(QStringLiteral("work.docx"));
     FloorComparison comparison;
     std::vector<double> loads, layouts, floorCpu, programCpu, controlMs, controlCpu;
-    for (auto _ : state) {
-        state.PauseTiming();
-        QFile::remove(work);
-        QFile::copy(typed, work);
-        // The converter has closed the last round's report.
-        waitUntilGroupRests(officeconverter::keptConverter().processId());
-        state.ResumeTiming();
+    QString failed;
+    const auto measureFloor = [&] {
         std::optional<LayoutFloor::Times> times;
         comparison.floor(state, [&] { times = floor.measure(typed); });
         if (!floor.closed() || !times) {
-            state.SkipWithError("the floor's probe could not lay the report out");
-            break;
+            failed = QStringLiteral("the floor's probe could not lay the report out");
+            return;
         }
         state.counters["pages"] = times->pages;
         floorCpu.push_back(times->processorMs);
         loads.push_back(times->loadMs);
         layouts.push_back(times->layoutMs);
+    };
+    const auto measureProgram = [&] {
         bool numbered = false;
         // Read before and after the step, not sampled while it runs: a sampling thread would take processor time
         // from the step on a machine with few cores.
@@ -122,21 +119,45 @@ void BM_NumberingBesideItsFloor(benchmark::State& state)
         comparison.program([&] { numbered = office::numberContentsPages(work, &error); });
         if (officeconverter::keptConverter().processId() == converter)
             programCpu.push_back(groupProcessorMs(converter) - cpuBefore);
-        if (!numbered) {
-            state.SkipWithError(error.toUtf8().constData());
-            break;
-        }
+        if (!numbered)
+            failed = error;
+    };
+    const auto measureControl = [&] {
         state.PauseTiming();
-        std::optional<LayoutFloor::Times> again;
         const auto start = std::chrono::steady_clock::now();
-        again = control.measure(typed);
-        controlMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-        if (!control.closed() || !again) {
-            state.SkipWithError("the second probe could not lay the report out");
+        const std::optional<LayoutFloor::Times> again = control.measure(typed);
+        controlMs.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        if (!control.closed() || !again)
+            failed = QStringLiteral("the second probe could not lay the report out");
+        else
+            controlCpu.push_back(again->processorMs);
+        state.ResumeTiming();
+    };
+    // Which of the three goes first turns from round to round (each goes first, second and third equally often in
+    // three rounds), and each starts once all three suites rest (the converter and the probes have closed their last
+    // documents). In a fixed order at load 8, the second probe, laying the report out right after the step, took a
+    // third longer than the floor laid out first after the rest (the rounds' median, the very same work): an order
+    // kept fixed counts such a difference against whichever comes later.
+    const std::function<void()> turns[] = {measureFloor, measureProgram, measureControl};
+    int round = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QFile::remove(work);
+        QFile::copy(typed, work);
+        state.ResumeTiming();
+        for (int turn = 0; turn < 3 && failed.isEmpty(); ++turn) {
+            state.PauseTiming();
+            waitUntilGroupsRest(
+                {officeconverter::keptConverter().processId(), floor.suiteGroup(), control.suiteGroup()});
+            state.ResumeTiming();
+            turns[(round + turn) % 3]();
+        }
+        ++round;
+        if (!failed.isEmpty()) {
+            state.SkipWithError(failed.toUtf8().constData());
             break;
         }
-        controlCpu.push_back(again->processorMs);
-        state.ResumeTiming();
     }
     comparison.report(state);
     state.counters["floor load ms"] = median(loads);
@@ -150,19 +171,20 @@ void BM_NumberingBesideItsFloor(benchmark::State& state)
         median(floorCpu) > 0 ? median(controlCpu) / median(floorCpu) : 0;
 }
 // The short reports' rounds vary most with the machine's other work: more of them. A long report's layout varies by
-// a sixth from round to round on two cores (the suite's own processor time with it): five rounds for its median.
+// a sixth from round to round on two cores (the suite's own processor time with it): six rounds for its median, so
+// that each of the three goes first, second and third twice.
 BENCHMARK(BM_NumberingBesideItsFloor)
     ->ArgNames({"boreholes", "paper"})
     ->Args({200, 4})
     ->Args({200, 3})
-    ->Iterations(7)
+    ->Iterations(9)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK(BM_NumberingBesideItsFloor)
     ->ArgNames({"boreholes", "paper"})
     ->Args({1000, 4})
     ->Args({1000, 3})
-    ->Iterations(5)
+    ->Iterations(6)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

@@ -390,8 +390,8 @@ BENCHMARK(BM_ARunsReports)
 
 // The report of the heavy site (testsupport/realisticsite.h, heavySite) of range(0) boreholes on paper range(1) (4
 // for A4, 3 for A3) through the window, menu key to the numbered document, beside its floor: LibreOffice's own load
-// and layout of the report the round before made (bench/layoutfloor.h), one just before the other. The run's first
-// report is made before the rounds, once the converter was started and warmed up with the project open, as the
+// and layout of the report made last (bench/layoutfloor.h), the two taking turns going first. The run's first report
+// is made before the rounds, once the converter was started and warmed up with the project open, as the
 // program's main() starts it (its time "first ms", beside the floor of its document, "first floor ms");
 // "converters" counts the kept converter's processes seen: 1, as reports made one after another find the one that
 // did the last (one a large job left holding much memory is replaced only once no job has come for a while), which
@@ -412,25 +412,40 @@ void BM_WindowReportBesideItsFloor(benchmark::State& state)
     converters.insert(officeconverter::keptConverter().processId());
     FloorComparison comparison;
     double firstFloorMs = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        // The converter has closed the last round's report.
-        waitUntilGroupRests(officeconverter::keptConverter().processId());
-        state.ResumeTiming();
+    QString failed;
+    const auto measureFloor = [&] {
         std::optional<LayoutFloor::Times> times;
         comparison.floor(state, [&] { times = floor.measure(document); });
-        if (!floor.closed() || !times) {
-            state.SkipWithError("the floor's probe could not lay the report out");
-            break;
-        }
-        if (firstFloorMs == 0)
+        if (!floor.closed() || !times)
+            failed = QStringLiteral("the floor's probe could not lay the report out");
+        else if (firstFloorMs == 0)
             firstFloorMs = times->elapsedMs;
+    };
+    const auto measureProgram = [&] {
         comparison.program([&] { document = reportThroughMenu(program, run.projects.path(), run.paper); });
-        if (document.isEmpty()) {
-            state.SkipWithError("no report was written");
+        if (document.isEmpty())
+            failed = QStringLiteral("no report was written");
+        converters.insert(officeconverter::keptConverter().processId());
+    };
+    // The floor and the report take turns going first, each once both suites rest (the converter and the probe have
+    // closed their last documents): on a loaded machine the work that follows another suite's took more processor
+    // time than the same work first after a rest (bench/numberingfloorbench.cpp).
+    int round = 0;
+    for (auto _ : state) {
+        for (int turn = 0; turn < 2 && failed.isEmpty(); ++turn) {
+            state.PauseTiming();
+            waitUntilGroupsRest({officeconverter::keptConverter().processId(), floor.suiteGroup()});
+            state.ResumeTiming();
+            if ((round + turn) % 2 == 0)
+                measureFloor();
+            else
+                measureProgram();
+        }
+        ++round;
+        if (!failed.isEmpty()) {
+            state.SkipWithError(failed.toUtf8().constData());
             break;
         }
-        converters.insert(officeconverter::keptConverter().processId());
     }
     comparison.report(state);
     state.counters["first ms"] = run.firstMs;
@@ -445,7 +460,7 @@ BENCHMARK(BM_WindowReportBesideItsFloor)
     ->Args({200, 3})
     ->Args({1000, 4})
     ->Args({1000, 3})
-    ->Iterations(3)
+    ->Iterations(4)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

@@ -182,11 +182,20 @@ def serve():
     soffice, profile, pipe, temporary = sys.argv[1:5]
     os.makedirs(temporary, exist_ok=True)
     # The suite spends much of a long report's reading and layout in the C library's allocator, which a faster one,
-    # when the program found one, takes off it: the suite runs on that one instead.
+    # when the program found one, takes off it: the suite runs on that one instead. Left to itself, that allocator
+    # gives freed memory back to the system in the thread that frees it, while the report is read and laid out; each
+    # time the system must make every processor that ran one of the suite's threads drop its stale mappings, and the
+    # suite's main thread waits until all of them have. On a busy machine that was a seventh of the suite's processor
+    # time, on its main thread. So the memory is given back by a thread of the allocator's own, and over half a minute
+    # instead of ten seconds: a report's freed memory is mostly used again before it would be given back, and what is
+    # left once the suite rests goes back then (an idle suite otherwise keeps it until its next job). Settings of the
+    # user's own for the allocator come after these, and win.
     environment = dict(os.environ, TMPDIR=temporary)
     allocator = sys.argv[6] if len(sys.argv) > 6 else ""
     if allocator:
         environment["LD_PRELOAD"] = ":".join(p for p in (allocator, os.environ.get("LD_PRELOAD", "")) if p)
+        environment["MALLOC_CONF"] = ",".join(
+            p for p in ("background_thread:true,dirty_decay_ms:30000", os.environ.get("MALLOC_CONF", "")) if p)
     # A converter the program stopped a moment ago on this profile may still be ending (the program marks it in the
     # profile's folder, the list's, with "stopping-<id>" until its group has ended and its pipes are gone): a suite
     # started before that could find the old one by its pipe and hand it its start.

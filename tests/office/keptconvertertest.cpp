@@ -750,7 +750,8 @@ TEST(KeptConverter, ALargeJobsMemoryIsGivenBack)
 
 // The suite's processes run on jemalloc where the machine has it beside its C library (tools/setup.sh installs it):
 // the suite's reading and layout of a long report spend much of their time allocating, and take about half as long
-// on it. Looked for in the suite's own memory maps after a job.
+// on it. Looked for in the suite's own memory maps after a job. The allocator gives freed memory back on a thread of
+// its own (named so by it), not on the suite's main thread while a report is laid out.
 TEST(KeptConverter, TheSuiteRunsOnTheFasterAllocator)
 {
     if (!haveConverter())
@@ -774,6 +775,7 @@ TEST(KeptConverter, TheSuiteRunsOnTheFasterAllocator)
         << error.toStdString();
     QStringList suites;
     QStringList onIt;
+    QStringList givingBack;
     for (const qint64 pid : groupMembers(officeconverter::keptConverterProcess())) {
         QFile name(QStringLiteral("/proc/%1/comm").arg(pid));
         if (!name.open(QIODevice::ReadOnly) || !name.readAll().startsWith("soffice.bin"))
@@ -782,9 +784,18 @@ TEST(KeptConverter, TheSuiteRunsOnTheFasterAllocator)
         QFile maps(QStringLiteral("/proc/%1/maps").arg(pid));
         if (maps.open(QIODevice::ReadOnly) && maps.readAll().contains("/libjemalloc.so.2"))
             onIt << QString::number(pid);
+        for (const QString& thread :
+             QDir(QStringLiteral("/proc/%1/task").arg(pid)).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            QFile threadName(QStringLiteral("/proc/%1/task/%2/comm").arg(pid).arg(thread));
+            if (threadName.open(QIODevice::ReadOnly) && threadName.readAll().startsWith("jemalloc_bg_thd")) {
+                givingBack << QString::number(pid);
+                break;
+            }
+        }
     }
     ASSERT_FALSE(suites.isEmpty());
     EXPECT_EQ(onIt, suites);
+    EXPECT_EQ(givingBack, suites);
 }
 
 // The converter and its suite run in a session of their own: where the scheduler shares a busy machine out by
