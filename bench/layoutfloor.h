@@ -1,9 +1,10 @@
 #pragma once
 // The floor of the contents' numbering: LibreOffice's own load and layout of a document (bench/floorprobe.py, a
 // Python-UNO probe with a suite of its own, on the allocator the program's kept converter runs on, with that
-// allocator's own settings where the converter has its own), nothing of the program's. The probe is started, and its suite's first load made on the shipped template, before anything is
-// timed; each measure() loads one document hidden and read-only on the suite's main thread and lays every page out
-// (getRendererCount); closed() waits for its close, untimed. The probe and its suite end with the object.
+// allocator's own settings where the converter has its own), nothing of the program's. The probe is started, and its
+// suite's first load made on the shipped template, before anything is timed; each measure() loads one document hidden
+// and read-only on the suite's main thread and lays every page out (getRendererCount); closed() waits for its close,
+// untimed. The probe and its suite end with the object.
 
 #include <QCoreApplication>
 #include <QDir>
@@ -58,12 +59,6 @@ inline void waitUntilGroupsRest(std::initializer_list<qint64> groups)
             return;
         before = now;
     }
-}
-
-inline void waitUntilGroupRests(qint64 group)
-{
-    if (group > 0)
-        waitUntilGroupsRest({group});
 }
 
 class LayoutFloor {

@@ -204,7 +204,7 @@ struct FirstReport {
         // started, and given the time to warm up, before the report is asked for.
         if (warmedWhileOpen) {
             officeconverter::startKeptConverter();
-            waitUntilGroupRests(officeconverter::keptConverter().processId());
+            waitUntilGroupsRest({officeconverter::keptConverter().processId()});
         }
         officeconverter::keptConverter().heard = {};
         QElapsedTimer clock;
