@@ -52,13 +52,16 @@ Waited waitWatched(int fd, const std::function<bool()>& ready, const QElapsedTim
     Waited waited = Waited::Ready;
     QEventLoop loop;
     std::unique_ptr<QSocketNotifier> readable;
+    QTimer deadline;
     // The answer is in: the wait ends as soon as its loop runs again. A question the user is asked meanwhile runs a
     // loop of its own inside this one, and the wait's loop ends only when it is answered; until then the socket,
     // which may stay readable (a process ended, a connection closed), is heard no more: a notifier is heard again at
-    // every turn of the loop while its socket has something to say, and the program would spin.
+    // every turn of the loop while its socket has something to say, and the program would spin. Nor does the time
+    // limit count any more: an answer that came in time is not lost to a question left open past it.
     const auto answered = [&] {
         if (readable)
             readable->setEnabled(false);
+        deadline.stop();
         loop.quit();
     };
     if (fd >= 0) {
@@ -75,9 +78,12 @@ Waited waitWatched(int fd, const std::function<bool()>& ready, const QElapsedTim
         if (ready())
             answered();
     });
-    QTimer deadline;
     deadline.setSingleShot(true);
     QObject::connect(&deadline, &QTimer::timeout, &loop, [&] {
+        if (ready()) {
+            answered();
+            return;
+        }
         waited = Waited::TimedOut;
         loop.quit();
     });

@@ -129,17 +129,22 @@ public:
 // The converter answers while a question is open inside the wait (the user closed the progress window and is asked
 // whether to stop): the wait hears it, and then lies idle until the question is answered, its socket (here the
 // ended converter's, readable from then on) no longer heard at every turn of the question's loop. Answered 是, the
-// step stops as it would have; answered 否, the finished conversion is what the step gets.
+// step stops as it would have; answered 否, the finished conversion is what the step gets, even when the question
+// was left open past the step's time limit.
 TEST(ContentsConversion, AnAnswerThatComesWhileAQuestionIsOpenLeavesTheWaitIdle)
 {
     const struct Case {
         const char* what;
         bool stop; // the question's answer
         Ending ending;
-        const char* error; // part of the error said
+        const char* error;     // part of the error said
+        int timeoutMs = 600000; // the step's time limit, before patience
+        bool openPastTheLimit = false;
     } cases[] = {
         {"answered 否", false, Ending::Finished, "文档转换失败"},
         {"answered 是", true, Ending::Cancelled, "文档转换已取消"},
+        // Time enough for the converter to be started and to answer, not for the question.
+        {"answered 否 after the time limit", false, Ending::Finished, "文档转换失败", 8000, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -182,7 +187,8 @@ TEST(ContentsConversion, AnAnswerThatComesWhileAQuestionIsOpenLeavesTheWaitIdle)
         int ticksOpen = 0;
         int ticksAfterEnd = 0;
         bool ended = false;
-        QObject::connect(&watch, &officeconverter::Watch::running, [&](qint64) {
+        const int limitMs = patience::scaled(c.timeoutMs);
+        QObject::connect(&watch, &officeconverter::Watch::running, [&](qint64 elapsedMs) {
             const QList<qint64> ids = converter.processIds();
             if (!asked) {
                 if (!ids.isEmpty()) {
@@ -203,17 +209,20 @@ TEST(ContentsConversion, AnAnswerThatComesWhileAQuestionIsOpenLeavesTheWaitIdle)
                 activations.armed = ended;
                 return;
             }
-            if (++ticksAfterEnd >= ticksWatched)
+            if (++ticksAfterEnd >= ticksWatched && (!c.openPastTheLimit || elapsedMs > limitMs + 500))
                 question.quit();
         });
         QString error;
-        EXPECT_FALSE(office::numberContentsPages(report, &error, &watch, patience::scaled(600000)));
+        EXPECT_FALSE(office::numberContentsPages(report, &error, &watch, limitMs));
         activations.armed = false;
 
         ASSERT_TRUE(asked) << "the converter never started";
         ASSERT_TRUE(ended)
             << patience::ranOut(QStringLiteral("the converter's end"), patience::scaled(60000)).toStdString();
-        EXPECT_EQ(ticksAfterEnd, ticksWatched);
+        if (c.openPastTheLimit)
+            EXPECT_GE(ticksAfterEnd, ticksWatched);
+        else
+            EXPECT_EQ(ticksAfterEnd, ticksWatched);
         EXPECT_LT(activations.count, 5) << "the wait was woken " << activations.count << " times in "
                                         << ticksWatched << " of its ticks while the question was open";
         EXPECT_EQ(int(watch.ending()), int(c.ending));
