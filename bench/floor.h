@@ -9,6 +9,11 @@
 // short one, which stretches the multiple of a short floor: the processor time the process spent on each (its
 // median and multiple, "cpu") is given beside the elapsed time for that reason. Work done by another process (an
 // X server painting) shows only in the elapsed time.
+//
+// Where the floor is another program's process, one process of it may keep a pace of its own through a whole run
+// (a fifth apart, the very same work, on two cores), and a floor taken from one process alone then counts that
+// against the program or for it. Such a benchmark times the floor in a second process too (secondFloor): the floor
+// is then the middle of the two processes' medians, and "floor B x A" how far the two stood apart in the run.
 
 #include <benchmark/benchmark.h>
 
@@ -28,6 +33,15 @@ public:
         state.ResumeTiming();
     }
 
+    // The same floor work in a second process, outside the benchmark's own timing.
+    template <class F>
+    void secondFloor(benchmark::State& state, F&& work)
+    {
+        state.PauseTiming();
+        timed(work, m_secondFloor, m_secondFloorCpu);
+        state.ResumeTiming();
+    }
+
     template <class F>
     void program(F&& work)
     {
@@ -36,12 +50,17 @@ public:
 
     void report(benchmark::State& state)
     {
-        const double floorMs = median(m_floor);
+        const double floorMs = between(m_floor, m_secondFloor);
+        if (!m_secondFloor.empty()) {
+            state.counters["floor A ms"] = median(m_floor);
+            state.counters["floor B ms"] = median(m_secondFloor);
+            state.counters["floor B x A"] = median(m_secondFloor) / std::max(median(m_floor), 1e-9);
+        }
         const double programMs = median(m_program);
         state.counters["floor ms"] = floorMs;
         state.counters["program ms"] = programMs;
         state.counters["x floor"] = floorMs > 0 ? programMs / floorMs : 0;
-        const double floorCpuMs = median(m_floorCpu);
+        const double floorCpuMs = between(m_floorCpu, m_secondFloorCpu);
         const double programCpuMs = median(m_programCpu);
         state.counters["floor cpu ms"] = floorCpuMs;
         state.counters["program cpu ms"] = programCpuMs;
@@ -49,6 +68,12 @@ public:
     }
 
 private:
+    // The floor of one process, or the middle of two processes' medians.
+    static double between(const std::vector<double>& first, const std::vector<double>& second)
+    {
+        return second.empty() ? median(first) : (median(first) + median(second)) / 2;
+    }
+
     static double processCpuMs()
     {
         timespec now{};
@@ -78,5 +103,7 @@ private:
     std::vector<double> m_floor;
     std::vector<double> m_program;
     std::vector<double> m_floorCpu;
+    std::vector<double> m_secondFloor;
+    std::vector<double> m_secondFloorCpu;
     std::vector<double> m_programCpu;
 };

@@ -4,17 +4,18 @@
 // A3), typed and saved as the report command saves it. Each round numbers a fresh copy with the program's step
 // (office::numberContentsPages on the kept converter, the whole step: the report read, the marked copy written and
 // laid out, the numbers written back) and lays the same report out with LibreOffice alone (the floor,
-// bench/layoutfloor.h: loaded hidden and read-only on its main thread, then getRendererCount, in a suite of its own,
-// on jemalloc as it comes). "x floor" is the step's multiple of the floor; "floor load ms" and "floor layout ms" split
-// the floor. On a busy machine a suite's elapsed time varies by the half from round to round; "office cpu ms" is the
-// processor time of the kept converter's processes over the step, "floor office cpu ms" the probe's suite's over its
-// load and layout, and "x floor office cpu" the first's multiple of the second. Both suites are started, and have laid
-// out the shipped template, before the first round; neither is timed starting. Each round also lays the report out in
-// a second probe's suite, as the floor's (untimed): "second floor x floor" is how far two suites doing the very same
-// work stand apart in the same run, the width below which "x floor" says nothing on this machine at this load (a few
-// hundredths on a quiet machine, a fifth and more on a busy one). The rounds follow one another as reports made again
-// at once do: the converter that did the last round's report does the next (the program replaces one a large job left
-// holding much memory only once no job has come for a while).
+// bench/layoutfloor.h: loaded hidden and read-only on its main thread, then getRendererCount, on jemalloc as it
+// comes) in two suites of its own, A and B, each doing the very same work in every round. One suite may keep a pace
+// of its own through a whole run (a fifth faster or slower than another on two cores, round after round), so the
+// floor is the middle of the two suites' medians, and "floor B x A" is how far they stood apart: the width below which
+// "x floor" says nothing on this machine at this load (a few hundredths on a quiet machine, a fifth and more on a busy
+// one). "x floor" is the step's multiple of the floor; "floor load ms" and "floor layout ms" split the floor (both
+// suites' rounds). On a busy machine a suite's elapsed time varies by the half from round to round; "office cpu ms"
+// is the processor time of the kept converter's processes over the step, "floor office cpu ms" the probes' suites'
+// over their load and layout (the middle of the two), and "x floor office cpu" the first's multiple of the second.
+// The suites are started, and have laid out the shipped template, before the first round; none is timed starting.
+// The rounds follow one another as reports made again at once do: the converter that did the last round's report does
+// the next (the program replaces one a large job left holding much memory only once no job has come for a while).
 #include "testsupport/realisticsite.h"
 #include "platform/installroot.h"
 #include "platform/keptconverter.h"
@@ -87,26 +88,31 @@ void BM_NumberingBesideItsFloor(benchmark::State& state)
         state.SkipWithError(error.toUtf8().constData());
         return;
     }
-    LayoutFloor floor(soffice);
-    LayoutFloor control(soffice);
-    for (const LayoutFloor* probe : {&floor, &control})
+    LayoutFloor floorA(soffice);
+    LayoutFloor floorB(soffice);
+    for (const LayoutFloor* probe : {&floorA, &floorB})
         if (!probe->error().isEmpty()) {
             state.SkipWithError(probe->error().toUtf8().constData());
             return;
         }
     const QString work = dir.filePath(QStringLiteral("work.docx"));
     FloorComparison comparison;
-    std::vector<double> loads, layouts, floorCpu, programCpu, controlMs, controlCpu;
+    std::vector<double> loads, layouts, floorCpu[2], programCpu;
     QString failed;
-    const auto measureFloor = [&] {
+    const auto measureFloor = [&](int suite) {
+        LayoutFloor& probe = suite == 0 ? floorA : floorB;
         std::optional<LayoutFloor::Times> times;
-        comparison.floor(state, [&] { times = floor.measure(typed); });
-        if (!floor.closed() || !times) {
+        const auto work = [&] { times = probe.measure(typed); };
+        if (suite == 0)
+            comparison.floor(state, work);
+        else
+            comparison.secondFloor(state, work);
+        if (!probe.closed() || !times) {
             failed = QStringLiteral("the floor's probe could not lay the report out");
             return;
         }
         state.counters["pages"] = times->pages;
-        floorCpu.push_back(times->processorMs);
+        floorCpu[suite].push_back(times->processorMs);
         loads.push_back(times->loadMs);
         layouts.push_back(times->layoutMs);
     };
@@ -122,24 +128,12 @@ void BM_NumberingBesideItsFloor(benchmark::State& state)
         if (!numbered)
             failed = error;
     };
-    const auto measureControl = [&] {
-        state.PauseTiming();
-        const auto start = std::chrono::steady_clock::now();
-        const std::optional<LayoutFloor::Times> again = control.measure(typed);
-        controlMs.push_back(
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-        if (!control.closed() || !again)
-            failed = QStringLiteral("the second probe could not lay the report out");
-        else
-            controlCpu.push_back(again->processorMs);
-        state.ResumeTiming();
-    };
     // Which of the three goes first turns from round to round (each goes first, second and third equally often in
     // three rounds), and each starts once all three suites rest (the converter and the probes have closed their last
     // documents). In a fixed order at load 8, the second probe, laying the report out right after the step, took a
-    // third longer than the floor laid out first after the rest (the rounds' median, the very same work): an order
-    // kept fixed counts such a difference against whichever comes later.
-    const std::function<void()> turns[] = {measureFloor, measureProgram, measureControl};
+    // third longer than the first probe laid out first after the rest (the rounds' median, the very same work): an
+    // order kept fixed counts such a difference against whichever comes later.
+    const std::function<void()> turns[] = {[&] { measureFloor(0); }, [&] { measureFloor(1); }, measureProgram};
     int round = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -149,7 +143,7 @@ void BM_NumberingBesideItsFloor(benchmark::State& state)
         for (int turn = 0; turn < 3 && failed.isEmpty(); ++turn) {
             state.PauseTiming();
             waitUntilGroupsRest(
-                {officeconverter::keptConverter().processId(), floor.suiteGroup(), control.suiteGroup()});
+                {officeconverter::keptConverter().processId(), floorA.suiteGroup(), floorB.suiteGroup()});
             state.ResumeTiming();
             turns[(round + turn) % 3]();
         }
@@ -162,13 +156,12 @@ void BM_NumberingBesideItsFloor(benchmark::State& state)
     comparison.report(state);
     state.counters["floor load ms"] = median(loads);
     state.counters["floor layout ms"] = median(layouts);
+    const double suiteCpu[] = {median(floorCpu[0]), median(floorCpu[1])};
+    const double floorCpuMs = (suiteCpu[0] + suiteCpu[1]) / 2;
     state.counters["office cpu ms"] = median(programCpu);
-    state.counters["floor office cpu ms"] = median(floorCpu);
-    state.counters["x floor office cpu"] = median(floorCpu) > 0 ? median(programCpu) / median(floorCpu) : 0;
-    const double floorMs = state.counters["floor ms"];
-    state.counters["second floor x floor"] = floorMs > 0 ? median(controlMs) / floorMs : 0;
-    state.counters["second floor x floor office cpu"] =
-        median(floorCpu) > 0 ? median(controlCpu) / median(floorCpu) : 0;
+    state.counters["floor office cpu ms"] = floorCpuMs;
+    state.counters["x floor office cpu"] = floorCpuMs > 0 ? median(programCpu) / floorCpuMs : 0;
+    state.counters["floor B x A office cpu"] = suiteCpu[0] > 0 ? suiteCpu[1] / suiteCpu[0] : 0;
 }
 // The short reports' rounds vary most with the machine's other work: more of them. A long report's layout varies by
 // a sixth from round to round on two cores (the suite's own processor time with it): six rounds for its median, so

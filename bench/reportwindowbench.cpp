@@ -41,6 +41,7 @@
 #include <optional>
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <thread>
 
 namespace {
@@ -390,36 +391,45 @@ BENCHMARK(BM_ARunsReports)
 
 // The report of the heavy site (testsupport/realisticsite.h, heavySite) of range(0) boreholes on paper range(1) (4
 // for A4, 3 for A3) through the window, menu key to the numbered document, beside its floor: LibreOffice's own load
-// and layout of the report made last (bench/layoutfloor.h), the two taking turns going first. The run's first report
-// is made before the rounds, once the converter was started and warmed up with the project open, as the
-// program's main() starts it (its time "first ms", beside the floor of its document, "first floor ms");
-// "converters" counts the kept converter's processes seen: 1, as reports made one after another find the one that
-// did the last (one a large job left holding much memory is replaced only once no job has come for a while), which
-// is waited for, untimed, until it rests.
+// and layout of the report made last (bench/layoutfloor.h), in two suites of its own (the floor the middle of the
+// two, bench/floor.h), the three taking turns going first. The run's first report is made before the rounds, once the
+// converter was started and warmed up with the project open, as the program's main() starts it (its time "first ms",
+// beside the floor of its document, "first floor ms", both suites' first round); "converters" counts the kept
+// converter's processes seen: 1, as reports made one after another find the one that did the last (one a large job
+// left holding much memory is replaced only once no job has come for a while), which is waited for, untimed, until
+// it rests.
 void BM_WindowReportBesideItsFloor(benchmark::State& state)
 {
     FirstReport run(state, int(state.range(0)), state.range(1) == 3 ? Paper::A3 : Paper::A4, kLoggedHeavily, 3, true);
     if (!run.started)
         return;
-    LayoutFloor floor(officeconverter::program());
-    if (!floor.error().isEmpty()) {
-        state.SkipWithError(floor.error().toUtf8().constData());
-        return;
-    }
+    LayoutFloor floorA(officeconverter::program());
+    LayoutFloor floorB(officeconverter::program());
+    for (const LayoutFloor* probe : {&floorA, &floorB})
+        if (!probe->error().isEmpty()) {
+            state.SkipWithError(probe->error().toUtf8().constData());
+            return;
+        }
     StartedProgram& program = run.program();
     QString document = run.document;
     QSet<qint64> converters;
     converters.insert(officeconverter::keptConverter().processId());
     FloorComparison comparison;
-    double firstFloorMs = 0;
+    std::vector<double> firstFloorMs;
     QString failed;
-    const auto measureFloor = [&] {
+    int round = 0;
+    const auto measureFloor = [&](int suite) {
+        LayoutFloor& probe = suite == 0 ? floorA : floorB;
         std::optional<LayoutFloor::Times> times;
-        comparison.floor(state, [&] { times = floor.measure(document); });
-        if (!floor.closed() || !times)
+        const auto work = [&] { times = probe.measure(document); };
+        if (suite == 0)
+            comparison.floor(state, work);
+        else
+            comparison.secondFloor(state, work);
+        if (!probe.closed() || !times)
             failed = QStringLiteral("the floor's probe could not lay the report out");
-        else if (firstFloorMs == 0)
-            firstFloorMs = times->elapsedMs;
+        else if (round == 0)
+            firstFloorMs.push_back(times->elapsedMs);
     };
     const auto measureProgram = [&] {
         comparison.program([&] { document = reportThroughMenu(program, run.projects.path(), run.paper); });
@@ -427,19 +437,18 @@ void BM_WindowReportBesideItsFloor(benchmark::State& state)
             failed = QStringLiteral("no report was written");
         converters.insert(officeconverter::keptConverter().processId());
     };
-    // The floor and the report take turns going first, each once both suites rest (the converter and the probe have
-    // closed their last documents): on a loaded machine the work that follows another suite's took more processor
-    // time than the same work first after a rest (bench/numberingfloorbench.cpp).
-    int round = 0;
+    // The floors and the report take turns going first, each once every suite rests (the converter and the probes
+    // have closed their last documents): on a loaded machine the work that follows another suite's took more
+    // processor time than the same work first after a rest (bench/numberingfloorbench.cpp). The first round lays the
+    // first report out in both floors before the next report replaces it.
+    const std::function<void()> turns[] = {[&] { measureFloor(0); }, [&] { measureFloor(1); }, measureProgram};
     for (auto _ : state) {
-        for (int turn = 0; turn < 2 && failed.isEmpty(); ++turn) {
+        for (int turn = 0; turn < 3 && failed.isEmpty(); ++turn) {
             state.PauseTiming();
-            waitUntilGroupsRest({officeconverter::keptConverter().processId(), floor.suiteGroup()});
+            waitUntilGroupsRest(
+                {officeconverter::keptConverter().processId(), floorA.suiteGroup(), floorB.suiteGroup()});
             state.ResumeTiming();
-            if ((round + turn) % 2 == 0)
-                measureFloor();
-            else
-                measureProgram();
+            turns[(round + turn) % 3]();
         }
         ++round;
         if (!failed.isEmpty()) {
@@ -449,18 +458,25 @@ void BM_WindowReportBesideItsFloor(benchmark::State& state)
     }
     comparison.report(state);
     state.counters["first ms"] = run.firstMs;
-    state.counters["first floor ms"] = firstFloorMs;
+    state.counters["first floor ms"] =
+        firstFloorMs.size() == 2 ? (firstFloorMs[0] + firstFloorMs[1]) / 2 : 0;
     state.counters["first peak MiB"] = run.firstPeakMiB;
     state.counters["converters"] = double(converters.size());
     state.counters["messages"] = double(program.dialogs.messages().size());
 }
+// Each of the three goes first, second and third equally often: six rounds of the short reports, three of the long.
 BENCHMARK(BM_WindowReportBesideItsFloor)
     ->ArgNames({"boreholes", "paper"})
     ->Args({200, 4})
     ->Args({200, 3})
+    ->Iterations(6)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_WindowReportBesideItsFloor)
+    ->ArgNames({"boreholes", "paper"})
     ->Args({1000, 4})
     ->Args({1000, 3})
-    ->Iterations(4)
+    ->Iterations(3)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
