@@ -4,6 +4,7 @@
 #include "platform/office/contentspages.h"
 #include "platform/office/docxpackage.h"
 #include "platform/office/worddocument.h"
+#include "platform/keptconverter.h"
 #include "platform/officeconverter.h"
 #include "platform/workpulse.h"
 #include "tests/office/docxbuilder.h"
@@ -148,86 +149,104 @@ TEST(ContentsConversion, AnAnswerThatComesWhileAQuestionIsOpenLeavesTheWaitIdle)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        QTemporaryDir told;
-        const QString go = told.filePath(QStringLiteral("go"));
-        // Works until the test says, then gives up without a file.
-        StandInConverter converter(QStringLiteral("while [ ! -e '%1' ]; do sleep 0.05; done\nexit 1").arg(go));
-        launcher::RecordingLauncher programs;
-        converter.installIn(programs);
-        launcher::ScopedLauncher scoped(&programs);
-        QTemporaryDir dir;
-        const QString report = dir.filePath(QStringLiteral("report.docx"));
-        docx::write(report, docx::para(docx::run(QStringLiteral("正文"))));
-        const QByteArray written = fileBytes(report);
+        // The limit is short, and on a busy machine the converter may take as long to be started and to answer: the
+        // case is then run again with twice the time, since it shows nothing of an answer that came too late.
+        for (int attempt = 0, limitMs = patience::scaled(c.timeoutMs);; ++attempt, limitMs *= 2) {
+            QTemporaryDir told;
+            const QString go = told.filePath(QStringLiteral("go"));
+            // Works until the test says, then gives up without a file.
+            StandInConverter converter(QStringLiteral("while [ ! -e '%1' ]; do sleep 0.05; done\nexit 1").arg(go));
+            launcher::RecordingLauncher programs;
+            converter.installIn(programs);
+            launcher::ScopedLauncher scoped(&programs);
+            QTemporaryDir dir;
+            const QString report = dir.filePath(QStringLiteral("report.docx"));
+            docx::write(report, docx::para(docx::run(QStringLiteral("正文"))));
+            const QByteArray written = fileBytes(report);
 
-        Activations activations;
-        QCoreApplication::instance()->installEventFilter(&activations);
-        const auto uninstall = qScopeGuard([&] { QCoreApplication::instance()->removeEventFilter(&activations); });
+            Activations activations;
+            QCoreApplication::instance()->installEventFilter(&activations);
+            const auto uninstall = qScopeGuard([&] { QCoreApplication::instance()->removeEventFilter(&activations); });
 
-        officeconverter::Watch watch;
-        // The question: a loop of its own inside the wait's, opened from outside the wait's timers (as a close is);
-        // its answer acts once it has closed.
-        QEventLoop question;
-        QTimer asking;
-        asking.setSingleShot(true);
-        workpulse::markStepsOwn(&asking);
-        bool asked = false;
-        bool open = false;
-        QObject::connect(&asking, &QTimer::timeout, [&] {
-            open = true;
-            EXPECT_TRUE(QFile(go).open(QIODevice::WriteOnly));
-            question.exec();
-            open = false;
-            if (c.stop)
-                watch.cancel();
-        });
-        // The wait's ticks, counted once the converter has ended: with the answer taken, the wait has nothing to do.
-        const int ticksWatched = 5;
-        const int patienceTicks = patience::scaled(60000) / 100;
-        int ticksOpen = 0;
-        int ticksAfterEnd = 0;
-        bool ended = false;
-        const int limitMs = patience::scaled(c.timeoutMs);
-        QObject::connect(&watch, &officeconverter::Watch::running, [&](qint64 elapsedMs) {
-            const QList<qint64> ids = converter.processIds();
-            if (!asked) {
-                if (!ids.isEmpty()) {
-                    asked = true;
-                    asking.start(0);
+            // A suite started for the job alone, not the kept converter's helper first: a converter that ended while
+            // the question was open would leave the job to such a suite, started only past the limit.
+            const bool keptWasAvailable = !officeconverter::keptConverter().unavailable;
+            if (c.openPastTheLimit)
+                officeconverter::keptConverter().unavailable = true;
+            const auto keptAgain =
+                qScopeGuard([&] { officeconverter::keptConverter().unavailable = !keptWasAvailable; });
+
+            officeconverter::Watch watch;
+            // The question: a loop of its own inside the wait's, opened from outside the wait's timers (as a close
+            // is); its answer acts once it has closed.
+            QEventLoop question;
+            QTimer asking;
+            asking.setSingleShot(true);
+            workpulse::markStepsOwn(&asking);
+            bool asked = false;
+            bool open = false;
+            QObject::connect(&asking, &QTimer::timeout, [&] {
+                open = true;
+                EXPECT_TRUE(QFile(go).open(QIODevice::WriteOnly));
+                question.exec();
+                open = false;
+                if (c.stop)
+                    watch.cancel();
+            });
+            // The wait's ticks, counted once the converter has ended: with the answer taken, the wait has nothing to
+            // do.
+            const int ticksWatched = 5;
+            const int patienceTicks = patience::scaled(60000) / 100;
+            int ticksOpen = 0;
+            int ticksAfterEnd = 0;
+            bool ended = false;
+            qint64 endedAtMs = -1;
+            QObject::connect(&watch, &officeconverter::Watch::running, [&](qint64 elapsedMs) {
+                const QList<qint64> ids = converter.processIds();
+                if (!asked) {
+                    if (!ids.isEmpty()) {
+                        asked = true;
+                        asking.start(0);
+                    }
+                    return;
                 }
-                return;
-            }
-            if (!open)
-                return;
-            if (++ticksOpen > patienceTicks) {
-                question.quit();
-                return;
-            }
-            if (!ended) {
-                ended = std::all_of(ids.begin(), ids.end(), [](qint64 id) { return processEnded(id); });
-                // From the next turn on: whatever the wait did at the converter's end is not counted.
-                activations.armed = ended;
-                return;
-            }
-            if (++ticksAfterEnd >= ticksWatched && (!c.openPastTheLimit || elapsedMs > limitMs + 500))
-                question.quit();
-        });
-        QString error;
-        EXPECT_FALSE(office::numberContentsPages(report, &error, &watch, limitMs));
-        activations.armed = false;
+                if (!open)
+                    return;
+                if (++ticksOpen > patienceTicks) {
+                    question.quit();
+                    return;
+                }
+                if (!ended) {
+                    ended = std::all_of(ids.begin(), ids.end(), [](qint64 id) { return processEnded(id); });
+                    if (ended)
+                        endedAtMs = elapsedMs;
+                    // From the next turn on: whatever the wait did at the converter's end is not counted.
+                    activations.armed = ended;
+                    return;
+                }
+                if (++ticksAfterEnd >= ticksWatched && (!c.openPastTheLimit || elapsedMs > limitMs + 500))
+                    question.quit();
+            });
+            QString error;
+            EXPECT_FALSE(office::numberContentsPages(report, &error, &watch, limitMs));
+            activations.armed = false;
 
-        ASSERT_TRUE(asked) << "the converter never started";
-        ASSERT_TRUE(ended)
-            << patience::ranOut(QStringLiteral("the converter's end"), patience::scaled(60000)).toStdString();
-        if (c.openPastTheLimit)
-            EXPECT_GE(ticksAfterEnd, ticksWatched);
-        else
-            EXPECT_EQ(ticksAfterEnd, ticksWatched);
-        EXPECT_LT(activations.count, 5) << "the wait was woken " << activations.count << " times in "
-                                        << ticksWatched << " of its ticks while the question was open";
-        EXPECT_EQ(int(watch.ending()), int(c.ending));
-        EXPECT_TRUE(error.contains(QString::fromUtf8(c.error))) << error.toStdString();
-        EXPECT_EQ(fileBytes(report), written);
+            ASSERT_TRUE(asked) << "the converter never started";
+            ASSERT_TRUE(ended)
+                << patience::ranOut(QStringLiteral("the converter's end"), patience::scaled(60000)).toStdString();
+            if (c.openPastTheLimit && endedAtMs > limitMs - 1000 && attempt < 2)
+                continue;
+            if (c.openPastTheLimit)
+                EXPECT_GE(ticksAfterEnd, ticksWatched);
+            else
+                EXPECT_EQ(ticksAfterEnd, ticksWatched);
+            EXPECT_LT(activations.count, 5) << "the wait was woken " << activations.count << " times in "
+                                            << ticksWatched << " of its ticks while the question was open";
+            EXPECT_EQ(int(watch.ending()), int(c.ending));
+            EXPECT_TRUE(error.contains(QString::fromUtf8(c.error))) << error.toStdString();
+            EXPECT_EQ(fileBytes(report), written);
+            break;
+        }
     }
 }
 
