@@ -80,10 +80,6 @@ Waited waitWatched(int fd, const std::function<bool()>& ready, const QElapsedTim
     });
     deadline.setSingleShot(true);
     QObject::connect(&deadline, &QTimer::timeout, &loop, [&] {
-        if (ready()) {
-            answered();
-            return;
-        }
         waited = Waited::TimedOut;
         loop.quit();
     });
