@@ -52,9 +52,11 @@ public:
     {
         const double floorMs = between(m_floor, m_secondFloor);
         if (!m_secondFloor.empty()) {
-            state.counters["floor A ms"] = median(m_floor);
-            state.counters["floor B ms"] = median(m_secondFloor);
-            state.counters["floor B x A"] = median(m_secondFloor) / std::max(median(m_floor), 1e-9);
+            const double aMs = median(m_floor);
+            const double bMs = median(m_secondFloor);
+            state.counters["floor A ms"] = aMs;
+            state.counters["floor B ms"] = bMs;
+            state.counters["floor B x A"] = aMs > 0 ? bMs / aMs : 0;
         }
         const double programMs = median(m_program);
         state.counters["floor ms"] = floorMs;

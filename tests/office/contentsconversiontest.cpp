@@ -170,11 +170,10 @@ TEST(ContentsConversion, AnAnswerThatComesWhileAQuestionIsOpenLeavesTheWaitIdle)
 
             // A suite started for the job alone, not the kept converter's helper first: a converter that ended while
             // the question was open would leave the job to such a suite, started only past the limit.
-            const bool keptWasAvailable = !officeconverter::keptConverter().unavailable;
-            if (c.openPastTheLimit)
-                officeconverter::keptConverter().unavailable = true;
-            const auto keptAgain =
-                qScopeGuard([&] { officeconverter::keptConverter().unavailable = !keptWasAvailable; });
+            bool& keptUnavailable = officeconverter::keptConverter().unavailable;
+            const bool keptWasUnavailable = keptUnavailable;
+            keptUnavailable = keptUnavailable || c.openPastTheLimit;
+            const auto keptAgain = qScopeGuard([&] { keptUnavailable = keptWasUnavailable; });
 
             officeconverter::Watch watch;
             // The question: a loop of its own inside the wait's, opened from outside the wait's timers (as a close
