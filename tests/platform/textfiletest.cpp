@@ -4,6 +4,7 @@
 #include "testsupport/fulldisk.h"
 #include "testsupport/mountedfolder.h"
 #include "testsupport/testsupport.h"
+#include "testsupport/unprivileged.h"
 #include "testsupport/usersprocess.h"
 
 #include <QDir>
@@ -24,6 +25,8 @@
 #include <unistd.h>
 
 namespace textfiletest {
+
+using testsupport::asUnprivileged;
 
 
 TEST(TextFile, WritesCodePage936WithCrLf)
@@ -320,18 +323,6 @@ TEST(CodePage936, BulkEncodingGivesWhatOneCharacterAtATimeGives)
     }
 }
 
-// Runs the body without root's rights, so folder permissions hold also when the tests run as root.
-template <typename F>
-void asUnprivileged(F body)
-{
-    if (geteuid() != 0) {
-        body();
-        return;
-    }
-    ASSERT_EQ(seteuid(65534), 0);
-    body();
-    ASSERT_EQ(seteuid(0), 0);
-}
 
 TEST(TextFile, FailedWriteIsReportedAndKeepsTheOldFile)
 {

@@ -4,6 +4,7 @@
 #include "project/merging.h"
 #include "project/opening.h"
 #include "testsupport/fulldisk.h"
+#include "testsupport/unprivileged.h"
 #include "tests/project/projectworkspace.h"
 
 #include <QDir>
@@ -12,6 +13,8 @@
 #include <unistd.h>
 
 namespace mergingtest {
+
+using testsupport::asUnprivileged;
 
 using namespace project;
 
@@ -45,17 +48,6 @@ ProjectDocument listedProject(const QStringList& numbers)
     return ProjectDocument::fromText(text + QStringLiteral("**end\r\n"));
 }
 
-// Runs `body` without root's rights, so that a folder's permissions hold as they do for any user.
-void asUnprivileged(const std::function<void()>& body)
-{
-    if (geteuid() != 0) {
-        body();
-        return;
-    }
-    ASSERT_EQ(seteuid(65534), 0);
-    body();
-    ASSERT_EQ(seteuid(0), 0);
-}
 
 } // namespace
 

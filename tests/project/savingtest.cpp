@@ -7,6 +7,7 @@
 #include "project/saving.h"
 #include "testsupport/fulldisk.h"
 #include "testsupport/generatedproject.h"
+#include "testsupport/unprivileged.h"
 #include "tests/project/projectworkspace.h"
 
 #include <QDir>
@@ -14,6 +15,8 @@
 #include <unistd.h>
 
 namespace savingtest {
+
+using testsupport::asUnprivileged;
 
 using namespace project;
 
@@ -53,17 +56,6 @@ QString groupsOf(const QList<QStringList>& groups)
     return out;
 }
 
-// Runs `body` without root's rights, so that a folder's permissions hold as they do for any user.
-void asUnprivileged(const std::function<void()>& body)
-{
-    if (geteuid() != 0) {
-        body();
-        return;
-    }
-    ASSERT_EQ(seteuid(65534), 0);
-    body();
-    ASSERT_EQ(seteuid(0), 0);
-}
 
 } // namespace
 

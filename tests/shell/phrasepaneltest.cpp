@@ -6,6 +6,7 @@
 #include "testsupport/fulldisk.h"
 #include "testsupport/keyboard.h"
 #include "testsupport/startedprogram.h"
+#include "testsupport/unprivileged.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -19,6 +20,8 @@
 #include <unistd.h>
 
 namespace phrasepaneltest {
+
+using testsupport::asUnprivileged;
 
 using namespace entry;
 
@@ -70,17 +73,6 @@ struct Program : StartedProgram {
     QString shownSection() { return panel().selText(); }
 };
 
-// Runs the body without root's rights, so folder permissions hold also when the tests run as root.
-void asUnprivileged(const std::function<void()>& body)
-{
-    if (geteuid() != 0) {
-        body();
-        return;
-    }
-    ASSERT_EQ(seteuid(65534), 0);
-    body();
-    ASSERT_EQ(seteuid(0), 0);
-}
 
 } // namespace
 
