@@ -291,7 +291,7 @@ TEST_F(PellideskWindow, AClickThatTakesTheOtherWindowsCatalogueShowsTheTitleAndK
     emit window->Combo1->textActivated("规范要点");
     window->TreeView1->topLevelItem(0)->setExpanded(true);
     item(window, "取样与原位测试")->setExpanded(true);
-    ASSERT_FALSE(item(window, "勘探点布置")->isExpanded());
+    item(window, "勘探点布置")->setExpanded(true);
     click(window, item(window, "地下水"));
     window->RichTextBox1->setFocus();
     QTest::keyClick(window->RichTextBox1, Qt::Key_Home, Qt::ControlModifier);
@@ -318,7 +318,8 @@ TEST_F(PellideskWindow, AClickThatTakesTheOtherWindowsCatalogueShowsTheTitleAndK
     EXPECT_EQ(window->TreeView1->currentItem()->text(0), "标准贯入试验");
     EXPECT_TRUE(window->TreeView1->topLevelItem(0)->isExpanded());
     EXPECT_TRUE(item(window, "取样与原位测试")->isExpanded());
-    EXPECT_FALSE(item(window, "勘探点布置")->isExpanded());
+    // Not on the way to the title selected: open because it was.
+    EXPECT_TRUE(item(window, "勘探点布置")->isExpanded());
     RichTextBox saved;
     ASSERT_TRUE(saved.loadFile(folder + "地下水.rtf"));
     EXPECT_TRUE(saved.text().startsWith("AB地下水"));
