@@ -37,6 +37,7 @@ std::optional<EditRefusal> applyEdit(Catalogue& catalogue, const CatalogueEdit& 
         CatalogueNode* at = catalogue.find(edit.at);
         if (!at)
             return EditRefusal{Reason::TitleGone, edit.at, {}};
+        // The first title has no siblings: a title placed next to it goes under it.
         catalogue.place(at, at == catalogue.root() ? Placement::Child : edit.placement, edit.title);
         return std::nullopt;
     }
