@@ -554,8 +554,11 @@ void Pellidesk::movesub(const QString& at)
         return;
     const auto placement = exactPlacement(askPlacement(false));
     const CatalogueNode* clicked = m_catalogue.find(at);
-    if (!placement || (clicked && clicked == m_catalogue.root()) || !m_catalogue.find(title))
+    const CatalogueNode* moving = m_catalogue.find(title);
+    if (!placement || (clicked && clicked == m_catalogue.root()) || !moving)
         return;
+    // Whether the user chose a place in the branch he moves, or the other window's catalogue put it there.
+    const bool ownBranch = clicked && (clicked == moving || moving->isAncestorOf(clicked));
     std::optional<CategoryLock> lock;
     if (!beginChange(lock))
         return;
@@ -564,11 +567,13 @@ void Pellidesk::movesub(const QString& at)
     CatalogueNode* anchor = node ? standing(at) : nullptr;
     if (!anchor || anchor == m_catalogue.root())
         return;
-    if (!m_catalogue.move(node, anchor, *placement)) {
-        message(QStringLiteral("不能把标题移到它自己或它的下级标题处！"));
+    const CatalogueEdit edit{CatalogueEdit::Kind::Move, title, at, *placement};
+    if (const std::optional<EditRefusal> refusal = applyEdit(m_catalogue, edit)) {
+        message(ownBranch ? QStringLiteral("不能把标题移到它自己或它的下级标题处！")
+                          : refusal->text() + QStringLiteral("，这项修改未做。"));
         return;
     }
-    m_unwritten.push_back({CatalogueEdit::Kind::Move, title, at, *placement});
+    m_unwritten.push_back(edit);
     editedCatalogue();
 }
 

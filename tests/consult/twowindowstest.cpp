@@ -749,6 +749,43 @@ TEST(TwoWindows, AClickAnsweredYesAfterTheOtherWindowsChangeShowsTheTitleClicked
     }
 }
 
+// A move whose place the other window moved into the branch being moved: refused with what the other window did,
+// not as the user's own mistake; a place the user chose in the branch himself is refused as ever.
+TEST(TwoWindows, AMoveIntoABranchTheOtherWindowMadeSaysWhatItDid)
+{
+    Windows windows;
+    Pellidesk deskA;
+    Pellidesk deskB;
+    windows.open(deskA);
+    windows.open(deskB);
+    deskB.setSelectedTitle(title(deskB, "地基"));
+    windows.answers.answer(Answer::Ok);
+    deskB.dirMove();
+    deskA.setSelectedTitle(title(deskA, "勘探"));
+    windows.answers.answer(Answer::Ok);
+    deskA.dirMove();
+    windows.answers.answerInput(QStringLiteral("3"));
+    deskA.nodeClick(title(deskA, "承载力")); // 勘探 under 承载力, in 地基's branch
+    ASSERT_EQ(saidBy(windows.answers), QStringList());
+    const QByteArray written = fileBytes(windows.folder + QStringLiteral("treedir.txt"));
+    windows.answers.answerInput(QStringLiteral("3"));
+    deskB.nodeClick(title(deskB, "勘探"));
+    EXPECT_EQ(saidBy(windows.answers),
+              (QStringList{pellideskText::caughtUp.arg(category),
+                           catalogueEditsText::intoOwnBranch.arg(QStringLiteral("勘探"), QStringLiteral("地基"))
+                               + QStringLiteral("，这项修改未做。")}));
+    EXPECT_EQ(fileBytes(windows.folder + QStringLiteral("treedir.txt")), written);
+
+    windows.answers.clear();
+    deskB.setSelectedTitle(title(deskB, "地基"));
+    windows.answers.answer(Answer::Ok);
+    deskB.dirMove();
+    windows.answers.answerInput(QStringLiteral("1"));
+    deskB.nodeClick(title(deskB, "承载力"));
+    EXPECT_EQ(saidBy(windows.answers), QStringList{QStringLiteral("不能把标题移到它自己或它的下级标题处！")});
+    EXPECT_EQ(fileBytes(windows.folder + QStringLiteral("treedir.txt")), written);
+}
+
 // A window's first title, its write put off (the catalogue file read damaged, and the user answered 否 to writing
 // it), meets the other window's first title: the notice says the other window gave the category its first title,
 // and the other's catalogue stands.
