@@ -78,6 +78,7 @@ void Pellidesk::load()
     m_categoryText.clear();
     combo1prtext.clear();
     m_catalogue = Catalogue();
+    ++m_catalogueReading;
     m_catalogueChanged = false;
     m_damage = CatalogueDamage();
     m_selected = nullptr;
@@ -250,47 +251,6 @@ void Pellidesk::noteWritten()
     m_catalogueStamp = catalogueStamp();
 }
 
-bool Pellidesk::apply(Catalogue& catalogue, const Edit& edit, QString* gone)
-{
-    CatalogueNode* node = catalogue.find(edit.title);
-    switch (edit.kind) {
-    case Edit::Kind::Root:
-        *gone = edit.title;
-        if (!catalogue.isEmpty())
-            return false;
-        catalogue.setRoot(edit.title);
-        return true;
-    case Edit::Kind::Add: {
-        CatalogueNode* at = catalogue.find(edit.at);
-        *gone = node ? edit.title : edit.at;
-        if (node || !at)
-            return false;
-        catalogue.place(at, edit.placement, edit.title);
-        return true;
-    }
-    case Edit::Kind::Delete:
-        *gone = edit.title;
-        if (!node)
-            return false;
-        catalogue.remove(node);
-        return true;
-    case Edit::Kind::Move: {
-        CatalogueNode* at = catalogue.find(edit.at);
-        *gone = node ? edit.at : edit.title;
-        return node && at && at != catalogue.root() && catalogue.move(node, at, edit.placement);
-    }
-    case Edit::Kind::Rename: {
-        const CatalogueNode* taken = catalogue.find(edit.at);
-        *gone = node ? edit.at : edit.title;
-        if (!node || (taken && taken != node))
-            return false;
-        node->title = edit.at;
-        return true;
-    }
-    }
-    return false;
-}
-
 bool Pellidesk::catchUp(bool mayAsk)
 {
     if (combo1prtext.isEmpty())
@@ -301,33 +261,22 @@ bool Pellidesk::catchUp(bool mayAsk)
     if (now == m_catalogueStamp || !now.startsWith("file:"))
         return false;
     const QString path = categoryFolder(combo1prtext) + QString::fromUtf16(catalogueFileName);
+    // What this window holds of the catalogue replaced it holds by title: the selected title and the one being moved.
     const QString selected = m_selected ? m_selected->title : QString();
     const QString moving = movingTitle ? movingTitle->title : QString();
     CatalogueDamage damage;
-    Catalogue current = Catalogue::load(path, &damage);
-    std::vector<Edit> kept;
-    QStringList dropped;
-    for (const Edit& edit : m_unwritten) {
-        QString gone;
-        if (apply(current, edit, &gone))
-            kept.push_back(edit);
-        else
-            dropped << QStringLiteral("“%1”").arg(gone);
-    }
-    m_catalogue = std::move(current);
-    m_damage = damage;
+    Catalogue taken = Catalogue::load(path, &damage);
+    CaughtUp caught = catchUpWith(std::move(taken), damage, m_unwritten);
+    const QString said = caught.notice(combo1prtext, path);
+    m_catalogue = std::move(caught.catalogue);
+    ++m_catalogueReading;
+    m_damage = caught.damage;
     m_catalogueStamp = now;
-    m_unwritten = std::move(kept);
+    m_unwritten = std::move(caught.kept);
     m_catalogueChanged = !m_unwritten.empty();
-    m_selected = selected.isEmpty() ? nullptr : m_catalogue.find(selected);
-    movingTitle = moving.isEmpty() ? nullptr : m_catalogue.find(moving);
+    m_selected = foundAgain(m_catalogue, selected);
+    movingTitle = foundAgain(m_catalogue, moving);
     emit catalogueChanged();
-    QString said = pellideskText::caughtUp.arg(combo1prtext);
-    if (!dropped.isEmpty())
-        said += u'\n' + pellideskText::editsDropped.arg(dropped.join(QStringLiteral("、")));
-    if (damage.isDamaged())
-        said += QStringLiteral("\n目录文件“%1”读取有误：\n%2")
-                    .arg(QDir::toNativeSeparators(path), damage.findings().join(u'\n'));
     if (mayAsk)
         message(said);
     else
@@ -461,6 +410,7 @@ void Pellidesk::treedirload()
     // Taken before the reading: a write between the two makes the next change read the file again.
     m_catalogueStamp = catalogueStamp();
     m_catalogue = Catalogue::load(path, &m_damage);
+    ++m_catalogueReading;
     m_catalogueChanged = false;
     m_unwritten.clear();
     m_selected = nullptr;
@@ -483,21 +433,29 @@ void Pellidesk::nodeClick(CatalogueNode* node)
 {
     if (!node)
         return;
+    // The click is held by its title from here: saving the shown document first, or the change the click places,
+    // may take another window's catalogue, which frees the node clicked.
+    const QString clicked = node->title;
     m_selected = node;
     if (savetotree) {
-        savetotreesub(node);
+        savetotreesub(clicked);
         savetotree = false;
     } else if (movingTitle) {
-        movesub(node);
+        movesub(clicked);
         movingTitle = nullptr;
     } else if (newtile) {
-        newtilesub(node);
+        newtilesub(clicked);
         newtile = false;
     } else {
+        const int reading = m_catalogueReading;
         if (!leaveDocument())
             return;
+        // The catalogue taken meanwhile was shown and said; a title the other window renamed or deleted is no
+        // longer there to be shown.
+        if (reading != m_catalogueReading && !foundAgain(m_catalogue, clicked))
+            return;
         const QString folder = categoryFolder(m_categoryText);
-        const auto shown = showdocument(folder, node->title);
+        const auto shown = showdocument(folder, clicked);
         if (shown) {
             if (shown->endsWith(QStringLiteral(".WPS"), Qt::CaseInsensitive))
                 newandopen = true;
@@ -505,7 +463,7 @@ void Pellidesk::nodeClick(CatalogueNode* node)
                 saveasfilename = *shown;
         } else {
             // Not an empty page a user would take for the document and write over: the pane says there is none.
-            showNoDocument(node->title);
+            showNoDocument(clicked);
         }
     }
 }
@@ -562,7 +520,7 @@ bool Pellidesk::checkNewTitle(const QString& title, const CatalogueNode* except,
     return true;
 }
 
-void Pellidesk::newtilesub(CatalogueNode* clicked)
+void Pellidesk::newtilesub(const QString& at)
 {
     if (!categoryFree())
         return;
@@ -570,11 +528,11 @@ void Pellidesk::newtilesub(CatalogueNode* clicked)
     if (answer.isEmpty())
         return;
     // At the root any answer makes the title its last sub-title: the root has no siblings.
-    const bool atRoot = clicked == m_catalogue.root();
-    const auto placement = atRoot ? std::optional<Placement>(Placement::Child) : exactPlacement(answer);
+    const CatalogueNode* clicked = m_catalogue.find(at);
+    const bool atRoot = clicked && clicked == m_catalogue.root();
+    std::optional<Placement> placement = atRoot ? std::optional<Placement>(Placement::Child) : exactPlacement(answer);
     if (!placement)
         return;
-    const QString at = clicked->title;
     std::optional<CategoryLock> lock;
     if (!beginChange(lock))
         return;
@@ -582,21 +540,25 @@ void Pellidesk::newtilesub(CatalogueNode* clicked)
     CatalogueNode* anchor = standing(at);
     if (!anchor || !checkNewTitle(treefilename))
         return;
+    if (anchor == m_catalogue.root())
+        placement = Placement::Child;
     m_catalogue.place(anchor, *placement, treefilename);
-    m_unwritten.push_back({Edit::Kind::Add, treefilename, at, *placement});
+    m_unwritten.push_back({CatalogueEdit::Kind::Add, treefilename, at, *placement});
     editedCatalogue();
 }
 
-void Pellidesk::movesub(CatalogueNode* clicked)
+void Pellidesk::movesub(const QString& at)
 {
-    CatalogueNode* moving = movingTitle;
+    const QString title = movingTitle->title;
     if (!categoryFree())
         return;
     const auto placement = exactPlacement(askPlacement(false));
-    if (!placement || clicked == m_catalogue.root() || !m_catalogue.contains(moving))
+    const CatalogueNode* clicked = m_catalogue.find(at);
+    const CatalogueNode* moving = m_catalogue.find(title);
+    if (!placement || (clicked && clicked == m_catalogue.root()) || !moving)
         return;
-    const QString title = moving->title;
-    const QString at = clicked->title;
+    // Whether the user chose a place in the branch he moves, or the other window's catalogue put it there.
+    const bool ownBranch = clicked && (clicked == moving || moving->isAncestorOf(clicked));
     std::optional<CategoryLock> lock;
     if (!beginChange(lock))
         return;
@@ -605,11 +567,13 @@ void Pellidesk::movesub(CatalogueNode* clicked)
     CatalogueNode* anchor = node ? standing(at) : nullptr;
     if (!anchor || anchor == m_catalogue.root())
         return;
-    if (!m_catalogue.move(node, anchor, *placement)) {
-        message(QStringLiteral("不能把标题移到它自己或它的下级标题处！"));
+    const CatalogueEdit edit{CatalogueEdit::Kind::Move, title, at, *placement};
+    if (const std::optional<EditRefusal> refusal = applyEdit(m_catalogue, edit)) {
+        message(ownBranch ? QStringLiteral("不能把标题移到它自己或它的下级标题处！")
+                          : refusal->text() + QStringLiteral("，这项修改未做。"));
         return;
     }
-    m_unwritten.push_back({Edit::Kind::Move, title, at, *placement});
+    m_unwritten.push_back(edit);
     editedCatalogue();
 }
 
@@ -636,16 +600,16 @@ bool Pellidesk::currentDocumentBytes(QString* extension, QByteArray* bytes, QStr
     return true;
 }
 
-void Pellidesk::savetotreesub(CatalogueNode* clicked)
+void Pellidesk::savetotreesub(const QString& at)
 {
     if (!categoryFree())
         return;
     const auto choice = numericPlacement(askPlacement(true));
     if (!choice)
         return;
-    const bool atRoot = clicked == m_catalogue.root();
+    const CatalogueNode* clicked = m_catalogue.find(at);
+    const bool atRoot = clicked && clicked == m_catalogue.root();
     const bool replacing = !atRoot && *choice == 4;
-    const QString at = clicked->title;
     const QString title = replacing ? at : treefilename;
     QString extension;
     QByteArray bytes;
@@ -677,18 +641,17 @@ void Pellidesk::savetotreesub(CatalogueNode* clicked)
         message(error);
         return;
     }
-    CatalogueNode* placed = nullptr;
     const bool changedBefore = m_catalogueChanged;
     if (!replacing) {
-        const Placement placement = atRoot ? Placement::Child : Placement(*choice);
-        placed = m_catalogue.place(anchor, placement, title);
-        m_unwritten.push_back({Edit::Kind::Add, title, at, placement});
+        const Placement placement = atRoot || anchor == m_catalogue.root() ? Placement::Child : Placement(*choice);
+        m_catalogue.place(anchor, placement, title);
+        m_unwritten.push_back({CatalogueEdit::Kind::Add, title, at, placement});
         editedCatalogue(QStringLiteral("不存入，“%1”不加入目录。").arg(title));
     }
     if (!change.settle()) {
         // The catalogue file does not name the title: the title leaves the window again, and the document stays
         // where it was shown.
-        if (placed && m_catalogue.contains(placed)) {
+        if (CatalogueNode* placed = replacing ? nullptr : m_catalogue.find(title)) {
             m_catalogue.remove(placed);
             cancelMoveIfGone();
             if (m_catalogueChanged) {
@@ -737,7 +700,7 @@ void Pellidesk::dirAdd()
                 return;
             }
             m_catalogue.setRoot(treefilename);
-            m_unwritten.push_back({Edit::Kind::Root, treefilename, QString()});
+            m_unwritten.push_back({CatalogueEdit::Kind::Root, treefilename, QString()});
             editedCatalogue();
             return;
         }
@@ -766,7 +729,7 @@ void Pellidesk::dirDelete()
     m_catalogue.remove(node);
     m_selected = nullptr;
     cancelMoveIfGone();
-    m_unwritten.push_back({Edit::Kind::Delete, title, QString()});
+    m_unwritten.push_back({CatalogueEdit::Kind::Delete, title, QString()});
     editedCatalogue();
 }
 
@@ -838,11 +801,12 @@ void Pellidesk::dirModify()
     }
     const bool changedBefore = m_catalogueChanged;
     node->title = renamed;
-    m_unwritten.push_back({Edit::Kind::Rename, old, renamed});
+    m_unwritten.push_back({CatalogueEdit::Kind::Rename, old, renamed});
     editedCatalogue(change.movesDocuments() ? QStringLiteral("不改名，标题仍为“%1”。").arg(old) : QString());
     if (change.movesDocuments() && !change.settle()) {
         // The catalogue file still names the old title, with its documents: so does the window.
-        node->title = old;
+        if (CatalogueNode* again = m_catalogue.find(renamed))
+            again->title = old;
         if (m_catalogueChanged) {
             m_catalogueChanged = changedBefore;
             m_unwritten.pop_back();
@@ -860,11 +824,14 @@ void Pellidesk::dirModify()
         }
         if (saveasfilename == file)
             saveasfilename = target;
-        // The shown document of this title follows it.
+        // The shown document of this title follows it. Edits the rename did not carry (the file had been changed
+        // by another window) stay measured against what the view loaded, so that Save refuses to write them over
+        // the other window's text, which the rename carried byte for byte.
         if (m_documentFile == file) {
-            const bool edited = m_documentEdited;
-            documentLoadedFrom(target);
-            m_documentEdited = edited;
+            if (viewEdits)
+                documentLoadedFrom(target);
+            else
+                m_documentFile = target;
         }
     }
 }

@@ -20,11 +20,13 @@
 // Two windows (MIRT's and Pellimor's, or two Pellimors) may have one category loaded. So every change starts, under
 // the lock, from the catalogue file as it is: when another window wrote it since this one read or wrote it, this
 // window takes that catalogue, shows it and says so once; its own edits not yet written are carried over where
-// their titles still stand, and an edit, or the change at hand, whose title the other window renamed or deleted is
-// refused with a message naming the title. A title's document edited in the view is written back only while its
+// their titles still stand (CatalogueEdit), and an edit, or the change at hand, the other window's catalogue stands in
+// the way of is refused with a message saying what the other window did. Nothing of the catalogue replaced is used
+// after a catch-up: a click, a question or a change holds its titles by their text and finds them again. A title's document edited in the view is written back only while its
 // title stands and its file is the one the view loaded. A title leading to no document says so in the pane.
 
 #include "consult/catalogue.h"
+#include "consult/catalogueedits.h"
 #include "consult/categorylock.h"
 #include "consult/documentchange.h"
 #include "platform/richtextbox.h"
@@ -95,6 +97,9 @@ public:
     bool isCatalogueChanged() const { return m_catalogueChanged; }
     const CatalogueDamage& catalogueDamage() const { return m_damage; }
     CatalogueNode* selectedTitle() const { return m_selected; }
+    // Changes each time the catalogue is replaced by one read from its file (the category's reading, a catch-up with
+    // another window's catalogue): the nodes of the one before are gone, and a title held is found again by its text.
+    int catalogueReading() const { return m_catalogueReading; }
     void setSelectedTitle(CatalogueNode* node) { m_selected = node; }
 
     // A click on a catalogue title: places a pending save, move or new title, or shows the title's document.
@@ -181,9 +186,11 @@ private:
     void showNoDocument(const QString& title);
     void resetDocument();
     QString askPlacement(bool withReplace);
-    void newtilesub(CatalogueNode* clicked);
-    void savetotreesub(CatalogueNode* clicked);
-    void movesub(CatalogueNode* clicked);
+    // The placing steps of a click, given the clicked title by its text: a question they ask, or the change they
+    // begin, may take another window's catalogue, which replaces every node.
+    void newtilesub(const QString& clicked);
+    void savetotreesub(const QString& clicked);
+    void movesub(const QString& clicked);
     // The shown document's extension and bytes as a title's document stores them.
     bool currentDocumentBytes(QString* extension, QByteArray* bytes, QString* error) const;
     bool writeCatalogue(bool leaving, const QString& undone = QString());
@@ -208,16 +215,6 @@ private:
     // What the catalogue file holds now, as this window compares it with what it read or wrote.
     QByteArray catalogueStamp() const;
     void noteWritten();
-    // An edit of the tree, by titles, kept until the catalogue file has it.
-    struct Edit {
-        enum class Kind { Root, Add, Delete, Move, Rename } kind;
-        QString title;
-        QString at; // the title placed relative to, a rename's new title
-        Placement placement = Placement::Child;
-    };
-    // Applies an edit to `catalogue`; false when a title it needs is gone (or the title it makes is taken).
-    // `gone` names the title that stands in the way.
-    static bool apply(Catalogue& catalogue, const Edit& edit, QString* gone);
     // The edits are not to be written: the tree keeps them, the file does not.
     void dropEdits();
     void showRichFile(const QString& path);
@@ -238,6 +235,7 @@ private:
     // A change holds the category's lock from reading the catalogue file to its end: what it writes is under it.
     bool m_holdingCategory = false;
     CatalogueNode* m_selected = nullptr;
+    int m_catalogueReading = 0;
     RichTextBox m_richText;
     View m_view = View::RichText;
     QString m_previewFile;
@@ -245,7 +243,7 @@ private:
     // What the catalogue file held when this window last read or wrote it (catalogueStamp).
     QByteArray m_catalogueStamp;
     // The edits of the tree since the catalogue file was last written, carried over onto another window's.
-    std::vector<Edit> m_unwritten;
+    std::vector<CatalogueEdit> m_unwritten;
     // The bytes of the title's document the view loaded, which Save may write over only while the file holds them.
     QByteArray m_documentLoaded;
     CurrentDocument m_current;
@@ -281,9 +279,7 @@ inline const QString documentBusy =
 inline const QString changeSetAside =
     QStringLiteral("类别“%1”中留有一项未完成的修改，不是本程序能照着完成的，未作任何改动。\n"
                    "它的记录和文件已原样移到“%2”。");
-inline const QString caughtUp = QStringLiteral("类别“%1”的目录已被另一个知识库窗口修改，窗口中已换成修改后的目录。");
-inline const QString editsDropped =
-    QStringLiteral("下列尚未保存的修改所涉及的标题已被另一个窗口改名或删除，这些修改未能保留：%1");
+inline const QString caughtUp = catalogueEditsText::caughtUp;
 inline const QString titleGone =
     QStringLiteral("标题“%1”已被另一个知识库窗口改名或删除，这项修改未做。");
 inline const QString documentGone =

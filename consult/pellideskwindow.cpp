@@ -410,11 +410,22 @@ void Form3::showCategories()
 void Form3::showCatalogue()
 {
     m_updating = true;
+    // The open branches stay open. While the catalogue is the one shown its nodes name them (a title renamed stays
+    // open); once it was read again (a catch-up with another window's) the nodes shown are gone, and the titles the
+    // items show name them.
+    const bool sameCatalogue = m_shownReading == m_state.catalogueReading();
     QSet<const CatalogueNode*> expanded;
+    QSet<QString> expandedTitles;
     for (auto it = m_nodes.cbegin(); it != m_nodes.cend(); ++it) {
-        if (it.key()->isExpanded())
+        if (!it.key()->isExpanded())
+            continue;
+        if (sameCatalogue)
             expanded.insert(it.value());
+        else if (m_shownCategory == m_state.categoryText())
+            expandedTitles.insert(it.key()->text(0));
     }
+    m_shownReading = m_state.catalogueReading();
+    m_shownCategory = m_state.categoryText();
     TreeView1->clear();
     m_nodes.clear();
     QTreeWidgetItem* selected = nullptr;
@@ -431,7 +442,7 @@ void Form3::showCatalogue()
             selected = item;
     }
     for (auto it = items.cbegin(); it != items.cend(); ++it) {
-        if (expanded.contains(it.key()))
+        if (expanded.contains(it.key()) || expandedTitles.contains(it.key()->title))
             it.value()->setExpanded(true);
     }
     if (selected)

@@ -93,6 +93,9 @@ private:
     Pellidesk& m_state;
     QHash<QString, QAction*> m_menuItems;
     QHash<QTreeWidgetItem*, CatalogueNode*> m_nodes;
+    // The reading of the catalogue the tree shows (Pellidesk::catalogueReading): the nodes above are of it.
+    int m_shownReading = -1;
+    QString m_shownCategory;
     QPdfDocument* m_pdf = nullptr;
     bool m_updating = false;
 };

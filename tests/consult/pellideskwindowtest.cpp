@@ -7,6 +7,7 @@
 #include "platform/officeconverter.h"
 #include "testsupport/officecheck.h"
 #include "testsupport/patience.h"
+#include "platform/richtextbox.h"
 #include "platform/richtextedit.h"
 #include "platform/textfile.h"
 #include "testsupport/scripteddialogs.h"
@@ -277,6 +278,51 @@ TEST_F(PellideskWindow, TheNextChangeShowsTheOtherWindowsCatalogue)
     EXPECT_TRUE(saved.find("地下水与水质"));
     EXPECT_TRUE(saved.find("新标题"));
     EXPECT_TRUE(QFile::exists(knowledgeBaseRoot() + "规范要点/地下水与水质.rtf"));
+}
+
+// The steps that once read a freed title, through the window: a title's document edited, the other window's change,
+// a click on a third title answered 是. The document is saved, the other's catalogue shown and said once, the title
+// clicked shown and selected, and the branches open before stay open.
+TEST_F(PellideskWindow, AClickThatTakesTheOtherWindowsCatalogueShowsTheTitleAndKeepsTheTree)
+{
+    const QString folder = knowledgeBaseRoot() + "规范要点/";
+    Form3* window = Form3::showWindow(1);
+    window->Combo1->setCurrentText("规范要点");
+    emit window->Combo1->textActivated("规范要点");
+    window->TreeView1->topLevelItem(0)->setExpanded(true);
+    item(window, "取样与原位测试")->setExpanded(true);
+    item(window, "勘探点布置")->setExpanded(true);
+    click(window, item(window, "地下水"));
+    window->RichTextBox1->setFocus();
+    QTest::keyClick(window->RichTextBox1, Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClicks(window->RichTextBox1, "AB");
+
+    Pellidesk other;
+    other.setRoot(knowledgeBaseRoot());
+    other.load();
+    ASSERT_TRUE(other.selectCategory("规范要点"));
+    other.setSelectedTitle(other.catalogue().find("勘察阶段划分"));
+    answers.answerInput(QString("勘察阶段"));
+    other.dirModify();
+    ASSERT_TRUE(answers.messages().isEmpty());
+
+    answers.answer(dialogs::Answer::Yes);
+    click(window, item(window, "标准贯入试验"));
+    EXPECT_EQ(answers.messages(),
+              (QStringList{"“地下水”已修改，是否保存？", pellideskText::caughtUp.arg("规范要点")}));
+    EXPECT_TRUE(item(window, "勘察阶段"));
+    EXPECT_FALSE(item(window, "勘察阶段划分"));
+    EXPECT_EQ(window->documentArea->currentWidget(), window->RichTextBox1);
+    EXPECT_TRUE(Form3::state().richText().text().startsWith("标准贯入试验"));
+    ASSERT_TRUE(window->TreeView1->currentItem());
+    EXPECT_EQ(window->TreeView1->currentItem()->text(0), "标准贯入试验");
+    EXPECT_TRUE(window->TreeView1->topLevelItem(0)->isExpanded());
+    EXPECT_TRUE(item(window, "取样与原位测试")->isExpanded());
+    // Not on the way to the title selected: open because it was.
+    EXPECT_TRUE(item(window, "勘探点布置")->isExpanded());
+    RichTextBox saved;
+    ASSERT_TRUE(saved.loadFile(folder + "地下水.rtf"));
+    EXPECT_TRUE(saved.text().startsWith("AB地下水"));
 }
 
 TEST_F(PellideskWindow, SaveKeepsAnEditAndAnswerNoLeavesTheFile)

@@ -7,6 +7,7 @@
 // one program and with the second window in a program of its own.
 
 #include "consult/catalogue.h"
+#include "consult/catalogueedits.h"
 #include "consult/knowledgebase.h"
 #include "consult/pellidesk.h"
 #include "platform/richtextbox.h"
@@ -165,6 +166,18 @@ const std::vector<Change>& changes()
              desk.richText().userInsert(name + QStringLiteral("的修改"));
          },
          [](Pellidesk& desk, ScriptedDialogs&, const QString&) { desk.fileSave(); }, false, false, true},
+        // 地基's document edited, then a click on another title answered 是: the save before the click takes the
+        // other window's catalogue, and the click still shows the title clicked.
+        {"click",
+         [](Pellidesk& desk, ScriptedDialogs&, const QString& name) {
+             desk.nodeClick(title(desk, "地基"));
+             desk.richText().userInsert(name + QStringLiteral("的修改"));
+         },
+         [](Pellidesk& desk, ScriptedDialogs& answers, const QString&) {
+             answers.answer(Answer::Yes);
+             desk.nodeClick(title(desk, "承载力"));
+         },
+         false, false, true},
     };
     return all;
 }
@@ -231,9 +244,16 @@ std::optional<QStringList> changeAlone(const QString& root, const Change& change
     return saidBy(answers);
 }
 
+// The file of the document a window shows, by name.
+QString shownBy(const Pellidesk& desk)
+{
+    return QFileInfo(desk.currentDocument().path).fileName();
+}
+
 struct Outcome {
     Snapshot files;
     QStringList saidByB;
+    QString shownByB;
 };
 
 // What a second window's change, begun before the first's, must leave: the outcome checked against the category
@@ -263,6 +283,9 @@ void expectOutcome(const Change& a, const Change& b, const QString& nameB, const
         ASSERT_TRUE(saidInTurn) << "B's change went through although its title was gone";
         EXPECT_TRUE(both.files == inTurn) << "both windows:  " << describe(both.files).toStdString()
                                       << "\nin turn:       " << describe(inTurn).toStdString();
+        if (QByteArrayView(b.kind) == "click") {
+            EXPECT_EQ(both.shownByB, QStringLiteral("承载力.rtf"));
+        }
     } else {
         // Refused: the category is as the first window left it, and the message names the title.
         EXPECT_TRUE(both.files == afterA) << refused.join(u'\n').toStdString() << "\nboth windows: "
@@ -342,7 +365,7 @@ TEST(TwoWindows, EachChangeAfterEachChangeOfTheOtherKeepsBothOrRefusesTheLaterOn
                 a.finish(deskA, windows.answers, QStringLiteral("甲"));
                 ASSERT_EQ(saidBy(windows.answers), QStringList());
                 b.finish(deskB, windows.answers, nameB);
-                expectOutcome(a, b, nameB, {snapshot(windows.folder), saidBy(windows.answers)});
+                expectOutcome(a, b, nameB, {snapshot(windows.folder), saidBy(windows.answers), shownBy(deskB)});
             }
         }
     }
@@ -369,6 +392,7 @@ TEST(TwoWindowsChild, BeginsItsChangeWaitsAndFinishesIt)
     change.finish(desk, answers, name);
     for (const QString& said : saidBy(answers))
         std::printf("said:%s\n", QString(said).replace(u'\n', QStringLiteral("\\n")).toUtf8().constData());
+    std::printf("shows:%s\n", shownBy(desk).toUtf8().constData());
     std::printf("finished\n");
     std::fflush(stdout);
 }
@@ -415,11 +439,14 @@ TEST(TwoWindows, TwoProgramsOnOneCategory)
             ASSERT_TRUE(waitFor("finished\n", &said)) << said.toStdString();
             ASSERT_TRUE(child.waitForFinished(deadline));
             QStringList saidByB;
+            QString shownByB;
             for (const QString& line : QString::fromUtf8(said).split(u'\n')) {
                 if (line.startsWith(QStringLiteral("said:")))
                     saidByB << line.mid(5).replace(QStringLiteral("\\n"), QStringLiteral("\n"));
+                else if (line.startsWith(QStringLiteral("shows:")))
+                    shownByB = line.mid(6);
             }
-            expectOutcome(a, b, nameB, {snapshot(windows.folder), saidByB});
+            expectOutcome(a, b, nameB, {snapshot(windows.folder), saidByB, shownByB});
         }
     }
 }
@@ -434,10 +461,9 @@ TEST(TwoWindows, UnwrittenEditsAreCarriedOverWhereTheirTitlesStand)
         const char* name;
         std::function<void(Pellidesk&, ScriptedDialogs&)> make;
         QString shows; // what the catalogue shows when the edit is kept
-        QString gone;  // what stands in its way after a change of 地基
     };
     const std::vector<EditCase> edits = {
-        {"add under 勘探",
+        {"add 乙 under 勘探",
          [](Pellidesk& desk, ScriptedDialogs& answers) {
              answers.answerInput(QStringLiteral("乙"));
              desk.dirAdd();
@@ -445,7 +471,7 @@ TEST(TwoWindows, UnwrittenEditsAreCarriedOverWhereTheirTitlesStand)
              answers.answer(Answer::No);
              desk.nodeClick(title(desk, "勘探"));
          },
-         QStringLiteral("勘探>乙"), QString()},
+         QStringLiteral("勘探>乙")},
         {"delete 地基",
          [](Pellidesk& desk, ScriptedDialogs& answers) {
              desk.setSelectedTitle(title(desk, "地基"));
@@ -453,7 +479,7 @@ TEST(TwoWindows, UnwrittenEditsAreCarriedOverWhereTheirTitlesStand)
              answers.answer(Answer::No);
              desk.dirDelete();
          },
-         QStringLiteral("-地基"), QStringLiteral("地基")},
+         QStringLiteral("-地基")},
         {"move 勘探 under 地基",
          [](Pellidesk& desk, ScriptedDialogs& answers) {
              desk.setSelectedTitle(title(desk, "勘探"));
@@ -463,23 +489,38 @@ TEST(TwoWindows, UnwrittenEditsAreCarriedOverWhereTheirTitlesStand)
              answers.answer(Answer::No);
              desk.nodeClick(title(desk, "地基"));
          },
-         QStringLiteral("地基>勘探"), QStringLiteral("地基")},
+         QStringLiteral("地基>勘探")},
     };
+    const auto rename = [](const char* from, const char* to) {
+        return [=](Pellidesk& desk, ScriptedDialogs& answers) {
+            desk.setSelectedTitle(title(desk, from));
+            answers.answerInput(QString::fromUtf8(to));
+            answers.answer(Answer::Yes);
+            desk.dirModify();
+        };
+    };
+    const auto addUnderRoot = [](const char* name) {
+        return [=](Pellidesk& desk, ScriptedDialogs& answers) {
+            answers.answerInput(QString::fromUtf8(name));
+            desk.dirAdd();
+            answers.answerInput(QStringLiteral("3"));
+            answers.answer(Answer::Yes);
+            desk.nodeClick(desk.catalogue().root());
+        };
+    };
+    using Reason = EditRefusal::Reason;
     struct OtherCase {
         const char* name;
         std::function<void(Pellidesk&, ScriptedDialogs&)> make;
         QString shows;
-        bool keepsDiJi; // 地基 still stands
+        // What refuses each edit of this window, by the edit's name; an edit not named is kept.
+        QMap<QString, EditRefusal> refusals;
     };
     const std::vector<OtherCase> others = {
         {"rename 地基",
-         [](Pellidesk& desk, ScriptedDialogs& answers) {
-             desk.setSelectedTitle(title(desk, "地基"));
-             answers.answerInput(QStringLiteral("甲"));
-             answers.answer(Answer::Yes);
-             desk.dirModify();
-         },
-         QStringLiteral("总则>甲"), false},
+         rename("地基", "甲"),
+         QStringLiteral("总则>甲"),
+         {{"delete 地基", {Reason::TitleGone, "地基", {}}}, {"move 勘探 under 地基", {Reason::TitleGone, "地基", {}}}}},
         {"delete 地基",
          [](Pellidesk& desk, ScriptedDialogs& answers) {
              desk.setSelectedTitle(title(desk, "地基"));
@@ -487,16 +528,29 @@ TEST(TwoWindows, UnwrittenEditsAreCarriedOverWhereTheirTitlesStand)
              answers.answer(Answer::Yes);
              desk.dirDelete();
          },
-         QStringLiteral("-地基"), false},
-        {"add under 总则",
+         QStringLiteral("-地基"),
+         {{"delete 地基", {Reason::TitleGone, "地基", {}}}, {"move 勘探 under 地基", {Reason::TitleGone, "地基", {}}}}},
+        {"add 甲 under 总则", addUnderRoot("甲"), QStringLiteral("总则>甲"), {}},
+        // The same title as this window's add, and the name this window's add would take.
+        {"add 乙 under 总则", addUnderRoot("乙"), QStringLiteral("总则>乙"),
+         {{"add 乙 under 勘探", {Reason::TitleTaken, "乙", {}}}}},
+        {"rename 勘探 to 乙",
+         rename("勘探", "乙"),
+         QStringLiteral("总则>乙"),
+         {{"add 乙 under 勘探", {Reason::TitleTaken, "乙", {}}},
+          {"move 勘探 under 地基", {Reason::TitleGone, "勘探", {}}}}},
+        // The anchor of this window's move moved into the branch being moved.
+        {"move 地基 under 勘探",
          [](Pellidesk& desk, ScriptedDialogs& answers) {
-             answers.answerInput(QStringLiteral("甲"));
-             desk.dirAdd();
+             desk.setSelectedTitle(title(desk, "地基"));
+             answers.answer(Answer::Ok);
+             desk.dirMove();
              answers.answerInput(QStringLiteral("3"));
              answers.answer(Answer::Yes);
-             desk.nodeClick(desk.catalogue().root());
+             desk.nodeClick(title(desk, "勘探"));
          },
-         QStringLiteral("总则>甲"), true},
+         QStringLiteral("-总则>地基"),
+         {{"move 勘探 under 地基", {Reason::IntoOwnBranch, "地基", "勘探"}}}},
     };
     const auto titles = [](const QString& folder) {
         QStringList out;
@@ -543,7 +597,9 @@ TEST(TwoWindows, UnwrittenEditsAreCarriedOverWhereTheirTitlesStand)
                     EXPECT_TRUE(deskB.selectCategory(QStringLiteral("资料")));
                 else
                     EXPECT_TRUE(deskB.keepEdits(false));
-                const bool kept = edit.gone.isEmpty() || other.keepsDiJi;
+                const std::optional<EditRefusal> refusal =
+                    other.refusals.contains(edit.name) ? std::optional(other.refusals.value(edit.name)) : std::nullopt;
+                const bool kept = !refusal;
                 EXPECT_TRUE(shown(windows.folder, other.shows)) << titles(windows.folder).join(u' ').toStdString();
                 if (kept) {
                     EXPECT_TRUE(shown(windows.folder, edit.shows)) << titles(windows.folder).join(u' ').toStdString();
@@ -555,9 +611,12 @@ TEST(TwoWindows, UnwrittenEditsAreCarriedOverWhereTheirTitlesStand)
                 const QStringList said = saidBy(windows.answers);
                 ASSERT_EQ(said.size(), 1) << said.join(u'\n').toStdString();
                 EXPECT_TRUE(said[0].startsWith(pellideskText::caughtUp.arg(category))) << said[0].toStdString();
-                EXPECT_EQ(said[0].contains(pellideskText::editsDropped.arg(QStringLiteral("“%1”").arg(edit.gone))),
-                          !kept)
-                    << said[0].toStdString();
+                if (kept) {
+                    EXPECT_FALSE(said[0].contains(catalogueEditsText::editsDropped)) << said[0].toStdString();
+                } else {
+                    EXPECT_EQ(said[0], pellideskText::caughtUp.arg(category) + u'\n' + catalogueEditsText::editsDropped
+                                           + u'\n' + refusal->text() + QStringLiteral("。"));
+                }
                 EXPECT_EQ(windows.answers.asked().size(), 1) << "no question: the catalogue the other wrote is whole";
             }
         }
@@ -588,6 +647,215 @@ TEST(TwoWindows, ARenameCarriesTheDocumentAsTheOtherWindowLeftIt)
     EXPECT_FALSE(QFileInfo::exists(windows.folder + QStringLiteral("地基.rtf")));
     EXPECT_TRUE(deskB.documentEdited());
     EXPECT_TRUE(deskB.richText().text().contains(QStringLiteral("乙的修改")));
+
+    // Save then writes over no text the view did not load: refused as any save of a changed file, the edits kept.
+    deskB.fileSave();
+    EXPECT_EQ(saidBy(windows.answers), QStringList{pellideskText::documentChanged.arg(QStringLiteral("地基基础.rtf"))});
+    EXPECT_EQ(fileBytes(windows.folder + QStringLiteral("地基基础.rtf")), written);
+    EXPECT_TRUE(deskB.documentEdited());
+    EXPECT_TRUE(deskB.richText().text().contains(QStringLiteral("乙的修改")));
+    // So does the question on leaving it, and 否 leaves the file alone.
+    windows.answers.clear();
+    windows.answers.answer(Answer::Yes);
+    deskB.nodeClick(title(deskB, "勘探"));
+    EXPECT_EQ(saidBy(windows.answers), QStringList{pellideskText::documentChanged.arg(QStringLiteral("地基基础.rtf"))});
+    EXPECT_EQ(fileBytes(windows.folder + QStringLiteral("地基基础.rtf")), written);
+    EXPECT_TRUE(deskB.richText().text().contains(QStringLiteral("乙的修改")));
+
+    // A rename in a window whose file no other window touched carries the view's edits, and the next Save writes.
+    deskA.nodeClick(title(deskA, "总则"));
+    deskA.richText().userInsert(QStringLiteral("甲再改"));
+    deskA.setSelectedTitle(title(deskA, "总则"));
+    windows.answers.clear();
+    windows.answers.answerInput(QStringLiteral("总则与说明"));
+    deskA.dirModify();
+    deskA.richText().userInsert(QStringLiteral("又改"));
+    deskA.fileSave();
+    EXPECT_EQ(saidBy(windows.answers), QStringList{pellideskText::caughtUp.arg(category)});
+    EXPECT_FALSE(deskA.documentEdited());
+    RichTextBox saved;
+    ASSERT_TRUE(saved.loadFile(windows.folder + QStringLiteral("总则与说明.rtf")));
+    EXPECT_TRUE(saved.text().contains(QStringLiteral("甲再改又改"))) << saved.text().toStdString();
+}
+
+// The steps that once read a freed title: a window shows a title's document edited, the other window changes the
+// catalogue, and a click on a third title is answered 是. The document is saved, the other's catalogue taken and
+// said once, and the title clicked is shown, found again by its text; a click on a title the other window renamed
+// or deleted is dropped with the notice, and the view keeps the document saved.
+TEST(TwoWindows, AClickAnsweredYesAfterTheOtherWindowsChangeShowsTheTitleClicked)
+{
+    struct OtherChange {
+        const char* name;
+        std::function<void(Pellidesk&, ScriptedDialogs&)> make;
+        QString shown; // what the clicking window shows after the click
+    };
+    const std::vector<OtherChange> others = {
+        {"renames 勘探",
+         [](Pellidesk& desk, ScriptedDialogs& answers) {
+             desk.setSelectedTitle(title(desk, "勘探"));
+             answers.answerInput(QStringLiteral("勘探工作"));
+             desk.dirModify();
+         },
+         QStringLiteral("承载力.rtf")},
+        {"adds a title",
+         [](Pellidesk& desk, ScriptedDialogs& answers) { changeOf(QStringLiteral("add")).begin(desk, answers, "甲");
+             changeOf(QStringLiteral("add")).finish(desk, answers, "甲"); },
+         QStringLiteral("承载力.rtf")},
+        {"stores a document",
+         [](Pellidesk& desk, ScriptedDialogs& answers) { changeOf(QStringLiteral("store")).begin(desk, answers, "甲");
+             changeOf(QStringLiteral("store")).finish(desk, answers, "甲"); },
+         QStringLiteral("承载力.rtf")},
+        {"deletes 勘探",
+         [](Pellidesk& desk, ScriptedDialogs& answers) {
+             desk.setSelectedTitle(title(desk, "勘探"));
+             answers.answer(Answer::Ok);
+             desk.dirDelete();
+         },
+         QStringLiteral("承载力.rtf")},
+        {"renames the title clicked",
+         [](Pellidesk& desk, ScriptedDialogs& answers) {
+             desk.setSelectedTitle(title(desk, "承载力"));
+             answers.answerInput(QStringLiteral("地基承载力"));
+             desk.dirModify();
+         },
+         QStringLiteral("地基.rtf")},
+    };
+    for (const OtherChange& other : others) {
+        SCOPED_TRACE(other.name);
+        Windows windows;
+        Pellidesk deskA;
+        Pellidesk deskB;
+        windows.open(deskA);
+        windows.open(deskB);
+        deskB.nodeClick(title(deskB, "地基"));
+        deskB.richText().userInsert(QStringLiteral("乙的修改"));
+        other.make(deskA, windows.answers);
+        ASSERT_EQ(saidBy(windows.answers), QStringList());
+        windows.answers.answer(Answer::Yes);
+        deskB.nodeClick(title(deskB, "承载力"));
+        EXPECT_EQ(saidBy(windows.answers), QStringList{pellideskText::caughtUp.arg(category)});
+        EXPECT_EQ(deskB.view(), Pellidesk::View::RichText);
+        EXPECT_EQ(shownBy(deskB), other.shown);
+        EXPECT_FALSE(deskB.documentEdited());
+        RichTextBox saved;
+        ASSERT_TRUE(saved.loadFile(windows.folder + QStringLiteral("地基.rtf")));
+        EXPECT_TRUE(saved.text().startsWith(QStringLiteral("乙的修改"))) << saved.text().toStdString();
+        if (other.shown == u"承载力.rtf") {
+            EXPECT_TRUE(deskB.richText().text().startsWith(QStringLiteral("承载力的说明")));
+            ASSERT_TRUE(deskB.selectedTitle());
+            EXPECT_EQ(deskB.selectedTitle()->title, QStringLiteral("承载力"));
+        }
+        EXPECT_TRUE(deskB.catalogue().contains(deskB.selectedTitle()) || !deskB.selectedTitle());
+    }
+}
+
+// A move whose place the other window moved into the branch being moved: refused with what the other window did,
+// not as the user's own mistake; a place the user chose in the branch himself is refused as ever.
+TEST(TwoWindows, AMoveIntoABranchTheOtherWindowMadeSaysWhatItDid)
+{
+    Windows windows;
+    Pellidesk deskA;
+    Pellidesk deskB;
+    windows.open(deskA);
+    windows.open(deskB);
+    deskB.setSelectedTitle(title(deskB, "地基"));
+    windows.answers.answer(Answer::Ok);
+    deskB.dirMove();
+    deskA.setSelectedTitle(title(deskA, "勘探"));
+    windows.answers.answer(Answer::Ok);
+    deskA.dirMove();
+    windows.answers.answerInput(QStringLiteral("3"));
+    deskA.nodeClick(title(deskA, "承载力")); // 勘探 under 承载力, in 地基's branch
+    ASSERT_EQ(saidBy(windows.answers), QStringList());
+    const QByteArray written = fileBytes(windows.folder + QStringLiteral("treedir.txt"));
+    windows.answers.answerInput(QStringLiteral("3"));
+    deskB.nodeClick(title(deskB, "勘探"));
+    EXPECT_EQ(saidBy(windows.answers),
+              (QStringList{pellideskText::caughtUp.arg(category),
+                           catalogueEditsText::intoOwnBranch.arg(QStringLiteral("勘探"), QStringLiteral("地基"))
+                               + QStringLiteral("，这项修改未做。")}));
+    EXPECT_EQ(fileBytes(windows.folder + QStringLiteral("treedir.txt")), written);
+
+    windows.answers.clear();
+    deskB.setSelectedTitle(title(deskB, "地基"));
+    windows.answers.answer(Answer::Ok);
+    deskB.dirMove();
+    windows.answers.answerInput(QStringLiteral("1"));
+    deskB.nodeClick(title(deskB, "承载力"));
+    EXPECT_EQ(saidBy(windows.answers), QStringList{QStringLiteral("不能把标题移到它自己或它的下级标题处！")});
+    EXPECT_EQ(fileBytes(windows.folder + QStringLiteral("treedir.txt")), written);
+}
+
+// A window's first title, its write put off (the catalogue file read damaged, and the user answered 否 to writing
+// it), meets the other window's first title: the notice says the other window gave the category its first title,
+// and the other's catalogue stands.
+TEST(TwoWindows, AFirstTitlePutOffMeetsTheOtherWindowsFirstTitle)
+{
+    Windows windows;
+    // One line: a file cut short, read as an empty catalogue.
+    ASSERT_TRUE(textfile::writeBytes(windows.folder + QStringLiteral("treedir.txt"), "\r\n"));
+    ASSERT_TRUE(QDir().mkpath(windows.root + QStringLiteral("资料")));
+    Pellidesk deskA;
+    Pellidesk deskB;
+    windows.open(deskA);
+    windows.open(deskB);
+    ASSERT_TRUE(deskB.catalogue().isEmpty());
+    ASSERT_TRUE(deskB.catalogueDamage().isDamaged());
+    windows.answers.clear();
+    windows.answers.answerInput(QStringLiteral("乙"));
+    windows.answers.answer(Answer::No);
+    deskB.dirAdd();
+    ASSERT_TRUE(deskB.isCatalogueChanged());
+    windows.answers.answerInput(QStringLiteral("甲"));
+    windows.answers.answer(Answer::Yes);
+    deskA.dirAdd();
+    ASSERT_EQ(saidBy(windows.answers), QStringList());
+    EXPECT_TRUE(deskB.selectCategory(QStringLiteral("资料")));
+    EXPECT_EQ(saidBy(windows.answers),
+              QStringList{pellideskText::caughtUp.arg(category) + u'\n' + catalogueEditsText::editsDropped + u'\n'
+                          + catalogueEditsText::rootTaken.arg(QStringLiteral("甲")) + QStringLiteral("。")});
+    const Catalogue saved = Catalogue::load(windows.folder + QStringLiteral("treedir.txt"));
+    ASSERT_FALSE(saved.isEmpty());
+    EXPECT_EQ(saved.root()->title, QStringLiteral("甲"));
+    EXPECT_EQ(saved.preorder().size(), 1u);
+}
+
+// A store whose catalogue write the user declines, in the window that took another program's catalogue for it (one
+// with a record the reader had to leave out, so that the write asks): the store is undone in the catalogue taken,
+// the file keeps the other's catalogue byte for byte, no document or private file is left, and the view keeps the
+// document.
+TEST(TwoWindows, AStoreUndoneUnderACatchUpLeavesTheCatalogueTaken)
+{
+    Windows windows;
+    Pellidesk deskB;
+    windows.open(deskB);
+    deskB.fileNew();
+    deskB.richText().userInsert(QStringLiteral("乙的内容"));
+    windows.answers.answerInput(QStringLiteral("乙"));
+    deskB.fileSave();
+    // The other program's catalogue: 勘探 renamed, and a record whose parent no title has.
+    ASSERT_TRUE(textfile::writeLines(windows.folder + QStringLiteral("treedir.txt"),
+                                     {"", "1", "总则", "1", "总则", "地基", "0", "地基", "承载力", "0", "总则",
+                                      "勘探工作", "0", "无此标题", "孤儿", "**end"}));
+    ASSERT_TRUE(QFile::rename(windows.folder + QStringLiteral("勘探.doc"), windows.folder + QStringLiteral("勘探工作.doc")));
+    const Snapshot before = snapshot(windows.folder);
+    windows.answers.answerInput(QStringLiteral("2"));
+    windows.answers.answer(Answer::No);
+    deskB.nodeClick(title(deskB, "地基"));
+    const QStringList said = saidBy(windows.answers);
+    ASSERT_EQ(said.size(), 2) << said.join(u'\n').toStdString();
+    EXPECT_TRUE(said[0].startsWith(pellideskText::caughtUp.arg(category)));
+    EXPECT_EQ(said[1], QStringLiteral("目录文件未保存，“乙”未存入目录。"));
+    EXPECT_TRUE(snapshot(windows.folder) == before) << describe(snapshot(windows.folder)).toStdString();
+    EXPECT_FALSE(title(deskB, "乙"));
+    EXPECT_TRUE(title(deskB, "勘探工作"));
+    EXPECT_FALSE(deskB.isCatalogueChanged());
+    EXPECT_TRUE(deskB.richText().text().startsWith(QStringLiteral("乙的内容")));
+    // Nothing left to write: closing asks nothing and leaves the file as the other program wrote it.
+    windows.answers.clear();
+    EXPECT_TRUE(deskB.unload());
+    EXPECT_TRUE(windows.answers.asked().isEmpty());
+    EXPECT_TRUE(snapshot(windows.folder) == before);
 }
 
 } // namespace twowindowstest

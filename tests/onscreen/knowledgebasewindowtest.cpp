@@ -1,0 +1,236 @@
+// The knowledge-base window on an X server, clicked, typed into and answered with the pointer and the keyboard
+// (xdotool), while another window changes its category: a click answered 是 that takes the other window's catalogue
+// shows the title clicked, and a Save after a rename leaves the other window's text in place. The questions and
+// messages are the real ones, answered as a user answers them.
+
+#include "consult/knowledgebase.h"
+#include "consult/pellideskwindow.h"
+#include "platform/installroot.h"
+#include "platform/richtextedit.h"
+#include "testsupport/patience.h"
+#include "testsupport/scripteddialogs.h"
+#include "testsupport/testsupport.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QInputDialog>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPointer>
+#include <QProcess>
+#include <QStackedWidget>
+#include <QStandardPaths>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+#include <deque>
+
+namespace knowledgebasewindowtest {
+
+using namespace consult;
+
+namespace {
+
+void xdotool(const QStringList& arguments)
+{
+    QProcess tool;
+    tool.start(QStringLiteral("xdotool"), arguments);
+    if (!tool.waitForFinished(patience::scaled(30000)))
+        tool.kill();
+}
+
+// The pointer moved onto `widget` at `local` (keys go where the pointer is on a server without a window manager).
+void pointAt(const QWidget* widget, QPoint local)
+{
+    const QPoint global = widget->mapToGlobal(local);
+    xdotool({QStringLiteral("mousemove"), QString::number(global.x()), QString::number(global.y())});
+}
+
+void clickAt(const QWidget* widget, QPoint local)
+{
+    pointAt(widget, local);
+    xdotool({QStringLiteral("click"), QStringLiteral("1")});
+}
+
+// The user at the window's questions: each modal box or input dialog that opens is answered in turn (a box by its
+// button 是, 否 or 确定, an input dialog by typing the answer and Enter), and what it said is kept.
+class User : public QObject {
+public:
+    explicit User(std::deque<QString> answers) : m_answers(std::move(answers))
+    {
+        connect(&m_ticks, &QTimer::timeout, this, &User::look);
+        m_ticks.start(100);
+    }
+    QStringList said;
+    bool done() const { return m_answers.empty(); }
+
+private:
+    void look()
+    {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || modal == m_answered || !modal->isVisible() || m_answers.empty())
+            return;
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            // By the button's role: its caption is the Qt translation's.
+            const QMessageBox::StandardButton role = m_answers.front() == u"是" ? QMessageBox::Yes
+                                                     : m_answers.front() == u"否" ? QMessageBox::No
+                                                                                 : QMessageBox::Ok;
+            if (QAbstractButton* button = box->button(role)) {
+                said << box->text();
+                m_answered = modal;
+                m_answers.pop_front();
+                clickAt(button, button->rect().center());
+            }
+        } else if (auto* input = qobject_cast<QInputDialog*>(modal)) {
+            said << input->labelText();
+            m_answered = modal;
+            pointAt(input, input->rect().center());
+            xdotool({QStringLiteral("key"), QStringLiteral("ctrl+a")});
+            xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), m_answers.front()});
+            xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+            m_answers.pop_front();
+        }
+    }
+
+    std::deque<QString> m_answers;
+    QPointer<QWidget> m_answered;
+    QTimer m_ticks;
+};
+
+class KnowledgeBaseWindow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+            GTEST_SKIP() << "runs on an X server (tests/onxserver.sh)";
+        if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+            GTEST_SKIP() << "xdotool is missing (tools/setup.sh installs it)";
+        ASSERT_TRUE(installroot::ensure(QStringLiteral(MIRT_DATA_SOURCE_DIR)));
+        Form3::state().setRoot(knowledgeBaseRoot());
+        window = Form3::showWindow(1);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        window->Combo1->setCurrentText(QStringLiteral("规范要点"));
+        emit window->Combo1->textActivated(QStringLiteral("规范要点"));
+        window->TreeView1->expandAll();
+        folder = knowledgeBaseRoot() + QStringLiteral("规范要点/");
+    }
+    void TearDown() override
+    {
+        if (window) {
+            dialogs::ScriptedDialogs answers;
+            answers.answer(dialogs::Answer::No);
+            Form3::closeWindow();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
+    QTreeWidgetItem* item(const QString& title) const
+    {
+        const auto found = window->TreeView1->findItems(title, Qt::MatchExactly | Qt::MatchRecursive);
+        return found.isEmpty() ? nullptr : found.first();
+    }
+    // A click on the title's item, as the user clicks it.
+    void clickTitle(const QString& title) const
+    {
+        QTreeWidgetItem* it = item(title);
+        ASSERT_TRUE(it) << title.toStdString();
+        window->TreeView1->scrollToItem(it);
+        clickAt(window->TreeView1->viewport(), window->TreeView1->visualItemRect(it).center());
+    }
+    QString shown() const { return QFileInfo(Form3::state().currentDocument().path).fileName(); }
+    // The user clicks the title and the document shows; then he types `text` at its start.
+    void openAndType(const QString& title, const QString& text) const
+    {
+        clickTitle(title);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return shown() == title + QStringLiteral(".rtf"); }, patience::scaled(30000)));
+        clickAt(window->RichTextBox1, QPoint(40, 20));
+        xdotool({QStringLiteral("key"), QStringLiteral("ctrl+Home")});
+        xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), text});
+        ASSERT_TRUE(QTest::qWaitFor([] { return Form3::state().documentEdited(); }, patience::scaled(30000)));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Form3::state().richText().text().startsWith(text); },
+                                    patience::scaled(30000)));
+    }
+    // The other window (another program's, shown elsewhere) on the same category.
+    void openOther(Pellidesk& other) const
+    {
+        other.setRoot(knowledgeBaseRoot());
+        other.load();
+        ASSERT_TRUE(other.selectCategory(QStringLiteral("规范要点")));
+    }
+
+    TemporaryRoot root;
+    QPointer<Form3> window;
+    QString folder;
+};
+
+} // namespace
+
+TEST_F(KnowledgeBaseWindow, AClickAnsweredYesAfterTheOtherWindowsRenameShowsTheTitleClicked)
+{
+    openAndType(QStringLiteral("地下水"), QStringLiteral("MIRTEDIT"));
+    {
+        dialogs::ScriptedDialogs answers;
+        Pellidesk other;
+        openOther(other);
+        other.setSelectedTitle(other.catalogue().find(QStringLiteral("勘察阶段划分")));
+        answers.answerInput(QStringLiteral("勘察阶段"));
+        other.dirModify();
+        ASSERT_TRUE(answers.messages().isEmpty());
+    }
+    User user({QStringLiteral("是"), QStringLiteral("确定")});
+    clickTitle(QStringLiteral("标准贯入试验"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return user.done() && shown() == u"标准贯入试验.rtf"; }, patience::scaled(60000)))
+        << user.said.join(u'\n').toStdString();
+    EXPECT_EQ(user.said, (QStringList{QStringLiteral("“地下水”已修改，是否保存？"), pellideskText::caughtUp.arg("规范要点")}));
+    EXPECT_EQ(window->documentArea->currentWidget(), window->RichTextBox1);
+    EXPECT_TRUE(Form3::state().richText().text().startsWith(QStringLiteral("标准贯入试验")));
+    ASSERT_TRUE(window->TreeView1->currentItem());
+    EXPECT_EQ(window->TreeView1->currentItem()->text(0), QStringLiteral("标准贯入试验"));
+    EXPECT_TRUE(item(QStringLiteral("勘察阶段")));
+    EXPECT_TRUE(item(QStringLiteral("勘探点布置"))->isExpanded());
+    EXPECT_TRUE(fileBytes(folder + QStringLiteral("地下水.rtf")).contains("MIRTEDIT"));
+}
+
+TEST_F(KnowledgeBaseWindow, SaveAfterARenameLeavesTheOtherWindowsTextInPlace)
+{
+    openAndType(QStringLiteral("勘探孔深度"), QStringLiteral("BVIEW"));
+    QByteArray written;
+    {
+        dialogs::ScriptedDialogs answers;
+        Pellidesk other;
+        openOther(other);
+        other.nodeClick(other.catalogue().find(QStringLiteral("勘探孔深度")));
+        other.richText().userInsert(QStringLiteral("AVIEW"));
+        other.fileSave();
+        ASSERT_TRUE(answers.messages().isEmpty());
+        written = fileBytes(folder + QStringLiteral("勘探孔深度.rtf"));
+        ASSERT_TRUE(written.contains("AVIEW"));
+    }
+    // 目录操作 > 标题修改, a new title typed; then the toolbar's Save.
+    User user({QStringLiteral("Depth"), QStringLiteral("确定")});
+    QMenuBar* bar = window->menuBar();
+    clickAt(bar, bar->actionGeometry(window->menuItem(QStringLiteral("mnudir"))).center());
+    QMenu* menu = window->menuItem(QStringLiteral("mnudir"))->menu();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }, patience::scaled(30000)));
+    clickAt(menu, menu->actionGeometry(window->menuItem(QStringLiteral("mnudirmodify"))).center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(folder + QStringLiteral("Depth.rtf")); },
+                                patience::scaled(60000)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown() == u"Depth.rtf"; }, patience::scaled(30000)));
+    EXPECT_EQ(fileBytes(folder + QStringLiteral("Depth.rtf")), written);
+    QWidget* save = window->Toolbar1->widgetForAction(window->Toolbar1->actions().at(2));
+    clickAt(save, save->rect().center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return user.done() && !QApplication::activeModalWidget(); },
+                                patience::scaled(60000)))
+        << user.said.join(u'\n').toStdString();
+    EXPECT_EQ(user.said, (QStringList{QStringLiteral("请输入新的目录标题！"),
+                                      pellideskText::documentChanged.arg(QStringLiteral("Depth.rtf"))}));
+    EXPECT_EQ(fileBytes(folder + QStringLiteral("Depth.rtf")), written);
+    EXPECT_TRUE(Form3::state().documentEdited());
+    EXPECT_TRUE(Form3::state().richText().text().startsWith(QStringLiteral("BVIEW")));
+}
+
+} // namespace knowledgebasewindowtest
