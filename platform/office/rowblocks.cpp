@@ -955,6 +955,7 @@ void makeContinuationCaption(pugi::xml_node paragraph)
     // comments, drawings) or counts (a caption's number is a field that counts the captions before it).
     std::vector<bool> fields;
     keepPrintedText(paragraph, fields);
+
     for (const char* id : {"w14:paraId", "w14:textId"})
         paragraph.remove_attribute(id);
     if (xml_node numbering = paragraph.child("w:pPr").child("w:numPr")) {
@@ -963,6 +964,9 @@ void makeContinuationCaption(pugi::xml_node paragraph)
         numbering.append_child("w:ilvl").append_attribute("w:val") = 0;
         numbering.append_child("w:numId").append_attribute("w:val") = 0;
     }
+    // A caption that already says its table goes on ("续表2  勘探点测量成果表") is not headed twice.
+    if (paragraphText(paragraph).trimmed().startsWith(QStringLiteral("续表")))
+        return;
     xml_node firstRun = paragraph.child("w:r");
     xml_node run = firstRun ? paragraph.insert_copy_before(firstRun, firstRun) : paragraph.append_child("w:r");
     for (xml_node c = run.first_child(); c;) {

@@ -180,6 +180,11 @@ public:
     // bookmark goes to instead. Each fault says which rows to move and where, never to delete a row. Empty when it can
     // be typed; throws when the bookmark is missing.
     QString rowTypingFault(const QString& name, bool nextRow) const;
+    // Every row above the row a writer types from bookmark `name` (as rowTypingFault takes it) is made a header row,
+    // repeated at the top of every page and of every continuation of a long table: a units row under the header is
+    // part of the table's head whether the template marks it to repeat or not. Nothing is done where rowTypingFault
+    // finds a fault, and throws as it does.
+    void repeatRowsAboveTyped(const QString& name, bool nextRow);
     // The SEQ fields of the tables' captions another word processor may number otherwise (captions.h): one line
     // each, the caption's text and why.
     QStringList captionFieldFaults() const;

@@ -53,6 +53,21 @@ TEST(Captions, AParagraphReadsAsACaptionByItsBeginning)
         {"<w:p>" + run("表2中坐标为1980西安坐标系，高程为1985国家高程基准。") + "</w:p>", false},
         {"<w:p>" + run("表 ") + kField + run("为各土层的统计成果。") + "</w:p>", false},
         {"<w:p>" + run("表2：勘探点测量成果表") + "</w:p>", true},
+        // A title may say more in brackets, stops among it, and end in a stop; a sentence going on from the number,
+        // with a stop or without, is a note.
+        {"<w:p>" + run("表2  勘探点测量成果表（1980西安坐标系，1985国家高程基准）") + "</w:p>", true},
+        {"<w:p>" + run("附表1  各土层标贯测试成果汇总表。") + "</w:p>", true},
+        {"<w:p>" + run("表2-1 勘探点测量成果表(坐标：m，高程：m)") + "</w:p>", true},
+        {"<w:p>" + run("续表2  勘探点测量成果表") + "</w:p>", true},
+        {"<w:p>" + run("表2为各勘探点坐标及孔口高程") + "</w:p>", false},
+        {"<w:p>" + run("表2中各孔的坐标") + "</w:p>", false},
+        {"<w:p>" + run("表2  勘探点测量成果表，坐标为1980西安坐标系") + "</w:p>", false},
+        // A template's bookmark spanning the opening 表 and number ties the paragraph to its table's number.
+        {R"(<w:p><w:bookmarkStart w:id="1" w:name="表号"/>)" + run("表") + R"(<w:bookmarkStart w:id="2" w:name="节"/>)"
+             + run("4") + R"(<w:bookmarkEnd w:id="1"/>)" + run("  标准贯入试验成果统计表，按土层统计") + "</w:p>",
+         true},
+        {R"(<w:p><w:bookmarkStart w:id="1" w:name="节"/>)" + run("表2为各勘探点坐标及孔口高程") + R"(<w:bookmarkEnd w:id="1"/></w:p>)",
+         false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.paragraph);
@@ -97,6 +112,8 @@ TEST(Captions, ATableTakesTheNearestCaptionPastNotesAndUnitLines)
         {"a heading ending in 表 under the caption, an empty paragraph between",
          caption + "<w:p/><w:p>" + run("四、原位测试成果汇总表") + "</w:p>", "表2  勘探点测量成果表"},
         {"a title without a numbered caption", "<w:p>" + run("地下水腐蚀性评价表") + "</w:p>" + unit, "地下水腐蚀性评价表"},
+        {"a note going on from the table's number without a stop, under the caption",
+         caption + "<w:p>" + run("表2为各勘探点坐标及孔口高程") + "</w:p>", "表2  勘探点测量成果表"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
