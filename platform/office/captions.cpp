@@ -309,6 +309,45 @@ pugi::xml_node tableCaption(pugi::xml_node tbl)
     return at ? standing[*at] : pugi::xml_node();
 }
 
+pugi::xml_node tableCaptionBelow(pugi::xml_node tbl)
+{
+    pugi::xml_node below;
+    pugi::xml_node n = tbl.next_sibling();
+    for (; n; n = n.next_sibling()) {
+        if (n.type() == pugi::node_element && isMarker(n))
+            continue;
+        if (!is(n, "w:p"))
+            break;
+        if (!holdsText(n)) {
+            if (n.child("w:pPr").child("w:sectPr"))
+                return {};
+            continue;
+        }
+        if (captionKind(n) != CaptionKind::Numbered)
+            return {};
+        below = n;
+        break;
+    }
+    if (!below)
+        return {};
+    // What stands after it: a table it is the caption of takes it (anything else than a paragraph or a mark may be
+    // a table set aside, and is taken for one).
+    std::size_t texts = 0;
+    for (n = below.next_sibling(); n; n = n.next_sibling()) {
+        if ((n.type() == pugi::node_element && isMarker(n)) || n.type() == pugi::node_comment)
+            continue;
+        if (is(n, "w:tbl"))
+            return tableCaption(n) == below ? pugi::xml_node() : below;
+        if (is(n, "w:sectPr"))
+            break;
+        if (!is(n, "w:p"))
+            return {};
+        if (n.child("w:pPr").child("w:sectPr") || (holdsText(n) && ++texts == kCaptionLookBack))
+            break;
+    }
+    return below;
+}
+
 std::optional<QString> SequenceNumbers::field(QStringView instruction)
 {
     const QStringList words = instructionWords(instruction);

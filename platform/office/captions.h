@@ -43,6 +43,11 @@ std::optional<std::size_t> captionAmong(const std::vector<pugi::xml_node>& neare
 // than a paragraph or a mark, as captionAmong takes them; null when it has none.
 pugi::xml_node tableCaption(pugi::xml_node tbl);
 
+// The caption right below table `tbl`, for a table whose caption stands under it: the first paragraph of text after
+// it (past empty paragraphs and marks), when it reads as a numbered caption and is not the caption of a table after
+// it (a caption between two tables is the lower one's, as tableCaption takes it); null otherwise.
+pugi::xml_node tableCaptionBelow(pugi::xml_node tbl);
+
 // The numbers SEQ fields print, counted as the word processor counts them: field by field in document order, each
 // sequence name on its own; "\r n" sets the number, "\c" repeats the last, "\* ROMAN", "\* roman", "\* ALPHABETIC" and
 // "\* alphabetic" give its letters.

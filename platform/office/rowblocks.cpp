@@ -528,7 +528,9 @@ const std::string_view kContinuationSeam =
 
 std::pair<xml_node, xml_node> continuationHead(xml_node tbl, xml_node after)
 {
-    const xml_node caption = tableCaption(tbl);
+    xml_node caption = tableCaption(tbl);
+    if (!caption)
+        caption = tableCaptionBelow(tbl);
     const std::vector<QString> numbers = caption ? sequenceNumbersOf(caption) : std::vector<QString>();
     // Without a grid to lay a caption row on, the caption stands before the table, as the table's own does.
     const bool captionRow = caption && tbl.child("w:tblGrid").child("w:gridCol");

@@ -125,6 +125,40 @@ TEST(Captions, ATableTakesTheNearestCaptionPastNotesAndUnitLines)
     }
 }
 
+// A caption under its table: the first paragraph of text below it when it is a numbered caption, past empty
+// paragraphs and marks; none when it is the caption of a table after it, or the text below is no caption.
+TEST(Captions, ATableTakesTheCaptionRightBelowItThatNoTableAfterItTakes)
+{
+    const std::string table = "<w:tbl><w:tr><w:tc><w:p/></w:tc></w:tr></w:tbl>";
+    const std::string caption = "<w:p>" + run("表2  勘探点测量成果表（1980西安坐标系，1985国家高程基准）") + "</w:p>";
+    const std::string mark = R"(<w:bookmarkStart w:id="1" w:name="甲"/><w:bookmarkEnd w:id="1"/>)";
+    const struct {
+        const char* what;
+        std::string after;
+        bool found;
+    } cases[] = {
+        {"right below", caption, true},
+        {"below an empty paragraph and marks, text after it", "<w:p/>" + mark + caption + "<w:p>" + run("场地平坦。") + "</w:p>", true},
+        {"the last block of the body", caption + R"(<w:sectPr><w:pgSz w:w="11906" w:h="16838"/></w:sectPr>)", true},
+        {"the caption of the table after it", caption + table, false},
+        {"the caption of the table after it, a note between", caption + "<w:p>" + run("单位：m") + "</w:p>" + table, false},
+        {"a note below", "<w:p>" + run("表2为各勘探点坐标及孔口高程") + "</w:p>", false},
+        {"text before the caption", "<w:p>" + run("场地平坦。") + "</w:p>" + caption, false},
+        {"nothing below", "", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string xml = "<w:body>" + table + c.after + "</w:body>";
+        pugi::xml_document doc;
+        ASSERT_TRUE(doc.load_string(xml.c_str()));
+        const pugi::xml_node found = tableCaptionBelow(doc.child("w:body").first_child());
+        EXPECT_EQ(bool(found), c.found);
+        if (found) {
+            EXPECT_EQ(paragraphText(found).toStdString(), "表2  勘探点测量成果表（1980西安坐标系，1985国家高程基准）");
+        }
+    }
+}
+
 // A SEQ field prints its number as the word processor counts it, each sequence name on its own, whatever result the
 // file keeps: "\r" sets it, "\c" repeats it, "\*" gives its letters; another field prints no number and counts none.
 TEST(Captions, SequenceFieldsAreNumberedAsTheWordProcessorNumbersThem)

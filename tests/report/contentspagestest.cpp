@@ -632,7 +632,8 @@ void fixHeight(pugi::xml_node tr)
 
 // A template changed as report writers change one, the report of a site of 300 boreholes read from the word
 // processor's print of it: the typed rows of 表2 and 附表1 given a fixed height, 表2's caption a remark in brackets
-// with a comma and a note under it that goes on from the table's number, 附表1's caption a full stop and a units row
+// with a comma and moved under the table, a note that goes on from the table's number left above it, 附表1's caption
+// a full stop and a units row
 // under its header (the bookmark moved to it, as the refusal of the units row says). Every reading the typed rows
 // hold is printed whole, and every page the appendix runs over repeats its header and units rows; every continuation
 // of 表2 and 附表1 opens with its caption headed "续表", the note never taken for it.
@@ -657,6 +658,7 @@ TEST(ChangedTemplates, EditedTablesPrintEveryReadingUnderTheirCaptionAndHead)
             n = next;
         }
         retype(note, "表2为各勘探点坐标及孔口高程");
+        body.insert_move_after(surveyCaption, survey);
         retype(captionParagraph(body, "附表1"), "附表1  各土层标贯测试成果汇总表。");
     }));
     const QString report = dir.filePath(QStringLiteral("report.docx"));
