@@ -7,8 +7,12 @@
 // template gives a table without a number ("地下水腐蚀性评价表"). Between a caption and its
 // table may stand a note, a unit line ("单位：m"), empty paragraphs, pictures and bookmarks: they are passed over, and
 // none of them is ever taken for the caption, nor is body text ("表层为素填土…" begins with 表 but no number), nor a
-// line that goes on from a table's number as a sentence ("表2中坐标为1980西安坐标系，高程为1985国家高程基准。" is a
-// note). A numbered caption is taken over a title nearer the table: a heading ("四、原位测试成果汇总表") or a sentence
+// line that goes on from a table's number as a sentence ("表2中坐标为1980西安坐标系，高程为1985国家高程基准。" and
+// "表2为各勘探点坐标及孔口高程" are notes). A caption's title may say more in brackets, stops among it, and may end in
+// a stop ("表2  勘探点测量成果表（1980西安坐标系，1985国家高程基准）", "附表1  各土层标贯测试成果汇总表。"); one typed
+// as a continued table's ("续表2  …") is a caption too. A paragraph whose opening 表 and number a bookmark spans (where
+// a template has the writers type the number) is a caption whatever its title. A numbered caption is taken over a
+// title nearer the table: a heading ("四、原位测试成果汇总表") or a sentence
 // ("…详见本报告所附钻孔一览表") between a caption and its table also ends in 表. A table without a caption among the
 // paragraphs right before it has none, and its continuations go on without one.
 //
