@@ -88,7 +88,9 @@ public:
     bool bookmarksSectionWithTable(const QString& name) const;
 
     // --- typing ----------------------------------------------------------------------------------------------
-    void typeText(const QString& text);           // replaces a non-empty selection
+    // Replaces a non-empty selection. Text typed into a table row of fixed height makes the height a minimum: the
+    // row grows with what it holds instead of cutting it.
+    void typeText(const QString& text);
     void typeParagraph();                         // replaces a non-empty selection, then ends the paragraph
 
     // --- moving ----------------------------------------------------------------------------------------------
