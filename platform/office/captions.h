@@ -14,7 +14,8 @@
 // a template has the writers type the number) is a caption whatever its title. A numbered caption is taken over a
 // title nearer the table: a heading ("四、原位测试成果汇总表") or a sentence
 // ("…详见本报告所附钻孔一览表") between a caption and its table also ends in 表. A table without a caption among the
-// paragraphs right before it has none, and its continuations go on without one.
+// paragraphs right before it may have one right below it (tableCaptionBelow); without either its continuations go on
+// without one.
 //
 // A caption's number is often a SEQ field, which the word processor computes as it lays the document out: the result
 // kept in the file is what the field showed when it was last updated, and a caption copied from another keeps the
