@@ -242,15 +242,25 @@ QStringList missingreportbookmarks(const office::WordDocument& document)
     return missing;
 }
 
-QStringList reporttemplatefaults(const office::WordDocument& document)
+namespace {
+
+// The bookmarks of the tables typed row by row, and whether the typing begins in the row after the bookmark's (one
+// that ends the header) or in its own.
+const std::vector<std::pair<QString, bool>>& rowtypedtables()
 {
-    // The bookmarks of the tables typed row by row, and whether the typing begins in the row after the bookmark's
-    // (one that ends the header) or in its own.
     static const std::vector<std::pair<QString, bool>> rows = {
         {bm::workload, false},       {bm::survey, false},          {bm::labRows, true},
         {bm::sptRows, true},         {bm::heavyRows, true},        {bm::capacityRows, false},
         {bm::sptAppendixRows, true}, {bm::heavyAppendixRows, true}, {bm::attachments, false},
     };
+    return rows;
+}
+
+} // namespace
+
+QStringList reporttemplatefaults(const office::WordDocument& document)
+{
+    const auto& rows = rowtypedtables();
     QStringList faults;
     // A section the report deletes without its data must take in its table: a word processor that emptied the
     // bookmark would leave the empty table in the report.
@@ -281,6 +291,11 @@ bool writereport(ReportRun& run, const ReportChapters& chapters)
     const auto type = [&doc](const QString& text) { doc.typeText(text); };
     const auto typeValue = [&doc](const QString& text) { doc.typeText(withparagraphbreaks(text)); };
     const auto overview = [&run](Overview value) { return run.overviewline(value); };
+
+    // The rows above each typed row (a header, a units row under it) head the table on every page and continuation.
+    for (const auto& [name, nextRow] : rowtypedtables())
+        if (doc.hasBookmark(name))
+            doc.repeatRowsAboveTyped(name, nextRow);
 
     // Cover and responsibility page.
     const QString projectName = overview(Overview::ProjectName);

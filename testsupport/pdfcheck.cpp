@@ -89,6 +89,8 @@ QList<PdfText> pdfTextPieces(const QString& path)
             piece.pageWidth = pageWidth;
             piece.left = a.value(QLatin1String("left")).toDouble();
             piece.width = a.value(QLatin1String("width")).toDouble();
+            piece.top = a.value(QLatin1String("top")).toDouble();
+            piece.height = a.value(QLatin1String("height")).toDouble();
             piece.font = fonts[a.value(QLatin1String("font")).toString()];
             piece.text = xml.readElementText(QXmlStreamReader::IncludeChildElements);
             pieces << piece;

@@ -17,6 +17,8 @@ struct PdfText {
     int page = 0; // 0-based
     double left = 0;
     double width = 0;
+    double top = 0;
+    double height = 0;
     double pageWidth = 0;
     QString font; // the face's PostScript name, e.g. "NotoSerifCJKjp-Regular-VKana"
     QString text;

@@ -578,6 +578,30 @@ try {
     rethrowAsDocumentError();
 }
 
+void WordDocument::repeatRowsAboveTyped(const QString& name, bool nextRow)
+try {
+    if (!rowTypingFault(name, nextRow).isEmpty())
+        return;
+    xml_node typed = ancestor(d->requireStart(name), "w:tc").parent();
+    if (nextRow)
+        typed = typed.next_sibling("w:tr");
+    bool changed = false;
+    for (xml_node tr = typed.parent().child("w:tr"); tr && tr != typed; tr = tr.next_sibling("w:tr")) {
+        xml_node trPr = tr.child("w:trPr");
+        if (!trPr)
+            trPr = tr.child("w:tblPrEx") ? tr.insert_child_after("w:trPr", tr.child("w:tblPrEx"))
+                                         : tr.prepend_child("w:trPr");
+        if (!trPr.child("w:tblHeader")) {
+            trPr.append_child("w:tblHeader");
+            changed = true;
+        }
+    }
+    if (changed)
+        d->rowsChanged();
+} catch (...) {
+    rethrowAsDocumentError();
+}
+
 QStringList WordDocument::captionFieldFaults() const
 try {
     QStringList lines;

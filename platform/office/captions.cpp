@@ -4,7 +4,9 @@
 
 #include <QStringList>
 
+#include <algorithm>
 #include <cstring>
+#include <string>
 
 namespace office {
 namespace {
@@ -150,10 +152,100 @@ bool readsAsTableTitle(pugi::xml_node p)
 
 enum class CaptionKind { None, Numbered, Title };
 
+bool isOpeningBracket(QChar c)
+{
+    return c == u'（' || c == u'(' || c == u'【' || c == u'[' || c == u'〔' || c == u'［';
+}
+
+bool isClosingBracket(QChar c)
+{
+    return c == u'）' || c == u')' || c == u'】' || c == u']' || c == u'〕' || c == u'］';
+}
+
+// Whether what follows a table's number in the printed text `text` of a paragraph that begins with 表 or 附表 and a
+// number is a caption's title, not a sentence going on from the number. A title may say more in brackets, with any
+// stops there ("勘探点测量成果表（1980西安坐标系，1985国家高程基准）"), and may end in a stop ("各土层标贯测试成果
+// 汇总表。"); outside brackets it holds no stop that parts a sentence. A title stands apart from its number (blanks,
+// a colon, a list comma): one written right after it does not go on with a word that joins it into a sentence
+// ("表2为各勘探点坐标及孔口高程", "表2中坐标为…", "表2所列…").
+bool titleAfterNumber(QStringView text)
+{
+    qsizetype at = 0;
+    while (at < text.size() && isBlank(text[at]))
+        ++at;
+    at += text.mid(at).startsWith(u"附表") || text.mid(at).startsWith(u"续表") ? 2 : 1;
+    while (at < text.size() && isBlank(text[at]))
+        ++at;
+    // The number: digits (a field's result may be letters), parts of it joined by a dash or a point ("表2-1").
+    const auto numberPart = [](QChar c) {
+        return isDigit(c) || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
+    };
+    while (at < text.size()) {
+        if (numberPart(text[at])) {
+            ++at;
+        } else if ((text[at] == u'-' || text[at] == u'.' || text[at] == u'－' || text[at] == u'．')
+                   && at + 1 < text.size() && isDigit(text[at + 1])) {
+            at += 2;
+        } else {
+            break;
+        }
+    }
+    bool apart = false;
+    while (at < text.size()
+           && (isBlank(text[at]) || text[at] == u'：' || text[at] == u':' || text[at] == u'、' || text[at] == u'.')) {
+        apart = true;
+        ++at;
+    }
+    QStringView title = text.mid(at).trimmed();
+    static const QString joining = QStringLiteral("为中是系即所列示给可已由按对在及和与的见内上下");
+    if (!apart && !title.isEmpty() && joining.contains(title.front()))
+        return false;
+    while (!title.isEmpty() && (title.back() == u'。' || title.back() == u'.' || isBlank(title.back())))
+        title.chop(1);
+    int depth = 0;
+    QString outside;
+    for (QChar c : title) {
+        if (isOpeningBracket(c))
+            ++depth;
+        else if (isClosingBracket(c))
+            depth = std::max(0, depth - 1);
+        else if (depth == 0)
+            outside.append(c);
+    }
+    return !holdsSentenceStop(outside, false);
+}
+
+// Whether a bookmark of paragraph `p` spans just its opening 表 or 附表 and number ("表4", "附表2"): the template ties the
+// paragraph to its table's number, where a writer types it, and the paragraph is a caption whatever its title says.
+bool numberBookmarked(pugi::xml_node p)
+{
+    QString text;
+    std::vector<std::string> open; // the ids of the bookmarks begun before any text
+    for (pugi::xml_node c = p.first_child(); c; c = c.next_sibling()) {
+        if (is(c, "w:bookmarkStart")) {
+            if (text.trimmed().isEmpty())
+                open.emplace_back(c.attribute("w:id").value());
+        } else if (is(c, "w:bookmarkEnd")) {
+            if (std::find(open.begin(), open.end(), c.attribute("w:id").value()) == open.end())
+                continue;
+            QStringView number = QStringView(text).trimmed();
+            number = number.mid(number.startsWith(u"附表") ? 2 : number.startsWith(u"表") ? 1 : number.size());
+            number = number.trimmed();
+            if (!number.isEmpty() && std::all_of(number.begin(), number.end(), [](QChar d) { return isDigit(d); }))
+                return true;
+        } else {
+            appendText(c, &text);
+        }
+    }
+    return false;
+}
+
 CaptionKind captionKind(pugi::xml_node p)
 {
     if (!is(p, "w:p"))
         return CaptionKind::None;
+    if (numberBookmarked(p))
+        return CaptionKind::Numbered;
     QString text;
     const bool field = textBeforeField(p, &text);
     qsizetype at = 0;
@@ -161,7 +253,7 @@ CaptionKind captionKind(pugi::xml_node p)
         ++at;
     const QStringView rest = QStringView(text).mid(at);
     qsizetype prefix = 0;
-    if (rest.startsWith(QStringLiteral("附表")))
+    if (rest.startsWith(QStringLiteral("附表")) || rest.startsWith(QStringLiteral("续表")))
         prefix = 2;
     else if (rest.startsWith(QStringLiteral("表")))
         prefix = 1;
@@ -172,11 +264,7 @@ CaptionKind captionKind(pugi::xml_node p)
         ++at;
     if (at < text.size() ? !isDigit(text[at]) : !field)
         return CaptionKind::None;
-    // A line that goes on from its table's number as a sentence is a note on the table ("表2中坐标为1980西安坐标系，
-    // 高程为1985国家高程基准。"); a caption's title is no sentence.
-    if (holdsSentenceStop(paragraphText(p), false))
-        return CaptionKind::None;
-    return CaptionKind::Numbered;
+    return titleAfterNumber(paragraphText(p)) ? CaptionKind::Numbered : CaptionKind::None;
 }
 
 } // namespace
@@ -219,6 +307,45 @@ pugi::xml_node tableCaption(pugi::xml_node tbl)
     }
     const std::optional<std::size_t> at = captionAmong(standing);
     return at ? standing[*at] : pugi::xml_node();
+}
+
+pugi::xml_node tableCaptionBelow(pugi::xml_node tbl)
+{
+    pugi::xml_node below;
+    pugi::xml_node n = tbl.next_sibling();
+    for (; n; n = n.next_sibling()) {
+        if (n.type() == pugi::node_element && isMarker(n))
+            continue;
+        if (!is(n, "w:p"))
+            break;
+        if (!holdsText(n)) {
+            if (n.child("w:pPr").child("w:sectPr"))
+                return {};
+            continue;
+        }
+        if (captionKind(n) != CaptionKind::Numbered)
+            return {};
+        below = n;
+        break;
+    }
+    if (!below)
+        return {};
+    // What stands after it: a table it is the caption of takes it (anything else than a paragraph or a mark may be
+    // a table set aside, and is taken for one).
+    std::size_t texts = 0;
+    for (n = below.next_sibling(); n; n = n.next_sibling()) {
+        if ((n.type() == pugi::node_element && isMarker(n)) || n.type() == pugi::node_comment)
+            continue;
+        if (is(n, "w:tbl"))
+            return tableCaption(n) == below ? pugi::xml_node() : below;
+        if (is(n, "w:sectPr"))
+            break;
+        if (!is(n, "w:p"))
+            return {};
+        if (n.child("w:pPr").child("w:sectPr") || (holdsText(n) && ++texts == kCaptionLookBack))
+            break;
+    }
+    return below;
 }
 
 std::optional<QString> SequenceNumbers::field(QStringView instruction)

@@ -7,10 +7,15 @@
 // template gives a table without a number ("地下水腐蚀性评价表"). Between a caption and its
 // table may stand a note, a unit line ("单位：m"), empty paragraphs, pictures and bookmarks: they are passed over, and
 // none of them is ever taken for the caption, nor is body text ("表层为素填土…" begins with 表 but no number), nor a
-// line that goes on from a table's number as a sentence ("表2中坐标为1980西安坐标系，高程为1985国家高程基准。" is a
-// note). A numbered caption is taken over a title nearer the table: a heading ("四、原位测试成果汇总表") or a sentence
+// line that goes on from a table's number as a sentence ("表2中坐标为1980西安坐标系，高程为1985国家高程基准。" and
+// "表2为各勘探点坐标及孔口高程" are notes). A caption's title may say more in brackets, stops among it, and may end in
+// a stop ("表2  勘探点测量成果表（1980西安坐标系，1985国家高程基准）", "附表1  各土层标贯测试成果汇总表。"); one typed
+// as a continued table's ("续表2  …") is a caption too. A paragraph whose opening 表 and number a bookmark spans (where
+// a template has the writers type the number) is a caption whatever its title. A numbered caption is taken over a
+// title nearer the table: a heading ("四、原位测试成果汇总表") or a sentence
 // ("…详见本报告所附钻孔一览表") between a caption and its table also ends in 表. A table without a caption among the
-// paragraphs right before it has none, and its continuations go on without one.
+// paragraphs right before it may have one right below it (tableCaptionBelow); without either its continuations go on
+// without one.
 //
 // A caption's number is often a SEQ field, which the word processor computes as it lays the document out: the result
 // kept in the file is what the field showed when it was last updated, and a caption copied from another keeps the
@@ -42,6 +47,11 @@ std::optional<std::size_t> captionAmong(const std::vector<pugi::xml_node>& neare
 // The caption of table `tbl` (one among the blocks of a body or a cell): the paragraphs before it up to anything else
 // than a paragraph or a mark, as captionAmong takes them; null when it has none.
 pugi::xml_node tableCaption(pugi::xml_node tbl);
+
+// The caption right below table `tbl`, for a table whose caption stands under it: the first paragraph of text after
+// it (past empty paragraphs and marks), when it reads as a numbered caption and is not the caption of a table after
+// it (a caption between two tables is the lower one's, as tableCaption takes it); null otherwise.
+pugi::xml_node tableCaptionBelow(pugi::xml_node tbl);
 
 // The numbers SEQ fields print, counted as the word processor counts them: field by field in document order, each
 // sequence name on its own; "\r n" sets the number, "\c" repeats the last, "\* ROMAN", "\* roman", "\* ALPHABETIC" and

@@ -1,11 +1,14 @@
 // Opening and saving the package: a template is read, its main document part parsed and checked before any
 // operation works on it; the document is written as a new package, its main part deflated as it is written out.
 
+#include "platform/office/captions.h"
 #include "platform/office/documentimpl.h"
 #include "platform/office/longtables.h"
 #include "platform/office/linebreaks.h"
 #include "platform/office/rowblocks.h"
 #include "platform/workpulse.h"
+
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <cstdlib>
@@ -935,10 +938,43 @@ bool WordDocument::Impl::setAsideWholeTable(xml_node tbl)
     return true;
 }
 
+namespace {
+
+// Before each table of the body whose caption stands below it, the caption as its continuations print it, for the
+// writer of long tables (kCaptionBelow); the instructions made, to be taken away once the document is written.
+std::vector<xml_node> markCaptionsBelow(xml_node body)
+{
+    std::vector<xml_node> marks;
+    for (xml_node tbl = body.child("w:tbl"); tbl; tbl = tbl.next_sibling("w:tbl")) {
+        if (tableCaption(tbl))
+            continue;
+        const xml_node below = tableCaptionBelow(tbl);
+        if (!below)
+            continue;
+        pugi::xml_document copy;
+        const xml_node p = copy.append_copy(below);
+        showSequenceNumbers(p, sequenceNumbersOf(below));
+        StringWriter printed;
+        p.print(printed, "", pugi::format_raw, pugi::encoding_utf8);
+        xml_node mark = body.insert_child_before(pugi::node_pi, tbl);
+        mark.set_name(std::string(kCaptionBelow).c_str());
+        mark.set_value(printed.out.c_str());
+        marks.push_back(mark);
+    }
+    return marks;
+}
+
+} // namespace
+
 void WordDocument::save(const QString& path) const
 try {
     d->finishHeldTables();
     d->rowsChanged(); // the model row is no part of the document
+    const std::vector<xml_node> captionsBelow = markCaptionsBelow(d->body);
+    const auto unmark = qScopeGuard([&] {
+        for (const xml_node mark : captionsBelow)
+            mark.parent().remove_child(mark);
+    });
     std::vector<PackagePart> parts;
     parts.reserve(d->parts.size());
     for (const PackagePart& original : d->parts)

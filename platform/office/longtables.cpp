@@ -86,6 +86,7 @@ struct LongTableWriter::Impl {
     int tableDepth = 0;
     Phase phase = Phase::Deciding;
     std::string caption; // the table's caption, or none
+    std::string captionBelow; // the caption of the table next begun when it stands below it (kCaptionBelow)
     std::vector<QString> captionNumbers; // what its SEQ fields print
     std::string captionRow; // the continuations' first row: the caption headed "续表"; none without a caption
     std::string preamble;
@@ -191,7 +192,16 @@ void LongTableWriter::Impl::scan(bool last)
         if (const std::size_t past = rawPastOther(text, lt); past != lt) {
             if (past == std::string_view::npos)
                 break; // cut off: the rest comes with the next write
-            take(text.substr(lt, past - lt));
+            const std::string_view other = text.substr(lt, past - lt);
+            const std::size_t named = 2 + kCaptionBelow.size();
+            if (!inTable && paragraphDepth == 0 && other.size() > named + 2
+                && other.substr(2, kCaptionBelow.size()) == kCaptionBelow
+                && (other[named] == ' ' || other[named] == '?')) {
+                captionBelow.assign(other.substr(named, other.size() - named - 2));
+                i = past;
+                continue;
+            }
+            take(other);
             i = past;
             continue;
         }
@@ -344,11 +354,18 @@ void LongTableWriter::Impl::openTag(std::string_view name, bool empty, std::stri
             tableDepth = 1;
             phase = pageHeight > 0 ? Phase::Deciding : Phase::Passing;
             chooseCaption();
+            if (caption.empty() && !captionBelow.empty()) {
+                caption = std::move(captionBelow);
+                const std::size_t at = caption.find('<');
+                caption.erase(0, at == std::string::npos ? caption.size() : at);
+            }
+            captionBelow.clear();
             captionStands = false;
             take(tag);
             return;
         }
         if (name == "w:p" && paragraphDepth == 0) {
+            captionBelow.clear();
             if (!captionStands)
                 standing.clear();
             paragraph.clear();
@@ -365,8 +382,10 @@ void LongTableWriter::Impl::openTag(std::string_view name, bool empty, std::stri
             }
             return;
         }
-        if (paragraphDepth == 0 && name != "w:bookmarkStart" && name != "w:bookmarkEnd")
+        if (paragraphDepth == 0 && name != "w:bookmarkStart" && name != "w:bookmarkEnd") {
             captionStands = false;
+            captionBelow.clear();
+        }
         if (name == "w:p" && !empty)
             ++paragraphDepth;
         take(tag);

@@ -28,6 +28,12 @@
 
 namespace office {
 
+// A table whose caption stands below it (tableCaptionBelow) has its continuations' caption before it, as a processing
+// instruction of this name holding the caption's paragraph as it prints (its SEQ fields' results shown): the text
+// comes to the writer in document order, and the table is cut before its caption is read. The writer takes the
+// instruction out.
+inline constexpr std::string_view kCaptionBelow = "mirt-caption-below";
+
 class LongTableWriter : public pugi::xml_writer {
 public:
     // `pageHeight`: the text height of the document's pages in twips (shortestPageHeight); 0 passes every table on

@@ -528,7 +528,9 @@ const std::string_view kContinuationSeam =
 
 std::pair<xml_node, xml_node> continuationHead(xml_node tbl, xml_node after)
 {
-    const xml_node caption = tableCaption(tbl);
+    xml_node caption = tableCaption(tbl);
+    if (!caption)
+        caption = tableCaptionBelow(tbl);
     const std::vector<QString> numbers = caption ? sequenceNumbersOf(caption) : std::vector<QString>();
     // Without a grid to lay a caption row on, the caption stands before the table, as the table's own does.
     const bool captionRow = caption && tbl.child("w:tblGrid").child("w:gridCol");
@@ -955,6 +957,7 @@ void makeContinuationCaption(pugi::xml_node paragraph)
     // comments, drawings) or counts (a caption's number is a field that counts the captions before it).
     std::vector<bool> fields;
     keepPrintedText(paragraph, fields);
+
     for (const char* id : {"w14:paraId", "w14:textId"})
         paragraph.remove_attribute(id);
     if (xml_node numbering = paragraph.child("w:pPr").child("w:numPr")) {
@@ -963,6 +966,9 @@ void makeContinuationCaption(pugi::xml_node paragraph)
         numbering.append_child("w:ilvl").append_attribute("w:val") = 0;
         numbering.append_child("w:numId").append_attribute("w:val") = 0;
     }
+    // A caption that already says its table goes on ("续表2  勘探点测量成果表") is not headed twice.
+    if (paragraphText(paragraph).trimmed().startsWith(QStringLiteral("续表")))
+        return;
     xml_node firstRun = paragraph.child("w:r");
     xml_node run = firstRun ? paragraph.insert_copy_before(firstRun, firstRun) : paragraph.append_child("w:r");
     for (xml_node c = run.first_child(); c;) {

@@ -6,6 +6,7 @@
 
 #include <QStringList>
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <iterator>
 
@@ -201,11 +202,29 @@ Gap WordDocument::Impl::splitParagraph(Gap g)
     return {p2, first};
 }
 
+namespace {
+
+// A row of fixed height ("exactly" in the word processor) cuts what its cells hold below that height, and a typed
+// value cut so reads as nothing: a row typed into takes its height as a minimum, and grows with what it holds.
+void heightHoldsWhatIsTyped(xml_node p)
+{
+    const xml_node tc = ancestor(p, "w:tc");
+    if (!tc)
+        return;
+    const xml_node height = tc.parent().child("w:trPr").child("w:trHeight");
+    if (pugi::xml_attribute rule = height.attribute("w:hRule"); rule && std::strcmp(rule.value(), "exact") == 0)
+        rule.set_value("atLeast");
+}
+
+} // namespace
+
 void WordDocument::Impl::type(const QString& raw)
 {
     const QString text = xmlSafe(raw);
     const xml_node place = kind == Kind::Text ? logical : xml_node();
     Gap g = clearSelection();
+    if (!text.isEmpty())
+        heightHoldsWhatIsTyped(g.parent);
     // Line by line, without a list of lines: CR LF, a lone CR and a lone LF each end a paragraph.
     const qsizetype size = text.size();
     qsizetype start = 0;

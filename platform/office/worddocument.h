@@ -88,7 +88,9 @@ public:
     bool bookmarksSectionWithTable(const QString& name) const;
 
     // --- typing ----------------------------------------------------------------------------------------------
-    void typeText(const QString& text);           // replaces a non-empty selection
+    // Replaces a non-empty selection. Text typed into a table row of fixed height makes the height a minimum: the
+    // row grows with what it holds instead of cutting it.
+    void typeText(const QString& text);
     void typeParagraph();                         // replaces a non-empty selection, then ends the paragraph
 
     // --- moving ----------------------------------------------------------------------------------------------
@@ -180,6 +182,11 @@ public:
     // bookmark goes to instead. Each fault says which rows to move and where, never to delete a row. Empty when it can
     // be typed; throws when the bookmark is missing.
     QString rowTypingFault(const QString& name, bool nextRow) const;
+    // Every row above the row a writer types from bookmark `name` (as rowTypingFault takes it) is made a header row,
+    // repeated at the top of every page and of every continuation of a long table: a units row under the header is
+    // part of the table's head whether the template marks it to repeat or not. Nothing is done where rowTypingFault
+    // finds a fault, and throws as it does.
+    void repeatRowsAboveTyped(const QString& name, bool nextRow);
     // The SEQ fields of the tables' captions another word processor may number otherwise (captions.h): one line
     // each, the caption's text and why.
     QStringList captionFieldFaults() const;

@@ -53,6 +53,21 @@ TEST(Captions, AParagraphReadsAsACaptionByItsBeginning)
         {"<w:p>" + run("表2中坐标为1980西安坐标系，高程为1985国家高程基准。") + "</w:p>", false},
         {"<w:p>" + run("表 ") + kField + run("为各土层的统计成果。") + "</w:p>", false},
         {"<w:p>" + run("表2：勘探点测量成果表") + "</w:p>", true},
+        // A title may say more in brackets, stops among it, and end in a stop; a sentence going on from the number,
+        // with a stop or without, is a note.
+        {"<w:p>" + run("表2  勘探点测量成果表（1980西安坐标系，1985国家高程基准）") + "</w:p>", true},
+        {"<w:p>" + run("附表1  各土层标贯测试成果汇总表。") + "</w:p>", true},
+        {"<w:p>" + run("表2-1 勘探点测量成果表(坐标：m，高程：m)") + "</w:p>", true},
+        {"<w:p>" + run("续表2  勘探点测量成果表") + "</w:p>", true},
+        {"<w:p>" + run("表2为各勘探点坐标及孔口高程") + "</w:p>", false},
+        {"<w:p>" + run("表2中各孔的坐标") + "</w:p>", false},
+        {"<w:p>" + run("表2  勘探点测量成果表，坐标为1980西安坐标系") + "</w:p>", false},
+        // A template's bookmark spanning the opening 表 and number ties the paragraph to its table's number.
+        {R"(<w:p><w:bookmarkStart w:id="1" w:name="表号"/>)" + run("表") + R"(<w:bookmarkStart w:id="2" w:name="节"/>)"
+             + run("4") + R"(<w:bookmarkEnd w:id="1"/>)" + run("  标准贯入试验成果统计表，按土层统计") + "</w:p>",
+         true},
+        {R"(<w:p><w:bookmarkStart w:id="1" w:name="节"/>)" + run("表2为各勘探点坐标及孔口高程") + R"(<w:bookmarkEnd w:id="1"/></w:p>)",
+         false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.paragraph);
@@ -97,6 +112,8 @@ TEST(Captions, ATableTakesTheNearestCaptionPastNotesAndUnitLines)
         {"a heading ending in 表 under the caption, an empty paragraph between",
          caption + "<w:p/><w:p>" + run("四、原位测试成果汇总表") + "</w:p>", "表2  勘探点测量成果表"},
         {"a title without a numbered caption", "<w:p>" + run("地下水腐蚀性评价表") + "</w:p>" + unit, "地下水腐蚀性评价表"},
+        {"a note going on from the table's number without a stop, under the caption",
+         caption + "<w:p>" + run("表2为各勘探点坐标及孔口高程") + "</w:p>", "表2  勘探点测量成果表"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -105,6 +122,40 @@ TEST(Captions, ATableTakesTheNearestCaptionPastNotesAndUnitLines)
         ASSERT_TRUE(doc.load_string(xml.c_str()));
         const pugi::xml_node found = tableCaption(doc.child("w:body").last_child());
         EXPECT_EQ(found ? paragraphText(found).toStdString() : std::string(), c.caption);
+    }
+}
+
+// A caption under its table: the first paragraph of text below it when it is a numbered caption, past empty
+// paragraphs and marks; none when it is the caption of a table after it, or the text below is no caption.
+TEST(Captions, ATableTakesTheCaptionRightBelowItThatNoTableAfterItTakes)
+{
+    const std::string table = "<w:tbl><w:tr><w:tc><w:p/></w:tc></w:tr></w:tbl>";
+    const std::string caption = "<w:p>" + run("表2  勘探点测量成果表（1980西安坐标系，1985国家高程基准）") + "</w:p>";
+    const std::string mark = R"(<w:bookmarkStart w:id="1" w:name="甲"/><w:bookmarkEnd w:id="1"/>)";
+    const struct {
+        const char* what;
+        std::string after;
+        bool found;
+    } cases[] = {
+        {"right below", caption, true},
+        {"below an empty paragraph and marks, text after it", "<w:p/>" + mark + caption + "<w:p>" + run("场地平坦。") + "</w:p>", true},
+        {"the last block of the body", caption + R"(<w:sectPr><w:pgSz w:w="11906" w:h="16838"/></w:sectPr>)", true},
+        {"the caption of the table after it", caption + table, false},
+        {"the caption of the table after it, a note between", caption + "<w:p>" + run("单位：m") + "</w:p>" + table, false},
+        {"a note below", "<w:p>" + run("表2为各勘探点坐标及孔口高程") + "</w:p>", false},
+        {"text before the caption", "<w:p>" + run("场地平坦。") + "</w:p>" + caption, false},
+        {"nothing below", "", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string xml = "<w:body>" + table + c.after + "</w:body>";
+        pugi::xml_document doc;
+        ASSERT_TRUE(doc.load_string(xml.c_str()));
+        const pugi::xml_node found = tableCaptionBelow(doc.child("w:body").first_child());
+        EXPECT_EQ(bool(found), c.found);
+        if (found) {
+            EXPECT_EQ(paragraphText(found).toStdString(), "表2  勘探点测量成果表（1980西安坐标系，1985国家高程基准）");
+        }
     }
 }
 

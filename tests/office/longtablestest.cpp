@@ -254,6 +254,16 @@ TEST(LongTables, GoOnInTablesOfAFewPagesUnderTheirCaption)
          kCaption + "<w:p/>" + R"(<w:p><w:r><w:drawing><wp:inline><wp:docPr id="8" name="图片 8"/></wp:inline></w:drawing></w:r></w:p>)"
              + kPlain("单位：m") + R"(<w:p><w:pPr><w:jc w:val="right"/></w:pPr></w:p>)",
          "续表  附表1  成果汇总表"},
+        // A title says more in brackets, stops among it, or ends in a stop; a note written on from the number as a
+        // sentence, without a stop, is no caption; a caption that says its table goes on is not headed twice.
+        {"a caption with a comma in brackets, a note going on from the number under it", std::vector<int>(450, 2), true,
+         false,
+         kPlain("表2  勘探点测量成果表（1980西安坐标系，1985国家高程基准）") + kPlain("表2为各勘探点坐标及孔口高程"),
+         "续表  表2  勘探点测量成果表（1980西安坐标系，1985国家高程基准）"},
+        {"a caption ending in a full stop", std::vector<int>(450, 2), true, false, kPlain("附表1  各土层标贯测试成果汇总表。"),
+         "续表  附表1  各土层标贯测试成果汇总表。"},
+        {"a caption typed as a continued table's", std::vector<int>(450, 2), true, false, kPlain("续表2  勘探点测量成果表"),
+         "续表2  勘探点测量成果表"},
         {"body text that begins with 表 right before a table without a caption", std::vector<int>(450, 2), false, false,
          kPlain("表层为素填土，其下为粉质黏土。")},
         {"body text before a unit line before a table without a caption", std::vector<int>(450, 2), false, false,

@@ -52,6 +52,33 @@ TEST(WordDocument, NextCellGoesRowByRowAndAppendsARowShapedLikeTheLast)
     expectWellFormed(saved);
 }
 
+// A row of fixed height (Writer's "Fit to size" off, Word's 固定值) cuts what its cells hold below that height: a row
+// typed into, as each writer types (key by key, or a whole row of texts at once) takes its height as a minimum; a row
+// nothing is typed into, the header, keeps its height.
+TEST(WordDocument, ARowOfFixedHeightTypedIntoGrowsWithWhatItHolds)
+{
+    QString body = docx::para(docx::start(1, "表头后") + docx::end(1)) + docx::table({{"甲", "乙"}, {"", ""}}) + docx::para("");
+    const QString fixed = QStringLiteral(R"(<w:tr><w:trPr><w:trHeight w:val="255" w:hRule="exact"/></w:trPr>)");
+    body.replace(QStringLiteral("<w:tr>"), fixed);
+    Template t(body);
+    WordDocument doc(t.path);
+    doc.goToEnd();
+    doc.moveUp(1); // into the first cell of the last row
+    doc.typeText(QStringLiteral("1.50-1.80\r\n2.46-2.76"));
+    doc.nextCell();
+    doc.typeText(QStringLiteral("12"));
+    doc.typeCells({QStringLiteral("1.87-2.17"), QStringLiteral("13"), QStringLiteral("3.05\n4.16"), QStringLiteral("14"),
+                   QStringLiteral("1.70-2.00"), QStringLiteral("15")});
+    const QString saved = t.out("fixed.docx");
+    doc.save(saved);
+    pugi::xml_document part;
+    ASSERT_TRUE(part.load_string(partOf(saved, "word/document.xml").c_str()));
+    std::vector<std::string> rules;
+    for (const pugi::xpath_node& tr : part.select_nodes("//w:tr"))
+        rules.push_back(tr.node().child("w:trPr").child("w:trHeight").attribute("w:hRule").value());
+    EXPECT_EQ(rules, (std::vector<std::string>{"exact", "atLeast", "atLeast", "atLeast", "atLeast"}));
+}
+
 TEST(WordDocument, ExtendRightSelectsCellsOfTheRow)
 {
     Template t(docx::table({row("a|b|c|d|e")}));

@@ -24,6 +24,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QUrl>
 #include <QTemporaryDir>
@@ -31,6 +32,7 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <atomic>
 #include <optional>
@@ -594,6 +596,155 @@ TEST(ChangedTemplates, CaptionsOfStaleFieldsAreContinuedAsTheWordProcessorPrints
     EXPECT_GE(count(QStringLiteral("续表表2勘探点测量成果表")), 1);
     EXPECT_GE(count(QStringLiteral("续表附表1各土层标贯测试成果汇总表")), 5);
     EXPECT_EQ(count(QStringLiteral("续表表1勘探点测量成果表")), 0);
+}
+
+namespace {
+
+// The paragraph's runs replaced by one of text `text`, as a user retypes a caption; its bookmarks stay.
+void retype(pugi::xml_node p, const char* text)
+{
+    pugi::xml_node props = p.child("w:r").child("w:rPr");
+    pugi::xml_node run = p.insert_child_after("w:r", p.child("w:r"));
+    if (props)
+        run.append_copy(props);
+    pugi::xml_node t = run.append_child("w:t");
+    t.append_attribute("xml:space") = "preserve";
+    t.text().set(text);
+    for (pugi::xml_node r = p.child("w:r"); r;) {
+        const pugi::xml_node next = r.next_sibling("w:r");
+        if (r != run)
+            p.remove_child(r);
+        r = next;
+    }
+}
+
+// The row's height made fixed, as a word processor writes "Fit to size" off (Writer) or 固定值 (Word): a line high.
+void fixHeight(pugi::xml_node tr)
+{
+    pugi::xml_node trPr = tr.child("w:trPr") ? tr.child("w:trPr") : tr.prepend_child("w:trPr");
+    trPr.remove_child("w:trHeight");
+    pugi::xml_node height = trPr.append_child("w:trHeight");
+    height.append_attribute("w:val") = "255";
+    height.append_attribute("w:hRule") = "exact";
+}
+
+} // namespace
+
+// A template changed as report writers change one, the report of a site of 300 boreholes read from the word
+// processor's print of it: the typed rows of 表2 and 附表1 given a fixed height, 表2's caption a remark in brackets
+// with a comma and moved under the table, a note that goes on from the table's number left above it, 附表1's caption
+// a full stop and a units row
+// under its header (the bookmark moved to it, as the refusal of the units row says). Every reading the typed rows
+// hold is printed whole, and every page the appendix runs over repeats its header and units rows; every continuation
+// of 表2 and 附表1 opens with its caption headed "续表", the note never taken for it.
+TEST(ChangedTemplates, EditedTablesPrintEveryReadingUnderTheirCaptionAndHead)
+{
+    for (const char* paperName : {"A4", "A3"}) {
+        const QString paper = QString::fromLatin1(paperName);
+        SCOPED_TRACE(paperName);
+        QTemporaryDir dir;
+        const QString changed = dir.filePath(QStringLiteral("勘察报告%1.docx").arg(paper));
+        ASSERT_TRUE(changedtemplates::writeChanged(reporttest::reportTemplate(paper), changed, [](pugi::xml_node body) {
+            using namespace changedtemplates;
+            pugi::xml_node survey = tableUnder(body, "表2");
+            pugi::xml_node spt = tableUnder(body, "附表1");
+            addUnitsRow(spt, false, true);
+            fixHeight(survey.last_child());
+            fixHeight(spt.last_child());
+            pugi::xml_node surveyCaption = captionParagraph(body, "表2");
+            retype(surveyCaption, "表2  勘探点测量成果表（1980西安坐标系，1985国家高程基准）");
+            pugi::xml_node note = body.insert_copy_after(surveyCaption, surveyCaption);
+            for (pugi::xml_node n = note.first_child(); n;) {
+                const pugi::xml_node next = n.next_sibling();
+                if (std::string_view(n.name()).rfind("w:bookmark", 0) == 0)
+                    note.remove_child(n);
+                n = next;
+            }
+            retype(note, "表2为各勘探点坐标及孔口高程");
+            body.insert_move_after(surveyCaption, survey);
+            retype(captionParagraph(body, "附表1"), "附表1  各土层标贯测试成果汇总表。");
+        }));
+        const QString report = dir.filePath(QStringLiteral("report.docx"));
+        writeReportTwice(changed, realisticSite(300, kLoggedBriefly).text, report, dir.filePath(QStringLiteral("copy.docx")));
+        // The readings as typed, word by word: every line of every cell of the survey table's and the appendix's
+        // pieces. A reading cut by its row is missing from the print; one that holds a point or a dash (a coordinate, a
+        // depth, a rod length) stands nowhere else on the report's pages.
+        const office::WordDocument written(report);
+        const QRegularExpression reading(QStringLiteral("^[0-9]+[.-][0-9.-]+$"));
+        std::map<QString, int> typed;
+        int readings = 0;
+        for (int t = 0; t < written.tableCount(); ++t) {
+            const QList<QStringList> rows = written.tableTexts(t);
+            QString head; // a continuation's caption row stands before the header
+            for (qsizetype r = 0; r < std::min<qsizetype>(rows.size(), 2); ++r)
+                head += withoutSpaces(rows[r].join(QString()));
+            if (!head.contains(QStringLiteral("孔口高程")) && !head.contains(QStringLiteral("修正后击数N（击）")))
+                continue;
+            for (const QStringList& row : rows)
+                for (const QString& cell : row)
+                    for (const QString& word : cell.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
+                        if (reading.match(word).hasMatch())
+                            ++typed[word], ++readings;
+        }
+        ASSERT_GE(readings, 2000);
+        QString error;
+        exportWhole({report}, dir.path(), &error);
+        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+        const QStringList pages = pdfPageTexts(dir.filePath(QStringLiteral("report.pdf")));
+        ASSERT_GE(pages.size(), 100);
+        std::map<QString, int> printed;
+        for (const QString& page : pages)
+            for (const QString& word : page.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
+                ++printed[word];
+        int cut = 0;
+        QStringList someCut;
+        for (const auto& [word, times] : typed)
+            if (printed[word] < times && ++cut <= 5)
+                someCut << word;
+        EXPECT_EQ(cut, 0) << "readings not printed, among them: " << someCut.join(QStringLiteral(" ")).toStdString();
+        // A row lower than its text clips it, and the word processor prints the part clipped under the next row's text:
+        // a reading whose line overlaps a line above or below it by half its height is not legible.
+        const QList<PdfText> pieces = pdfTextPieces(dir.filePath(QStringLiteral("report.pdf")));
+        int covered = 0;
+        QStringList someCovered;
+        for (qsizetype k = 0, first = 0; k < pieces.size(); ++k) {
+            const PdfText& p = pieces[k];
+            while (pieces[first].page != p.page)
+                ++first;
+            const QStringList words = p.text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+            if (words.isEmpty() || !std::all_of(words.begin(), words.end(), [&](const QString& w) { return reading.match(w).hasMatch(); }))
+                continue;
+            for (qsizetype j = first; j < pieces.size() && pieces[j].page == p.page; ++j) {
+                const PdfText& q = pieces[j];
+                const double across = std::min(p.left + p.width, q.left + q.width) - std::max(p.left, q.left);
+                const double down = std::min(p.top + p.height, q.top + q.height) - std::max(p.top, q.top);
+                // Pieces of one line stand side by side, at one height.
+                if (j != k && q.top != p.top && across > 0 && down > std::min(p.height, q.height) / 2) {
+                    if (++covered <= 5)
+                        someCovered << p.text;
+                    break;
+                }
+            }
+        }
+        EXPECT_EQ(covered, 0) << "readings printed over one another, among them: "
+                              << someCovered.join(QStringLiteral(" ")).toStdString();
+
+        const auto count = [&](const QString& text) {
+            return std::count_if(pages.begin(), pages.end(), [&](const QString& page) { return withoutSpaces(page).contains(text); });
+        };
+        EXPECT_GE(count(QStringLiteral("续表表2勘探点测量成果表（1980西安坐标系，1985国家高程基准）")), 1);
+        EXPECT_EQ(count(QStringLiteral("续表表2为")), 0);
+        EXPECT_GE(count(QStringLiteral("续表附表1各土层标贯测试成果汇总表。")), 5);
+        EXPECT_EQ(count(QStringLiteral("续表续表")), 0);
+        // The appendix's header and units row on every page it runs over.
+        int headed = 0;
+        for (const QString& page : pages)
+            if (const QString text = withoutSpaces(page); text.contains(QStringLiteral("修正后击数N（击）"))) {
+                ++headed;
+                EXPECT_TRUE(text.contains(QStringLiteral("m击m击kPa"))) << text.left(200).toStdString();
+            }
+        EXPECT_GE(headed, 10);
+    }
 }
 
 } // namespace contentspagestest
