@@ -1,7 +1,7 @@
 // The recovery copy kept in the background while a 1,000-borehole project of a heavy site is typed into
 // (testsupport/realisticsite.h): what the window's thread does at each beat (the copy's text composed from the parts
-// as they stand and the open part as typed, encoded) is the pause a user could feel; the synced atomic write that
-// follows runs on a worker thread. Each is timed apart, on a project with one borehole changed and the overview open.
+// as they stand and the open part as typed) is the pause a user could feel; the encoding and the synced atomic write
+// that follow run on a worker thread. Each is timed apart, on a project with one borehole changed and the overview open.
 #include "core/appstate.h"
 #include "core/workspace.h"
 #include "platform/installroot.h"
@@ -61,41 +61,43 @@ Site& site()
     return *made;
 }
 
-// A copy differs from the last one when the caret moved: each beat has something to keep.
-void moveCaret(Site& s, int step)
+// A character more typed into the open part: each beat has something new to keep.
+void typeOneMore(Site& s)
 {
-    s.RichTextBox1.setSelStart(step % std::max(1, s.RichTextBox1.textLength()));
+    s.RichTextBox1.setSelStart(0);
+    s.RichTextBox1.setSelText(QStringLiteral("字"));
 }
 
 void PrepareCopy(benchmark::State& state)
 {
     Site& s = site();
-    int step = 0;
-    qint64 bytes = 0;
+    qsizetype bytes = 0;
     for (auto _ : state) {
-        moveCaret(s, ++step);
+        state.PauseTiming();
+        typeOneMore(s);
+        state.ResumeTiming();
         const std::optional<recovery::Prepared> prepared = recovery::prepare(s.ws, recovery::Occasion::Periodic);
         if (!prepared) {
             state.SkipWithError("nothing was prepared");
             return;
         }
-        bytes = prepared->bytes.size();
+        bytes = prepared->project.size();
     }
-    state.counters["bytes"] = double(bytes);
+    state.counters["characters"] = double(bytes);
     state.counters["boreholes"] = boreholes;
 }
 
 void WriteCopy(benchmark::State& state)
 {
     Site& s = site();
-    int step = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        moveCaret(s, ++step);
+        typeOneMore(s);
         const std::optional<recovery::Prepared> prepared = recovery::prepare(s.ws, recovery::Occasion::Periodic);
         state.ResumeTiming();
-        if (!prepared || !recovery::write(*prepared)) {
-            state.SkipWithError("the copy was not written");
+        QString error;
+        if (!prepared || !recovery::write(*prepared, &error)) {
+            state.SkipWithError(("the copy was not written: " + error).toStdString().c_str());
             return;
         }
     }

@@ -435,13 +435,6 @@ std::optional<Prepared> prepare(Workspace& ws, Occasion occasion)
     if (now.copy && body == now.lastBody && occasion == Occasion::Periodic && QFileInfo::exists(*now.copy))
         return std::nullopt;
 
-    std::optional<QByteArray> bytes = textfile::encode(*text + trailer(kept, shown));
-    // A character the code page lacks in the typing stays in the part kept as typed; the lines for a person go.
-    if (!bytes)
-        bytes = textfile::encode(*text + trailer(kept, QString()));
-    if (!bytes)
-        return std::nullopt;
-
     // A first write that found its free name taken by another program meanwhile leaves it to that one.
     if (firstwritefailed.exchange(false))
         now.copy.reset();
@@ -450,7 +443,9 @@ std::optional<Prepared> prepare(Workspace& ws, Occasion occasion)
     if (!now.copy)
         now.copy = freename(project);
     prepared.path = *now.copy;
-    prepared.bytes = textfile::protectedStart(std::move(*bytes));
+    prepared.project = *text;
+    prepared.trailer = trailer(kept, shown);
+    prepared.bareTrailer = trailer(kept, QString());
     prepared.turn = ++preparedTurns;
     now.lastBody = std::move(body);
     list(prepared.path);
@@ -459,11 +454,23 @@ std::optional<Prepared> prepare(Workspace& ws, Occasion occasion)
 
 bool write(const Prepared& prepared, QString* error)
 {
+    // Encoded here, off the window's thread: megabytes of a large project.
+    std::optional<QByteArray> project = textfile::encode(prepared.project, error);
+    if (!project)
+        return false;
+    std::optional<QByteArray> trailing = textfile::encode(prepared.trailer);
+    // A character the code page lacks in the typing stays in the part kept as typed; the lines for a person go.
+    if (!trailing)
+        trailing = textfile::encode(prepared.bareTrailer, error);
+    if (!trailing)
+        return false;
+    const QByteArray bytes = textfile::protectedStart(*project + *trailing);
+
     const std::lock_guard<std::mutex> held(writing());
     if (prepared.turn <= settledTurn)
         return true;
     settledTurn = prepared.turn;
-    if (textfile::writeOwnBytes(prepared.path, prepared.bytes, prepared.replace, error))
+    if (textfile::writeOwnBytes(prepared.path, bytes, prepared.replace, error))
         return true;
     if (!prepared.replace)
         firstwritefailed = true;

@@ -66,10 +66,13 @@ QString listpath();
 // Reads a copy back; nothing, with `error`, when it is cut short, damaged or not a copy.
 std::optional<Kept> readcopy(const QString& copyPath, QString* error = nullptr);
 
-// A copy ready to be written: its place, its text, and the turn it was made in.
+// A copy ready to be written: its place, its text (the project's, then what the copy says of itself, with and
+// without the typing for a person to read), and the turn it was made in.
 struct Prepared {
     QString path;
-    QByteArray bytes;
+    QString project;
+    QString trailer;
+    QString bareTrailer;
     bool replace = false;
     quint64 turn = 0;
 };
