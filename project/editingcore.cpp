@@ -272,8 +272,13 @@ OpenResult EditingCore::openproject(const QString& path)
     const Announcement announced(*this);
     // The copies kept of this project are offered first: 取消 opens nothing.
     for (const QString& copy : recovery::copiesof(path)) {
+        // A copy that cannot be recovered keeps no one from the project's file.
+        const bool readable = recovery::readcopy(copy).has_value();
         switch (recovery::ask(copy)) {
-        case recovery::Choice::Later: return OpenResult::NotOpened;
+        case recovery::Choice::Later:
+            if (!readable)
+                break;
+            return OpenResult::NotOpened;
         case recovery::Choice::Discard: recovery::remove(copy); break;
         case recovery::Choice::Recover: return openrecovered(copy);
         }

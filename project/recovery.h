@@ -15,11 +15,8 @@
 // the file changed since), 否 removes the copy, 取消 leaves it for later. The copy this run keeps or was recovered
 // from goes once the project is saved or its changes are given up; a project that equals its file keeps none.
 
-#include "core/pendingentry.h"
-#include "project/projectdocument.h"
+#include "project/recoverycopy.h"
 
-#include <QByteArray>
-#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
@@ -30,28 +27,6 @@ struct Workspace;
 namespace project {
 
 namespace recovery {
-
-// What made the copy be kept; the offer's words say it.
-enum class Occasion { Signal, Session, Periodic };
-
-// The part open in the editor as the window showed it.
-struct OpenPart {
-    int index = -1;
-    QString name; // its text in the part list
-    int caret = 0;
-    PendingEntry pending;
-    QByteArray rtf;
-};
-
-// What a copy holds besides the project's text.
-struct Kept {
-    QString project; // the project's file; empty for a project never saved
-    Occasion occasion = Occasion::Signal;
-    QDateTime time;
-    qint64 writer = 0; // the process that kept it
-    ProjectDocument::FileStamp stamp; // the project file as the project knew it
-    OpenPart open;
-};
 
 // The first name of the recovery copy of the project at `projectPath`; of a project never saved (`projectPath`
 // empty), the one in the data root.
