@@ -1,7 +1,8 @@
 // The recovery copy kept in the background while a 1,000-borehole project of a heavy site is typed into
 // (testsupport/realisticsite.h): what the window's thread does at each beat (the copy's text composed from the parts
 // as they stand and the open part as typed) is the pause a user could feel; the encoding and the synced atomic write
-// that follow run on a worker thread. Each is timed apart, on a project with one borehole changed and the overview open.
+// that follow run on a worker thread. Each is timed apart, on a project with one borehole changed and the overview
+// open.
 #include "core/appstate.h"
 #include "core/workspace.h"
 #include "platform/installroot.h"

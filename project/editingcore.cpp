@@ -220,6 +220,9 @@ bool EditingCore::keeprecoverycopy(recovery::Occasion occasion, QString* error)
 
 void EditingCore::keeprecoverycopyinbackground()
 {
+    // An operation waiting in a question of its own may hold the project half-way: the next beat keeps it.
+    if (m_running > 0)
+        return;
     recovery::keepinbackground(m_ws);
 }
 

@@ -30,7 +30,7 @@ namespace project::recovery {
 
 namespace {
 
-// The lines that follow the project's text in a copy: the reader of a project stops at "**end" and never sees them.
+// The copies' names: "<工程>—恢复副本.txt", of a project never saved "新工程（未命名）—恢复副本.txt".
 const QString copySuffix = QStringLiteral("—恢复副本");
 const QString unnamedStem = QStringLiteral("新工程（未命名）");
 
@@ -421,8 +421,8 @@ Choice ask(const QString& copyPath)
         text += QStringLiteral("\n正在输入的部分（恢复后按输入的样子显示，离开或保存时再检查）：") + kept->open.name;
     if (!kept->project.isEmpty() && !ProjectDocument::unchangedSince(kept->project, kept->stamp))
         text += QFileInfo::exists(kept->project)
-                    ? QStringLiteral("\n\n注意：工程文件在此之后已被其他程序修改；恢复后保存工程时将先询问是否覆盖。")
-                    : QStringLiteral("\n\n注意：工程文件在此之后已被其他程序删除。");
+                    ? QStringLiteral("\n\n注意：工程文件在打开或上次保存后已被其他程序修改；恢复后保存工程时将先询问是否覆盖。")
+                    : QStringLiteral("\n\n注意：工程文件在打开或上次保存后已被其他程序删除。");
     text += QStringLiteral("\n\n是否恢复这些修改？\n"
                            "是：打开恢复的工程（保存后才写入工程文件）；\n"
                            "否：放弃这些修改，删除恢复副本；\n"
@@ -458,6 +458,9 @@ void adopt(const QString& copyPath)
 {
     settle();
     session().copy = copyPath;
+    // The recovered project differs from its file, whatever the editor showed before: only its save says otherwise.
+    session().unchangedPart = -1;
+    session().unchangedText.clear();
 }
 
 std::optional<QString> sessioncopy()
