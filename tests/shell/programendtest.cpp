@@ -616,6 +616,24 @@ TEST(MirtEnd, ADamagedOrPlantedCopyIsNamedAndNeverWrittenThrough)
         EXPECT_FALSE(QFileInfo::exists(copy));
         EXPECT_TRUE(project::recovery::offered().isEmpty());
     }
+    {
+        // Kept for later, a damaged copy keeps no one from the project's file.
+        QFile file(copy);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(cut);
+    }
+    {
+        dialogs::ScriptedDialogs answers;
+        std::unique_ptr<SplashWindow> splash = startProgram();
+        MainWindow& window = *splash->mainWindow();
+        answers.answer(dialogs::Answer::Yes);
+        answers.answerFile(projectPath());
+        window.menuItem(QStringLiteral("mnufileopen"))->trigger();
+        EXPECT_EQ(window.projectFile(), projectPath());
+        EXPECT_FALSE(inside(window).state.richtextbox1change);
+        EXPECT_TRUE(QFileInfo(copy).isFile());
+        ASSERT_TRUE(QFile::remove(copy));
+    }
 
     const QString outside = root.file(QStringLiteral("别处的文件.txt"));
     ASSERT_TRUE(textfile::write(outside, QStringLiteral("不属于MIRT")));
