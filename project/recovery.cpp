@@ -37,7 +37,8 @@ const QString unnamedStem = QStringLiteral("新工程（未命名）");
 // The copy the open project has in this run, and what its editor showed while it equalled its file.
 struct Session {
     std::optional<QString> copy;
-    QByteArray lastBody; // what the copy written last holds, without when and why
+    QString lastText;    // what the copy written last holds: the project's text
+    QString lastTrailer; // and the open part, without when and why
     int unchangedPart = -1;
     QString unchangedText;
 };
@@ -295,12 +296,12 @@ std::optional<Prepared> prepare(Workspace& ws, Occasion occasion)
 
     // What the copy holds, without when and why: a copy that would hold what the last one does is not written
     // again, and keeps saying what made it be kept.
-    QByteArray body = text->toUtf8();
     Kept timeless = kept;
     timeless.time = QDateTime();
     timeless.occasion = Occasion::Periodic;
-    body += copytrailer(timeless, QString()).toUtf8();
-    if (now.copy && body == now.lastBody && occasion == Occasion::Periodic && QFileInfo::exists(*now.copy))
+    QString timelessTrailer = copytrailer(timeless, QString());
+    if (now.copy && occasion == Occasion::Periodic && *text == now.lastText && timelessTrailer == now.lastTrailer
+        && QFileInfo::exists(*now.copy))
         return std::nullopt;
 
     // A first write that found its free name taken by another program meanwhile leaves it to that one.
@@ -315,7 +316,8 @@ std::optional<Prepared> prepare(Workspace& ws, Occasion occasion)
     prepared.trailer = copytrailer(kept, shown);
     prepared.bareTrailer = copytrailer(kept, QString());
     prepared.turn = ++preparedTurns;
-    now.lastBody = std::move(body);
+    now.lastText = *text;
+    now.lastTrailer = std::move(timelessTrailer);
     list(prepared.path);
     return prepared;
 }
@@ -354,7 +356,8 @@ bool keep(Workspace& ws, Occasion occasion, QString* error)
         return true;
     // Another program took the free name meanwhile: the next one is this run's.
     if (!prepared->replace) {
-        session().lastBody.clear();
+        session().lastText.clear();
+        session().lastTrailer.clear();
         if (const std::optional<Prepared> again = prepare(ws, occasion))
             return write(*again, error);
     }
@@ -471,7 +474,8 @@ std::optional<QString> sessioncopy()
 void settle()
 {
     Session& now = session();
-    now.lastBody.clear();
+    now.lastText.clear();
+    now.lastTrailer.clear();
     const std::optional<QString> copy = std::exchange(now.copy, std::nullopt);
     const std::lock_guard<std::mutex> held(writing());
     // A write prepared before this must not bring the copy back.
