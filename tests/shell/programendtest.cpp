@@ -551,8 +551,8 @@ TEST(MirtEnd, AKillWhileTheCopyIsWrittenLeavesAWholeCopy)
 // or its changes given up; a project typed back to its file keeps no copy.
 TEST(MirtEnd, ACopyKeptWhileTheProgramGoesOnGoesWithTheSaveOrTheGivingUp)
 {
-    enum class Then { Save, GiveUpAtTheClose, TypeBack };
-    for (const Then then : {Then::Save, Then::GiveUpAtTheClose, Then::TypeBack}) {
+    enum class Then { Save, GiveUpAtTheClose, TypeBack, SaveAfterTheBeat };
+    for (const Then then : {Then::Save, Then::GiveUpAtTheClose, Then::TypeBack, Then::SaveAfterTheBeat}) {
         SCOPED_TRACE(int(then));
         TemporaryRoot root;
         ASSERT_TRUE(installroot::ensure(QStringLiteral(MIRT_DATA_SOURCE_DIR)));
@@ -565,13 +565,22 @@ TEST(MirtEnd, ACopyKeptWhileTheProgramGoesOnGoesWithTheSaveOrTheGivingUp)
         MainWindowContext& w = inside(window);
         w.RichTextBox1.setSelStart(11);
         typeInto(w.editorView, typed);
-        // The session asks the program to keep its data and lets it go on.
-        ASSERT_TRUE(window.sessionEnding(false));
         const QString copy = project::recovery::copypath(projectPath());
+        if (then == Then::SaveAfterTheBeat) {
+            // The background beat, as the program sets it up.
+            window.keepProjectAtProgramEnd();
+            w.recoverycopytimer.setInterval(1);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo(copy).isFile(); }, patience::scaled(30000)));
+            project::recovery::waitforbackground();
+        } else {
+            // The session asks the program to keep its data and lets it go on.
+            ASSERT_TRUE(window.sessionEnding(false));
+        }
         ASSERT_TRUE(QFileInfo(copy).isFile());
         answers.clear();
         switch (then) {
-        case Then::Save: window.menuItem(QStringLiteral("mnufilesave"))->trigger(); break;
+        case Then::Save:
+        case Then::SaveAfterTheBeat: window.menuItem(QStringLiteral("mnufilesave"))->trigger(); break;
         case Then::GiveUpAtTheClose:
             answers.answer(dialogs::Answer::No);
             EXPECT_TRUE(MainWindowTestAccess::Form_Unload(window));
@@ -583,6 +592,9 @@ TEST(MirtEnd, ACopyKeptWhileTheProgramGoesOnGoesWithTheSaveOrTheGivingUp)
             ASSERT_TRUE(window.sessionEnding(false));
             break;
         }
+        // A beat after it, and a write the beat had begun, bring nothing back.
+        QTest::qWait(50);
+        project::recovery::waitforbackground();
         EXPECT_FALSE(QFileInfo::exists(copy)) << "the copy outlived its reason";
         EXPECT_TRUE(project::recovery::offered().isEmpty());
     }
