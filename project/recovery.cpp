@@ -195,7 +195,7 @@ QString happened(Occasion occasion)
     case Occasion::Signal:
         return QStringLiteral("MIRT上次被系统结束（注销、关机或关闭终端），结束前保存了未保存的修改。");
     case Occasion::Session:
-        return QStringLiteral("桌面会话结束（或要求程序保存数据）时，MIRT保存了未保存的修改，此后没有正常退出。");
+        return QStringLiteral("桌面会话结束（或要求程序保存数据）时，MIRT不能询问是否保存，保存了未保存的修改。");
     case Occasion::Periodic:
         return QStringLiteral("MIRT上次没有正常退出（程序出错或被强行终止），这是它在运行中自动保存的未保存修改。");
     }
