@@ -54,9 +54,13 @@ std::unique_ptr<SplashWindow> startProgram()
     return splash;
 }
 
+// The project of the data root, or the one a test gives a child of another data root.
+constexpr char kProject[] = "MIRT_TEST_MIRT_END_PROJECT";
+
 QString projectPath()
 {
-    return installroot::root() + QStringLiteral("/工程/甲工程.txt");
+    const QString given = qEnvironmentVariable(kProject);
+    return given.isEmpty() ? installroot::root() + QStringLiteral("/工程/甲工程.txt") : given;
 }
 
 // The child's project: the example project, in a folder of the data root.
@@ -704,48 +708,65 @@ TEST(MirtEnd, ARecoveredProjectNeverSavedSavesItsBoreholesWhole)
     EXPECT_FALSE(QFileInfo::exists(project::recovery::copypath(QString())));
 }
 
-// Two programs on one project at once keep their copies apart: the second leaves the first one's copy to it (and
-// does not offer it while that program runs), and each copy holds its own program's typing.
+// Two programs on one project at once, of one data root or of two, keep their copies apart: the second leaves the
+// first one's copy to it (and does not offer it while that program runs), each copy holds its own program's typing,
+// and the project's open offers both.
 TEST(MirtEnd, TwoProgramsOnOneProjectKeepTheirCopiesApart)
 {
-    TemporaryRoot root;
-    ASSERT_TRUE(installroot::ensure(QStringLiteral(MIRT_DATA_SOURCE_DIR)));
-    ASSERT_TRUE(placeProject());
-    QProcess programs[2];
-    const char* modes[2] = {"periodic", "named"};
-    for (int i = 0; i < 2; ++i) {
-        QProcess& child = programs[i];
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QString::fromLatin1(kChild), QString::fromLatin1(modes[i]));
-        child.setProcessEnvironment(environment);
-        child.setChildProcessModifier(endedBySignalsAsUsual);
-        child.setProcessChannelMode(QProcess::MergedChannels);
-        child.start(QFile::symLinkTarget(QStringLiteral("/proc/self/exe")),
-                    {QStringLiteral("--gtest_filter=MirtEndChild.TypesAndWaits")});
-        QByteArray said;
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] {
-                said += child.readAll();
-                return said.contains("holding\n") || child.state() == QProcess::NotRunning;
-            },
-            patience::scaled(120000)));
-        ASSERT_TRUE(said.contains("holding\n")) << said.toStdString();
+    for (const bool twoRoots : {false, true}) {
+        SCOPED_TRACE(twoRoots ? "two data roots" : "one data root");
+        TemporaryRoot root;
+        ASSERT_TRUE(installroot::ensure(QStringLiteral(MIRT_DATA_SOURCE_DIR)));
+        ASSERT_TRUE(placeProject());
+        const QString project = projectPath();
+        QProcess programs[2];
+        const char* modes[2] = {"periodic", "named"};
+        std::optional<TemporaryRoot> other;
+        for (int i = 0; i < 2; ++i) {
+            if (i == 1 && twoRoots) {
+                other.emplace();
+                ASSERT_TRUE(installroot::ensure(QStringLiteral(MIRT_DATA_SOURCE_DIR)));
+            }
+            QProcess& child = programs[i];
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            environment.insert(QString::fromLatin1(kChild), QString::fromLatin1(modes[i]));
+            environment.insert(QString::fromLatin1(kProject), project);
+            child.setProcessEnvironment(environment);
+            child.setChildProcessModifier(endedBySignalsAsUsual);
+            child.setProcessChannelMode(QProcess::MergedChannels);
+            child.start(QFile::symLinkTarget(QStringLiteral("/proc/self/exe")),
+                        {QStringLiteral("--gtest_filter=MirtEndChild.TypesAndWaits")});
+            QByteArray said;
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] {
+                    said += child.readAll();
+                    return said.contains("holding\n") || child.state() == QProcess::NotRunning;
+                },
+                patience::scaled(120000)));
+            ASSERT_TRUE(said.contains("holding\n")) << said.toStdString();
+        }
+        for (QProcess& child : programs) {
+            ::kill(pid_t(child.processId()), SIGTERM);
+            ASSERT_TRUE(child.waitForFinished(patience::scaled(30000)));
+        }
+        // Each start offers what its own root listed; the project's open, whatever the root, offers both.
+        if (twoRoots) {
+            EXPECT_EQ(project::recovery::offered().size(), 1);
+        }
+        other.reset();
+        EXPECT_EQ(project::recovery::offered().size(), twoRoots ? 1 : 2);
+        EXPECT_EQ(project::recovery::copiesof(project).size(), 2);
+        const QStringList copies = copiesThere();
+        ASSERT_EQ(copies.size(), 2) << copies.join(u'|').toStdString();
+        QList<qint64> writers;
+        for (const QString& copy : copies) {
+            const std::optional<project::recovery::Kept> kept = project::recovery::readcopy(copy);
+            ASSERT_TRUE(kept);
+            writers.append(kept->writer);
+            EXPECT_TRUE(textfile::read(copy).value_or(QString()).contains(typed));
+        }
+        EXPECT_NE(writers[0], writers[1]);
     }
-    for (QProcess& child : programs) {
-        ::kill(pid_t(child.processId()), SIGTERM);
-        ASSERT_TRUE(child.waitForFinished(patience::scaled(30000)));
-    }
-    const QStringList copies = copiesThere();
-    ASSERT_EQ(copies.size(), 2) << copies.join(u'|').toStdString();
-    QList<qint64> writers;
-    for (const QString& copy : copies) {
-        const std::optional<project::recovery::Kept> kept = project::recovery::readcopy(copy);
-        ASSERT_TRUE(kept);
-        writers.append(kept->writer);
-        EXPECT_TRUE(textfile::read(copy).value_or(QString()).contains(typed));
-    }
-    EXPECT_NE(writers[0], writers[1]);
-    EXPECT_EQ(project::recovery::offered().size(), 2);
 }
 
 } // namespace programendtest
