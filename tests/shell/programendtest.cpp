@@ -27,6 +27,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSessionManager>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -570,15 +571,18 @@ TEST(MirtEnd, ACopyKeptWhileTheProgramGoesOnGoesWithTheSaveOrTheGivingUp)
         w.RichTextBox1.setSelStart(11);
         typeInto(w.editorView, typed);
         const QString copy = project::recovery::copypath(projectPath());
+        // The session's end and the background beat, as the program sets them up.
+        window.keepProjectAtProgramEnd();
         if (then == Then::SaveAfterTheBeat) {
-            // The background beat, as the program sets it up.
-            window.keepProjectAtProgramEnd();
             w.recoverycopytimer.setInterval(1);
             ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo(copy).isFile(); }, patience::scaled(30000)));
             project::recovery::waitforbackground();
         } else {
-            // The session asks the program to keep its data and lets it go on.
-            ASSERT_TRUE(window.sessionEnding(false));
+            // The session asks the program to keep its data, letting it ask nothing, and the program goes on.
+            QSessionManager* session = qApp->findChild<QSessionManager*>();
+            ASSERT_TRUE(session) << "the application has no session manager";
+            ASSERT_FALSE(session->allowsInteraction());
+            emit qApp->commitDataRequest(*session);
         }
         ASSERT_TRUE(QFileInfo(copy).isFile());
         answers.clear();
@@ -593,7 +597,7 @@ TEST(MirtEnd, ACopyKeptWhileTheProgramGoesOnGoesWithTheSaveOrTheGivingUp)
             for (qsizetype i = 0; i < typed.size(); ++i)
                 QTest::keyClick(w.editorView, Qt::Key_Backspace);
             ASSERT_TRUE(w.state.richtextbox1change);
-            ASSERT_TRUE(window.sessionEnding(false));
+            emit qApp->commitDataRequest(*qApp->findChild<QSessionManager*>());
             break;
         }
         // A beat after it, and a write the beat had begun, bring nothing back.
