@@ -16,6 +16,7 @@
 
 #include <QString>
 
+#include <utility>
 #include <variant>
 
 class PendingEntry {
@@ -154,6 +155,14 @@ public:
     {
         if (discarded())
             dropEntry();
+    }
+
+    // Everything as it was when a copy of the document was kept, for the document put back into the editor.
+    void restore(Entry entry, LayerEdit layerEdit, bool typed)
+    {
+        m_entry = std::move(entry);
+        m_layerEdit = layerEdit;
+        m_typed = typed;
     }
 
 private:

@@ -469,6 +469,46 @@ bool writeScratchBytes(const QString& path, const QByteArray& bytes, QString* er
     return true;
 }
 
+bool writeOwnBytes(const QString& path, const QByteArray& bytes, bool replace, QString* error)
+{
+    auto fail = [&](int number) {
+        setError(error, writefailure(path, systemreason(number)));
+        return false;
+    };
+    if (nametoolong(path))
+        return fail(ENAMETOOLONG);
+    const QByteArray target = QFile::encodeName(path);
+    struct stat old;
+    if (::lstat(target.constData(), &old) == 0) {
+        if (!S_ISREG(old.st_mode)) {
+            setError(error, QStringLiteral("无法写入文件：%1\n该名称不是一个普通文件，不会写入。").arg(path));
+            return false;
+        }
+        if (!replace)
+            return fail(EEXIST);
+    }
+    QByteArray written;
+    if (const int failure = writeprivatefile(path, bytes, [](int fd) { return ::fsync(fd) == 0; }, &written))
+        return fail(failure);
+    // A rename replaces the entry itself, a link included, and never writes where one leads.
+    const int renamed = replace ? ::renameat2(AT_FDCWD, written.constData(), AT_FDCWD, target.constData(), 0)
+                                : ::renameat2(AT_FDCWD, written.constData(), AT_FDCWD, target.constData(),
+                                              RENAME_NOREPLACE);
+    if (renamed != 0) {
+        const int renaming = errno;
+        ::unlink(written.constData());
+        return fail(renaming);
+    }
+    // The new name is on the disk too, not only the bytes.
+    const int folder = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(),
+                              O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0) {
+        ::fsync(folder);
+        ::close(folder);
+    }
+    return true;
+}
+
 bool write(const QString& path, const QString& text, QString* error, QByteArray* written)
 {
     QString encodeError;

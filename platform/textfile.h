@@ -126,6 +126,12 @@ bool writeBytes(const QString& path, const QByteArray& bytes, QString* error = n
 // never read after a crash does not need. Synced, a part switch would wait for the disk at every page it writes.
 bool writeScratchBytes(const QString& path, const QByteArray& bytes, QString* error = nullptr);
 
+// Writes bytes the program keeps for itself (a copy it may have to offer back after a crash) at `path`, never
+// through a link: a name held by anything but a plain file is refused, and nothing outside the folder of `path`
+// changes. Whole or not at all, forced to the disk with the folder's entry. With `replace` false an existing file
+// is never replaced either, so that two programs choosing the same free name do not take each other's file.
+bool writeOwnBytes(const QString& path, const QByteArray& bytes, bool replace, QString* error = nullptr);
+
 // Whether `fileName` is a private name the writers above write new bytes under before the file takes its place: one
 // that stays in a folder only when the program was killed in the middle of a write, and may be removed.
 bool isprivatefilename(const QString& fileName);

@@ -97,6 +97,9 @@ EditingCore::Announcement::~Announcement()
         emit m_core.pendingChanged();
     if (m_core.caption() != m_caption)
         emit m_core.captionChanged(m_core.caption());
+    // Opened, saved or switched without a change: what the editor shows now is the file's.
+    if (!m_core.modified() && m_core.m_ws.surface)
+        recovery::noteunchanged(m_core.m_ws);
 }
 
 EditingServices& EditingCore::services()
@@ -192,6 +195,7 @@ void EditingCore::attachwindow(EditorSurface& surface, settings::SettingsRecord&
 void EditingCore::startempty()
 {
     const Announcement announced(*this);
+    recovery::forget();
     DptSeriesMemory& dpt = m_project->dpt;
     dpt.dptpenetration = 10.0f;
     dpt.dptstartdepth = 0;
@@ -206,25 +210,87 @@ void EditingCore::discardchanges()
 {
     const Announcement announced(*this);
     m_project->state.richtextbox1change = false;
-    recovery::settlerecovered();
+    recovery::settle();
 }
 
-bool EditingCore::keeprecoverycopy(QString* error)
+bool EditingCore::keeprecoverycopy(recovery::Occasion occasion, QString* error)
 {
-    const Announcement announced(*this);
-    return recovery::keep(m_ws, error);
+    return recovery::keep(m_ws, occasion, error);
 }
 
-OpenResult EditingCore::openrecovered(const QString& path)
+void EditingCore::keeprecoverycopyinbackground()
+{
+    // An operation waiting in a question of its own may hold the project half-way: the next beat keeps it.
+    if (m_running > 0)
+        return;
+    recovery::keepinbackground(m_ws);
+}
+
+OpenResult EditingCore::openrecovered(const QString& copyPath)
 {
     const Announcement announced(*this);
-    return project::openrecovered(m_ws, path) ? OpenResult::Opened : OpenResult::NotOpened;
+    QString error;
+    const std::optional<recovery::Kept> kept = recovery::readcopy(copyPath, &error);
+    if (!kept) {
+        dialogs::message(QStringLiteral("恢复副本无法读取！\n%1\n%2").arg(copyPath, error));
+        return OpenResult::NotOpened;
+    }
+    if (!project::openrecovered(m_ws, copyPath, *kept))
+        return OpenResult::NotOpened;
+    recovery::adopt(copyPath);
+
+    // The part that was open is shown as it was typed, its pending entry with it: its commit, with whatever it
+    // refuses, comes when the user leaves it or saves.
+    AppState& s = *m_ws.state;
+    PartModel& parts = *m_ws.parts;
+    const recovery::OpenPart& open = kept->open;
+    // A fixed part by its place (its caption differs in a new project), a borehole by its number.
+    int index = open.index;
+    if (index < 0 || index >= parts.count()
+        || (index >= PartModel::firstBoreholeIndex && parts.itemText(index) != open.name)) {
+        index = -1;
+        for (int i = 0; i < parts.count() && index < 0; ++i)
+            if (parts.itemText(i) == open.name)
+                index = i;
+    }
+    if (index >= 0 && !open.rtf.isEmpty()) {
+        if (index != PartModel::overviewIndex)
+            switchpart(index, false);
+        if (s.combo1listindex == index) {
+            RichTextBox& editor = m_ws.surface->editor();
+            editor.setTextRtf(open.rtf);
+            s.pending = open.pending;
+            editor.setSelStart(std::min(open.caret, editor.textLength()));
+            editor.setVisible(true);
+            editor.setFocus();
+            entry::updatefieldcontext(m_ws);
+        }
+    }
+    s.richtextbox1change = true;
+    return OpenResult::Opened;
 }
 
 OpenResult EditingCore::openproject(const QString& path)
 {
     const Announcement announced(*this);
-    return project::openproject(m_ws, path) ? OpenResult::Opened : OpenResult::NotOpened;
+    // The copies kept of this project are offered first: 取消 opens nothing.
+    for (const QString& copy : recovery::copiesof(path)) {
+        // A copy that cannot be recovered keeps no one from the project's file.
+        const bool readable = recovery::readcopy(copy).has_value();
+        switch (recovery::ask(copy)) {
+        case recovery::Choice::Later:
+            if (!readable)
+                break;
+            return OpenResult::NotOpened;
+        case recovery::Choice::Discard: recovery::remove(copy); break;
+        case recovery::Choice::Recover: return openrecovered(copy);
+        }
+    }
+    if (!project::openproject(m_ws, path))
+        return OpenResult::NotOpened;
+    // The project before was saved or given up: its copy has nothing left to keep.
+    recovery::settle();
+    return OpenResult::Opened;
 }
 
 OpenResult EditingCore::newproject(const QString& kind, UnnamedCaption caption)
@@ -251,7 +317,7 @@ OpenResult EditingCore::newproject(const QString& kind, UnnamedCaption caption)
 
     editor.setText(QString());
     m_ws.projectPath->clear();
-    recovery::forgetrecovered();
+    recovery::settle();
     s.saveprompt = 0;
     // A borehole entry, copy or layer edit left pending belongs to the project being given up.
     s.pending.reset();

@@ -15,6 +15,7 @@
 #include "project/merging.h"
 #include "project/partmodel.h"
 #include "project/projectsource.h"
+#include "project/recovery.h"
 #include "project/saving.h"
 
 #include <QObject>
@@ -72,9 +73,12 @@ public:
 
     // What the program keeps when it ends without its user (project/recovery.h): the changed project in its
     // recovery copy, nothing asked. False, with `error`, when a changed project could not be kept.
-    bool keeprecoverycopy(QString* error = nullptr);
-    // The project of `path` (empty for the one never saved) opened as its recovery copy holds it, changed.
-    OpenResult openrecovered(const QString& path);
+    bool keeprecoverycopy(recovery::Occasion occasion, QString* error = nullptr);
+    // The same while the program goes on, its write on a worker thread: against a crash or a kill.
+    void keeprecoverycopyinbackground();
+    // The project a recovery copy holds, opened as the copy holds it, changed: the part that was open shown as it
+    // was typed, uncommitted.
+    OpenResult openrecovered(const QString& copyPath);
 
     // The part in the editor and its kind; whether the project changed since it was opened or saved; the entry
     // not settled yet.

@@ -160,8 +160,9 @@ bool openprojectoverview(Workspace& ws, const ProjectDocument& document, Borehol
 namespace {
 
 // Opens the project of `path` (empty for one never saved) from the file `from`: the project file itself, or its
-// recovery copy.
-bool openfrom(Workspace& ws, const QString& path, const QString& from)
+// recovery copy with `keptStamp`, what the project file looked like as the project knew it when the copy was kept.
+bool openfrom(Workspace& ws, const QString& path, const QString& from,
+              const ProjectDocument::FileStamp* keptStamp = nullptr)
 {
     AppState& st = *ws.state;
 
@@ -170,13 +171,15 @@ bool openfrom(Workspace& ws, const QString& path, const QString& from)
     ProjectDocument::FileStamp stamp;
     {
         const dialogs::WaitCursor busy;
-        // A recovered project is the project file's as the copy holds it: its save checks the file as it is now.
-        if (from != path && !path.isEmpty())
-            stamp = ProjectDocument::stampNow(path);
+        // A recovered project knows its file as it was when the copy was kept: a save checks for any change since.
+        if (keptStamp)
+            stamp = *keptStamp;
         document = ProjectDocument::readAnew(from, &error, from == path ? &stamp : nullptr);
     }
+    // A copy that cannot be opened is named as the copy: the project file is another, and may be whole.
+    const QString what = keptStamp ? QStringLiteral("恢复副本") : QStringLiteral("工程文件");
     if (!document) {
-        dialogs::message(QStringLiteral("工程文件无法读取！\n%1").arg(error));
+        dialogs::message(QStringLiteral("%1无法读取！\n%2").arg(what, error));
         return false;
     }
     QStringList refusing;
@@ -184,7 +187,7 @@ bool openfrom(Workspace& ws, const QString& path, const QString& from)
     for (const ProjectDocument::Problem& problem : document->problems())
         (preventsOpening(problem.kind) ? refusing : noted).append(problemText(problem));
     if (!refusing.isEmpty()) {
-        dialogs::message(QStringLiteral("工程文件有误，不能打开！\n%1\n\n%2").arg(path, refusing.join(u'\n')));
+        dialogs::message(QStringLiteral("%1有误，不能打开！\n%2\n\n%3").arg(what, from, refusing.join(u'\n')));
         return false;
     }
 
@@ -240,25 +243,12 @@ bool openproject(Workspace& ws, const QString& path)
         return false;
     // What a save that was cut short left beside the project goes before anything is read.
     textfile::removeleftovers(path, runfiles::processRunning);
-    if (QFileInfo::exists(recovery::copypath(path))) {
-        switch (recovery::ask(path)) {
-        case recovery::Choice::Later: return false;
-        case recovery::Choice::Discard: recovery::remove(path); break;
-        case recovery::Choice::Recover: return openrecovered(ws, path);
-        }
-    }
-    if (!openfrom(ws, path, path))
-        return false;
-    recovery::forgetrecovered();
-    return true;
+    return openfrom(ws, path, path);
 }
 
-bool openrecovered(Workspace& ws, const QString& path)
+bool openrecovered(Workspace& ws, const QString& copyPath, const recovery::Kept& kept)
 {
-    if (!openfrom(ws, path, recovery::copypath(path)))
-        return false;
-    recovery::setrecovered(path);
-    return true;
+    return openfrom(ws, kept.project, copyPath, &kept.stamp);
 }
 
 } // namespace project

@@ -9,6 +9,7 @@
 
 #include "project/boreholeindex.h"
 #include "project/projectdocument.h"
+#include "project/recovery.h"
 
 #include <QList>
 #include <QString>
@@ -44,11 +45,11 @@ bool openprojectoverview(Workspace& ws, const ProjectDocument& document, Borehol
 // file, shows the overview with the caret at the start of its third line, the caption "MIRT Ramblet—" + path,
 // `saveprompt` 100, `blockslotcount` 0, the change flag cleared. False when the project was not opened; the
 // reason has been shown.
-// A recovery copy of the project (project/recovery.h) is offered first: 取消 opens nothing.
 bool openproject(Workspace& ws, const QString& path);
 
-// Opens the project of `path` (empty for the project never saved) as its recovery copy holds it, changed and not
-// yet saved, without a question.
-bool openrecovered(Workspace& ws, const QString& path);
+// Opens the project a recovery copy was kept of as the copy holds it, changed and not yet saved, without a
+// question: its parts as they were committed, the overview in the editor; its save asks first when the project
+// file changed since the copy's stamp.
+bool openrecovered(Workspace& ws, const QString& copyPath, const recovery::Kept& kept);
 
 } // namespace project

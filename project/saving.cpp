@@ -429,7 +429,7 @@ SaveOutcome runsave(Workspace& ws, SaveKind kind, QString target, const QString&
     }
     ws.surface->editor().setFocus();
     if (written)
-        recovery::settlerecovered();
+        recovery::settle();
     if (!written) {
         dialogs::message(QStringLiteral("工程保存失败！原文件未改变。\n%1").arg(error), dialogs::Buttons::Ok,
                          QStringLiteral("文件保存提示"));
@@ -487,8 +487,6 @@ std::optional<QString> composeunsaved(Workspace& ws)
     AppState& st = *ws.state;
     PartModel& parts = *ws.parts;
     const QString path = ws.projectPath ? *ws.projectPath : QString();
-    // What the open part holds goes in when it commits; a refused part keeps what it held at its last commit.
-    commitEditorPart(ws);
     const ProjectDocument* basis = parts.basisPath() == path ? parts.basisDocument() : nullptr;
     std::optional<ProjectDocument> oldFile;
     if (!basis && !path.isEmpty()) {
@@ -497,9 +495,8 @@ std::optional<QString> composeunsaved(Workspace& ws)
             return std::nullopt;
     }
     const PartModel::SlotSnapshot snapshot = parts.slotSnapshot();
-    const bool singleHole = ws.settings && ws.settings->options.optlogsinglehole == 1;
-    QString text = composeproject(parts, st, basis ? basis : oldFile ? &*oldFile : nullptr,
-                                  path.isEmpty() ? SaveKind::SaveAs : SaveKind::Save, singleHole);
+    // Every part as it stands, none refreshed or renamed: what the user recovers is what he left.
+    QString text = composeproject(parts, st, basis ? basis : oldFile ? &*oldFile : nullptr, SaveKind::SaveAs, false);
     parts.restoreSlots(snapshot);
     return text;
 }

@@ -92,9 +92,9 @@ struct SaveOutcome {
     bool saved() const { return result == SaveResult::Saved; }
 };
 
-// The project text a save would write now, composed without a question and without writing anything: the part in
-// the editor committed when it commits. Nothing when the parts not edited cannot be read. What a program that is
-// ending without its user keeps (project/recovery.h).
+// The project text of the parts committed so far, composed without a question, without committing the part in the
+// editor and without writing anything; the parts not edited as the project was opened or last saved. Nothing when
+// they cannot be read. What the recovery copy keeps beside the open part as typed (project/recovery.h).
 std::optional<QString> composeunsaved(Workspace& ws);
 
 // File > 保存工程: asks for a file only when the project has none.

@@ -541,15 +541,20 @@ bool MainWindow::sessionEnding(bool mayAsk)
 {
     if (mayAsk)
         return settlechanges();
-    QString error;
-    if (!editingCore.keeprecoverycopy(&error))
-        qCWarning(lcCommand).noquote() << "the changed project could not be kept:" << error;
+    keepchangedproject(project::recovery::Occasion::Session);
     return true;
+}
+
+void MainWindow::keepchangedproject(project::recovery::Occasion occasion)
+{
+    QString error;
+    if (!editingCore.keeprecoverycopy(occasion, &error))
+        qCWarning(lcCommand).noquote() << "the changed project could not be kept:" << error;
 }
 
 void MainWindow::keepProjectAtProgramEnd()
 {
-    runfiles::atSignalEnd([this] { sessionEnding(false); });
+    runfiles::atSignalEnd([this] { keepchangedproject(project::recovery::Occasion::Signal); });
     connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& manager) {
         // The session may end the program after this without closing its window.
         if (!manager.allowsInteraction()) {
@@ -563,6 +568,12 @@ void MainWindow::keepProjectAtProgramEnd()
     });
     // A session that ends the program without asking at all.
     connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { sessionEnding(false); });
+    // Against a crash or a kill, which leave no time to keep anything: while the project has changes not saved, a
+    // copy is kept every minute, so that at most the last minute is lost.
+    recoverycopytimer.setObjectName(QStringLiteral("recoverycopytimer"));
+    recoverycopytimer.setInterval(60 * 1000);
+    connect(&recoverycopytimer, &QTimer::timeout, this, [this] { editingCore.keeprecoverycopyinbackground(); });
+    recoverycopytimer.start();
 }
 
 void MainWindow::offerrecoverycopies()
@@ -570,20 +581,24 @@ void MainWindow::offerrecoverycopies()
     // The load's own last step, which takes the project as unchanged, must not come after a recovered one.
     if (Timer1.isActive())
         Timer1_Timer();
-    const QStringList offered = project::recovery::offered();
-    if (offered.isEmpty())
-        return;
-    const QString& project = offered.first();
-    // A named project's open offers its copy itself.
-    if (!project.isEmpty()) {
-        editingCore.openproject(project);
-        return;
+    // Every copy there is, one after another, until one is recovered: the others stay for a later start, or for
+    // the open of their project.
+    // A project whose changes were given up opens as its file holds it, as it would have been left.
+    QString givenUp;
+    for (const QString& copy : project::recovery::offered()) {
+        const std::optional<project::recovery::Kept> kept = project::recovery::readcopy(copy);
+        switch (project::recovery::ask(copy)) {
+        case project::recovery::Choice::Recover: editingCore.openrecovered(copy); return;
+        case project::recovery::Choice::Discard:
+            project::recovery::remove(copy);
+            if (kept && givenUp.isEmpty())
+                givenUp = kept->project;
+            break;
+        case project::recovery::Choice::Later: break;
+        }
     }
-    switch (project::recovery::ask(project)) {
-    case project::recovery::Choice::Recover: editingCore.openrecovered(project); break;
-    case project::recovery::Choice::Discard: project::recovery::remove(project); break;
-    case project::recovery::Choice::Later: break;
-    }
+    if (!givenUp.isEmpty())
+        editingCore.openproject(givenUp);
 }
 
 bool MainWindow::Form_Unload()

@@ -60,7 +60,10 @@ public:
     // end (false: the user cancelled, or a save he asked for did not complete); without, keeps the changed project
     // in its recovery copy and lets it end.
     bool sessionEnding(bool mayAsk);
-    // The start's offer of the recovery copies the last runs kept: the first still there is offered back.
+    // The changed project kept in its recovery copy now, nothing asked.
+    void keepchangedproject(project::recovery::Occasion occasion);
+    // The start's offer of the recovery copies the last runs kept: each still there is offered in turn, until one is
+    // recovered.
     void offerrecoverycopies();
 
 signals:

@@ -89,6 +89,8 @@ struct MainWindowContext {
     QProgressBar* ProgressBar1 = nullptr;
     QLabel* statusLine = nullptr; // on the progress bar: why the editor did not take what was typed
     QTimer Timer1, Timer2, Timer4, Timer5, Timer6, Timer7, Timer8, Timer9, Timer10, Timer11, Timer12;
+    // The background recovery copy's beat (MainWindow::keepProjectAtProgramEnd).
+    QTimer recoverycopytimer;
     // The process id of the CAD program the drawing and hatch commands started last: their follow-ups (Timer5,
     // Timer9, Timer10) address it.
     qint64 ReturnValue = 0;

@@ -148,4 +148,62 @@ TEST(RealProgramEnd, TypingKeptAtSigtermIsOfferedBackByTheNextStartAndSaved)
     second.waitForFinished();
 }
 
+// A kill leaves no time to keep anything: what the program kept in the background within its minute is offered by
+// the next start, and 是 shows it.
+TEST(RealProgramEnd, TypingKeptInTheBackgroundSurvivesAKill)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "runs on an X server (tests/onxserver.sh)";
+    if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+        GTEST_SKIP() << "xdotool is missing (tools/setup.sh installs it)";
+    TemporaryRoot root;
+    ASSERT_TRUE(installroot::ensure(QStringLiteral(MIRT_DATA_SOURCE_DIR)));
+    const QString typed = QStringLiteral("KEPT2BEFORE9KILL");
+
+    QProcess first;
+    start(first);
+    const WId window = windowOf(first, QStringLiteral("MIRT Ramblet—"));
+    ASSERT_NE(window, 0u) << first.readAll().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return viewable(window); }, patience::scaled(60000)));
+    xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(window)});
+    const QImage before = settledPictureOf(window);
+    xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), typed});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pictureOf(window) != before; }, patience::scaled(30000)))
+        << "the typing never showed";
+    // The background copy comes within its minute of the change.
+    const QString copy = project::recovery::copypath(QString());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return textfile::read(copy).value_or(QString()).contains(typed); },
+                                patience::scaled(150000)))
+        << "nothing was kept in the background";
+    ::kill(pid_t(first.processId()), SIGKILL);
+    ASSERT_TRUE(first.waitForFinished(patience::scaled(30000)));
+
+    QProcess second;
+    start(second);
+    const WId question = windowOf(second, QStringLiteral("恢复未保存的工程"));
+    ASSERT_NE(question, 0u) << "the next start did not offer the copy: " << second.readAll().toStdString();
+    xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(question)});
+    xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    const WId main = windowOf(second, QStringLiteral("MIRT Ramblet—"));
+    ASSERT_NE(main, 0u);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return viewable(main); }, patience::scaled(60000)));
+    // 保存工程 (Alt+F, S) writes the recovered typing under the name given.
+    xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(main)});
+    xdotool({QStringLiteral("key"), QStringLiteral("alt+f")});
+    xdotool({QStringLiteral("key"), QStringLiteral("s")});
+    const WId saveDialog = windowOf(second, QStringLiteral("保存工程"));
+    ASSERT_NE(saveDialog, 0u) << "the save asked for no file";
+    const QString saved = root.file(QStringLiteral("killed.txt"));
+    xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(saveDialog)});
+    xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), saved});
+    xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return textfile::read(saved).value_or(QString()).contains(typed); },
+                                patience::scaled(30000)))
+        << "the recovered typing was not saved";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !QFileInfo::exists(copy); }, patience::scaled(10000)))
+        << "the copy stayed after the save";
+    second.kill();
+    second.waitForFinished();
+}
+
 } // namespace realprogramendtest

@@ -53,7 +53,10 @@ TEST(GuideSays, WhatAUserWouldOtherwiseFindOutTheHardWay)
         {"keys typed during a command act after it", "4、工作进行中的按键", "二、工程的建立和打开",
          {"先保留，等这项工作完成后按原来的顺序起作用", "已收到关闭窗口的请求，将在本项工作完成后关闭。"}, {}},
         {"a program ended without its user keeps the changes", "7、恢复未保存的修改", "三、工程概况",
-         {"恢复副本", "工程文件本身不变", "选“否”放弃这些修改并删除恢复副本", "选“取消”暂不处理"}, {}},
+         {"恢复副本", "工程文件本身不变", "选“否”放弃这些修改并删除恢复副本", "选“取消”暂不处理",
+          "正在输入的部分", "按输入的样子", "每隔一分钟在后台保存", "各自保留", "逐个询问每个恢复副本",
+          "保存前先询问是否覆盖", "恢复副本随即删除"},
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
