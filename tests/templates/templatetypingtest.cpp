@@ -211,6 +211,22 @@ std::string difference(const QStringList& names, const QStringList& expected)
     return ("missing: " + missing.join(u' ') + "; too many: " + extra.join(u' ')).toStdString();
 }
 
+// The bookmarks whose text is typed as paragraphs of its own: cover, responsibility page, contents, chapter texts.
+QStringList textBookmarks()
+{
+    QStringList names = documentOrder().mid(0, 7);
+    for (const char* name : {"一、工程概况、1工程概况", "一、工程概况、2承接任务的勘察单位", "二、技术依据及工作方法、2技术要求",
+                             "二、技术依据及工作方法、3工作方法及概况", "二、技术依据及工作方法、5测量方法",
+                             "三、场地工程地质条件（一）地形地貌及地质简况1地形地貌",
+                             "三、场地工程地质条件（一）地形地貌及地质简况2地质简况", "三、场地工程地质条件（二）岩土体的工程地质特征",
+                             "四、场地工程地质条件评价（二）场地适宜性及稳定性评价1适宜性及稳定性评价",
+                             "五、基础持力层选择及基础型式建议1持力层选择", "六、结论和建议1、场地稳定性及适宜性",
+                             "六、结论和建议2场地地形地貌", "六、结论和建议3场地地质概况", "六、结论和建议4水文地质条件及评价",
+                             "六、结论和建议5持力层选择及基础型式建议"})
+        names << QString::fromUtf8(name);
+    return names << p4 + QStringLiteral("一") << p4 + QStringLiteral("二") << p4water + QStringLiteral("1水文地质条件");
+}
+
 // Each section of report template `path` deleted from a fresh copy takes its caption and its table (and only those)
 // with it; every bookmark outside the section stays, the text after it stays.
 void expectSectionsDeletedWhole(const QString& path)
@@ -237,6 +253,18 @@ void expectSectionsDeletedWhole(const QString& path)
         for (const QString& text : left)
             EXPECT_FALSE(!text.isEmpty() && c.caption.startsWith(text)) << "left " << text.toStdString();
         EXPECT_GE(paragraphs - left.size(), 3);
+        // What the report types at each text bookmark afterwards stands in a paragraph of its own, never run onto
+        // the paragraph before or after it: a deletion leaves the bookmarks beside it their paragraphs.
+        for (const QString& name : textBookmarks()) {
+            document.goToBookmark(name);
+            document.typeText(QStringLiteral("〔%1〕").arg(name));
+        }
+        // (A page break LibreOffice writes into the paragraph after a section's end is no text.)
+        QStringList typed;
+        for (const QString& text : document.paragraphTexts())
+            typed << text.trimmed();
+        for (const QString& name : textBookmarks())
+            EXPECT_TRUE(typed.contains(QStringLiteral("〔%1〕").arg(name))) << name.toStdString();
     }
 }
 
