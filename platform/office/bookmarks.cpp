@@ -405,8 +405,15 @@ try {
             return false;
         };
         if (is(from.parent, "w:p") && offsetOf(from) == paragraphText(from.parent).size() && next
-            && next != to.parent && endsRightAfter(next))
+            && next != to.parent && endsRightAfter(next)) {
             at = gapAt(next, 0);
+            // LibreOffice writes the paragraph that ends a section without the style it had: the text typed there
+            // takes the style of the text it follows (the body text's indent), not the bare default.
+            xml_node ppr = next.child("w:pPr");
+            const xml_node style = from.parent.child("w:pPr").child("w:pStyle");
+            if (ppr.child("w:sectPr") && !ppr.child("w:pStyle") && style)
+                ppr.prepend_copy(style);
+        }
         d->a = d->b = at;
     }
 } catch (...) {

@@ -2,11 +2,12 @@
 // shipped report templates and into the same templates saved by LibreOffice (which writes an empty paragraph that
 // ends a section as marks around a paragraph of its own), on A4 and A3, with the lab results workbook and without
 // it. Each chapter's text stands in its own paragraphs right under its heading, and a template saved by LibreOffice
-// gives the paragraphs the shipped one gives.
+// gives the paragraphs the shipped one gives, indented as they are.
 
 #include "platform/office/worddocument.h"
 #include "platform/textfile.h"
 #include "testsupport/officecheck.h"
+#include "testsupport/pdfcheck.h"
 #include "testsupport/scripteddialogs.h"
 #include "tests/report/reportfixtures.h"
 
@@ -17,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 
 namespace chapterplacestest {
 
@@ -82,6 +84,7 @@ struct Report {
     QString file;
     QHash<QString, QStringList> typed; // per bookmark of places(), the paragraphs typed there
     QStringList read;                  // the paragraphs LibreOffice reads, the empty ones left out
+    QString pdf;                       // LibreOffice's export
 };
 
 class ChapterPlaces : public ::testing::Test {
@@ -142,6 +145,10 @@ protected:
         ASSERT_EQ(texts.size(), shared->reports.size());
         for (int k = 0; k < texts.size(); ++k)
             shared->reports[k].read = paragraphsOf(texts[k]);
+        const OfficeConversion pdfs = convertWithOffice(files, QStringLiteral("pdf"));
+        ASSERT_TRUE(pdfs.ok) << pdfs.error.toStdString();
+        for (int k = 0; k < pdfs.outputs.size(); ++k)
+            shared->reports[k].pdf = pdfs.outputs[k];
     }
     static void TearDownTestSuite() { shared.reset(); }
 
@@ -202,6 +209,65 @@ TEST_F(ChapterPlaces, ATemplateSavedByLibreOfficeGivesTheShippedTemplatesParagra
             if (k < want.size() || k < got.size())
                 ADD_FAILURE() << "paragraph " << k << " of the body: shipped \"" << want.value(k).toStdString()
                               << "\", saved \"" << got.value(k).toStdString() << "\"";
+        }
+    }
+}
+
+// As printed, each chapter's first line is indented as in the shipped template's report: a paragraph typed where
+// LibreOffice wrote a section's end keeps the body text's first-line indent. The indent is measured against the
+// line printed below it on the same page, so that a page or column breaking elsewhere changes nothing.
+TEST_F(ChapterPlaces, EachChaptersFirstLineIsIndentedAsInTheShippedTemplatesReport)
+{
+    ASSERT_EQ(shared->reports.size(), 8);
+    // Per place, how far the first line of the chapter's text stands in from the line below it; none when that
+    // line is printed elsewhere. The pieces of a line (one per font) are joined in the order they are printed.
+    const auto indents = [](const Report& r) {
+        struct Line {
+            int page;
+            double top, left, right;
+            QString text;
+        };
+        QList<Line> lines;
+        for (const PdfText& piece : pdfTextPieces(r.pdf)) {
+            if (!lines.isEmpty() && lines.last().page == piece.page && lines.last().top == piece.top
+                && piece.left >= lines.last().right - 1 && piece.left <= lines.last().right + 12) {
+                lines.last().text += piece.text;
+                lines.last().right = piece.left + piece.width;
+            } else {
+                lines.append({piece.page, piece.top, piece.left, piece.left + piece.width, piece.text});
+            }
+        }
+        QList<std::optional<double>> found;
+        for (const Place& place : places()) {
+            std::optional<double> indent;
+            for (qsizetype i = 0; i + 1 < lines.size(); ++i)
+                if (withoutSpaces(lines[i].text).startsWith(place.begins)) {
+                    const Line& below = lines[i + 1];
+                    if (below.page == lines[i].page && below.top > lines[i].top)
+                        indent = lines[i].left - below.left;
+                    break;
+                }
+            found << indent;
+        }
+        return found;
+    };
+    for (const Report& saved : shared->reports) {
+        if (!saved.savedTemplate)
+            continue;
+        SCOPED_TRACE(saved.what.toStdString());
+        for (const Report& shipped : shared->reports) {
+            if (shipped.savedTemplate || shipped.paper != saved.paper || shipped.labWorkbook != saved.labWorkbook)
+                continue;
+            const QList<std::optional<double>> want = indents(shipped), got = indents(saved);
+            int compared = 0;
+            for (qsizetype k = 0; k < places().size(); ++k) {
+                if (!want[k] || !got[k])
+                    continue;
+                EXPECT_NEAR(*got[k], *want[k], 1.0) << places()[k].begins.toStdString();
+                ++compared;
+            }
+            // Most chapters begin with a line of two or more.
+            EXPECT_GE(compared, 10);
         }
     }
 }
