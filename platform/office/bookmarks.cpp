@@ -408,10 +408,11 @@ try {
             && next != to.parent && endsRightAfter(next)) {
             at = gapAt(next, 0);
             // LibreOffice writes the paragraph that ends a section without the style it had: the text typed there
-            // takes the style of the text it follows (the body text's indent), not the bare default.
+            // takes the style of the body text it follows (its indent), not the bare default. A heading's style it
+            // never takes, which would put the text into the contents.
             xml_node ppr = next.child("w:pPr");
             const xml_node style = from.parent.child("w:pPr").child("w:pStyle");
-            if (ppr.child("w:sectPr") && !ppr.child("w:pStyle") && style)
+            if (ppr.child("w:sectPr") && !ppr.child("w:pStyle") && style && d->isBodyText(from.parent))
                 ppr.prepend_copy(style);
         }
         d->a = d->b = at;

@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/office/docxpackage.h"
 #include "platform/office/worddocument.h"
+#include "testsupport/changedtemplates.h"
 #include "testsupport/officecheck.h"
 
 #include <QStringList>
+#include <QTemporaryDir>
 
 namespace templatetypingtest {
 
@@ -294,6 +297,90 @@ TEST(ReportTemplateTyping, LibreOfficeKeepsEveryBookmarkAndSection)
         EXPECT_EQ(difference(reportBookmarksAmong(document.bookmarks()), documentOrder()), "");
         expectSectionsDeletedWhole(path);
     }
+}
+
+namespace {
+
+// The paragraph holding bookmark `name` written as LibreOffice writes an empty paragraph that ends a section: the
+// bookmark from the end of the paragraph before to the start of the one after, the paragraph itself without its
+// style, holding the section's end.
+void endSectionAsLibreOfficeWrites(pugi::xml_node body, const std::string& name)
+{
+    const pugi::xml_node start = body.select_node(("//w:bookmarkStart[@w:name='" + name + "']").c_str()).node();
+    ASSERT_TRUE(start);
+    const pugi::xml_node end =
+        body.select_node(("//w:bookmarkEnd[@w:id='" + std::string(start.attribute("w:id").value()) + "']").c_str()).node();
+    pugi::xml_node p = start.parent();
+    pugi::xml_node before = p.previous_sibling("w:p"), after = p.next_sibling("w:p");
+    ASSERT_TRUE(end && before && after);
+    before.append_move(start);
+    if (const pugi::xml_node ppr = after.child("w:pPr"))
+        after.insert_move_after(end, ppr);
+    else
+        after.prepend_move(end);
+    pugi::xml_node ppr = p.child("w:pPr") ? p.child("w:pPr") : p.prepend_child("w:pPr");
+    ppr.remove_child("w:pStyle");
+    ppr.append_child("w:sectPr").append_child("w:type").append_attribute("w:val") = "continuous";
+}
+
+// The style of the paragraph of document `path` whose text is `text`, and of the paragraph before it.
+std::pair<std::string, std::string> stylesAt(const QString& path, const std::string& text)
+{
+    std::vector<office::PackagePart> parts;
+    QString error;
+    EXPECT_TRUE(office::readPackage(path, &parts, &error)) << error.toStdString();
+    for (const office::PackagePart& part : parts) {
+        if (part.name != "word/document.xml")
+            continue;
+        pugi::xml_document doc;
+        doc.load_buffer(part.data.data(), part.data.size());
+        for (pugi::xml_node p : doc.child("w:document").child("w:body").children("w:p")) {
+            std::string own;
+            for (const pugi::xpath_node& t : p.select_nodes(".//w:t"))
+                own += t.node().child_value();
+            if (own == text)
+                return {p.child("w:pPr").child("w:pStyle").attribute("w:val").value(),
+                        p.previous_sibling("w:p").child("w:pPr").child("w:pStyle").attribute("w:val").value()};
+        }
+    }
+    ADD_FAILURE() << "no paragraph reads " << text;
+    return {};
+}
+
+} // namespace
+
+// Text typed where LibreOffice wrote a section's end after body text takes the body text's style (its indent), as
+// the paragraph had before LibreOffice saved it; after a heading it never takes the heading's, which would put the
+// text into the contents.
+TEST(ReportTemplateTyping, TextWhereLibreOfficeEndedASectionTakesTheBodyTextsStyleNeverAHeadings)
+{
+    QTemporaryDir folder;
+    const struct {
+        QString bookmark;
+        bool afterBodyText;
+    } cases[] = {
+        {p4 + QStringLiteral("一"), true},                          // after the statistics method
+        {QStringLiteral("一、工程概况、1工程概况"), false},           // after its heading
+    };
+    for (const QString& file : reports)
+        for (const auto& c : cases) {
+            SCOPED_TRACE((file + u' ' + c.bookmark).toStdString());
+            const QString changed = folder.filePath(QStringLiteral("changed.docx"));
+            ASSERT_TRUE(changedtemplates::writeChanged(templateDir + file, changed, [&c](pugi::xml_node body) {
+                endSectionAsLibreOfficeWrites(body, c.bookmark.toStdString());
+            }));
+            office::WordDocument document(changed);
+            document.goToBookmark(c.bookmark);
+            document.typeText(QStringLiteral("〔正文〕"));
+            const QString typed = folder.filePath(QStringLiteral("typed.docx"));
+            document.save(typed);
+            const auto [style, before] = stylesAt(typed, "〔正文〕");
+            EXPECT_FALSE(before.empty());
+            if (c.afterBodyText)
+                EXPECT_EQ(style, before);
+            else
+                EXPECT_EQ(style, "");
+        }
 }
 
 TEST(ReportTemplateTyping, NumberBookmarksAreTypedOverAndKept)
