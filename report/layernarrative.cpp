@@ -211,6 +211,21 @@ QString thicknessphrase(const BoreholeGroups& g, float thinnest, float thickest)
            QStringLiteral("m");
 }
 
+QString describedstate(const QString& description, const QString& state, const QString& moisture)
+{
+    QString text = afterSoilName(description);
+    // A description typed as the guide shows it ("杂色，含植物根系") ends without a mark: the state is a clause of its
+    // own after it, never run onto its last word. One ending in a mark ("灰黄色，可塑。") is kept as typed.
+    static const QString marks = QStringLiteral("，。；、：,.;:！!？?…");
+    if (!text.isEmpty() && !marks.contains(text.back()) && !(state.isEmpty() && moisture.isEmpty()))
+        text += QStringLiteral("，");
+    if (!state.isEmpty())
+        text += state + QStringLiteral("，");
+    if (!moisture.isEmpty())
+        text += moisture + QStringLiteral("。");
+    return text;
+}
+
 QString staterange(const QStringList& values)
 {
     return wordrange(values, stateWords);
@@ -303,11 +318,7 @@ LayerNarrative writelayerfeatures(const layerdata::LayerWalk& walk,
         narrative.text += layertopslopesentence(tops, sections);
         if (isSoil(names))
             narrative.text += QStringLiteral("土层呈");
-        narrative.text += afterSoilName(longest);
-        if (const QString range = staterange(states); !range.isEmpty())
-            narrative.text += range + QStringLiteral("，");
-        if (const QString range = moisturerange(moistures); !range.isEmpty())
-            narrative.text += range + QStringLiteral("。");
+        narrative.text += describedstate(longest, staterange(states), moisturerange(moistures));
         narrative.text += crlf + boreholeLines;
         narrative.layers.append(summary);
     }

@@ -57,6 +57,11 @@ QString distributionclause(const BoreholeGroups& groups);
 QString thicknessclause(const BoreholeGroups& groups, float thinnest, float thickest);
 QString thicknessphrase(const BoreholeGroups& groups, float thinnest, float thickest);
 
+// The description clause of a layer: `description` after its soil name, then the state range and "，", then the
+// moisture range and "。" (each only when found). A description not ending in a punctuation mark is parted from
+// what follows by "，": "素填土：杂色，含植物根系" with 松散 and 稍湿 gives "杂色，含植物根系，松散，稍湿。".
+QString describedstate(const QString& description, const QString& state, const QString& moisture);
+
 // The range of the state or density words, and of the moisture words, found in the boreholes' values: "可塑-硬塑",
 // "稍湿"; empty when none is found. A value is read from its longest words first, so "稍湿" and "很湿" are not also
 // "湿" and "半坚硬" not also "坚硬".

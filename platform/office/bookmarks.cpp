@@ -391,12 +391,30 @@ try {
         // Paragraph ends alone: an empty paragraph's bookmark as LibreOffice writes it when the paragraph ends a
         // section, from the end of the paragraph before to the start of the one after. It is that paragraph's
         // place still, where the typing goes; a selection of the marks would join the three paragraphs, and the
-        // section would end elsewhere.
+        // section would end elsewhere. When the paragraph after went with a deleted section (the lab table's
+        // caption before its table), the end stands among the marks the deletion left between the paragraphs,
+        // and the empty paragraph is still the bookmark's place, never the end of the paragraph before it.
         Gap at = d->inParagraph(from);
         const xml_node next = from.parent.next_sibling("w:p");
+        const auto endsRightAfter = [&e, &to](xml_node p) {
+            if (p.next_sibling() == to.parent)
+                return true;
+            for (xml_node n = p.next_sibling(); n && isMarker(n); n = n.next_sibling())
+                if (n == e)
+                    return true;
+            return false;
+        };
         if (is(from.parent, "w:p") && offsetOf(from) == paragraphText(from.parent).size() && next
-            && next != to.parent && next.next_sibling() == to.parent)
+            && next != to.parent && endsRightAfter(next)) {
             at = gapAt(next, 0);
+            // LibreOffice writes the paragraph that ends a section without the style it had: the text typed there
+            // takes the style of the body text it follows (its indent), not the bare default. A heading's style it
+            // never takes, which would put the text into the contents.
+            xml_node ppr = next.child("w:pPr");
+            const xml_node style = from.parent.child("w:pPr").child("w:pStyle");
+            if (ppr.child("w:sectPr") && !ppr.child("w:pStyle") && style && d->isBodyText(from.parent))
+                ppr.prepend_copy(style);
+        }
         d->a = d->b = at;
     }
 } catch (...) {

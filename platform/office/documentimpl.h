@@ -246,6 +246,8 @@ struct WordDocument::Impl {
     // Whether textBetween(from, to) would give any text: a character, a tab or break, or the end of a paragraph
     // inside the range. Walks from `from` only as far as it must, not from the top of the document.
     bool rangeHasText(Gap from, Gap to) const;
+    // Whether paragraph `p` is body text by its own outline level or its style's: no heading the contents list.
+    bool isBodyText(xml_node p) const;
     QString textBetween(Gap from, Gap to) const;
 
     // Clears what the selection spans and leaves a caret where typing goes. The marks of a bookmark whose range

@@ -9,15 +9,32 @@
 
 namespace office {
 
+namespace {
+
+// The package's styles part parsed into `styles`; its w:styles element, none when the package has no styles.
+pugi::xml_node loadStyles(const std::vector<PackagePart>& parts, pugi::xml_document& styles)
+{
+    for (const PackagePart& part : parts)
+        if (part.name == kStylesPart)
+            styles.load_buffer(part.data.data(), part.data.size());
+    return styles.child("w:styles");
+}
+
+} // namespace
+
+bool WordDocument::Impl::isBodyText(xml_node p) const
+{
+    pugi::xml_document styles;
+    const int level = ParagraphStyles(loadStyles(parts, styles)).outlineLevel(p);
+    return level < 0 || level > 8;
+}
+
 void WordDocument::insertTableOfContents()
 try {
     d->rowsChanged();
     QStringList tocStyles;
     pugi::xml_document styles;
-    for (const PackagePart& part : d->parts)
-        if (part.name == kStylesPart)
-            styles.load_buffer(part.data.data(), part.data.size());
-    const pugi::xml_node stylesRoot = styles.child("w:styles");
+    const pugi::xml_node stylesRoot = loadStyles(d->parts, styles);
     for (xml_node s : stylesRoot.children("w:style"))
         tocStyles << utf8(s.attribute("w:styleId").value());
     const ParagraphStyles levels(stylesRoot);

@@ -1,6 +1,7 @@
 #include "report/layernarrative.h"
 
 #include "platform/rangetext.h"
+#include "platform/textfile.h"
 #include "tests/report/reportprojecttext.h"
 
 #include <gtest/gtest.h>
@@ -215,6 +216,55 @@ TEST(LayerNarrative, ParagraphPerLayerAndSummaries)
     // Style 4 names the sub-layer with a circled number.
     EXPECT_EQ(writelayerfeatures(layerdata::LayerWalk(text), {}, labstats::LayerLabels(4)).layers[2].labelLine,
               "2.1、淤泥质土（2-①）：");
+}
+
+// The state and moisture follow the description as clauses of their own, whether or not the user ended it with a
+// mark; a description ending in one keeps it as typed.
+TEST(LayerNarrative, StateAndMoistureArePartedFromTheDescription)
+{
+    const struct {
+        const char* description;
+        const char* state;
+        const char* moisture;
+        const char* clause;
+    } cases[] = {
+        {"素填土：杂色，含植物根系", "松散", "稍湿", "杂色，含植物根系，松散，稍湿。"},
+        {"粉质黏土：灰黄色，可塑。", "可塑", "湿", "灰黄色，可塑。可塑，湿。"},
+        {"粉质黏土：灰黄色，含铁锰质结核，", "可塑", "湿", "灰黄色，含铁锰质结核，可塑，湿。"},
+        {"粉土：灰色，摇振反应迅速；", "稍密", "很湿", "灰色，摇振反应迅速；稍密，很湿。"},
+        {"粉砂：灰色，含云母片（约5%）", "稍密", "饱和", "灰色，含云母片（约5%），稍密，饱和。"},
+        {"中砂：灰色，颗粒均匀", "", "饱和", "灰色，颗粒均匀，饱和。"},
+        {"黏土：褐红色", "硬塑", "", "褐红色，硬塑，"},
+        // Nothing follows: the description ends the paragraph as typed.
+        {"强风化泥岩：灰褐色，岩芯呈碎块状", "", "", "灰褐色，岩芯呈碎块状"},
+        // Only the soil name: the state stands alone.
+        {"素填土：", "松散", "稍湿", "松散，稍湿。"},
+        {"粉土", "稍密", "湿", "粉土，稍密，湿。"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(describedstate(QString::fromUtf8(c.description), QString::fromUtf8(c.state),
+                                 QString::fromUtf8(c.moisture)),
+                  QString::fromUtf8(c.clause))
+            << c.description;
+}
+
+// The operation guide's own example borehole, typed as it says (description, then state and moisture in their own
+// columns), gives layer sentences an engineer hands in.
+TEST(LayerNarrative, TheGuidesExampleBoreholeGivesWholeSentences)
+{
+    const QString guide = textfile::read(QStringLiteral(MIRT_DATA_SOURCE_DIR "/Quorvane/helptxt.txt")).value_or(QString());
+    for (const QString typed : {"素填土：杂色，含植物根系【回车】 粉质黏土：褐黄色，含铁锰质结核【回车】 中砂：灰色，颗粒均匀【回车】",
+                                "松散【回车】 可塑【回车】 稍密【回车】", "稍湿【回车】 湿【回车】 饱和【回车】"})
+        ASSERT_TRUE(guide.contains(typed)) << "the guide's example changed: " << typed.toStdString();
+    const QString text = reportProjectText({reportBorehole(
+        "ZK1", "35.86",
+        {{"1.20", "1", "素填土：杂色，含植物根系", "", "松散", "稍湿"},
+         {"4.50", "2", "粉质黏土：褐黄色，含铁锰质结核", "", "可塑", "湿"},
+         {"8.30", "3", "中砂：灰色，颗粒均匀", "", "稍密", "饱和"}})});
+    const QString narrative = writelayerfeatures(layerdata::LayerWalk(text), {}, labstats::LayerLabels(1)).text;
+    for (const QString sentence : {"土层呈杂色，含植物根系，松散，稍湿。\r\n", "土层呈褐黄色，含铁锰质结核，可塑，湿。\r\n",
+                                   "土层呈灰色，颗粒均匀，稍密，饱和。\r\n"})
+        EXPECT_TRUE(narrative.contains(sentence)) << sentence.toStdString() << "\n" << narrative.toStdString();
 }
 
 TEST(LayerNarrative, GenesisSymbolsAreListedOnceUpToTwenty)

@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/office/docxpackage.h"
 #include "platform/office/worddocument.h"
+#include "testsupport/changedtemplates.h"
 #include "testsupport/officecheck.h"
 
 #include <QStringList>
+#include <QTemporaryDir>
 
 namespace templatetypingtest {
 
@@ -211,6 +214,22 @@ std::string difference(const QStringList& names, const QStringList& expected)
     return ("missing: " + missing.join(u' ') + "; too many: " + extra.join(u' ')).toStdString();
 }
 
+// The bookmarks whose text is typed as paragraphs of its own: cover, responsibility page, contents, chapter texts.
+QStringList textBookmarks()
+{
+    QStringList names = documentOrder().mid(0, 7);
+    for (const char* name : {"一、工程概况、1工程概况", "一、工程概况、2承接任务的勘察单位", "二、技术依据及工作方法、2技术要求",
+                             "二、技术依据及工作方法、3工作方法及概况", "二、技术依据及工作方法、5测量方法",
+                             "三、场地工程地质条件（一）地形地貌及地质简况1地形地貌",
+                             "三、场地工程地质条件（一）地形地貌及地质简况2地质简况", "三、场地工程地质条件（二）岩土体的工程地质特征",
+                             "四、场地工程地质条件评价（二）场地适宜性及稳定性评价1适宜性及稳定性评价",
+                             "五、基础持力层选择及基础型式建议1持力层选择", "六、结论和建议1、场地稳定性及适宜性",
+                             "六、结论和建议2场地地形地貌", "六、结论和建议3场地地质概况", "六、结论和建议4水文地质条件及评价",
+                             "六、结论和建议5持力层选择及基础型式建议"})
+        names << QString::fromUtf8(name);
+    return names << p4 + QStringLiteral("一") << p4 + QStringLiteral("二") << p4water + QStringLiteral("1水文地质条件");
+}
+
 // Each section of report template `path` deleted from a fresh copy takes its caption and its table (and only those)
 // with it; every bookmark outside the section stays, the text after it stays.
 void expectSectionsDeletedWhole(const QString& path)
@@ -237,6 +256,18 @@ void expectSectionsDeletedWhole(const QString& path)
         for (const QString& text : left)
             EXPECT_FALSE(!text.isEmpty() && c.caption.startsWith(text)) << "left " << text.toStdString();
         EXPECT_GE(paragraphs - left.size(), 3);
+        // What the report types at each text bookmark afterwards stands in a paragraph of its own, never run onto
+        // the paragraph before or after it: a deletion leaves the bookmarks beside it their paragraphs.
+        for (const QString& name : textBookmarks()) {
+            document.goToBookmark(name);
+            document.typeText(QStringLiteral("〔%1〕").arg(name));
+        }
+        // (A page break LibreOffice writes into the paragraph after a section's end is no text.)
+        QStringList typed;
+        for (const QString& text : document.paragraphTexts())
+            typed << text.trimmed();
+        for (const QString& name : textBookmarks())
+            EXPECT_TRUE(typed.contains(QStringLiteral("〔%1〕").arg(name))) << name.toStdString();
     }
 }
 
@@ -266,6 +297,90 @@ TEST(ReportTemplateTyping, LibreOfficeKeepsEveryBookmarkAndSection)
         EXPECT_EQ(difference(reportBookmarksAmong(document.bookmarks()), documentOrder()), "");
         expectSectionsDeletedWhole(path);
     }
+}
+
+namespace {
+
+// The paragraph holding bookmark `name` written as LibreOffice writes an empty paragraph that ends a section: the
+// bookmark from the end of the paragraph before to the start of the one after, the paragraph itself without its
+// style, holding the section's end.
+void endSectionAsLibreOfficeWrites(pugi::xml_node body, const std::string& name)
+{
+    const pugi::xml_node start = body.select_node(("//w:bookmarkStart[@w:name='" + name + "']").c_str()).node();
+    ASSERT_TRUE(start);
+    const pugi::xml_node end =
+        body.select_node(("//w:bookmarkEnd[@w:id='" + std::string(start.attribute("w:id").value()) + "']").c_str()).node();
+    pugi::xml_node p = start.parent();
+    pugi::xml_node before = p.previous_sibling("w:p"), after = p.next_sibling("w:p");
+    ASSERT_TRUE(end && before && after);
+    before.append_move(start);
+    if (const pugi::xml_node ppr = after.child("w:pPr"))
+        after.insert_move_after(end, ppr);
+    else
+        after.prepend_move(end);
+    pugi::xml_node ppr = p.child("w:pPr") ? p.child("w:pPr") : p.prepend_child("w:pPr");
+    ppr.remove_child("w:pStyle");
+    ppr.append_child("w:sectPr").append_child("w:type").append_attribute("w:val") = "continuous";
+}
+
+// The style of the paragraph of document `path` whose text is `text`, and of the paragraph before it.
+std::pair<std::string, std::string> stylesAt(const QString& path, const std::string& text)
+{
+    std::vector<office::PackagePart> parts;
+    QString error;
+    EXPECT_TRUE(office::readPackage(path, &parts, &error)) << error.toStdString();
+    for (const office::PackagePart& part : parts) {
+        if (part.name != "word/document.xml")
+            continue;
+        pugi::xml_document doc;
+        doc.load_buffer(part.data.data(), part.data.size());
+        for (pugi::xml_node p : doc.child("w:document").child("w:body").children("w:p")) {
+            std::string own;
+            for (const pugi::xpath_node& t : p.select_nodes(".//w:t"))
+                own += t.node().child_value();
+            if (own == text)
+                return {p.child("w:pPr").child("w:pStyle").attribute("w:val").value(),
+                        p.previous_sibling("w:p").child("w:pPr").child("w:pStyle").attribute("w:val").value()};
+        }
+    }
+    ADD_FAILURE() << "no paragraph reads " << text;
+    return {};
+}
+
+} // namespace
+
+// Text typed where LibreOffice wrote a section's end after body text takes the body text's style (its indent), as
+// the paragraph had before LibreOffice saved it; after a heading it never takes the heading's, which would put the
+// text into the contents.
+TEST(ReportTemplateTyping, TextWhereLibreOfficeEndedASectionTakesTheBodyTextsStyleNeverAHeadings)
+{
+    QTemporaryDir folder;
+    const struct {
+        QString bookmark;
+        bool afterBodyText;
+    } cases[] = {
+        {p4 + QStringLiteral("一"), true},                          // after the statistics method
+        {QStringLiteral("一、工程概况、1工程概况"), false},           // after its heading
+    };
+    for (const QString& file : reports)
+        for (const auto& c : cases) {
+            SCOPED_TRACE((file + u' ' + c.bookmark).toStdString());
+            const QString changed = folder.filePath(QStringLiteral("changed.docx"));
+            ASSERT_TRUE(changedtemplates::writeChanged(templateDir + file, changed, [&c](pugi::xml_node body) {
+                endSectionAsLibreOfficeWrites(body, c.bookmark.toStdString());
+            }));
+            office::WordDocument document(changed);
+            document.goToBookmark(c.bookmark);
+            document.typeText(QStringLiteral("〔正文〕"));
+            const QString typed = folder.filePath(QStringLiteral("typed.docx"));
+            document.save(typed);
+            const auto [style, before] = stylesAt(typed, "〔正文〕");
+            EXPECT_FALSE(before.empty());
+            if (c.afterBodyText)
+                EXPECT_EQ(style, before);
+            else
+                EXPECT_EQ(style, "");
+        }
 }
 
 TEST(ReportTemplateTyping, NumberBookmarksAreTypedOverAndKept)
