@@ -87,7 +87,6 @@ QList<PdfText> pdfTextPieces(const QString& path)
             PdfText piece;
             piece.page = page;
             piece.pageWidth = pageWidth;
-            piece.top = a.value(QLatin1String("top")).toDouble();
             piece.left = a.value(QLatin1String("left")).toDouble();
             piece.width = a.value(QLatin1String("width")).toDouble();
             piece.top = a.value(QLatin1String("top")).toDouble();

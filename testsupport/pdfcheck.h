@@ -15,7 +15,6 @@ struct PdfHeading {
 
 struct PdfText {
     int page = 0; // 0-based
-    double top = 0;
     double left = 0;
     double width = 0;
     double top = 0;
