@@ -88,6 +88,36 @@ void start(QProcess& program)
     ASSERT_TRUE(program.waitForStarted());
 }
 
+// The next start offers the copy; 是 recovers it, and 保存工程 (Alt+F, S) writes the recovered typing under `saved`,
+// after which the copy goes.
+void recoverAndSave(const QString& copy, const QString& saved, const QString& typed)
+{
+    QProcess second;
+    start(second);
+    const WId question = windowOf(second, QStringLiteral("恢复未保存的工程"));
+    ASSERT_NE(question, 0u) << "the next start did not offer the copy: " << second.readAll().toStdString();
+    xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(question)});
+    xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    const WId main = windowOf(second, QStringLiteral("MIRT Ramblet—"));
+    ASSERT_NE(main, 0u);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return viewable(main); }, patience::scaled(60000)));
+    xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(main)});
+    xdotool({QStringLiteral("key"), QStringLiteral("alt+f")});
+    xdotool({QStringLiteral("key"), QStringLiteral("s")});
+    const WId saveDialog = windowOf(second, QStringLiteral("保存工程"));
+    ASSERT_NE(saveDialog, 0u) << "the save asked for no file";
+    xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(saveDialog)});
+    xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), saved});
+    xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return textfile::read(saved).value_or(QString()).contains(typed); },
+                                patience::scaled(30000)))
+        << "the recovered typing was not saved";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !QFileInfo::exists(copy); }, patience::scaled(10000)))
+        << "the copy stayed after the save";
+    second.kill();
+    second.waitForFinished();
+}
+
 } // namespace
 
 TEST(RealProgramEnd, TypingKeptAtSigtermIsOfferedBackByTheNextStartAndSaved)
@@ -120,32 +150,7 @@ TEST(RealProgramEnd, TypingKeptAtSigtermIsOfferedBackByTheNextStartAndSaved)
     ASSERT_TRUE(QFileInfo::exists(copy)) << "nothing was kept: " << first.readAll().toStdString();
     ASSERT_TRUE(textfile::read(copy).value_or(QString()).contains(typed)) << "the typing was not kept";
 
-    // The next start asks; 是 recovers, and 保存工程 (Alt+F, S) writes it under the name given.
-    QProcess second;
-    start(second);
-    const WId question = windowOf(second, QStringLiteral("恢复未保存的工程"));
-    ASSERT_NE(question, 0u) << "the next start did not offer the copy: " << second.readAll().toStdString();
-    xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(question)});
-    xdotool({QStringLiteral("key"), QStringLiteral("Return")});
-    const WId main = windowOf(second, QStringLiteral("MIRT Ramblet—"));
-    ASSERT_NE(main, 0u);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return viewable(main); }, patience::scaled(60000)));
-    xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(main)});
-    xdotool({QStringLiteral("key"), QStringLiteral("alt+f")});
-    xdotool({QStringLiteral("key"), QStringLiteral("s")});
-    const WId saveDialog = windowOf(second, QStringLiteral("保存工程"));
-    ASSERT_NE(saveDialog, 0u) << "the save asked for no file";
-    const QString saved = root.file(QStringLiteral("recovered.txt"));
-    xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(saveDialog)});
-    xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), saved});
-    xdotool({QStringLiteral("key"), QStringLiteral("Return")});
-    EXPECT_TRUE(QTest::qWaitFor([&] { return textfile::read(saved).value_or(QString()).contains(typed); },
-                                patience::scaled(30000)))
-        << "the recovered typing was not saved";
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !QFileInfo::exists(copy); }, patience::scaled(10000)))
-        << "the copy stayed after the save";
-    second.kill();
-    second.waitForFinished();
+    recoverAndSave(copy, root.file(QStringLiteral("recovered.txt")), typed);
 }
 
 // A kill leaves no time to keep anything: what the program kept in the background within its minute is offered by
@@ -178,32 +183,7 @@ TEST(RealProgramEnd, TypingKeptInTheBackgroundSurvivesAKill)
     ::kill(pid_t(first.processId()), SIGKILL);
     ASSERT_TRUE(first.waitForFinished(patience::scaled(30000)));
 
-    QProcess second;
-    start(second);
-    const WId question = windowOf(second, QStringLiteral("恢复未保存的工程"));
-    ASSERT_NE(question, 0u) << "the next start did not offer the copy: " << second.readAll().toStdString();
-    xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(question)});
-    xdotool({QStringLiteral("key"), QStringLiteral("Return")});
-    const WId main = windowOf(second, QStringLiteral("MIRT Ramblet—"));
-    ASSERT_NE(main, 0u);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return viewable(main); }, patience::scaled(60000)));
-    // 保存工程 (Alt+F, S) writes the recovered typing under the name given.
-    xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(main)});
-    xdotool({QStringLiteral("key"), QStringLiteral("alt+f")});
-    xdotool({QStringLiteral("key"), QStringLiteral("s")});
-    const WId saveDialog = windowOf(second, QStringLiteral("保存工程"));
-    ASSERT_NE(saveDialog, 0u) << "the save asked for no file";
-    const QString saved = root.file(QStringLiteral("killed.txt"));
-    xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(saveDialog)});
-    xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), saved});
-    xdotool({QStringLiteral("key"), QStringLiteral("Return")});
-    EXPECT_TRUE(QTest::qWaitFor([&] { return textfile::read(saved).value_or(QString()).contains(typed); },
-                                patience::scaled(30000)))
-        << "the recovered typing was not saved";
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !QFileInfo::exists(copy); }, patience::scaled(10000)))
-        << "the copy stayed after the save";
-    second.kill();
-    second.waitForFinished();
+    recoverAndSave(copy, root.file(QStringLiteral("killed.txt")), typed);
 }
 
 } // namespace realprogramendtest

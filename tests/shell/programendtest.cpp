@@ -71,6 +71,18 @@ bool placeProject()
     return QFile::copy(QStringLiteral(MIRT_DATA_SOURCE_DIR "/../examples/example-project.txt"), projectPath());
 }
 
+// The project of the data root opened through the File menu of a started program, and `typed` typed into the
+// overview's first line.
+MainWindowContext& openAndType(MainWindow& window, dialogs::ScriptedDialogs& answers)
+{
+    answers.answerFile(projectPath());
+    window.menuItem(QStringLiteral("mnufileopen"))->trigger();
+    MainWindowContext& w = inside(window);
+    w.RichTextBox1.setSelStart(11);
+    typeInto(w.editorView, typed);
+    return w;
+}
+
 // Runs the child below with `project` until it says it holds its typing, then, `afterMs` later, ends it by
 // `ending`; false when it did not end by the signal. With `ending` 0 the child ends by itself.
 ::testing::AssertionResult typeAndEnd(const char* project, int ending, int afterMs = 0)
@@ -347,11 +359,7 @@ TEST(MirtEnd, TheSessionsEndAsksAsExitDoesOrKeepsACopy)
         dialogs::ScriptedDialogs answers;
         std::unique_ptr<SplashWindow> splash = startProgram();
         MainWindow& window = *splash->mainWindow();
-        answers.answerFile(projectPath());
-        window.menuItem(QStringLiteral("mnufileopen"))->trigger();
-        MainWindowContext& w = inside(window);
-        w.RichTextBox1.setSelStart(11);
-        typeInto(w.editorView, typed);
+        MainWindowContext& w = openAndType(window, answers);
         ASSERT_TRUE(w.state.richtextbox1change);
         answers.clear();
         if (c.answer)
@@ -565,11 +573,7 @@ TEST(MirtEnd, ACopyKeptWhileTheProgramGoesOnGoesWithTheSaveOrTheGivingUp)
         dialogs::ScriptedDialogs answers;
         std::unique_ptr<SplashWindow> splash = startProgram();
         MainWindow& window = *splash->mainWindow();
-        answers.answerFile(projectPath());
-        window.menuItem(QStringLiteral("mnufileopen"))->trigger();
-        MainWindowContext& w = inside(window);
-        w.RichTextBox1.setSelStart(11);
-        typeInto(w.editorView, typed);
+        MainWindowContext& w = openAndType(window, answers);
         const QString copy = project::recovery::copypath(projectPath());
         // The session's end and the background beat, as the program sets them up.
         window.keepProjectAtProgramEnd();
