@@ -95,6 +95,21 @@ protected:
     };
     static inline std::unique_ptr<Shared> shared;
 
+    // Each report of a LibreOffice-saved template beside the shipped template's report of the same paper and lab
+    // workbook.
+    template <typename F>
+    static void forEachSavedBesideShipped(F compare)
+    {
+        for (const Report& saved : shared->reports) {
+            if (!saved.savedTemplate)
+                continue;
+            SCOPED_TRACE(saved.what.toStdString());
+            for (const Report& shipped : shared->reports)
+                if (!shipped.savedTemplate && shipped.paper == saved.paper && shipped.labWorkbook == saved.labWorkbook)
+                    compare(saved, shipped);
+        }
+    }
+
     static void SetUpTestSuite()
     {
         shared = std::make_unique<Shared>();
@@ -193,24 +208,17 @@ TEST_F(ChapterPlaces, EachChaptersTextStandsInItsOwnParagraphsUnderItsHeading)
 TEST_F(ChapterPlaces, ATemplateSavedByLibreOfficeGivesTheShippedTemplatesParagraphs)
 {
     ASSERT_EQ(shared->reports.size(), 8);
-    for (const Report& saved : shared->reports) {
-        if (!saved.savedTemplate)
-            continue;
-        SCOPED_TRACE(saved.what.toStdString());
-        for (const Report& shipped : shared->reports) {
-            if (shipped.savedTemplate || shipped.paper != saved.paper || shipped.labWorkbook != saved.labWorkbook)
-                continue;
-            const QStringList want = body(shipped), got = body(saved);
-            ASSERT_FALSE(want.isEmpty());
-            qsizetype k = 0;
-            while (k < want.size() && k < got.size() && want[k] == got[k])
-                ++k;
-            EXPECT_EQ(got.size(), want.size());
-            if (k < want.size() || k < got.size())
-                ADD_FAILURE() << "paragraph " << k << " of the body: shipped \"" << want.value(k).toStdString()
-                              << "\", saved \"" << got.value(k).toStdString() << "\"";
-        }
-    }
+    forEachSavedBesideShipped([](const Report& saved, const Report& shipped) {
+        const QStringList want = body(shipped), got = body(saved);
+        ASSERT_FALSE(want.isEmpty());
+        qsizetype k = 0;
+        while (k < want.size() && k < got.size() && want[k] == got[k])
+            ++k;
+        EXPECT_EQ(got.size(), want.size());
+        if (k < want.size() || k < got.size())
+            ADD_FAILURE() << "paragraph " << k << " of the body: shipped \"" << want.value(k).toStdString()
+                          << "\", saved \"" << got.value(k).toStdString() << "\"";
+    });
 }
 
 // As printed, each chapter's first line is indented as in the shipped template's report: a paragraph typed where
@@ -251,25 +259,18 @@ TEST_F(ChapterPlaces, EachChaptersFirstLineIsIndentedAsInTheShippedTemplatesRepo
         }
         return found;
     };
-    for (const Report& saved : shared->reports) {
-        if (!saved.savedTemplate)
-            continue;
-        SCOPED_TRACE(saved.what.toStdString());
-        for (const Report& shipped : shared->reports) {
-            if (shipped.savedTemplate || shipped.paper != saved.paper || shipped.labWorkbook != saved.labWorkbook)
+    forEachSavedBesideShipped([&](const Report& saved, const Report& shipped) {
+        const QList<std::optional<double>> want = indents(shipped), got = indents(saved);
+        int compared = 0;
+        for (qsizetype k = 0; k < places().size(); ++k) {
+            if (!want[k] || !got[k])
                 continue;
-            const QList<std::optional<double>> want = indents(shipped), got = indents(saved);
-            int compared = 0;
-            for (qsizetype k = 0; k < places().size(); ++k) {
-                if (!want[k] || !got[k])
-                    continue;
-                EXPECT_NEAR(*got[k], *want[k], 1.0) << places()[k].begins.toStdString();
-                ++compared;
-            }
-            // Most chapters begin with a line of two or more.
-            EXPECT_GE(compared, 10);
+            EXPECT_NEAR(*got[k], *want[k], 1.0) << places()[k].begins.toStdString();
+            ++compared;
         }
-    }
+        // Most chapters begin with a line of two or more.
+        EXPECT_GE(compared, 10);
+    });
 }
 
 } // namespace
