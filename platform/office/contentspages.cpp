@@ -144,14 +144,20 @@ std::string& joined(PackagePart& part)
 // whole part would have been saved).
 class RawBody {
 public:
-    explicit RawBody(std::string_view xml) : m_xml(xml)
+    // `nesting`: whether the part's elements are checked to nest first (read whole once), or known to nest (a walk
+    // of the same text found them so). The body is found without reading it to its end: a long report's part is
+    // tens of megabytes, each reading of it whole a tenth of a second.
+    enum class Nesting { Checked, Known };
+    explicit RawBody(std::string_view xml, Nesting nesting = Nesting::Checked) : m_xml(xml)
     {
         RawElement root;
-        if (rawRoot(xml, &root) && root.name == "w:document")
-            m_body = rawChild(xml, root, "w:body");
+        RawElement body;
+        if ((nesting == Nesting::Known || rawRoot(xml, &root)) && rawRootAndChildStart(xml, "w:body", &root, &body)
+            && root.name == "w:document")
+            m_body = body;
     }
 
-    // False when the part has no body, or its elements do not nest.
+    // False when the part has no body, or (unless known) its elements do not nest.
     bool valid() const { return !m_body.name.empty(); }
 
     // Calls `visit` with each element of the body in order (those after the one that ends at `from`), as long as
@@ -175,9 +181,6 @@ public:
             return {};
         return m_doc.document_element();
     }
-
-    // Where the body's end tag starts.
-    std::size_t end() const { return m_xml.rfind("</", m_body.end - 1); }
 
 private:
     std::string_view m_xml;
@@ -314,13 +317,16 @@ std::vector<HeadingPage> contentsHeadingPages(const QString& contents)
     return headings;
 }
 
-int fillContentsPageNumbers(std::vector<PackagePart>& parts, const std::vector<HeadingPage>& headings)
+namespace {
+
+// fillContentsPageNumbers, on a document part whose elements are known to nest or not.
+int fillNumbers(std::vector<PackagePart>& parts, const std::vector<HeadingPage>& headings, RawBody::Nesting nesting)
 {
     PackagePart* part = partNamed(parts, kDocumentPart);
     if (!part)
         return 0;
     std::string& xml = joined(*part);
-    RawBody body(xml);
+    RawBody body(xml, nesting);
     if (!body.valid())
         return 0;
     // The entries (their texts, as compared()) and where each one's number goes; the walk ends with the field.
@@ -372,6 +378,13 @@ int fillContentsPageNumbers(std::vector<PackagePart>& parts, const std::vector<H
     part->pieces.push_back(std::move(xml));
     part->data.clear();
     return int(numbers.size());
+}
+
+} // namespace
+
+int fillContentsPageNumbers(std::vector<PackagePart>& parts, const std::vector<HeadingPage>& headings)
+{
+    return fillNumbers(parts, headings, RawBody::Nesting::Checked);
 }
 
 namespace {
@@ -725,7 +738,8 @@ bool numberContentsPages(const QString& path, QString* error, officeconverter::W
             return false;
         lap(spent.converterMs);
     }
-    fillContentsPageNumbers(parts, headings);
+    // The walk that set the marks found the part's elements to nest; the part is as it read it.
+    fillNumbers(parts, headings, layout ? RawBody::Nesting::Known : RawBody::Nesting::Checked);
     lap(spent.fillMs);
     const bool written = writePackage(path, parts, error);
     lap(spent.writeMs);
