@@ -66,7 +66,7 @@ int fillContentsPageNumbers(std::vector<PackagePart>& parts, const std::vector<H
 // heading or the part cannot be read. Parts written in pieces are joined.
 //
 // The part is walked in its text, each of the body's blocks parsed on its own, never read into a tree, and the copy
-// is described by what changes, so that it is deflated from the document part itself and never held whole: the
+// is described by what changes, so that it is written from the document part itself and never held whole: the
 // part with each insertion made.
 struct ContentsLayout {
     struct Mark {
@@ -112,7 +112,7 @@ int contentsConversionTimeoutMs(const QString& path);
 struct NumberingTimes {
     double readMs = 0;      // the report's package read
     double marksMs = 0;     // its body walked and the marks set (contentsLayout)
-    double copyMs = 0;      // the marked copy deflated and written
+    double copyMs = 0;      // the marked copy written (stored)
     double converterMs = 0; // the converter's job, from the request to its answer
     double fillMs = 0;      // the numbers written into the report's parts
     double writeMs = 0;     // the report's package written again
