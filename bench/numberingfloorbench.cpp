@@ -117,11 +117,11 @@ void BM_NumberingBesideItsFloor(benchmark::State& state)
     const auto measureFloor = [&](int suite) {
         LayoutFloor& probe = suite == 0 ? floorA : floorB;
         std::optional<LayoutFloor::Times> times;
-        const auto work = [&] { times = probe.measure(typed); };
+        const auto layOut = [&] { times = probe.measure(typed); };
         if (suite == 0)
-            comparison.floor(state, work);
+            comparison.floor(state, layOut);
         else
-            comparison.secondFloor(state, work);
+            comparison.secondFloor(state, layOut);
         if (!probe.closed() || !times) {
             failed = QStringLiteral("the floor's probe could not lay the report out");
             return;
