@@ -48,6 +48,14 @@ public:
         timed(work, m_program, m_programCpu);
     }
 
+    // The program's work done again at once by what did it last (a converter's second report after its first),
+    // given apart ("again").
+    template <class F>
+    void programAgain(F&& work)
+    {
+        timed(work, m_programAgain, m_programAgainCpu);
+    }
+
     void report(benchmark::State& state)
     {
         const double floorMs = between(m_floor, m_secondFloor);
@@ -67,6 +75,24 @@ public:
         state.counters["floor cpu ms"] = floorCpuMs;
         state.counters["program cpu ms"] = programCpuMs;
         state.counters["x floor cpu"] = floorCpuMs > 0 ? programCpuMs / floorCpuMs : 0;
+        if (!m_programAgain.empty()) {
+            const double againMs = median(m_programAgain);
+            state.counters["again ms"] = againMs;
+            state.counters["again x floor"] = floorMs > 0 ? againMs / floorMs : 0;
+            state.counters["again lo ms"] = *std::min_element(m_programAgain.begin(), m_programAgain.end());
+            state.counters["again hi ms"] = *std::max_element(m_programAgain.begin(), m_programAgain.end());
+        }
+        // The spread of the rounds: the least and the most of the program and of the floor (both processes').
+        if (!m_program.empty()) {
+            state.counters["program lo ms"] = *std::min_element(m_program.begin(), m_program.end());
+            state.counters["program hi ms"] = *std::max_element(m_program.begin(), m_program.end());
+        }
+        std::vector<double> floors = m_floor;
+        floors.insert(floors.end(), m_secondFloor.begin(), m_secondFloor.end());
+        if (!floors.empty()) {
+            state.counters["floor lo ms"] = *std::min_element(floors.begin(), floors.end());
+            state.counters["floor hi ms"] = *std::max_element(floors.begin(), floors.end());
+        }
     }
 
 private:
@@ -108,4 +134,6 @@ private:
     std::vector<double> m_secondFloor;
     std::vector<double> m_secondFloorCpu;
     std::vector<double> m_programCpu;
+    std::vector<double> m_programAgain;
+    std::vector<double> m_programAgainCpu;
 };

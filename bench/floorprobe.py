@@ -1,7 +1,8 @@
 # The floor of the contents' numbering (bench/numberingfloorbench.cpp): LibreOffice's own load and layout of a
 # document, and nothing of the program's. Run with the suite's Python:
-#   floorprobe.py <soffice> <profile URL> <pipe name> <allocator library or "">
-# It starts the suite headless on its own profile (on the given allocator, as the program's kept converter runs),
+#   floorprobe.py <soffice> <profile URL> <pipe name> <allocator library or ""> [<the converter's helper>]
+# It starts the suite headless on its own profile (on the given allocator, with the settings the program's kept
+# converter gives it, read from its helper, platform/officehelper.py: the converter's suite runs so),
 # answers "ready <the suite's process group>" once connected, then for each line "<document URL>" read from its
 # standard input loads the document hidden and read-only on the suite's main thread and lays every page out as an
 # export does (getRendererCount), and answers "done <load ms> <layout ms> <pages> <processor ms>" (timed on the
@@ -13,6 +14,7 @@
 import os, signal, subprocess, sys, threading, time
 
 soffice, profile, pipe, allocator = sys.argv[1:5]
+helper = sys.argv[5] if len(sys.argv) > 5 else ""
 
 import uno, unohelper
 from com.sun.star.beans import PropertyValue
@@ -22,6 +24,15 @@ from com.sun.star.awt import XCallback
 environment = dict(os.environ)
 if allocator:
     environment["LD_PRELOAD"] = allocator
+    if helper:
+        import re
+        with open(helper, encoding="utf-8") as text:
+            settings = re.search(r'^ALLOCATOR_SETTINGS = "([^"]*)"', text.read(), re.MULTILINE)
+        if settings is None:
+            sys.stdout.write("fail no allocator settings in the helper\n")
+            sys.stdout.flush()
+            sys.exit(1)
+        environment["MALLOC_CONF"] = settings.group(1)
 office = subprocess.Popen(
     [soffice, "-env:UserInstallation=" + profile, "--headless", "--invisible", "--norestore", "--nologo",
      "--nodefault", "--nolockcheck", "--accept=pipe,name=" + pipe + ";urp;StarOffice.ComponentContext"],

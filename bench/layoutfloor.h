@@ -1,7 +1,8 @@
 #pragma once
 // The floor of the contents' numbering: LibreOffice's own load and layout of a document (bench/floorprobe.py, a
-// Python-UNO probe with a suite of its own, on the allocator the program's kept converter runs on, with that
-// allocator's own settings where the converter has its own), nothing of the program's. The probe is started, and its
+// Python-UNO probe with a suite of its own, on the allocator the program's kept converter runs on and with the
+// settings the converter gives it: a suite on the allocator's own settings lays a report out slower on a busy
+// machine), nothing of the program's. The probe is started, and its
 // suite's first load made on the shipped template, before anything is timed; each measure() loads one document hidden
 // and read-only on the suite's main thread and lays every page out (getRendererCount); closed() waits for its close,
 // untimed. The probe and its suite end with the object.
@@ -92,7 +93,7 @@ public:
         m_process.start(python, {QStringLiteral(MIRT_BENCH_SOURCE_DIR "/floorprobe.py"), soffice,
                                  QUrl::fromLocalFile(m_profile.filePath(QStringLiteral("profile"))).toString(),
                                  QStringLiteral("mirt-floor-%1-%2").arg(QCoreApplication::applicationPid()).arg(++serial),
-                                 allocator});
+                                 allocator, QStringLiteral(MIRT_BENCH_SOURCE_DIR "/../platform/officehelper.py")});
         const QList<QByteArray> ready = line().split(' ');
         if (ready.size() != 2 || ready[0] != "ready") {
             m_error = QStringLiteral("the floor's probe did not start");

@@ -2,7 +2,7 @@
 // contents' headings (the step a report's contents are numbered by), for measuring the layout's time against a
 // site's size and a table's shape:
 //   bench_layouttime [--out <folder>] <report.docx>...
-// Each report is numbered in a copy; the converter is started, untimed, on the first before any is timed. With
+// Each report is numbered in a copy (the time of each phase of the step printed beside the whole); the converter is started, untimed, on the first before any is timed. With
 // --out, each numbered copy is kept in that folder under its report's name, for comparing the numbers two builds or
 // two converters give.
 #include "bench/startedconverter.h"
@@ -43,9 +43,13 @@ int main(int argc, char** argv)
         QFile::copy(given, work);
         QElapsedTimer timer;
         timer.start();
-        const bool numbered = office::numberContentsPages(work, &error);
-        std::printf("%s\t%.1f s\t%s\n", QFileInfo(given).fileName().toLocal8Bit().constData(),
-                    double(timer.elapsed()) / 1000, numbered ? "numbered" : error.toLocal8Bit().constData());
+        office::NumberingTimes times;
+        const bool numbered = office::numberContentsPages(work, &error, nullptr, 0, &times);
+        std::printf("%s\t%.1f s\t%s\tread %.0f marks %.0f copy %.0f converter %.0f (%s) fill %.0f write %.0f ms\n",
+                    QFileInfo(given).fileName().toLocal8Bit().constData(), double(timer.elapsed()) / 1000,
+                    numbered ? "numbered" : error.toLocal8Bit().constData(), times.readMs, times.marksMs,
+                    times.copyMs, times.converterMs, times.converterPhases.toLocal8Bit().constData(), times.fillMs,
+                    times.writeMs);
         std::fflush(stdout);
         failed += numbered ? 0 : 1;
         if (numbered && !out.isEmpty()) {

@@ -1,21 +1,30 @@
 // The contents' numbering step beside its floor, on the same documents in one run: the report of a site as heavy as a
 // large real project (testsupport/realisticsite.h, heavySite: some 1.8 MB of project text at 1,000 boreholes, long
 // layer narratives, two thirds of the boreholes sampled), of range(0) boreholes on paper range(1) (4 for A4, 3 for
-// A3), typed and saved as the report command saves it. Each round numbers a fresh copy with the program's step
-// (office::numberContentsPages on the kept converter, the whole step: the report read, the marked copy written and
-// laid out, the numbers written back) and lays the same report out with LibreOffice alone (the floor,
-// bench/layoutfloor.h: loaded hidden and read-only on its main thread, then getRendererCount, on jemalloc as it
-// comes) in two suites of its own, A and B, each doing the very same work in every round. One suite may keep a pace
-// of its own through a whole run (a fifth faster or slower than another on two cores, round after round), so the
-// floor is the middle of the two suites' medians, and "floor B x A" is how far they stood apart: the width below which
-// "x floor" says nothing on this machine at this load (a few hundredths on a quiet machine, a fifth and more on a busy
-// one). "x floor" is the step's multiple of the floor; "floor load ms" and "floor layout ms" split the floor (both
-// suites' rounds). On a busy machine a suite's elapsed time varies by the half from round to round; "office cpu ms"
-// is the processor time of the kept converter's processes over the step, "floor office cpu ms" the probes' suites'
-// over their load and layout (the middle of the two), and "x floor office cpu" the first's multiple of the second.
-// The suites are started, and have laid out the shipped template, before the first round; none is timed starting.
-// The rounds follow one another as reports made again at once do: the converter that did the last round's report does
-// the next (the program replaces one a large job left holding much memory only once no job has come for a while).
+// A3; 1,130 boreholes make an A3 report of some 700 pages), typed and saved as the report command saves it.
+//
+// Each round starts a fresh converter as the program starts it while a project is open (started and warmed up, then
+// left to rest), and numbers two fresh copies of the report with the program's step (office::numberContentsPages on
+// the kept converter, the whole step: the report read, the marked copy written and laid out, the numbers written
+// back): the converter's first report ("program ms") and, right after it, its second ("again ms"), as a report made
+// twice in a row, or a run of reports, finds it. Beside them the floor: the same report laid out by LibreOffice alone
+// (bench/layoutfloor.h: loaded hidden and read-only on its main thread, then getRendererCount, on the allocator and
+// the allocator settings the converter runs on) in two suites of its own, A and B, each doing the very same work in
+// every round, warm from the rounds before. One suite may keep a pace of its own through a whole run, so the floor
+// is the middle of the two suites' medians, and "floor B x A" is how far they stood apart: the width below which
+// "x floor" says nothing on this machine at this load. "x floor" and "again x floor" are the first and the second
+// report's multiples of the floor; "lo" and "hi" the least and the most of the rounds.
+//
+// Where the time beyond the floor goes ("beyond ms", the medians of both reports of the step against the floor):
+// "beyond own ms", the program's own work around the converter's (the report read, its body walked and marked, the
+// copy written, the numbers filled in and the report written: "step … ms" each); "beyond load ms" and "beyond layout
+// ms", the converter's load and layout of the marked copy against the floor's of the report ("suite load ms", "suite
+// layout ms" against "floor load ms", "floor layout ms"); "beyond suite other ms", the rest of the converter's job as
+// the program waited for it (the wait for the suite's main thread, where the close of the document before it falls,
+// "suite queued ms" and "suite close before ms"; the marks' pages read, "suite marks ms"; and the request and answer).
+// "office cpu ms" is the processor time of the converter's processes over each report, "floor office cpu ms" the
+// probes' suites' over their load and layout (the middle of the two), "x floor office cpu" the first's multiple.
+// Every suite rests (has closed its last document) before each turn; the two reports of the step follow at once.
 #include "testsupport/realisticsite.h"
 #include "platform/installroot.h"
 #include "platform/keptconverter.h"
@@ -33,11 +42,11 @@
 
 #include "floor.h"
 #include "layoutfloor.h"
-#include "startedconverter.h"
 
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <map>
 #include <vector>
 
 namespace {
@@ -67,6 +76,16 @@ double median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
+// The converter's own account of its job ("queued 12 load 9000 ..."), by name.
+std::map<QString, double> suitePhases(const QString& said)
+{
+    std::map<QString, double> phases;
+    const QStringList words = said.split(u' ', Qt::SkipEmptyParts);
+    for (qsizetype k = 0; k + 1 < words.size(); k += 2)
+        phases[words[k]] = words[k + 1].toDouble();
+    return phases;
+}
+
 void BM_NumberingBesideItsFloor(benchmark::State& state)
 {
     const QString soffice = officeconverter::program();
@@ -83,11 +102,6 @@ void BM_NumberingBesideItsFloor(benchmark::State& state)
         state.SkipWithError("the report was not written");
         return;
     }
-    QString error;
-    if (!startConverterOnTheShippedTemplate(dir, &error)) {
-        state.SkipWithError(error.toUtf8().constData());
-        return;
-    }
     LayoutFloor floorA(soffice);
     LayoutFloor floorB(soffice);
     for (const LayoutFloor* probe : {&floorA, &floorB})
@@ -95,18 +109,19 @@ void BM_NumberingBesideItsFloor(benchmark::State& state)
             state.SkipWithError(probe->error().toUtf8().constData());
             return;
         }
-    const QString work = dir.filePath(QStringLiteral("work.docx"));
+    const QString work[] = {dir.filePath(QStringLiteral("first.docx")), dir.filePath(QStringLiteral("again.docx"))};
     FloorComparison comparison;
     std::vector<double> loads, layouts, floorCpu[2], programCpu;
+    std::map<QString, std::vector<double>> phases; // of both reports of each round
     QString failed;
     const auto measureFloor = [&](int suite) {
         LayoutFloor& probe = suite == 0 ? floorA : floorB;
         std::optional<LayoutFloor::Times> times;
-        const auto work = [&] { times = probe.measure(typed); };
+        const auto layOut = [&] { times = probe.measure(typed); };
         if (suite == 0)
-            comparison.floor(state, work);
+            comparison.floor(state, layOut);
         else
-            comparison.secondFloor(state, work);
+            comparison.secondFloor(state, layOut);
         if (!probe.closed() || !times) {
             failed = QStringLiteral("the floor's probe could not lay the report out");
             return;
@@ -116,17 +131,43 @@ void BM_NumberingBesideItsFloor(benchmark::State& state)
         loads.push_back(times->loadMs);
         layouts.push_back(times->layoutMs);
     };
+    // The converter's first report and, at once, its second. The processor time is read before and after each, not
+    // sampled while it runs: a sampling thread would take processor time from the step on a machine with few cores.
     const auto measureProgram = [&] {
-        bool numbered = false;
-        // Read before and after the step, not sampled while it runs: a sampling thread would take processor time
-        // from the step on a machine with few cores.
-        const qint64 converter = officeconverter::keptConverter().processId();
-        const double cpuBefore = groupProcessorMs(converter);
-        comparison.program([&] { numbered = office::numberContentsPages(work, &error); });
-        if (officeconverter::keptConverter().processId() == converter)
-            programCpu.push_back(groupProcessorMs(converter) - cpuBefore);
-        if (!numbered)
-            failed = error;
+        for (int report = 0; report < 2 && failed.isEmpty(); ++report) {
+            bool numbered = false;
+            QString error;
+            office::NumberingTimes times;
+            const qint64 converter = officeconverter::keptConverter().processId();
+            const double cpuBefore = groupProcessorMs(converter);
+            const auto step = [&] { numbered = office::numberContentsPages(work[report], &error, nullptr, 0, &times); };
+            if (report == 0)
+                comparison.program(step);
+            else
+                comparison.programAgain(step);
+            if (officeconverter::keptConverter().processId() == converter)
+                programCpu.push_back(groupProcessorMs(converter) - cpuBefore);
+            if (!numbered) {
+                failed = error;
+                return;
+            }
+            phases[QStringLiteral("step read")].push_back(times.readMs);
+            phases[QStringLiteral("step marks")].push_back(times.marksMs);
+            phases[QStringLiteral("step copy")].push_back(times.copyMs);
+            phases[QStringLiteral("step fill")].push_back(times.fillMs);
+            phases[QStringLiteral("step write")].push_back(times.writeMs);
+            phases[QStringLiteral("step own")].push_back(times.readMs + times.marksMs + times.copyMs + times.fillMs
+                                                         + times.writeMs);
+            phases[QStringLiteral("converter")].push_back(times.converterMs);
+            const std::map<QString, double> said = suitePhases(times.converterPhases);
+            for (const auto& [name, ms] : said)
+                phases[QStringLiteral("suite ") + (name == QStringLiteral("closed") ? QStringLiteral("close before")
+                                                                                   : name)]
+                    .push_back(ms);
+            if (said.count(QStringLiteral("load")) && said.count(QStringLiteral("layout")))
+                phases[QStringLiteral("suite other")].push_back(times.converterMs - said.at(QStringLiteral("load"))
+                                                                - said.at(QStringLiteral("layout")));
+        }
     };
     // Which of the three goes first turns from round to round (each goes first, second and third equally often in
     // three rounds), and each starts once all three suites rest (the converter and the probes have closed their last
@@ -137,8 +178,13 @@ void BM_NumberingBesideItsFloor(benchmark::State& state)
     int round = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        QFile::remove(work);
-        QFile::copy(typed, work);
+        for (const QString& copy : work) {
+            QFile::remove(copy);
+            QFile::copy(typed, copy);
+        }
+        // A fresh converter, started and warmed up as the program's main() starts it while a project is open.
+        officeconverter::stopConverters();
+        officeconverter::startKeptConverter();
         state.ResumeTiming();
         for (int turn = 0; turn < 3 && failed.isEmpty(); ++turn) {
             state.PauseTiming();
@@ -154,8 +200,18 @@ void BM_NumberingBesideItsFloor(benchmark::State& state)
         }
     }
     comparison.report(state);
-    state.counters["floor load ms"] = median(loads);
-    state.counters["floor layout ms"] = median(layouts);
+    for (const auto& [name, values] : phases)
+        state.counters[(name + QStringLiteral(" ms")).toStdString()] = median(values);
+    const double floorLoadMs = median(loads);
+    const double floorLayoutMs = median(layouts);
+    state.counters["floor load ms"] = floorLoadMs;
+    state.counters["floor layout ms"] = floorLayoutMs;
+    std::vector<double> both = {state.counters["program ms"], state.counters["again ms"]};
+    state.counters["beyond ms"] = (both[0] + both[1]) / 2 - state.counters["floor ms"];
+    state.counters["beyond own ms"] = median(phases[QStringLiteral("step own")]);
+    state.counters["beyond load ms"] = median(phases[QStringLiteral("suite load")]) - floorLoadMs;
+    state.counters["beyond layout ms"] = median(phases[QStringLiteral("suite layout")]) - floorLayoutMs;
+    state.counters["beyond suite other ms"] = median(phases[QStringLiteral("suite other")]);
     const double suiteCpu[] = {median(floorCpu[0]), median(floorCpu[1])};
     const double floorCpuMs = (suiteCpu[0] + suiteCpu[1]) / 2;
     state.counters["office cpu ms"] = median(programCpu);
@@ -163,21 +219,20 @@ void BM_NumberingBesideItsFloor(benchmark::State& state)
     state.counters["x floor office cpu"] = floorCpuMs > 0 ? median(programCpu) / floorCpuMs : 0;
     state.counters["floor B x A office cpu"] = suiteCpu[0] > 0 ? suiteCpu[1] / suiteCpu[0] : 0;
 }
-// The short reports' rounds vary most with the machine's other work: more of them. A long report's layout varies by
-// a sixth from round to round on two cores (the suite's own processor time with it): six rounds for its median, so
-// that each of the three goes first, second and third twice.
+// A fresh converter each round, its two reports and the two floors: six rounds of the short reports (each of the three
+// turns goes first, second and third twice), three of the long ones (a round of a 700-page report takes minutes).
 BENCHMARK(BM_NumberingBesideItsFloor)
     ->ArgNames({"boreholes", "paper"})
     ->Args({200, 4})
     ->Args({200, 3})
-    ->Iterations(9)
+    ->Iterations(6)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK(BM_NumberingBesideItsFloor)
     ->ArgNames({"boreholes", "paper"})
     ->Args({1000, 4})
-    ->Args({1000, 3})
-    ->Iterations(6)
+    ->Args({1130, 3})
+    ->Iterations(3)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

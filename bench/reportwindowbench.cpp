@@ -22,6 +22,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -41,6 +42,8 @@
 #include <optional>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <cstring>
 #include <functional>
 #include <thread>
 
@@ -544,12 +547,75 @@ BENCHMARK(BM_ReportMemoryThroughTheWindow)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
+// The program's whole peak of resident memory from its start (VmHWM, as the system counts it for the process, the
+// start-up, the window and the project's open included), through the A4 (range(1) 4) or A3 (3) report of the heavy
+// site of range(0) boreholes (testsupport/realisticsite.h, heavySite), the project opened through the File menu as
+// a user opens it, the report made from the menu and its contents numbered by the kept converter. Each is a fresh
+// process of this program (peakFromStart below), which does nothing else: the site is generated and written by this
+// one, so that its making counts in no peak. Run on an X server (tests/onxserver.sh) for the windows to reach a
+// screen, as a user's do. "peak from start MiB" is the process's peak, "open peak from start MiB" its peak once the
+// project was open, before the report, and "open MiB" what it then held.
+void BM_ReportPeakFromStart(benchmark::State& state)
+{
+    QTemporaryDir projects;
+    const QString project = projects.filePath(QStringLiteral("site.txt"));
+    if (!textfile::write(project, heavySite(int(state.range(0))).text)) {
+        state.SkipWithError("cannot write the site's project");
+        return;
+    }
+    for (auto _ : state) {
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--peak-from-start"), project, QString::number(state.range(1))});
+        if (!child.waitForFinished(-1) || child.exitCode() != 0) {
+            state.SkipWithError("the program's run failed");
+            return;
+        }
+        for (const QByteArray& line : child.readAllStandardOutput().split('\n')) {
+            const QList<QByteArray> words = line.split(' ');
+            if (words.size() == 2)
+                state.counters[QByteArray(words[0]).replace('_', ' ').toStdString() + " MiB"] =
+                    words[1].toDouble() / (1 << 20);
+        }
+    }
+}
+BENCHMARK(BM_ReportPeakFromStart)
+    ->ArgNames({"boreholes", "paper"})
+    ->Args({1000, 4})
+    ->Args({1130, 3})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The run BM_ReportPeakFromStart measures, in a process of its own: the program started and shown, the project at
+// `project` opened through the File menu, the report on `paper` (4 or 3) made from the menu; its peaks said on the
+// standard output ("<name> <bytes>" lines). Returns the process's exit code.
+int peakFromStart(const QString& project, const QString& paper)
+{
+    ShownProgram shown;
+    StartedProgram& program = shown.program;
+    program.dialogs.answerFile(project);
+    program.item("mnufileopen")->trigger();
+    program.settle();
+    program.dialogs.clear();
+    std::printf("open_peak_from_start %lld\nopen %lld\n", static_cast<long long>(ownStatusBytes("VmHWM")),
+                static_cast<long long>(ownStatusBytes("VmRSS")));
+    const QString made =
+        reportThroughMenu(program, QFileInfo(project).absolutePath(), paper == QStringLiteral("3") ? Paper::A3 : Paper::A4);
+    std::printf("peak_from_start %lld\n", static_cast<long long>(ownStatusBytes("VmHWM")));
+    std::fflush(stdout);
+    return made.isEmpty() ? 1 : 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     heapreuse::keepFreedMemory(); // as the program's main() sets the heap
     QApplication app(argc, argv);
+    if (argc == 4 && std::strcmp(argv[1], "--peak-from-start") == 0)
+        return peakFromStart(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

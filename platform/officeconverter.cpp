@@ -337,6 +337,11 @@ std::optional<QString> convert(const QString& input, const QString& filter, cons
     return made;
 }
 
+namespace {
+// What the helper said of the last contents job's phases (lastJobPhases).
+QString jobPhases;
+} // namespace
+
 std::optional<QString> markedPages(const QString& input, const QString& markPrefix, const QString& outputFolder,
                                    bool* notTaken, QString* error, int timeoutMs, Watch* watch)
 {
@@ -345,6 +350,7 @@ std::optional<QString> markedPages(const QString& input, const QString& markPref
     const auto start = jobStart(input, outputFolder, watch, error);
     if (!start)
         return std::nullopt;
+    jobPhases.clear();
     const auto& [converter, source] = *start;
     const QString made = QDir(outputFolder).filePath(source.completeBaseName() + QStringLiteral("-contents.txt"));
     QElapsedTimer clock;
@@ -362,10 +368,17 @@ std::optional<QString> markedPages(const QString& input, const QString& markPref
         *notTaken = true;
         return fail(QStringLiteral("文档转换程序不能保持运行：%1").arg(input));
     }
+    QFile phases(made + QStringLiteral(".times"));
+    jobPhases = phases.open(QIODevice::ReadOnly) ? QString::fromUtf8(phases.readAll()).trimmed() : QString();
     QFile file(made);
     if (!file.open(QIODevice::ReadOnly))
         return fail(QStringLiteral("无法读取转换结果：%1").arg(input));
     return QString::fromUtf8(file.readAll());
+}
+
+QString lastJobPhases()
+{
+    return jobPhases;
 }
 
 void stopConverters()

@@ -42,6 +42,10 @@ std::optional<QString> convert(const QString& input, const QString& filter, cons
 std::optional<QString> markedPages(const QString& input, const QString& markPrefix, const QString& outputFolder,
                                    bool* notTaken, QString* error = nullptr, int timeoutMs = 120000,
                                    Watch* watch = nullptr);
+// The kept converter's own account of the last markedPages job, for measuring it: the milliseconds it waited for the
+// suite's main thread, loaded, laid out, read the marks' pages and wrote them, and took to close the document of the
+// job before ("queued 12 load 9000 layout 7000 marks 80 written 1 closed 300"); empty when it gave none.
+QString lastJobPhases();
 
 // A conversion the caller's windows live through. While the converter runs, convert() runs an event loop of its
 // own: windows keep painting and timers run. Inside a command (screenpaint::CommandRun) the user's input reaches

@@ -23,6 +23,9 @@ import os, queue, select, signal, stat, subprocess, sys, threading, time, urllib
 
 listing = sys.argv[5]
 
+# The settings of the faster allocator the suite runs on (see serve); the benches' floor runs on them too.
+ALLOCATOR_SETTINGS = "background_thread:true,dirty_decay_ms:30000"
+
 # The other of the helper and its watchdog: both may be quitting at once, and neither stops the other.
 partner = 0
 
@@ -194,8 +197,7 @@ def serve():
     allocator = sys.argv[6] if len(sys.argv) > 6 else ""
     if allocator:
         environment["LD_PRELOAD"] = ":".join(p for p in (allocator, os.environ.get("LD_PRELOAD", "")) if p)
-        environment["MALLOC_CONF"] = ",".join(
-            p for p in ("background_thread:true,dirty_decay_ms:30000", os.environ.get("MALLOC_CONF", "")) if p)
+        environment["MALLOC_CONF"] = ",".join(p for p in (ALLOCATOR_SETTINGS, os.environ.get("MALLOC_CONF", "")) if p)
     # A converter the program stopped a moment ago on this profile may still be ending (the program marks it in the
     # profile's folder, the list's, with "stopping-<id>" until its group has ended and its pipes are gone): a suite
     # started before that could find the old one by its pipe and hand it its start.
@@ -333,20 +335,29 @@ def serve():
 
     # `told` is called once the pages are written, before the document is closed: a long report takes a suite a
     # moment to close, which the program need not wait for (a job after this one waits for it on the main thread).
+    #
+    # Beside the pages, "<target>.times" tells where the job's time went, for measuring it: the milliseconds it waited
+    # for the main thread, loaded, laid out, read the marks' pages and wrote them, and the close of the contents job's
+    # document before it.
+    last_close_ms = [0.0]
     def write_marks(source, target, prefix, told):
         asking = threading.get_ident()
+        times = [time.monotonic()]
         def work():
             if threading.get_ident() == asking:
                 raise RuntimeError("the layout was not handed to the suite's main thread")
+            times.append(time.monotonic())
             document = desktop.loadComponentFromURL(source, "_blank", 0, (
                 prop("Hidden", True), prop("ReadOnly", True), prop("MacroExecutionMode", 0),
                 prop("UpdateDocMode", 0)))
             if document is None:
                 raise RuntimeError("the document cannot be read")
+            times.append(time.monotonic())
             try:
                 if not document.supportsService("com.sun.star.text.GenericTextDocument"):
                     raise RuntimeError("not a text document")
                 document.getRendererCount(document, (prop("RenderDevice", None),))
+                times.append(time.monotonic())
                 controller = document.getCurrentController()
                 cursor = controller.getViewCursor()
                 marks = document.getBookmarks()
@@ -367,12 +378,22 @@ def serve():
                 pages = [jumped(name) for name in names]
                 if names and pages[-1] != through_anchor(names[-1]):
                     pages = [through_anchor(name) for name in names]
+                times.append(time.monotonic())
                 lines = ["%s\t%d" % (name, page) for name, page in zip(names, pages)]
                 with open(uno.fileUrlToSystemPath(target), "w", encoding="utf-8") as out:
                     out.write("\n".join(lines))
+                times.append(time.monotonic())
+                spent = [(later - earlier) * 1000 for earlier, later in zip(times, times[1:])]
+                with open(uno.fileUrlToSystemPath(target) + ".times", "w") as out:
+                    out.write("queued %.0f load %.0f layout %.0f marks %.0f written %.0f closed %.0f" % (
+                        tuple(spent) + (last_close_ms[0],)))
                 told()
             finally:
-                document.close(True)
+                closing = time.monotonic()
+                try:
+                    document.close(True)
+                finally:
+                    last_close_ms[0] = (time.monotonic() - closing) * 1000
         call = OnMainThread(work)
         context.ServiceManager.createInstanceWithContext("com.sun.star.awt.AsyncCallback", context).addCallback(
             call, None)

@@ -21,10 +21,10 @@
 #include <zip.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <limits>
 #include <map>
-#include <new>
 #include <optional>
 #include <sstream>
 #include <string_view>
@@ -144,14 +144,20 @@ std::string& joined(PackagePart& part)
 // whole part would have been saved).
 class RawBody {
 public:
-    explicit RawBody(std::string_view xml) : m_xml(xml)
+    // `nesting`: whether the part's elements are checked to nest first (read whole once), or known to nest (a walk
+    // of the same text found them so). The body is found without reading it to its end: a long report's part is
+    // tens of megabytes, each reading of it whole a tenth of a second.
+    enum class Nesting { Checked, Known };
+    explicit RawBody(std::string_view xml, Nesting nesting = Nesting::Checked) : m_xml(xml)
     {
         RawElement root;
-        if (rawRoot(xml, &root) && root.name == "w:document")
-            m_body = rawChild(xml, root, "w:body");
+        RawElement body;
+        if ((nesting == Nesting::Known || rawRoot(xml, &root)) && rawRootAndChildStart(xml, "w:body", &root, &body)
+            && root.name == "w:document")
+            m_body = body;
     }
 
-    // False when the part has no body, or its elements do not nest.
+    // False when the part has no body, or (unless known) its elements do not nest.
     bool valid() const { return !m_body.name.empty(); }
 
     // Calls `visit` with each element of the body in order (those after the one that ends at `from`), as long as
@@ -175,9 +181,6 @@ public:
             return {};
         return m_doc.document_element();
     }
-
-    // Where the body's end tag starts.
-    std::size_t end() const { return m_xml.rfind("</", m_body.end - 1); }
 
 private:
     std::string_view m_xml;
@@ -314,13 +317,16 @@ std::vector<HeadingPage> contentsHeadingPages(const QString& contents)
     return headings;
 }
 
-int fillContentsPageNumbers(std::vector<PackagePart>& parts, const std::vector<HeadingPage>& headings)
+namespace {
+
+// fillContentsPageNumbers, on a document part whose elements are known to nest or not.
+int fillNumbers(std::vector<PackagePart>& parts, const std::vector<HeadingPage>& headings, RawBody::Nesting nesting)
 {
     PackagePart* part = partNamed(parts, kDocumentPart);
     if (!part)
         return 0;
     std::string& xml = joined(*part);
-    RawBody body(xml);
+    RawBody body(xml, nesting);
     if (!body.valid())
         return 0;
     // The entries (their texts, as compared()) and where each one's number goes; the walk ends with the field.
@@ -372,6 +378,13 @@ int fillContentsPageNumbers(std::vector<PackagePart>& parts, const std::vector<H
     part->pieces.push_back(std::move(xml));
     part->data.clear();
     return int(numbers.size());
+}
+
+} // namespace
+
+int fillContentsPageNumbers(std::vector<PackagePart>& parts, const std::vector<HeadingPage>& headings)
+{
+    return fillNumbers(parts, headings, RawBody::Nesting::Checked);
 }
 
 namespace {
@@ -647,8 +660,19 @@ int contentsConversionTimeoutMs(const QString& path)
     return int(std::min<qint64>(base + megabytes * perMegabyte, std::numeric_limits<int>::max()));
 }
 
-bool numberContentsPages(const QString& path, QString* error, officeconverter::Watch* watch, int timeoutMs)
+bool numberContentsPages(const QString& path, QString* error, officeconverter::Watch* watch, int timeoutMs,
+                         NumberingTimes* times)
 {
+    NumberingTimes untimed;
+    NumberingTimes& spent = times ? *times : untimed;
+    spent = {};
+    auto lapStart = std::chrono::steady_clock::now();
+    // The time since the last lap, added to `phase`.
+    const auto lap = [&lapStart](double& phase) {
+        const auto now = std::chrono::steady_clock::now();
+        phase += std::chrono::duration<double, std::milli>(now - lapStart).count();
+        lapStart = now;
+    };
     if (timeoutMs <= 0)
         timeoutMs = contentsConversionTimeoutMs(path);
     QTemporaryDir work(runfiles::temporaryFolderTemplate(QStringLiteral("contents")));
@@ -662,50 +686,47 @@ bool numberContentsPages(const QString& path, QString* error, officeconverter::W
     std::vector<PackagePart> parts;
     if (!readPackage(path, &parts, error))
         return false;
-    std::optional<ContentsLayout> layout;
+    lap(spent.readMs);
+    std::optional<ContentsLayout> layout = contentsLayout(parts);
+    lap(spent.marksMs);
     bool copied = false;
-    if ((layout = contentsLayout(parts))) {
-        // The copy's document part is deflated from the report's own as it is written: never held whole.
+    if (layout) {
+        // The copy is written from the report's own parts, its document part with the marks spliced in as it is
+        // written: never made, never held whole. It is stored, not deflated: the converter reads it at once, and
+        // a report's body of tens of megabytes took the program longer to deflate (on a machine of two processors,
+        // beside the suite closing the report before it) than its file takes to write, and the suite to inflate.
         std::vector<PackagePart> copiedParts;
         copiedParts.reserve(parts.size());
-        bool made = true;
         for (const PackagePart& part : parts) {
+            copiedParts.push_back(PackagePart{part.name, std::string()});
             if (part.name != kDocumentPart) {
-                copiedParts.push_back(PackagePart{part.name, part.data});
+                copiedParts.back().views.emplace_back(part.data);
                 continue;
             }
-            copiedParts.push_back(PackagePart{part.name, std::string()});
-            try {
-                PartDeflater deflater(copiedParts.back());
-                layout->write(part.data, [&](const char* data, std::size_t size) {
-                    workpulse::beat();
-                    deflater.add(data, size);
-                });
-                deflater.finish();
-            } catch (const std::bad_alloc&) { // no memory for the copy: the whole report is exported
-                made = false;
-            }
+            layout->write(part.data, [&](const char* data, std::size_t size) {
+                copiedParts.back().views.emplace_back(data, size);
+            });
         }
-        if (made) {
-            copied = writePackage(copy, copiedParts, error);
-            if (!copied)
-                return false;
-        } else {
-            layout.reset();
-        }
+        copied = writePackage(copy, copiedParts, error, PartCompression::Stored);
+        if (!copied)
+            return false;
     }
     if (!copied && !QFile::copy(path, copy)) {
         *error = QStringLiteral("无法读取文件：%1").arg(path);
         return false;
     }
+    lap(spent.copyMs);
     // The pages the word processor lays the marked headings on, as it lays the document out to export or print
     // it; where it cannot give them (no converter kept, or no marks), the pages of the headings in an export.
     std::vector<HeadingPage> headings;
     bool notTaken = !layout;
     if (layout) {
-        if (const auto pages = officeconverter::markedPages(copy, layout->markPrefix,
-                                                            work.filePath(QStringLiteral("out")), &notTaken, error,
-                                                            timeoutMs, watch))
+        const auto pages = officeconverter::markedPages(copy, layout->markPrefix, work.filePath(QStringLiteral("out")),
+                                                        &notTaken, error, timeoutMs, watch);
+        lap(spent.converterMs);
+        if (times)
+            spent.converterPhases = officeconverter::lastJobPhases();
+        if (pages)
             headings = markedHeadingPages(*layout, *pages);
         else if (!notTaken)
             return false;
@@ -715,9 +736,14 @@ bool numberContentsPages(const QString& path, QString* error, officeconverter::W
                                                   error, timeoutMs, watch);
         if (!pdf || !readHeadingPages(*pdf, &headings, error))
             return false;
+        lap(spent.converterMs);
     }
-    fillContentsPageNumbers(parts, headings);
-    return writePackage(path, parts, error);
+    // The walk that set the marks found the part's elements to nest; the part is as it read it.
+    fillNumbers(parts, headings, layout ? RawBody::Nesting::Known : RawBody::Nesting::Checked);
+    lap(spent.fillMs);
+    const bool written = writePackage(path, parts, error);
+    lap(spent.writeMs);
+    return written;
 }
 
 bool numberContentsPages(const QString& path, QString* error)

@@ -66,7 +66,7 @@ int fillContentsPageNumbers(std::vector<PackagePart>& parts, const std::vector<H
 // heading or the part cannot be read. Parts written in pieces are joined.
 //
 // The part is walked in its text, each of the body's blocks parsed on its own, never read into a tree, and the copy
-// is described by what changes, so that it is deflated from the document part itself and never held whole: the
+// is described by what changes, so that it is written from the document part itself and never held whole: the
 // part with each insertion made.
 struct ContentsLayout {
     struct Mark {
@@ -107,7 +107,22 @@ int contentsConversionTimeoutMs(const QString& path);
 // fails, or the conversion is cancelled or runs out of time (`watch` tells which); the file is then left as it
 // was. With `watch` the conversion is waited on in an event loop (officeconverter::Watch);
 // without, blocked. Without `timeoutMs` (0) the limit is contentsConversionTimeoutMs(path).
-bool numberContentsPages(const QString& path, QString* error, officeconverter::Watch* watch, int timeoutMs = 0);
+//
+// With `times`, where the step's time went (for measuring it beside LibreOffice's own load and layout).
+struct NumberingTimes {
+    double readMs = 0;      // the report's package read
+    double marksMs = 0;     // its body walked and the marks set (contentsLayout)
+    double copyMs = 0;      // the marked copy written (stored)
+    double converterMs = 0; // the converter's job, from the request to its answer
+    double fillMs = 0;      // the numbers written into the report's parts
+    double writeMs = 0;     // the report's package written again
+    // The converter's own account of its job ("queued 12 load 9000 layout 7000 marks 80 written 1 closed 300",
+    // milliseconds: the wait for the suite's main thread, the load, the layout, the marks' pages read, their file
+    // written, and the close of the job's document before it); empty when it gave none.
+    QString converterPhases;
+};
+bool numberContentsPages(const QString& path, QString* error, officeconverter::Watch* watch, int timeoutMs = 0,
+                         NumberingTimes* times = nullptr);
 bool numberContentsPages(const QString& path, QString* error);
 
 } // namespace office

@@ -204,10 +204,14 @@ struct ContentReading {
 
     explicit ContentReading(const PackagePart& part)
     {
-        if (part.pieces.empty())
-            pieces.emplace_back(part.data);
-        for (const std::string& p : part.pieces)
-            pieces.emplace_back(p);
+        if (!part.views.empty()) {
+            pieces = part.views;
+        } else {
+            if (part.pieces.empty())
+                pieces.emplace_back(part.data);
+            for (const std::string& p : part.pieces)
+                pieces.emplace_back(p);
+        }
         for (const std::string_view p : pieces)
             size += p.size();
     }
@@ -480,7 +484,8 @@ QString zipreason(zip_error_t* failure)
 }
 } // namespace
 
-bool writePackage(const QString& path, const std::vector<PackagePart>& parts, QString* error)
+bool writePackage(const QString& path, const std::vector<PackagePart>& parts, QString* error,
+                  PartCompression compression)
 {
     // libzip writes into a temporary file beside the target and renames it on zip_close, so a failed write never
     // leaves half a document under the user's name.
@@ -508,8 +513,10 @@ bool writePackage(const QString& path, const std::vector<PackagePart>& parts, QS
             ok = false;
             break;
         }
-        if (!deflated)
+        if (!deflated && compression == PartCompression::Deflated)
             zip_set_file_compression(zip, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, kDeflateLevel);
+        else if (!deflated)
+            zip_set_file_compression(zip, static_cast<zip_uint64_t>(index), ZIP_CM_STORE, 0);
         // Every part carries the same time, not the second it was written, so that a document whose content did
         // not change is the same file byte for byte.
         if (zip_file_set_dostime(zip, static_cast<zip_uint64_t>(index), kPartTime, kPartDate, 0) != 0) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace office {
@@ -27,6 +28,9 @@ struct PackagePart {
     std::string deflated = {};
     std::uint64_t size = 0;
     std::uint32_t crc = 0;
+    // When not empty, the part's content instead of `data` and `pieces`: text held elsewhere, one view after the
+    // other, alive until the package is written (a copy of a part with a few changes, written without making it).
+    std::vector<std::string_view> views = {};
 };
 
 // Deflates a part's content, given piece after piece, into its `deflated`, `size` and `crc` (raw deflate, level 6,
@@ -50,7 +54,13 @@ private:
 
 // Reads every part of the package at `path`. False, with `error` in the user's language, when it cannot.
 bool readPackage(const QString& path, std::vector<PackagePart>* parts, QString* error);
+// How writePackage keeps the parts not deflated before: deflated (every document the user gets), or stored as they
+// are (a copy only the word processor of this machine reads at once, which neither side need then deflate or
+// inflate).
+enum class PartCompression { Deflated, Stored };
+
 // Writes the parts as a new package at `path`; the file appears complete or not at all.
-bool writePackage(const QString& path, const std::vector<PackagePart>& parts, QString* error);
+bool writePackage(const QString& path, const std::vector<PackagePart>& parts, QString* error,
+                  PartCompression compression = PartCompression::Deflated);
 
 } // namespace office

@@ -128,22 +128,36 @@ std::size_t elementEnd(std::string_view xml, std::size_t at)
 
 } // namespace
 
-bool rawRoot(std::string_view xml, RawElement* root)
+namespace {
+
+// Where the document's element starts: past the byte order mark, the declaration and any comment or processing
+// instruction before it; npos when no element starts there.
+std::size_t rootStart(std::string_view xml)
 {
     std::size_t i = startsAt(xml, 0, "\xEF\xBB\xBF") ? 3 : 0;
     for (;;) {
         while (i < xml.size() && isBlank(xml[i]))
             ++i;
         if (i >= xml.size() || xml[i] != '<')
-            return false;
+            return npos;
         const std::size_t past = pastOther(xml, i);
         if (past == npos)
-            return false;
+            return npos;
         if (past == i)
             break;
         i = past;
     }
     if (startsAt(xml, i, "<!") || startsAt(xml, i, "</"))
+        return npos;
+    return i;
+}
+
+} // namespace
+
+bool rawRoot(std::string_view xml, RawElement* root)
+{
+    const std::size_t i = rootStart(xml);
+    if (i == npos)
         return false;
     const std::size_t end = elementEnd(xml, i);
     if (end == npos)
@@ -207,6 +221,37 @@ RawElement rawChild(std::string_view xml, const RawElement& parent, std::string_
         return false;
     });
     return found;
+}
+
+bool rawRootAndChildStart(std::string_view xml, std::string_view name, RawElement* root, RawElement* child)
+{
+    const std::size_t at = rootStart(xml);
+    std::size_t tagEnd = 0;
+    bool empty = false;
+    if (at == npos || !startTag(xml, at, &root->name, &tagEnd, &empty) || empty)
+        return false;
+    root->begin = at;
+    root->end = 0;
+    // The children before it are read to their ends, as rawChild reads them; the one named is not.
+    for (std::size_t i = tagEnd;;) {
+        i = xml.find('<', i);
+        if (i == npos || startsAt(xml, i, "</"))
+            return false;
+        if (const std::size_t past = pastOther(xml, i); past != i) {
+            if (past == npos)
+                return false;
+            i = past;
+            continue;
+        }
+        if (startsAt(xml, i, "<!") || !startTag(xml, i, &child->name, &tagEnd, &empty))
+            return false;
+        if (child->name == name) {
+            child->begin = i;
+            child->end = 0;
+            return true;
+        }
+        i = elementEnd(xml, i);
+    }
 }
 
 bool rawStartTag(std::string_view xml, std::size_t at, std::string_view* name, std::size_t* end, bool* empty)

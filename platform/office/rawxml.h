@@ -30,6 +30,11 @@ bool forEachRawChild(std::string_view xml, const RawElement& parent,
 // The first element directly inside `parent` named `name`; an element with an empty name when there is none.
 RawElement rawChild(std::string_view xml, const RawElement& parent, std::string_view name);
 
+// rawRoot and rawChild for a text whose elements the caller knows to nest (a walk of the same text found them so):
+// the document's element and its first child named `name`, found without reading either to its end, which is left
+// 0 (a walk of the child's elements, forEachRawChild, reads as far as it goes). False when there is no such child.
+bool rawRootAndChildStart(std::string_view xml, std::string_view name, RawElement* root, RawElement* child);
+
 // The start tag at `at` ('<' and a name), its values' quotes honoured: its name, where it ends, and whether it
 // closes itself. False when it is cut off or holds a '<' outside its values.
 bool rawStartTag(std::string_view xml, std::size_t at, std::string_view* name, std::size_t* end, bool* empty);

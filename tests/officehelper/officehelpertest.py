@@ -217,6 +217,8 @@ class OfficeHelperTest(InAFolder):
         self.assertEqual(helper.answer(5), "done", "the job was not answered before its document closed")
         with open(os.path.join(self.folder, "pages.txt")) as text:
             self.assertEqual(text.read(), "Mark1\t1\nMark2\t2")
+        with open(os.path.join(self.folder, "pages.txt.times")) as text:
+            first_times = text.read()
         self.assertEqual(helper.ask(self.url("text.doc"), self.url("out.pdf"), "", ""), "done")
         with open(loaded) as text:
             steps = text.read().split("\n")
@@ -225,6 +227,15 @@ class OfficeHelperTest(InAFolder):
         self.assertEqual(helper.ask("contents", self.url("marked-crashclose.doc"), self.url("pages.txt"), "Mark"),
                          "done")
         self.assertIsNone(helper.answer(), "a second answer, or none but an end, after the job was answered")
+        # Beside the pages, where the job's time went, the close of the contents job's document before it among it:
+        # none before the first job, the slow close before the second.
+        with open(os.path.join(self.folder, "pages.txt.times")) as text:
+            second_times = text.read()
+        for said, closed_before in ((first_times, False), (second_times, True)):
+            fields = said.split()
+            self.assertEqual(fields[0::2], ["queued", "load", "layout", "marks", "written", "closed"], said)
+            self.assertTrue(all(value.isdigit() for value in fields[1::2]), said)
+            self.assertEqual(int(fields[-1]) > 0, closed_before, said)
         helper.end()
         self.assertTrue(group_gone(helper.group))
 

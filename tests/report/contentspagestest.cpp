@@ -314,6 +314,63 @@ TEST(ContentsPageNumbers, AreWrittenAndMarkedAsTheWholePartsTreeDid)
     }
 }
 
+// The step hands the converter its marked copy stored, not deflated: every numbered report is byte for byte the one
+// the step wrote when it handed it a deflated copy (that copy made here as the step made it, laid out by the same
+// kept converter, its marks' pages written into the report as the step writes them), on generated sites of both
+// sheets, and every entry numbered.
+TEST(ContentsPageNumbers, AreWrittenAsFromADeflatedCopy)
+{
+    const std::vector<ContentsCase> cases = {
+        {"the example, A4", exampleProject(), "A4"},
+        {"a real site of 60 boreholes, A3", realisticSite(60).text, "A3"},
+        {"a real site of 90 boreholes logged briefly, A4", realisticSite(90, kLoggedBriefly).text, "A4"},
+        {"a site-scale project of 110 boreholes, A3", siteScaleProject(110), "A3"},
+        {"a heavy site of 120 boreholes, A3", heavySite(120).text, "A3"},
+    };
+    for (const ContentsCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        const QString numbered = dir.filePath(QStringLiteral("numbered.docx"));
+        const QString reference = dir.filePath(QStringLiteral("reference.docx"));
+        writeReportTwice(QString::fromUtf8(c.paper), c.project, numbered, reference);
+        QString error;
+        ASSERT_TRUE(office::numberContentsPages(numbered, &error)) << error.toStdString();
+
+        std::vector<office::PackagePart> parts;
+        ASSERT_TRUE(office::readPackage(reference, &parts, &error)) << error.toStdString();
+        const std::optional<office::ContentsLayout> layout = office::contentsLayout(parts);
+        ASSERT_TRUE(layout.has_value());
+        std::vector<office::PackagePart> copied;
+        for (const office::PackagePart& part : parts) {
+            copied.push_back({part.name, part.name == office::kDocumentPart ? std::string() : part.data});
+            if (part.name != office::kDocumentPart)
+                continue;
+            office::PartDeflater deflater(copied.back());
+            layout->write(part.data, [&](const char* data, std::size_t size) { deflater.add(data, size); });
+            deflater.finish();
+        }
+        const QString copy = dir.filePath(QStringLiteral("document.docx"));
+        ASSERT_TRUE(office::writePackage(copy, copied, &error)) << error.toStdString();
+        bool notTaken = false;
+        const std::optional<QString> pages = officeconverter::markedPages(
+            copy, layout->markPrefix, dir.filePath(QStringLiteral("out")), &notTaken, &error, 600000, nullptr);
+        if (notTaken)
+            GTEST_SKIP() << "no converter can be kept here (no Python bridge of the suite)";
+        ASSERT_TRUE(pages.has_value()) << error.toStdString();
+        office::fillContentsPageNumbers(parts, office::markedHeadingPages(*layout, *pages));
+        ASSERT_TRUE(office::writePackage(reference, parts, &error)) << error.toStdString();
+
+        QFile written(numbered);
+        QFile expected(reference);
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly) && expected.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(written.readAll() == expected.readAll());
+        const QStringList entries = contentsEntries(numbered);
+        ASSERT_GE(entries.size(), 10);
+        for (const QString& entry : entries)
+            EXPECT_TRUE(entry.back().isDigit()) << entry.toStdString();
+    }
+}
+
 // The windows paint while the numbering step reads the report before the converter lays it out, and while it
 // writes the numbers in after: at least once for each 16 KiB of the report's body on either side of the layout.
 // Counted against the work done, not the time it takes, so the measure holds on a machine however busy; every beat
