@@ -88,6 +88,22 @@ void start(QProcess& program)
     ASSERT_TRUE(program.waitForStarted());
 }
 
+// The program started on a new project, and `typed` typed with keys where the caret stands at the start, the
+// project's name; once painted, the typing has been taken.
+void startAndType(QProcess& first, const QString& typed)
+{
+    start(first);
+    // The main window, by its caption (the splash window before it has none of a project).
+    const WId window = windowOf(first, QStringLiteral("MIRT Ramblet—"));
+    ASSERT_NE(window, 0u) << first.readAll().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return viewable(window); }, patience::scaled(60000)));
+    xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(window)});
+    const QImage before = settledPictureOf(window);
+    xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), typed});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pictureOf(window) != before; }, patience::scaled(30000)))
+        << "the typing never showed";
+}
+
 // The next start offers the copy; 是 recovers it, and 保存工程 (Alt+F, S) writes the recovered typing under `saved`,
 // after which the copy goes.
 void recoverAndSave(const QString& copy, const QString& saved, const QString& typed)
@@ -131,18 +147,8 @@ TEST(RealProgramEnd, TypingKeptAtSigtermIsOfferedBackByTheNextStartAndSaved)
     const QString typed = QStringLiteral("KEPT2AT9SIGTERM");
 
     QProcess first;
-    start(first);
-    // The main window, by its caption (the splash window before it has none of a project).
-    const WId window = windowOf(first, QStringLiteral("MIRT Ramblet—"));
-    ASSERT_NE(window, 0u) << first.readAll().toStdString();
-    // Typed where the caret stands at the start, the project's name; painted, it has been taken.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return viewable(window); }, patience::scaled(60000)));
-    xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(window)});
-    const QImage before = settledPictureOf(window);
-    xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), typed});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return pictureOf(window) != before; }, patience::scaled(30000)))
-        << "the typing never showed";
-    settledPictureOf(window);
+    ASSERT_NO_FATAL_FAILURE(startAndType(first, typed));
+    settledPictureOf(windowOf(first, QStringLiteral("MIRT Ramblet—")));
     ::kill(pid_t(first.processId()), SIGTERM);
     ASSERT_TRUE(first.waitForFinished(patience::scaled(30000)));
     EXPECT_EQ(first.exitStatus(), QProcess::CrashExit) << "it did not end by the signal";
@@ -166,15 +172,7 @@ TEST(RealProgramEnd, TypingKeptInTheBackgroundSurvivesAKill)
     const QString typed = QStringLiteral("KEPT2BEFORE9KILL");
 
     QProcess first;
-    start(first);
-    const WId window = windowOf(first, QStringLiteral("MIRT Ramblet—"));
-    ASSERT_NE(window, 0u) << first.readAll().toStdString();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return viewable(window); }, patience::scaled(60000)));
-    xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(window)});
-    const QImage before = settledPictureOf(window);
-    xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), typed});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return pictureOf(window) != before; }, patience::scaled(30000)))
-        << "the typing never showed";
+    ASSERT_NO_FATAL_FAILURE(startAndType(first, typed));
     // The background copy comes within its minute of the change.
     const QString copy = project::recovery::copypath(QString());
     ASSERT_TRUE(QTest::qWaitFor([&] { return textfile::read(copy).value_or(QString()).contains(typed); },
