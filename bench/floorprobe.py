@@ -52,18 +52,22 @@ for ending in (signal.SIGTERM, signal.SIGHUP, signal.SIGINT):
     signal.signal(ending, end)
 
 
-# The processor time the suite's processes have used, in milliseconds.
-def suite_cpu_ms():
-    ticks = 0
+# The processor time the suite's processes have used and the system's share of it, in milliseconds, and their minor
+# page faults.
+def suite_usage():
+    ticks, system, faults = 0, 0, 0
     for entry in os.listdir("/proc"):
         try:
             if entry.isdigit() and os.getpgid(int(entry)) == office.pid:
                 with open("/proc/%s/stat" % entry) as text:
                     fields = text.read().rpartition(")")[2].split()
+                faults += int(fields[7])
                 ticks += int(fields[11]) + int(fields[12])
+                system += int(fields[12])
         except (OSError, IndexError, ValueError):
             pass
-    return ticks * 1000.0 / os.sysconf("SC_CLK_TCK")
+    tick = 1000.0 / os.sysconf("SC_CLK_TCK")
+    return ticks * tick, system * tick, faults
 
 
 def answer(text):
@@ -111,7 +115,7 @@ try:
             continue
         def work():
             start = time.monotonic()
-            cpu = suite_cpu_ms()
+            used = suite_usage()
             document = desktop.loadComponentFromURL(source, "_blank", 0, (
                 prop("Hidden", True), prop("ReadOnly", True), prop("MacroExecutionMode", 0),
                 prop("UpdateDocMode", 0)))
@@ -120,8 +124,9 @@ try:
             loaded = time.monotonic()
             try:
                 pages = document.getRendererCount(document, (prop("RenderDevice", None),))
-                answer("done %.1f %.1f %d %.0f" % ((loaded - start) * 1000, (time.monotonic() - loaded) * 1000, pages,
-                                                  suite_cpu_ms() - cpu))
+                now = suite_usage()
+                answer("done %.1f %.1f %d %.0f %.0f %d" % ((loaded - start) * 1000, (time.monotonic() - loaded) * 1000,
+                                                          pages, now[0] - used[0], now[1] - used[1], now[2] - used[2]))
             finally:
                 document.close(True)
 

@@ -22,10 +22,20 @@
 
 #include <unistd.h>
 
-// The processor time the processes of process group `group` have used, in milliseconds.
-inline double groupProcessorMs(qint64 group)
+// What the processes of process group `group` have used: processor time and the system's share of it, in
+// milliseconds, and minor page faults (each a page the allocator takes fresh from the system: a suite's first large
+// document takes its memory so, a later one mostly reuses what the one before it freed).
+struct GroupUsage {
+    double processorMs = 0;
+    double systemMs = 0;
+    double minorFaults = 0;
+};
+
+inline GroupUsage groupUsage(qint64 group)
 {
-    long long ticks = 0;
+    long long user = 0;
+    long long system = 0;
+    long long faults = 0;
     for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         bool number = false;
         const pid_t pid = pid_t(entry.toLongLong(&number));
@@ -36,9 +46,18 @@ inline double groupProcessorMs(qint64 group)
             continue;
         const QByteArray line = stat.readAll();
         const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-        ticks += fields.value(11).toLongLong() + fields.value(12).toLongLong();
+        faults += fields.value(7).toLongLong();
+        user += fields.value(11).toLongLong();
+        system += fields.value(12).toLongLong();
     }
-    return double(ticks) * 1000 / double(::sysconf(_SC_CLK_TCK));
+    const double tick = 1000.0 / double(::sysconf(_SC_CLK_TCK));
+    return {double(user + system) * tick, double(system) * tick, double(faults)};
+}
+
+// The processor time the processes of process group `group` have used, in milliseconds.
+inline double groupProcessorMs(qint64 group)
+{
+    return groupUsage(group).processorMs;
 }
 
 // Waits (up to a minute) until the processes of the process groups `groups` have used no processor time for a second:
@@ -70,6 +89,8 @@ public:
         double layoutMs = 0;
         int pages = 0;
         double processorMs = 0; // the suite's processes' over load and layout
+        double systemMs = 0;    // of it, in the system
+        double minorFaults = 0;
     };
 
     // `soffice`: the suite; empty `error()` once it is ready.
@@ -130,10 +151,12 @@ public:
         times.elapsedMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         const QList<QByteArray> fields = answer.split(' ');
         m_closePending = answer != "closed" && !answer.isEmpty();
-        if (fields.size() != 5 || fields[0] != "done")
+        if (fields.size() != 7 || fields[0] != "done")
             return std::nullopt;
         times.pages = fields[3].toInt();
         times.processorMs = fields[4].toDouble();
+        times.systemMs = fields[5].toDouble();
+        times.minorFaults = fields[6].toDouble();
         times.loadMs = fields[1].toDouble();
         times.layoutMs = fields[2].toDouble();
         return times;

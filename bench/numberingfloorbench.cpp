@@ -22,8 +22,13 @@
 // layout ms" against "floor load ms", "floor layout ms"); "beyond suite other ms", the rest of the converter's job as
 // the program waited for it (the wait for the suite's main thread, where the close of the document before it falls,
 // "suite queued ms" and "suite close before ms"; the marks' pages read, "suite marks ms"; and the request and answer).
+// "first suite load ms" and "first suite layout ms" are the converter's load and layout of its first report alone,
+// "again suite …" of its second.
 // "office cpu ms" is the processor time of the converter's processes over each report, "floor office cpu ms" the
 // probes' suites' over their load and layout (the middle of the two), "x floor office cpu" the first's multiple.
+// "office sys ms" and "office faults" (the first report), "again office …" (the second) and "floor office …" are the
+// system's share of that time and the minor page faults: a fresh suite takes the memory of its first large document
+// as new pages, each a fault, where a warm one reuses what its last document freed.
 // Every suite rests (has closed its last document) before each turn; the two reports of the step follow at once.
 #include "testsupport/realisticsite.h"
 #include "platform/installroot.h"
@@ -112,7 +117,11 @@ void BM_NumberingBesideItsFloor(benchmark::State& state)
     const QString work[] = {dir.filePath(QStringLiteral("first.docx")), dir.filePath(QStringLiteral("again.docx"))};
     FloorComparison comparison;
     std::vector<double> loads, layouts, floorCpu[2], programCpu;
+    // Of the converter's first and second report, and of the floor's suites: the system's processor time and the
+    // minor page faults.
+    std::vector<double> systemMs[3], faults[3];
     std::map<QString, std::vector<double>> phases; // of both reports of each round
+    std::map<QString, std::vector<double>> ofReport[2]; // the suite's load and layout of the first and of the second
     QString failed;
     const auto measureFloor = [&](int suite) {
         LayoutFloor& probe = suite == 0 ? floorA : floorB;
@@ -128,6 +137,8 @@ void BM_NumberingBesideItsFloor(benchmark::State& state)
         }
         state.counters["pages"] = times->pages;
         floorCpu[suite].push_back(times->processorMs);
+        systemMs[2].push_back(times->systemMs);
+        faults[2].push_back(times->minorFaults);
         loads.push_back(times->loadMs);
         layouts.push_back(times->layoutMs);
     };
@@ -139,14 +150,18 @@ void BM_NumberingBesideItsFloor(benchmark::State& state)
             QString error;
             office::NumberingTimes times;
             const qint64 converter = officeconverter::keptConverter().processId();
-            const double cpuBefore = groupProcessorMs(converter);
+            const GroupUsage before = groupUsage(converter);
             const auto step = [&] { numbered = office::numberContentsPages(work[report], &error, nullptr, 0, &times); };
             if (report == 0)
                 comparison.program(step);
             else
                 comparison.programAgain(step);
-            if (officeconverter::keptConverter().processId() == converter)
-                programCpu.push_back(groupProcessorMs(converter) - cpuBefore);
+            if (officeconverter::keptConverter().processId() == converter) {
+                const GroupUsage after = groupUsage(converter);
+                programCpu.push_back(after.processorMs - before.processorMs);
+                systemMs[report].push_back(after.systemMs - before.systemMs);
+                faults[report].push_back(after.minorFaults - before.minorFaults);
+            }
             if (!numbered) {
                 failed = error;
                 return;
@@ -164,6 +179,9 @@ void BM_NumberingBesideItsFloor(benchmark::State& state)
                 phases[QStringLiteral("suite ") + (name == QStringLiteral("closed") ? QStringLiteral("close before")
                                                                                    : name)]
                     .push_back(ms);
+            for (const QString& name : {QStringLiteral("load"), QStringLiteral("layout")})
+                if (said.count(name))
+                    ofReport[report][name].push_back(said.at(name));
             if (said.count(QStringLiteral("load")) && said.count(QStringLiteral("layout")))
                 phases[QStringLiteral("suite other")].push_back(times.converterMs - said.at(QStringLiteral("load"))
                                                                 - said.at(QStringLiteral("layout")));
@@ -212,15 +230,27 @@ void BM_NumberingBesideItsFloor(benchmark::State& state)
     state.counters["beyond load ms"] = median(phases[QStringLiteral("suite load")]) - floorLoadMs;
     state.counters["beyond layout ms"] = median(phases[QStringLiteral("suite layout")]) - floorLayoutMs;
     state.counters["beyond suite other ms"] = median(phases[QStringLiteral("suite other")]);
+    for (int report = 0; report < 2; ++report)
+        for (const auto& [name, values] : ofReport[report])
+            state.counters[(QString::fromLatin1(report == 0 ? "first suite " : "again suite ") + name
+                            + QStringLiteral(" ms"))
+                               .toStdString()] = median(values);
     const double suiteCpu[] = {median(floorCpu[0]), median(floorCpu[1])};
     const double floorCpuMs = (suiteCpu[0] + suiteCpu[1]) / 2;
     state.counters["office cpu ms"] = median(programCpu);
     state.counters["floor office cpu ms"] = floorCpuMs;
     state.counters["x floor office cpu"] = floorCpuMs > 0 ? median(programCpu) / floorCpuMs : 0;
     state.counters["floor B x A office cpu"] = suiteCpu[0] > 0 ? suiteCpu[1] / suiteCpu[0] : 0;
+    const char* const whose[] = {"office", "again office", "floor office"};
+    for (int k = 0; k < 3; ++k) {
+        state.counters[std::string(whose[k]) + " sys ms"] = median(systemMs[k]);
+        state.counters[std::string(whose[k]) + " faults"] = median(faults[k]);
+    }
 }
 // A fresh converter each round, its two reports and the two floors: six rounds of the short reports (each of the three
-// turns goes first, second and third twice), three of the long ones (a round of a 700-page report takes minutes).
+// turns goes first, second and third twice), five of the long ones (a round of a 700-page report takes over a minute,
+// and on a shared machine the same layout's pace can change by half from one minute to the next: three rounds' median
+// fell on one such change too often).
 BENCHMARK(BM_NumberingBesideItsFloor)
     ->ArgNames({"boreholes", "paper"})
     ->Args({200, 4})
@@ -232,7 +262,7 @@ BENCHMARK(BM_NumberingBesideItsFloor)
     ->ArgNames({"boreholes", "paper"})
     ->Args({1000, 4})
     ->Args({1130, 3})
-    ->Iterations(3)
+    ->Iterations(5)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
