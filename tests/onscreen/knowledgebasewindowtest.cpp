@@ -10,6 +10,7 @@
 #include "testsupport/patience.h"
 #include "testsupport/scripteddialogs.h"
 #include "testsupport/testsupport.h"
+#include "xdotool.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -36,13 +37,7 @@ using namespace consult;
 
 namespace {
 
-void xdotool(const QStringList& arguments)
-{
-    QProcess tool;
-    tool.start(QStringLiteral("xdotool"), arguments);
-    if (!tool.waitForFinished(patience::scaled(30000)))
-        tool.kill();
-}
+using onscreen::xdotool;
 
 // The pointer moved onto `widget` at `local` (keys go where the pointer is on a server without a window manager).
 void pointAt(const QWidget* widget, QPoint local)
@@ -106,10 +101,8 @@ class KnowledgeBaseWindow : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (QGuiApplication::platformName() != QLatin1String("xcb"))
-            GTEST_SKIP() << "runs on an X server (tests/onxserver.sh)";
-        if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
-            GTEST_SKIP() << "xdotool is missing (tools/setup.sh installs it)";
+        if (const QString why = onscreen::whyNoKeyboard(); !why.isEmpty())
+            GTEST_SKIP() << why.toStdString();
         ASSERT_TRUE(installroot::ensure(QStringLiteral(MIRT_DATA_SOURCE_DIR)));
         Form3::state().setRoot(knowledgeBaseRoot());
         window = Form3::showWindow(1);

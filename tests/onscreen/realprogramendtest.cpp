@@ -8,6 +8,7 @@
 #include "testsupport/patience.h"
 #include "testsupport/signaldefaults.h"
 #include "testsupport/testsupport.h"
+#include "xdotool.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -25,14 +26,7 @@ namespace realprogramendtest {
 
 namespace {
 
-QString xdotool(const QStringList& arguments)
-{
-    QProcess tool;
-    tool.start(QStringLiteral("xdotool"), arguments);
-    if (!tool.waitForFinished(patience::scaled(30000)))
-        tool.kill();
-    return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
-}
+using onscreen::xdotool;
 
 // The first window of `program` whose name holds `name`, once it is shown; 0 when none came.
 WId windowOf(const QProcess& program, const QString& name)
@@ -138,10 +132,8 @@ void recoverAndSave(const QString& copy, const QString& saved, const QString& ty
 
 TEST(RealProgramEnd, TypingKeptAtSigtermIsOfferedBackByTheNextStartAndSaved)
 {
-    if (QGuiApplication::platformName() != QLatin1String("xcb"))
-        GTEST_SKIP() << "runs on an X server (tests/onxserver.sh)";
-    if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
-        GTEST_SKIP() << "xdotool is missing (tools/setup.sh installs it)";
+    if (const QString why = onscreen::whyNoKeyboard(); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
     TemporaryRoot root;
     ASSERT_TRUE(installroot::ensure(QStringLiteral(MIRT_DATA_SOURCE_DIR)));
     const QString typed = QStringLiteral("KEPT2AT9SIGTERM");
@@ -163,10 +155,8 @@ TEST(RealProgramEnd, TypingKeptAtSigtermIsOfferedBackByTheNextStartAndSaved)
 // the next start, and 是 shows it.
 TEST(RealProgramEnd, TypingKeptInTheBackgroundSurvivesAKill)
 {
-    if (QGuiApplication::platformName() != QLatin1String("xcb"))
-        GTEST_SKIP() << "runs on an X server (tests/onxserver.sh)";
-    if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
-        GTEST_SKIP() << "xdotool is missing (tools/setup.sh installs it)";
+    if (const QString why = onscreen::whyNoKeyboard(); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
     TemporaryRoot root;
     ASSERT_TRUE(installroot::ensure(QStringLiteral(MIRT_DATA_SOURCE_DIR)));
     const QString typed = QStringLiteral("KEPT2BEFORE9KILL");
