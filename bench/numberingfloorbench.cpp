@@ -30,6 +30,15 @@
 // system's share of that time and the minor page faults: a fresh suite takes the memory of its first large document
 // as new pages, each a fault, where a warm one reuses what its last document freed.
 // Every suite rests (has closed its last document) before each turn; the two reports of the step follow at once.
+//
+// A virtual machine's processors need not keep one pace (processorpace.h), and a suite's main thread mostly stays on
+// the processor it landed on: a warm floor suite may keep a fast one for a whole run where each round's fresh
+// converter lands anew. So each turn also samples where its suite's main thread runs, the processors' paces are
+// measured right before and after it, and "full pace x floor" and "again full pace x floor" compare the turns' times
+// at the fastest processor's pace ("full pace floor ms" the floor's; "full pace floor B x A" the suites' spread then;
+// "pace", "again pace", "floor A pace" and "floor B pace" the median paces the four kept).
+// A line per turn on the standard error gives its times, the pace its main thread kept and on which processors (each
+// one's share of the samples in percent), and the processors' paces.
 #include "testsupport/realisticsite.h"
 #include "platform/installroot.h"
 #include "platform/keptconverter.h"
@@ -47,9 +56,11 @@
 
 #include "floor.h"
 #include "layoutfloor.h"
+#include "processorpace.h"
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <functional>
 #include <map>
 #include <vector>
@@ -71,6 +82,16 @@ bool writeHeavyReport(int boreholes, const QString& paper, const QString& path)
     doc.keepRowBlocksTogether();
     doc.save(path);
     return QFile::exists(path);
+}
+
+// The system's load averages over one, five and fifteen minutes, as /proc says them.
+QByteArray loadAverage()
+{
+    QFile file(QStringLiteral("/proc/loadavg"));
+    if (!file.open(QIODevice::ReadOnly))
+        return "?";
+    const QList<QByteArray> fields = file.readAll().split(' ');
+    return fields.mid(0, 3).join(' ');
 }
 
 double median(std::vector<double> values)
@@ -116,6 +137,22 @@ void BM_NumberingBesideItsFloor(benchmark::State& state)
         }
     const QString work[] = {dir.filePath(QStringLiteral("first.docx")), dir.filePath(QStringLiteral("again.docx"))};
     FloorComparison comparison;
+    int round = 0;
+    // Each turn's time at the full pace: its time times the pace its suite's main thread kept (processorpace.h),
+    // with the processors' paces measured right before the turn and right after it; of the first report, the second
+    // and each floor. A turn's line is told once the pace is known.
+    std::vector<double> atFullPace[4];
+    std::vector<double> keptPace[4];
+    struct Turn {
+        int whose;
+        double suiteMs; // the suite's work, at its main thread's pace
+        double restMs;  // the program's own work, taken as it is
+        std::vector<int> samples;
+        QByteArray line;
+    };
+    std::vector<Turn> untold;
+    const auto placed = [&](const std::vector<int>& samples, double suiteMs, double restMs, int whose,
+                            const QByteArray& line) { untold.push_back({whose, suiteMs, restMs, samples, line}); };
     std::vector<double> loads, layouts, floorCpu[2], programCpu;
     // Of the converter's first and second report, and of the floor's suites: the system's processor time and the
     // minor page faults.
@@ -126,7 +163,13 @@ void BM_NumberingBesideItsFloor(benchmark::State& state)
     const auto measureFloor = [&](int suite) {
         LayoutFloor& probe = suite == 0 ? floorA : floorB;
         std::optional<LayoutFloor::Times> times;
-        const auto layOut = [&] { times = probe.measure(typed); };
+        const pid_t suiteProcess = processorpace::suiteProcess(probe.suiteGroup());
+        std::vector<int> samples;
+        const auto layOut = [&] {
+            processorpace::MainThreadPlacement placement(suiteProcess);
+            times = probe.measure(typed);
+            samples = placement.stop();
+        };
         if (suite == 0)
             comparison.floor(state, layOut);
         else
@@ -136,6 +179,16 @@ void BM_NumberingBesideItsFloor(benchmark::State& state)
             return;
         }
         state.counters["pages"] = times->pages;
+        placed(samples, times->elapsedMs, 0, 2 + suite,
+               QStringLiteral("round %1 floor %2: %3 ms (load %4, layout %5), cpu %6 ms, load average %7")
+                   .arg(round)
+                   .arg(QLatin1Char(suite == 0 ? 'A' : 'B'))
+                   .arg(times->elapsedMs, 0, 'f', 0)
+                   .arg(times->loadMs, 0, 'f', 0)
+                   .arg(times->layoutMs, 0, 'f', 0)
+                   .arg(times->processorMs, 0, 'f', 0)
+                   .arg(QString::fromLatin1(loadAverage()))
+                   .toUtf8());
         floorCpu[suite].push_back(times->processorMs);
         systemMs[2].push_back(times->systemMs);
         faults[2].push_back(times->minorFaults);
@@ -143,7 +196,8 @@ void BM_NumberingBesideItsFloor(benchmark::State& state)
         layouts.push_back(times->layoutMs);
     };
     // The converter's first report and, at once, its second. The processor time is read before and after each, not
-    // sampled while it runs: a sampling thread would take processor time from the step on a machine with few cores.
+    // sampled while it runs: a thread reading every process's usage would take processor time from the step on a
+    // machine with few cores (where the suite's main thread runs is one small file, read ten times a second).
     const auto measureProgram = [&] {
         for (int report = 0; report < 2 && failed.isEmpty(); ++report) {
             bool numbered = false;
@@ -151,7 +205,13 @@ void BM_NumberingBesideItsFloor(benchmark::State& state)
             office::NumberingTimes times;
             const qint64 converter = officeconverter::keptConverter().processId();
             const GroupUsage before = groupUsage(converter);
-            const auto step = [&] { numbered = office::numberContentsPages(work[report], &error, nullptr, 0, &times); };
+            const pid_t suiteProcess = processorpace::suiteProcess(converter);
+            std::vector<int> samples;
+            const auto step = [&] {
+                processorpace::MainThreadPlacement placement(suiteProcess);
+                numbered = office::numberContentsPages(work[report], &error, nullptr, 0, &times);
+                samples = placement.stop();
+            };
             if (report == 0)
                 comparison.program(step);
             else
@@ -166,15 +226,30 @@ void BM_NumberingBesideItsFloor(benchmark::State& state)
                 failed = error;
                 return;
             }
+            const std::map<QString, double> said = suitePhases(times.converterPhases);
+            const auto phase = [&said](const char* name) {
+                const auto found = said.find(QString::fromLatin1(name));
+                return found == said.end() ? 0.0 : found->second;
+            };
+            const double ownMs = times.readMs + times.marksMs + times.copyMs + times.fillMs + times.writeMs;
+            placed(samples, times.converterMs, ownMs, report,
+                   QStringLiteral("round %1 %2 report: %3 ms (load %4, layout %5, own %6), cpu %7 ms, load average %8")
+                       .arg(round)
+                       .arg(QLatin1String(report == 0 ? "first" : "second"))
+                       .arg(times.converterMs + ownMs, 0, 'f', 0)
+                       .arg(phase("load"), 0, 'f', 0)
+                       .arg(phase("layout"), 0, 'f', 0)
+                       .arg(ownMs, 0, 'f', 0)
+                       .arg(programCpu.empty() ? 0.0 : programCpu.back(), 0, 'f', 0)
+                       .arg(QString::fromLatin1(loadAverage()))
+                       .toUtf8());
             phases[QStringLiteral("step read")].push_back(times.readMs);
             phases[QStringLiteral("step marks")].push_back(times.marksMs);
             phases[QStringLiteral("step copy")].push_back(times.copyMs);
             phases[QStringLiteral("step fill")].push_back(times.fillMs);
             phases[QStringLiteral("step write")].push_back(times.writeMs);
-            phases[QStringLiteral("step own")].push_back(times.readMs + times.marksMs + times.copyMs + times.fillMs
-                                                         + times.writeMs);
+            phases[QStringLiteral("step own")].push_back(ownMs);
             phases[QStringLiteral("converter")].push_back(times.converterMs);
-            const std::map<QString, double> said = suitePhases(times.converterPhases);
             for (const auto& [name, ms] : said)
                 phases[QStringLiteral("suite ") + (name == QStringLiteral("closed") ? QStringLiteral("close before")
                                                                                    : name)]
@@ -193,7 +268,6 @@ void BM_NumberingBesideItsFloor(benchmark::State& state)
     // third longer than the first probe laid out first after the rest (the rounds' median, the very same work): an
     // order kept fixed counts such a difference against whichever comes later.
     const std::function<void()> turns[] = {[&] { measureFloor(0); }, [&] { measureFloor(1); }, measureProgram};
-    int round = 0;
     for (auto _ : state) {
         state.PauseTiming();
         for (const QString& copy : work) {
@@ -208,8 +282,29 @@ void BM_NumberingBesideItsFloor(benchmark::State& state)
             state.PauseTiming();
             waitUntilGroupsRest(
                 {officeconverter::keptConverter().processId(), floorA.suiteGroup(), floorB.suiteGroup()});
+            const std::vector<double> before = processorpace::processorPaces();
             state.ResumeTiming();
             turns[(round + turn) % 3]();
+            state.PauseTiming();
+            const std::vector<double> after = processorpace::processorPaces();
+            std::vector<double> paces(std::max(before.size(), after.size()), 0.0);
+            QByteArray text;
+            for (std::size_t cpu = 0; cpu < paces.size(); ++cpu) {
+                const auto at = [cpu](const std::vector<double>& of) { return cpu < of.size() ? of[cpu] : 0.0; };
+                paces[cpu] = (at(before) + at(after)) / 2;
+                if (paces[cpu] > 0)
+                    text += ' ' + QByteArray::number(qulonglong(cpu)) + ':' + QByteArray::number(paces[cpu], 'f', 2);
+            }
+            for (const Turn& one : untold) {
+                const double kept = processorpace::pace(one.samples, paces);
+                atFullPace[one.whose].push_back(one.suiteMs * kept + one.restMs);
+                keptPace[one.whose].push_back(kept);
+                std::fprintf(stderr, "%s, pace %.2f on %s\n", one.line.constData(), kept,
+                             processorpace::placementText(one.samples).constData());
+            }
+            std::fprintf(stderr, "round %d processors' paces:%s\n", round, text.constData());
+            untold.clear();
+            state.ResumeTiming();
         }
         ++round;
         if (!failed.isEmpty()) {
@@ -235,6 +330,19 @@ void BM_NumberingBesideItsFloor(benchmark::State& state)
             state.counters[(QString::fromLatin1(report == 0 ? "first suite " : "again suite ") + name
                             + QStringLiteral(" ms"))
                                .toStdString()] = median(values);
+    // The comparison at the full pace: each turn's time as its suite would have taken on the fastest processor.
+    const double floorAtFullPace = (median(atFullPace[2]) + median(atFullPace[3])) / 2;
+    if (floorAtFullPace > 0) {
+        state.counters["full pace floor ms"] = floorAtFullPace;
+        state.counters["full pace x floor"] = median(atFullPace[0]) / floorAtFullPace;
+        state.counters["again full pace x floor"] = median(atFullPace[1]) / floorAtFullPace;
+        state.counters["full pace floor B x A"] =
+            median(atFullPace[2]) > 0 ? median(atFullPace[3]) / median(atFullPace[2]) : 0;
+    }
+    const char* const paced[] = {"pace", "again pace", "floor A pace", "floor B pace"};
+    for (int k = 0; k < 4; ++k)
+        if (!keptPace[k].empty())
+            state.counters[paced[k]] = median(keptPace[k]);
     const double suiteCpu[] = {median(floorCpu[0]), median(floorCpu[1])};
     const double floorCpuMs = (suiteCpu[0] + suiteCpu[1]) / 2;
     state.counters["office cpu ms"] = median(programCpu);
