@@ -36,7 +36,8 @@
 // converter lands anew. So each turn also samples where its suite's main thread runs, the processors' paces are
 // measured right before and after it, and "full pace x floor" and "again full pace x floor" compare the turns' times
 // at the fastest processor's pace ("full pace floor ms" the floor's; "full pace floor B x A" the suites' spread then;
-// "pace", "again pace", "floor A pace" and "floor B pace" the median paces the four kept).
+// "pace", "again pace", "floor A pace" and "floor B pace" the median paces the four kept). "best x floor best" and
+// "again best x floor best" set each report's best round beside the floor's best turn.
 // A line per turn on the standard error gives its times, the pace its main thread kept and on which processors (each
 // one's share of the samples in percent), and the processors' paces.
 #include "testsupport/realisticsite.h"
@@ -313,6 +314,13 @@ void BM_NumberingBesideItsFloor(benchmark::State& state)
         }
     }
     comparison.report(state);
+    // The best round of each beside the floor's best (of twice as many turns, so the floor's best is, if anything,
+    // the luckier): other work and a slow processor only ever add time, so the best rounds compare the work itself
+    // where a run's medians still fall on one pace or the other.
+    if (state.counters["floor lo ms"] > 0) {
+        state.counters["best x floor best"] = state.counters["program lo ms"] / state.counters["floor lo ms"];
+        state.counters["again best x floor best"] = state.counters["again lo ms"] / state.counters["floor lo ms"];
+    }
     for (const auto& [name, values] : phases)
         state.counters[(name + QStringLiteral(" ms")).toStdString()] = median(values);
     const double floorLoadMs = median(loads);
