@@ -19,6 +19,7 @@
 #include <initializer_list>
 #include <optional>
 #include <thread>
+#include <vector>
 
 #include <unistd.h>
 
@@ -31,16 +32,25 @@ struct GroupUsage {
     double minorFaults = 0;
 };
 
+// The processes of process group `group` (none when `group` is no group).
+inline std::vector<pid_t> groupProcesses(qint64 group)
+{
+    std::vector<pid_t> found;
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool number = false;
+        const pid_t pid = pid_t(entry.toLongLong(&number));
+        if (number && group > 0 && ::getpgid(pid) == group)
+            found.push_back(pid);
+    }
+    return found;
+}
+
 inline GroupUsage groupUsage(qint64 group)
 {
     long long user = 0;
     long long system = 0;
     long long faults = 0;
-    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        bool number = false;
-        const pid_t pid = pid_t(entry.toLongLong(&number));
-        if (!number || group <= 0 || ::getpgid(pid) != group)
-            continue;
+    for (const pid_t pid : groupProcesses(group)) {
         QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
         if (!stat.open(QIODevice::ReadOnly))
             continue;

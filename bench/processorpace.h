@@ -6,9 +6,10 @@
 // the difference between them. processorPaces() measures each processor's pace; MainThreadPlacement samples where a
 // suite's main thread runs while it works, and pace() weighs the two.
 
-#include <QDir>
 #include <QFile>
 #include <QString>
+
+#include "layoutfloor.h"
 
 #include <atomic>
 #include <chrono>
@@ -86,11 +87,7 @@ inline std::vector<double> processorPaces(int tries = 2)
 // The suite's main process (soffice.bin) among the processes of process group `group`, 0 when none is.
 inline pid_t suiteProcess(qint64 group)
 {
-    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        bool number = false;
-        const pid_t pid = pid_t(entry.toLongLong(&number));
-        if (!number || group <= 0 || ::getpgid(pid) != group)
-            continue;
+    for (const pid_t pid : groupProcesses(group)) {
         QFile name(QStringLiteral("/proc/%1/comm").arg(pid));
         if (name.open(QIODevice::ReadOnly) && name.readAll().trimmed() == "soffice.bin")
             return pid;
