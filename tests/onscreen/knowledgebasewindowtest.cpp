@@ -15,6 +15,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QInputDialog>
 #include <QMenu>
 #include <QMenuBar>
@@ -27,6 +28,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QTreeWidget>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 #include <deque>
@@ -53,7 +55,12 @@ void clickAt(const QWidget* widget, QPoint local)
 }
 
 // The user at the window's questions: each modal box or input dialog that opens is answered in turn (a box by its
-// button 是, 否 or 确定, an input dialog by typing the answer and Enter), and what it said is kept.
+// button 是, 否 or 确定, an input dialog by typing the answer and Enter), and what it said is kept. A question is
+// answered once the server shows its window: Qt calls it visible as soon as it asks the server to show it, and a
+// click or keys sent before the server has are taken by the window beneath. One still open a while after its answer
+// (a click or a key lost all the same on a busy machine) is answered again, and one still open after three answers
+// is closed unanswered, so that the test fails where it stands instead of waiting in the question for good. An
+// answer counts once its question has closed.
 class User : public QObject {
 public:
     explicit User(std::deque<QString> answers) : m_answers(std::move(answers))
@@ -67,33 +74,61 @@ public:
 private:
     void look()
     {
+        if (m_tries > 0) {
+            if (m_asking && m_asking->isVisible()) {
+                if (m_answeredAt.elapsed() < patience::scaled(5000))
+                    return;
+                if (m_tries == 3) {
+                    said << QStringLiteral("(still open after three answers, closed)");
+                    m_answers.clear();
+                    static_cast<QDialog*>(m_asking.data())->done(QDialog::Rejected);
+                    return;
+                }
+                answer();
+                return;
+            }
+            m_tries = 0;
+            m_answers.pop_front();
+        }
         QWidget* modal = QApplication::activeModalWidget();
-        if (!modal || modal == m_answered || !modal->isVisible() || m_answers.empty())
+        if (!modal || !modal->isVisible() || m_answers.empty() || !modal->windowHandle()
+            || !modal->windowHandle()->isExposed())
             return;
-        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+        if (auto* box = qobject_cast<QMessageBox*>(modal))
+            said << box->text();
+        else if (auto* input = qobject_cast<QInputDialog*>(modal))
+            said << input->labelText();
+        else
+            return;
+        m_asking = static_cast<QDialog*>(modal);
+        answer();
+    }
+
+    void answer()
+    {
+        ++m_tries;
+        m_answeredAt.start();
+        if (auto* box = qobject_cast<QMessageBox*>(m_asking.data())) {
             // By the button's role: its caption is the Qt translation's.
             const QMessageBox::StandardButton role = m_answers.front() == u"是" ? QMessageBox::Yes
                                                      : m_answers.front() == u"否" ? QMessageBox::No
                                                                                  : QMessageBox::Ok;
-            if (QAbstractButton* button = box->button(role)) {
-                said << box->text();
-                m_answered = modal;
-                m_answers.pop_front();
+            if (QAbstractButton* button = box->button(role))
                 clickAt(button, button->rect().center());
-            }
-        } else if (auto* input = qobject_cast<QInputDialog*>(modal)) {
-            said << input->labelText();
-            m_answered = modal;
+        } else if (auto* input = qobject_cast<QInputDialog*>(m_asking.data())) {
             pointAt(input, input->rect().center());
-            xdotool({QStringLiteral("key"), QStringLiteral("ctrl+a")});
-            xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), m_answers.front()});
+            if (input->textValue() != m_answers.front()) {
+                xdotool({QStringLiteral("key"), QStringLiteral("ctrl+a")});
+                xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), m_answers.front()});
+            }
             xdotool({QStringLiteral("key"), QStringLiteral("Return")});
-            m_answers.pop_front();
         }
     }
 
     std::deque<QString> m_answers;
-    QPointer<QWidget> m_answered;
+    QPointer<QDialog> m_asking;
+    int m_tries = 0; // the answers given to the question open now
+    QElapsedTimer m_answeredAt;
     QTimer m_ticks;
 };
 
