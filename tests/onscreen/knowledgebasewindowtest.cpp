@@ -81,7 +81,8 @@ private:
                 if (m_tries == 3) {
                     said << QStringLiteral("(still open after three answers, closed)");
                     m_answers.clear();
-                    static_cast<QDialog*>(m_asking.data())->done(QDialog::Rejected);
+                    m_tries = 0;
+                    m_asking->done(QDialog::Rejected);
                     return;
                 }
                 answer();
