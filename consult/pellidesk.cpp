@@ -980,7 +980,7 @@ void Pellidesk::toolbarOpen()
         newandopen = true;
         // Opened as a file, not through a title: Save asks for a title, as for any document from elsewhere.
         m_documentFile.clear();
-        m_documentUntitled = m_view == View::RichText;
+        m_documentUntitled = true;
     }
 }
 
