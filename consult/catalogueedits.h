@@ -70,7 +70,7 @@ CatalogueNode* foundAgain(const Catalogue& taken, const QString& title);
 namespace catalogueEditsText {
 inline const QString caughtUp = QStringLiteral("类别“%1”的目录已被另一个知识库窗口修改，窗口中已换成修改后的目录。");
 inline const QString editsDropped = QStringLiteral("下列尚未保存的修改未能保留：");
-inline const QString titleGone = QStringLiteral("标题“%1”已被另一个窗口改名或删除");
+inline const QString titleGone = QStringLiteral("标题“%1”已被另一个知识库窗口改名或删除");
 inline const QString titleTaken = QStringLiteral("另一个窗口已在目录中写入同名标题“%1”");
 inline const QString rootTaken = QStringLiteral("另一个窗口已给这个类别写入了第一个标题“%1”");
 inline const QString intoOwnBranch = QStringLiteral("另一个窗口已把标题“%1”移到“%2”之下，“%2”不能移到它那里");

@@ -106,6 +106,7 @@ void Pellidesk::load()
     m_current = {CurrentDocument::Kind::RichText, QFileInfo(welcome).isFile() ? welcome : QString()};
     m_documentFile.clear();
     m_documentEdited = false;
+    m_documentUntitled = false;
     m_view = View::RichText;
     m_richText.setVisible(true);
     m_loaded = true;
@@ -288,7 +289,7 @@ CatalogueNode* Pellidesk::standing(const QString& title)
 {
     CatalogueNode* node = m_catalogue.find(title);
     if (!node)
-        message(pellideskText::titleGone.arg(title));
+        message(pellideskText::titleGone.arg(title) + pellideskText::changeNotMade);
     return node;
 }
 
@@ -570,7 +571,7 @@ void Pellidesk::movesub(const QString& at)
     const CatalogueEdit edit{CatalogueEdit::Kind::Move, title, at, *placement};
     if (const std::optional<EditRefusal> refusal = applyEdit(m_catalogue, edit)) {
         message(ownBranch ? QStringLiteral("不能把标题移到它自己或它的下级标题处！")
-                          : refusal->text() + QStringLiteral("，这项修改未做。"));
+                          : refusal->text() + pellideskText::changeNotMade);
         return;
     }
     m_unwritten.push_back(edit);
@@ -769,8 +770,7 @@ void Pellidesk::dirModify()
     // title's document go with it; another document shown in the view is never written over it.
     // Edits of a file another window changed since the view loaded it stay in the view: the file is renamed as it is.
     const bool viewEdits = m_view == View::RichText && m_current.kind == CurrentDocument::Kind::RichText
-                           && m_documentEdited
-                           && textfile::readBytes(m_current.path).value_or(QByteArray()) == m_documentLoaded;
+                           && m_documentEdited && holdsLoadedDocument(m_current.path);
     DocumentChange change(folder, renamed);
     change.lockHeldByCaller();
     change.replaces(old);
@@ -899,10 +899,17 @@ void Pellidesk::resetDocument()
     m_documentEdited = false;
 }
 
+bool Pellidesk::holdsLoadedDocument(const QString& path) const
+{
+    // Not opened unless a plain file: a pipe would keep the window waiting, the category's lock held.
+    return QFileInfo(path).isFile() && textfile::readBytes(path).value_or(QByteArray()) == m_documentLoaded;
+}
+
 void Pellidesk::documentLoadedFrom(const QString& path)
 {
     m_documentFile = path;
     m_documentEdited = false;
+    m_documentUntitled = false;
     m_documentLoaded = textfile::readBytes(path).value_or(QByteArray());
 }
 
@@ -925,6 +932,7 @@ void Pellidesk::fileNew()
     resetDocument();
     m_current = {CurrentDocument::Kind::RichText, QString()};
     m_documentFile.clear();
+    m_documentUntitled = true;
     emit viewChanged();
 }
 
@@ -946,6 +954,7 @@ void Pellidesk::fileOpen()
         // A document from elsewhere belongs to no title: Save asks for one.
         m_documentFile.clear();
         m_documentEdited = false;
+        m_documentUntitled = true;
         m_current = {CurrentDocument::Kind::RichText, *chosen};
         m_view = View::RichText;
         m_richText.setVisible(true);
@@ -971,6 +980,7 @@ void Pellidesk::toolbarOpen()
         newandopen = true;
         // Opened as a file, not through a title: Save asks for a title, as for any document from elsewhere.
         m_documentFile.clear();
+        m_documentUntitled = true;
     }
 }
 
@@ -996,6 +1006,10 @@ bool Pellidesk::writeDocumentBack(bool mayAsk)
         return false;
     };
     const QFileInfo info(m_documentFile);
+    // A pipe or a device put where the document was is no document, refused as the catalogue's reader refuses one:
+    // opened, it would keep the window waiting for a writer, the category's lock held.
+    if (info.exists() && !info.isFile())
+        return say(pellideskText::documentNotAFile.arg(info.fileName()));
     // The document's folder is a category's: its file is written while no other window changes the category.
     std::optional<CategoryLock> lock;
     if (!lockCategory(lock, info.absolutePath()))
@@ -1008,7 +1022,7 @@ bool Pellidesk::writeDocumentBack(bool mayAsk)
         const QString title = topicTitle(info.fileName());
         if (!m_catalogue.find(title))
             return say(pellideskText::documentGone.arg(title));
-        if (textfile::readBytes(m_documentFile).value_or(QByteArray()) != m_documentLoaded)
+        if (!holdsLoadedDocument(m_documentFile))
             return say(pellideskText::documentChanged.arg(info.fileName()));
     }
     QString error;
@@ -1021,12 +1035,23 @@ bool Pellidesk::writeDocumentBack(bool mayAsk)
 
 bool Pellidesk::leaveDocument()
 {
-    if (!m_documentEdited || m_documentFile.isEmpty() || m_view != View::RichText)
+    if (!m_documentEdited || m_view != View::RichText || (m_documentFile.isEmpty() && !m_documentUntitled))
         return true;
-    const QString title = topicTitle(QFileInfo(m_documentFile).fileName());
-    switch (dialogs::message(QStringLiteral("“%1”已修改，是否保存？").arg(title), dialogs::Buttons::YesNoCancel)) {
+    // A title's document is named by its title, one from elsewhere by its file's name.
+    const bool untitled = m_documentFile.isEmpty();
+    const QString name = !untitled ? pellideskText::editedName.arg(topicTitle(QFileInfo(m_documentFile).fileName()))
+                         : m_current.path.isEmpty()
+                             ? pellideskText::newDocumentName
+                             : pellideskText::editedName.arg(QFileInfo(m_current.path).fileName());
+    switch (dialogs::message(pellideskText::documentEditedQuestion.arg(name), dialogs::Buttons::YesNoCancel)) {
     case dialogs::Answer::Yes:
-        return writeDocumentBack();
+        if (!untitled)
+            return writeDocumentBack();
+        // Saved as Save saves it: under the title asked for, placed by the next click on the catalogue. Until then
+        // the document stays, whatever the answer to the title.
+        askTitleForSave();
+        newandopen = false;
+        return false;
     case dialogs::Answer::No:
         m_documentEdited = false;
         return true;

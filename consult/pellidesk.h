@@ -10,9 +10,12 @@
 // only when he changed it, so that a program ended without its window's close (a signal, a logout) loses no title
 // the tree showed; a catalogue the reader had to leave titles out of is reported, and written over its file only
 // after he confirms, the file kept as a backup beside it. Documents are written when a save is placed, and a
-// catalogue document edited in the view goes back to its own file on Save; leaving it edited asks first. A rename
-// and a placed save move documents with the catalogue's write (DocumentChange), so that a title and its documents
-// are found together whenever the program ends; a change the catalogue file could not take is undone and said.
+// catalogue document edited in the view goes back to its own file on Save; leaving it edited asks first. So does
+// leaving a new document, or one opened from elsewhere, that was typed into: its Yes is Save's, asking for a title,
+// and the document stays until the next click places it, so that a store refused asks again at the click after.
+// A rename and a placed save move documents with the catalogue's write (DocumentChange), so that a title and its
+// documents are found together whenever the program ends; a change the catalogue file could not take is undone and
+// said.
 // Every write into the category (catalogue, documents) holds the category's lock (CategoryLock): while another
 // window holds it, a change asked for is refused and said, an edit put off waits, and the reading of the category
 // leaves the other's change in progress alone.
@@ -182,6 +185,10 @@ private:
     bool writeDocumentBack(bool mayAsk = true);
     // The view shows the title's document `path`, as its file holds it now.
     void documentLoadedFrom(const QString& path);
+    // Whether the file at `path` holds the bytes the view loaded, and no other window's since.
+    bool holdsLoadedDocument(const QString& path) const;
+    // Whether the shown document may be left: not edited, written back, or dropped as the user answered. False while
+    // it stays (a Cancel, a write that failed, or a Yes for a document without a title, which waits to be placed).
     bool leaveDocument();
     void showNoDocument(const QString& title);
     void resetDocument();
@@ -231,6 +238,9 @@ private:
     CatalogueDamage m_damage;
     QString m_documentFile;
     bool m_documentEdited = false;
+    // The view's document is new or came from elsewhere: no title leads to it, and leaving it edited asks whether
+    // to store it under one. Not the welcome page, which Save never stores.
+    bool m_documentUntitled = false;
     bool m_placingDocument = false;
     // A change holds the category's lock from reading the catalogue file to its end: what it writes is under it.
     bool m_holdingCategory = false;
@@ -280,12 +290,20 @@ inline const QString changeSetAside =
     QStringLiteral("类别“%1”中留有一项未完成的修改，不是本程序能照着完成的，未作任何改动。\n"
                    "它的记录和文件已原样移到“%2”。");
 inline const QString caughtUp = catalogueEditsText::caughtUp;
-inline const QString titleGone =
-    QStringLiteral("标题“%1”已被另一个知识库窗口改名或删除，这项修改未做。");
-inline const QString documentGone =
-    QStringLiteral("标题“%1”已被另一个知识库窗口改名或删除，文档未保存。\n修改仍在窗口中，可用“另存为”存入目录。");
+// One refusal, said alike whether the change at hand or an edit carried over onto the other window's catalogue
+// meets it.
+inline const QString titleGone = catalogueEditsText::titleGone;
+inline const QString changeNotMade = QStringLiteral("，这项修改未做。");
+inline const QString documentKept = QStringLiteral("\n修改仍在窗口中，可用“另存为”存入目录。");
+inline const QString documentGone = titleGone + QStringLiteral("，文档未保存。") + documentKept;
 inline const QString documentChanged =
-    QStringLiteral("文档“%1”已被另一个知识库窗口修改，本窗口的修改未保存，以免覆盖。\n修改仍在窗口中，可用“另存为”存入目录。");
+    QStringLiteral("文档“%1”已被另一个知识库窗口修改，本窗口的修改未保存，以免覆盖。") + documentKept;
+inline const QString documentNotAFile = QStringLiteral("文档“%1”不是普通文件，文档未保存。") + documentKept;
+// Asked as an edited document is left; %1 names it: a title's document or a file from elsewhere by its name
+// (editedName), a new document as one (newDocumentName).
+inline const QString documentEditedQuestion = QStringLiteral("%1已修改，是否保存？");
+inline const QString editedName = QStringLiteral("“%1”");
+inline const QString newDocumentName = QStringLiteral("新建的文档");
 inline const QString noDocument =
     QStringLiteral("标题“%1”没有文档：类别文件夹中没有“%1”的 RTF、DOC、XLS、WPS、PPT 或 DWG 文件。\n"
                    "可以新建或打开一个文档，用“另存为”以“替换”方式存到这个标题下。");

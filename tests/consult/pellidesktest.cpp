@@ -1,3 +1,4 @@
+#include "consult/categorylock.h"
 #include "consult/knowledgebase.h"
 #include "consult/pellidesk.h"
 #include "testsupport/scripteddialogs.h"
@@ -29,6 +30,84 @@ using namespace consult;
 using dialogs::Answer;
 
 namespace {
+
+// Lets a reader that waits on the pipe at `pipe` go, should the steps watched not end within a long while: a program
+// waiting on the pipe then goes on, and the test fails where it would have hung.
+class PipeWatch {
+public:
+    explicit PipeWatch(const QString& pipe)
+        : m_thread([this, name = QFile::encodeName(pipe)] {
+              std::unique_lock<std::mutex> lock(m_mutex);
+              if (m_finished.wait_for(lock, std::chrono::milliseconds(patience::scaled(20000)), [&] { return m_done; }))
+                  return;
+              m_released = true;
+              for (int i = 0; i < 100 && !m_done; ++i) {
+                  lock.unlock();
+                  const int writer = ::open(name.constData(), O_WRONLY | O_NONBLOCK);
+                  if (writer >= 0)
+                      ::close(writer);
+                  lock.lock();
+                  m_finished.wait_for(lock, std::chrono::milliseconds(100), [&] { return m_done; });
+              }
+          })
+    {
+    }
+    ~PipeWatch() { finish(); }
+    // The steps watched are over. Whether a reader waited on the pipe and had to be let go.
+    bool finish()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_done = true;
+        }
+        m_finished.notify_all();
+        if (m_thread.joinable())
+            m_thread.join();
+        return m_released;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_finished;
+    bool m_done = false;
+    std::atomic<bool> m_released = false;
+    std::thread m_thread;
+};
+
+// Answers as `answers` does, noting at each message whether the category folder `folder` was free of any lock.
+class LockNotingDialogs : public dialogs::DialogService {
+public:
+    LockNotingDialogs(dialogs::ScriptedDialogs& answers, const QString& folder) : m_answers(answers), m_folder(folder)
+    {
+        dialogs::install(this);
+    }
+    ~LockNotingDialogs() override { dialogs::install(&m_answers); }
+    Answer message(const QString& text, dialogs::Buttons buttons, const QString& title, dialogs::Icon icon) override
+    {
+        lockFree.push_back(!CategoryLock(m_folder).busy());
+        return m_answers.message(text, buttons, title, icon);
+    }
+    std::optional<QString> input(const QString& prompt, const QString& title, const QString& initial) override
+    {
+        return m_answers.input(prompt, title, initial);
+    }
+    std::optional<QString> openFile(const QString& title, const QString& filter, const QString& folder) override
+    {
+        return m_answers.openFile(title, filter, folder);
+    }
+    std::optional<QString> saveFile(const QString& title, const QString& filter, const QString& folder,
+                                    const QString& initialName) override
+    {
+        return m_answers.saveFile(title, filter, folder, initialName);
+    }
+    void setWaitCursor(bool on) override { m_answers.setWaitCursor(on); }
+
+    std::vector<bool> lockFree;
+
+private:
+    dialogs::ScriptedDialogs& m_answers;
+    QString m_folder;
+};
 
 // A knowledge base of one category 规范 whose catalogue is
 //   总则 ─┬─ 地基 ── 承载力
@@ -242,7 +321,13 @@ TEST_F(KnowledgeBase, AStoreUnderANameADocumentHasIsRefused)
         for (const bool saveAs : {false, true}) {
             answers.clear();
             const QStringList before = files();
+            // The document of the store refused before is asked about as New leaves it, and dropped.
+            const bool refusedBefore = desk.documentEdited();
+            if (refusedBefore)
+                answers.answer(Answer::No);
             desk.fileNew();
+            EXPECT_EQ(answers.messages().size(), refusedBefore ? 1 : 0);
+            answers.clear();
             desk.richText().userInsert("新的内容");
             answers.answerInput(QString::fromUtf8(c.title));
             if (saveAs)
@@ -640,25 +725,7 @@ TEST_F(KnowledgeBase, ACatalogueThatIsAPipeIsRefusedNotWaitedOn)
     const QString pipe = folder + "treedir.txt";
     ASSERT_TRUE(QFile::remove(pipe));
     ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
-    // Should the program wait on the pipe, a writer lets it go after a while, and the test fails.
-    std::mutex mutex;
-    std::condition_variable finished;
-    bool done = false;
-    std::atomic<bool> released = false;
-    std::thread watch([&] {
-        std::unique_lock<std::mutex> lock(mutex);
-        if (finished.wait_for(lock, std::chrono::milliseconds(patience::scaled(20000)), [&] { return done; }))
-            return;
-        released = true;
-        for (int i = 0; i < 100 && !done; ++i) {
-            lock.unlock();
-            const int writer = ::open(QFile::encodeName(pipe).constData(), O_WRONLY | O_NONBLOCK);
-            if (writer >= 0)
-                ::close(writer);
-            lock.lock();
-            finished.wait_for(lock, std::chrono::milliseconds(100), [&] { return done; });
-        }
-    });
+    PipeWatch watch(pipe);
     desk.load();
     desk.selectCategory("规范");
     const QStringList opened = answers.messages();
@@ -667,13 +734,7 @@ TEST_F(KnowledgeBase, ACatalogueThatIsAPipeIsRefusedNotWaitedOn)
     answers.answer(Answer::Yes);
     desk.dirAdd();
     const QStringList edited = answers.messages();
-    {
-        const std::lock_guard<std::mutex> lock(mutex);
-        done = true;
-    }
-    finished.notify_all();
-    watch.join();
-    EXPECT_FALSE(released) << "the program waited on the pipe";
+    EXPECT_FALSE(watch.finish()) << "the program waited on the pipe";
     ASSERT_EQ(opened.size(), 1);
     EXPECT_TRUE(opened[0].contains("它不是普通文件")) << opened[0].toStdString();
     EXPECT_TRUE(edited.contains(pellideskText::catalogueNotAFile.arg(QDir::toNativeSeparators(pipe))))
@@ -1037,6 +1098,192 @@ TEST_F(KnowledgeBase, LeavingAnEditedDocumentAsksWhetherToSaveIt)
             }
             desk.unload();
         }
+    }
+}
+
+// A new document, or an RTF opened from elsewhere, typed into and then left in any way is asked about as a title's
+// document is. 是 asks for its title as Save does and keeps it in the window, where the next click places it; 否
+// drops it; 取消, or no title given, keeps it. Not typed into, or the welcome page typed into, it is left unasked.
+TEST_F(KnowledgeBase, LeavingATypedNewOrOpenedDocumentAsksWhetherToStoreIt)
+{
+    const QString outside = dir.path() + "/外部.rtf";
+    writeRtf(outside, "外部的说明");
+    struct Document {
+        const char* name;
+        std::function<void(Pellidesk&)> show;
+        QString question;
+        QString typed; // the text after "改" is typed at its start
+    } documents[] = {
+        {"new", [](Pellidesk& d) { d.fileNew(); }, "新建的文档已修改，是否保存？", "改"},
+        {"opened", [&](Pellidesk& d) { answers.answerFile(outside); d.fileOpen(); }, "“外部.rtf”已修改，是否保存？",
+         "改外部的说明"},
+        {"opened from the toolbar", [&](Pellidesk& d) { answers.answerFile(outside); d.toolbarOpen(); },
+         "“外部.rtf”已修改，是否保存？", "改外部的说明"},
+    };
+    struct Way {
+        const char* name;
+        std::function<bool(Pellidesk&)> leave; // whether the document was left
+    } ways[] = {
+        {"another title", [this](Pellidesk& d) { d.nodeClick(node("承载力")); return d.richText().text() == "承载力的说明"; }},
+        {"a topic of the index", [](Pellidesk& d) { d.topicChosen("承载力"); return d.richText().text() == "承载力的说明"; }},
+        {"another category", [](Pellidesk& d) { return d.selectCategory("岩土名词"); }},
+        {"closing the window", [](Pellidesk& d) { return d.unload(); }},
+        {"new", [](Pellidesk& d) { d.fileNew(); return d.richText().text().isEmpty(); }},
+    };
+    struct Reply {
+        const char* name;
+        Answer answer;
+        std::optional<QString> title; // the answer to the title question that 是 asks
+    } replies[] = {
+        {"取消", Answer::Cancel, std::nullopt},
+        {"否", Answer::No, std::nullopt},
+        {"是, a title", Answer::Yes, QString("新说明")},
+        {"是, no title", Answer::Yes, std::nullopt},
+    };
+    for (const Document& document : documents) {
+        for (const Way& way : ways) {
+            for (const Reply& reply : replies) {
+                const std::string name = std::string(document.name) + ", " + way.name + ", " + reply.name;
+                SCOPED_TRACE(name);
+                desk.load();
+                desk.selectCategory("规范");
+                document.show(desk);
+                desk.richText().setSelStart(0);
+                desk.richText().userInsert("改");
+                answers.clear();
+                answers.answer(reply.answer);
+                if (reply.answer == Answer::Yes)
+                    answers.answerInput(reply.title);
+                const bool left = way.leave(desk);
+                ASSERT_FALSE(answers.asked().isEmpty());
+                EXPECT_EQ(answers.asked()[0].text, document.question);
+                EXPECT_EQ(answers.asked()[0].buttons, dialogs::Buttons::YesNoCancel);
+                EXPECT_EQ(left, reply.answer == Answer::No);
+                EXPECT_EQ(desk.savetotree, reply.title.has_value());
+                if (reply.answer != Answer::No) {
+                    EXPECT_EQ(desk.richText().text(), document.typed);
+                    EXPECT_TRUE(desk.documentEdited());
+                }
+                if (reply.answer == Answer::Yes) {
+                    ASSERT_EQ(answers.asked().size(), 2);
+                    EXPECT_EQ(answers.asked()[1].title, "保存文件");
+                }
+                if (reply.title) {
+                    answers.answerInput(QString("2"));
+                    desk.nodeClick(node("勘探"));
+                    RichTextBox stored;
+                    ASSERT_TRUE(stored.loadFile(folder + "新说明.rtf"));
+                    EXPECT_EQ(stored.text(), document.typed);
+                    EXPECT_TRUE(savedTitles().contains("总则>新说明"));
+                    EXPECT_FALSE(desk.documentEdited());
+                    ASSERT_TRUE(QFile::remove(folder + "新说明.rtf"));
+                    writeOriginalCatalogue();
+                }
+                answers.clear();
+                answers.answer(Answer::No);
+                desk.unload();
+            }
+        }
+    }
+
+    // Not typed into, or the welcome page typed into: a click shows the title unasked.
+    for (const bool newDocument : {true, false}) {
+        desk.load();
+        desk.selectCategory("规范");
+        if (newDocument)
+            desk.fileNew();
+        else
+            desk.richText().userInsert("改");
+        answers.clear();
+        desk.nodeClick(node("地基"));
+        EXPECT_TRUE(answers.asked().isEmpty()) << newDocument;
+        EXPECT_EQ(desk.richText().text(), "地基的说明") << newDocument;
+        desk.unload();
+    }
+}
+
+// A store refused while the other window changes the category leaves the new document as it was: the next click asks
+// about it instead of dropping it, and its 是 stores it.
+TEST_F(KnowledgeBase, ANewDocumentWhoseStoreWasRefusedIsAskedAboutAtTheNextClick)
+{
+    desk.load();
+    desk.selectCategory("规范");
+    desk.fileNew();
+    desk.richText().userInsert("新的说明");
+    answers.answerInput(QString("新说明"));
+    desk.fileSave();
+    ASSERT_TRUE(desk.savetotree);
+    {
+        const CategoryLock other(folder);
+        ASSERT_FALSE(other.busy());
+        desk.nodeClick(node("勘探"));
+    }
+    EXPECT_EQ(answers.messages(), QStringList{pellideskText::categoryBusy.arg("规范")});
+    answers.clear();
+    answers.answer(Answer::Cancel);
+    desk.nodeClick(node("承载力"));
+    EXPECT_EQ(answers.messages(), QStringList{"新建的文档已修改，是否保存？"});
+    EXPECT_EQ(desk.richText().text(), "新的说明");
+
+    answers.clear();
+    answers.answer(Answer::Yes);
+    answers.answerInput(QString("新说明"));
+    desk.nodeClick(node("承载力"));
+    EXPECT_EQ(desk.richText().text(), "新的说明");
+    answers.answerInput(QString("2"));
+    desk.nodeClick(node("勘探"));
+    RichTextBox stored;
+    ASSERT_TRUE(stored.loadFile(folder + "新说明.rtf"));
+    EXPECT_EQ(stored.text(), "新的说明");
+    EXPECT_TRUE(savedTitles().contains("总则>新说明"));
+    EXPECT_EQ(answers.messages(), QStringList{"新建的文档已修改，是否保存？"});
+}
+
+// A title's document replaced by a pipe while the view shows it edited: Save refuses it as the catalogue's reader
+// refuses a pipe, saying so before it takes the category's lock, and neither waits on the pipe nor replaces it. A
+// rename of the title does not wait on it either.
+TEST_F(KnowledgeBase, ADocumentThatIsAPipeIsRefusedAtSaveWithoutWaitingOrHoldingTheLock)
+{
+    const QString pipe = folder + "地基.rtf";
+    const QString refused = "文档“地基.rtf”不是普通文件，文档未保存。\n修改仍在窗口中，可用“另存为”存入目录。";
+    desk.load();
+    desk.selectCategory("规范");
+    desk.nodeClick(node("地基"));
+    desk.richText().setSelStart(0);
+    desk.richText().userInsert("改");
+    ASSERT_TRUE(QFile::remove(pipe));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    struct Case {
+        const char* name;
+        std::function<void(Pellidesk&)> save;
+        QStringList said;
+    } cases[] = {
+        {"Save", [](Pellidesk& d) { d.fileSave(); }, {refused}},
+        {"the toolbar's Save", [](Pellidesk& d) { d.toolbarSave(); }, {refused}},
+        {"是 at leaving it", [this](Pellidesk& d) { answers.answer(Answer::Yes); d.nodeClick(node("承载力")); },
+         {"“地基”已修改，是否保存？", refused}},
+        {"a rename of its title",
+         [this](Pellidesk& d) {
+             d.setSelectedTitle(node("地基"));
+             answers.answerInput(QString("地基基础"));
+             d.dirModify();
+         },
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        answers.clear();
+        LockNotingDialogs noting(answers, folder);
+        PipeWatch watch(pipe);
+        c.save(desk);
+        EXPECT_FALSE(watch.finish()) << "waited on the pipe";
+        EXPECT_EQ(answers.messages(), c.said);
+        EXPECT_EQ(noting.lockFree, std::vector<bool>(c.said.size(), true)) << "said while holding the lock";
+        EXPECT_TRUE(desk.documentEdited());
+        EXPECT_EQ(desk.richText().text(), "改地基的说明");
+        struct stat status;
+        ASSERT_EQ(::lstat(QFile::encodeName(pipe).constData(), &status), 0);
+        EXPECT_TRUE(S_ISFIFO(status.st_mode));
     }
 }
 

@@ -384,6 +384,55 @@ TEST_F(PellideskWindow, SaveKeepsAnEditAndAnswerNoLeavesTheFile)
     answers.answer(dialogs::Answer::No);
 }
 
+// A new document typed in the window and a title clicked: the question, 取消 keeps the text and the page; 是 asks
+// for a title and the next click stores the document under it. The window's close asks about one too.
+TEST_F(PellideskWindow, ANewDocumentTypedIsAskedAboutAtAClickAndStoredUnderATitle)
+{
+    const QString folder = knowledgeBaseRoot() + "规范要点/";
+    Form3* window = Form3::showWindow(1);
+    window->Combo1->setCurrentText("规范要点");
+    emit window->Combo1->textActivated("规范要点");
+    window->TreeView1->expandAll();
+    window->Toolbar1->actions().at(0)->trigger();
+    window->RichTextBox1->setFocus();
+    QTest::keyClicks(window->RichTextBox1, "NEWTEXT");
+
+    answers.answer(dialogs::Answer::Cancel);
+    click(window, item(window, "地下水"));
+    EXPECT_EQ(answers.messages(), QStringList{"新建的文档已修改，是否保存？"});
+    EXPECT_EQ(Form3::state().richText().text(), "NEWTEXT");
+    EXPECT_EQ(window->documentArea->currentWidget(), window->RichTextBox1);
+
+    answers.clear();
+    answers.answer(dialogs::Answer::Yes);
+    answers.answerInput(QString("新的要点"));
+    click(window, item(window, "地下水"));
+    EXPECT_EQ(Form3::state().richText().text(), "NEWTEXT");
+    answers.answerInput(QString("2"));
+    click(window, item(window, "标准贯入试验"));
+    ASSERT_EQ(answers.asked().size(), 3);
+    EXPECT_EQ(answers.asked()[0].text, "新建的文档已修改，是否保存？");
+    EXPECT_EQ(answers.asked()[1].title, pellideskText::saveTitleTitle);
+    EXPECT_EQ(answers.asked()[2].title, pellideskText::placementTitle);
+    RichTextBox stored;
+    ASSERT_TRUE(stored.loadFile(folder + "新的要点.rtf"));
+    EXPECT_EQ(stored.text(), "NEWTEXT");
+    EXPECT_TRUE(Catalogue::load(folder + "treedir.txt").find("新的要点"));
+    EXPECT_TRUE(item(window, "新的要点"));
+
+    // Another new document, typed, and the window closed: asked, and 取消 keeps the window with it.
+    answers.clear();
+    window->Toolbar1->actions().at(0)->trigger();
+    window->RichTextBox1->setFocus();
+    QTest::keyClicks(window->RichTextBox1, "MORE");
+    answers.answer(dialogs::Answer::Cancel);
+    EXPECT_FALSE(Form3::closeWindow());
+    EXPECT_EQ(answers.messages(), QStringList{"新建的文档已修改，是否保存？"});
+    EXPECT_EQ(Form3::instance(), window);
+    EXPECT_EQ(Form3::state().richText().text(), "MORE");
+    answers.answer(dialogs::Answer::No);
+}
+
 TEST(ShippedKnowledgeBase, EveryTitleHasADocumentTheOfficeSuiteReads)
 {
     const QString root = QStringLiteral(MIRT_DATA_SOURCE_DIR "/Pellimor/");

@@ -786,6 +786,28 @@ TEST(TwoWindows, AMoveIntoABranchTheOtherWindowMadeSaysWhatItDid)
     EXPECT_EQ(fileBytes(windows.folder + QStringLiteral("treedir.txt")), written);
 }
 
+// A change meeting a title the other window deleted is refused in the words a carried-over edit meeting it is
+// refused in, the change left undone.
+TEST(TwoWindows, ATitleGoneIsSaidAlikeByAChangeAndByACarriedOverEdit)
+{
+    Windows windows;
+    Pellidesk deskA;
+    Pellidesk deskB;
+    windows.open(deskA);
+    windows.open(deskB);
+    deskB.setSelectedTitle(title(deskB, "勘探"));
+    deskA.setSelectedTitle(title(deskA, "勘探"));
+    windows.answers.answer(Answer::Ok);
+    deskA.dirDelete();
+    windows.answers.clear();
+    windows.answers.answer(Answer::Ok);
+    deskB.dirDelete();
+    const EditRefusal gone{EditRefusal::Reason::TitleGone, QStringLiteral("勘探"), {}};
+    EXPECT_EQ(saidBy(windows.answers),
+              (QStringList{pellideskText::caughtUp.arg(category), gone.text() + QStringLiteral("，这项修改未做。")}));
+    EXPECT_EQ(pellideskText::titleGone.arg(QStringLiteral("勘探")), gone.text());
+}
+
 // A window's first title, its write put off (the catalogue file read damaged, and the user answered 否 to writing
 // it), meets the other window's first title: the notice says the other window gave the category its first title,
 // and the other's catalogue stands.
@@ -851,10 +873,12 @@ TEST(TwoWindows, AStoreUndoneUnderACatchUpLeavesTheCatalogueTaken)
     EXPECT_TRUE(title(deskB, "勘探工作"));
     EXPECT_FALSE(deskB.isCatalogueChanged());
     EXPECT_TRUE(deskB.richText().text().startsWith(QStringLiteral("乙的内容")));
-    // Nothing left to write: closing asks nothing and leaves the file as the other program wrote it.
+    // Nothing of the catalogue left to write: closing asks only about the document the view kept, not stored, and
+    // with 否 leaves the file as the other program wrote it.
     windows.answers.clear();
+    windows.answers.answer(Answer::No);
     EXPECT_TRUE(deskB.unload());
-    EXPECT_TRUE(windows.answers.asked().isEmpty());
+    EXPECT_EQ(windows.answers.messages(), QStringList{QStringLiteral("新建的文档已修改，是否保存？")});
     EXPECT_TRUE(snapshot(windows.folder) == before);
 }
 

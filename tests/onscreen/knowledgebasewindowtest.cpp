@@ -3,9 +3,11 @@
 // shows the title clicked, and a Save after a rename leaves the other window's text in place. The questions and
 // messages are the real ones, answered as a user answers them.
 
+#include "consult/catalogue.h"
 #include "consult/knowledgebase.h"
 #include "consult/pellideskwindow.h"
 #include "platform/installroot.h"
+#include "platform/richtextbox.h"
 #include "platform/richtextedit.h"
 #include "testsupport/patience.h"
 #include "testsupport/scripteddialogs.h"
@@ -260,6 +262,56 @@ TEST_F(KnowledgeBaseWindow, SaveAfterARenameLeavesTheOtherWindowsTextInPlace)
     EXPECT_EQ(fileBytes(folder + QStringLiteral("Depth.rtf")), written);
     EXPECT_TRUE(Form3::state().documentEdited());
     EXPECT_TRUE(Form3::state().richText().text().startsWith(QStringLiteral("BVIEW")));
+}
+
+// A new document (the toolbar's 新建) typed into, then a title clicked: the question; 是 asks for a title, and the
+// next click places it after the title clicked. The document is stored under the title: read back from its file, and
+// in the catalogue file and the tree.
+TEST_F(KnowledgeBaseWindow, ANewDocumentTypedAndATitleClickedIsAskedAboutThenStoredUnderATitle)
+{
+    QWidget* fresh = window->Toolbar1->widgetForAction(window->Toolbar1->actions().at(0));
+    clickAt(fresh, fresh->rect().center());
+    ASSERT_TRUE(QTest::qWaitFor(
+        [] { return Form3::state().currentDocument().path.isEmpty() && Form3::state().richText().text().isEmpty(); },
+        patience::scaled(30000)));
+    clickAt(window->RichTextBox1, QPoint(40, 20));
+    xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), QStringLiteral("NEWTEXT")});
+    ASSERT_TRUE(
+        QTest::qWaitFor([] { return Form3::state().richText().text() == u"NEWTEXT"; }, patience::scaled(30000)));
+    ASSERT_TRUE(Form3::state().documentEdited());
+    {
+        User user({QStringLiteral("是"), QStringLiteral("NewPoint")});
+        clickTitle(QStringLiteral("地下水"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return user.done() && !QApplication::activeModalWidget(); },
+                                    patience::scaled(60000)))
+            << user.said.join(u'\n').toStdString();
+        EXPECT_EQ(user.said, (QStringList{QStringLiteral("新建的文档已修改，是否保存？"), pellideskText::saveTitlePrompt}));
+        RecordProperty("asked", user.said.join(QStringLiteral(" / ")).toStdString());
+    }
+    EXPECT_TRUE(Form3::state().savetotree);
+    EXPECT_EQ(Form3::state().richText().text(), QStringLiteral("NEWTEXT"));
+    EXPECT_EQ(window->documentArea->currentWidget(), window->RichTextBox1);
+    {
+        User user({QStringLiteral("2")});
+        clickTitle(QStringLiteral("标准贯入试验"));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return user.done() && QFileInfo::exists(folder + QStringLiteral("NewPoint.rtf")); },
+            patience::scaled(60000)))
+            << user.said.join(u'\n').toStdString();
+        EXPECT_EQ(user.said, QStringList{pellideskText::placementPromptWithReplace});
+    }
+    RichTextBox stored;
+    ASSERT_TRUE(stored.loadFile(folder + QStringLiteral("NewPoint.rtf")));
+    EXPECT_EQ(stored.text(), QStringLiteral("NEWTEXT"));
+    RecordProperty("stored", stored.text().toStdString());
+    const Catalogue saved = Catalogue::load(folder + QStringLiteral("treedir.txt"));
+    const CatalogueNode* placed = saved.find(QStringLiteral("NewPoint"));
+    ASSERT_TRUE(placed);
+    const CatalogueNode* clicked = saved.find(QStringLiteral("标准贯入试验"));
+    ASSERT_TRUE(clicked);
+    EXPECT_EQ(placed->parent, clicked->parent);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return item(QStringLiteral("NewPoint")); }, patience::scaled(30000)));
+    EXPECT_FALSE(Form3::state().documentEdited());
 }
 
 } // namespace knowledgebasewindowtest

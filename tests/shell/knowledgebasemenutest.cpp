@@ -66,4 +66,30 @@ TEST(KnowledgeBaseMenu, ClosingMirtAsksForAnEditedDocumentAndCancelKeepsBothWind
     EXPECT_EQ(fileBytes(file), before);
 }
 
+// A new document typed in MIRT's 知识库 is asked about when MIRT closes, as a title's is: 取消 keeps both windows and
+// the text, 否 drops it.
+TEST(KnowledgeBaseMenu, ClosingMirtAsksForANewDocumentTyped)
+{
+    StartedProgram program;
+    Form3::state().setRoot(knowledgeBaseRoot());
+    program.item("kcfaml")->trigger();
+    Form3* window = Form3::instance();
+    ASSERT_TRUE(window);
+    window->menuItem("munfilenew")->trigger();
+    Form3::state().richText().userInsert("新的内容");
+
+    program.dialogs.clear();
+    program.dialogs.answer(dialogs::Answer::Cancel);
+    EXPECT_FALSE(program.main().close());
+    EXPECT_TRUE(program.main().isVisible());
+    EXPECT_EQ(Form3::instance(), window);
+    EXPECT_EQ(program.dialogs.messages(), QStringList{"新建的文档已修改，是否保存？"});
+    EXPECT_EQ(Form3::state().richText().text(), "新的内容");
+
+    program.dialogs.answer(dialogs::Answer::No);
+    EXPECT_TRUE(program.main().close());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(Form3::instance(), nullptr);
+}
+
 } // namespace knowledgebasemenutest
