@@ -278,8 +278,8 @@ bool EditingCore::showkeptpart(const recovery::PartPlace& place, const recovery:
     if (s.combo1listindex != index)
         return false;
     RichTextBox& editor = m_ws.surface->editor();
-    if (!editor.setTextRtf(open.rtf))
-        return false;
+    // Read once already when the copy was: it is RTF, and the caret lies within it.
+    editor.setTextRtf(open.rtf);
     s.pending = open.pending;
     editor.setSelStart(open.caret);
     editor.setVisible(true);

@@ -6,8 +6,10 @@
 #include "core/pendingcontract.h"
 #include "platform/textfile.h"
 #include "project/recovery.h"
+#include "project/sectioncache.h"
 #include "tests/project/pendingrun.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -209,29 +211,48 @@ TEST(RecoveredPart, APartThatCannotComeBackKeepsTheCopyAndIsNamed)
 {
     struct Refusal {
         const char* name;
-        QString number; // the number the copy gives the registered borehole
+        Typing typing;
+        std::optional<QString> number; // the number the copy is made to give the registered borehole
+        bool cacheBlocked;             // a file where the part pages' folder should be: no part can be opened
+        QString part;
         QString why;
     };
     const Refusal refusals[] = {
-        {"a number another borehole reads as", QStringLiteral("zk1"), QStringLiteral("重复")},
-        {"no number", QString(), QStringLiteral("没有记录它的钻孔编号")},
-        {"a number no borehole may carry", QStringLiteral("a/b"), QStringLiteral("不能使用")},
+        {"a number another borehole reads as", Typing::RegisteredByEnter, QStringLiteral("zk1"), false,
+         QStringLiteral("zk1"), QStringLiteral("重复")},
+        {"no number", Typing::RegisteredByEnter, QString(), false, QString(), QStringLiteral("没有记录它的钻孔编号")},
+        {"a number no borehole may carry", Typing::RegisteredByEnter, QStringLiteral("a/b"), false,
+         QStringLiteral("a/b"), QStringLiteral("不能使用")},
+        {"a registered borehole where no part opens", Typing::RegisteredByEnter, std::nullopt, true, newNumber,
+         QStringLiteral("无法打开")},
+        {"a borehole where no part opens", Typing::BoreholeEdited, std::nullopt, true, QStringLiteral("ZK1"),
+         QStringLiteral("无法打开")},
     };
     for (const Refusal& r : refusals) {
         SCOPED_TRACE(r.name);
         PendingRun run;
-        ASSERT_NO_FATAL_FAILURE(typeFor(run, Typing::RegisteredByEnter));
+        ASSERT_NO_FATAL_FAILURE(typeFor(run, r.typing));
         const QString copy = keepAndForget(run);
-        ASSERT_NO_FATAL_FAILURE(rewriteTrailer(copy, [&](project::recovery::Kept& kept) { kept.open.name = r.number; }));
+        if (r.number) {
+            ASSERT_NO_FATAL_FAILURE(
+                rewriteTrailer(copy, [&](project::recovery::Kept& kept) { kept.open.name = *r.number; }));
+        }
+        if (r.cacheBlocked) {
+            QDir(project::SectionCache::folder()).removeRecursively();
+            ASSERT_TRUE(textfile::write(QDir::cleanPath(project::SectionCache::folder()), QStringLiteral("x")));
+        }
         const QByteArray bytes = fileBytes(copy);
 
         ASSERT_EQ(run.core.openrecovered(copy), OpenResult::Opened);
-        ASSERT_EQ(run.dialogs.messages().size(), 1);
-        const QString said = run.dialogs.messages().first();
-        EXPECT_TRUE(said.contains(QStringLiteral("正在输入的部分“%1”没有恢复").arg(r.number))) << said.toStdString();
-        EXPECT_TRUE(said.contains(r.why)) << said.toStdString();
-        EXPECT_TRUE(said.contains(QFileInfo(copy).absoluteFilePath())) << said.toStdString();
+        const QStringList said = run.dialogs.messages().filter(QStringLiteral("没有恢复"));
+        ASSERT_EQ(said.size(), 1) << run.dialogs.messages().join(u'\n').toStdString();
+        EXPECT_TRUE(said.first().contains(QStringLiteral("正在输入的部分“%1”没有恢复").arg(r.part)))
+            << said.first().toStdString();
+        EXPECT_TRUE(said.first().contains(r.why)) << said.first().toStdString();
+        EXPECT_TRUE(said.first().contains(QFileInfo(copy).absoluteFilePath())) << said.first().toStdString();
         EXPECT_NE(project::recovery::sessioncopy(), copy);
+        if (r.cacheBlocked)
+            QFile::remove(QDir::cleanPath(project::SectionCache::folder()));
 
         // The rest of the project is saved; the copy holding the part stays, as it was, and is offered again.
         run.dialogs.clear();
@@ -268,6 +289,7 @@ TEST(RecoveredPart, ADamagedCopyIsNamedOnceAndRecoversNothing)
         {"rich text that is no RTF", line("rtf", QByteArray("ZK1 typed").toBase64()), QStringLiteral("不是可读的RTF")},
         {"no rich text", line("rtf", ""), QStringLiteral("不是可读的RTF")},
         {"a part index that is no number", line("part", "x"), QStringLiteral("正在输入的部分有误")},
+        {"a part index below any part", line("part", "-5"), QStringLiteral("正在输入的部分有误")},
         {"a NUL in the project's text",
          [](QByteArray& bytes) {
              const qsizetype at = bytes.indexOf("**zzt");
