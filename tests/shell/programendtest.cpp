@@ -184,6 +184,10 @@ TEST(MirtEndChild, TypesAndWaits)
         pressEnter(w.editorView);
         ASSERT_EQ(w.state.savertfname, newNumber) << "the Enter on the empty line did not register the borehole";
         ASSERT_EQ(w.Combo1->currentText(), newNumber);
+        window.runCommand(QStringLiteral("mnuoptionfch"));
+        typeValues(w.editorView, {QStringLiteral("1")});
+        typeInto(w.editorView, QStringLiteral("2"));
+        window.runCommand(QStringLiteral("mnuoptionyxms"));
         typeValues(w.editorView, {descriptions[0]});
         typeInto(w.editorView, descriptions[1]);
         ASSERT_TRUE(w.state.richtextbox1change);
