@@ -14,7 +14,8 @@ PartPlace placeofopenpart(const Workspace& ws, const OpenPart& open)
     const PendingEntry::Entry& entry = open.pending.entry();
     // A new borehole before its registration, or one the user gave up, is typed in the new-borehole entry whatever
     // its number line says.
-    if (std::holds_alternative<PendingEntry::NewBorehole>(entry) || std::holds_alternative<PendingEntry::Discarded>(entry)) {
+    if (std::holds_alternative<PendingEntry::NewBorehole>(entry)
+        || std::holds_alternative<PendingEntry::Discarded>(entry)) {
         place.index = PartModel::newBoreholeIndex;
         return place;
     }
@@ -31,9 +32,7 @@ PartPlace placeofopenpart(const Workspace& ws, const OpenPart& open)
     switch (entry::checknumber(ws, open.name)) {
     case entry::NumberCheck::Free: place.registerAgain = true; break;
     case entry::NumberCheck::Missing: place.refused = QStringLiteral("恢复副本没有记录它的钻孔编号。"); break;
-    case entry::NumberCheck::Used:
-        place.refused = QStringLiteral("钻孔编号与恢复的工程中已有的钻孔重复。");
-        break;
+    case entry::NumberCheck::Used: place.refused = QStringLiteral("钻孔编号与恢复的工程中已有的钻孔重复。"); break;
     case entry::NumberCheck::Reserved: place.refused = QStringLiteral("该钻孔编号不能使用。"); break;
     }
     return place;

@@ -206,6 +206,30 @@ TEST(RecoveredPart, ThePartBeingTypedComesBackAsShownWithItsPendingEntry)
     }
 }
 
+// A new borehole's entry is known by its pending state, whatever place the copy gives it: it comes back on
+// 输入新孔, not over the borehole at that place.
+TEST(RecoveredPart, ANewBoreholesEntryIsKnownByItsPendingStateNotByItsPlace)
+{
+    for (const Typing typing : {Typing::RefusedNumber, Typing::UndividedLayers, Typing::Discarded}) {
+        SCOPED_TRACE(int(typing));
+        PendingRun run;
+        ASSERT_NO_FATAL_FAILURE(typeFor(run, typing));
+        const Shown before = shownNow(run);
+        const QString copy = keepAndForget(run);
+        ASSERT_NO_FATAL_FAILURE(rewriteTrailer(copy, [&](project::recovery::Kept& kept) {
+            kept.open.index = project::PartModel::firstBoreholeIndex + 2; // ZK3 of the example
+            kept.open.name = QStringLiteral("ZK3");
+        }));
+
+        ASSERT_EQ(run.core.openrecovered(copy), OpenResult::Opened);
+        const Shown after = shownNow(run);
+        EXPECT_EQ(after.part, QStringLiteral("输入新孔"));
+        EXPECT_EQ(after.text, before.text);
+        EXPECT_EQ(after.pending, before.pending);
+        project::recovery::forget();
+    }
+}
+
 // A part the restore cannot show keeps the copy, which is offered again, and the user is told which part and why.
 TEST(RecoveredPart, APartThatCannotComeBackKeepsTheCopyAndIsNamed)
 {
