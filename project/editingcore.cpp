@@ -256,7 +256,8 @@ OpenResult EditingCore::openrecovered(const QString& copyPath)
     recovery::settle();
     dialogs::message(QStringLiteral("恢复副本中正在输入的部分“%1”没有恢复：%2\n"
                                     "恢复副本保留在“%3”，下次启动或打开该工程时仍可恢复。")
-                         .arg(open.name, unshown, QFileInfo(copyPath).absoluteFilePath()),
+                         .arg(open.name.isEmpty() ? QStringLiteral("（没有编号的钻孔）") : open.name, unshown,
+                              QFileInfo(copyPath).absoluteFilePath()),
                      dialogs::Buttons::Ok, QStringLiteral("恢复未保存的工程"), dialogs::Icon::Warning);
     return OpenResult::Opened;
 }

@@ -244,7 +244,8 @@ TEST(RecoveredPart, APartThatCannotComeBackKeepsTheCopyAndIsNamed)
     const Refusal refusals[] = {
         {"a number another borehole reads as", Typing::RegisteredByEnter, QStringLiteral("zk1"), false,
          QStringLiteral("zk1"), QStringLiteral("重复")},
-        {"no number", Typing::RegisteredByEnter, QString(), false, QString(), QStringLiteral("没有记录它的钻孔编号")},
+        {"no number", Typing::RegisteredByEnter, QString(), false, QStringLiteral("（没有编号的钻孔）"),
+         QStringLiteral("没有记录它的钻孔编号")},
         {"a number no borehole may carry", Typing::RegisteredByEnter, QStringLiteral("a/b"), false,
          QStringLiteral("a/b"), QStringLiteral("不能使用")},
         {"a registered borehole where no part opens", Typing::RegisteredByEnter, std::nullopt, true, newNumber,
