@@ -502,7 +502,7 @@ QList<RichTextBox::TextLine> RichTextBox::textLines() const
 
 int RichTextBox::textLength() const
 {
-    return m_document->characterCount() - 1 + m_document->blockCount() - 1;
+    return rtf::editorlength(*m_document);
 }
 
 int RichTextBox::lineCount() const

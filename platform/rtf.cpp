@@ -885,6 +885,11 @@ bool read(QTextDocument& document, const QByteArray& rtf, QString* error)
     return ok;
 }
 
+int editorlength(const QTextDocument& document)
+{
+    return document.characterCount() - 1 + document.blockCount() - 1;
+}
+
 bool insert(QTextCursor& cursor, const QByteArray& rtf, QString* error)
 {
     if (cursor.isNull()) {

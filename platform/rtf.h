@@ -39,4 +39,7 @@ bool insert(QTextCursor& cursor, const QByteArray& rtf, QString* error = nullptr
 QByteArray write(const QTextDocument& document);
 QByteArray write(const QTextDocument& document, int from, int to);
 
+// The document's length as the editor counts its positions, in which every line break is two characters (CR LF).
+int editorlength(const QTextDocument& document);
+
 } // namespace rtf

@@ -43,8 +43,10 @@ QString convert(const Codec* codec, const char* bytes, qsizetype size)
 
 const Codec* codecForCodePage(int codePage)
 {
-    // Looking a codec up by name is slow (the converter library compares alias names), so each is found once.
-    static const QHash<int, const Codec*> codecs = [] {
+    // Looking a codec up by name is slow (the converter library compares alias names), so each is found once. The
+    // table lives as long as the codecs it holds, to the program's very end: a table destroyed at the exit would
+    // leave them unreachable to a leak check that runs after it.
+    static const QHash<int, const Codec*>& codecs = *new QHash<int, const Codec*>([] {
         const std::pair<int, const char*> names[] = {
             {54936, "GB18030"},     {950, "Big5"},          {932, "windows-31j"},
             {949, "windows-949"},   {874, "windows-874"},   {437, "IBM437"},        {850, "IBM850"},
@@ -57,7 +59,7 @@ const Codec* codecForCodePage(int codePage)
             map.insert(page, named(name));
         map.insert(936, gbkCodec()); // the one whose table decode() uses
         return map;
-    }();
+    }());
     static const Codec* const fallback = named("windows-1252");
     return codecs.value(codePage, fallback);
 }

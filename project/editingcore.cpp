@@ -1,5 +1,6 @@
 #include "project/editingcore.h"
 #include "project/recovery.h"
+#include "project/recoveredpart.h"
 
 #include "core/editorsurface.h"
 #include "core/fieldlabels.h"
@@ -237,37 +238,55 @@ OpenResult EditingCore::openrecovered(const QString& copyPath)
     }
     if (!project::openrecovered(m_ws, copyPath, *kept))
         return OpenResult::NotOpened;
-    recovery::adopt(copyPath);
 
     // The part that was open is shown as it was typed, its pending entry with it: its commit, with whatever it
     // refuses, comes when the user leaves it or saves.
-    AppState& s = *m_ws.state;
-    PartModel& parts = *m_ws.parts;
     const recovery::OpenPart& open = kept->open;
-    // A fixed part by its place (its caption differs in a new project), a borehole by its number.
-    int index = open.index;
-    if (index < 0 || index >= parts.count()
-        || (index >= PartModel::firstBoreholeIndex && parts.itemText(index) != open.name)) {
-        index = -1;
-        for (int i = 0; i < parts.count() && index < 0; ++i)
-            if (parts.itemText(i) == open.name)
-                index = i;
+    const recovery::PartPlace place = recovery::placeofopenpart(m_ws, open);
+    QString unshown = place.refused;
+    if (unshown.isEmpty() && (place.index >= 0 || place.registerAgain) && !showkeptpart(place, open))
+        unshown = QStringLiteral("该部分无法打开。");
+    m_ws.state->richtextbox1change = true;
+    if (unshown.isEmpty()) {
+        recovery::adopt(copyPath);
+        return OpenResult::Opened;
     }
-    if (index >= 0 && !open.rtf.isEmpty()) {
-        if (index != PartModel::overviewIndex)
-            switchpart(index, false);
-        if (s.combo1listindex == index) {
-            RichTextBox& editor = m_ws.surface->editor();
-            editor.setTextRtf(open.rtf);
-            s.pending = open.pending;
-            editor.setSelStart(std::min(open.caret, editor.textLength()));
-            editor.setVisible(true);
-            editor.setFocus();
-            entry::updatefieldcontext(m_ws);
-        }
-    }
-    s.richtextbox1change = true;
+    // The copy holds what the window does not: it stays, and is offered again, until the user has it all back or
+    // gives it up.
+    recovery::settle();
+    dialogs::message(QStringLiteral("恢复副本中正在输入的部分“%1”没有恢复：%2\n"
+                                    "恢复副本保留在“%3”，下次启动或打开该工程时仍可恢复。")
+                         .arg(open.name.isEmpty() ? QStringLiteral("（没有编号的钻孔）") : open.name, unshown,
+                              QFileInfo(copyPath).absoluteFilePath()),
+                     dialogs::Buttons::Ok, QStringLiteral("恢复未保存的工程"), dialogs::Icon::Warning);
     return OpenResult::Opened;
+}
+
+bool EditingCore::showkeptpart(const recovery::PartPlace& place, const recovery::OpenPart& open)
+{
+    AppState& s = *m_ws.state;
+    int index = place.index;
+    if (place.registerAgain) {
+        // Registered again as its Enter registered it: from the new-borehole entry, its document the one typed.
+        if (switchpart(PartModel::newBoreholeIndex, false) == SwitchResult::Unavailable
+            || s.combo1listindex != PartModel::newBoreholeIndex)
+            return false;
+        index = appendborehole(open.name);
+        showselectedpart(m_ws, index);
+    } else if (index != PartModel::overviewIndex) {
+        switchpart(index, false);
+    }
+    if (s.combo1listindex != index)
+        return false;
+    RichTextBox& editor = m_ws.surface->editor();
+    // Read once already when the copy was: it is RTF, and the caret lies within it.
+    editor.setTextRtf(open.rtf);
+    s.pending = open.pending;
+    editor.setSelStart(open.caret);
+    editor.setVisible(true);
+    editor.setFocus();
+    entry::updatefieldcontext(m_ws);
+    return true;
 }
 
 OpenResult EditingCore::openproject(const QString& path)

@@ -15,6 +15,7 @@
 #include "project/merging.h"
 #include "project/partmodel.h"
 #include "project/projectsource.h"
+#include "project/recoveredpart.h"
 #include "project/recovery.h"
 #include "project/saving.h"
 
@@ -77,7 +78,9 @@ public:
     // The same while the program goes on, its write on a worker thread: against a crash or a kill.
     void keeprecoverycopyinbackground();
     // The project a recovery copy holds, opened as the copy holds it, changed: the part that was open shown as it
-    // was typed, uncommitted.
+    // was typed, uncommitted, with its pending entry (a new borehole registered after its last commit registered
+    // again). The copy goes with the project's save only when that part came back; otherwise it stays, and the
+    // user is told which part did not and why.
     OpenResult openrecovered(const QString& copyPath);
 
     // The part in the editor and its kind; whether the project changed since it was opened or saved; the entry
@@ -211,6 +214,9 @@ private:
 
     // The services the workspace's procedures call: these, or what a test put in front of them.
     EditingServices& services();
+
+    // The part a recovery copy kept as open, shown at `place` as it was typed; false when it could not be.
+    bool showkeptpart(const recovery::PartPlace& place, const recovery::OpenPart& open);
 
     // Held by each operation while it runs: the outermost one announces what changed when it ends.
     class Announcement {

@@ -254,7 +254,8 @@ std::optional<Kept> readcopy(const QString& copyPath, QString* error)
             *error = QStringLiteral("恢复副本不是一个普通文件。");
         return std::nullopt;
     }
-    const std::optional<QString> text = textfile::read(copyPath, error);
+    // A copy is written in the code page whole: a byte that is no text of it (a NUL) is damage, not typing.
+    const std::optional<QString> text = textfile::readChecked(copyPath, error);
     if (!text)
         return std::nullopt;
     return parsecopy(*text, error);

@@ -1,9 +1,11 @@
 #include "project/recoverycopy.h"
 
 #include "platform/crlf.h"
+#include "platform/rtf.h"
 #include "platform/textfile.h"
 
 #include <QHash>
+#include <QTextDocument>
 
 namespace project::recovery {
 
@@ -151,14 +153,32 @@ std::optional<Kept> parsecopy(const QString& text, QString* error)
         kept.stamp.digest = QByteArray::fromHex(stamp[3].toLatin1());
     const QString part = values.value(QStringLiteral("part"));
     const qsizetype space = part.indexOf(u' ');
-    kept.open.index = part.left(space).toInt();
+    bool read = false;
+    kept.open.index = part.left(space).toInt(&read);
+    if (!read || kept.open.index < -1)
+        return damaged(QStringLiteral("恢复副本记录的正在输入的部分有误。"));
     kept.open.name = space < 0 ? QString() : unbase64(QStringView(part).mid(space + 1));
-    kept.open.caret = values.value(QStringLiteral("caret")).toInt();
+    kept.open.caret = values.value(QStringLiteral("caret")).toInt(&read);
+    if (!read)
+        return damaged(QStringLiteral("恢复副本记录的光标位置有误。"));
     const std::optional<PendingEntry> pending = pendingfrom(values.value(QStringLiteral("pending")));
     if (!pending)
         return damaged(QStringLiteral("恢复副本缺少记录的内容。"));
     kept.open.pending = *pending;
     kept.open.rtf = QByteArray::fromBase64(values.value(QStringLiteral("rtf")).toLatin1());
+    if (kept.open.index >= 0) {
+        // The part is put back into the editor as it was typed: what the editor could not show, or a caret it has no
+        // place for, is no part the user typed.
+        QTextDocument typed;
+        QString why;
+        if (!rtf::read(typed, kept.open.rtf, &why))
+            return damaged(QStringLiteral("恢复副本中正在输入的部分不是可读的RTF文本：%1").arg(why));
+        const int length = rtf::editorlength(typed);
+        if (kept.open.caret < 0 || kept.open.caret > length)
+            return damaged(QStringLiteral("恢复副本记录的光标位置（%1）不在正在输入的部分之内（共%2个字符）。")
+                               .arg(kept.open.caret)
+                               .arg(length));
+    }
     return kept;
 }
 

@@ -10,6 +10,8 @@
 #include "testsupport/testsupport.h"
 #include "xdotool.h"
 
+#include "project/projectdocument.h"
+
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
@@ -19,6 +21,9 @@
 #include <QStandardPaths>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <iostream>
 
 #include <signal.h>
 
@@ -99,8 +104,9 @@ void startAndType(QProcess& first, const QString& typed)
 }
 
 // The next start offers the copy; 是 recovers it, and 保存工程 (Alt+F, S) writes the recovered typing under `saved`,
-// after which the copy goes.
-void recoverAndSave(const QString& copy, const QString& saved, const QString& typed)
+// after which the copy goes. `shown`, when given, looks at the recovered window before the save.
+void recoverAndSave(const QString& copy, const QString& saved, const QString& typed,
+                    const std::function<void(WId)>& shown = {})
 {
     QProcess second;
     start(second);
@@ -111,6 +117,8 @@ void recoverAndSave(const QString& copy, const QString& saved, const QString& ty
     const WId main = windowOf(second, QStringLiteral("MIRT Ramblet—"));
     ASSERT_NE(main, 0u);
     ASSERT_TRUE(QTest::qWaitFor([&] { return viewable(main); }, patience::scaled(60000)));
+    if (shown)
+        shown(main);
     xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(main)});
     xdotool({QStringLiteral("key"), QStringLiteral("alt+f")});
     xdotool({QStringLiteral("key"), QStringLiteral("s")});
@@ -128,7 +136,128 @@ void recoverAndSave(const QString& copy, const QString& saved, const QString& ty
     second.waitForFinished();
 }
 
+// Keys as the user presses them, one xdotool call each: a key by its name in angle brackets ("<F11>"), or text
+// typed as it stands.
+void press(const QStringList& keys)
+{
+    for (const QString& key : keys) {
+        const bool named = key.startsWith(u'<') && key.endsWith(u'>');
+        xdotool({named ? QStringLiteral("key") : QStringLiteral("type"), QStringLiteral("--delay"),
+                 QStringLiteral("30"), named ? key.mid(1, key.size() - 2) : key});
+    }
+}
+
+const QString newNumber = QStringLiteral("ZK6");
+const QStringList descriptions{QStringLiteral("KEPT2FILL9TOP"), QStringLiteral("KEPT2CLAY9BELOW")};
+
+// The share of the pixels two pictures of a window differ in within `part` of them (fractions of their width and
+// height); 1 for pictures of different sizes.
+double differing(const QImage& a, const QImage& b, const QRectF& part = QRectF(0, 0, 1, 1))
+{
+    if (a.size() != b.size() || a.isNull())
+        return 1.0;
+    const QImage x = a.convertToFormat(QImage::Format_RGB32);
+    const QImage y = b.convertToFormat(QImage::Format_RGB32);
+    const QRect area = QRect(int(part.left() * x.width()), int(part.top() * x.height()), int(part.width() * x.width()),
+                             int(part.height() * x.height()))
+                           .intersected(x.rect());
+    qint64 count = 0;
+    for (int row = area.top(); row <= area.bottom(); ++row) {
+        const auto* p = reinterpret_cast<const QRgb*>(x.constScanLine(row));
+        const auto* q = reinterpret_cast<const QRgb*>(y.constScanLine(row));
+        for (int col = area.left(); col <= area.right(); ++col)
+            count += p[col] != q[col] ? 1 : 0;
+    }
+    return area.isEmpty() ? 0.0 : double(count) / (double(area.width()) * area.height());
+}
+
+// A new borehole typed as the guide teaches it: 输入新孔 (F11), its number (钻孔概况, Ctrl+R), the depths (F1) each
+// with Enter and the Enter on the empty line after them, which lays out the layers and registers the number; then
+// the layer numbers (Ctrl+H) and the descriptions (F2). Its picture once the window has taken it all.
+QImage typeNewBorehole(WId window)
+{
+    xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(window)});
+    const QImage before = settledPictureOf(window);
+    // The commands wait for the window's load, which typing does not: F11 until the new-borehole entry shows, a
+    // picture another in much more than a blinking caret.
+    bool entered = false;
+    for (int tries = 0; tries < 20 && !entered; ++tries) {
+        press({QStringLiteral("<F11>")});
+        entered = QTest::qWaitFor([&] { return differing(pictureOf(window), before) > 0.05; }, patience::scaled(3000));
+    }
+    if (!entered)
+        return {};
+    press({QStringLiteral("<ctrl+r>"), newNumber, QStringLiteral("<F1>"), QStringLiteral("0"),
+           QStringLiteral("<Return>"), QStringLiteral("1.2"), QStringLiteral("<Return>"), QStringLiteral("3.5"),
+           QStringLiteral("<Return>"), QStringLiteral("<Return>"), QStringLiteral("<ctrl+h>"), QStringLiteral("1"),
+           QStringLiteral("<Return>"), QStringLiteral("2"), QStringLiteral("<F2>"), descriptions[0],
+           QStringLiteral("<Return>"), descriptions[1]});
+    static_cast<void>(QTest::qWaitFor([&] { return pictureOf(window) != before; }, patience::scaled(30000)));
+    return settledPictureOf(window);
+}
+
+// The new borehole ended by `ending` (SIGKILL once the background copy holds the descriptions), offered back by the
+// next start, shown after 是 as the window showed it before the end, and saved with its descriptions.
+void newBoreholeEndedBy(int ending)
+{
+    TemporaryRoot root;
+    ASSERT_TRUE(installroot::ensure(QStringLiteral(MIRT_DATA_SOURCE_DIR)));
+    QProcess first;
+    start(first);
+    const WId window = windowOf(first, QStringLiteral("MIRT Ramblet—"));
+    ASSERT_NE(window, 0u) << first.readAll().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return viewable(window); }, patience::scaled(60000)));
+    const QImage typed = typeNewBorehole(window);
+    ASSERT_FALSE(typed.isNull()) << "the new-borehole entry never showed";
+    const QString copy = project::recovery::copypath(QString());
+    if (ending == SIGKILL) {
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return textfile::read(copy).value_or(QString()).contains(descriptions[1]); },
+            patience::scaled(150000)))
+            << "nothing was kept in the background";
+    }
+    ::kill(pid_t(first.processId()), ending);
+    ASSERT_TRUE(first.waitForFinished(patience::scaled(30000)));
+    ASSERT_EQ(first.exitStatus(), QProcess::CrashExit) << "it did not end by the signal";
+    ASSERT_TRUE(textfile::read(copy).value_or(QString()).contains(descriptions[1]))
+        << "the typing was not kept: " << first.readAll().toStdString();
+
+    const QString saved = root.file(QStringLiteral("recovered.txt"));
+    recoverAndSave(copy, saved, descriptions[1], [&](WId main) {
+        const QImage shown = settledPictureOf(main);
+        // Above the editor the menus, the tool bars and the selectors (the part, the field), on its right the
+        // phrases of the field: the same as before the end. In the editor the text typed may stand scrolled
+        // otherwise; the save below reads it back.
+        const double above = differing(typed, shown, QRectF(0, 0, 1, 0.22));
+        const double right = differing(typed, shown, QRectF(0.55, 0, 0.45, 1));
+        std::cout << "after 是 the window differs from the one typed into in " << differing(typed, shown) * 100
+                  << "% of its pixels, " << above * 100 << "% above the editor and " << right * 100
+                  << "% on its right" << std::endl;
+        EXPECT_LT(above, 0.001) << "the recovered window shows another part or field";
+        EXPECT_LT(right, 0.001) << "the recovered window shows another field's phrases";
+    });
+    const std::optional<project::ProjectDocument> file = project::ProjectDocument::read(saved);
+    ASSERT_TRUE(file) << "nothing was saved";
+    const project::ProjectDocument::Block* record = file->findRecord(newNumber);
+    ASSERT_TRUE(record) << "the save wrote the project without the new borehole: "
+                        << file->boreholeNumbers().join(u' ').toStdString();
+    for (const QString& text : descriptions)
+        EXPECT_TRUE(record->text().contains(text)) << text.toStdString();
+}
+
 } // namespace
+
+// A new borehole past the Enter that registers it, its descriptions typed, at a SIGTERM and at a kill after the
+// background copy: the next start offers it, 是 shows it as typed, and the save writes it.
+TEST(RealProgramEnd, ANewBoreholeTypedPastItsEnterComesBackAsShownAndIsSaved)
+{
+    if (const QString why = onscreen::whyNoKeyboard(); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    for (const int ending : {SIGTERM, SIGKILL}) {
+        SCOPED_TRACE(ending);
+        ASSERT_NO_FATAL_FAILURE(newBoreholeEndedBy(ending));
+    }
+}
 
 TEST(RealProgramEnd, TypingKeptAtSigtermIsOfferedBackByTheNextStartAndSaved)
 {

@@ -44,6 +44,7 @@ namespace {
 constexpr char kChild[] = "MIRT_TEST_MIRT_END_CHILD";
 const QString typed = QStringLiteral("信号前输入的工程名");
 const QString newNumber = QStringLiteral("ZK99");
+const QStringList descriptions{QStringLiteral("素填土：杂色，含植物根系"), QStringLiteral("粉质黏土：褐黄色，可塑")};
 
 // The start as the program runs it, on the data root this process has: the main window shown, the recovery copies
 // of the last run offered.
@@ -169,6 +170,36 @@ TEST(MirtEndChild, TypesAndWaits)
         window.runCommand(QStringLiteral("mnuoptionks"));
         typeValues(w.editorView, {QStringLiteral("0"), QStringLiteral("3.5")});
         ASSERT_TRUE(w.state.richtextbox1change);
+        hold();
+        return;
+    }
+    if (project == u"registered" || project == u"registeredkilled") {
+        // Past the Enter on the empty line after the depths, which lays out the layers and registers the number,
+        // and on into the descriptions: where a borehole spends nearly all its typing.
+        choose(QStringLiteral("输入新孔"));
+        window.runCommand(QStringLiteral("mnuoptionzkgk"));
+        typeInto(w.editorView, newNumber);
+        window.runCommand(QStringLiteral("mnuoptionks"));
+        typeValues(w.editorView, {QStringLiteral("0"), QStringLiteral("1.2"), QStringLiteral("3.5")});
+        pressEnter(w.editorView);
+        ASSERT_EQ(w.state.savertfname, newNumber) << "the Enter on the empty line did not register the borehole";
+        ASSERT_EQ(w.Combo1->currentText(), newNumber);
+        window.runCommand(QStringLiteral("mnuoptionfch"));
+        typeValues(w.editorView, {QStringLiteral("1")});
+        typeInto(w.editorView, QStringLiteral("2"));
+        window.runCommand(QStringLiteral("mnuoptionyxms"));
+        typeValues(w.editorView, {descriptions[0]});
+        typeInto(w.editorView, descriptions[1]);
+        ASSERT_TRUE(w.state.richtextbox1change);
+        if (project == u"registeredkilled") {
+            // The background beat, quickened, keeps the typing before the kill comes.
+            w.recoverycopytimer.setInterval(50);
+            const QString copy = project::recovery::copypath(projectPath());
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] { return textfile::read(copy).value_or(QString()).contains(descriptions[1]); },
+                patience::scaled(60000)));
+            project::recovery::waitforbackground();
+        }
         hold();
         return;
     }
@@ -442,6 +473,56 @@ TEST(MirtEnd, ThePartBeingTypedComesBackAsTypedAndItsRefusalAtTheSave)
         EXPECT_TRUE(QFileInfo(project::recovery::copypath(projectPath())).isFile());
         for (const QString& text : c.shown)
             EXPECT_TRUE(w.RichTextBox1.text().contains(text)) << "the refusal lost " << text.toStdString();
+    }
+}
+
+// A new borehole registered by the Enter after its depths, its descriptions typed, is no committed part yet: the
+// copy kept at a signal, or in the background before a kill, brings it back after 是 under its number as the window
+// showed it, and the save writes it.
+TEST(MirtEnd, ANewBoreholeRegisteredByItsEnterComesBackAsTypedAndIsSaved)
+{
+    struct Case {
+        const char* child;
+        int ending;
+    };
+    for (const Case& c : {Case{"registered", SIGTERM}, Case{"registeredkilled", SIGKILL}}) {
+        SCOPED_TRACE(c.child);
+        TemporaryRoot root;
+        ASSERT_TRUE(installroot::ensure(QStringLiteral(MIRT_DATA_SOURCE_DIR)));
+        ASSERT_TRUE(placeProject());
+        ASSERT_TRUE(typeAndEnd(c.child, c.ending));
+        const QString copy = project::recovery::copypath(projectPath());
+        ASSERT_TRUE(textfile::read(copy).value_or(QString()).contains(descriptions[1])) << "the typing was not kept";
+
+        dialogs::ScriptedDialogs answers;
+        answers.answer(dialogs::Answer::Yes);
+        std::unique_ptr<SplashWindow> splash = startProgram();
+        MainWindow& window = *splash->mainWindow();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !inside(window).Timer1.isActive(); }, 5000));
+        ASSERT_EQ(offers(answers).size(), 1) << answers.messages().join(u'|').toStdString();
+        EXPECT_TRUE(offers(answers).first().contains(QStringLiteral("正在输入的部分")));
+        EXPECT_TRUE(offers(answers).first().contains(newNumber)) << offers(answers).first().toStdString();
+        EXPECT_EQ(answers.messages().size(), 1) << answers.messages().join(u'|').toStdString();
+        MainWindowContext& w = inside(window);
+        EXPECT_EQ(w.state.savertfname, newNumber);
+        EXPECT_EQ(w.Combo1->currentText(), newNumber) << "the part selector shows another part";
+        EXPECT_GE(w.Combo1->findText(newNumber), project::PartModel::firstBoreholeIndex);
+        for (const QString& text : descriptions)
+            EXPECT_TRUE(w.RichTextBox1.text().contains(text)) << text.toStdString();
+        EXPECT_TRUE(w.state.richtextbox1change);
+        EXPECT_TRUE(QFileInfo(copy).isFile()) << "the copy went before the save";
+
+        answers.clear();
+        window.menuItem(QStringLiteral("mnufilesave"))->trigger();
+        EXPECT_TRUE(answers.messages().isEmpty()) << answers.messages().join(u'|').toStdString();
+        const std::optional<project::ProjectDocument> saved = project::ProjectDocument::read(projectPath());
+        ASSERT_TRUE(saved);
+        const project::ProjectDocument::Block* record = saved->findRecord(newNumber);
+        ASSERT_TRUE(record) << "the save wrote the project without the new borehole";
+        for (const QString& text : descriptions)
+            EXPECT_TRUE(record->text().contains(text)) << text.toStdString();
+        EXPECT_TRUE(saved->boreholeNumbers().contains(newNumber));
+        EXPECT_FALSE(QFileInfo::exists(copy)) << "the copy stayed after the save";
     }
 }
 
