@@ -14,6 +14,7 @@
 #include "project/saving.h"
 #include "testsupport/mountedfolder.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -459,6 +460,118 @@ TEST_F(RecoveryCopies, TheOfferSaysWhatHappened)
             recovery::remove(copy);
         }
     }
+}
+
+// A first write that finds its free name taken by another program's copy meanwhile leaves that copy alone, and the
+// next beat keeps this run's changes under a name of its own, though nothing was typed since.
+TEST_F(RecoveryCopies, AFirstWriteLostToAnotherProgramIsKeptAtTheNextBeat)
+{
+    openAndType(w.file(QStringLiteral("工程.txt")));
+    const std::optional<recovery::Prepared> prepared = recovery::prepare(w.ws, recovery::Occasion::Periodic);
+    ASSERT_TRUE(prepared);
+    const QStringList others{QStringLiteral("另一个程序的恢复副本")};
+    ASSERT_TRUE(textfile::writeLines(prepared->path, others));
+    EXPECT_FALSE(recovery::write(*prepared));
+    recovery::keepinbackground(w.ws);
+    recovery::waitforbackground();
+    const QString copy = recovery::sessioncopy().value_or(QString());
+    EXPECT_NE(copy, prepared->path);
+    const std::optional<recovery::Kept> kept = recovery::readcopy(copy);
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->writer, QCoreApplication::applicationPid());
+    EXPECT_EQ(textfile::readLines(prepared->path), others);
+    EXPECT_TRUE(w.dialogs.messages().isEmpty()) << "a name taken was said as a copy not kept";
+}
+
+// A part typed and taken back keeps no copy only while every other part is as the file holds it: a borehole
+// committed anew elsewhere still differs.
+TEST_F(RecoveryCopies, APartTypedBackKeepsNoCopyOnlyWhenNothingElseDiffers)
+{
+    for (const bool elsewhere : {false, true}) {
+        SCOPED_TRACE(elsewhere ? "a borehole changed elsewhere" : "nothing else changed");
+        const QString path = w.file(QStringLiteral("工程.txt"));
+        QFile::remove(path);
+        openAndType(path);
+        w.core.discardchanges();
+        ASSERT_EQ(w.core.openproject(path), OpenResult::Opened);
+        ASSERT_TRUE(recovery::keep(w.ws, recovery::Occasion::Periodic));
+        if (elsewhere) {
+            const int item = PartModel::firstBoreholeIndex;
+            const ProjectDocument::Block* record = w.parts.basisDocument()->findRecord(w.parts.itemText(item));
+            ASSERT_TRUE(record);
+            w.parts.storeCommittedText(item, record->text() + QStringLiteral("\r\n"));
+        }
+        w.RichTextBox1.setSelStart(11);
+        w.RichTextBox1.setSelText(typed);
+        w.state.richtextbox1change = true;
+        ASSERT_TRUE(recovery::keep(w.ws, recovery::Occasion::Periodic));
+        const QString kept = recovery::sessioncopy().value_or(QString());
+        ASSERT_TRUE(QFileInfo::exists(kept));
+        w.RichTextBox1.setSelStart(11);
+        w.RichTextBox1.setSelLength(int(typed.size()));
+        w.RichTextBox1.setSelText(QString());
+        ASSERT_TRUE(recovery::keep(w.ws, recovery::Occasion::Periodic));
+        EXPECT_EQ(QFileInfo::exists(kept), elsewhere);
+        EXPECT_EQ(recovery::sessioncopy().has_value(), elsewhere);
+        w.core.discardchanges();
+    }
+}
+
+// A beat prepared before the save and written after it brings no copy back: the save has taken everything.
+TEST_F(RecoveryCopies, ABeatInFlightAtTheSaveBringsNoCopyBack)
+{
+    const QString path = w.file(QStringLiteral("工程.txt"));
+    openAndType(path);
+    const std::optional<recovery::Prepared> prepared = recovery::prepare(w.ws, recovery::Occasion::Periodic);
+    ASSERT_TRUE(prepared);
+    ASSERT_EQ(w.core.commitcurrentblock(), CommitResult::Committed);
+    ASSERT_EQ(w.core.saveproject(), SaveResult::Saved);
+    EXPECT_TRUE(recovery::write(*prepared));
+    EXPECT_FALSE(QFileInfo::exists(prepared->path));
+    EXPECT_TRUE(recovery::offered().isEmpty());
+    EXPECT_TRUE(recovery::copiesof(path).isEmpty());
+}
+
+// A character the code page lacks, typed into the open part, still leaves a copy: the part as typed is kept whole
+// (its rich text holds any character), and only the lines for a person to read go; 是 shows it as typed.
+TEST_F(RecoveryCopies, ACharacterTheCodePageLacksInTheTypingStillLeavesACopy)
+{
+    const QString path = w.file(QStringLiteral("工程.txt"));
+    const QString lacking = QStringLiteral("\U0001F600");
+    ASSERT_FALSE(textfile::encode(lacking));
+    openAndType(path);
+    w.RichTextBox1.setSelText(lacking);
+    QString error;
+    ASSERT_TRUE(recovery::keep(w.ws, recovery::Occasion::Signal, &error)) << error.toStdString();
+    const QString copy = recovery::sessioncopy().value_or(QString());
+    recovery::forget();
+    ASSERT_TRUE(recovery::readcopy(copy));
+    w.dialogs.answer(dialogs::Answer::Yes);
+    ASSERT_EQ(w.core.openproject(path), OpenResult::Opened);
+    EXPECT_TRUE(w.RichTextBox1.text().contains(typed + lacking)) << w.RichTextBox1.text().toStdString();
+}
+
+// The copy records the file as the project knew it when it was opened, not as it is when the copy is kept: a file
+// another program changed meanwhile is said to have changed, and the save asks before it writes over it.
+TEST_F(RecoveryCopies, TheCopyRecordsTheFileAsTheProjectKnewIt)
+{
+    const QString path = w.file(QStringLiteral("工程.txt"));
+    openAndType(path);
+    const ProjectDocument::FileStamp known = w.parts.basisStamp();
+    QString changed = textfile::read(path).value_or(QString());
+    ASSERT_TRUE(textfile::write(path, changed + QStringLiteral("\r\n")));
+    ASSERT_TRUE(recovery::keep(w.ws, recovery::Occasion::Signal));
+    const QString copy = recovery::sessioncopy().value_or(QString());
+    recovery::forget();
+    const std::optional<recovery::Kept> kept = recovery::readcopy(copy);
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->stamp.size, known.size);
+    EXPECT_EQ(kept->stamp.digest, known.digest);
+    EXPECT_FALSE(ProjectDocument::unchangedSince(path, kept->stamp));
+    w.dialogs.answer(dialogs::Answer::Cancel);
+    EXPECT_EQ(recovery::ask(copy), recovery::Choice::Later);
+    EXPECT_TRUE(w.dialogs.messages().value(0).contains(QStringLiteral("已被其他程序修改")))
+        << w.dialogs.messages().value(0).toStdString();
 }
 
 } // namespace recoverycopiestest
