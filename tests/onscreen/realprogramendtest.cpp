@@ -101,16 +101,38 @@ void startAndType(QProcess& first, const QString& typed)
         << "the typing never showed";
 }
 
+// The offer of a recovery copy by `program` answered by `key` (Return: 是, its default; Escape: 取消); false when
+// no offer came.
+bool answerOffer(const QProcess& program, const QString& key)
+{
+    const WId question = windowOf(program, QStringLiteral("恢复未保存的工程"));
+    if (question == 0)
+        return false;
+    xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(question)});
+    xdotool({QStringLiteral("key"), key});
+    return true;
+}
+
+// 打开工程 (Alt+F, O) of the focused main window of `program`, the file at `path` chosen.
+void openThroughMenu(const QProcess& program, const QString& path)
+{
+    xdotool({QStringLiteral("key"), QStringLiteral("alt+f")});
+    xdotool({QStringLiteral("key"), QStringLiteral("o")});
+    const WId dialog = windowOf(program, QStringLiteral("打开工程"));
+    ASSERT_NE(dialog, 0u) << "the open asked for no file";
+    xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(dialog)});
+    xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), path});
+    xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+}
+
 // The next start offers the copy; 是 recovers it, and 保存工程 (Alt+F, S) writes the recovered typing under `saved`,
 // after which the copy goes.
 void recoverAndSave(const QString& copy, const QString& saved, const QString& typed)
 {
     QProcess second;
     start(second);
-    const WId question = windowOf(second, QStringLiteral("恢复未保存的工程"));
-    ASSERT_NE(question, 0u) << "the next start did not offer the copy: " << second.readAll().toStdString();
-    xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(question)});
-    xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    ASSERT_TRUE(answerOffer(second, QStringLiteral("Return")))
+        << "the next start did not offer the copy: " << second.readAll().toStdString();
     const WId main = windowOf(second, QStringLiteral("MIRT Ramblet—"));
     ASSERT_NE(main, 0u);
     ASSERT_TRUE(QTest::qWaitFor([&] { return viewable(main); }, patience::scaled(60000)));
@@ -147,13 +169,7 @@ void openAndType(QProcess& program, const QString& path, const QString& typed)
 {
     const WId window = shownMainWindow(program);
     ASSERT_NE(window, 0u) << program.readAll().toStdString();
-    xdotool({QStringLiteral("key"), QStringLiteral("alt+f")});
-    xdotool({QStringLiteral("key"), QStringLiteral("o")});
-    const WId dialog = windowOf(program, QStringLiteral("打开工程"));
-    ASSERT_NE(dialog, 0u) << "the open asked for no file";
-    xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(dialog)});
-    xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), path});
-    xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    ASSERT_NO_FATAL_FAILURE(openThroughMenu(program, path));
     const WId opened = windowOf(program, QFileInfo(path).fileName());
     ASSERT_NE(opened, 0u) << "the project was not opened: " << program.readAll().toStdString();
     xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(opened)});
@@ -302,10 +318,8 @@ TEST(RealProgramEnd, AProjectInAReadOnlyFolderIsOfferedAtTheNextStart)
 
     QProcess second;
     start(second);
-    const WId question = windowOf(second, QStringLiteral("恢复未保存的工程"));
-    ASSERT_NE(question, 0u) << "the next start did not offer the copy: " << second.readAll().toStdString();
-    xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(question)});
-    xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    ASSERT_TRUE(answerOffer(second, QStringLiteral("Return")))
+        << "the next start did not offer the copy: " << second.readAll().toStdString();
     EXPECT_NE(windowOf(second, QFileInfo(project).fileName()), 0u) << "the recovered project is not shown";
     second.kill();
     second.waitForFinished();
@@ -339,23 +353,10 @@ TEST(RealProgramEnd, ACopiedProjectFolderIsRecoveredOntoTheFileOpened)
 
     QProcess second;
     start(second);
-    const WId later = windowOf(second, QStringLiteral("恢复未保存的工程"));
-    ASSERT_NE(later, 0u) << "the start did not offer the original's copy";
-    xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(later)});
-    xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
-    const WId window = shownMainWindow(second);
-    ASSERT_NE(window, 0u);
-    xdotool({QStringLiteral("key"), QStringLiteral("alt+f")});
-    xdotool({QStringLiteral("key"), QStringLiteral("o")});
-    const WId dialog = windowOf(second, QStringLiteral("打开工程"));
-    ASSERT_NE(dialog, 0u);
-    xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(dialog)});
-    xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), opened});
-    xdotool({QStringLiteral("key"), QStringLiteral("Return")});
-    const WId offer = windowOf(second, QStringLiteral("恢复未保存的工程"));
-    ASSERT_NE(offer, 0u) << "the open did not offer the copied folder's copy";
-    xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(offer)});
-    xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    ASSERT_TRUE(answerOffer(second, QStringLiteral("Escape"))) << "the start did not offer the original's copy";
+    ASSERT_NE(shownMainWindow(second), 0u);
+    ASSERT_NO_FATAL_FAILURE(openThroughMenu(second, opened));
+    ASSERT_TRUE(answerOffer(second, QStringLiteral("Return"))) << "the open did not offer the copied folder's copy";
     const WId recovered = windowOf(second, QStringLiteral("site copy"));
     ASSERT_NE(recovered, 0u) << "the window does not name the file opened";
     xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(recovered)});
