@@ -89,7 +89,7 @@ QString processIdentity(qint64 pid)
 {
     QFile boot(QStringLiteral("/proc/sys/kernel/random/boot_id"));
     QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (pid <= 0 || !boot.open(QIODevice::ReadOnly) || !stat.open(QIODevice::ReadOnly))
+    if (!boot.open(QIODevice::ReadOnly) || !stat.open(QIODevice::ReadOnly))
         return {};
     const QByteArray line = stat.readAll();
     const qsizetype close = line.lastIndexOf(')');

@@ -380,7 +380,7 @@ int takefreename(const QByteArray& from, const QByteArray& to)
 {
     if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
         return 0;
-    if (errno != EINVAL && errno != ENOSYS)
+    if (errno != EINVAL)
         return errno;
     if (::link(from.constData(), to.constData()) != 0)
         return errno;

@@ -379,7 +379,7 @@ void sayfailure()
         failed = std::exchange(failure().unsaid, QString());
         failure().said = true;
     }
-    dialogs::message(QStringLiteral("未保存的修改无法保存到恢复副本（工程所在的文件夹和数据文件夹都不能写入）：\n%1\n\n"
+    dialogs::message(QStringLiteral("未保存的修改无法保存到恢复副本：\n%1\n\n"
                                     "程序意外结束时这些修改将丢失，请尽快保存工程（可另存到能写入的文件夹）。")
                          .arg(failed),
                      dialogs::Buttons::Ok, QStringLiteral("恢复副本"), dialogs::Icon::Warning);
@@ -492,8 +492,8 @@ std::optional<Prepared> prepare(Workspace& ws, Occasion occasion)
     timeless.time = QDateTime();
     timeless.occasion = Occasion::Periodic;
     QString timelessTrailer = copytrailer(timeless, QString());
-    // A first write that found its free name taken by another program meanwhile leaves it to that one, and this
-    // run's changes go under a name of their own now, not at their next change.
+    // A first write that failed (its free name taken by another program meanwhile, a place that would not take it)
+    // starts over at the best place there is now, and this run's changes go there now, not at their next change.
     if (firstwritefailed.exchange(false))
         now.copy.reset();
     if (now.copy && occasion == Occasion::Periodic && *text == now.lastText && timelessTrailer == now.lastTrailer
@@ -541,8 +541,8 @@ bool write(const Prepared& prepared, QString* error)
     }
     if (error)
         *error = failed;
-    // The next copy starts over, at the best place there is then.
-    firstwritefailed = true;
+    if (!prepared.replace)
+        firstwritefailed = true;
     // A name another program took meanwhile is no failure: the next copy gets one of its own.
     if (prepared.replace || !QFileInfo::exists(prepared.path)) {
         const std::lock_guard<std::mutex> noted(failure().lock);

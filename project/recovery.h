@@ -69,7 +69,8 @@ void keepinbackground(Workspace& ws);
 // Until the background write in progress, if any, is done.
 void waitforbackground();
 
-// The copies listed for the next start that are still there, in the order they were kept.
+// The copies listed for the next start that are still there, in the order they were kept. A listed name held by
+// anything but a plain file is said once and taken off the list; what killed writes of listed copies left goes.
 QStringList offered();
 
 // The question that offers the copy at `copyPath` back: 是 recovers, 否 gives the copy up, 取消 decides later. A

@@ -21,11 +21,14 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace project;
 
@@ -114,6 +117,28 @@ struct Sleeper {
     qint64 pid() const { return process.processId(); }
 };
 
+// A process that has ended and is not yet reaped, and what told its run apart while it ran (its boot and start).
+struct Ended {
+    pid_t pid = ::fork();
+    QByteArray run;
+    Ended()
+    {
+        if (pid == 0)
+            _exit(0);
+        QFile boot(QStringLiteral("/proc/sys/kernel/random/boot_id"));
+        EXPECT_TRUE(boot.open(QIODevice::ReadOnly));
+        QList<QByteArray> fields;
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+            const QByteArray line = stat.open(QIODevice::ReadOnly) ? stat.readAll() : QByteArray();
+            fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+            return fields.size() > 19 && fields[0] == "Z";
+        }));
+        run = boot.readAll().trimmed() + ' ' + fields.value(19);
+    }
+    ~Ended() { ::waitpid(pid, nullptr, 0); }
+};
+
 } // namespace
 
 // Whether the run that kept a copy still goes is told by that run, not by its process number: a number a kernel
@@ -127,6 +152,7 @@ TEST_F(RecoveryCopies, OnlyTheRunThatKeptACopyKeepsItFromTheOffer)
     const QByteArray otherRun = runfiles::processIdentity(other.pid()).toLatin1();
     ASSERT_FALSE(otherRun.isEmpty());
     const QByteArray otherBoot = "00000000-0000-0000-0000-000000000000" + otherRun.mid(otherRun.indexOf(' '));
+    const Ended ended;
     struct Case {
         const char* what;
         qint64 writer;
@@ -139,6 +165,7 @@ TEST_F(RecoveryCopies, OnlyTheRunThatKeptACopyKeepsItFromTheOffer)
         {"another process's number", other.pid(), "00000000-0000-0000-0000-000000000000 1", true},
         {"the number in another boot", other.pid(), otherBoot, true},
         {"another program's number, an older copy", other.pid(), QByteArray(), true},
+        {"the writer's run ended, not yet reaped", ended.pid, ended.run, true},
         {"the writer's run still going", other.pid(), otherRun, false},
     };
     for (const Case& c : cases) {
@@ -280,7 +307,7 @@ TEST_F(RecoveryCopies, ACopiedOrMovedFolderRecoversOntoTheFileOpened)
 // copy leaves the file as it is until the save asks, saying so.
 TEST_F(RecoveryCopies, TheOfferSaysWhichIsNewerTheCopyOrTheFile)
 {
-    enum class Then { Nothing, AnotherProgram, OwnSave };
+    enum class Then { Nothing, AnotherProgram, OwnSave, FailedSaveThenAnotherProgram };
     struct Case {
         const char* what;
         Then then;
@@ -294,6 +321,9 @@ TEST_F(RecoveryCopies, TheOfferSaysWhichIsNewerTheCopyOrTheFile)
          QStringLiteral("已被其他程序修改"), QStringLiteral("工程文件在打开或上次保存后已被其他程序修改")},
         {"MIRT's own save after the copy", Then::OwnSave, QStringLiteral("注意：工程文件比这个恢复副本新：MIRT于"),
          QStringLiteral("保存后程序没能删除它"), QStringLiteral("工程文件比恢复的内容新：MIRT于")},
+        {"a save of MIRT's that failed, then another program", Then::FailedSaveThenAnotherProgram,
+         QStringLiteral("注意：工程文件比这个恢复副本新：它在"), QStringLiteral("已被其他程序修改"),
+         QStringLiteral("工程文件在打开或上次保存后已被其他程序修改")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -310,8 +340,15 @@ TEST_F(RecoveryCopies, TheOfferSaysWhichIsNewerTheCopyOrTheFile)
             recovery::savebegins();
             ASSERT_TRUE(textfile::write(path, newer));
         }
+        if (c.then == Then::FailedSaveThenAnotherProgram) {
+            MountedFolder readOnly(QFileInfo(path).absolutePath(), MountedFolder::Kind::ReadOnly);
+            if (!readOnly.active())
+                continue;
+            ASSERT_EQ(w.core.commitcurrentblock(), CommitResult::Committed);
+            ASSERT_EQ(w.core.saveproject(), SaveResult::WriteFailed);
+        }
         recovery::forget();
-        if (c.then == Then::AnotherProgram) {
+        if (c.then == Then::AnotherProgram || c.then == Then::FailedSaveThenAnotherProgram) {
             // A minute after the copy, as a colleague's change would come.
             ASSERT_TRUE(textfile::write(path, newer));
             QFile changed(path);
@@ -343,6 +380,7 @@ TEST_F(RecoveryCopies, TheOfferSaysWhichIsNewerTheCopyOrTheFile)
             EXPECT_TRUE(w.dialogs.messages().first().startsWith(c.atSave)) << w.dialogs.messages().first().toStdString();
             EXPECT_EQ(fileBytes(path), file) << "the newer file was written over";
             w.core.discardchanges();
+            EXPECT_TRUE(recovery::newerfile().isEmpty()) << "a later save would say it still";
         }
         EXPECT_FALSE(QFileInfo::exists(copy));
         recovery::forget();
@@ -374,6 +412,8 @@ TEST_F(RecoveryCopies, ACopyNameHeldByAFifoOrALinkIsSaidOnce)
         EXPECT_TRUE(w.dialogs.messages().first().contains(QStringLiteral("不是一个普通文件")));
         EXPECT_TRUE(recovery::offered().isEmpty());
         EXPECT_EQ(w.dialogs.messages().size(), 1);
+        EXPECT_FALSE(textfile::readLines(recovery::listpath()).value_or(QStringList()).contains(copy))
+            << "the start would name it again";
         EXPECT_TRUE(fifo ? QFileInfo(copy).exists() : QFileInfo(copy).isSymLink());
         EXPECT_FALSE(QFileInfo::exists(elsewhere));
     }
