@@ -85,6 +85,22 @@ bool processRunning(qint64 pid)
     return close < 0 || line.mid(close + 2, 1) != "Z";
 }
 
+QString processIdentity(qint64 pid)
+{
+    QFile boot(QStringLiteral("/proc/sys/kernel/random/boot_id"));
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!boot.open(QIODevice::ReadOnly) || !stat.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray line = stat.readAll();
+    const qsizetype close = line.lastIndexOf(')');
+    // After the name: the state, then the fields from the fourth on; the start time is the twenty-second.
+    const QList<QByteArray> fields = close < 0 ? QList<QByteArray>() : line.mid(close + 2).split(' ');
+    constexpr qsizetype startField = 22 - 3;
+    if (fields.size() <= startField || fields[0] == "Z")
+        return {};
+    return QString::fromLatin1(boot.readAll().trimmed() + ' ' + fields[startField]);
+}
+
 QString temporaryFolderTemplate(const QString& kind)
 {
     return QDir::tempPath() + QStringLiteral("/mirt-%1-%2-XXXXXX").arg(kind).arg(::getpid());

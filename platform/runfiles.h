@@ -34,6 +34,11 @@ bool removeListedSockets(const QString& folder);
 // to tell, every process counts as running, so that nothing of a working run is removed.
 bool processRunning(qint64 pid);
 
+// What tells process `pid` apart from any other that ever had or will have its number: the boot it runs in and
+// the moment it started in that boot. A reboot or a number taken again gives another; empty when the process does
+// not run or the system does not tell.
+QString processIdentity(qint64 pid);
+
 // Removes every folder temporaryFolderTemplate made for this process, with the sockets it lists.
 void removeOwnTemporaryFolders();
 

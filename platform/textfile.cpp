@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 #include <QStringDecoder>
 #include <QUuid>
@@ -375,6 +376,29 @@ int writeprivatefile(const QString& target, const QByteArray& bytes, const std::
 
 } // namespace
 
+int takefreename(const QByteArray& from, const QByteArray& to)
+{
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL)
+        return errno;
+    if (::link(from.constData(), to.constData()) != 0)
+        return errno;
+    ::unlink(from.constData());
+    return 0;
+}
+
+bool foldertakesfiles(const QString& folder)
+{
+    QByteArray name;
+    const int fd = openprivatefile(folder + QStringLiteral("/x"), &name);
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    ::unlink(name.constData());
+    return true;
+}
+
 bool isprivatefilename(const QString& fileName)
 {
     // ".<32 hexadecimal digits>.tmp", as openprivatefile names them.
@@ -384,20 +408,33 @@ bool isprivatefilename(const QString& fileName)
 
 int removeleftovers(const QString& path, const std::function<bool(qint64 pid)>& writerRunning)
 {
-    const QString target = followedlink(path);
-    const QFileInfo info(target);
-    const QString prefix = privateprefix(target);
+    return removeleftovers(QStringList{path}, writerRunning);
+}
+
+int removeleftovers(const QStringList& paths, const std::function<bool(qint64 pid)>& writerRunning)
+{
+    // The targets by folder, each folder read once.
+    QHash<QString, QStringList> prefixes;
+    for (const QString& path : paths) {
+        const QString target = followedlink(path);
+        prefixes[QFileInfo(target).absolutePath()].append(privateprefix(target));
+    }
     int removed = 0;
-    for (const QString& name : info.absoluteDir().entryList(QDir::Files | QDir::Hidden | QDir::System)) {
-        if (!isprivatefilename(name) || !name.mid(1).startsWith(prefix))
-            continue;
-        // A write of a program still running (this one too) is at work: only an ended writer's file goes.
-        bool read = false;
-        const qint64 writer = name.mid(1 + prefix.size(), 8).toLongLong(&read, 16);
-        if (!read || writerRunning(writer))
-            continue;
-        if (QFile::remove(info.absolutePath() + u'/' + name))
-            ++removed;
+    for (auto folder = prefixes.cbegin(); folder != prefixes.cend(); ++folder) {
+        for (const QString& name : QDir(folder.key()).entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+            if (!isprivatefilename(name))
+                continue;
+            const QString prefix = name.mid(1, 16);
+            if (!folder.value().contains(prefix))
+                continue;
+            // A write of a program still running (this one too) is at work: only an ended writer's file goes.
+            bool read = false;
+            const qint64 writer = name.mid(1 + prefix.size(), 8).toLongLong(&read, 16);
+            if (!read || writerRunning(writer))
+                continue;
+            if (QFile::remove(folder.key() + u'/' + name))
+                ++removed;
+        }
     }
     return removed;
 }
@@ -491,11 +528,9 @@ bool writeOwnBytes(const QString& path, const QByteArray& bytes, bool replace, Q
     if (const int failure = writeprivatefile(path, bytes, [](int fd) { return ::fsync(fd) == 0; }, &written))
         return fail(failure);
     // A rename replaces the entry itself, a link included, and never writes where one leads.
-    const int renamed = replace ? ::renameat2(AT_FDCWD, written.constData(), AT_FDCWD, target.constData(), 0)
-                                : ::renameat2(AT_FDCWD, written.constData(), AT_FDCWD, target.constData(),
-                                              RENAME_NOREPLACE);
-    if (renamed != 0) {
-        const int renaming = errno;
+    const int renaming = replace ? (::rename(written.constData(), target.constData()) == 0 ? 0 : errno)
+                                 : takefreename(written, target);
+    if (renaming != 0) {
         ::unlink(written.constData());
         return fail(renaming);
     }

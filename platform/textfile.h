@@ -132,6 +132,15 @@ bool writeScratchBytes(const QString& path, const QByteArray& bytes, QString* er
 // is never replaced either, so that two programs choosing the same free name do not take each other's file.
 bool writeOwnBytes(const QString& path, const QByteArray& bytes, bool replace, QString* error = nullptr);
 
+// Gives the file at `from` the name `to` only if nothing holds that name, also against an entry made meanwhile: 0,
+// or the error number (EEXIST for a name taken). Where the file system cannot rename without replacing (some FUSE
+// mounts answer EINVAL), a second name is linked and the first removed, which is as safe against a taken name.
+int takefreename(const QByteArray& from, const QByteArray& to);
+
+// Whether this process may make a file in `folder` now: tried, not judged by the rights, which a read-only file
+// system, an immutable folder or a share's own rules overrule.
+bool foldertakesfiles(const QString& folder);
+
 // Whether `fileName` is a private name the writers above write new bytes under before the file takes its place: one
 // that stays in a folder only when the program was killed in the middle of a write, and may be removed.
 bool isprivatefilename(const QString& fileName);
@@ -140,5 +149,7 @@ bool isprivatefilename(const QString& fileName);
 // was killed in the middle of one: only those named for that file, and none whose writer, by its process id,
 // `writerRunning` says still runs (runfiles::processRunning). How many went.
 int removeleftovers(const QString& path, const std::function<bool(qint64 pid)>& writerRunning);
+// The same for the files at `paths`, each folder read once.
+int removeleftovers(const QStringList& paths, const std::function<bool(qint64 pid)>& writerRunning);
 
 } // namespace textfile

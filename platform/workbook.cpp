@@ -1,6 +1,7 @@
 #include "platform/workbook.h"
 
 #include "platform/runtimerules.h"
+#include "platform/textfile.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -599,15 +600,10 @@ bool copyTemplate(const QString& templatePath, const QString& target, Replace re
             return fail(QStringLiteral("无法写入工作簿：%1").arg(shownTarget));
     } else {
         // Takes the name only if nothing holds it, also against a file made since the check above.
-        int taken = ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE);
-        if (taken != 0 && errno == EINVAL) {
-            taken = ::link(from.constData(), to.constData());
-        }
-        if (taken != 0)
-            return fail(errno == EEXIST ? QStringLiteral("工作簿已存在，未覆盖：%1").arg(shownTarget)
+        if (const int taken = textfile::takefreename(from, to); taken != 0)
+            return fail(taken == EEXIST ? QStringLiteral("工作簿已存在，未覆盖：%1").arg(shownTarget)
                                         : QStringLiteral("无法写入工作簿：%1").arg(shownTarget));
     }
-    // After a link the temporary name still exists; QTemporaryFile removes it when it goes.
     return true;
 }
 

@@ -289,11 +289,13 @@ bool EditingCore::showkeptpart(const recovery::PartPlace& place, const recovery:
     return true;
 }
 
-OpenResult EditingCore::openproject(const QString& path)
+OpenResult EditingCore::openproject(const QString& path, const QStringList& answered)
 {
     const Announcement announced(*this);
     // The copies kept of this project are offered first: 取消 opens nothing.
     for (const QString& copy : recovery::copiesof(path)) {
+        if (answered.contains(copy))
+            continue;
         // A copy that cannot be recovered keeps no one from the project's file.
         const bool readable = recovery::readcopy(copy).has_value();
         switch (recovery::ask(copy)) {

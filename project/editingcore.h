@@ -113,7 +113,8 @@ public:
     void finishsoilpick(entry::PhrasePanelState& panel);
 
     // File > 打开工程 for a chosen file (openproject): the overview open in the editor when `Opened`.
-    OpenResult openproject(const QString& path);
+    // The copies in `answered` were offered just now, and are not asked about again.
+    OpenResult openproject(const QString& path, const QStringList& answered = {});
 
     // File > 新建工程 (`kind` empty) and 新建动探工程 (`kind` "动探工程") once the window has settled the open
     // project's changes (newproject): the new project's overview open in the editor, unnamed, nothing pending and

@@ -91,6 +91,7 @@ QString copytrailer(const Kept& kept, const QString& shownText)
         QStringLiteral("occasion=") + occasionword(kept.occasion),
         QStringLiteral("time=") + kept.time.toUTC().toString(Qt::ISODateWithMs),
         QStringLiteral("writer=") + QString::number(kept.writer),
+        QStringLiteral("run=") + kept.run,
         QStringLiteral("stamp=%1 %2 %3 %4")
             .arg(int(stamp.exists))
             .arg(stamp.size)
@@ -142,6 +143,7 @@ std::optional<Kept> parsecopy(const QString& text, QString* error)
                                              : Occasion::Periodic;
     kept.time = QDateTime::fromString(values.value(QStringLiteral("time")), Qt::ISODateWithMs);
     kept.writer = values.value(QStringLiteral("writer")).toLongLong();
+    kept.run = values.value(QStringLiteral("run"));
     const QStringList stamp = values.value(QStringLiteral("stamp")).split(u' ');
     if (stamp.size() != 4)
         return damaged(QStringLiteral("恢复副本缺少记录的内容。"));

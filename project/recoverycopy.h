@@ -35,6 +35,7 @@ struct Kept {
     Occasion occasion = Occasion::Signal;
     QDateTime time;
     qint64 writer = 0; // the process that kept it
+    QString run;       // and what tells it from a later process of its number; empty in copies kept before it was
     ProjectDocument::FileStamp stamp; // the project file as the project knew it
     OpenPart open;
 };

@@ -326,9 +326,12 @@ void placeEditor(Workspace& ws, int caret)
 // one, 取消 saves nothing.
 dialogs::Answer askaboutchangedfile(const QString& path)
 {
+    // A project recovered from a copy older than its file says what made the file newer.
+    const QString newer = recovery::newerfile();
     const QString text =
         QFileInfo::exists(path)
-            ? QStringLiteral("工程文件在打开或上次保存后已被其他程序修改：\n%1\n\n"
+            ? (newer.isEmpty() ? QStringLiteral("工程文件在打开或上次保存后已被其他程序修改：") : newer)
+                  + QStringLiteral("\n%1\n\n"
                              "是：用当前打开的工程覆盖该文件\n否：保留该文件，将当前工程另存为其他文件\n取消：不保存")
                   .arg(path)
             : QStringLiteral("工程文件在打开或上次保存后已被其他程序删除：\n%1\n\n"
@@ -425,11 +428,14 @@ SaveOutcome runsave(Workspace& ws, SaveKind kind, QString target, const QString&
         placeEditor(ws, caret);
         // What a save of this project that was cut short left beside it goes now.
         textfile::removeleftovers(target, runfiles::processRunning);
+        recovery::savebegins();
         written = writeprojecttext(ws, target, text, &error);
     }
     ws.surface->editor().setFocus();
     if (written)
         recovery::settle();
+    else
+        recovery::savefailed();
     if (!written) {
         dialogs::message(QStringLiteral("工程保存失败！原文件未改变。\n%1").arg(error), dialogs::Buttons::Ok,
                          QStringLiteral("文件保存提示"));

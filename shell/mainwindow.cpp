@@ -585,7 +585,8 @@ void MainWindow::offerrecoverycopies()
     // the open of their project.
     // A project whose changes were given up opens as its file holds it, as it would have been left.
     QString givenUp;
-    for (const QString& copy : project::recovery::offered()) {
+    const QStringList copies = project::recovery::offered();
+    for (const QString& copy : copies) {
         const std::optional<project::recovery::Kept> kept = project::recovery::readcopy(copy);
         switch (project::recovery::ask(copy)) {
         case project::recovery::Choice::Recover: editingCore.openrecovered(copy); return;
@@ -597,8 +598,9 @@ void MainWindow::offerrecoverycopies()
         case project::recovery::Choice::Later: break;
         }
     }
+    // Its open does not ask again about the copies answered just now.
     if (!givenUp.isEmpty())
-        editingCore.openproject(givenUp);
+        editingCore.openproject(givenUp, copies);
 }
 
 bool MainWindow::Form_Unload()

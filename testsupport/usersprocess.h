@@ -14,9 +14,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-// What `body` returns, run in a process of its own as a user without root's rights, real and effective alike (as
-// Qt asks the system whether a file may be written for the real user). Empty when the child could not say.
-inline QByteArray inAUsersProcess(const std::function<QByteArray()>& body)
+// What `body` returns, run in a process of its own once `prepare` set the process up; where `prepare` cannot, the
+// child says `refused` instead, or nothing when that is empty. Empty when the child could not say.
+inline QByteArray inAProcessOfItsOwn(const std::function<QByteArray()>& body, const std::function<bool()>& prepare = {},
+                                     const QByteArray& refused = {})
 {
     int channel[2];
     if (::pipe(channel) != 0)
@@ -26,9 +27,10 @@ inline QByteArray inAUsersProcess(const std::function<QByteArray()>& body)
         return {};
     if (child == 0) {
         ::close(channel[0]);
-        if (geteuid() == 0 && (setresgid(65534, 65534, 65534) != 0 || setresuid(65534, 65534, 65534) != 0))
+        const bool prepared = !prepare || prepare();
+        if (!prepared && refused.isEmpty())
             _exit(1);
-        const QByteArray said = body();
+        const QByteArray said = prepared ? body() : refused;
         for (qsizetype at = 0; at < said.size();) {
             const ssize_t n = ::write(channel[1], said.constData() + at, size_t(said.size() - at));
             if (n <= 0)
@@ -47,6 +49,15 @@ inline QByteArray inAUsersProcess(const std::function<QByteArray()>& body)
     if (waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
         return {};
     return said;
+}
+
+// What `body` returns, run in a process of its own as a user without root's rights, real and effective alike (as
+// Qt asks the system whether a file may be written for the real user). Empty when the child could not say.
+inline QByteArray inAUsersProcess(const std::function<QByteArray()>& body)
+{
+    return inAProcessOfItsOwn(body, [] {
+        return geteuid() != 0 || (setresgid(65534, 65534, 65534) == 0 && setresuid(65534, 65534, 65534) == 0);
+    });
 }
 
 // A folder in which a test makes what a user's process is to work on: the temporary folder when every folder above

@@ -5,6 +5,7 @@
 #include "platform/installroot.h"
 #include "platform/textfile.h"
 #include "project/recovery.h"
+#include "testsupport/mountedfolder.h"
 #include "testsupport/patience.h"
 #include "testsupport/signaldefaults.h"
 #include "testsupport/testsupport.h"
@@ -12,6 +13,8 @@
 
 #include "project/projectdocument.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
@@ -103,6 +106,30 @@ void startAndType(QProcess& first, const QString& typed)
         << "the typing never showed";
 }
 
+// The offer of a recovery copy by `program` answered by `key` (Return: 是, its default; Escape: 取消); false when
+// no offer came.
+bool answerOffer(const QProcess& program, const QString& key)
+{
+    const WId question = windowOf(program, QStringLiteral("恢复未保存的工程"));
+    if (question == 0)
+        return false;
+    xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(question)});
+    xdotool({QStringLiteral("key"), key});
+    return true;
+}
+
+// 打开工程 (Alt+F, O) of the focused main window of `program`, the file at `path` chosen.
+void openThroughMenu(const QProcess& program, const QString& path)
+{
+    xdotool({QStringLiteral("key"), QStringLiteral("alt+f")});
+    xdotool({QStringLiteral("key"), QStringLiteral("o")});
+    const WId dialog = windowOf(program, QStringLiteral("打开工程"));
+    ASSERT_NE(dialog, 0u) << "the open asked for no file";
+    xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(dialog)});
+    xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), path});
+    xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+}
+
 // The next start offers the copy; 是 recovers it, and 保存工程 (Alt+F, S) writes the recovered typing under `saved`,
 // after which the copy goes. `shown`, when given, looks at the recovered window before the save.
 void recoverAndSave(const QString& copy, const QString& saved, const QString& typed,
@@ -110,10 +137,8 @@ void recoverAndSave(const QString& copy, const QString& saved, const QString& ty
 {
     QProcess second;
     start(second);
-    const WId question = windowOf(second, QStringLiteral("恢复未保存的工程"));
-    ASSERT_NE(question, 0u) << "the next start did not offer the copy: " << second.readAll().toStdString();
-    xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(question)});
-    xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    ASSERT_TRUE(answerOffer(second, QStringLiteral("Return")))
+        << "the next start did not offer the copy: " << second.readAll().toStdString();
     const WId main = windowOf(second, QStringLiteral("MIRT Ramblet—"));
     ASSERT_NE(main, 0u);
     ASSERT_TRUE(QTest::qWaitFor([&] { return viewable(main); }, patience::scaled(60000)));
@@ -245,6 +270,51 @@ void newBoreholeEndedBy(int ending)
         EXPECT_TRUE(record->text().contains(text)) << text.toStdString();
 }
 
+// The main window of `program` once it is shown, focused.
+WId shownMainWindow(const QProcess& program)
+{
+    const WId window = windowOf(program, QStringLiteral("MIRT Ramblet—"));
+    if (window == 0 || !QTest::qWaitFor([&] { return viewable(window); }, patience::scaled(60000)))
+        return 0;
+    xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(window)});
+    return window;
+}
+
+// The project at `path` opened through 打开工程 (Alt+F, O) of the started program's window, and `typed` typed where
+// the caret stands; once painted, the typing has been taken.
+void openAndType(QProcess& program, const QString& path, const QString& typed)
+{
+    const WId window = shownMainWindow(program);
+    ASSERT_NE(window, 0u) << program.readAll().toStdString();
+    ASSERT_NO_FATAL_FAILURE(openThroughMenu(program, path));
+    const WId opened = windowOf(program, QFileInfo(path).fileName());
+    ASSERT_NE(opened, 0u) << "the project was not opened: " << program.readAll().toStdString();
+    xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(opened)});
+    const QImage before = settledPictureOf(opened);
+    xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), typed});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pictureOf(opened) != before; }, patience::scaled(30000)))
+        << "the typing never showed";
+    settledPictureOf(opened);
+}
+
+// Ends `program` by SIGTERM, as a logout does.
+void endBySigterm(QProcess& program)
+{
+    ::kill(pid_t(program.processId()), SIGTERM);
+    ASSERT_TRUE(program.waitForFinished(patience::scaled(30000)));
+    EXPECT_EQ(program.exitStatus(), QProcess::CrashExit) << "it did not end by the signal";
+}
+
+// The example project in `folder`, made for the test.
+QString placedProject(const QString& folder)
+{
+    QDir().mkpath(folder);
+    const QString path = folder + QStringLiteral("/project.txt");
+    EXPECT_TRUE(QFile::copy(QStringLiteral(MIRT_DATA_SOURCE_DIR "/../examples/example-project.txt"), path));
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    return path;
+}
+
 } // namespace
 
 // A new borehole past the Enter that registers it, its descriptions typed, at a SIGTERM and at a kill after the
@@ -301,6 +371,133 @@ TEST(RealProgramEnd, TypingKeptInTheBackgroundSurvivesAKill)
     ASSERT_TRUE(first.waitForFinished(patience::scaled(30000)));
 
     recoverAndSave(copy, root.file(QStringLiteral("killed.txt")), typed);
+}
+
+// A copy whose writer's number a kernel thread holds now (after a reboot, say) is offered by the next start, whether
+// the copy names its writer's run or was kept before copies did; 是 shows it, and its save keeps it.
+TEST(RealProgramEnd, ACopyWhoseWriterNumberAKernelThreadHoldsIsOffered)
+{
+    if (const QString why = onscreen::whyNoKeyboard(); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    // A kernel thread's number: the kernel's thread maker, 2, where this system shows it.
+    const QByteArray stat = [] {
+        QFile file(QStringLiteral("/proc/2/stat"));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+    constexpr qulonglong kernelThread = 0x00200000;
+    if (fields.size() < 7 || !(fields[6].toULongLong() & kernelThread))
+        GTEST_SKIP() << "this system shows no kernel thread as process 2";
+    for (const bool olderCopy : {false, true}) {
+        SCOPED_TRACE(olderCopy ? "a copy kept before copies named their writer's run" : "a copy naming its run");
+        TemporaryRoot root;
+        ASSERT_TRUE(installroot::ensure(QStringLiteral(MIRT_DATA_SOURCE_DIR)));
+        const QString typed = QStringLiteral("KEPT2BY9KTHREAD");
+        QProcess first;
+        ASSERT_NO_FATAL_FAILURE(startAndType(first, typed));
+        settledPictureOf(windowOf(first, QStringLiteral("MIRT Ramblet—")));
+        ASSERT_NO_FATAL_FAILURE(endBySigterm(first));
+        const QString copy = project::recovery::copypath(QString());
+        QByteArray bytes;
+        {
+            QFile file(copy);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            bytes = file.readAll();
+        }
+        const qsizetype writer = bytes.indexOf("\r\nwriter=");
+        ASSERT_GE(writer, 0);
+        bytes.replace(writer, bytes.indexOf("\r\n", writer + 2) - writer, "\r\nwriter=2");
+        if (olderCopy) {
+            const qsizetype run = bytes.indexOf("\r\nrun=");
+            ASSERT_GE(run, 0);
+            bytes.remove(run, bytes.indexOf("\r\n", run + 2) - run);
+        }
+        {
+            QFile file(copy);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(bytes);
+        }
+        recoverAndSave(copy, root.file(QStringLiteral("recovered.txt")), typed);
+    }
+}
+
+// A project opened from a folder the program may read but not write (here a read-only file system) keeps its copy
+// in the data root at SIGTERM, and the next start offers it, naming the project; 是 opens it as it was typed.
+TEST(RealProgramEnd, AProjectInAReadOnlyFolderIsOfferedAtTheNextStart)
+{
+    if (const QString why = onscreen::whyNoKeyboard(); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    TemporaryRoot root;
+    ASSERT_TRUE(installroot::ensure(QStringLiteral(MIRT_DATA_SOURCE_DIR)));
+    const QString folder = root.file(QStringLiteral("colleague"));
+    const QString project = placedProject(folder);
+    const QByteArray before = fileBytes(project);
+    MountedFolder readOnly(folder, MountedFolder::Kind::ReadOnly);
+    if (!readOnly.active())
+        GTEST_SKIP() << "no right to mount a folder read-only here";
+    const QString typed = QStringLiteral("KEPT2READ9ONLY");
+    QProcess first;
+    start(first);
+    ASSERT_NO_FATAL_FAILURE(openAndType(first, project, typed));
+    ASSERT_NO_FATAL_FAILURE(endBySigterm(first));
+    const QStringList copies = project::recovery::offered();
+    ASSERT_EQ(copies.size(), 1) << "nothing was kept: " << first.readAll().toStdString();
+    EXPECT_EQ(QFileInfo(copies.first()).absolutePath(), QFileInfo(project::recovery::copypath(QString())).absolutePath());
+    EXPECT_TRUE(textfile::read(copies.first()).value_or(QString()).contains(typed));
+
+    QProcess second;
+    start(second);
+    ASSERT_TRUE(answerOffer(second, QStringLiteral("Return")))
+        << "the next start did not offer the copy: " << second.readAll().toStdString();
+    EXPECT_NE(windowOf(second, QFileInfo(project).fileName()), 0u) << "the recovered project is not shown";
+    second.kill();
+    second.waitForFinished();
+    EXPECT_EQ(fileBytes(project), before);
+}
+
+// A project folder copied with its copy after a SIGTERM: the start's offer of the original's copy is left for
+// later (取消), the copied folder's project is opened, its own copy offered and recovered (是), and its save writes
+// the file opened, never the original.
+TEST(RealProgramEnd, ACopiedProjectFolderIsRecoveredOntoTheFileOpened)
+{
+    if (const QString why = onscreen::whyNoKeyboard(); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    TemporaryRoot root;
+    ASSERT_TRUE(installroot::ensure(QStringLiteral(MIRT_DATA_SOURCE_DIR)));
+    const QString original = placedProject(root.file(QStringLiteral("site")));
+    const QString typed = QStringLiteral("KEPT2IN9COPY");
+    QProcess first;
+    start(first);
+    ASSERT_NO_FATAL_FAILURE(openAndType(first, original, typed));
+    ASSERT_NO_FATAL_FAILURE(endBySigterm(first));
+    const QString copy = project::recovery::copypath(original);
+    ASSERT_TRUE(textfile::read(copy).value_or(QString()).contains(typed)) << "the typing was not kept";
+    const QByteArray originalBytes = fileBytes(original);
+
+    const QString copiedFolder = root.file(QStringLiteral("site copy"));
+    ASSERT_TRUE(QDir().mkpath(copiedFolder));
+    for (const QString& file : {original, copy})
+        ASSERT_TRUE(QFile::copy(file, copiedFolder + u'/' + QFileInfo(file).fileName()));
+    const QString opened = copiedFolder + QStringLiteral("/project.txt");
+
+    QProcess second;
+    start(second);
+    ASSERT_TRUE(answerOffer(second, QStringLiteral("Escape"))) << "the start did not offer the original's copy";
+    ASSERT_NE(shownMainWindow(second), 0u);
+    ASSERT_NO_FATAL_FAILURE(openThroughMenu(second, opened));
+    ASSERT_TRUE(answerOffer(second, QStringLiteral("Return"))) << "the open did not offer the copied folder's copy";
+    const WId recovered = windowOf(second, QStringLiteral("site copy"));
+    ASSERT_NE(recovered, 0u) << "the window does not name the file opened";
+    xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(recovered)});
+    xdotool({QStringLiteral("key"), QStringLiteral("alt+f")});
+    xdotool({QStringLiteral("key"), QStringLiteral("s")});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return textfile::read(opened).value_or(QString()).contains(typed); },
+                                patience::scaled(30000)))
+        << "the recovered typing was not saved into the file opened";
+    EXPECT_EQ(fileBytes(original), originalBytes) << "the original was written";
+    EXPECT_TRUE(QFileInfo::exists(copy)) << "the original's copy, left for later, went";
+    second.kill();
+    second.waitForFinished();
 }
 
 } // namespace realprogramendtest

@@ -14,10 +14,16 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstddef>
 #include <functional>
 #include <random>
 
 #include <fcntl.h>
+#include <linux/audit.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -705,6 +711,70 @@ TEST(TextFile, AnyNameTheFileSystemTakesIsSavedOverAgain)
     ::umask(mask);
     EXPECT_EQ(QFileInfo(fresh).permissions() & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
               QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+}
+
+namespace {
+
+// What `body` returns, run in a process of its own whose file system refuses a rename that must not replace, as
+// some FUSE mounts do: every renameat2 with flags answers EINVAL. Empty when the child could not say; "no filter"
+// where the system lets no process filter its calls.
+QByteArray onAFileSystemWithoutNoReplace(const std::function<QByteArray()>& body)
+{
+    return inAProcessOfItsOwn(
+        body,
+        [] {
+#if defined(__x86_64__)
+            constexpr __u32 arch = AUDIT_ARCH_X86_64;
+#elif defined(__aarch64__)
+            constexpr __u32 arch = AUDIT_ARCH_AARCH64;
+#else
+            constexpr __u32 arch = 0;
+#endif
+            static sock_filter filter[] = {
+                BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
+                BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, arch, 1, 0),
+                BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+                BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+                BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_renameat2, 0, 3),
+                BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[4])),
+                BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, 0, 1, 0),
+                BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EINVAL),
+                BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+            };
+            sock_fprog program{static_cast<unsigned short>(std::size(filter)), filter};
+            return arch != 0 && ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0
+                   && ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+        },
+        "no filter");
+}
+
+} // namespace
+
+// Where the file system cannot rename without replacing (EINVAL to the flag), a file the program keeps for itself
+// still takes a free name, by a link, and still never takes one that is held; nothing private stays behind.
+TEST(TextFile, AFreeNameIsTakenWhereRenameCannotRefuseToReplace)
+{
+    QTemporaryDir dir;
+    const QString fresh = dir.filePath(QStringLiteral("新的.txt"));
+    const QString held = dir.filePath(QStringLiteral("已有.txt"));
+    ASSERT_TRUE(textfile::writeBytes(held, "held"));
+    const QByteArray said = onAFileSystemWithoutNoReplace([&] {
+        QByteArray result;
+        // The filter works: the flag is refused as such a file system refuses it.
+        const int refused = ::syscall(SYS_renameat2, AT_FDCWD, "/nonexistent-a", AT_FDCWD, "/nonexistent-b",
+                                      RENAME_NOREPLACE) == 0 ? 0 : errno;
+        result += refused == EINVAL ? "measured " : "unmeasured ";
+        result += textfile::writeOwnBytes(fresh, "kept", false) ? "written " : "refused ";
+        result += textfile::writeOwnBytes(held, "other", false) ? "overwritten" : "left";
+        return result;
+    });
+    if (said == "no filter")
+        GTEST_SKIP() << "this system lets no process filter its calls";
+    EXPECT_EQ(said, "measured written left");
+    EXPECT_EQ(fileBytes(fresh), "kept");
+    EXPECT_EQ(fileBytes(held), "held");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2)
+        << QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).join(u' ').toStdString();
 }
 
 } // namespace textfiletest

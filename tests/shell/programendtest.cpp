@@ -858,4 +858,31 @@ TEST(MirtEnd, TwoProgramsOnOneProjectKeepTheirCopiesApart)
     }
 }
 
+// 否 to one copy of a project and 取消 to another at the start: the project opens as its file holds it, without
+// asking about the copy left for later again; that one stays.
+TEST(MirtEnd, CopiesAnsweredAtTheStartAreNotAskedAboutAgainAtTheirProjectsOpen)
+{
+    TemporaryRoot root;
+    ASSERT_TRUE(installroot::ensure(QStringLiteral(MIRT_DATA_SOURCE_DIR)));
+    ASSERT_TRUE(placeProject());
+    ASSERT_TRUE(typeAndEnd("named", SIGTERM));
+    const QString first = project::recovery::copypath(projectPath());
+    QString second = first;
+    second.insert(second.size() - 4, QStringLiteral("（2）"));
+    ASSERT_TRUE(QFile::copy(first, second));
+    ASSERT_TRUE(textfile::writeLines(project::recovery::listpath(), {first, second}));
+
+    dialogs::ScriptedDialogs answers;
+    answers.answer(dialogs::Answer::No);
+    answers.answer(dialogs::Answer::Cancel);
+    std::unique_ptr<SplashWindow> splash = startProgram();
+    MainWindow& window = *splash->mainWindow();
+    EXPECT_EQ(offers(answers).size(), 2) << answers.messages().join(u'|').toStdString();
+    EXPECT_EQ(window.projectFile(), projectPath());
+    EXPECT_FALSE(inside(window).state.richtextbox1change);
+    EXPECT_FALSE(QFileInfo::exists(first));
+    EXPECT_TRUE(QFileInfo::exists(second));
+    EXPECT_EQ(project::recovery::offered(), QStringList{second});
+}
+
 } // namespace programendtest
