@@ -477,7 +477,8 @@ void LongTableWriter::Impl::rowRead()
     const pugi::xml_node tr = doc.first_child();
     Row read{std::move(row), readBodyRowFacts(tr), keepsWithNext(tr)};
     row.clear();
-    if (read.facts.holdsTable || (read.facts.header && bodyBegun)) {
+    // A header row may hold a table (a heading set out as a small table in its cell): it is repeated with it.
+    if ((read.facts.holdsTable && !read.facts.header) || (read.facts.header && bodyBegun)) {
         // A row the pieces cannot take goes out after every row read before it, and the table as it stands.
         (phase == Phase::Cutting ? block : rows).push_back(std::move(read));
         passHeld();
@@ -523,28 +524,6 @@ void LongTableWriter::Impl::startCutting()
         block.push_back(std::move(r));
     }
 }
-
-namespace {
-
-// The cells of a row by the first grid column each stands in.
-std::vector<std::pair<int, pugi::xml_node>> cellsByColumn(pugi::xml_node tr)
-{
-    std::vector<std::pair<int, pugi::xml_node>> cells;
-    int column = tr.child("w:trPr").child("w:gridBefore").attribute("w:val").as_int();
-    for (pugi::xml_node tc = tr.child("w:tc"); tc; tc = tc.next_sibling("w:tc")) {
-        cells.emplace_back(column, tc);
-        column += std::max(1, tc.child("w:tcPr").child("w:gridSpan").attribute("w:val").as_int(1));
-    }
-    return cells;
-}
-
-bool continuesMerge(pugi::xml_node tc)
-{
-    const pugi::xml_node merge = tc.child("w:tcPr").child("w:vMerge");
-    return merge && std::strcmp(merge.attribute("w:val").as_string("continue"), "continue") == 0;
-}
-
-} // namespace
 
 void LongTableWriter::Impl::place(std::vector<Row>&& blockRows)
 {

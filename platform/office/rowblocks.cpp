@@ -228,8 +228,12 @@ double rowHeight(xml_node tr)
     for (xml_node tc = childNamed(tr, "w:tc"); tc; tc = nextNamed(tc, "w:tc")) {
         const int width = intAttribute(childNamed(childNamed(tc, "w:tcPr"), "w:tcW"), "w:w", 1440);
         double height = 0;
-        for (xml_node p = childNamed(tc, "w:p"); p; p = nextNamed(p, "w:p"))
-            height += paragraphHeight(p, width);
+        for (xml_node c = tc.first_child(); c; c = c.next_sibling())
+            if (is(c, "w:p"))
+                height += paragraphHeight(c, width);
+            else if (is(c, "w:tbl")) // a heading set out as a small table in the cell
+                for (xml_node tr = childNamed(c, "w:tr"); tr; tr = nextNamed(tr, "w:tr"))
+                    height += rowHeight(tr);
         tallest = std::max(tallest, height);
     }
     return std::max(tallest, double(intAttribute(tr.child("w:trPr").child("w:trHeight"), "w:val", 0)));
@@ -1098,6 +1102,7 @@ std::vector<pugi::xml_node> keepFinishedBlocks(pugi::xml_node tbl, pugi::xml_nod
 std::vector<pugi::xml_node> keepWholeTable(pugi::xml_node tbl, double pageHeight, TablePlaces places)
 {
     // Read first, changing nothing: a table in a cell, or a header row below a body row, leaves the table as it is.
+    // A table in a header row (a heading set out as a small table) is repeated with the header and kept with it.
     std::vector<xml_node> nested;
     bool body = false;
     for (xml_node c = tbl.first_child(); c; c = c.next_sibling()) {
@@ -1105,11 +1110,14 @@ std::vector<pugi::xml_node> keepWholeTable(pugi::xml_node tbl, double pageHeight
             findTables(c, places, &nested);
             continue;
         }
-        const RowReading row = readRow(c, places, &nested);
+        std::vector<xml_node> inRow;
+        const RowReading row = readRow(c, places, &inRow);
         const bool header = bool(row.properties.child("w:tblHeader"));
         if (header && body)
             return {};
         body = body || !header;
+        if (!header)
+            nested.insert(nested.end(), inRow.begin(), inRow.end());
     }
     if (!nested.empty())
         return {};
