@@ -1102,7 +1102,6 @@ std::vector<pugi::xml_node> keepFinishedBlocks(pugi::xml_node tbl, pugi::xml_nod
 std::vector<pugi::xml_node> keepWholeTable(pugi::xml_node tbl, double pageHeight, TablePlaces places)
 {
     // Read first, changing nothing: a table in a cell, or a header row below a body row, leaves the table as it is.
-    // A table in a header row (a heading set out as a small table) is repeated with the header and kept with it.
     std::vector<xml_node> nested;
     bool body = false;
     for (xml_node c = tbl.first_child(); c; c = c.next_sibling()) {
@@ -1110,14 +1109,11 @@ std::vector<pugi::xml_node> keepWholeTable(pugi::xml_node tbl, double pageHeight
             findTables(c, places, &nested);
             continue;
         }
-        std::vector<xml_node> inRow;
-        const RowReading row = readRow(c, places, &inRow);
+        const RowReading row = readRow(c, places, &nested);
         const bool header = bool(row.properties.child("w:tblHeader"));
         if (header && body)
             return {};
         body = body || !header;
-        if (!header)
-            nested.insert(nested.end(), inRow.begin(), inRow.end());
     }
     if (!nested.empty())
         return {};

@@ -423,6 +423,11 @@ TEST(LongTables, AHeaderHoldingATableIsRepeatedWithItOnEveryPiece)
     pugi::xml_document doc;
     const std::vector<pugi::xml_node> pieces = cutUnderCaption(table, &doc);
     ASSERT_GE(pieces.size(), 3u);
+    // The header's room on every page takes in the small table's two lines.
+    pugi::xml_document plain;
+    const std::string header = kHeader;
+    ASSERT_TRUE(plain.load_string(header.c_str()));
+    EXPECT_GT(readBodyRowFacts(pieces[0].child("w:tr")).height, readBodyRowFacts(plain.first_child()).height * 1.5);
     int rows = 0;
     for (const pugi::xml_node piece : pieces) {
         int headed = 0;

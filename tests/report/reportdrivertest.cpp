@@ -310,6 +310,13 @@ TEST(ReportDriver, TemplatesTheWritersWouldTypeWrongAreRefusedByName)
          },
          {QStringLiteral("表格“附表2  各土层重Ⅱ测试成果汇总表”：程序每行依次填写8列（层号、岩土名称、孔号、试验深度（m）、实测击数、杆长（m）、"
                          "修正后击数、承载力特征值），表格只有7列，缺少“承载力特征值”列：请在“修正后击数”列右侧插入列，在表头写上“承载力特征值”")}},
+        {"表2 without Y, X's header renamed: the missing column cannot be told",
+         [](pugi::xml_node body) {
+             deleteColumn(tableUnder(body, "表2"), 2);
+             setCellText(cellOfColumn(tableUnder(body, "表2").child("w:tr"), 1), "东坐标");
+         },
+         {QStringLiteral("表格“表2  勘探点测量成果表”：程序每行依次填写4列（孔号、X（m）、Y（m）、孔口高程（m）），表格只有3列："
+                         "请插入列，使表格的各列与程序填写的各列一一对应")}},
         {"表2 given a remarks column",
          [](pugi::xml_node body) { insertColumnAfter(tableUnder(body, "表2"), 3, "备注"); },
          {QStringLiteral("表格“表2  勘探点测量成果表”：程序每行依次填写4列（孔号、X（m）、Y（m）、孔口高程（m）），表格却有5列，"
@@ -344,6 +351,16 @@ TEST(ReportDriver, TemplatesTheWritersWouldTypeWrongAreRefusedByName)
         {"表2 in a frame table", [](pugi::xml_node body) { frameTable(tableUnder(body, "表2")); },
          {QStringLiteral("表格“表2  勘探点测量成果表”位于另一个表格（外框表格）的单元格之中，跨页时无法分段续表：请把该表格连同表题剪切，"
                          "粘贴到外框表格之外，再删除外框表格")}},
+        {"表2's bookmark in the second cell of the row typed",
+         [](pugi::xml_node body) {
+             const pugi::xml_node row = tableUnder(body, "表2").last_child();
+             moveMarks(cellOfColumn(row, 0), cellOfColumn(row, 1));
+         },
+         {QStringLiteral("表格“表2  勘探点测量成果表”：书签“二、技术依据及工作方法、6测量成果表”不在填写数据的第2行的第一个单元格中，"
+                         "数据会从书签所在的单元格填起：请把书签移到该行第一个单元格中")}},
+        {"附表2's last header cell, the bookmark's, merged down into the row typed",
+         [](pugi::xml_node body) { mergeDownToTheEnd(tableUnder(body, "附表2"), 7); },
+         {QStringLiteral("表格“附表2  各土层重Ⅱ测试成果汇总表”：填写数据的第2行第8个单元格与上方的单元格合并，数据会填进合并的单元格：请选中该合并单元格，取消合并")}},
         {"表2's elevation header merged down into the row typed",
          [](pugi::xml_node body) { mergeDownToTheEnd(tableUnder(body, "表2"), 3); },
          {QStringLiteral("表格“表2  勘探点测量成果表”：填写数据的第2行第4个单元格与上方的单元格合并，数据会填进合并的单元格：请选中该合并单元格，取消合并")}},
