@@ -272,9 +272,14 @@ inline void mergeHeading(pugi::xml_node tbl, int first, int count, const char* t
     pugi::xml_node lower = tbl.insert_copy_after(upper, upper);
     for (const pugi::xpath_node& n : lower.select_nodes(".//w:bookmarkStart | .//w:bookmarkEnd"))
         n.node().parent().remove_child(n.node());
+    int width = 0;
+    for (const auto& [at, tc] : gridCells(upper))
+        if (at >= first && at < first + count)
+            width += tc.child("w:tcPr").child("w:tcW").attribute("w:w").as_int();
     for (const auto& [at, tc] : gridCells(upper)) {
         if (at == first) {
             setCellText(tc, title);
+            properties(tc).child("w:tcW").attribute("w:w").set_value(width);
             pugi::xml_node span = properties(tc).insert_child_after("w:gridSpan", properties(tc).child("w:tcW"));
             span.append_attribute("w:val") = count;
         } else if (at > first && at < first + count) {

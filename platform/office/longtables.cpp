@@ -89,6 +89,10 @@ struct LongTableWriter::Impl {
     std::string captionBelow; // the caption of the table next begun when it stands below it (kCaptionBelow)
     std::vector<QString> captionNumbers; // what its SEQ fields print
     std::string captionRow; // the continuations' first row: the caption headed "续表"; none without a caption
+    // The same caption as a paragraph kept with the continuation below it, instead of the row, for a table whose
+    // header holds a table: LibreOffice repeats on its pages no header row holding a table below another header row.
+    std::string captionParagraph;
+    bool headerHoldsTable = false;
     std::string preamble;
     std::string between; // what stands after the last row read
     std::string row;
@@ -486,6 +490,7 @@ void LongTableWriter::Impl::rowRead()
     }
     if (read.facts.header) {
         header += read.facts.height;
+        headerHoldsTable = headerHoldsTable || read.facts.holdsTable;
         std::vector<pugi::xml_node> marks;
         for (const pugi::xpath_node& n : tr.select_nodes(".//w:bookmarkStart | .//w:bookmarkEnd"))
             marks.push_back(n.node());
@@ -646,6 +651,10 @@ void LongTableWriter::Impl::makeCaptionRow()
         setKeptWithNext(tr, true);
         captionRow = printed(tr);
         continuationRoom = roomForBodyRows(pageHeight, header + readBodyRowFacts(tr).height);
+        if (headerHoldsTable) {
+            captionParagraph = printed(tr.child("w:tc").child("w:p"));
+            captionRow.clear();
+        }
     }
 }
 
@@ -668,7 +677,8 @@ void LongTableWriter::Impl::sendPiece(std::vector<Row>& rowsOfPiece, bool lastPi
         send(preamble);
     } else {
         send("</w:tbl>");
-        send(kContinuationSeam);
+        // Either parts the two tables, which would join into one without a paragraph between them.
+        send(captionParagraph.empty() ? kContinuationSeam : std::string_view(captionParagraph));
         // The preamble opens with the table's start tag.
         send(preamble);
         send(captionRow);
@@ -741,6 +751,8 @@ void LongTableWriter::Impl::tableEnded(std::string_view tag)
     piece.clear();
     header = bodyHeight = room = continuationRoom = pieceHeight = 0;
     captionRow.clear();
+    captionParagraph.clear();
+    headerHoldsTable = false;
     pieces = 0;
     held.clear();
     heldHeight = 0;

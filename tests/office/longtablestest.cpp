@@ -410,8 +410,8 @@ TEST(LongTables, GoOnInTablesOfAFewPagesUnderTheirCaption)
 }
 
 // A heading set out as a small table in a header cell (a two-line heading made in a word processor) is cut as any
-// header: the table goes on in pieces of a few pages, each repeating the header with its small table; every body row
-// once, in order. A table in a body row still leaves its table as it stands.
+// header: the table goes on in pieces of a few pages, each under its caption headed "续表" and repeating the header
+// with its small table; every body row once, in order. A table in a body row still leaves its table as it stands.
 TEST(LongTables, AHeaderHoldingATableIsRepeatedWithItOnEveryPiece)
 {
     const std::string nested = R"(<w:tbl><w:tblPr><w:tblW w:w="0" w:type="auto"/></w:tblPr><w:tblGrid><w:gridCol w:w="1200"/></w:tblGrid>)"
@@ -430,6 +430,14 @@ TEST(LongTables, AHeaderHoldingATableIsRepeatedWithItOnEveryPiece)
     EXPECT_GT(readBodyRowFacts(pieces[0].child("w:tr")).height, readBodyRowFacts(plain.first_child()).height * 1.5);
     int rows = 0;
     for (const pugi::xml_node piece : pieces) {
+        // A continuation's caption stands above it as a paragraph kept with it: LibreOffice repeats on the pages of a
+        // table no header row holding a table below a caption row.
+        if (piece != pieces.front()) {
+            const pugi::xml_node caption = piece.previous_sibling();
+            EXPECT_EQ(paragraphText(caption).toStdString(), "续表  附表1  成果汇总表");
+            EXPECT_TRUE(caption.child("w:pPr").child("w:keepNext"));
+            EXPECT_TRUE(piece.child("w:tr").select_node(".//w:tbl"));
+        }
         int headed = 0;
         for (pugi::xml_node tr : piece.children("w:tr"))
             if (tr.child("w:trPr").child("w:tblHeader") && tr.select_node(".//w:tbl"))

@@ -388,19 +388,32 @@ TEST(ReportDriver, TemplatesTheWritersWouldTypeWrongAreRefusedByName)
 
 namespace {
 
-// The tables of `document` whose header (one or two rows) holds `header`, in document order.
-std::vector<QList<QStringList>> tablesHeaded(const office::WordDocument& document, const QString& header)
+// 表2 and the appendices of `document`: the tables whose header (one or two rows) holds 表2's "X（m）", then those
+// whose header holds the appendices' "修正后击数".
+std::vector<QList<QStringList>> surveyAndAppendices(const office::WordDocument& document)
 {
     std::vector<QList<QStringList>> found;
-    for (int t = 0; t < document.tableCount(); ++t) {
-        const QList<QStringList> rows = document.tableTexts(t);
-        QString head;
-        for (const QStringList& row : rows.mid(0, 2))
-            head += row.join(QString()).remove(u'\n');
-        if (head.contains(header))
-            found.push_back(rows);
-    }
+    for (const QString& header : {QStringLiteral("X（m）"), QStringLiteral("修正后击数")})
+        for (int t = 0; t < document.tableCount(); ++t) {
+            const QList<QStringList> rows = document.tableTexts(t);
+            QString head;
+            for (const QStringList& row : rows.mid(0, 2))
+                head += row.join(QString()).remove(u'\n');
+            if (head.contains(header))
+                found.push_back(rows);
+        }
     return found;
+}
+
+// 表2's coordinates and the appendices' readings headed the Word way, the bookmarks where `mark` says.
+std::function<void(pugi::xml_node)> headedTheWordWay(changedtemplates::HeadingMark mark)
+{
+    return [mark](pugi::xml_node body) {
+        using namespace changedtemplates;
+        mergeHeading(tableUnder(body, "附表1"), 4, 3, "标准贯入试验", mark);
+        mergeHeading(tableUnder(body, "附表2"), 4, 3, "重型动力触探试验", mark);
+        mergeHeading(tableUnder(body, "表2"), 1, 2, "坐标", mark);
+    };
 }
 
 } // namespace
@@ -418,20 +431,8 @@ TEST(ReportDriver, ReshapedTablesTheWritersCanTypeHoldEveryValueUnderItsHeader)
         std::function<void(pugi::xml_node)> change;
         int headerRows; // of 表2, 附表1, 附表2 alike
     } cases[] = {
-        {"the appendices headed the Word way, the bookmarks in the upper parts",
-         [](pugi::xml_node body) {
-             mergeHeading(tableUnder(body, "附表1"), 4, 3, "标准贯入试验", HeadingMark::Upper);
-             mergeHeading(tableUnder(body, "附表2"), 4, 3, "重型动力触探试验", HeadingMark::Upper);
-             mergeHeading(tableUnder(body, "表2"), 1, 2, "坐标", HeadingMark::Upper);
-         },
-         2},
-        {"the appendices headed the Word way, the bookmarks in the lower parts",
-         [](pugi::xml_node body) {
-             mergeHeading(tableUnder(body, "附表1"), 4, 3, "标准贯入试验", HeadingMark::Lower);
-             mergeHeading(tableUnder(body, "附表2"), 4, 3, "重型动力触探试验", HeadingMark::Lower);
-             mergeHeading(tableUnder(body, "表2"), 1, 2, "坐标", HeadingMark::Lower);
-         },
-         2},
+        {"the tables headed the Word way, the bookmarks in the upper parts", headedTheWordWay(HeadingMark::Upper), 2},
+        {"the tables headed the Word way, the bookmarks in the lower parts", headedTheWordWay(HeadingMark::Lower), 2},
         {"headings set out as tables in the last header cells",
          [](pugi::xml_node body) {
              nestHeading(tableUnder(body, "附表1"), "承载力特征值", "取值（kPa）");
@@ -454,9 +455,7 @@ TEST(ReportDriver, ReshapedTablesTheWritersCanTypeHoldEveryValueUnderItsHeader)
     for (const QString paper : {"A4", "A3"}) {
         const reporttest::WrittenReport shipped(paper, project);
         ASSERT_TRUE(shipped.finished);
-        std::vector<QList<QStringList>> expected = tablesHeaded(shipped.document, QStringLiteral("X（m）"));
-        for (const QList<QStringList>& appendix : tablesHeaded(shipped.document, QStringLiteral("修正后击数")))
-            expected.push_back(appendix);
+        const std::vector<QList<QStringList>> expected = surveyAndAppendices(shipped.document);
         ASSERT_EQ(expected.size(), 3u);
         ASSERT_GE(expected[1].size(), 3);
         ASSERT_GE(expected[2].size(), 3);
@@ -467,9 +466,7 @@ TEST(ReportDriver, ReshapedTablesTheWritersCanTypeHoldEveryValueUnderItsHeader)
             EXPECT_EQ(report::reporttemplatefaults(office::WordDocument(path)), QStringList());
             const reporttest::WrittenReport written(path, project);
             ASSERT_TRUE(written.finished);
-            std::vector<QList<QStringList>> typed = tablesHeaded(written.document, QStringLiteral("X（m）"));
-            for (const QList<QStringList>& appendix : tablesHeaded(written.document, QStringLiteral("修正后击数")))
-                typed.push_back(appendix);
+            const std::vector<QList<QStringList>> typed = surveyAndAppendices(written.document);
             ASSERT_EQ(typed.size(), 3u);
             for (size_t t = 0; t < typed.size(); ++t) {
                 SCOPED_TRACE("table " + std::to_string(t));

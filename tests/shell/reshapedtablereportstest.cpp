@@ -75,8 +75,9 @@ std::vector<Shape> shapes()
 }
 
 // The body rows of the tables headed by `header` (their pieces and continuations), in order: every row that holds
-// no header word and no continuation's caption.
-QList<QStringList> bodyRows(const QString& report, const QString& header)
+// no header word and no continuation's caption, its first `labels` cells (a layer's, merged down its rows, which a
+// piece that opens inside the layer repeats) left out, and those cells' texts once each in a row of their own.
+QList<QStringList> bodyRows(const QString& report, const QString& header, int labels = 0)
 {
     const office::WordDocument document(report);
     QList<QStringList> rows;
@@ -89,8 +90,11 @@ QList<QStringList> bodyRows(const QString& report, const QString& header)
             continue;
         for (const QStringList& row : table) {
             const QString text = row.join(QString());
-            if (!text.contains(header) && !text.contains(QStringLiteral("孔号")) && !text.contains(QStringLiteral("续表")))
-                rows << row;
+            if (text.contains(header) || text.contains(QStringLiteral("孔号")) || text.contains(QStringLiteral("续表")))
+                continue;
+            if (const QStringList label = row.mid(0, labels); !label.join(QString()).isEmpty() && !rows.contains(label))
+                rows << label;
+            rows << row.mid(labels);
         }
     }
     return rows;
@@ -161,7 +165,7 @@ void runShapes(const std::function<void(CommandProgram&)>& open, const std::vect
         const QString shippedReport = writtenReport(program, paper);
         ASSERT_FALSE(shippedReport.isEmpty());
         const QList<QStringList> survey = bodyRows(shippedReport, QStringLiteral("X（m）"));
-        const QList<QStringList> appendix = bodyRows(shippedReport, QStringLiteral("修正后击数"));
+        const QList<QStringList> appendix = bodyRows(shippedReport, QStringLiteral("修正后击数"), 2);
         ASSERT_FALSE(survey.isEmpty());
         ASSERT_FALSE(appendix.isEmpty());
         std::printf("%s | as shipped | %s\n", paper.command,
@@ -183,7 +187,7 @@ void runShapes(const std::function<void(CommandProgram&)>& open, const std::vect
             if (report.isEmpty())
                 continue;
             EXPECT_EQ(bodyRows(report, QStringLiteral("X（m）")), survey);
-            EXPECT_EQ(bodyRows(report, QStringLiteral("修正后击数")), appendix);
+            EXPECT_EQ(bodyRows(report, QStringLiteral("修正后击数"), 2), appendix);
             const QString alsoShown = QString::fromUtf8(shape.what).contains(QStringLiteral("small tables"))
                                           ? QStringLiteral("取值（kPa）")
                                           : QStringLiteral("承载力特征值");
