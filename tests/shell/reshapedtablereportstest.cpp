@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <vector>
@@ -124,8 +125,8 @@ QString writtenReport(CommandProgram& program, const Paper& paper)
     return report;
 }
 
-// What LibreOffice prints of the report: its pages, how many open a continuation ("续表"), and whether every page
-// showing `header` shows `alsoShown` as well.
+// The report's continuations ("续表" heads, a caption row's or a caption paragraph's), and what LibreOffice prints of
+// it: its pages, how many show "续表", and whether every page showing `header` shows `alsoShown` as well.
 QString printed(const QString& report, const QString& header, const QString& alsoShown)
 {
     const OfficeConversion pdf = convertWithOffice({report}, QStringLiteral("pdf"));
@@ -136,14 +137,18 @@ QString printed(const QString& report, const QString& header, const QString& als
     int continued = 0, headed = 0, lacking = 0;
     for (const QString& page : pages) {
         const QString text = withoutSpaces(page);
-        continued += int(text.count(QStringLiteral("续表")));
+        continued += text.contains(QStringLiteral("续表"));
         if (text.contains(header)) {
             ++headed;
             lacking += !text.contains(alsoShown);
         }
     }
     EXPECT_EQ(lacking, 0) << "pages showing " << header.toStdString() << " without " << alsoShown.toStdString();
-    return QStringLiteral("%1 pages, %2 “续表”, %3 pages under “%4”, %5 of them without “%6”")
+    const QStringList paragraphs = office::WordDocument(report).paragraphTexts();
+    const auto heads = std::count_if(paragraphs.begin(), paragraphs.end(),
+                                     [](const QString& p) { return p.startsWith(QStringLiteral("续表")); });
+    return QStringLiteral("%1 continuations, %2 pages, %3 showing “续表”, %4 pages under “%5”, %6 of them without “%7”")
+        .arg(heads)
         .arg(pages.size())
         .arg(continued)
         .arg(headed)
