@@ -244,14 +244,43 @@ QStringList missingreportbookmarks(const office::WordDocument& document)
 
 namespace {
 
-// The bookmarks of the tables typed row by row, and whether the typing begins in the row after the bookmark's (one
-// that ends the header) or in its own.
-const std::vector<std::pair<QString, bool>>& rowtypedtables()
+// The tables typed row by row: their bookmarks, whether the typing begins in the row after the bookmark's (one that
+// ends the header) or in its own, and the header words of the values each row takes, left to right, as the shipped
+// templates head them.
+struct RowTypedTable {
+    QString bookmark;
+    bool nextRow;
+    QStringList columns;
+};
+
+const std::vector<RowTypedTable>& rowtypedtables()
 {
-    static const std::vector<std::pair<QString, bool>> rows = {
-        {bm::workload, false},       {bm::survey, false},          {bm::labRows, true},
-        {bm::sptRows, true},         {bm::heavyRows, true},        {bm::capacityRows, false},
-        {bm::sptAppendixRows, true}, {bm::heavyAppendixRows, true}, {bm::attachments, false},
+    static const QStringList statistics{QStringLiteral("岩土层名称及代号"), QStringLiteral("统计个数"), QStringLiteral("范围值"),
+                                        QStringLiteral("平均值"),           QStringLiteral("标准差"),   QStringLiteral("变异系数"),
+                                        QStringLiteral("修正系数"),         QStringLiteral("标准值"),   QStringLiteral("承载力特征值")};
+    static const QStringList appendix{QStringLiteral("层号"),     QStringLiteral("岩土名称"),     QStringLiteral("孔号"),
+                                      QStringLiteral("试验深度（m）"), QStringLiteral("实测击数"), QStringLiteral("杆长（m）"),
+                                      QStringLiteral("修正后击数"), QStringLiteral("承载力特征值")};
+    static const std::vector<RowTypedTable> rows = {
+        {bm::workload, false,
+         {QStringLiteral("技术孔"), QStringLiteral("鉴别孔"), QStringLiteral("钻探进尺"), QStringLiteral("原状样"),
+          QStringLiteral("扰动样"), QStringLiteral("岩样"), QStringLiteral("水样"), QStringLiteral("标准贯入"),
+          QStringLiteral("重型动力触探")}},
+        {bm::survey, false, {QStringLiteral("孔号"), QStringLiteral("X（m）"), QStringLiteral("Y（m）"), QStringLiteral("孔口高程（m）")}},
+        {bm::labRows, true,
+         {QStringLiteral("岩土层名称及代号"), QStringLiteral("统计项目"), QStringLiteral("含水量"), QStringLiteral("孔隙比"),
+          QStringLiteral("液限"), QStringLiteral("塑限"), QStringLiteral("塑性指数"), QStringLiteral("液性指数"),
+          QStringLiteral("压缩系数"), QStringLiteral("压缩模量"), QStringLiteral("黏聚力"), QStringLiteral("内摩擦角"),
+          QStringLiteral("承载力特征值")}},
+        {bm::sptRows, true, statistics},
+        {bm::heavyRows, true, statistics},
+        {bm::capacityRows, false,
+         {QStringLiteral("岩土层名称及代号"), QStringLiteral("按土工试验"), QStringLiteral("按原位测试"), QStringLiteral("建议值"),
+          QStringLiteral("压缩模量"), QStringLiteral("黏聚力"), QStringLiteral("内摩擦角"), QStringLiteral("桩的极限侧阻力标准值"),
+          QStringLiteral("桩的极限端阻力标准值")}},
+        {bm::sptAppendixRows, true, appendix},
+        {bm::heavyAppendixRows, true, appendix},
+        {bm::attachments, false, {QStringLiteral("序号"), QStringLiteral("图表名称"), QStringLiteral("图表编号"), QStringLiteral("张数")}},
     };
     return rows;
 }
@@ -267,9 +296,9 @@ QStringList reporttemplatefaults(const office::WordDocument& document)
     for (const QString& name : sectionbookmarks())
         if (document.hasBookmark(name) && !document.bookmarksSectionWithTable(name))
             faults << QStringLiteral("书签“%1”未包括表格，应%2").arg(name, reportbookmarkplace(name));
-    for (const auto& [name, nextRow] : rows)
-        if (document.hasBookmark(name))
-            if (const QString fault = document.rowTypingFault(name, nextRow); !fault.isEmpty())
+    for (const RowTypedTable& table : rows)
+        if (document.hasBookmark(table.bookmark))
+            if (const QString fault = document.rowTypingFault(table.bookmark, table.nextRow, table.columns); !fault.isEmpty())
                 faults << fault;
     faults << document.captionFieldFaults();
     return faults;
@@ -293,9 +322,9 @@ bool writereport(ReportRun& run, const ReportChapters& chapters)
     const auto overview = [&run](Overview value) { return run.overviewline(value); };
 
     // The rows above each typed row (a header, a units row under it) head the table on every page and continuation.
-    for (const auto& [name, nextRow] : rowtypedtables())
-        if (doc.hasBookmark(name))
-            doc.repeatRowsAboveTyped(name, nextRow);
+    for (const RowTypedTable& table : rowtypedtables())
+        if (doc.hasBookmark(table.bookmark))
+            doc.repeatRowsAboveTyped(table.bookmark, table.nextRow, table.columns);
 
     // Cover and responsibility page.
     const QString projectName = overview(Overview::ProjectName);

@@ -144,8 +144,10 @@ QString reportbookmarkplace(const QString& name);
 QStringList missingreportbookmarks(const office::WordDocument& document);
 
 // What keeps a report template that holds every bookmark from being written right, one line each, naming the table:
-// a section bookmark that takes in no table (WordDocument::bookmarksSectionWithTable), a table typed row by row whose typed row is not its last or holds a table, or with a header row below its body
-// rows (WordDocument::rowTypingFault), and a caption's SEQ field another word processor numbers otherwise
+// a section bookmark that takes in no table (WordDocument::bookmarksSectionWithTable), a table typed row by row whose
+// typed row is not its last or holds a table, with a header row below its body rows, in a frame table, or whose
+// columns do not stand under the headers of the values typed into them (WordDocument::rowTypingFault: a column
+// deleted, added or moved, a cell of the typed row merged), and a caption's SEQ field another word processor numbers otherwise
 // (WordDocument::captionFieldFaults). Empty when it can be written.
 QStringList reporttemplatefaults(const office::WordDocument& document);
 

@@ -89,6 +89,10 @@ struct LongTableWriter::Impl {
     std::string captionBelow; // the caption of the table next begun when it stands below it (kCaptionBelow)
     std::vector<QString> captionNumbers; // what its SEQ fields print
     std::string captionRow; // the continuations' first row: the caption headed "续表"; none without a caption
+    // The same caption as a paragraph kept with the continuation below it, instead of the row, for a table whose
+    // header holds a table: LibreOffice repeats on its pages no header row holding a table below another header row.
+    std::string captionParagraph;
+    bool headerHoldsTable = false;
     std::string preamble;
     std::string between; // what stands after the last row read
     std::string row;
@@ -477,7 +481,8 @@ void LongTableWriter::Impl::rowRead()
     const pugi::xml_node tr = doc.first_child();
     Row read{std::move(row), readBodyRowFacts(tr), keepsWithNext(tr)};
     row.clear();
-    if (read.facts.holdsTable || (read.facts.header && bodyBegun)) {
+    // A header row may hold a table (a heading set out as a small table in its cell): it is repeated with it.
+    if ((read.facts.holdsTable && !read.facts.header) || (read.facts.header && bodyBegun)) {
         // A row the pieces cannot take goes out after every row read before it, and the table as it stands.
         (phase == Phase::Cutting ? block : rows).push_back(std::move(read));
         passHeld();
@@ -485,6 +490,7 @@ void LongTableWriter::Impl::rowRead()
     }
     if (read.facts.header) {
         header += read.facts.height;
+        headerHoldsTable = headerHoldsTable || read.facts.holdsTable;
         std::vector<pugi::xml_node> marks;
         for (const pugi::xpath_node& n : tr.select_nodes(".//w:bookmarkStart | .//w:bookmarkEnd"))
             marks.push_back(n.node());
@@ -523,28 +529,6 @@ void LongTableWriter::Impl::startCutting()
         block.push_back(std::move(r));
     }
 }
-
-namespace {
-
-// The cells of a row by the first grid column each stands in.
-std::vector<std::pair<int, pugi::xml_node>> cellsByColumn(pugi::xml_node tr)
-{
-    std::vector<std::pair<int, pugi::xml_node>> cells;
-    int column = tr.child("w:trPr").child("w:gridBefore").attribute("w:val").as_int();
-    for (pugi::xml_node tc = tr.child("w:tc"); tc; tc = tc.next_sibling("w:tc")) {
-        cells.emplace_back(column, tc);
-        column += std::max(1, tc.child("w:tcPr").child("w:gridSpan").attribute("w:val").as_int(1));
-    }
-    return cells;
-}
-
-bool continuesMerge(pugi::xml_node tc)
-{
-    const pugi::xml_node merge = tc.child("w:tcPr").child("w:vMerge");
-    return merge && std::strcmp(merge.attribute("w:val").as_string("continue"), "continue") == 0;
-}
-
-} // namespace
 
 void LongTableWriter::Impl::place(std::vector<Row>&& blockRows)
 {
@@ -667,6 +651,10 @@ void LongTableWriter::Impl::makeCaptionRow()
         setKeptWithNext(tr, true);
         captionRow = printed(tr);
         continuationRoom = roomForBodyRows(pageHeight, header + readBodyRowFacts(tr).height);
+        if (headerHoldsTable) {
+            captionParagraph = printed(tr.child("w:tc").child("w:p"));
+            captionRow.clear();
+        }
     }
 }
 
@@ -689,7 +677,8 @@ void LongTableWriter::Impl::sendPiece(std::vector<Row>& rowsOfPiece, bool lastPi
         send(preamble);
     } else {
         send("</w:tbl>");
-        send(kContinuationSeam);
+        // Either parts the two tables, which would join into one without a paragraph between them.
+        send(captionParagraph.empty() ? kContinuationSeam : std::string_view(captionParagraph));
         // The preamble opens with the table's start tag.
         send(preamble);
         send(captionRow);
@@ -762,6 +751,8 @@ void LongTableWriter::Impl::tableEnded(std::string_view tag)
     piece.clear();
     header = bodyHeight = room = continuationRoom = pieceHeight = 0;
     captionRow.clear();
+    captionParagraph.clear();
+    headerHoldsTable = false;
     pieces = 0;
     held.clear();
     heldHeight = 0;

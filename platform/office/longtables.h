@@ -8,7 +8,10 @@
 // (the report's own form of a table continued) and the table's header rows, which repeat at the top of every page a
 // piece runs over. The copy of the caption is the continuation's first row, a row without side borders that repeats
 // with the header rows: a caption paragraph kept with a table of pages after it costs LibreOffice, at every seam, time
-// in proportion to the pages before it (a 1,000-borehole report's layout took twice as long so). A piece holds whole
+// in proportion to the pages before it (a 1,000-borehole report's layout took twice as long so). Only a table whose
+// header rows hold a table (a heading set out as a small table in a cell) has its continuations' caption as a
+// paragraph kept with the piece: LibreOffice repeats on the pages of a piece no header row holding a table that stands
+// below another header row, the caption row. A piece holds whole
 // layer blocks (no piece opens with a row that continues a merge) but for a block longer than a piece, a layer whose
 // label is merged down all its rows: that block is cut between its rows, and each part opens with the merged cells
 // begun again with their text, so that every piece names its layer. The rows keep together as the keeping left them

@@ -228,8 +228,12 @@ double rowHeight(xml_node tr)
     for (xml_node tc = childNamed(tr, "w:tc"); tc; tc = nextNamed(tc, "w:tc")) {
         const int width = intAttribute(childNamed(childNamed(tc, "w:tcPr"), "w:tcW"), "w:w", 1440);
         double height = 0;
-        for (xml_node p = childNamed(tc, "w:p"); p; p = nextNamed(p, "w:p"))
-            height += paragraphHeight(p, width);
+        for (xml_node c = tc.first_child(); c; c = c.next_sibling())
+            if (is(c, "w:p"))
+                height += paragraphHeight(c, width);
+            else if (is(c, "w:tbl")) // a heading set out as a small table in the cell
+                for (xml_node tr = childNamed(c, "w:tr"); tr; tr = nextNamed(tr, "w:tr"))
+                    height += rowHeight(tr);
         tallest = std::max(tallest, height);
     }
     return std::max(tallest, double(intAttribute(tr.child("w:trPr").child("w:trHeight"), "w:val", 0)));

@@ -175,18 +175,23 @@ public:
     // --- what a template offers the writers -----------------------------------------------------------------
     // Why the table holding bookmark `name` cannot be typed row by row from it, named by its caption (captions.h) or
     // its bookmark: a writer types the row the bookmark stands in (with `nextRow`, the row after it: the bookmark ends
-    // the header) and from its last cell appends rows like it, so that row must be the table's last and no header
-    // row, no header row may stand below a body row (the word processor would repeat it, and rows appended after it
-    // take its mark) and no table may stand in the row typed (its cells would take the values). With `nextRow` the
-    // row after the bookmark's must be empty: one with text (a units row under the header) is named with the row the
-    // bookmark goes to instead. Each fault says which rows to move and where, never to delete a row. Empty when it can
-    // be typed; throws when the bookmark is missing.
-    QString rowTypingFault(const QString& name, bool nextRow) const;
+    // the header, in its last cell; a cell merged down ends at the merge's last row) and from its last cell appends
+    // rows like it, so that row must be the table's last and no header row, no header row may stand below a body row
+    // (the word processor would repeat it, and rows appended after it take its mark), no table may stand in the row
+    // typed (its cells would take the values) nor the table in a cell of another (its continuations could not be
+    // cut). With `nextRow` the row after the bookmark's must be empty: one with text (a units row under the header) is
+    // named with the row the bookmark goes to instead. `columns` are the header words of the values typed into each
+    // row, left to right (none: not checked): the typed row must have a cell for each, merged with none above it, and
+    // each stand under its header; a column missing, added or moved is named with what to do in a word processor
+    // (插入列, 删除列, 取消合并). Each fault says which rows to move and where, never to delete a row. Empty when it
+    // can be typed; throws when the bookmark is missing.
+    QString rowTypingFault(const QString& name, bool nextRow, const QStringList& columns = {}) const;
     // Every row above the row a writer types from bookmark `name` (as rowTypingFault takes it) is made a header row,
     // repeated at the top of every page and of every continuation of a long table: a units row under the header is
-    // part of the table's head whether the template marks it to repeat or not. Nothing is done where rowTypingFault
-    // finds a fault, and throws as it does.
-    void repeatRowsAboveTyped(const QString& name, bool nextRow);
+    // part of the table's head whether the template marks it to repeat or not. A bookmark in a header cell merged
+    // down moves to the merge's last row, where the writer's move to the next cell enters the row typed. Nothing is
+    // done where rowTypingFault finds a fault, and throws as it does.
+    void repeatRowsAboveTyped(const QString& name, bool nextRow, const QStringList& columns = {});
     // The SEQ fields of the tables' captions another word processor may number otherwise (captions.h): one line
     // each, the caption's text and why.
     QStringList captionFieldFaults() const;

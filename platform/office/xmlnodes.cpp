@@ -364,6 +364,23 @@ QString cellText(xml_node tc)
     return paragraphs.join(QLatin1Char('\n'));
 }
 
+std::vector<std::pair<int, xml_node>> cellsByColumn(xml_node tr)
+{
+    std::vector<std::pair<int, xml_node>> cells;
+    int column = tr.child("w:trPr").child("w:gridBefore").attribute("w:val").as_int();
+    for (xml_node tc = tr.child("w:tc"); tc; tc = tc.next_sibling("w:tc")) {
+        cells.emplace_back(column, tc);
+        column += std::max(1, tc.child("w:tcPr").child("w:gridSpan").attribute("w:val").as_int(1));
+    }
+    return cells;
+}
+
+bool continuesMerge(xml_node tc)
+{
+    const xml_node merge = tc.child("w:tcPr").child("w:vMerge");
+    return merge && std::strcmp(merge.attribute("w:val").as_string("continue"), "continue") == 0;
+}
+
 bool clearCell(xml_node tc)
 {
     std::vector<xml_node> paragraphs = childrenNamed(tc, "w:p");

@@ -8,6 +8,7 @@
 #include <optional>
 #include <pugixml.hpp>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace office {
@@ -127,6 +128,11 @@ std::optional<xml_node> paragraphBeside(xml_node p, int dir, xml_node root);
 void collectTables(xml_node n, std::vector<xml_node>* out);
 
 QString cellText(xml_node tc);
+
+// The cells of a row by the first grid column each stands in (w:gridBefore and w:gridSpan counted).
+std::vector<std::pair<int, xml_node>> cellsByColumn(xml_node tr);
+// Whether the cell continues a vertical merge of the cell above it.
+bool continuesMerge(xml_node tc);
 
 // Empties a cell down to one paragraph in its first paragraph's format; bookmark marks in it stay, moved into that
 // paragraph. Whether the cell held any.

@@ -63,7 +63,10 @@ void exercise(office::WordDocument& doc, const QString& out, bool setAside)
     // The checks a report template passes before anything is typed: its captions' fields, its typed tables.
     step([&] { (void)doc.captionFieldFaults(); });
     for (int i = 0; i < names.size() && i < 4; ++i) {
-        step([&] { (void)doc.rowTypingFault(names[i], i % 2 == 1); });
+        // The columns' headers are looked for in the rows above, merged across and down or holding tables.
+        const QStringList columns{QStringLiteral("孔号"), QStringLiteral("X（m）"), QStringLiteral("修正后击数")};
+        step([&] { (void)doc.rowTypingFault(names[i], i % 2 == 1, columns); });
+        step([&] { doc.repeatRowsAboveTyped(names[i], i % 2 == 1, columns); });
         step([&] { doc.goToBookmark(names[i]); });
         step([&] { (void)doc.selectedText(); });
         step([&] { doc.typeText(QStringLiteral("文字\r\n第二段\t")); });

@@ -409,6 +409,50 @@ TEST(LongTables, GoOnInTablesOfAFewPagesUnderTheirCaption)
     }
 }
 
+// A heading set out as a small table in a header cell (a two-line heading made in a word processor) is cut as any
+// header: the table goes on in pieces of a few pages, each under its caption headed "续表" and repeating the header
+// with its small table; every body row once, in order. A table in a body row still leaves its table as it stands.
+TEST(LongTables, AHeaderHoldingATableIsRepeatedWithItOnEveryPiece)
+{
+    const std::string nested = R"(<w:tbl><w:tblPr><w:tblW w:w="0" w:type="auto"/></w:tblPr><w:tblGrid><w:gridCol w:w="1200"/></w:tblGrid>)"
+                               R"(<w:tr><w:tc><w:p><w:r><w:t>承载力</w:t></w:r></w:p></w:tc></w:tr>)"
+                               R"(<w:tr><w:tc><w:p><w:r><w:t>（kPa）</w:t></w:r></w:p></w:tc></w:tr></w:tbl>)";
+    const std::vector<int> blocks(450, 2);
+    std::string table = layerTable(blocks);
+    table.insert(table.find("<w:p><w:r><w:t>深度"), nested);
+    pugi::xml_document doc;
+    const std::vector<pugi::xml_node> pieces = cutUnderCaption(table, &doc);
+    ASSERT_GE(pieces.size(), 3u);
+    // The header's room on every page takes in the small table's two lines.
+    pugi::xml_document plain;
+    const std::string header = kHeader;
+    ASSERT_TRUE(plain.load_string(header.c_str()));
+    EXPECT_GT(readBodyRowFacts(pieces[0].child("w:tr")).height, readBodyRowFacts(plain.first_child()).height * 1.5);
+    int rows = 0;
+    for (const pugi::xml_node piece : pieces) {
+        // A continuation's caption stands above it as a paragraph kept with it: LibreOffice repeats on the pages of a
+        // table no header row holding a table below a caption row.
+        if (piece != pieces.front()) {
+            const pugi::xml_node caption = piece.previous_sibling();
+            EXPECT_EQ(paragraphText(caption).toStdString(), "续表  附表1  成果汇总表");
+            EXPECT_TRUE(caption.child("w:pPr").child("w:keepNext"));
+            EXPECT_TRUE(piece.child("w:tr").select_node(".//w:tbl"));
+        }
+        int headed = 0;
+        for (pugi::xml_node tr : piece.children("w:tr"))
+            if (tr.child("w:trPr").child("w:tblHeader") && tr.select_node(".//w:tbl"))
+                ++headed;
+        EXPECT_EQ(headed, 1);
+        for (const pugi::xml_node tr : bodyRows(piece))
+            EXPECT_EQ(paragraphText(tr.child("w:tc").next_sibling("w:tc").child("w:p")).toStdString(),
+                      "ZK" + std::to_string(rows++));
+    }
+    EXPECT_EQ(rows, 900);
+
+    std::string inBody = layerTable(blocks, true, nested + "<w:p/>");
+    EXPECT_EQ(cutUnderCaption(inBody, &doc).size(), 1u);
+}
+
 // A layer whose label is merged down more rows than a piece holds is cut between its rows: every piece after the
 // first opens with the label's cell begun again, holding the label (not its bookmark); a merge that begins inside
 // the layer (a borehole's cell over its tests) goes on in the next piece the same way; every row once, in order.

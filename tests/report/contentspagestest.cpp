@@ -804,5 +804,57 @@ TEST(ChangedTemplates, EditedTablesPrintEveryReadingUnderTheirCaptionAndHead)
     }
 }
 
+// Tables whose heads a user reshaped in Word, in the report of a site of 300 boreholes as the word processor prints it:
+// 表2's coordinates under a heading merged across them the Word way (its other header cells merged down), the
+// appendices' last header cells set out as small tables of two lines. All go on in continuations as the shipped tables
+// do, each headed "续表", and every page of the appendices, which end the report, shows the reshaped head with its
+// small table above the boreholes' readings.
+TEST(ChangedTemplates, ReshapedHeadsGoOnInContinuationsAndHeadEveryPage)
+{
+    QTemporaryDir dir;
+    QStringList reports;
+    for (const char* paper : {"A4", "A3"}) {
+        const QString changed = dir.filePath(QStringLiteral("changed%1.docx").arg(QString::fromLatin1(paper)));
+        ASSERT_TRUE(changedtemplates::writeChanged(reporttest::reportTemplate(QString::fromLatin1(paper)), changed, [](pugi::xml_node body) {
+            using namespace changedtemplates;
+            mergeHeading(tableUnder(body, "表2"), 1, 2, "坐标", HeadingMark::Upper);
+            nestHeading(tableUnder(body, "附表1"), "承载力特征值", "取值（kPa）");
+            nestHeading(tableUnder(body, "附表2"), "承载力特征值", "取值（kPa）");
+        }));
+        reports << dir.filePath(QStringLiteral("report%1.docx").arg(QString::fromLatin1(paper)));
+        writeReportTwice(changed, realisticSite(300, kLoggedBriefly).text, reports.last(), dir.filePath(QStringLiteral("copy.docx")));
+        QFile::remove(dir.filePath(QStringLiteral("copy.docx")));
+    }
+    QString error;
+    exportWhole(reports, dir.path(), &error);
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    for (const QString& report : reports) {
+        SCOPED_TRACE(report.toStdString());
+        const QStringList pages = pdfPageTexts(QDir(dir.path()).filePath(QFileInfo(report).completeBaseName() + QStringLiteral(".pdf")));
+        ASSERT_GE(pages.size(), 50);
+        int surveyContinued = 0, appendixContinued = 0, surveyPages = 0, appendixPages = 0;
+        bool inAppendices = false;
+        for (const QString& page : pages) {
+            const QString text = withoutSpaces(page);
+            surveyContinued += text.contains(QStringLiteral("续表表2勘探点测量成果表"));
+            appendixContinued += text.contains(QStringLiteral("续表附表1各土层标贯测试成果汇总表"));
+            if (text.contains(QStringLiteral("孔口高程（m）"))) {
+                ++surveyPages;
+                EXPECT_TRUE(text.contains(QStringLiteral("坐标"))) << text.left(200).toStdString();
+            }
+            inAppendices = inAppendices || text.contains(QStringLiteral("附表1各土层标贯测试成果汇总表"));
+            if (inAppendices && text.contains(QStringLiteral("ZK"))) {
+                ++appendixPages;
+                EXPECT_TRUE(text.contains(QStringLiteral("修正后击数")) && text.contains(QStringLiteral("取值（kPa）")))
+                    << text.left(200).toStdString();
+            }
+        }
+        EXPECT_GE(surveyContinued, 1);
+        EXPECT_GE(appendixContinued, 5);
+        EXPECT_GE(surveyPages, 3);
+        EXPECT_GE(appendixPages, 20);
+    }
+}
+
 } // namespace contentspagestest
 

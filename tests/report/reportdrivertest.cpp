@@ -288,7 +288,82 @@ TEST(ReportDriver, TemplatesTheWritersWouldTypeWrongAreRefusedByName)
              pugi::xml_node trPr = tr.child("w:trPr") ? tr.child("w:trPr") : tr.prepend_child("w:trPr");
              trPr.append_child("w:tblHeader");
          },
-         {QStringLiteral("表格“附表1  各土层标贯测试成果汇总表”：填写数据的行标为重复的标题行")}},
+         {QStringLiteral("表格“附表1  各土层标贯测试成果汇总表”：填写数据的行标为重复的标题行：请选中第2行，取消“重复标题行”")}},
+        // Tables reshaped as Word writes them. A column deleted (its w:gridCol and its cell in every row), added or
+        // moved is refused naming the columns the writers fill and what differs; so is a header whose bookmark a move
+        // to the next cell would leave into the header's merged cells, a cell of the typed row merged with the one
+        // above, and a table in a frame table. A heading merged the Word way, across and down, with the bookmark in
+        // either part of the merged cell, and a heading set out as a table in a header cell, are typed.
+        {"表2 without its Y column",
+         [](pugi::xml_node body) { deleteColumn(tableUnder(body, "表2"), 2); },
+         {QStringLiteral("表格“表2  勘探点测量成果表”：程序每行依次填写4列（孔号、X（m）、Y（m）、孔口高程（m）），表格只有3列，"
+                         "缺少“Y（m）”列：请在“X（m）”列右侧插入列，在表头写上“Y（m）”")}},
+        {"附表1 without its rod length column",
+         [](pugi::xml_node body) { deleteColumn(tableUnder(body, "附表1"), 5); },
+         {QStringLiteral("表格“附表1  各土层标贯测试成果汇总表”：程序每行依次填写8列（层号、岩土名称、孔号、试验深度（m）、实测击数、杆长（m）、"
+                         "修正后击数、承载力特征值），表格只有7列，缺少“杆长（m）”列：请在“实测击数”列右侧插入列，在表头写上“杆长（m）”")}},
+        {"附表2 without its last column, the bookmark put into the new last header cell",
+         [](pugi::xml_node body) {
+             const pugi::xml_node tbl = tableUnder(body, "附表2");
+             moveMarks(tbl.child("w:tr").last_child(), cellOfColumn(tbl.child("w:tr"), 6));
+             deleteColumn(tbl, 7);
+         },
+         {QStringLiteral("表格“附表2  各土层重Ⅱ测试成果汇总表”：程序每行依次填写8列（层号、岩土名称、孔号、试验深度（m）、实测击数、杆长（m）、"
+                         "修正后击数、承载力特征值），表格只有7列，缺少“承载力特征值”列：请在“修正后击数”列右侧插入列，在表头写上“承载力特征值”")}},
+        {"表2 without Y, X's header renamed: the missing column cannot be told",
+         [](pugi::xml_node body) {
+             deleteColumn(tableUnder(body, "表2"), 2);
+             setCellText(cellOfColumn(tableUnder(body, "表2").child("w:tr"), 1), "东坐标");
+         },
+         {QStringLiteral("表格“表2  勘探点测量成果表”：程序每行依次填写4列（孔号、X（m）、Y（m）、孔口高程（m）），表格只有3列："
+                         "请插入列，使表格的各列与程序填写的各列一一对应")}},
+        {"表2 given a remarks column",
+         [](pugi::xml_node body) { insertColumnAfter(tableUnder(body, "表2"), 3, "备注"); },
+         {QStringLiteral("表格“表2  勘探点测量成果表”：程序每行依次填写4列（孔号、X（m）、Y（m）、孔口高程（m）），表格却有5列，"
+                         "多出第5列（“备注”）：请选中多出的列，删除列")}},
+        {"表2's X and Y headers swapped",
+         [](pugi::xml_node body) {
+             const pugi::xml_node header = tableUnder(body, "表2").child("w:tr");
+             setCellText(cellOfColumn(header, 1), "Y（m）");
+             setCellText(cellOfColumn(header, 2), "X（m）");
+         },
+         {QStringLiteral("表格“表2  勘探点测量成果表”：程序每行依次填写4列（孔号、X（m）、Y（m）、孔口高程（m）），表格的列次序不同"
+                         "（“X（m）”在第3列，应在第2列；“Y（m）”在第2列，应在第3列）：请把各列移回这一次序")}},
+        {"附表1 and 附表2 headed the Word way, the bookmarks left in the merged cells' upper parts",
+         [](pugi::xml_node body) {
+             mergeHeading(tableUnder(body, "附表1"), 4, 3, "标准贯入试验", HeadingMark::Upper);
+             mergeHeading(tableUnder(body, "附表2"), 4, 3, "重型动力触探试验", HeadingMark::Upper);
+         },
+         {}},
+        {"附表1 headed the Word way, the bookmark in the merged cell's lower part",
+         [](pugi::xml_node body) { mergeHeading(tableUnder(body, "附表1"), 4, 3, "标准贯入试验", HeadingMark::Lower); }, {}},
+        {"附表1 headed the Word way, the bookmark in the lower row's last cell of text",
+         [](pugi::xml_node body) { mergeHeading(tableUnder(body, "附表1"), 4, 3, "标准贯入试验", HeadingMark::LastText); },
+         {QStringLiteral("表格“附表1  各土层标贯测试成果汇总表”：书签“附表2各土层标贯测试成果汇总表分层号”不在表头最后一个单元格中，"
+                         "数据会从它右边的单元格填起：请把书签移到第1行最后一个单元格（“承载力特征值 fak（kPa）”）中文字之后")}},
+        {"表2's coordinates headed the Word way", [](pugi::xml_node body) { mergeHeading(tableUnder(body, "表2"), 1, 2, "坐标", HeadingMark::Upper); }, {}},
+        {"headings set out as tables in 附表1's and 附表2's last header cells",
+         [](pugi::xml_node body) {
+             nestHeading(tableUnder(body, "附表1"), "承载力特征值", "fak（kPa）");
+             nestHeading(tableUnder(body, "附表2"), "承载力特征值", "fak（kPa）");
+         },
+         {}},
+        {"表2 in a frame table", [](pugi::xml_node body) { frameTable(tableUnder(body, "表2")); },
+         {QStringLiteral("表格“表2  勘探点测量成果表”位于另一个表格（外框表格）的单元格之中，跨页时无法分段续表：请把该表格连同表题剪切，"
+                         "粘贴到外框表格之外，再删除外框表格")}},
+        {"表2's bookmark in the second cell of the row typed",
+         [](pugi::xml_node body) {
+             const pugi::xml_node row = tableUnder(body, "表2").last_child();
+             moveMarks(cellOfColumn(row, 0), cellOfColumn(row, 1));
+         },
+         {QStringLiteral("表格“表2  勘探点测量成果表”：书签“二、技术依据及工作方法、6测量成果表”不在填写数据的第2行的第一个单元格中，"
+                         "数据会从书签所在的单元格填起：请把书签移到该行第一个单元格中")}},
+        {"附表2's last header cell, the bookmark's, merged down into the row typed",
+         [](pugi::xml_node body) { mergeDownToTheEnd(tableUnder(body, "附表2"), 7); },
+         {QStringLiteral("表格“附表2  各土层重Ⅱ测试成果汇总表”：填写数据的第2行第8个单元格与上方的单元格合并，数据会填进合并的单元格：请选中该合并单元格，取消合并")}},
+        {"表2's elevation header merged down into the row typed",
+         [](pugi::xml_node body) { mergeDownToTheEnd(tableUnder(body, "表2"), 3); },
+         {QStringLiteral("表格“表2  勘探点测量成果表”：填写数据的第2行第4个单元格与上方的单元格合并，数据会填进合并的单元格：请选中该合并单元格，取消合并")}},
         {"captions numbered by fields without a switch", [](pugi::xml_node body) { numberEveryCaptionByField(body, "", ""); },
          {QStringLiteral("表题“表1  完成工作量一览表”中的编号域“SEQ 表”：没有编号开关（如 \\* ARABIC）"),
           QStringLiteral("表题“表2  勘探点测量成果表”中的编号域“SEQ 表”：没有编号开关（如 \\* ARABIC）"),
@@ -309,6 +384,98 @@ TEST(ReportDriver, TemplatesTheWritersWouldTypeWrongAreRefusedByName)
             EXPECT_EQ(report::missingreportbookmarks(document), QStringList());
             EXPECT_EQ(report::reporttemplatefaults(document), c.faults);
         }
+}
+
+namespace {
+
+// 表2 and the appendices of `document`: the tables whose header (one or two rows) holds 表2's "X（m）", then those
+// whose header holds the appendices' "修正后击数".
+std::vector<QList<QStringList>> surveyAndAppendices(const office::WordDocument& document)
+{
+    std::vector<QList<QStringList>> found;
+    for (const QString& header : {QStringLiteral("X（m）"), QStringLiteral("修正后击数")})
+        for (int t = 0; t < document.tableCount(); ++t) {
+            const QList<QStringList> rows = document.tableTexts(t);
+            QString head;
+            for (const QStringList& row : rows.mid(0, 2))
+                head += row.join(QString()).remove(u'\n');
+            if (head.contains(header))
+                found.push_back(rows);
+        }
+    return found;
+}
+
+// 表2's coordinates and the appendices' readings headed the Word way, the bookmarks where `mark` says.
+std::function<void(pugi::xml_node)> headedTheWordWay(changedtemplates::HeadingMark mark)
+{
+    return [mark](pugi::xml_node body) {
+        using namespace changedtemplates;
+        mergeHeading(tableUnder(body, "附表1"), 4, 3, "标准贯入试验", mark);
+        mergeHeading(tableUnder(body, "附表2"), 4, 3, "重型动力触探试验", mark);
+        mergeHeading(tableUnder(body, "表2"), 1, 2, "坐标", mark);
+    };
+}
+
+} // namespace
+
+// Reports written from templates whose typed tables a user reshaped in Word, as far as the writers can type them: a
+// heading merged the Word way over 附表1's and 附表2's middle columns (the bookmark in the merged cell's upper or lower
+// part) or over 表2's coordinates, headings set out as small tables in the appendices' last header cells, and a
+// deleted column put back as the refusal says (插入列 and its header). Read back cell by cell, every body row of 表2,
+// 附表1 and 附表2 is the row the shipped template's report holds, under as many header rows as the template has.
+TEST(ReportDriver, ReshapedTablesTheWritersCanTypeHoldEveryValueUnderItsHeader)
+{
+    using namespace changedtemplates;
+    const struct Case {
+        const char* what;
+        std::function<void(pugi::xml_node)> change;
+        int headerRows; // of 表2, 附表1, 附表2 alike
+    } cases[] = {
+        {"the tables headed the Word way, the bookmarks in the upper parts", headedTheWordWay(HeadingMark::Upper), 2},
+        {"the tables headed the Word way, the bookmarks in the lower parts", headedTheWordWay(HeadingMark::Lower), 2},
+        {"headings set out as tables in the last header cells",
+         [](pugi::xml_node body) {
+             nestHeading(tableUnder(body, "附表1"), "承载力特征值", "取值（kPa）");
+             nestHeading(tableUnder(body, "附表2"), "承载力特征值", "取值（kPa）");
+             nestHeading(tableUnder(body, "表2"), "孔口高程", "（m）");
+         },
+         1},
+        {"deleted columns inserted again with their headers",
+         [](pugi::xml_node body) {
+             deleteColumn(tableUnder(body, "表2"), 2);
+             insertColumnAfter(tableUnder(body, "表2"), 1, "Y（m）");
+             deleteColumn(tableUnder(body, "附表1"), 5);
+             insertColumnAfter(tableUnder(body, "附表1"), 4, "杆长（m）");
+         },
+         1},
+    };
+    const QString project = exampleText(QStringLiteral("example-project.txt"));
+    ASSERT_FALSE(project.isEmpty());
+    QTemporaryDir dir;
+    for (const QString paper : {"A4", "A3"}) {
+        const reporttest::WrittenReport shipped(paper, project);
+        ASSERT_TRUE(shipped.finished);
+        const std::vector<QList<QStringList>> expected = surveyAndAppendices(shipped.document);
+        ASSERT_EQ(expected.size(), 3u);
+        ASSERT_GE(expected[1].size(), 3);
+        ASSERT_GE(expected[2].size(), 3);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(paper.toStdString() + ", " + c.what);
+            const QString path = dir.filePath(QStringLiteral("changed.docx"));
+            ASSERT_TRUE(writeChanged(reporttest::reportTemplate(paper), path, c.change));
+            EXPECT_EQ(report::reporttemplatefaults(office::WordDocument(path)), QStringList());
+            const reporttest::WrittenReport written(path, project);
+            ASSERT_TRUE(written.finished);
+            const std::vector<QList<QStringList>> typed = surveyAndAppendices(written.document);
+            ASSERT_EQ(typed.size(), 3u);
+            for (size_t t = 0; t < typed.size(); ++t) {
+                SCOPED_TRACE("table " + std::to_string(t));
+                ASSERT_EQ(typed[t].size(), expected[t].size() - 1 + c.headerRows);
+                for (qsizetype r = 1; r < expected[t].size(); ++r)
+                    EXPECT_EQ(typed[t][r - 1 + c.headerRows], expected[t][r]) << "row " << r;
+            }
+        }
+    }
 }
 
 // A template lacking a bookmark is refused naming it and where it stands; one whose section bookmark a word processor
