@@ -17,6 +17,7 @@
 #include <zip.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -137,6 +138,27 @@ void loadPart(Part& part, const std::string& file, const char* member)
 {
     const std::string data = zipMember(templateDir + QString::fromStdString(file), member);
     part.loaded = !data.empty() && part.xml.load_buffer(data.data(), data.size());
+}
+
+// Every shipped template: the table templates, then the two reports.
+std::vector<std::string> everyTemplate()
+{
+    std::vector<std::string> files = tableTemplates;
+    files.insert(files.end(), {reportA4, reportA3});
+    return files;
+}
+
+// The text parts of every shipped template (its document and its styles), each read; the test fails at the first that
+// cannot be read.
+void forEachTextPart(const std::function<void(const std::string& file, const char* member, const Part& part)>& look)
+{
+    for (const std::string& file : everyTemplate())
+        for (const char* member : {"word/document.xml", "word/styles.xml"}) {
+            Part part;
+            loadPart(part, file, member);
+            ASSERT_TRUE(part.loaded) << file << " " << member;
+            look(file, member, part);
+        }
 }
 
 std::string name(const pugi::xml_node& node)
@@ -602,25 +624,19 @@ TEST_F(Templates, PropertyElementsFollowTheSchemaOrder)
          {"w:name", "w:basedOn", "w:next", "w:uiPriority", "w:semiHidden", "w:unhideWhenUsed", "w:qFormat", "w:pPr",
           "w:rPr", "w:tblPr"}},
     };
-    std::vector<std::string> files = tableTemplates;
-    files.insert(files.end(), {reportA4, reportA3});
-    for (const std::string& file : files)
-        for (const char* member : {"word/document.xml", "word/styles.xml"}) {
-            Part part;
-            loadPart(part, file, member);
-            ASSERT_TRUE(part.loaded) << file << " " << member;
-            for (const auto& [parent, order] : orders)
-                for (pugi::xpath_node node : part.xml.select_nodes(("//" + parent).c_str())) {
-                    long previous = -1;
-                    for (pugi::xml_node child : node.node().children()) {
-                        const auto at = std::find(order.begin(), order.end(), name(child));
-                        ASSERT_NE(at, order.end()) << file << ": " << name(child) << " is not expected in " << parent;
-                        EXPECT_GT(at - order.begin(), previous)
-                            << file << " " << member << ": " << name(child) << " out of order in " << parent;
-                        previous = at - order.begin();
-                    }
+    forEachTextPart([&](const std::string& file, const char* member, const Part& part) {
+        for (const auto& [parent, order] : orders)
+            for (pugi::xpath_node node : part.xml.select_nodes(("//" + parent).c_str())) {
+                long previous = -1;
+                for (pugi::xml_node child : node.node().children()) {
+                    const auto at = std::find(order.begin(), order.end(), name(child));
+                    ASSERT_NE(at, order.end()) << file << ": " << name(child) << " is not expected in " << parent;
+                    EXPECT_GT(at - order.begin(), previous)
+                        << file << " " << member << ": " << name(child) << " out of order in " << parent;
+                    previous = at - order.begin();
                 }
-        }
+            }
+    });
 }
 
 // Every Latin face the templates name is, for the word processor of this machine, that face or its metric twin (the
@@ -632,18 +648,12 @@ TEST_F(Templates, LatinFacesAreSetInFacesOfTheirWidths)
     const std::map<std::string, std::string> twins = {
         {"Times New Roman", "Liberation Serif"}, {"Arial", "Liberation Sans"}, {"Courier New", "Liberation Mono"}};
     std::set<std::string> named;
-    std::vector<std::string> files = tableTemplates;
-    files.insert(files.end(), {reportA4, reportA3});
-    for (const std::string& file : files)
-        for (const char* member : {"word/document.xml", "word/styles.xml"}) {
-            Part part;
-            loadPart(part, file, member);
-            ASSERT_TRUE(part.loaded) << file << " " << member;
-            for (pugi::xpath_node fonts : part.xml.select_nodes("//w:rFonts"))
-                for (const char* latin : {"w:ascii", "w:hAnsi"})
-                    if (const pugi::xml_attribute face = fonts.node().attribute(latin))
-                        named.insert(face.value());
-        }
+    forEachTextPart([&](const std::string&, const char*, const Part& part) {
+        for (pugi::xpath_node fonts : part.xml.select_nodes("//w:rFonts"))
+            for (const char* latin : {"w:ascii", "w:hAnsi"})
+                if (const pugi::xml_attribute face = fonts.node().attribute(latin))
+                    named.insert(face.value());
+    });
     ASSERT_FALSE(named.empty());
     for (const std::string& face : named) {
         SCOPED_TRACE(face);
@@ -667,9 +677,7 @@ TEST_F(Templates, LatinFacesAreSetInFacesOfTheirWidths)
 // A package Word opens: the parts its content types and relationships name are there, and only those.
 TEST_F(Templates, PackagesNameEveryPartTheyHold)
 {
-    std::vector<std::string> files = tableTemplates;
-    files.insert(files.end(), {reportA4, reportA3});
-    for (const std::string& file : files) {
+    for (const std::string& file : everyTemplate()) {
         const QString path = templateDir + QString::fromStdString(file);
         const std::vector<std::string> members = zipMemberNames(path);
         ASSERT_FALSE(members.empty()) << file;
