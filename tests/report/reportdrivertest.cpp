@@ -109,6 +109,29 @@ TEST(OverviewTexts, ValuesAreTrimmedAndTheProjectKindMarkerIsTakenOff)
     EXPECT_EQ(report::withparagraphbreaks(QStringLiteral("一段//二段//")), QStringLiteral("一段\r\n二段\r\n"));
 }
 
+// A value ends with the mark the report's next words need, each of its paragraphs with a stop; a mark of the user's
+// stays as typed, blanks before a paragraph break stay after the mark, an empty value or paragraph gets none.
+TEST(OverviewTexts, EachParagraphOfAValueEndsWithAMark)
+{
+    const struct {
+        const char* value;
+        QChar mark;
+        const char* ended;
+    } cases[] = {
+        {"地貌单元属滨海平原", u'。', "地貌单元属滨海平原。"},
+        {"进行标准贯入试验", u'，', "进行标准贯入试验，"},
+        {"进行标准贯入试验。", u'，', "进行标准贯入试验。"},
+        {"场地稳定!", u'。', "场地稳定!"},
+        {"查明地层；//评价承载力", u'。', "查明地层；//评价承载力。"},
+        {"查明地层 //评价承载力", u'，', "查明地层。 //评价承载力，"},
+        {"查明地层//", u'，', "查明地层。//"},
+        {"查明地层////评价承载力：", u'。', "查明地层。////评价承载力："},
+        {"", u'。', ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(report::endedvalue(QString::fromUtf8(c.value), c.mark), QString::fromUtf8(c.ended)) << c.value;
+}
+
 TEST(OverviewTexts, GroundwaterParagraphTakesTheRangeOfNumericDepthsAsTyped)
 {
     const QString water = QStringLiteral("地下水为孔隙水。");
