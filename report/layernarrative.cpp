@@ -3,6 +3,7 @@
 #include "platform/crlf.h"
 #include "platform/rangetext.h"
 #include "platform/runtimerules.h"
+#include "platform/sentenceend.h"
 #include "report/topslope.h"
 #include "layerdata/layerextraction.h"
 
@@ -216,9 +217,8 @@ QString describedstate(const QString& description, const QString& state, const Q
     QString text = afterSoilName(description);
     // A description typed as the guide shows it ("杂色，含植物根系") ends without a mark: the state is a clause of its
     // own after it, never run onto its last word. One ending in a mark ("灰黄色，可塑。") is kept as typed.
-    static const QString marks = QStringLiteral("，。；、：,.;:！!？?…");
-    if (!text.isEmpty() && !marks.contains(text.back()) && !(state.isEmpty() && moisture.isEmpty()))
-        text += QStringLiteral("，");
+    if (!(state.isEmpty() && moisture.isEmpty()))
+        text = endedwith(text, u'，');
     if (!state.isEmpty())
         text += state + QStringLiteral("，");
     if (!moisture.isEmpty())

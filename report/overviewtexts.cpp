@@ -3,13 +3,11 @@
 #include "platform/crlf.h"
 #include "platform/rangetext.h"
 #include "platform/runtimerules.h"
+#include "platform/sentenceend.h"
 
 #include <QSet>
 
 namespace report {
-
-namespace {
-} // namespace
 
 QString readoverviewline(const project::ProjectDocument& project, fieldlabels::Overview value)
 {
@@ -18,6 +16,19 @@ QString readoverviewline(const project::ProjectDocument& project, fieldlabels::O
     if (k < 1 || k > values.size())
         return {};
     return values[k - 1].trimmed();
+}
+
+QString endedvalue(const QString& value, QChar mark)
+{
+    QStringList paragraphs = value.split(QStringLiteral("//"));
+    for (qsizetype k = 0; k < paragraphs.size(); ++k) {
+        QString& paragraph = paragraphs[k];
+        qsizetype end = paragraph.size();
+        while (end > 0 && paragraph[end - 1].isSpace())
+            --end;
+        paragraph = endedwith(paragraph.left(end), k + 1 == paragraphs.size() ? mark : u'。') + paragraph.mid(end);
+    }
+    return paragraphs.join(QStringLiteral("//"));
 }
 
 std::optional<GroundwaterDepths> groundwaterdepths(const project::ProjectDocument& project)
@@ -44,7 +55,7 @@ std::optional<GroundwaterDepths> groundwaterdepths(const project::ProjectDocumen
 
 QString buildgroundwatertext(const project::ProjectDocument& project)
 {
-    const QString water = readoverviewline(project, fieldlabels::Overview::Hydrogeology);
+    const QString water = endedvalue(readoverviewline(project, fieldlabels::Overview::Hydrogeology));
     const std::optional<GroundwaterDepths> depths = groundwaterdepths(project);
     if (!depths)
         return water;
@@ -103,7 +114,7 @@ BearingStratumText buildbearingstratumtext(const QString& value, const QString& 
 
     BearingStratumText result;
     if (!found) {
-        result.paragraph = value.trimmed() + crlf + foundation;
+        result.paragraph = endedvalue(value.trimmed()) + crlf + endedvalue(foundation);
         return result;
     }
     const QString sep = QStringLiteral("、");
@@ -117,7 +128,7 @@ BearingStratumText buildbearingstratumtext(const QString& value, const QString& 
         p += QStringLiteral("持力层") + QStringLiteral("层厚") + thicknesses.join(sep);
     if (!under.isEmpty())
         p += QStringLiteral("，下卧土层为") + under.join(sep);
-    p += QStringLiteral("，基础型式建议采用") + foundation;
+    p += QStringLiteral("，基础型式建议采用") + endedvalue(foundation);
     result.paragraph = p;
     return result;
 }

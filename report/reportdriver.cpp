@@ -320,6 +320,8 @@ bool writereport(ReportRun& run, const ReportChapters& chapters)
     const auto type = [&doc](const QString& text) { doc.typeText(text); };
     const auto typeValue = [&doc](const QString& text) { doc.typeText(withparagraphbreaks(text)); };
     const auto overview = [&run](Overview value) { return run.overviewline(value); };
+    // A value the report's own sentences follow or that ends a paragraph: never run into the next words.
+    const auto ended = [&run](Overview value, QChar mark = u'。') { return endedvalue(run.overviewline(value), mark); };
 
     // The rows above each typed row (a header, a units row under it) head the table on every page and continuation.
     for (const RowTypedTable& table : rowtypedtables())
@@ -338,13 +340,13 @@ bool writereport(ReportRun& run, const ReportChapters& chapters)
     at(bm::dutyDate), type(date);
 
     // Chapter 一.
-    at(bm::description), typeValue(overview(Overview::Description));
+    at(bm::description), typeValue(ended(Overview::Description));
     at(bm::commission);
     type(QStringLiteral("受") + overview(Overview::Client) + QStringLiteral("的委托，") + unit + QStringLiteral("承担了") + projectName
          + QStringLiteral("的工程地质勘察任务。"));
 
     // Chapter 二.
-    at(bm::requirements), typeValue(overview(Overview::Requirements));
+    at(bm::requirements), typeValue(ended(Overview::Requirements));
     at(bm::methods);
     // The counts of the sentence and of the workload table: one summary for both.
     labstats::WorkloadSummary counts = labstats::collectworkloadsummary(run.walk);
@@ -358,17 +360,17 @@ bool writereport(ReportRun& run, const ReportChapters& chapters)
         state.boreholecount = counts.typeOneBoreholes + counts.otherBoreholes;
         type(QStringLiteral("接受任务后，") + unit + QStringLiteral("立即组织人员设备")
              + buildfieldworkperiodtext(fieldworkperiod(run.walk)));
-        typeValue(overview(Overview::WorkMethods));
+        typeValue(ended(Overview::WorkMethods, u'，'));
         type(QStringLiteral("共施工钻孔") + holes + QStringLiteral("个，") + QStringLiteral("完成实物工作如下表："));
     }
-    at(bm::surveyMethods), typeValue(overview(Overview::SurveyMethods)), type(QStringLiteral("工程测量成果如下表："));
+    at(bm::surveyMethods), typeValue(ended(Overview::SurveyMethods)), type(QStringLiteral("工程测量成果如下表："));
     at(bm::survey), writesurveyresultstable(doc, run.walk);
 
     // Chapter 三.
-    at(bm::terrain), typeValue(overview(Overview::Terrain));
+    at(bm::terrain), typeValue(ended(Overview::Terrain));
     if (chapters.buildterraintext)
         type(chapters.buildterraintext(run));
-    at(bm::geology), typeValue(overview(Overview::Geology));
+    at(bm::geology), typeValue(ended(Overview::Geology));
     if (chapters.buildstratalisttext)
         type(chapters.buildstratalisttext(run));
     at(bm::layers);
@@ -485,7 +487,7 @@ bool writereport(ReportRun& run, const ReportChapters& chapters)
     if (chapters.writebearingcapacityrows)
         chapters.writebearingcapacityrows(run);
 
-    at(bm::stability), typeValue(overview(Overview::Stability));
+    at(bm::stability), typeValue(ended(Overview::Stability));
     const QString groundwater = buildgroundwatertext(run.project);
     at(bm::groundwater), typeValue(groundwater);
     if (chapters.evaluatewatercorrosivity)
@@ -497,15 +499,15 @@ bool writereport(ReportRun& run, const ReportChapters& chapters)
         buildbearingstratumtext(overview(Overview::BearingStratum), foundation, run.chlist, state.layersummaries);
     state.bearingstratum = stratum.bearingstratum;
     at(bm::stratum), typeValue(stratum.paragraph);
-    at(bm::conclusion1), typeValue(QStringLiteral("1、") + overview(Overview::Stability));
-    at(bm::conclusion2), typeValue(QStringLiteral("2、") + overview(Overview::Terrain));
-    at(bm::conclusion3), typeValue(QStringLiteral("3、") + overview(Overview::Geology));
+    at(bm::conclusion1), typeValue(QStringLiteral("1、") + ended(Overview::Stability));
+    at(bm::conclusion2), typeValue(QStringLiteral("2、") + ended(Overview::Terrain));
+    at(bm::conclusion3), typeValue(QStringLiteral("3、") + ended(Overview::Geology));
     at(bm::conclusion4);
     typeValue(QStringLiteral("4、") + groundwater + (state.corrosiontext.isEmpty() ? QString() : crlf + state.corrosiontext));
     at(bm::conclusion5);
     if (!state.bearingstratum.isEmpty())
         typeValue(QStringLiteral("5、") + QStringLiteral("基础持力层建议选择") + state.bearingstratum + QStringLiteral("，")
-                  + QStringLiteral("基础型式建议采用") + foundation);
+                  + QStringLiteral("基础型式建议采用") + endedvalue(foundation));
     else
         typeValue(QStringLiteral("5、") + stratum.paragraph);
 

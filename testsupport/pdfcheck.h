@@ -13,6 +13,9 @@ struct PdfHeading {
     int page = 0;  // 0-based
 };
 
+// The positions and sizes of PdfText are pdftohtml's, at its zoom: 1.5 to a point.
+inline constexpr double kPdfUnitsPerPoint = 1.5;
+
 struct PdfText {
     int page = 0; // 0-based
     double left = 0;

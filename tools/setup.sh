@@ -23,7 +23,7 @@ packages=(cmake ninja-build g++ pkg-config
           qt6-base-dev libgl1-mesa-dev libxcb1-dev
           libzip-dev libpugixml-dev libfreexl-dev
           libgtest-dev libbenchmark-dev
-          fonts-noto-cjk
+          fonts-noto-cjk fonts-liberation2
           qt6-translations-l10n qt6-pdf-dev qt6-svg-dev
           python3-xlwt fontconfig
           libjemalloc2)
@@ -58,8 +58,11 @@ if [ ${#missing[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-# The Chinese faces the documents ask for (宋体, 黑体) taken to the installed Noto CJK serif and sans faces, for every
-# program of the machine that sets the documents (the word processor, its headless conversions).
+# The faces the templates name, for every program of the machine that sets the documents (the word processor, its
+# headless conversions), so that a report is laid out, and its contents numbered, as a word processor that has them
+# prints it: the Chinese faces (宋体, 黑体) taken to the installed Noto CJK serif and sans faces by the aliases below;
+# Times New Roman, the Latin face, is Liberation Serif (fonts-liberation2), its metric twin, which fontconfig's own
+# aliases take for it. Without it the word processor sets Latin text in a face of other widths.
 faces=tools/fontconfig/69-mirt-chinese-faces.conf
 if ! cmp -s "$faces" /etc/fonts/conf.d/69-mirt-chinese-faces.conf; then
   echo "Installing the font aliases: /etc/fonts/conf.d/69-mirt-chinese-faces.conf"

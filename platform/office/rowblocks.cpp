@@ -533,8 +533,9 @@ const std::string_view kContinuationSeam =
 std::pair<xml_node, xml_node> continuationHead(xml_node tbl, xml_node after)
 {
     xml_node caption = tableCaption(tbl);
+    // A caption below stands under the table's last piece: the continuation made last, once there is one.
     if (!caption)
-        caption = tableCaptionBelow(tbl);
+        caption = tableCaptionBelow(after);
     const std::vector<QString> numbers = caption ? sequenceNumbersOf(caption) : std::vector<QString>();
     // Without a grid to lay a caption row on, the caption stands before the table, as the table's own does.
     const bool captionRow = caption && tbl.child("w:tblGrid").child("w:gridCol");

@@ -73,8 +73,9 @@ std::vector<std::vector<pugi::xml_node>> keepTableAsOneBlock(pugi::xml_node tbl,
 
 // The paragraph and the table that open a continuation of table `tbl` kept a page at a time, made after `after`
 // (`tbl` or the continuation before): the paragraph that parts two tables (kContinuationSeam) when the table has a
-// caption, an empty paragraph when it has none; and a table of copies of its properties, of its caption as a first
-// row that opens a page (appendContinuationCaptionRow) and of its header rows, with no body row yet.
+// caption, an empty paragraph when it has none; and a table of copies of its properties, of its caption (above `tbl`,
+// or below `after`, under which the continuations go) as a first row that opens a page (appendContinuationCaptionRow)
+// and of its header rows, with no body row yet.
 std::pair<pugi::xml_node, pugi::xml_node> continuationHead(pugi::xml_node tbl, pugi::xml_node after);
 
 // A body row as kept, with the height of its text the keeping took (before a label was repeated into it).

@@ -62,6 +62,16 @@ TEST(Captions, AParagraphReadsAsACaptionByItsBeginning)
         {"<w:p>" + run("表2为各勘探点坐标及孔口高程") + "</w:p>", false},
         {"<w:p>" + run("表2中各孔的坐标") + "</w:p>", false},
         {"<w:p>" + run("表2  勘探点测量成果表，坐标为1980西安坐标系") + "</w:p>", false},
+        // A title set apart from its number (a blank, a full-width blank, a colon, a list comma) may begin with a word
+        // that would join a sentence to the number written right after it: "中砂层" is a title there, "中" a sentence's.
+        {"<w:p>" + run("表3 中砂层标贯测试成果统计表") + "</w:p>", true},
+        {"<w:p>" + run("表3　中砂层标贯测试成果统计表") + "</w:p>", true},
+        {"<w:p>" + run("表3：中砂层标贯测试成果统计表") + "</w:p>", true},
+        {"<w:p>" + run("表3、中砂层标贯测试成果统计表") + "</w:p>", true},
+        {"<w:p>" + run("表 ") + kField + run(" 中砂层标贯测试成果统计表") + "</w:p>", true},
+        {"<w:p>" + run("表3中砂层标贯测试成果统计表") + "</w:p>", false},
+        {"<w:p>" + run("表 ") + kField + run("中砂层的标贯击数") + "</w:p>", false},
+        {"<w:p>" + run("表3 中砂层的标贯击数偏高，统计时已剔除") + "</w:p>", false},
         // A template's bookmark spanning the opening 表 and number ties the paragraph to its table's number.
         {R"(<w:p><w:bookmarkStart w:id="1" w:name="表号"/>)" + run("表") + R"(<w:bookmarkStart w:id="2" w:name="节"/>)"
              + run("4") + R"(<w:bookmarkEnd w:id="1"/>)" + run("  标准贯入试验成果统计表，按土层统计") + "</w:p>",

@@ -677,6 +677,7 @@ TEST(RowsSetAside, ATableOfOneBlockIsSetAsideWithItsContinuations)
         QString before = {};
         QString continued = QStringLiteral("续表  ②粉质黏土—岩土特征一览表");
         bool ownCaption = true;
+        QString below = {}; // what stands right after the table
     } cases[] = {
         {"set aside", false, false, true},
         {"its list commas broken", false, true, true},
@@ -689,11 +690,13 @@ TEST(RowsSetAside, ATableOfOneBlockIsSetAsideWithItsContinuations)
          QStringLiteral("<w:p><w:r><w:t xml:space=\"preserve\">表 </w:t></w:r>") + seq + QStringLiteral("<w:r><w:t> 钻孔一览表</w:t></w:r></w:p>")
              + QStringLiteral("<w:p><w:r><w:t xml:space=\"preserve\">表 </w:t></w:r>") + seq + QStringLiteral("<w:r><w:t> 岩土特征表</w:t></w:r></w:p>"),
          QStringLiteral("续表  表 2 岩土特征表"), false},
+        {"a caption below the table", false, false, true, {}, QStringLiteral("续表  表2  钻孔岩土特征表（按孔号排列）"), false,
+         QStringLiteral("<w:p><w:r><w:t xml:space=\"preserve\">表2  钻孔岩土特征表（按孔号排列）</w:t></w:r></w:p>")},
     };
     QTemporaryDir dir;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const QString body = (c.ownCaption ? caption : QString()) + c.before + table(c.marked) + after + page;
+        const QString body = (c.ownCaption ? caption : QString()) + c.before + table(c.marked) + c.below + after + page;
         const QString in = dir.filePath(QStringLiteral("in.docx"));
         docx::write(in, body);
         const auto finished = [&](bool early, const QString& out) {
@@ -702,7 +705,7 @@ TEST(RowsSetAside, ATableOfOneBlockIsSetAsideWithItsContinuations)
             if (early)
                 document.finishRowsEarly(c.listCommas);
             document.goToEnd();
-            document.moveUp(1); // the last row's first cell
+            document.moveUp(c.below.isEmpty() ? 1 : 2); // the last row's first cell
             EXPECT_EQ(document.caretCellText(), QStringLiteral("ZK120"));
             document.setAsideTableRows();
             if (early && c.setAside) {

@@ -6,6 +6,7 @@
 #include "platform/office/worddocument.h"
 #include "platform/office/xmlnodes.h"
 #include "tests/office/docxbuilder.h"
+#include "tests/office/documenttesting.h"
 #include "testsupport/officecheck.h"
 #include "testsupport/pdfcheck.h"
 
@@ -451,6 +452,55 @@ TEST(LongTables, AHeaderHoldingATableIsRepeatedWithItOnEveryPiece)
 
     std::string inBody = layerTable(blocks, true, nested + "<w:p/>");
     EXPECT_EQ(cutUnderCaption(inBody, &doc).size(), 1u);
+}
+
+// A table whose caption stands below it, as a writer moves a caption under its table, goes on over pages under that
+// caption when the document is written: every continuation opens with it headed "续表", and the caption stays once
+// below the last piece, the program's note of it gone from the file. A caption below that is the next table's, or a
+// note below, heads no continuation.
+TEST(LongTables, ATableGoesOnUnderTheCaptionBelowIt)
+{
+    const std::string below = "表2  勘探点测量成果表（1980西安坐标系，1985国家高程基准）";
+    const struct {
+        const char* what;
+        std::string after;
+        std::string continued; // the first row of every continuation
+    } cases[] = {
+        {"the caption right below", kPlain(below), "续表  " + below},
+        {"the caption below an empty paragraph", "<w:p/>" + kPlain(below), "续表  " + below},
+        {"the caption of the table after it", kPlain(below) + layerTable({2}, false), "层号|孔号|深度|"},
+        {"a note below", kPlain("表2为各勘探点坐标及孔口高程"), "层号|孔号|深度|"},
+    };
+    QTemporaryDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString in = dir.filePath(QStringLiteral("in.docx"));
+        const QString out = dir.filePath(QStringLiteral("out.docx"));
+        docx::write(in, QString::fromStdString(kPlain("前文") + layerTable(std::vector<int>(450, 2)) + c.after + kPlain("后文")));
+        WordDocument(in).save(out);
+        const std::string part = partOf(out, "word/document.xml");
+        EXPECT_EQ(part.find(kCaptionBelow), std::string::npos);
+        pugi::xml_document doc;
+        ASSERT_TRUE(doc.load_buffer(part.data(), part.size()));
+        const pugi::xml_node body = doc.child("w:document").child("w:body");
+        std::vector<pugi::xml_node> pieces = childrenOf(body, "w:tbl");
+        pieces.erase(std::remove_if(pieces.begin(), pieces.end(),
+                                    [](pugi::xml_node t) { return !t.child("w:tr").child("w:trPr").child("w:tblHeader"); }),
+                     pieces.end());
+        ASSERT_GT(pieces.size(), 2u);
+        EXPECT_EQ(rowText(pieces[0].child("w:tr")), "层号|孔号|深度|");
+        for (size_t p = 1; p < pieces.size(); ++p) {
+            const pugi::xml_node first = pieces[p].child("w:tr");
+            EXPECT_EQ(childrenOf(first, "w:tc").size() == 1 ? paragraphText(first.child("w:tc").child("w:p")).toStdString()
+                                                            : rowText(first),
+                      c.continued)
+                << "piece " << p;
+        }
+        std::size_t captions = 0;
+        for (pugi::xml_node p : body.children("w:p"))
+            captions += paragraphText(p).toStdString() == below;
+        EXPECT_EQ(captions, c.after.find(below) == std::string::npos ? 0u : 1u);
+    }
 }
 
 // A layer whose label is merged down more rows than a piece holds is cut between its rows: every piece after the

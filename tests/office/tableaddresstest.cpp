@@ -52,6 +52,63 @@ TEST(WordDocument, NextCellGoesRowByRowAndAppendsARowShapedLikeTheLast)
     expectWellFormed(saved);
 }
 
+// The rows above the row a writer types (a header, a units row under it) are made header rows, repeated at the top of
+// every page and continuation, whether the bookmark stands at the end of the last of them (the writer goes on to the
+// next row) or in the typed row; a row marked already is marked once, and a row's properties follow its exceptions.
+// The typed row is no header row, and a table the writer cannot type into is left as it stands.
+TEST(WordDocument, TheRowsAboveTheTypedRowRepeatAsItsHead)
+{
+    const QString marked = docx::para(docx::run(QStringLiteral("深度")) + docx::start(1, QStringLiteral("行")) + docx::end(1));
+    const QString units = docx::para(docx::run(QStringLiteral("m")) + docx::start(1, QStringLiteral("行")) + docx::end(1));
+    const QString inTyped = docx::para(docx::start(1, QStringLiteral("行")) + docx::end(1));
+    const auto asWritten = [](const QString& table) { return table; };
+    const auto headerAndExceptions = [](QString table) {
+        const qsizetype first = table.indexOf(QStringLiteral("<w:tr>"));
+        table.replace(first, 6, QStringLiteral("<w:tr><w:trPr><w:tblHeader/></w:trPr>"));
+        const qsizetype second = table.indexOf(QStringLiteral("<w:tr>"), first + 1);
+        table.replace(second, 6, QStringLiteral("<w:tr><w:tblPrEx><w:tblW w:w=\"0\" w:type=\"auto\"/></w:tblPrEx>"));
+        return table;
+    };
+    const struct {
+        const char* what;
+        Rows rows;
+        bool nextRow;
+        std::function<QString(QString)> edit;
+        std::vector<bool> repeated; // per row
+    } cases[] = {
+        {"the bookmark at the end of the header", {{"孔号", marked}, {"", ""}}, true, asWritten, {true, false}},
+        {"a units row under the header, the bookmark at its end", {{"孔号", "深度"}, {"", units}, {"", ""}}, true, asWritten,
+         {true, true, false}},
+        {"the bookmark in the typed row", {{"孔号", "深度"}, {"", "m"}, {inTyped, ""}}, false, asWritten, {true, true, false}},
+        {"the header marked already, the units row with exceptions of its own", {{"孔号", "深度"}, {"", units}, {"", ""}},
+         true, headerAndExceptions, {true, true, false}},
+        {"a units row after the bookmark's row: the writer would type over it", {{"孔号", marked}, {"", "m"}}, true,
+         asWritten, {false, false}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Template t(c.edit(docx::table(c.rows)) + docx::para(QString()));
+        WordDocument doc(t.path);
+        doc.repeatRowsAboveTyped(QStringLiteral("行"), c.nextRow);
+        const QString saved = t.out(QStringLiteral("repeated.docx"));
+        doc.save(saved);
+        expectWellFormed(saved);
+        const std::string part = partOf(saved, "word/document.xml");
+        pugi::xml_document xml;
+        ASSERT_TRUE(xml.load_buffer(part.data(), part.size()));
+        std::vector<bool> repeated;
+        for (const pugi::xpath_node& tr : xml.select_nodes("//w:tr")) {
+            const pugi::xml_node trPr = tr.node().child("w:trPr");
+            repeated.push_back(bool(trPr.child("w:tblHeader")));
+            EXPECT_LE(std::distance(trPr.children("w:tblHeader").begin(), trPr.children("w:tblHeader").end()), 1);
+            if (const pugi::xml_node exceptions = tr.node().child("w:tblPrEx")) {
+                EXPECT_EQ(exceptions.next_sibling(), trPr) << "a row's properties follow its exceptions";
+            }
+        }
+        EXPECT_EQ(repeated, c.repeated);
+    }
+}
+
 // A row of fixed height (Writer's "Fit to size" off, Word's 固定值) cuts what its cells hold below that height: a row
 // typed into, as each writer types (key by key, or a whole row of texts at once) takes its height as a minimum; a row
 // nothing is typed into, the header, keeps its height.

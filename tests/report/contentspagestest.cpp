@@ -24,6 +24,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QUrl>
@@ -54,8 +55,10 @@ QStringList contentsEntries(const QString& path)
 
 // The whole documents at `paths` as the word processor the user opens them in prints them: exported into `folder`
 // as "<name>.pdf" by LibreOffice processes started for them (`soffice --convert-to pdf`, each with a profile of its
-// own, up to three side by side), never by the program's own converter, whose layout is what is checked.
-void exportWhole(const QStringList& paths, const QString& folder, QString* error)
+// own, up to three side by side, in `environment`), never by the program's own converter, whose layout is what is
+// checked.
+void exportWhole(const QStringList& paths, const QString& folder, QString* error,
+                 const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
 {
     constexpr int kProcesses = 3;
     struct Export {
@@ -70,6 +73,7 @@ void exportWhole(const QStringList& paths, const QString& folder, QString* error
         exports[size_t(k % qsizetype(exports.size()))]->paths << paths[k];
     for (const auto& e : exports) {
         e->office.setProgram(officeconverter::program());
+        e->office.setProcessEnvironment(environment);
         const QString profileUrl = QUrl::fromLocalFile(e->profile.path()).toString();
         e->office.setArguments(QStringList{QStringLiteral("-env:UserInstallation=") + profileUrl,
                                            QStringLiteral("--headless"), QStringLiteral("--norestore"),
@@ -685,7 +689,130 @@ void fixHeight(pugi::xml_node tr)
     height.append_attribute("w:hRule") = "exact";
 }
 
+// Where the packages of the faces LibreOffice recommends put them (fonts-liberation2, fonts-droid-fallback,
+// fonts-urw-base35, fonts-dejavu-extra: what installing its word processor the usual way brings).
+const char* const kRecommendedFaceFiles[] = {
+    "/usr/share/fonts/truetype/liberation*/*",          "/usr/share/fonts/truetype/droid/*",
+    "/usr/share/fonts-droid-fallback/*",                "/usr/share/fonts/opentype/urw-base35/*",
+    "/usr/share/fonts/type1/urw-base35/*",              "/usr/share/fonts/X11/Type1/*",
+    "/usr/share/fonts/truetype/dejavu/DejaVu*Oblique*", "/usr/share/fonts/truetype/dejavu/DejaVu*Italic*",
+    "/usr/share/fonts/truetype/dejavu/DejaVu*Condensed*", "/usr/share/fonts/truetype/dejavu/DejaVu*ExtraLight*",
+    "/usr/share/fonts/truetype/dejavu/DejaVuMath*",
+};
+
+enum class RecommendedFaces { Shown, Hidden };
+
+// An environment in which the word processor sees the machine's faces with LibreOffice's recommended ones shown (the
+// Liberation faces' folder named: Times New Roman, in which the templates set Latin text, is then its metric twin
+// Liberation Serif) or hidden (Times New Roman is then a face of other widths): a fontconfig of the test's own in
+// `folder`, over the machine's, so that a report is laid out both ways on any machine. Which face stands for Times New
+// Roman is asked of fontconfig, not assumed; `error` says what is missing.
+QProcessEnvironment withRecommendedFaces(RecommendedFaces faces, const QString& folder, QString* error)
+{
+    QString conf = QStringLiteral("<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">\n"
+                                  "<fontconfig>\n  <include ignore_missing=\"yes\">/etc/fonts/fonts.conf</include>\n");
+    if (faces == RecommendedFaces::Shown) {
+        conf += QStringLiteral("  <dir>/usr/share/fonts/truetype/liberation2</dir>\n");
+    } else {
+        conf += QStringLiteral("  <selectfont><rejectfont>\n");
+        for (const char* files : kRecommendedFaceFiles)
+            conf += QStringLiteral("    <glob>%1</glob>\n").arg(QString::fromLatin1(files));
+        conf += QStringLiteral("  </rejectfont></selectfont>\n");
+    }
+    conf += QStringLiteral("</fontconfig>\n");
+    const QString path = QDir(folder).filePath(QStringLiteral("fonts.conf"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(conf.toUtf8()) != conf.toUtf8().size()) {
+        *error = QStringLiteral("cannot write ") + path;
+        return {};
+    }
+    file.close();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("FONTCONFIG_FILE"), path);
+
+    QProcess match;
+    match.setProcessEnvironment(environment);
+    match.start(QStringLiteral("fc-match"), {QStringLiteral("-f"), QStringLiteral("%{family}"), QStringLiteral("Times New Roman")});
+    const int deadline = patience::scaled(60000);
+    if (!match.waitForFinished(deadline)) {
+        match.kill();
+        match.waitForFinished();
+        *error = patience::ranOut(QStringLiteral("fc-match"), deadline);
+        return {};
+    }
+    const QString family = QString::fromUtf8(match.readAllStandardOutput());
+    const bool liberation = family.split(u',').contains(QStringLiteral("Liberation Serif"));
+    if (faces == RecommendedFaces::Shown && !liberation)
+        *error = QStringLiteral("Times New Roman is set in \"%1\", not in its metric twin Liberation Serif (tools/setup.sh "
+                                "installs fonts-liberation2)").arg(family);
+    else if (faces == RecommendedFaces::Hidden && liberation)
+        *error = QStringLiteral("the recommended faces could not be hidden: Times New Roman is still Liberation Serif");
+    return environment;
+}
+
+// The pieces of a print that set a reading the test typed (every word of the piece one of `typed`) over another piece
+// of their page, as a row lower than its text clips it and the word processor prints the part clipped under the next
+// row's text: lines that overlap by half a line's height are not legible. Pieces of one line stand side by side at
+// one height; a piece set lower beside another, as a subscript beside the bracket after it, may touch it by less than
+// a point, which covers nothing.
+QStringList readingsPrintedOver(const QList<PdfText>& pieces, const std::map<QString, int>& typed)
+{
+    QStringList over;
+    const QRegularExpression blanks(QStringLiteral("\\s+"));
+    for (qsizetype k = 0, first = 0; k < pieces.size(); ++k) {
+        const PdfText& p = pieces[k];
+        while (pieces[first].page != p.page)
+            ++first;
+        const QStringList words = p.text.split(blanks, Qt::SkipEmptyParts);
+        if (words.isEmpty() || !std::all_of(words.begin(), words.end(), [&](const QString& w) { return typed.count(w) > 0; }))
+            continue;
+        for (qsizetype j = first; j < pieces.size() && pieces[j].page == p.page; ++j) {
+            const PdfText& q = pieces[j];
+            const double across = std::min(p.left + p.width, q.left + q.width) - std::max(p.left, q.left);
+            const double down = std::min(p.top + p.height, q.top + q.height) - std::max(p.top, q.top);
+            if (j != k && q.top != p.top && across >= kPdfUnitsPerPoint && down > std::min(p.height, q.height) / 2) {
+                over << p.text;
+                break;
+            }
+        }
+    }
+    return over;
+}
+
 } // namespace
+
+// What counts as a reading printed over another piece: only the readings typed, and only where they cover a point or
+// more of another line's piece.
+TEST(PrintedReadings, AReadingCoversAnotherLineOnlyWhereItWasTypedAndCoversAPoint)
+{
+    const auto piece = [](double left, double width, double top, const char* text) {
+        PdfText p;
+        p.left = left, p.width = width, p.top = top, p.height = 18, p.text = QString::fromUtf8(text);
+        return p;
+    };
+    const double point = kPdfUnitsPerPoint;
+    const struct {
+        const char* what;
+        QList<PdfText> pieces;
+        QStringList over;
+    } cases[] = {
+        {"a reading clipped by its row, printed half a line under the next row's",
+         {piece(50, 40, 100, "12.30"), piece(50, 40, 108, "34.50")}, {"12.30", "34.50"}},
+        {"an untyped number printed over a reading: only the reading counts",
+         {piece(50, 40, 100, "12.30"), piece(60, 40, 105, "63.5")}, {"12.30"}},
+        {"a header's subscript set lower, touching the bracket after it by less than a point",
+         {piece(100, 20, 106, "63.5"), piece(120 - point / 2, 30, 100, "（击）")}, {}},
+        {"a typed reading set lower, touching the piece beside it by less than a point",
+         {piece(100, 20, 106, "12.30"), piece(120 - point / 2, 30, 100, "（击）")}, {}},
+        {"the same reading a point into the piece beside it", {piece(100, 20, 106, "12.30"), piece(120 - point, 30, 100, "（击）")},
+         {"12.30"}},
+        {"readings side by side on one line", {piece(50, 40, 100, "12.30"), piece(60, 40, 100, "34.50")}, {}},
+        {"readings on lines a line apart", {piece(50, 40, 100, "12.30"), piece(50, 40, 118, "34.50")}, {}},
+    };
+    const std::map<QString, int> typed{{QStringLiteral("12.30"), 1}, {QStringLiteral("34.50"), 1}};
+    for (const auto& c : cases)
+        EXPECT_EQ(readingsPrintedOver(c.pieces, typed), c.over) << c.what;
+}
 
 // A template changed as report writers change one, the report of a site of 300 boreholes read from the word
 // processor's print of it: the typed rows of 表2 and 附表1 given a fixed height, 表2's caption a remark in brackets
@@ -693,13 +820,25 @@ void fixHeight(pugi::xml_node tr)
 // a full stop and a units row
 // under its header (the bookmark moved to it, as the refusal of the units row says). Every reading the typed rows
 // hold is printed whole, and every page the appendix runs over repeats its header and units rows; every continuation
-// of 表2 and 附表1 opens with its caption headed "续表", the note never taken for it.
+// of 表2 and 附表1 opens with its caption headed "续表", the note never taken for it. Each paper is printed with the
+// faces LibreOffice recommends and without them, as a desktop with the word processor installed the usual way and
+// one with its bare packages print it (the 重Ⅱ appendix's header subscript "63.5", set lower beside "（击）", then
+// touches the bracket or stands clear of it).
 TEST(ChangedTemplates, EditedTablesPrintEveryReadingUnderTheirCaptionAndHead)
 {
-    for (const char* paperName : {"A4", "A3"}) {
-        const QString paper = QString::fromLatin1(paperName);
-        SCOPED_TRACE(paperName);
+    const struct {
+        const char* paper;
+        RecommendedFaces faces;
+    } cases[] = {{"A4", RecommendedFaces::Shown}, {"A3", RecommendedFaces::Shown},
+                 {"A4", RecommendedFaces::Hidden}, {"A3", RecommendedFaces::Hidden}};
+    for (const auto& c : cases) {
+        const QString paper = QString::fromLatin1(c.paper);
+        SCOPED_TRACE(std::string(c.paper) + (c.faces == RecommendedFaces::Shown ? ", the recommended faces shown"
+                                                                                  : ", the recommended faces hidden"));
         QTemporaryDir dir;
+        QString error;
+        const QProcessEnvironment faces = withRecommendedFaces(c.faces, dir.path(), &error);
+        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
         const QString changed = dir.filePath(QStringLiteral("勘察报告%1.docx").arg(paper));
         ASSERT_TRUE(changedtemplates::writeChanged(reporttest::reportTemplate(paper), changed, [](pugi::xml_node body) {
             using namespace changedtemplates;
@@ -744,8 +883,7 @@ TEST(ChangedTemplates, EditedTablesPrintEveryReadingUnderTheirCaptionAndHead)
                             ++typed[word], ++readings;
         }
         ASSERT_GE(readings, 2000);
-        QString error;
-        exportWhole({report}, dir.path(), &error);
+        exportWhole({report}, dir.path(), &error, faces);
         ASSERT_TRUE(error.isEmpty()) << error.toStdString();
         const QStringList pages = pdfPageTexts(dir.filePath(QStringLiteral("report.pdf")));
         ASSERT_GE(pages.size(), 100);
@@ -759,32 +897,9 @@ TEST(ChangedTemplates, EditedTablesPrintEveryReadingUnderTheirCaptionAndHead)
             if (printed[word] < times && ++cut <= 5)
                 someCut << word;
         EXPECT_EQ(cut, 0) << "readings not printed, among them: " << someCut.join(QStringLiteral(" ")).toStdString();
-        // A row lower than its text clips it, and the word processor prints the part clipped under the next row's text:
-        // a reading whose line overlaps a line above or below it by half its height is not legible.
-        const QList<PdfText> pieces = pdfTextPieces(dir.filePath(QStringLiteral("report.pdf")));
-        int covered = 0;
-        QStringList someCovered;
-        for (qsizetype k = 0, first = 0; k < pieces.size(); ++k) {
-            const PdfText& p = pieces[k];
-            while (pieces[first].page != p.page)
-                ++first;
-            const QStringList words = p.text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
-            if (words.isEmpty() || !std::all_of(words.begin(), words.end(), [&](const QString& w) { return reading.match(w).hasMatch(); }))
-                continue;
-            for (qsizetype j = first; j < pieces.size() && pieces[j].page == p.page; ++j) {
-                const PdfText& q = pieces[j];
-                const double across = std::min(p.left + p.width, q.left + q.width) - std::max(p.left, q.left);
-                const double down = std::min(p.top + p.height, q.top + q.height) - std::max(p.top, q.top);
-                // Pieces of one line stand side by side, at one height.
-                if (j != k && q.top != p.top && across > 0 && down > std::min(p.height, q.height) / 2) {
-                    if (++covered <= 5)
-                        someCovered << p.text;
-                    break;
-                }
-            }
-        }
-        EXPECT_EQ(covered, 0) << "readings printed over one another, among them: "
-                              << someCovered.join(QStringLiteral(" ")).toStdString();
+        const QStringList over = readingsPrintedOver(pdfTextPieces(dir.filePath(QStringLiteral("report.pdf"))), typed);
+        EXPECT_TRUE(over.isEmpty()) << over.size() << " readings printed over one another, among them: "
+                                    << over.mid(0, 5).join(QStringLiteral(" ")).toStdString();
 
         const auto count = [&](const QString& text) {
             return std::count_if(pages.begin(), pages.end(), [&](const QString& page) { return withoutSpaces(page).contains(text); });

@@ -1,5 +1,6 @@
 #include "report/fieldwork.h"
 #include "platform/crlf.h"
+#include "platform/sentenceend.h"
 #include "report/overviewtexts.h"
 #include "report/reportchapters.h"
 #include "report/reportdriver.h"
@@ -108,6 +109,29 @@ TEST(OverviewTexts, ValuesAreTrimmedAndTheProjectKindMarkerIsTakenOff)
     EXPECT_EQ(report::withparagraphbreaks(QStringLiteral("一段//二段//")), QStringLiteral("一段\r\n二段\r\n"));
 }
 
+// A value ends with the mark the report's next words need, each of its paragraphs with a stop; a mark of the user's
+// stays as typed, blanks before a paragraph break stay after the mark, an empty value or paragraph gets none.
+TEST(OverviewTexts, EachParagraphOfAValueEndsWithAMark)
+{
+    const struct {
+        const char* value;
+        QChar mark;
+        const char* ended;
+    } cases[] = {
+        {"地貌单元属滨海平原", u'。', "地貌单元属滨海平原。"},
+        {"进行标准贯入试验", u'，', "进行标准贯入试验，"},
+        {"进行标准贯入试验。", u'，', "进行标准贯入试验。"},
+        {"场地稳定!", u'。', "场地稳定!"},
+        {"查明地层；//评价承载力", u'。', "查明地层；//评价承载力。"},
+        {"查明地层 //评价承载力", u'，', "查明地层。 //评价承载力，"},
+        {"查明地层//", u'，', "查明地层。//"},
+        {"查明地层////评价承载力：", u'。', "查明地层。////评价承载力："},
+        {"", u'。', ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(report::endedvalue(QString::fromUtf8(c.value), c.mark), QString::fromUtf8(c.ended)) << c.value;
+}
+
 TEST(OverviewTexts, GroundwaterParagraphTakesTheRangeOfNumericDepthsAsTyped)
 {
     const QString water = QStringLiteral("地下水为孔隙水。");
@@ -144,27 +168,27 @@ TEST(OverviewTexts, BearingStratumParagraph)
         QString stratum;
     } cases[] = {
         {"4", head + "土4（层4）作为基础持力层。\r\n持力层顶板埋深4.00m～4.50m，层厚4.10m～4.20m，上覆土层为土1（层1）、土2（层2）、土3（层3）"
-                     "，下卧土层为土5（层5），基础型式建议采用独立基础",
+                     "，下卧土层为土5（层5），基础型式建议采用独立基础。",
          "土4（层4）"},
         {"1", head + "土1（层1）作为基础持力层。\r\n持力层层厚1.10m～1.20m，下卧土层为土2（层2）、土3（层3）、土4（层4）、土5（层5）"
-                     "，基础型式建议采用独立基础",
+                     "，基础型式建议采用独立基础。",
          "土1（层1）"},
         {"5", head + "土5（层5）作为基础持力层。\r\n持力层顶板埋深5.00m～5.50m，层厚5.10m～5.20m，上覆土层为土1（层1）、土2（层2）、"
-                     "土3（层3）、土4（层4），基础型式建议采用独立基础",
+                     "土3（层3）、土4（层4），基础型式建议采用独立基础。",
          "土5（层5）"},
         // Both named layers are recommended; neither is listed again as underlying.
         {"4 + 5", head + "土4（层4）、土5（层5）作为基础持力层。\r\n持力层顶板埋深4.00m～4.50m、5.00m～5.50m，层厚4.10m～4.20m、"
-                         "5.10m～5.20m，上覆土层为土1（层1）、土2（层2）、土3（层3），基础型式建议采用独立基础",
+                         "5.10m～5.20m，上覆土层为土1（层1）、土2（层2）、土3（层3），基础型式建议采用独立基础。",
          "土4（层4）、土5（层5）"},
         {"4+", head + "土4（层4）作为基础持力层。\r\n持力层顶板埋深4.00m～4.50m，层厚4.10m～4.20m，上覆土层为土1（层1）、土2（层2）、"
-                      "土3（层3），下卧土层为土5（层5），基础型式建议采用独立基础",
+                      "土3（层3），下卧土层为土5（层5），基础型式建议采用独立基础。",
          "土4（层4）"},
         // A number that is no layer of the project is typed as written.
-        {"9", "9\r\n独立基础", ""},
-        {"4+9", "4+9\r\n独立基础", ""},
-        {"⑦层中风化泥质砂岩", "⑦层中风化泥质砂岩\r\n独立基础", ""},
-        {"4+砂岩", "4+砂岩\r\n独立基础", ""},
-        {"", "\r\n独立基础", ""},
+        {"9", "9。\r\n独立基础。", ""},
+        {"4+9", "4+9。\r\n独立基础。", ""},
+        {"⑦层中风化泥质砂岩", "⑦层中风化泥质砂岩。\r\n独立基础。", ""},
+        {"4+砂岩", "4+砂岩。\r\n独立基础。", ""},
+        {"", "\r\n独立基础。", ""},
     };
     for (const auto& c : cases) {
         const report::BearingStratumText text = report::buildbearingstratumtext(c.value, f, chlist, summaries);
@@ -600,9 +624,9 @@ TEST(ReportDriver, ExampleProjectWithoutInSituOrLabData)
     EXPECT_TRUE(d.bookmarkText(QStringLiteral("六、结论和建议4水文地质条件及评价")).startsWith(QStringLiteral("4、地下水为")));
     // "⑦层中风化泥质砂岩" names no layer number: typed as written, then the foundation type.
     EXPECT_TRUE(d.bookmarkText(QStringLiteral("五、基础持力层选择及基础型式建议1持力层选择"))
-                    .startsWith(QStringLiteral("⑦层中风化泥质砂岩\n建议采用钻孔灌注桩基础")));
+                    .startsWith(QStringLiteral("⑦层中风化泥质砂岩。\n建议采用钻孔灌注桩基础")));
     EXPECT_TRUE(d.bookmarkText(QStringLiteral("六、结论和建议5持力层选择及基础型式建议"))
-                    .startsWith(QStringLiteral("5、⑦层中风化泥质砂岩\n")));
+                    .startsWith(QStringLiteral("5、⑦层中风化泥质砂岩。\n")));
     EXPECT_EQ(w.state.bearingstratum, QString());
 
     // The attachment list: plan, two sections, six log sheets.
@@ -615,13 +639,87 @@ TEST(ReportDriver, ExampleProjectWithoutInSituOrLabData)
     EXPECT_TRUE(paragraphs.contains(QStringLiteral("一、工程概况")));
 }
 
+// Overview values typed as the guide lets them, without a final mark, and with one: the report's sentence after a value
+// starts a sentence of its own ("。"), or goes on from it ("，" before the borehole count); a paragraph and a
+// conclusion end with a stop; a value's own mark is kept. Read back from the saved report.
+TEST(ReportDriver, OverviewValuesEndBeforeTheReportsOwnSentences)
+{
+    const QString description = QStringLiteral("一、工程概况、1工程概况");
+    const QString requirements = QStringLiteral("二、技术依据及工作方法、2技术要求");
+    const QString methods = QStringLiteral("二、技术依据及工作方法、3工作方法及概况");
+    const QString survey = QStringLiteral("二、技术依据及工作方法、5测量方法");
+    const QString terrain = QStringLiteral("三、场地工程地质条件（一）地形地貌及地质简况1地形地貌");
+    const QString geology = QStringLiteral("三、场地工程地质条件（一）地形地貌及地质简况2地质简况");
+    const QString stability = QStringLiteral("四、场地工程地质条件评价（二）场地适宜性及稳定性评价1适宜性及稳定性评价");
+    const QString water = QStringLiteral("四、场地工程地质条件评价（三）场地水文地质条件及评价1水文地质条件");
+    const QString stratum = QStringLiteral("五、基础持力层选择及基础型式建议1持力层选择");
+    const QString conclusion1 = QStringLiteral("六、结论和建议1、场地稳定性及适宜性");
+    const QString conclusion2 = QStringLiteral("六、结论和建议2场地地形地貌");
+    const QString conclusion3 = QStringLiteral("六、结论和建议3场地地质概况");
+    const QString conclusion4 = QStringLiteral("六、结论和建议4水文地质条件及评价");
+    const QString conclusion5 = QStringLiteral("六、结论和建议5持力层选择及基础型式建议");
+    const struct {
+        int field;
+        QString typed;
+        QString bookmark;
+        QString printed; // what the bookmark's text holds
+    } cases[] = {
+        // Typed without a final mark.
+        {18, "拟建教学楼为五层框架结构", description, "拟建教学楼为五层框架结构。"},
+        {19, "查明场地地层//评价地基承载力", requirements, "查明场地地层。\n评价地基承载力。"},
+        {20, "采用回转钻进，进行标准贯入试验", methods, "进行标准贯入试验，共施工钻孔1个，完成实物工作如下表："},
+        {21, "孔位用全站仪测放", survey, "孔位用全站仪测放。工程测量成果如下表："},
+        {22, "地貌单元属滨海平原", terrain, "地貌单元属滨海平原。场地"},
+        {22, "地貌单元属滨海平原", conclusion2, "2、地貌单元属滨海平原。"},
+        {23, "场地上部为第四系冲积层", geology, "场地上部为第四系冲积层。自上而下，场地岩土层主要有"},
+        {23, "场地上部为第四系冲积层", conclusion3, "3、场地上部为第四系冲积层。"},
+        {24, "场地稳定，适宜建筑", stability, "场地稳定，适宜建筑。"},
+        {24, "场地稳定，适宜建筑", conclusion1, "1、场地稳定，适宜建筑。"},
+        {25, "稳定水位埋深2.40～2.60m", water, "稳定水位埋深2.40～2.60m。勘察期间地下水水位埋深2.50m。"},
+        {25, "稳定水位埋深2.40～2.60m", conclusion4, "4、稳定水位埋深2.40～2.60m。勘察期间"},
+        {26, "⑦层中风化泥质砂岩", stratum, "⑦层中风化泥质砂岩。\n建议采用桩基础。"},
+        {27, "建议采用桩基础", conclusion5, "5、⑦层中风化泥质砂岩。\n建议采用桩基础。"},
+        // Typed with a mark of its own: kept as typed.
+        {18, "拟建教学楼为五层框架结构；", description, "拟建教学楼为五层框架结构；"},
+        {19, "查明场地地层：//评价地基承载力。", requirements, "查明场地地层：\n评价地基承载力。"},
+        {20, "采用回转钻进。", methods, "采用回转钻进。共施工钻孔1个，"},
+        {21, "孔位用全站仪测放，", survey, "孔位用全站仪测放，工程测量成果如下表："},
+        {22, "地貌单元属滨海平原。", terrain, "地貌单元属滨海平原。场地"},
+        {23, "场地上部为第四系冲积层。", geology, "场地上部为第四系冲积层。自上而下"},
+        {24, "场地稳定!", conclusion1, "1、场地稳定!"},
+        {25, "稳定水位埋深2.40～2.60m.", water, "稳定水位埋深2.40～2.60m.勘察期间"},
+        {27, "建议采用桩基础。", stratum, "\n建议采用桩基础。"},
+    };
+    // One report of the values typed without a mark, one of those typed with one; the bearing stratum is a sentence in
+    // both.
+    QTemporaryDir folder;
+    for (const bool marked : {false, true}) {
+        SCOPED_TRACE(marked ? "typed with marks" : "typed without marks");
+        QMap<int, QString> overview{{26, QStringLiteral("⑦层中风化泥质砂岩")}};
+        for (const auto& c : cases)
+            if (endswithmark(c.typed) == marked)
+                overview[c.field] = c.typed;
+        Written w(QStringLiteral("A4"), projectText(overview, {hole(QStringLiteral("ZK1"), QStringLiteral("2.50"))}),
+                  report::reportchapters());
+        ASSERT_TRUE(w.finished);
+        const QString path = folder.filePath(marked ? QStringLiteral("marked.docx") : QStringLiteral("bare.docx"));
+        w.document.save(path);
+        const office::WordDocument saved(path);
+        for (const auto& c : cases)
+            if (endswithmark(c.typed) == marked) {
+                const QString typed = saved.bookmarkText(c.bookmark);
+                EXPECT_TRUE(typed.contains(c.printed)) << c.typed.toStdString() << " -> " << typed.toStdString();
+            }
+    }
+}
+
 TEST(ReportDriver, ProjectsWithoutAndWithOneBoreholeAndTheDptMarker)
 {
     {
         Written w(QStringLiteral("A4"), projectText({}, {}), report::reportchapters());
         ASSERT_TRUE(w.finished);
         const QString methods = w.document.bookmarkText(QStringLiteral("二、技术依据及工作方法、3工作方法及概况"));
-        EXPECT_EQ(methods, QStringLiteral("接受任务后，概况3立即组织人员设备进场施工。概况20共施工钻孔—个，完成实物工作如下表："));
+        EXPECT_EQ(methods, QStringLiteral("接受任务后，概况3立即组织人员设备进场施工。概况20，共施工钻孔—个，完成实物工作如下表："));
         EXPECT_FALSE(w.document.paragraphTexts().join(u'|').contains(QStringLiteral("3000年")));
         EXPECT_EQ(w.state.boreholecount, 0);
     }
@@ -866,7 +964,9 @@ TEST(ReportDriver, TheWordProcessorReadsEveryReport)
         {"A4", dptExample, {dptName, "承担了" + dptName + "的工程地质勘察任务。", "DT6"}},
         {"A3", dptExample, {dptName, "承担了" + dptName + "的工程地质勘察任务。", "DT6"}},
         {"A4", projectText({}, {}), {"概况1", "进场施工。"}},
-        {"A4", projectText({}, {one}), {"概况1", "ZK1", "2.3m。"}},
+        // Overview values without a final mark ("概况k"): each ends before the report's next words.
+        {"A4", projectText({}, {one}), {"概况1", "ZK1", "2.3m。", "概况20，共施工钻孔1个，", "概况23。自上而下，场地岩土层主要有",
+                                       "概况25。勘察期间地下水水位埋深2.3m。", "1、概况24。", "概况18。"}},
     };
     QStringList files;
     QList<QStringList> typed; // every paragraph the run left at a bookmark of the finished document

@@ -2,6 +2,7 @@
 // WordprocessingML, and that the committed files are what the generator makes of their description.
 
 #include "testsupport/officecheck.h"
+#include "testsupport/patience.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@
 #include <zip.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -136,6 +138,27 @@ void loadPart(Part& part, const std::string& file, const char* member)
 {
     const std::string data = zipMember(templateDir + QString::fromStdString(file), member);
     part.loaded = !data.empty() && part.xml.load_buffer(data.data(), data.size());
+}
+
+// Every shipped template: the table templates, then the two reports.
+std::vector<std::string> everyTemplate()
+{
+    std::vector<std::string> files = tableTemplates;
+    files.insert(files.end(), {reportA4, reportA3});
+    return files;
+}
+
+// The text parts of every shipped template (its document and its styles), each read; the test fails at the first that
+// cannot be read.
+void forEachTextPart(const std::function<void(const std::string& file, const char* member, const Part& part)>& look)
+{
+    for (const std::string& file : everyTemplate())
+        for (const char* member : {"word/document.xml", "word/styles.xml"}) {
+            Part part;
+            loadPart(part, file, member);
+            ASSERT_TRUE(part.loaded) << file << " " << member;
+            look(file, member, part);
+        }
 }
 
 std::string name(const pugi::xml_node& node)
@@ -601,33 +624,60 @@ TEST_F(Templates, PropertyElementsFollowTheSchemaOrder)
          {"w:name", "w:basedOn", "w:next", "w:uiPriority", "w:semiHidden", "w:unhideWhenUsed", "w:qFormat", "w:pPr",
           "w:rPr", "w:tblPr"}},
     };
-    std::vector<std::string> files = tableTemplates;
-    files.insert(files.end(), {reportA4, reportA3});
-    for (const std::string& file : files)
-        for (const char* member : {"word/document.xml", "word/styles.xml"}) {
-            Part part;
-            loadPart(part, file, member);
-            ASSERT_TRUE(part.loaded) << file << " " << member;
-            for (const auto& [parent, order] : orders)
-                for (pugi::xpath_node node : part.xml.select_nodes(("//" + parent).c_str())) {
-                    long previous = -1;
-                    for (pugi::xml_node child : node.node().children()) {
-                        const auto at = std::find(order.begin(), order.end(), name(child));
-                        ASSERT_NE(at, order.end()) << file << ": " << name(child) << " is not expected in " << parent;
-                        EXPECT_GT(at - order.begin(), previous)
-                            << file << " " << member << ": " << name(child) << " out of order in " << parent;
-                        previous = at - order.begin();
-                    }
+    forEachTextPart([&](const std::string& file, const char* member, const Part& part) {
+        for (const auto& [parent, order] : orders)
+            for (pugi::xpath_node node : part.xml.select_nodes(("//" + parent).c_str())) {
+                long previous = -1;
+                for (pugi::xml_node child : node.node().children()) {
+                    const auto at = std::find(order.begin(), order.end(), name(child));
+                    ASSERT_NE(at, order.end()) << file << ": " << name(child) << " is not expected in " << parent;
+                    EXPECT_GT(at - order.begin(), previous)
+                        << file << " " << member << ": " << name(child) << " out of order in " << parent;
+                    previous = at - order.begin();
                 }
+            }
+    });
+}
+
+// Every Latin face the templates name is, for the word processor of this machine, that face or its metric twin (the
+// face of the same widths tools/setup.sh installs), so that the report is laid out, and its contents numbered, as a
+// word processor with the named face prints it; a face of other widths would move every line break. Which face
+// fontconfig gives is asked of it.
+TEST_F(Templates, LatinFacesAreSetInFacesOfTheirWidths)
+{
+    const std::map<std::string, std::string> twins = {
+        {"Times New Roman", "Liberation Serif"}, {"Arial", "Liberation Sans"}, {"Courier New", "Liberation Mono"}};
+    std::set<std::string> named;
+    forEachTextPart([&](const std::string&, const char*, const Part& part) {
+        for (pugi::xpath_node fonts : part.xml.select_nodes("//w:rFonts"))
+            for (const char* latin : {"w:ascii", "w:hAnsi"})
+                if (const pugi::xml_attribute face = fonts.node().attribute(latin))
+                    named.insert(face.value());
+    });
+    ASSERT_FALSE(named.empty());
+    for (const std::string& face : named) {
+        SCOPED_TRACE(face);
+        const auto twin = twins.find(face);
+        ASSERT_NE(twin, twins.end()) << "a Latin face without a known metric twin: install one in tools/setup.sh";
+        QProcess match;
+        match.start(QStringLiteral("fc-match"), {QStringLiteral("-f"), QStringLiteral("%{family}"), QString::fromStdString(face)});
+        const int deadline = patience::scaled(60000);
+        if (!match.waitForFinished(deadline)) {
+            match.kill();
+            match.waitForFinished();
+            FAIL() << patience::ranOut(QStringLiteral("fc-match"), deadline).toStdString();
         }
+        const QStringList families = QString::fromUtf8(match.readAllStandardOutput()).split(u',');
+        EXPECT_TRUE(families.contains(QString::fromStdString(face)) || families.contains(QString::fromStdString(twin->second)))
+            << "set in " << families.join(u',').toStdString() << ", not in " << twin->second
+            << " (tools/setup.sh installs fonts-liberation2)";
+    }
 }
 
 // A package Word opens: the parts its content types and relationships name are there, and only those.
 TEST_F(Templates, PackagesNameEveryPartTheyHold)
 {
-    std::vector<std::string> files = tableTemplates;
-    files.insert(files.end(), {reportA4, reportA3});
-    for (const std::string& file : files) {
+    for (const std::string& file : everyTemplate()) {
         const QString path = templateDir + QString::fromStdString(file);
         const std::vector<std::string> members = zipMemberNames(path);
         ASSERT_FALSE(members.empty()) << file;
