@@ -159,6 +159,21 @@ protected:
         return out;
     }
     CatalogueNode* node(const QString& title) { return desk.catalogue().find(title); }
+    // The ways a document shown in the view is left: each says whether it was left.
+    struct WayOfLeaving {
+        const char* name;
+        std::function<bool(Pellidesk&)> leave;
+    };
+    std::vector<WayOfLeaving> waysOfLeaving()
+    {
+        return {
+            {"another title", [this](Pellidesk& d) { d.nodeClick(node("承载力")); return d.richText().text() == "承载力的说明"; }},
+            {"a topic of the index", [](Pellidesk& d) { d.topicChosen("承载力"); return d.richText().text() == "承载力的说明"; }},
+            {"another category", [](Pellidesk& d) { return d.selectCategory("岩土名词"); }},
+            {"closing the window", [](Pellidesk& d) { return d.unload(); }},
+            {"new", [](Pellidesk& d) { d.fileNew(); return d.richText().text().isEmpty(); }},
+        };
+    }
     QStringList savedCatalogue() const { return textfile::readLines(folder + "treedir.txt").value_or(QStringList()); }
     // The titles of a category's catalogue file read back, as titles() gives those of the tree.
     QStringList savedTitles(const QString& category = "规范") const
@@ -1061,17 +1076,8 @@ TEST_F(KnowledgeBase, SaveWritesAnEditedDocumentBackAndItIsThereAfterARestart)
 TEST_F(KnowledgeBase, LeavingAnEditedDocumentAsksWhetherToSaveIt)
 {
     const QByteArray original = fileBytes(folder + "地基.rtf");
-    struct Case {
-        const char* name;
-        std::function<bool(Pellidesk&)> leave; // whether the document was left
-    } ways[] = {
-        {"another title", [this](Pellidesk& d) { d.nodeClick(node("承载力")); return d.richText().text() == "承载力的说明"; }},
-        {"a topic of the index", [](Pellidesk& d) { d.topicChosen("承载力"); return d.richText().text() == "承载力的说明"; }},
-        {"another category", [](Pellidesk& d) { return d.selectCategory("岩土名词"); }},
-        {"closing the window", [](Pellidesk& d) { return d.unload(); }},
-        {"new", [](Pellidesk& d) { d.fileNew(); return d.richText().text().isEmpty(); }},
-    };
-    for (const Case& way : ways) {
+    const std::vector<WayOfLeaving> ways = waysOfLeaving();
+    for (const WayOfLeaving& way : ways) {
         for (const Answer answer : {Answer::Cancel, Answer::No, Answer::Yes}) {
             writeFile(folder + "地基.rtf", original);
             desk.load();
@@ -1120,16 +1126,7 @@ TEST_F(KnowledgeBase, LeavingATypedNewOrOpenedDocumentAsksWhetherToStoreIt)
         {"opened from the toolbar", [&](Pellidesk& d) { answers.answerFile(outside); d.toolbarOpen(); },
          "“外部.rtf”已修改，是否保存？", "改外部的说明"},
     };
-    struct Way {
-        const char* name;
-        std::function<bool(Pellidesk&)> leave; // whether the document was left
-    } ways[] = {
-        {"another title", [this](Pellidesk& d) { d.nodeClick(node("承载力")); return d.richText().text() == "承载力的说明"; }},
-        {"a topic of the index", [](Pellidesk& d) { d.topicChosen("承载力"); return d.richText().text() == "承载力的说明"; }},
-        {"another category", [](Pellidesk& d) { return d.selectCategory("岩土名词"); }},
-        {"closing the window", [](Pellidesk& d) { return d.unload(); }},
-        {"new", [](Pellidesk& d) { d.fileNew(); return d.richText().text().isEmpty(); }},
-    };
+    const std::vector<WayOfLeaving> ways = waysOfLeaving();
     struct Reply {
         const char* name;
         Answer answer;
@@ -1141,7 +1138,7 @@ TEST_F(KnowledgeBase, LeavingATypedNewOrOpenedDocumentAsksWhetherToStoreIt)
         {"是, no title", Answer::Yes, std::nullopt},
     };
     for (const Document& document : documents) {
-        for (const Way& way : ways) {
+        for (const WayOfLeaving& way : ways) {
             for (const Reply& reply : replies) {
                 const std::string name = std::string(document.name) + ", " + way.name + ", " + reply.name;
                 SCOPED_TRACE(name);
