@@ -62,16 +62,6 @@ bool windowOnly(Command c)
     return c == Command::Exit;
 }
 
-// A new borehole typed into the new-borehole part: its number and its depths, the empty line closing the list.
-void typeNewBorehole(PendingRun& run, const QString& number, const QStringList& depths)
-{
-    run.typeNumber(number);
-    const int line = run.lineUnder(record::BoreholeDocument::depthLabel());
-    ASSERT_GE(line, 0);
-    run.RichTextBox1.setSelStart(record::DocumentLines(run.RichTextBox1).start(line));
-    run.RichTextBox1.setSelText(depths.join(crlf) + crlf);
-    run.state.pending.setTyped(true);
-}
 
 void bringAbout(PendingRun& run, Pending p)
 {
@@ -79,17 +69,17 @@ void bringAbout(PendingRun& run, Pending p)
         ASSERT_EQ(run.core.switchpart(project::PartModel::newBoreholeIndex), SwitchResult::Switched);
         if (p == Pending::Discarded) {
             // Another borehole's number, and 取消 at its refusal: the entry is given up.
-            typeNewBorehole(run, QStringLiteral("ZK2"), {QStringLiteral("0.00"), QStringLiteral("2.50")});
+            run.typeNewBorehole(QStringLiteral("ZK2"), {QStringLiteral("0.00"), QStringLiteral("2.50")});
             run.dialogs.answer(Answer::Cancel);
             ASSERT_EQ(run.core.commitnewborehole(), RegistrationResult::Discarded);
             ASSERT_EQ(run.number(), QString());
         } else if (p == Pending::RefusedNumber) {
-            typeNewBorehole(run, QStringLiteral("ZK2"), {QStringLiteral("0.00"), QStringLiteral("2.50")});
+            run.typeNewBorehole(QStringLiteral("ZK2"), {QStringLiteral("0.00"), QStringLiteral("2.50")});
             run.dialogs.answer(Answer::Ok);
             ASSERT_EQ(run.core.commitnewborehole(), RegistrationResult::Correcting);
             run.typeNumber(copyNumber); // corrected
         } else {
-            typeNewBorehole(run, copyNumber, {QStringLiteral("0.00")});
+            run.typeNewBorehole(copyNumber, {QStringLiteral("0.00")});
             ASSERT_EQ(run.core.commitnewborehole(), RegistrationResult::LayersUndivided);
         }
     } else {

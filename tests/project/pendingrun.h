@@ -57,6 +57,16 @@ struct PendingRun : ProjectWorkspace {
     }
     QString number() const { return textUnder(record::BoreholeDocument::numberLabel()); }
     void typeNumber(const QString& number) { typeUnder(record::BoreholeDocument::numberLabel(), number); }
+    // A new borehole typed into the new-borehole part: its number and its depths, the empty line closing the list.
+    void typeNewBorehole(const QString& number, const QStringList& depths)
+    {
+        typeNumber(number);
+        const int line = lineUnder(record::BoreholeDocument::depthLabel());
+        ASSERT_GE(line, 0);
+        RichTextBox1.setSelStart(record::DocumentLines(RichTextBox1).start(line));
+        RichTextBox1.setSelText(depths.join(crlf) + crlf);
+        state.pending.setTyped(true);
+    }
 
     // The caret at the start of depth line `k` (0 the label line), the field selector on the depth field.
     void caretOnDepthLine(int k)

@@ -32,12 +32,7 @@ const QString marker = QStringLiteral("9.87"); // typed as the groundwater depth
 void typeNewBorehole(PendingRun& run, const QString& number, const QStringList& depths)
 {
     ASSERT_EQ(run.core.switchpart(project::PartModel::newBoreholeIndex), SwitchResult::Switched);
-    run.typeNumber(number);
-    const int line = run.lineUnder(record::BoreholeDocument::depthLabel());
-    ASSERT_GE(line, 0);
-    run.RichTextBox1.setSelStart(record::DocumentLines(run.RichTextBox1).start(line));
-    run.RichTextBox1.setSelText(depths.join(crlf) + crlf);
-    run.state.pending.setTyped(true);
+    run.typeNewBorehole(number, depths);
 }
 
 // What is typed before the copy is kept. Each leaves the part open as the user would.
